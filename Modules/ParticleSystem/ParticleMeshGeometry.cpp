@@ -332,7 +332,8 @@ int MeshChoice(uint32_t randomSeed, int meshCount)
     return meshCount - 1;
 }
 
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleData& particles, ParticleMeshDrawInfo& out, int32_t context)
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const dynamic_array<uint32_t>* triangleLists, const ParticleData& particles,
+    ParticleMeshDrawInfo& out, int32_t context)
 {
     out = ParticleMeshDrawInfo();
     for (int slot = 0; slot < 4 && out.meshCount < 4; ++slot)
@@ -343,7 +344,15 @@ bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const Par
         ParticleMeshEntry& entry = out.meshes[out.meshCount++];
         entry.sharedMesh = HeldMeshData(mesh->AcquireSharedMeshData());
         entry.vertexCount = mesh->GetVertexCount();
-        if (mesh->GetSubMeshCount() != 0 && mesh->GetSubMesh(0).topology == kPrimitiveTriangleStrip)
+        const bool listed = triangleLists != nullptr && !triangleLists[slot].empty();
+        if (listed)
+        {
+            entry.converted.assign(triangleLists[slot].begin(), triangleLists[slot].end());
+            entry.indexFormat = kIndexFormat32;
+            entry.indexCount = uint32_t(entry.converted.size());
+        }
+        // A mesh made a strip after the renderer loaded has no list of the renderer's yet.
+        else if (mesh->GetSubMeshCount() != 0 && mesh->GetSubMesh(0).topology == kPrimitiveTriangleStrip)
         {
             dynamic_array<uint32_t> triangles(kMemTempAlloc);
             mesh->GetTriangles(triangles, 0, false);

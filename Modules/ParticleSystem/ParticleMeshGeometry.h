@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Utilities/dynamic_array.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -70,8 +72,10 @@ bool MeshParticleLayoutSupported(const ParticleRendererSettings& settings);
 int MeshChoice(uint32_t randomSeed, int meshCount);
 // Fills the meshes and totals on the main thread; the particles past the vertex limit are
 // dropped with a warning, and a system none of whose particles fits has totals of 0. False when
-// 32-bit indices are needed and the platform has only 16-bit ones.
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const ParticleData& particles, ParticleMeshDrawInfo& out, int32_t context);
+// 32-bit indices are needed and the platform has only 16-bit ones. triangleLists (four, or
+// null) are the renderer's converted strips, one per cached mesh.
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const dynamic_array<uint32_t>* triangleLists, const ParticleData& particles,
+    ParticleMeshDrawInfo& out, int32_t context);
 // Copies the whole triangles among the first count indices with base added (truncated in the
 // 16-bit forms); the one or two trailing slots of a count not a multiple of three get base, a
 // degenerate vertex. Returns dest + count.

@@ -166,7 +166,7 @@ TEST_F(MeshParticleTests, EachParticleTakesACopyPlacedSizedTurnedAndShiftedByIts
         p.startSize[0][0] = c.size;
         p.rotation[2][0] = c.rotation;
         ParticleMeshDrawInfo draw;
-        ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+        ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
         ASSERT_EQ(3u, draw.vertexTotal);
         ASSERT_EQ(3u, draw.indexTotal);
         ParticleRenderConstants constants;
@@ -234,7 +234,7 @@ TEST_F(MeshParticleTests, EachAlignmentOrientsTheCopy)
         }
         p.aliveTimePercent[0] = c.age;
         ParticleMeshDrawInfo draw;
-        ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+        ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
         ParticleRenderConstants constants;
         // The system turned a quarter about z.
         constants.localBasis.Get(0, 0) = 0;
@@ -272,7 +272,7 @@ TEST_F(MeshParticleTests, MissingTextureSetsRepeatTheSetBelow)
     ParticleData p;
     Particles(p, 1);
     ParticleMeshDrawInfo draw;
-    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
     ParticleRenderConstants constants;
     ParticleScratchArrays scratch;
     std::vector<uint8_t> vertices(stride * 3);
@@ -303,7 +303,7 @@ TEST_F(MeshParticleTests, SeveralMeshesAreChosenPerParticleAndPackedInDrawingOrd
     for (size_t i = 0; i < 12; ++i)
         p.randomSeed[i] = uint32_t(i * 2654435761u + 17u);
     ParticleMeshDrawInfo draw;
-    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
     ASSERT_EQ(2, draw.meshCount);
     const uint32_t counts[2] = {3, 5};
     uint32_t total = 0;
@@ -346,7 +346,7 @@ TEST_F(MeshParticleTests, TheDrawHoldsTheMeshDataItWasPreparedWith)
     MeshSharedData* shared = mesh.AcquireSharedMeshData();
     const int32_t before = shared->refCount.load();
     ParticleMeshDrawInfo draw;
-    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
     EXPECT_EQ(before + 1, shared->refCount.load());
     // Moved away from under the draw.
     const Vector3f moved[] = {{5, 5, 5}, {6, 5, 5}, {5, 6, 5}};
@@ -375,7 +375,7 @@ TEST_F(MeshParticleTests, CopiesFollowEachOtherWithTheirVertexBase)
     Particles(p, 2);
     p.position[0][1] = 10.0f;
     ParticleMeshDrawInfo draw;
-    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
     ParticleRenderConstants constants;
     ParticleScratchArrays scratch;
     std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 6);
@@ -422,7 +422,7 @@ TEST_F(MeshParticleTests, CustomStreamsAndSheetFramesReachEveryVertexOfACopy)
     ParticleScratchArrays scratch;
     scratch.animationFrames = frames;
     ParticleMeshDrawInfo draw;
-    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
     std::vector<uint8_t> vertices(stride * 6);
     std::vector<uint16_t> indices(6);
     WriteMeshParticles(draw, constants, settings, UVModule(kMemTempAlloc), p, scratch, vertices.data(), indices.data());
@@ -464,7 +464,7 @@ TEST_F(MeshParticleTests, TheVertexLimitDropsTheParticlesPastItWithAWarning)
         Particles(p, c.particles);
         ScopedLogCapture log;
         ParticleMeshDrawInfo draw;
-        EXPECT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+        EXPECT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
         EXPECT_EQ(c.vertexTotal, draw.vertexTotal) << c.particles;
         EXPECT_EQ(c.vertexTotal / c.meshVertices * 3, draw.indexTotal) << c.particles;
         if (c.warning != nullptr)
@@ -576,7 +576,7 @@ TEST_F(MeshParticleTests, TheIndexSizeFollowsTheMeshesAndThePlatform)
         Particles(p, c.particles);
         ScopedLogCapture log;
         ParticleMeshDrawInfo draw;
-        EXPECT_EQ(c.prepared, PrepareMeshParticleDraw(settings, p, draw, 0)) << c.name;
+        EXPECT_EQ(c.prepared, PrepareMeshParticleDraw(settings, nullptr, p, draw, 0)) << c.name;
         EXPECT_EQ(c.uses32, draw.uses32BitIndices) << c.name;
         EXPECT_EQ(c.vertexTotal, draw.vertexTotal) << c.name;
         EXPECT_EQ(c.indexTotal, draw.indexTotal) << c.name;
@@ -597,7 +597,7 @@ TEST_F(MeshParticleTests, ThirtyTwoBitIndicesReachCopiesPastSixteenBits)
     ParticleData p;
     Particles(p, 2);
     ParticleMeshDrawInfo draw;
-    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
     ASSERT_EQ(1, draw.uses32BitIndices);
     ASSERT_EQ(140000u, draw.vertexTotal);
     ParticleRenderConstants constants;
@@ -627,7 +627,7 @@ TEST_F(MeshParticleTests, AlignedToTheirDirectionThreeDRotationsTurnBack)
         modules.shape.enabled = true;
         modules.shape.alignToDirection = aligned;
         ParticleMeshDrawInfo draw;
-        ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+        ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
         ParticleRenderConstants constants;
         ParticleScratchArrays scratch;
         std::vector<uint8_t> vertices(size_t(settings.vertexStride) * 3);
@@ -679,7 +679,7 @@ TEST_F(MeshParticleTests, EveryChoiceOfNormalTangentAndColourChannelsIsWrittenIn
             Particles(p, 1);
             p.position[0][0] = 2.0f;
             ParticleMeshDrawInfo draw;
-            ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+            ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
             ParticleRenderConstants constants;
             ParticleScratchArrays scratch;
             std::vector<uint8_t> vertices(stride * 3, 0xCD);
@@ -739,7 +739,7 @@ TEST_F(MeshParticleTests, ManyParticlesStageTheirRecordsOffTheStackAlike)
     for (size_t i = 0; i < kCount; ++i)
         p.position[1][i] = float(i);
     ParticleMeshDrawInfo draw;
-    ASSERT_TRUE(PrepareMeshParticleDraw(settings, p, draw, 0));
+    ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
     ParticleRenderConstants constants;
     ParticleScratchArrays scratch;
     const size_t stride = settings.vertexStride;

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ParticleGeometry.h"
+#include "Modules/ParticleSystem/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/ParticleSheetModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
@@ -1082,6 +1083,96 @@ TEST_F(ParticleRendererComponentTests, CachedMeshesKeepTheRendererInTheirUserLis
     DestroyGameObjectHierarchy(*m_Objects.back());
     m_Objects.pop_back();
     EXPECT_EQ(0u, a.GetUserCount());
+}
+
+// A mesh is usable when it is readable or keeps its vertices; one with neither is warned about,
+// naming both objects, and its slot forgets it.
+TEST_F(ParticleRendererComponentTests, MeshSlotsTakeMeshesWhoseDataStays)
+{
+    struct Case
+    {
+        bool readable, keepVertices;
+        bool cached;
+    } const cases[] = {
+        {true, false, true},
+        {false, true, true},
+        {true, true, true},
+        {false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        Mesh& mesh = Triangle();
+        mesh.SetName("Rock");
+        mesh.SetIsReadable(c.readable);
+        mesh.SetKeepVertices(c.keepVertices);
+        ParticleSystemRenderer& renderer = Make();
+        renderer.SetMesh(0, mesh.GetInstanceID());
+        ScopedLogCapture log;
+        renderer.UpdateCachedMeshes();
+        const ParticleRendererSettings& s = renderer.GetRenderSettings();
+        EXPECT_EQ(c.cached ? &mesh : nullptr, s.m_CachedMeshes[0]) << c.readable << c.keepVertices;
+        const std::vector<std::string> messages = log.Messages();
+        if (c.cached)
+            EXPECT_TRUE(messages.empty()) << c.readable << c.keepVertices;
+        else
+        {
+            ASSERT_EQ(1u, messages.size());
+            EXPECT_EQ("No mesh data available for mesh Rock on particle system Effect. Make sure Read/Write Enabled is set in the importer to work on the "
+                      "particle system renderer",
+                messages[0]);
+        }
+        // The slot of a mesh without data is saved empty.
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        renderer.TransferWrite(write);
+        ParticleSystemRenderer& copy = Make();
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        copy.TransferRead(read);
+        copy.UpdateCachedMeshes();
+        EXPECT_EQ(c.cached ? &mesh : nullptr, copy.GetRenderSettings().m_CachedMeshes[0]) << c.readable << c.keepVertices;
+    }
+}
+
+// A strip sub-mesh is turned into a triangle list when the meshes are cached, degenerate
+// triangles dropped and odd ones flipped; the list follows its mesh to the front and is what the
+// mesh particles draw.
+TEST_F(ParticleRendererComponentTests, StripMeshesAreCachedAsTriangleLists)
+{
+    Mesh& strip = *CreateObjectOfType<Mesh>();
+    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}};
+    strip.SetVertices(corners, 5);
+    const uint32_t first[] = {0, 1, 2};
+    ASSERT_TRUE(strip.SetTriangles(first, 3, 0, false));
+    const uint32_t indices[] = {0, 1, 2, 2, 3, 4};
+    ASSERT_TRUE(strip.SetIndices(indices, 6, 0, kPrimitiveTriangleStrip, 0, 0));
+    Mesh& list = Triangle();
+    ParticleSystemRenderer& renderer = Make();
+    renderer.SetRenderMode(ParticleSystemRenderer::kRenderMesh);
+    renderer.SetMesh(1, strip.GetInstanceID());
+    renderer.SetMesh(2, list.GetInstanceID());
+    renderer.UpdateCachedMeshes();
+    const ParticleRendererSettings& s = renderer.GetRenderSettings();
+    ASSERT_EQ(&strip, s.m_CachedMeshes[0]);
+    ASSERT_EQ(&list, s.m_CachedMeshes[1]);
+    const dynamic_array<uint32_t>* lists = renderer.GetMeshTriangleIndices();
+    EXPECT_EQ((std::vector<uint32_t> {0, 1, 2, 3, 2, 4}), std::vector<uint32_t>(lists[0].begin(), lists[0].end()));
+    for (int k = 1; k < 4; ++k)
+        EXPECT_TRUE(lists[k].empty()) << k;
+
+    ParticleData particles;
+    particles.Resize(1);
+    ParticleMeshDrawInfo draw;
+    PrepareMeshParticleDraw(s, lists, particles, draw, 0);
+    EXPECT_EQ(1, draw.meshes[0].indexFormat);
+    EXPECT_EQ(6u, draw.meshes[0].indexCount);
+    EXPECT_EQ((std::vector<uint32_t> {0, 1, 2, 3, 2, 4}), draw.meshes[0].converted);
+
+    // Moved away from the strip, the slot's list goes with it.
+    renderer.SetMesh(1, 0);
+    renderer.UpdateCachedMeshes();
+    ASSERT_EQ(&list, s.m_CachedMeshes[0]);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(lists[k].empty()) << k;
 }
 
 namespace

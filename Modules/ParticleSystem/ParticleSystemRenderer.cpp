@@ -411,7 +411,7 @@ bool QueueMeshParticles(ParticleSystemRenderer& renderer, ParticleSystem* system
     ParticleJobRecord record;
     if (prepared.particleCount == 0 || !MeshParticleLayoutSupported(settings))
         return false;
-    if (!PrepareMeshParticleDraw(settings, system->GetParticles(), record.mesh, renderer.GetInstanceID()))
+    if (!PrepareMeshParticleDraw(settings, renderer.GetMeshTriangleIndices(), system->GetParticles(), record.mesh, renderer.GetInstanceID()))
     {
         LogString("Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.", 0, __FILE__, __LINE__,
             kLogModeWarning, renderer.GetInstanceID());
@@ -659,7 +659,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
         Mesh* mesh = m_Mesh[slot];
         if (mesh == nullptr)
             continue;
-        if (!mesh->IsReadable())
+        if (!mesh->IsReadable() && !mesh->GetKeepVertices())
         {
             char message[512];
             std::snprintf(message, sizeof(message),
@@ -672,11 +672,20 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
         }
         if (mesh->GetSubMeshCount() != 1)
             continue;
-        m_Settings.m_CachedMeshes[n++] = mesh;
+        m_Settings.m_CachedMeshes[n] = mesh;
+        // Converted once here rather than by every frame's geometry preparation.
+        if (mesh->GetSubMesh(0).topology == kPrimitiveTriangleStrip)
+            mesh->GetTriangles(m_MeshTriangleIndices[n], 0, false);
+        else
+            m_MeshTriangleIndices[n].clear_dealloc();
         m_Settings.m_MeshBoundsRadius = std::max(m_Settings.m_MeshBoundsRadius, Magnitude(mesh->GetBounds().m_Extent));
+        ++n;
     }
     for (int k = n; k < 4; ++k)
+    {
         m_Settings.m_CachedMeshes[k] = nullptr;
+        m_MeshTriangleIndices[k].clear_dealloc();
+    }
     // Node k is in the list of the mesh entry k held before; it stays where that mesh is kept.
     Mesh* const* cached = m_Settings.m_CachedMeshes;
     for (int k = 0; k < 4; ++k)

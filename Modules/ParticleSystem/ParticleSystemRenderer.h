@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
@@ -137,6 +138,8 @@ public:
     int GetMaskInteraction() const { return m_MaskInteraction; }
     void SetMaskInteraction(int value) { m_MaskInteraction = value; }
     void SetMesh(int slot, int32_t instanceID);
+    // Per cached mesh, its strip sub-mesh as a triangle list; empty when it is not a strip.
+    const dynamic_array<uint32_t>* GetMeshTriangleIndices() const { return m_MeshTriangleIndices; }
 
     PreparedParticleGeometry& GetPrepared() { return m_Prepared; }
     const PreparedParticleGeometry& GetPrepared() const { return m_Prepared; }
@@ -149,6 +152,7 @@ private:
     // Node k links this renderer into the user list of cached mesh k when no earlier entry
     // holds that mesh, so the mesh tells it before it goes.
     ListNode<Object> m_MeshUserNodes[4];
+    dynamic_array<uint32_t> m_MeshTriangleIndices[4];
     PPtr<Mesh> m_Mesh[4];
     PreparedParticleGeometry m_Prepared;
     int32_t m_MaskInteraction;

@@ -296,6 +296,7 @@ public:
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = static_cast<uint8_t>(level); }
