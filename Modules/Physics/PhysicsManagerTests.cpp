@@ -701,6 +701,46 @@ TEST_F(PhysicsTests, ANonFiniteShapeFrameOnABodyIsReportedWithTheColliderPath)
     EXPECT_EQ(before.p, sphere.GetShape()->getLocalPose().p);
 }
 
+// Loading puts the body where its transform is and into the manager's order only while in the scene.
+TEST_F(PhysicsTests, ALoadedBodyTakesItsTransformsPoseAndJoinsTheOrderOnlyInTheScene)
+{
+    struct Case
+    {
+        bool kinematic;
+        bool active;
+        bool inOrder;
+        bool targetSet;
+        bool moved;
+    };
+    const Case cases[] = {
+        {false, true, true, false, false},
+        {true, true, true, true, true},
+        {true, false, false, false, false},
+        {false, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Body");
+        Rigidbody& body = AddComponentOf<Rigidbody>(object);
+        body.SetIsKinematic(c.kinematic);
+        object.GetTransform().SetPosition(Vector3f(3, 4, 5));
+        manager->ClearTransformChanges();
+        if (!c.active)
+            object.SetActive(false);
+        body.ClearKinematicMoved();
+        body.OnLoaded(0);
+        ASSERT_NE(nullptr, body.GetActor());
+        EXPECT_EQ(c.inOrder, body.GetOrderNode().IsInList()) << c.kinematic << c.active;
+        physx::PxTransform target;
+        EXPECT_EQ(c.targetSet, body.GetActor()->getKinematicTarget(target)) << c.kinematic << c.active;
+        if (c.targetSet)
+            EXPECT_EQ(physx::PxVec3(3, 4, 5), target.p);
+        if (c.active)
+            EXPECT_EQ(physx::PxVec3(3, 4, 5), body.GetActor()->getGlobalPose().p);
+        EXPECT_EQ(c.moved, body.GetKinematicMoved()) << c.kinematic << c.active;
+    }
+}
+
 TEST_F(PhysicsTests, ChangingTheLayerKeepsTheReportBits)
 {
     GameObject& box = Box("Box", Vector3f(0, 0, 0), Vector3f(1, 1, 1), false);
