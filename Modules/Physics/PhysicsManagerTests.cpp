@@ -56,6 +56,35 @@ TEST_F(PhysicsTests, ACombineModeTheSdkDoesNotKnowCombinesByTheAverage)
     EXPECT_EQ(physx::PxCombineMode::eMAX, material->GetSdkMaterial()->getRestitutionCombineMode());
 }
 
+// A destroyed default material leaves nothing behind that a new material or the SDK reads.
+TEST_F(PhysicsTests, ADestroyedDefaultMaterialStopsBeingTheDefault)
+{
+    PhysicMaterial* ice = CreateObjectOfType<PhysicMaterial>();
+    ice->SetName("Ice");
+    ice->SetDynamicFriction(0.05f);
+    ice->SetBounciness(0.5f);
+    manager->SetDefaultMaterial(ice);
+    ASSERT_EQ(ice, manager->GetResolvedDefaultMaterial());
+    ASSERT_EQ(0.05f, GetDefaultSDKMaterial()->getDynamicFriction());
+    PhysicMaterial* copy = CreateObjectOfType<PhysicMaterial>();
+    copy->Reset();
+    EXPECT_STREQ("Ice (Instance)", copy->GetName());
+
+    DestroySingleObject(ice);
+    EXPECT_EQ(nullptr, manager->GetResolvedDefaultMaterial());
+    EXPECT_EQ(0.6f, GetDefaultSDKMaterial()->getDynamicFriction());
+    EXPECT_EQ(0.0f, GetDefaultSDKMaterial()->getRestitution());
+    PhysicMaterial* fresh = CreateObjectOfType<PhysicMaterial>();
+    fresh->Reset();
+    EXPECT_EQ(0.6f, fresh->GetDynamicFriction());
+    EXPECT_EQ(0.0f, fresh->GetBounciness());
+    EXPECT_STRNE("Ice (Instance)", fresh->GetName());
+    // Another material's end leaves the default alone.
+    manager->SetDefaultMaterial(copy);
+    DestroySingleObject(fresh);
+    EXPECT_EQ(copy, manager->GetResolvedDefaultMaterial());
+}
+
 struct BounceCase
 {
     float bounciness;
