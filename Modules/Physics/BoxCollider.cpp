@@ -94,7 +94,7 @@ Vector3f BoxCollider::GetWorldExtents()
         std::max(std::fabs(products.z * 0.5f), kSmallestBoxExtent));
 }
 
-void BoxCollider::GetShapeFrame(Vector3f& position, Quaternionf& rotation) const
+void BoxCollider::GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const
 {
     const Transform& transform = GetGameObject().GetTransform();
     rotation = transform.GetRotation();

@@ -25,7 +25,7 @@ public:
 
 protected:
     physx::PxGeometryHolder ComputeGeometry() override;
-    void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const override;
+    void GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const override;
 
 private:
     Vector3f m_Center;

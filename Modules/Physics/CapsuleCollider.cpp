@@ -98,7 +98,7 @@ physx::PxGeometryHolder CapsuleCollider::ComputeGeometry()
     return physx::PxGeometryHolder(physx::PxCapsuleGeometry(radius, length * 0.5f));
 }
 
-void CapsuleCollider::GetShapeFrame(Vector3f& position, Quaternionf& rotation) const
+void CapsuleCollider::GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const
 {
     const Transform& transform = GetGameObject().GetTransform();
     rotation = transform.GetRotation() * CapsuleDirectionRotation(m_Direction);

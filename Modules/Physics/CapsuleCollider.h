@@ -28,7 +28,7 @@ public:
 
 protected:
     physx::PxGeometryHolder ComputeGeometry() override;
-    void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const override;
+    void GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const override;
 
 private:
     void RebuildGeometry();

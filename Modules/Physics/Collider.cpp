@@ -7,6 +7,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Modules/ModuleMessages.h"
@@ -178,7 +179,7 @@ Rigidbody* Collider::GetAttachedRigidbody() const
     return static_cast<Rigidbody*>(m_Shape->getActor()->userData);
 }
 
-void Collider::GetShapeFrame(Vector3f& position, Quaternionf& rotation) const
+void Collider::GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const
 {
     GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
 }
@@ -224,41 +225,9 @@ void Collider::CreateShape(Rigidbody* ignored)
         actor->userData = nullptr;
     }
 
-    // The shape's material: its own, else the SDK's first (the default) material.
-    physx::PxMaterial* material = nullptr;
-    if (PhysicMaterial* own = m_Material)
-    {
-        own->CreateOrUpdateSdkMaterial();
-        material = own->GetSdkMaterial();
-    }
-    if (material == nullptr)
-        sdk->getMaterials(&material, 1, 0);
-    if (material == nullptr)
-        material = GetDefaultSDKMaterial();
-    m_Shape = actor->createShape(geometry.any(), *material,
-        physx::PxShapeFlags(static_cast<physx::PxU8>(physx::PxShapeFlag::eSIMULATION_SHAPE | physx::PxShapeFlag::eSCENE_QUERY_SHAPE | physx::PxShapeFlag::eVISUALIZATION)));
-    m_Shape->userData = this;
-    ApplyShapeFlags();
-
-    GameObject& gameObject = GetGameObject();
-    uint32_t mask = gameObject.GetMessageMask();
-    if (body != nullptr && body->GetGameObjectPtr() != nullptr)
-        mask |= body->GetGameObject().GetMessageMask();
-    const uint32_t word0 = (gameObject.GetLayer() & 0xFF) | ContactReportBits(mask);
-    const uint32_t word1 = static_cast<uint32_t>(GetInstanceID());
-    const physx::PxGeometryType::Enum geometryType = m_Shape->getGeometryType();
-    // Marks mesh and height-field shapes so the filter never pairs two of them.
-    const uint32_t meshBit = geometryType == physx::PxGeometryType::eTRIANGLEMESH || geometryType == physx::PxGeometryType::eHEIGHTFIELD ? 0x20u : 0u;
-    const uint32_t word2 = (body != nullptr ? 2u : 1u) | meshBit;
-    m_Shape->setSimulationFilterData(physx::PxFilterData(word0, word1, word2, 0));
-    m_Shape->setQueryFilterData(physx::PxFilterData(word0, word1, 0, 0));
-    m_Shape->setRestOffset(0.0f);
-    m_Shape->setContactOffset(m_ContactOffset);
-
     if (body != nullptr)
     {
-        SetDetectionDisabled(!body->GetDetectCollisions());
-        SetCollisionDetectionBits(body->GetCollisionDetectionMode());
+        AttachShape(geometry.any(), *actor, body->GetCollisionDetectionMode(), !body->GetDetectCollisions());
         physx::PxTransform local;
         if (ComputeLocalPose(local))
             m_Shape->setLocalPose(local);
@@ -266,10 +235,49 @@ void Collider::CreateShape(Rigidbody* ignored)
     }
     else
     {
+        AttachShape(geometry.any(), *actor, 0, false);
         SyncStaticActorPose();
         scene->addActor(*actor);
-        OnMessageMaskChanged(gameObject.GetMessageMask());
+        OnMessageMaskChanged(GetGameObject().GetMessageMask());
     }
+}
+
+void Collider::AttachShape(const physx::PxGeometry& geometry, physx::PxRigidActor& actor, int collisionDetectionMode, bool detectionDisabled)
+{
+    // The shape's material: its own, else the SDK's first (the default) material.
+    physx::PxPhysics* sdk = GetPhysicsSDK();
+    physx::PxMaterial* material = nullptr;
+    if (PhysicMaterial* own = m_Material)
+    {
+        own->CreateOrUpdateSdkMaterial();
+        material = own->GetSdkMaterial();
+    }
+    if (material == nullptr && sdk != nullptr)
+        sdk->getMaterials(&material, 1, 0);
+    if (material == nullptr)
+        material = GetDefaultSDKMaterial();
+    m_Shape = actor.createShape(geometry, *material,
+        physx::PxShapeFlags(static_cast<physx::PxU8>(physx::PxShapeFlag::eSIMULATION_SHAPE | physx::PxShapeFlag::eSCENE_QUERY_SHAPE | physx::PxShapeFlag::eVISUALIZATION)));
+    m_Shape->userData = this;
+
+    GameObject& gameObject = GetGameObject();
+    uint32_t mask = gameObject.GetMessageMask();
+    Rigidbody* body = static_cast<Rigidbody*>(actor.userData);
+    if (body != nullptr && body->GetGameObjectPtr() != nullptr)
+        mask |= body->GetGameObject().GetMessageMask();
+    const uint32_t word0 = (gameObject.GetLayer() & 0xFF) | ContactReportBits(mask);
+    const uint32_t word1 = static_cast<uint32_t>(GetInstanceID());
+    const physx::PxGeometryType::Enum geometryType = m_Shape->getGeometryType();
+    // Marks mesh and height-field shapes so the filter never pairs two of them.
+    const uint32_t meshBit = geometryType == physx::PxGeometryType::eTRIANGLEMESH || geometryType == physx::PxGeometryType::eHEIGHTFIELD ? 0x20u : 0u;
+    const uint32_t word2 = (actor.getType() == physx::PxActorType::eRIGID_DYNAMIC ? 2u : 1u) | meshBit;
+    m_Shape->setSimulationFilterData(physx::PxFilterData(word0, word1, word2, 0));
+    m_Shape->setQueryFilterData(physx::PxFilterData(word0, word1, 0, 0));
+    ApplyShapeFlags();
+    m_Shape->setRestOffset(0.0f);
+    m_Shape->setContactOffset(m_ContactOffset);
+    SetDetectionDisabled(detectionDisabled);
+    SetCollisionDetectionBits(collisionDetectionMode);
 }
 
 void Collider::ApplyShapeFlags()
@@ -340,7 +348,7 @@ bool Collider::ComputeLocalPose(physx::PxTransform& pose) const
         return false;
     Vector3f framePosition;
     Quaternionf frameRotation;
-    GetShapeFrame(framePosition, frameRotation);
+    GetShapeFrameMatrix(framePosition, frameRotation);
     Vector3f bodyPosition;
     Quaternionf bodyRotation;
     body->GetGameObject().GetTransform().GetPositionAndRotation(bodyPosition, bodyRotation);
@@ -349,8 +357,10 @@ bool Collider::ComputeLocalPose(physx::PxTransform& pose) const
     const physx::PxTransform local = bodyPose.getInverse() * frame;
     if (!IsFiniteTransform(local))
     {
-        LogString("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ", 0, __FILE__, __LINE__, kLogModeError,
-            GetInstanceID());
+        const EngineString message =
+            EngineString("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ") +
+            GetSceneHierarchyPathText(const_cast<Collider*>(this));
+        LogString(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
         return false;
     }
     pose = local;
@@ -363,7 +373,7 @@ void Collider::SyncStaticActorPose()
         return;
     Vector3f position;
     Quaternionf rotation;
-    GetShapeFrame(position, rotation);
+    GetShapeFrameMatrix(position, rotation);
     m_Shape->getActor()->setGlobalPose(physx::PxTransform(ToPx(position), ToPx(rotation).getNormalized()), true);
 }
 

@@ -82,7 +82,9 @@ protected:
     // After the shape went, for what the shape's geometry used.
     virtual void OnShapeReleased() {}
     // The shape's world frame: rotation and position, no scale.
-    virtual void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const;
+    virtual void GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const;
+    // Makes the shape on the actor with the collider's material, flags and filter words.
+    void AttachShape(const physx::PxGeometry& geometry, physx::PxRigidActor& actor, int collisionDetectionMode, bool detectionDisabled);
     // The game object's renderer, or null.
     Renderer* FindRenderer() const;
     // The local-space bounds of the game object's renderer; false without a renderer.

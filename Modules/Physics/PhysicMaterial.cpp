@@ -36,6 +36,8 @@ PhysicMaterial::PhysicMaterial(MemLabelId label, ObjectCreationMode mode)
 
 void PhysicMaterial::PreDestroyCleanup()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ForgetDefaultMaterial(*this);
     ReleaseSdkMaterial();
     Super::PreDestroyCleanup();
 }

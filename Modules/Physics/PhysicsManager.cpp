@@ -220,6 +220,20 @@ void PhysicsManager::UpdateDefaultMaterial()
     sdkDefault->setRestitution(0.0f);
 }
 
+void PhysicsManager::ForgetDefaultMaterial(const PhysicMaterial& material)
+{
+    if (m_ResolvedDefaultMaterial != &material)
+        return;
+    // As when the setting no longer resolves: the SDK's default goes back to its own values.
+    m_ResolvedDefaultMaterial = nullptr;
+    if (physx::PxMaterial* sdkDefault = GetDefaultSDKMaterial())
+    {
+        sdkDefault->setDynamicFriction(0.6f);
+        sdkDefault->setStaticFriction(0.6f);
+        sdkDefault->setRestitution(0.0f);
+    }
+}
+
 void PhysicsManager::QueueDiagnostic(const char* message, Object* object, bool warning)
 {
     const int32_t id = object != nullptr ? object->GetInstanceID() : 0;

@@ -135,6 +135,8 @@ public:
     void SetDefaultMaterial(PhysicMaterial* material);
     PhysicMaterial* GetResolvedDefaultMaterial() const { return m_ResolvedDefaultMaterial; }
     void UpdateDefaultMaterial();
+    // A material being destroyed stops being the resolved default, which would dangle.
+    void ForgetDefaultMaterial(const PhysicMaterial& material);
     bool IsSimulating() const { return m_Simulating; }
 
     // The scene queries' reusable arrays: touch buffers of one batch of hits, and the result

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -53,6 +54,35 @@ TEST_F(PhysicsTests, ACombineModeTheSdkDoesNotKnowCombinesByTheAverage)
     EXPECT_EQ(physx::PxCombineMode::eAVERAGE, material->GetSdkMaterial()->getRestitutionCombineMode());
     material->SetBounceCombine(PhysicMaterial::kMaximum);
     EXPECT_EQ(physx::PxCombineMode::eMAX, material->GetSdkMaterial()->getRestitutionCombineMode());
+}
+
+// A destroyed default material leaves nothing behind that a new material or the SDK reads.
+TEST_F(PhysicsTests, ADestroyedDefaultMaterialStopsBeingTheDefault)
+{
+    PhysicMaterial* ice = CreateObjectOfType<PhysicMaterial>();
+    ice->SetName("Ice");
+    ice->SetDynamicFriction(0.05f);
+    ice->SetBounciness(0.5f);
+    manager->SetDefaultMaterial(ice);
+    ASSERT_EQ(ice, manager->GetResolvedDefaultMaterial());
+    ASSERT_EQ(0.05f, GetDefaultSDKMaterial()->getDynamicFriction());
+    PhysicMaterial* copy = CreateObjectOfType<PhysicMaterial>();
+    copy->Reset();
+    EXPECT_STREQ("Ice (Instance)", copy->GetName());
+
+    DestroySingleObject(ice);
+    EXPECT_EQ(nullptr, manager->GetResolvedDefaultMaterial());
+    EXPECT_EQ(0.6f, GetDefaultSDKMaterial()->getDynamicFriction());
+    EXPECT_EQ(0.0f, GetDefaultSDKMaterial()->getRestitution());
+    PhysicMaterial* fresh = CreateObjectOfType<PhysicMaterial>();
+    fresh->Reset();
+    EXPECT_EQ(0.6f, fresh->GetDynamicFriction());
+    EXPECT_EQ(0.0f, fresh->GetBounciness());
+    EXPECT_STRNE("Ice (Instance)", fresh->GetName());
+    // Another material's end leaves the default alone.
+    manager->SetDefaultMaterial(copy);
+    DestroySingleObject(fresh);
+    EXPECT_EQ(copy, manager->GetResolvedDefaultMaterial());
 }
 
 struct BounceCase
@@ -625,6 +655,119 @@ TEST_F(PhysicsTests, BoxAndCapsuleGeometryFollowSizeAndScale)
     ASSERT_TRUE(capsule.GetShape()->getCapsuleGeometry(capsuleGeometry));
     EXPECT_FLOAT_EQ(1.0f, capsuleGeometry.radius);
     EXPECT_FLOAT_EQ((3.0f * 2.0f - 2.0f) * 0.5f, capsuleGeometry.halfHeight);
+}
+
+TEST_F(PhysicsTests, ASphereRadiusFollowsTheLargestScaleAxisAndNeverReachesZero)
+{
+    struct Case
+    {
+        float radius;
+        Vector3f scale;
+        float scaled;
+        float doubled;
+    };
+    const Case cases[] = {
+        {0.5f, Vector3f(2, -3, 1), 1.5f, 3.0f},
+        {0.0f, Vector3f(1, 1, 1), 0.00001f, 0.00001f},
+        {-1.0f, Vector3f(1, 0.5f, 1), 1.0f, 2.0f},
+        {2.0f, Vector3f(0.25f, 0.5f, -0.125f), 1.0f, 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Sphere");
+        object.GetTransform().SetLocalScale(c.scale);
+        SphereCollider& sphere = AddComponentOf<SphereCollider>(object);
+        sphere.SetRadius(c.radius);
+        EXPECT_FLOAT_EQ(c.scaled, sphere.ScaledRadius()) << c.radius;
+        physx::PxSphereGeometry geometry;
+        ASSERT_TRUE(sphere.GetShape()->getSphereGeometry(geometry));
+        EXPECT_FLOAT_EQ(c.scaled, geometry.radius) << c.radius;
+        // A scale change rebuilds the shape's radius.
+        object.GetTransform().SetLocalScale(c.scale * 2.0f);
+        sphere.OnScaleChanged();
+        sphere.GetShape()->getSphereGeometry(geometry);
+        EXPECT_FLOAT_EQ(c.doubled, geometry.radius) << c.radius;
+    }
+}
+
+// The shape's words and offsets are the same whether it joins a body or a static actor.
+TEST_F(PhysicsTests, AnAttachedShapeCarriesTheFilterWordsOfItsActor)
+{
+    GameObject& still = Box("Still", Vector3f(0, 0, 0), Vector3f(1, 1, 1), false);
+    GameObject& moving = Box("Moving", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    moving.SetLayer(3);
+    moving.QueryComponent<Rigidbody>()->SetCollisionDetectionMode(2);
+    struct Case
+    {
+        GameObject* object;
+        uint32_t word2;
+    };
+    const Case cases[] = {{&still, 1u}, {&moving, 2u | 0xCu}};
+    for (const Case& c : cases)
+    {
+        physx::PxShape* shape = c.object->QueryComponent<BoxCollider>()->GetShape();
+        ASSERT_NE(nullptr, shape);
+        EXPECT_EQ(c.word2, shape->getSimulationFilterData().word2) << c.object->GetName();
+        EXPECT_EQ(static_cast<uint32_t>(c.object->GetLayer()), shape->getQueryFilterData().word0 & 0xFF) << c.object->GetName();
+        EXPECT_EQ(0u, shape->getQueryFilterData().word2);
+        EXPECT_EQ(0.0f, shape->getRestOffset());
+        EXPECT_EQ(c.object->QueryComponent<BoxCollider>(), shape->userData);
+    }
+}
+
+TEST_F(PhysicsTests, ANonFiniteShapeFrameOnABodyIsReportedWithTheColliderPath)
+{
+    GameObject& root = Box("Root", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    SphereCollider& sphere = AddComponentOf<SphereCollider>(child);
+    ASSERT_EQ(root.QueryComponent<Rigidbody>(), sphere.GetAttachedRigidbody());
+    const physx::PxTransform before = sphere.GetShape()->getLocalPose();
+    ScopedLogCapture logs;
+    sphere.SetCenter(Vector3f(std::numeric_limits<float>::infinity(), 0, 0));
+    ASSERT_EQ(1u, logs.Errors().size());
+    EXPECT_EQ("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. Scene hierarchy path \"Root/Child\"",
+        logs.Errors()[0]);
+    EXPECT_EQ(before.p, sphere.GetShape()->getLocalPose().p);
+}
+
+// Loading puts the body where its transform is and into the manager's order only while in the scene.
+TEST_F(PhysicsTests, ALoadedBodyTakesItsTransformsPoseAndJoinsTheOrderOnlyInTheScene)
+{
+    struct Case
+    {
+        bool kinematic;
+        bool active;
+        bool inOrder;
+        bool targetSet;
+        bool moved;
+    };
+    const Case cases[] = {
+        {false, true, true, false, false},
+        {true, true, true, true, true},
+        {true, false, false, false, false},
+        {false, false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Body");
+        Rigidbody& body = AddComponentOf<Rigidbody>(object);
+        body.SetIsKinematic(c.kinematic);
+        object.GetTransform().SetPosition(Vector3f(3, 4, 5));
+        manager->ClearTransformChanges();
+        if (!c.active)
+            object.SetActive(false);
+        body.ClearKinematicMoved();
+        body.OnLoaded(0);
+        ASSERT_NE(nullptr, body.GetActor());
+        EXPECT_EQ(c.inOrder, body.GetOrderNode().IsInList()) << c.kinematic << c.active;
+        physx::PxTransform target;
+        EXPECT_EQ(c.targetSet, body.GetActor()->getKinematicTarget(target)) << c.kinematic << c.active;
+        if (c.targetSet)
+            EXPECT_EQ(physx::PxVec3(3, 4, 5), target.p);
+        if (c.active)
+            EXPECT_EQ(physx::PxVec3(3, 4, 5), body.GetActor()->getGlobalPose().p);
+        EXPECT_EQ(c.moved, body.GetKinematicMoved()) << c.kinematic << c.active;
+    }
 }
 
 TEST_F(PhysicsTests, ChangingTheLayerKeepsTheReportBits)

@@ -197,22 +197,47 @@ void Rigidbody::OnLoaded(int mode)
     Super::OnLoaded(mode);
     m_Mass = std::clamp(m_Mass, kMinMass, kMaxMass);
     const bool active = GetGameObjectPtr() != nullptr && IsActive();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetRigidbodyTransformInterest(*this, active);
     CreateActor(active);
     if (m_Actor == nullptr)
         return;
     ApplySettingsToActor();
-    if (active)
-    {
-        TransformChanged(true);
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        {
-            manager->AddRigidbodyToOrder(GetGameObject().GetTransform().GetHierarchyDepth(), m_OrderNode);
-            manager->SetRigidbodyTransformInterest(*this, true);
-        }
-        RecreateColliderShapes();
-    }
-    UpdateMassProperties();
     UpdateInterpolationRecord();
+    if (active)
+        SyncPoseFromTransform();
+    if (!m_IsKinematic)
+        m_KinematicMoved = false;
+    // A body added at run time takes over the colliders below it at once.
+    if (active)
+        RecreateColliderShapes();
+    UpdateMassProperties();
+    RegisterInManager();
+}
+
+void Rigidbody::SyncPoseFromTransform()
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
+    const physx::PxTransform pose(ToPx(position), ToPx(rotation).getNormalized());
+    if (m_IsKinematic)
+    {
+        if (m_InScene)
+            m_Actor->setKinematicTarget(pose);
+        m_KinematicMoved = true;
+    }
+    m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::RegisterInManager()
+{
+    m_OrderNode.RemoveFromList();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (m_InScene && manager != nullptr && GetGameObjectPtr() != nullptr)
+        manager->AddRigidbodyToOrder(GetGameObject().GetTransform().GetHierarchyDepth(), m_OrderNode);
 }
 
 void Rigidbody::DeactivateComponent(int mode)

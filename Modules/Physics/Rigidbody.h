@@ -58,6 +58,10 @@ public:
     void UpdateInterpolationRecord();
     // Pushes the transform's pose to the actor; teleport for non-kinematic bodies.
     void TransformChanged(bool teleport);
+    // On load: the actor takes the transform's pose, a kinematic body in the scene as its target too.
+    void SyncPoseFromTransform();
+    // Into the physics manager's bucket for the transform's depth while in the scene.
+    void RegisterInManager();
     // The kinematic target with the position and/or rotation replaced (in the scene only).
     // The kinematic target with its position or rotation replaced (from the current target, or
     // the pose when there is none); only in the scene.

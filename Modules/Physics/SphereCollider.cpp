@@ -52,15 +52,20 @@ void SphereCollider::OnLoaded(int mode)
     Super::OnLoaded(mode);
 }
 
-physx::PxGeometryHolder SphereCollider::ComputeGeometry()
+float SphereCollider::ScaledRadius() const
 {
     // The largest scale axis scales the radius.
     const Vector3f scale = GetGameObject().GetTransform().GetWorldScaleLossy();
     const float factor = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-    return physx::PxGeometryHolder(physx::PxSphereGeometry(std::max(std::fabs(m_Radius * factor), 0.00001f)));
+    return std::max(std::fabs(m_Radius * factor), 0.00001f);
 }
 
-void SphereCollider::GetShapeFrame(Vector3f& position, Quaternionf& rotation) const
+physx::PxGeometryHolder SphereCollider::ComputeGeometry()
+{
+    return physx::PxGeometryHolder(physx::PxSphereGeometry(ScaledRadius()));
+}
+
+void SphereCollider::GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const
 {
     const Transform& transform = GetGameObject().GetTransform();
     rotation = transform.GetRotation();

@@ -19,11 +19,13 @@ public:
     void SetCenter(const Vector3f& center);
     // With a shape the geometry is rebuilt even for the same radius.
     void SetRadius(float radius);
+    // The radius under the transform's largest world scale axis, at least 1e-5.
+    float ScaledRadius() const;
     Vector3f GetWorldCenter() const;
 
 protected:
     physx::PxGeometryHolder ComputeGeometry() override;
-    void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const override;
+    void GetShapeFrameMatrix(Vector3f& position, Quaternionf& rotation) const override;
 
 private:
     float m_Radius;

@@ -245,7 +245,7 @@ void ResetEngineEntryForTests()
         s_Entry.firstSceneLoad->Release();
     if (s_Entry.assetCatalogHandler != nullptr)
     {
-        GetFileSystem().UnmountHandler(s_Entry.assetCatalogHandler);
+        GetFileSystem().Unmount(s_Entry.assetCatalogHandler);
         ZIZAV_DELETE(s_Entry.assetCatalogHandler, kMemPermanent);
     }
     s_Entry = EngineEntryState();
@@ -310,7 +310,7 @@ void EngineStartNoGraphics(const char* bundlePath)
     GetPlayerEngineSteps().cleanupPlatform = ShutdownInput;
 
     s_Entry.assetCatalogHandler = new (kMemPermanent, 16, __FILE__, __LINE__) AssetCatalogFileSystemHandler("res:");
-    GetFileSystem().MountHandler(s_Entry.assetCatalogHandler);
+    GetFileSystem().Mount(s_Entry.assetCatalogHandler);
     s_Entry.shutDown = false;
 
     if (!s_Steps.playerInitEngineNoGraphics(dataFolder, applicationFolder))
@@ -413,7 +413,7 @@ void EngineShutdown()
 {
     if (s_Entry.assetCatalogHandler != nullptr)
     {
-        GetFileSystem().UnmountHandler(s_Entry.assetCatalogHandler);
+        GetFileSystem().Unmount(s_Entry.assetCatalogHandler);
         ZIZAV_DELETE(s_Entry.assetCatalogHandler, kMemPermanent);
         s_Entry.assetCatalogHandler = nullptr;
     }

@@ -148,7 +148,7 @@ public:
 TEST_F(ArchiveStorageWriterTests, AFileThatDoesNotCloseFailsTheArchive)
 {
     UnclosableFileSystem store;
-    GetFileSystem().MountHandler(&store);
+    GetFileSystem().Mount(&store);
     struct Case
     {
         bool blocksInfoAfterHeader;
@@ -172,5 +172,5 @@ TEST_F(ArchiveStorageWriterTests, AFileThatDoesNotCloseFailsTheArchive)
         ASSERT_FALSE(log.Errors().empty()) << c.message;
         EXPECT_EQ(log.Errors().back(), c.message);
     }
-    GetFileSystem().UnmountHandler(&store);
+    GetFileSystem().Unmount(&store);
 }

@@ -21,14 +21,14 @@ AssetBundleFileSystem::AssetBundleFileSystem()
 
 AssetBundleFileSystem::~AssetBundleFileSystem()
 {
-    GetFileSystem().UnmountHandler(this);
+    GetFileSystem().Unmount(this);
     ZIZAV_DELETE(m_Archives, kMemFile);
 }
 
 bool AssetBundleFileSystem::AddArchive(ArchiveStorageReader* reader)
 {
     if (!GetFileSystem().IsMounted(this))
-        GetFileSystem().MountHandler(this);
+        GetFileSystem().Mount(this);
     if (m_Archives == nullptr)
         m_Archives = ZIZAV_NEW(ArchiveFileSystem, kMemFile)(kArchiveMountPoint);
     if (m_Archives->MountReader(reader))
@@ -47,7 +47,7 @@ void AssetBundleFileSystem::RemoveArchive(ArchiveStorageReader* reader)
 void AssetBundleFileSystem::UnmountWhenIdle()
 {
     if (GetFileSystem().IsMounted(this) && (m_Archives == nullptr || !m_Archives->HasArchives()))
-        GetFileSystem().UnmountHandler(this);
+        GetFileSystem().Unmount(this);
 }
 
 bool AssetBundleFileSystem::Open(FileSystemEntry&, FilePermission, uint32_t)

@@ -43,7 +43,7 @@ TEST(File, PathsOfAMountedHandlerAreServedByIt)
 {
     plat::SetDataAsset("levels/one", {'l', 'e', 'v', 'e', 'l'});
     AssetCatalogFileSystemHandler catalog("res:");
-    GetFileSystem().MountHandler(&catalog);
+    GetFileSystem().Mount(&catalog);
     {
         File file;
         ASSERT_TRUE(file.Open(EngineString("res:levels/one")));
@@ -55,7 +55,7 @@ TEST(File, PathsOfAMountedHandlerAreServedByIt)
         ASSERT_TRUE(file.Open(EngineString("res:/levels/one")));
         // Still open when the handle goes: the destructor closes it through the handler.
     }
-    GetFileSystem().UnmountHandler(&catalog);
+    GetFileSystem().Unmount(&catalog);
     File file;
     EXPECT_FALSE(file.Open(EngineString("res:levels/one")));
     plat::RemoveAllDataAssets();
@@ -103,14 +103,14 @@ public:
 TEST(File, AFailedOpenIsRetriedOnlyWhenAsked)
 {
     RefusingHandler handler;
-    GetFileSystem().MountHandler(&handler);
+    GetFileSystem().Mount(&handler);
     File file;
     EXPECT_FALSE(file.Open(EngineString("refuse:a")));
     EXPECT_EQ(1, handler.attempts);
     EXPECT_FALSE(file.Open(EngineString("refuse:a"), File::kReadPermission, File::kRetryOpen));
     EXPECT_EQ(1 + File::kOpenAttempts, handler.attempts);
     EXPECT_FALSE(file.IsOpen());
-    GetFileSystem().UnmountHandler(&handler);
+    GetFileSystem().Unmount(&handler);
 }
 
 TEST(FilePaths, AppendPathNameJoinsWithOneSlash)

@@ -116,7 +116,7 @@ int32_t& ListInt(ScriptingObjectPtr list, size_t offset)
 
 namespace Scripting
 {
-ScriptingObjectPtr GetComponentsForScripts(const ComponentQuery& query)
+ScriptingObjectPtr QueryComponents(const ComponentQuery& query)
 {
     ScriptingClassPtr klass = query.type != nullptr ? scripting_class_from_system_type(query.type) : nullptr;
     if (klass == nullptr)
@@ -166,7 +166,7 @@ ScriptingObjectPtr GetComponentsForScripts(const ComponentQuery& query)
     return array;
 }
 
-ScriptingObjectPtr FindComponentForScripts(GameObject& gameObject, ScriptingObjectPtr type)
+ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type)
 {
     ScriptingClassPtr klass = type != nullptr ? scripting_class_from_system_type(type) : nullptr;
     if (klass != nullptr)
@@ -178,6 +178,6 @@ ScriptingObjectPtr FindComponentForScripts(GameObject& gameObject, ScriptingObje
     query.firstOnly = true;
     query.includeInactive = true;
     query.typedResult = true;
-    return GetComponentsForScripts(query);
+    return QueryComponents(query);
 }
 }

@@ -28,6 +28,6 @@ namespace Scripting
 {
 // The first match's wrapper (first only), a new array of the matches, or null after filling the
 // list. A null type raises ArgumentException "Type cannot be null.".
-ScriptingObjectPtr GetComponentsForScripts(const ComponentQuery& query);
-ScriptingObjectPtr FindComponentForScripts(GameObject& gameObject, ScriptingObjectPtr type);
+ScriptingObjectPtr QueryComponents(const ComponentQuery& query);
+ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type);
 }

@@ -72,28 +72,28 @@ protected:
 TEST_F(ComponentQueriesTests, AScriptClassFindsItsSubclassesAndInactiveChildrenOnlyWhenAsked)
 {
     ComponentQuery query = Query(nubotest::Recorder::StaticClass());
-    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->length, 2u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
     EXPECT_EQ(scripting_array_get_ref(all, 1), derived->GetInstance());
 
     query.includeInactive = true;
-    all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
+    all = static_cast<System::Array*>(Scripting::QueryComponents(query));
     ASSERT_EQ(all->length, 3u);
     EXPECT_EQ(scripting_array_get_ref(all, 2), inactive->GetInstance());
 
     query.firstOnly = true;
-    EXPECT_EQ(Scripting::GetComponentsForScripts(query), recorder->GetInstance());
-    EXPECT_EQ(Scripting::FindComponentForScripts(*root, TypeObject(nubotest::Derived::StaticClass())), derived->GetInstance());
-    EXPECT_EQ(Scripting::FindComponentForScripts(*root, TypeObject(nubotest::Walker::StaticClass())), nullptr);
+    EXPECT_EQ(Scripting::QueryComponents(query), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentFastPath(*root, TypeObject(nubotest::Derived::StaticClass())), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentFastPath(*root, TypeObject(nubotest::Walker::StaticClass())), nullptr);
 }
 
 TEST_F(ComponentQueriesTests, AnEngineTypeFindsEveryComponentDerivedFromIt)
 {
     ComponentQuery query = Query(ZizavEngine::Component::StaticClass());
     query.recursive = false;
-    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
     ASSERT_NE(all, nullptr);
     // The transform and the two script components.
     ASSERT_EQ(all->length, 3u);
@@ -105,13 +105,13 @@ TEST_F(ComponentQueriesTests, AnEngineBaseTypePairedByTheScriptingManagerFindsIt
 {
     ASSERT_EQ(manager->FindEngineTypeForClass(ZizavEngine::Behaviour::StaticClass()), TypeOf<::Behaviour>());
     ComponentQuery query = Query(ZizavEngine::Behaviour::StaticClass());
-    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
     ASSERT_NE(all, nullptr);
     // The two script components, not the transform.
     ASSERT_EQ(all->length, 2u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
     EXPECT_EQ(scripting_array_get_ref(all, 1), derived->GetInstance());
-    EXPECT_EQ(Scripting::FindComponentForScripts(*child, TypeObject(ZizavEngine::Transform::StaticClass())), Scripting::ScriptingWrapperFor(&child->GetTransform()));
+    EXPECT_EQ(Scripting::GetComponentFastPath(*child, TypeObject(ZizavEngine::Transform::StaticClass())), Scripting::ScriptingWrapperFor(&child->GetTransform()));
 }
 
 TEST_F(ComponentQueriesTests, AnInterfaceFindsTheComponentsWhoseClassImplementsIt)
@@ -119,13 +119,13 @@ TEST_F(ComponentQueriesTests, AnInterfaceFindsTheComponentsWhoseClassImplementsI
     NuboBehaviour* disposing = &AddScript(*child, MakeScript("Disposing"));
     ComponentQuery query = Query(System::IDisposable::StaticClass());
     query.includeInactive = true;
-    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->length, 1u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), disposing->GetInstance());
     // No engine component's class implements it.
     query.type = TypeObject(System::Collections::IEnumerator::StaticClass());
-    EXPECT_EQ(static_cast<System::Array*>(Scripting::GetComponentsForScripts(query))->length, 0u);
+    EXPECT_EQ(static_cast<System::Array*>(Scripting::QueryComponents(query))->length, 0u);
 }
 
 TEST_F(ComponentQueriesTests, ParentsAreSearchedFromAnInactiveObjectUpwards)
@@ -133,7 +133,7 @@ TEST_F(ComponentQueriesTests, ParentsAreSearchedFromAnInactiveObjectUpwards)
     ComponentQuery query = Query(nubotest::Recorder::StaticClass());
     query.gameObject = child;
     query.direction = 1;
-    auto* all = static_cast<System::Array*>(Scripting::GetComponentsForScripts(query));
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
     ASSERT_EQ(all->length, 2u);
     EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
 }
@@ -143,13 +143,13 @@ TEST_F(ComponentQueriesTests, AResultListKeepsALongEnoughArray)
     auto* list = plat::do2rur::New<System::Collections::Generic::ListDefinition>();
     ComponentQuery query = Query(nubotest::Recorder::StaticClass());
     query.resultList = list;
-    EXPECT_EQ(Scripting::GetComponentsForScripts(query), nullptr);
+    EXPECT_EQ(Scripting::QueryComponents(query), nullptr);
     ASSERT_NE(list->_items, nullptr);
     EXPECT_EQ(list->_size, 2);
     EXPECT_EQ(list->_version, 1);
     plat::do2rur::Array<System::Object*>* items = list->_items;
     query.type = TypeObject(nubotest::Walker::StaticClass());
-    Scripting::GetComponentsForScripts(query);
+    Scripting::QueryComponents(query);
     EXPECT_EQ(list->_items, items);
     EXPECT_EQ(list->_size, 0);
     EXPECT_EQ(list->_version, 2);
@@ -221,7 +221,7 @@ TEST_F(ComponentQueriesTests, ANullTypeRaisesBeforeSearching)
     query.gameObject = root;
     try
     {
-        Scripting::GetComponentsForScripts(query);
+        Scripting::QueryComponents(query);
         FAIL() << "no exception";
     }
     catch (plat::do2rur::ManagedException& e)

@@ -116,7 +116,7 @@ ScriptingObjectPtr FirstComponent(GameObject& gameObject, ScriptingObjectPtr sys
     query.firstOnly = true;
     query.includeInactive = true;
     query.typedResult = true;
-    return Scripting::GetComponentsForScripts(query);
+    return Scripting::QueryComponents(query);
 }
 
 // A game object with a transform, named by the name or "New Game Object" for null.
@@ -187,7 +187,7 @@ ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, Sc
     query.firstOnly = true;
     query.includeInactive = includeInactive != 0;
     query.typedResult = true;
-    return Scripting::GetComponentsForScripts(query);
+    return Scripting::QueryComponents(query);
 }
 
 ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
@@ -199,7 +199,7 @@ ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, Scri
     query.firstOnly = true;
     query.direction = 1;
     query.typedResult = true;
-    return Scripting::GetComponentsForScripts(query);
+    return Scripting::QueryComponents(query);
 }
 
 // The reverse flag walks up through the parents.
@@ -214,7 +214,7 @@ ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, Scr
     query.direction = reverse != 0 ? 1 : 0;
     query.typedResult = useSearchTypeAsArrayReturnType != 0;
     query.resultList = resultList;
-    return Scripting::GetComponentsForScripts(query);
+    return Scripting::QueryComponents(query);
 }
 
 int32_t GameObject_get_isStatic(ScriptingObjectPtr self)
@@ -348,7 +348,7 @@ void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
         Scripting::RaiseNullExceptionObject(self);
-    StoreFastPathResult(pastSlot, Scripting::FindComponentForScripts(*gameObject, systemType));
+    StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
 }
 
 void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr systemType, void* pastSlot)
@@ -358,7 +358,7 @@ void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr 
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
         Scripting::RaiseNullExceptionObject(self);
-    StoreFastPathResult(pastSlot, Scripting::FindComponentForScripts(*gameObject, systemType));
+    StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
 }
 
 ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
@@ -383,7 +383,7 @@ void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingOb
     query.type = systemType;
     query.includeInactive = true;
     query.resultList = resultList;
-    Scripting::GetComponentsForScripts(query);
+    Scripting::QueryComponents(query);
 }
 
 int32_t Behaviour_get_enabled(ScriptingObjectPtr self)

@@ -43,7 +43,7 @@ ScriptingObjectPtr WrapperOrComponentOfClass(Object* object, ScriptingClassPtr w
     query.firstOnly = true;
     query.includeInactive = true;
     query.typedResult = true;
-    return Scripting::GetComponentsForScripts(query);
+    return Scripting::QueryComponents(query);
 }
 
 // The native class of the script class or of its nearest base that has one.

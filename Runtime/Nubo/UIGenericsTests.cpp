@@ -172,14 +172,17 @@ TEST_F(UIGenericsTests, APoolReusesReleasedObjectsAndReportsARepeatedRelease)
     EXPECT_EQ(pool->get_countAll(), 2);
     EXPECT_EQ(PoolCalls(), (std::vector<std::string> {"get", "release", "get", "get"}));
 
+    // A repeated release is reported and ignored: two later callers never share one object.
     log.Clear();
+    PoolCalls().clear();
     pool->Release(first);
     pool->Release(first);
     EXPECT_EQ(log.Count(), 1u);
-    EXPECT_EQ(pool->get_countInactive(), 2);
+    EXPECT_EQ(pool->get_countInactive(), 1);
+    EXPECT_EQ(PoolCalls(), (std::vector<std::string> {"release"}));
     EXPECT_EQ(pool->Get(), first);
-    EXPECT_EQ(pool->Get(), first);
-    EXPECT_EQ(pool->get_countAll(), 2);
+    EXPECT_NE(pool->Get(), first);
+    EXPECT_EQ(pool->get_countAll(), 3);
 }
 
 TEST_F(UIGenericsTests, AReleasedListComesBackEmptyFromItsPool)

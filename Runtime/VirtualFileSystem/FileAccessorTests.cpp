@@ -125,7 +125,7 @@ TEST_F(FileAccessorTests, AnEntryForAnOpenFileOnlyServesIO)
 TEST_F(FileAccessorTests, CopyingAnEntryKeepsItsHandlersAndClearsTheRest)
 {
     CountingMemoryFileSystem fs;
-    GetFileSystem().MountHandler(&fs);
+    GetFileSystem().Mount(&fs);
     {
         FileSystemEntry entry("count:\\folder\\file");
         EXPECT_STREQ(entry.path.c_str(), "count:/folder/file");
@@ -150,7 +150,7 @@ TEST_F(FileAccessorTests, CopyingAnEntryKeepsItsHandlersAndClearsTheRest)
         entry.data = nullptr;
     }
     EXPECT_EQ(fs.detached, 4);
-    GetFileSystem().UnmountHandler(&fs);
+    GetFileSystem().Unmount(&fs);
 }
 
 TEST_F(FileAccessorTests, AnEntryKeepsAtMost1039Characters)

@@ -66,7 +66,7 @@ MemoryFileSystem* FileSystem::AcquireMemoryFileSystem()
 {
     Mutex::AutoLock lock(m_MemoryMountMutex);
     if (m_MemoryMountCount++ <= 0)
-        MountHandler(m_MemoryFileSystem);
+        Mount(m_MemoryFileSystem);
     return m_MemoryFileSystem;
 }
 
@@ -74,28 +74,28 @@ void FileSystem::ReleaseMemoryFileSystem()
 {
     Mutex::AutoLock lock(m_MemoryMountMutex);
     if (m_MemoryMountCount-- == 1)
-        UnmountHandler(m_MemoryFileSystem);
+        Unmount(m_MemoryFileSystem);
 }
 
-int FileSystem::MountHandler(FileSystemHandler* handler)
+bool FileSystem::Mount(FileSystemHandler* handler)
 {
     if (handler == nullptr)
-        return 0;
+        return false;
     ReadWriteLock::AutoWriteLock lock(m_Lock);
     if (std::find(m_Handlers.begin(), m_Handlers.end(), handler) != m_Handlers.end())
-        return 0;
+        return false;
     m_Handlers.push_back(handler);
-    return 1;
+    return true;
 }
 
-int FileSystem::UnmountHandler(FileSystemHandler* handler)
+bool FileSystem::Unmount(FileSystemHandler* handler)
 {
     ReadWriteLock::AutoWriteLock lock(m_Lock);
     auto found = std::find(m_Handlers.begin(), m_Handlers.end(), handler);
     if (handler == nullptr || found == m_Handlers.end())
-        return 0;
+        return false;
     m_Handlers.erase(found);
-    return 1;
+    return true;
 }
 
 bool FileSystem::IsMounted(const FileSystemHandler* handler) const

@@ -25,10 +25,10 @@ public:
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
-    // 1 when mounted; 0 for a null handler or one already mounted. The caller keeps ownership.
-    int MountHandler(FileSystemHandler* handler);
-    // 1 when the handler was mounted and is now removed, else 0.
-    int UnmountHandler(FileSystemHandler* handler);
+    // True when mounted; false for a null handler or one already mounted. The caller keeps ownership.
+    bool Mount(FileSystemHandler* handler);
+    // True when the handler was mounted and is now removed.
+    bool Unmount(FileSystemHandler* handler);
     bool IsMounted(const FileSystemHandler* handler) const;
     // The newest mounted handler that owns the path, or null.
     FileSystemHandler* HandlerForPath(const char* path) const;

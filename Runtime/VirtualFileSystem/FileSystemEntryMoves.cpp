@@ -67,8 +67,9 @@ void CleanUpCopy(FileSystemEntry& from, FileSystemEntry& to)
 }
 }
 
-bool CopyFileSystemEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t options)
+bool FileSystemEntry::Copy(FileSystemEntry& to, uint32_t options)
 {
+    FileSystemEntry& from = *this;
     if (from.handler == nullptr || to.handler == nullptr)
         return false;
     if ((options & kCopyReplaceTarget) != 0)
@@ -87,7 +88,7 @@ bool CopyFileSystemEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t op
             FileSystemEntry target;
             GetFileSystem().MakeEntry(source, item.c_str());
             GetFileSystem().MakeEntry(target, (to.path + "/" + LastComponent(item)).c_str());
-            if (!CopyFileSystemEntry(source, target, options))
+            if (!source.Copy(target, options))
                 return false;
         }
         return true;
@@ -99,8 +100,9 @@ bool CopyFileSystemEntry(FileSystemEntry& from, FileSystemEntry& to, uint32_t op
     return StreamCopy(from, to);
 }
 
-bool MoveFileSystemEntryWithBackup(FileSystemEntry& from, FileSystemEntry& to, uint32_t options)
+bool FileSystemEntry::MoveWithBackup(FileSystemEntry& to, uint32_t options)
 {
+    FileSystemEntry& from = *this;
     if (from.handler == nullptr || to.handler == nullptr)
         return false;
     if (SameHandlers(from, to))
@@ -130,7 +132,7 @@ bool MoveFileSystemEntryWithBackup(FileSystemEntry& from, FileSystemEntry& to, u
         backedUp = true;
     }
 
-    if (MoveFileSystemEntryByCopying(from, to, options))
+    if (from.MoveByCopying(to, options))
     {
         if (backedUp && !DeleteRecursively(backup))
             LogMoveError(Format("Unable to delete backup after file move operation from '%s' to '%s'.", from.path.c_str(), to.path.c_str()), kLogModeError);
@@ -148,9 +150,10 @@ bool MoveFileSystemEntryWithBackup(FileSystemEntry& from, FileSystemEntry& to, u
     return false;
 }
 
-bool MoveFileSystemEntryByCopying(FileSystemEntry& from, FileSystemEntry& to, uint32_t options)
+bool FileSystemEntry::MoveByCopying(FileSystemEntry& to, uint32_t options)
 {
-    if (!CopyFileSystemEntry(from, to, options))
+    FileSystemEntry& from = *this;
+    if (!from.Copy(to, options))
     {
         CleanUpCopy(from, to);
         return false;
@@ -177,7 +180,7 @@ bool MoveFileSystemEntryByCopying(FileSystemEntry& from, FileSystemEntry& to, ui
         from.error = doomed->error;
         if (doomed == &temporary)
             temporary.handler->Move(temporary, from);
-        if (!CopyFileSystemEntry(to, from, kCopySkipExisting))
+        if (!to.Copy(from, kCopySkipExisting))
             LogMoveError(Format("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'", from.path.c_str(), to.path.c_str(), to.path.c_str()), kLogModeRollBackError);
         return false;
     }

@@ -181,6 +181,16 @@ struct FileSystemEntry
     // unlocked through the accessor.
     bool Lock(int operation, class FileAccessor* accessor = nullptr);
 
+    // Copy and move to any entry, also of another handler; options as FileSystemEntryCopyOptions.
+    // A directory is copied item by item; two entries of one handler use its own copy; others are
+    // streamed in chunks of 64 KiB.
+    bool Copy(FileSystemEntry& to, uint32_t options);
+    // A rename where the handler can; else a copy and delete. With kMoveKeepBackup alone an
+    // existing target is moved aside first and put back when the move fails.
+    bool MoveWithBackup(FileSystemEntry& to, uint32_t options);
+    // The copy-then-delete part of a move, rolling back what it can.
+    bool MoveByCopying(FileSystemEntry& to, uint32_t options);
+
     EntryPath path;
     FileSystemHandler* handler = nullptr;
     // Performs the I/O: normally the handler itself, an adapter for an entry made from an open

@@ -21,15 +21,15 @@ TEST(FileSystem, MountsEachHandlerOnceAndUnmountsOnlyMountedOnes)
 {
     FileSystem fileSystem;
     AssetCatalogFileSystemHandler handler("res:");
-    EXPECT_EQ(fileSystem.MountHandler(nullptr), 0);
-    EXPECT_EQ(fileSystem.MountHandler(&handler), 1);
-    EXPECT_EQ(fileSystem.MountHandler(&handler), 0);
+    EXPECT_FALSE(fileSystem.Mount(nullptr));
+    EXPECT_TRUE(fileSystem.Mount(&handler));
+    EXPECT_FALSE(fileSystem.Mount(&handler));
     EXPECT_EQ(fileSystem.HandlerCount(), 1u);
     EXPECT_TRUE(fileSystem.IsMounted(&handler));
 
-    EXPECT_EQ(fileSystem.UnmountHandler(&handler), 1);
-    EXPECT_EQ(fileSystem.UnmountHandler(&handler), 0);
-    EXPECT_EQ(fileSystem.UnmountHandler(nullptr), 0);
+    EXPECT_TRUE(fileSystem.Unmount(&handler));
+    EXPECT_FALSE(fileSystem.Unmount(&handler));
+    EXPECT_FALSE(fileSystem.Unmount(nullptr));
     EXPECT_FALSE(fileSystem.IsMounted(&handler));
     EXPECT_EQ(fileSystem.HandlerForPath("res:a"), nullptr);
 }
@@ -40,16 +40,16 @@ TEST(FileSystem, NewestOwningHandlerAnswersAPath)
     AssetCatalogFileSystemHandler older("res:");
     AssetCatalogFileSystemHandler newer("res:");
     AssetCatalogFileSystemHandler other("pack:");
-    fileSystem.MountHandler(&older);
-    fileSystem.MountHandler(&newer);
-    fileSystem.MountHandler(&other);
+    fileSystem.Mount(&older);
+    fileSystem.Mount(&newer);
+    fileSystem.Mount(&other);
 
     EXPECT_EQ(fileSystem.HandlerForPath("res:sounds/a"), &newer);
     EXPECT_EQ(fileSystem.HandlerForPath("pack:x"), &other);
     EXPECT_EQ(fileSystem.HandlerForPath("/tmp/file"), nullptr);
     EXPECT_EQ(fileSystem.HandlerForPath(nullptr), nullptr);
 
-    fileSystem.UnmountHandler(&newer);
+    fileSystem.Unmount(&newer);
     EXPECT_EQ(fileSystem.HandlerForPath("res:sounds/a"), &older);
 }
 
@@ -59,7 +59,7 @@ TEST(FileSystem, PathsNoMountedHandlerClaimsGoToTheLocalDisk)
     AssetCatalogFileSystemHandler catalog("res:");
     EXPECT_EQ(fileSystem.FindHandler("/tmp/file"), &fileSystem.GetLocalHandler());
     EXPECT_EQ(fileSystem.FindHandler("res:a"), &fileSystem.GetLocalHandler());
-    fileSystem.MountHandler(&catalog);
+    fileSystem.Mount(&catalog);
     EXPECT_EQ(fileSystem.FindHandler("res:a"), &catalog);
     EXPECT_EQ(fileSystem.FindHandler("/tmp/file"), &fileSystem.GetLocalHandler());
 
@@ -70,14 +70,14 @@ TEST(FileSystem, PathsNoMountedHandlerClaimsGoToTheLocalDisk)
     fileSystem.MakeEntry(entry, std::string(2000, 'x').c_str());
     EXPECT_EQ(kMaxEntryPathLength, entry.path.size());
     EXPECT_EQ(&fileSystem.GetLocalHandler(), entry.handler);
-    fileSystem.UnmountHandler(&catalog);
+    fileSystem.Unmount(&catalog);
 }
 
 TEST(FileSystem, AbsolutePathsStayAndRelativeOnesJoinTheCurrentDirectory)
 {
     FileSystem fileSystem;
     AssetCatalogFileSystemHandler catalog("res:");
-    fileSystem.MountHandler(&catalog);
+    fileSystem.Mount(&catalog);
     EXPECT_STREQ("", fileSystem.SetCurrentDirectory(EngineString("/base")).c_str());
     EXPECT_STREQ("res:sounds/a", fileSystem.ToAbsolute("res:sounds/a").c_str());
     EXPECT_TRUE(fileSystem.IsAbsolute("res:sounds/a"));
@@ -87,7 +87,7 @@ TEST(FileSystem, AbsolutePathsStayAndRelativeOnesJoinTheCurrentDirectory)
     EXPECT_STREQ("/base", fileSystem.SetCurrentDirectory(EngineString(std::string(1500, 'd').c_str())).c_str());
     EXPECT_EQ(kMaxEntryPathLength, fileSystem.GetCurrentDirectory().size());
     fileSystem.SetCurrentDirectory(EngineString());
-    fileSystem.UnmountHandler(&catalog);
+    fileSystem.Unmount(&catalog);
 }
 
 TEST(FileSystem, EnumerationFiltersSkipTheirRecords)
@@ -146,7 +146,7 @@ TEST(FileSystem, EnumeratesAPathThroughItsHandlerWithTheFilter)
 {
     FileSystem fileSystem;
     MemoryFileSystem memory("box:/", kMemFile);
-    fileSystem.MountHandler(&memory);
+    fileSystem.Mount(&memory);
     for (const char* path : {"box:/keep.txt", "box:/scratch.tmp", "box:/sub"})
     {
         FileSystemEntry entry;
@@ -165,7 +165,7 @@ TEST(FileSystem, EnumeratesAPathThroughItsHandlerWithTheFilter)
     EXPECT_TRUE(list[1].isDirectory);
     FileEntryInfoList none;
     EXPECT_FALSE(fileSystem.Enumerate("box:/missing", none, false, 0));
-    fileSystem.UnmountHandler(&memory);
+    fileSystem.Unmount(&memory);
 }
 
 TEST(FileSystem, AnEntryPathIsKeptInTheEntryAndCut)
@@ -262,7 +262,7 @@ TEST(FileSystem, AHandlerItsOwnerGaveUpIsDeletedByTheLastThingHoldingIt)
         SCOPED_TRACE(c.name);
         bool deleted = false;
         auto* handler = ZIZAV_NEW(WatchedMemoryFileSystem, kMemFile)(deleted);
-        ASSERT_EQ(GetFileSystem().MountHandler(handler), 1);
+        ASSERT_TRUE(GetFileSystem().Mount(handler));
         {
             FileAccessor writer;
             ASSERT_TRUE(writer.Open("held:/file", kFileWritePermission, 0));
@@ -270,7 +270,7 @@ TEST(FileSystem, AHandlerItsOwnerGaveUpIsDeletedByTheLastThingHoldingIt)
             ASSERT_TRUE(writer.Write(5, "12345", &written));
         }
         Holding holding = c.hold(*handler);
-        GetFileSystem().UnmountHandler(handler);
+        GetFileSystem().Unmount(handler);
         handler->DeleteWhenUnheld(kMemFile);
         EXPECT_EQ(deleted, holding.holder == nullptr);
         if (holding.use)

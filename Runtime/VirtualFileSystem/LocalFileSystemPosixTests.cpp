@@ -293,11 +293,11 @@ protected:
         LocalFileSystemPosixTests::SetUp();
         std::filesystem::create_directory(folder + "/device");
         handler = std::make_unique<OtherDeviceHandler>(folder + "/device");
-        GetFileSystem().MountHandler(handler.get());
+        GetFileSystem().Mount(handler.get());
     }
     void TearDown() override
     {
-        GetFileSystem().UnmountHandler(handler.get());
+        GetFileSystem().Unmount(handler.get());
         LocalFileSystemPosixTests::TearDown();
     }
 
@@ -310,7 +310,7 @@ TEST_F(FileSystemEntryMovesTests, AMoveWithinOneHandlerIsARename)
     FileSystemEntry from = Entry("device/a");
     FileSystemEntry to = Entry("device/b");
     handler->crossDevice = false;
-    EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_TRUE(from.MoveWithBackup(to, kMoveKeepBackup));
     EXPECT_EQ("one", ReadText(folder + "/device/b"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/device/a"));
 }
@@ -328,7 +328,7 @@ TEST_F(FileSystemEntryMovesTests, AMoveAcrossDevicesCopiesDeletesAndDropsTheBack
     FileSystemEntry from = Entry("device/src");
     FileSystemEntry to = Entry("device/dst");
     ScopedLogCapture log;
-    EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_TRUE(from.MoveWithBackup(to, kMoveKeepBackup));
     EXPECT_TRUE(log.Messages().empty());
     EXPECT_EQ("leaf", ReadText(folder + "/device/dst/inner/leaf"));
     EXPECT_EQ("top", ReadText(folder + "/device/dst/top"));
@@ -344,7 +344,7 @@ TEST_F(FileSystemEntryMovesTests, AMoveBetweenHandlersStreamsTheFile)
     FileSystemEntry from = Entry("device/a");
     FileSystemEntry to = Entry("plain");
     EXPECT_NE(from.handler, to.handler);
-    EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, 0));
+    EXPECT_TRUE(from.MoveWithBackup(to, 0));
     EXPECT_EQ(std::string(200000, 'z'), ReadText(folder + "/plain"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/device/a"));
 }
@@ -359,7 +359,7 @@ TEST_F(FileSystemEntryMovesTests, AFailedCopyPutsTheBackupBackInPlace)
     FileSystemEntry from = Entry("device/src");
     FileSystemEntry to = Entry("device/b");
     ScopedLogCapture log;
-    EXPECT_FALSE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_FALSE(from.MoveWithBackup(to, kMoveKeepBackup));
     EXPECT_EQ("kept", ReadText(folder + "/device/b"));
     EXPECT_EQ("new", ReadText(folder + "/device/src"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/device/b.bak"));
@@ -375,7 +375,7 @@ TEST_F(FileSystemEntryMovesTests, AFailedCopyAcrossDevicesPutsTheBackupBack)
     FileSystemEntry to = Entry("device/b");
     ScopedLogCapture log;
     // Across devices the backup cannot be made by rename either.
-    EXPECT_FALSE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_FALSE(from.MoveWithBackup(to, kMoveKeepBackup));
     EXPECT_EQ("kept", ReadText(folder + "/device/b"));
     EXPECT_EQ("new", ReadText(folder + "/device/a"));
     EXPECT_TRUE(log.Messages().empty());

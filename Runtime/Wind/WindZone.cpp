@@ -86,7 +86,8 @@ int ComputeWindZoneForce(const WindZone& zone, const WindRegion& region, WindFor
             const float outside = std::max(std::fabs(position[a] - region.center[a]) - region.extents[a], 0.0f);
             d += outside * outside;
         }
-        if (1.0f - d / (zone.radius * zone.radius) <= 0.0f)
+        // Written as "not inside": a zero or NaN radius gives NaN here, and reaches nothing.
+        if (!(1.0f - d / (zone.radius * zone.radius) > 0.0f))
             return 0;
         // The sample point sits half the extent above the region's centre.
         Vector3f sample = region.center;

@@ -80,4 +80,24 @@ TEST_F(WindZoneTests, EnabledZonesAreListedAndActOnRegionsByTheirKind)
     sphere.SetEnabled(false);
     EXPECT_EQ(1u, GetWindZoneList().size_slow());
 }
+
+// A spherical zone without a usable radius reaches nothing, also a region around its own position.
+TEST_F(WindZoneTests, ASphericalZoneWithoutARadiusActsOnNothing)
+{
+    const float radii[] = {0.0f, -0.0f, std::nanf("")};
+    for (float radius : radii)
+    {
+        WindZone& zone = Zone(Vector3f(0, 0, 0), WindZone::kSpherical, radius, 3.0f);
+        for (const WindRegion& region : {WindRegion {Vector3f(0, 0, 0), Vector3f(1, 1, 1)}, WindRegion {Vector3f(4, 0, 0), Vector3f(1, 1, 1)}})
+        {
+            WindForce force {9, 9, 9, 9};
+            EXPECT_EQ(0, ComputeWindZoneForce(zone, region, force)) << radius << " " << region.center.x;
+            EXPECT_EQ(9.0f, force.strength);
+        }
+        Vector3f sum(7, 7, 7);
+        SumWindForces(sum, GetWindZoneList(), WindRegion {Vector3f(0, 0, 0), Vector3f(1, 1, 1)}, WindZone::kSpherical);
+        EXPECT_EQ(Vector3f(0, 0, 0), sum) << radius;
+        zone.SetEnabled(false);
+    }
+}
 }

@@ -202,11 +202,14 @@ public:
         return element;
     }
     // Only the top of the stack is compared: a repeated release straight after the first is
-    // reported, and the element is pushed all the same.
+    // reported and ignored, since pushing it again would hand one object to two callers.
     void Release(T element)
     {
         if (m_Stack->Count() > 0 && (*m_Stack)[m_Stack->Count() - 1] == element)
+        {
             detail::LogPoolError("Internal error. Trying to destroy object that is already released to pool.");
+            return;
+        }
         if (m_OnRelease != nullptr)
             m_OnRelease->Invoke(element);
         m_Stack->Add(element);
