@@ -763,9 +763,13 @@ TEST_F(PhysicsTests, ALoadedBodyTakesItsTransformsPoseAndJoinsTheOrderOnlyInTheS
         physx::PxTransform target;
         EXPECT_EQ(c.targetSet, body.GetActor()->getKinematicTarget(target)) << c.kinematic << c.active;
         if (c.targetSet)
+        {
             EXPECT_EQ(physx::PxVec3(3, 4, 5), target.p);
+        }
         if (c.active)
+        {
             EXPECT_EQ(physx::PxVec3(3, 4, 5), body.GetActor()->getGlobalPose().p);
+        }
         EXPECT_EQ(c.moved, body.GetKinematicMoved()) << c.kinematic << c.active;
     }
 }
