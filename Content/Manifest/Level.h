@@ -106,6 +106,14 @@ inline constexpr const char* kRaceFinishSound = "RaceFinish";
 inline constexpr float kRaceFinishPitch = 880.0f;
 inline constexpr const char* kRaceDirectionMarker = "RaceDirectionMarker";
 inline constexpr const char* kPulseSound = "PulseSound";
+// A pulse part carrying one of these part tags also sounds a set of its own: the chime set on
+// top of the usual pulse, the thump set in its place.
+inline constexpr const char* kPulseChimeTag = "PulseChime";
+inline constexpr const char* kPulseThumpTag = "PulseThump";
+inline constexpr const char* kPulseChimeSounds[] = {"PulseChimeSound"};
+inline constexpr float kPulseChimePitches[] = {1320.0f};
+inline constexpr const char* kPulseThumpSounds[] = {"PulseThumpSound"};
+inline constexpr float kPulseThumpPitches[] = {150.0f};
 inline constexpr const char* kDisplaySound = "DisplaySound";
 // The power boost: its sound, the visual each power source shows while it lasts (a prefab
 // waiting inactive in the scene), and its factor on the sources' power.

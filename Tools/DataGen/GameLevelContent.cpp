@@ -1237,6 +1237,10 @@ void MakeSoundBank(Cobblecart::SoundLibrary& library, GameLevelContent& content)
     set(Sounds::kBreakSounds2, Level::kBreakSounds[1], Level::kBreakSoundPitches[1]);
     for (size_t i = 0; i < std::size(Level::kPopSounds); ++i)
         set(Sounds::kPopSounds, Level::kPopSounds[i], Level::kPopSoundPitches[i]);
+    for (size_t i = 0; i < std::size(Level::kPulseChimeSounds); ++i)
+        set(Sounds::kPulseChimeSounds, Level::kPulseChimeSounds[i], Level::kPulseChimePitches[i]);
+    for (size_t i = 0; i < std::size(Level::kPulseThumpSounds); ++i)
+        set(Sounds::kPulseThumpSounds, Level::kPulseThumpSounds[i], Level::kPulseThumpPitches[i]);
 }
 
 // The rope's node: a small ball body; its line's material with a twisted-fibre texture.

@@ -231,7 +231,9 @@ const struct
     {&Library::get_ContactRollSounds, Library::kContactRollSounds, {Level::kContactRollSound}},
     {&Library::get_BreakSounds1, Library::kBreakSounds1, {Level::kBreakSounds[0]}}, {&Library::get_BreakSounds2, Library::kBreakSounds2, {Level::kBreakSounds[1]}},
     {&Library::get_RollingSounds, Library::kRollingSounds, {std::begin(Level::kRollingSounds), std::end(Level::kRollingSounds)}},
-    {&Library::get_SwitchableLoops, Library::kSwitchableLoops, {std::begin(Manifest::Sparkler::kLoopSounds), std::end(Manifest::Sparkler::kLoopSounds)}}};
+    {&Library::get_SwitchableLoops, Library::kSwitchableLoops, {std::begin(Manifest::Sparkler::kLoopSounds), std::end(Manifest::Sparkler::kLoopSounds)}},
+    {&Library::get_PulseChimeSounds, Library::kPulseChimeSounds, {std::begin(Level::kPulseChimeSounds), std::end(Level::kPulseChimeSounds)}},
+    {&Library::get_PulseThumpSounds, Library::kPulseThumpSounds, {std::begin(Level::kPulseThumpSounds), std::end(Level::kPulseThumpSounds)}}};
 
 // The paths of the library's singles and of its arrays' references, in order.
 std::vector<std::string> ReferencePaths(Library& library)

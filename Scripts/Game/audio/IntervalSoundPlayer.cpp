@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
@@ -14,6 +15,8 @@ void IntervalSoundPlayer::Start()
 {
     source = GetComponentOf<ZizavEngine::AudioSource>(get_gameObject());
     soundManager = GenericSingleton<GameSoundManager>::GetInstance();
+    // A level without a manager stops the editor's play mode here.
+    DebugCheck::IsAlive(soundManager);
     StartCoroutine(PlayLoop());
 }
 

@@ -77,6 +77,8 @@ public:
     static constexpr std::int32_t kBreakSounds2 = 8;
     static constexpr std::int32_t kRollingSounds = 9;
     static constexpr std::int32_t kSwitchableLoops = 10;
+    static constexpr std::int32_t kPulseChimeSounds = 11;
+    static constexpr std::int32_t kPulseThumpSounds = 12;
     // The single whose asset source LoadAll releases once everything is loaded (the fifth of
     // the fourth run of singles), keeping what was loaded from it.
     static constexpr std::int32_t kReleasedSourceSingle = 57;
@@ -134,6 +136,8 @@ public:
     plat::do2rur::Array<ZizavEngine::AudioSource*>* get_BreakSounds2() { return GetSoundArray(kBreakSounds2); }
     plat::do2rur::Array<ZizavEngine::AudioSource*>* get_RollingSounds() { return GetSoundArray(kRollingSounds); }
     plat::do2rur::Array<ZizavEngine::AudioSource*>* get_SwitchableLoops() { return GetSoundArray(kSwitchableLoops); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_PulseChimeSounds() { return GetSoundArray(kPulseChimeSounds); }
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* get_PulseThumpSounds() { return GetSoundArray(kPulseThumpSounds); }
     // The library of the shared game data object; null without a level flow, its data object or
     // a library there.
     static SoundLibrary* Shared();

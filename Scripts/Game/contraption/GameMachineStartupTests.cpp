@@ -3,6 +3,7 @@
 // the machine holds and the side widgets. Runs in a process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/MotorWheels.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -312,6 +313,55 @@ TEST_F(GameMachineStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
     EXPECT_GT(pulse->Position().y, start + 0.3f);
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(pulse->IsPushing());
+}
+
+TEST_F(GameMachineStartup, APulsePartsTagsChooseTheSoundsOfItsPulse)
+{
+    // Four pulse parts in a row under boxes, each given its own tags before it pulses.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {3, 1, PartTypes::kFrameBox},
+        {0, 0, PartTypes::kForcePulse}, {1, 0, PartTypes::kForcePulse}, {2, 0, PartTypes::kForcePulse}, {3, 0, PartTypes::kForcePulse}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    using Library = Cobblecart::SoundLibrary;
+    const struct
+    {
+        std::vector<const char*> tags;
+        std::vector<std::int32_t> sounds;
+    } cases[] = {{{}, {Library::kPulseSound}},
+        {{Manifest::Level::kPulseChimeTag}, {-Library::kPulseChimeSounds, Library::kPulseSound}},
+        {{Manifest::Level::kPulseThumpTag}, {-Library::kPulseThumpSounds}},
+        {{Manifest::Level::kPulseThumpTag, Manifest::Level::kPulseChimeTag}, {-Library::kPulseChimeSounds, -Library::kPulseThumpSounds}}};
+    for (std::int32_t c = 0; c < static_cast<std::int32_t>(std::size(cases)); ++c)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* pulse = plat::do2rur::As<Cobblecart::ForcePulsePart>(machine->FindPartAt(c, 0));
+            ASSERT_NE(nullptr, pulse);
+            ASSERT_TRUE(pulse->IsAttached());
+            pulse->tags = plat::do2rur::NewArray<System::String*>(static_cast<std::int32_t>(cases[c].tags.size()));
+            for (std::size_t t = 0; t < cases[c].tags.size(); ++t)
+                (*pulse->tags)[static_cast<std::int32_t>(t)] = System::String::New(cases[c].tags[t]);
+            Library* library = Library::Shared();
+            auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+            ASSERT_NE(nullptr, library);
+            ASSERT_NE(nullptr, sounds);
+            const std::int32_t before = sounds->GetPositionedCount();
+            pulse->Activate();
+            // Each pulse sound played at the part, in order: a single, or the one clip of a set.
+            ASSERT_EQ(before + static_cast<std::int32_t>(cases[c].sounds.size()), sounds->GetPositionedCount()) << c;
+            for (std::size_t i = 0; i < cases[c].sounds.size(); ++i)
+            {
+                const std::int32_t sound = cases[c].sounds[i];
+                ZizavEngine::AudioSource* expected = sound >= 0 ? library->GetSound(sound) : (*library->GetSoundArray(-sound))[0];
+                ASSERT_TRUE(Cobblecart::IsAlive(expected)) << c;
+                ZizavEngine::AudioSource* played = sounds->GetPositionedSource(before + static_cast<std::int32_t>(i));
+                ASSERT_TRUE(Cobblecart::IsAlive(played)) << c;
+                EXPECT_EQ(expected->get_clip(), played->get_clip()) << c << " sound " << i;
+            }
+        }));
+        // Past the manager's guard against one clip starting twice within 0.15 s of real time.
+        ASSERT_TRUE(s_Harness->Frames(12));
+    }
 }
 
 TEST_F(GameMachineStartup, TheConnectorDisplayShowsOneConnectorPerJoinableSide)

@@ -1,5 +1,6 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 
+#include "Content/Manifest/Level.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -107,7 +108,14 @@ void ForcePulsePart::Trigger()
         return;
     pulseStartTime = now;
     if (LevelManager::Current() != nullptr)
-        LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_PulseSound), Position());
+    {
+        if (HasTag(Manifest::Level::kPulseChimeTag))
+            LevelFeedback::PlayRandomSoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_PulseChimeSounds), Position());
+        if (HasTag(Manifest::Level::kPulseThumpTag))
+            LevelFeedback::PlayRandomSoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_PulseThumpSounds), Position());
+        else
+            LevelFeedback::PlaySoundAt(SoundLibrary::SharedResult(&SoundLibrary::get_PulseSound), Position());
+    }
     if (IsAlive(puff))
         puff->Emit(1);
 }
