@@ -397,6 +397,8 @@ struct Player
     double drawnBefore = 0, drawnInWaits = 0, drawnOfMenuLoad = 0;
     std::vector<Span> levels;
     std::vector<std::string> levelNames;
+    // The second loads that capture the levels' frames run once, for the first floor that draws them.
+    bool picturesCaptured = false;
     const char* failed = nullptr;
 
     // One frame; the engine reads the real clock.
@@ -584,6 +586,9 @@ struct Player
     // back their textures and vertices would weigh on a timed load), each tapped as settled.
     const char* CapturePictures()
     {
+        if (picturesCaptured)
+            return nullptr;
+        picturesCaptured = true;
         const int width = GetScreenManager().GetWidth(), height = GetScreenManager().GetHeight();
         Cobblecart::LevelManager* previous = Cobblecart::LevelManager::Current();
         for (size_t index = 0; index < levels.size(); ++index)
@@ -633,8 +638,6 @@ Player& ThePlayer()
         if (s_Player->failed == nullptr)
             s_Player->failed = s_Player->LoadLevels();
         workclock::SetRecording(false);
-        if (s_Player->failed == nullptr)
-            s_Player->failed = s_Player->CapturePictures();
         if (s_Player->failed != nullptr)
             std::fprintf(stderr, "StartupBench: %s\n", s_Player->failed);
     }
@@ -1063,6 +1066,8 @@ void LevelLoads_FloorFrames(benchmark::State& state)
     Player& player = ThePlayer();
     if (player.failed != nullptr)
         return state.SkipWithError(player.failed);
+    if (const char* failed = player.CapturePictures())
+        return state.SkipWithError(failed);
     for (auto _ : state)
     {
         double total = 0;
