@@ -267,6 +267,7 @@ struct Span
     // untimed), for the floor that draws them again; why a frame's capture is not faithful, and
     // in how many pixels the raw program's picture of the last frame differs from the player's.
     std::vector<framereplay::ReplayFrame> pictures;
+    size_t picturesCaptured = 0;
     std::string picturesUnsupported;
     size_t picturesDiffer = 0;
     // The floor with the frames drawn: its best and its parts (reads, compiles and links,
@@ -616,6 +617,12 @@ struct Player
             if (level == nullptr)
                 return "a level did not come";
             previous = level;
+            // A second load can wait a frame more for its read than the timed one did: as many
+            // frames as the timed load presented are drawn, the extra waits taken out after the
+            // first (they show the same loading screen).
+            span.picturesCaptured = span.pictures.size();
+            const size_t excess = span.pictures.size() > size_t(span.frames) ? span.pictures.size() - size_t(span.frames) : 0;
+            span.pictures.erase(span.pictures.begin() + 1, span.pictures.begin() + 1 + std::ptrdiff_t(excess));
         }
         return nullptr;
     }
@@ -1321,10 +1328,11 @@ public:
             if (span.floorFrames > 0)
             {
                 const double* parts = span.floorFramesParts;
-                std::printf("  floor with its frames drawn: %.2f ms (reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, first draws %.2f ms, the %zu "
-                            "frames the load presented drawn by raw GL %.2f ms; %zu of the last frame's pixels differ from the player's%s%s); the load %.1f ms "
-                            "against it %.2fx\n",
+                std::printf("  floor with its frames drawn: %.2f ms (reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, first draws %.2f ms, %zu "
+                            "frames the load presented drawn by raw GL %.2f ms, of %zu captured in the second load; %zu of the last frame's pixels differ "
+                            "from the player's%s%s); the load %.1f ms against it %.2fx\n",
                     span.floorFrames * 1e3, parts[0] * 1e3, parts[1] * 1e3, parts[2] * 1e3, parts[3] * 1e3, span.pictures.size(), parts[4] * 1e3,
+                    span.picturesCaptured,
                     span.picturesDiffer, span.picturesUnsupported.empty() ? "" : "; not all of them replayed as drawn: ", span.picturesUnsupported.c_str(),
                     span.seconds * 1e3, span.seconds / span.floorFrames);
                 if (span.seconds / span.floorFrames > worstFrames)
