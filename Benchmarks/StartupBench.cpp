@@ -17,13 +17,17 @@
 // context (a cheap one) is printed beside it. The floor makes none of the objects a scene holds,
 // which no load goes without: each level load is also set beside a second floor, the floor and the
 // scene file's objects each parsed by protobuf from a message of its stored bytes into a heap
-// object of its own.
+// object of its own. Nor does it draw the pictures of the frames a load presents, where a level
+// load spends most of its time: each level load is also set beside a floor with its frames drawn,
+// the floor and those frames drawn again at the player's size by a raw GL program from the
+// player's own draws of them, captured in a second, untimed load of every level.
 // The engine runs on the real clock, not on the harness's manual one: that clock holds still through
 // a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
 // work before the wait was asked for (the boot scene's first frame, before the splash) would pass
 // as the wait. The engine starts once per process: the start and each level load are timed once;
 // the floors are the best of a few.
 #include "BestTimeReporter.h"
+#include "FrameReplay.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "StartupReplay.h"
@@ -37,6 +41,7 @@
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -68,6 +73,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -257,6 +263,16 @@ struct Span
     double floorObjects = 0;
     size_t objects = 0;
     uint64_t objectBytes = 0;
+    // The frames the load presented, as the GL saw them (captured in a second load of the level,
+    // untimed), for the floor that draws them again; why a frame's capture is not faithful, and
+    // in how many pixels the raw program's picture of the last frame differs from the player's.
+    std::vector<framereplay::ReplayFrame> pictures;
+    size_t picturesCaptured = 0;
+    std::string picturesUnsupported;
+    size_t picturesDiffer = 0;
+    // The floor with the frames drawn: its best and its parts (reads, compiles and links,
+    // uploads, first draws, the frames' pictures).
+    double floorFrames = 0, floorFramesParts[5] = {};
     // A level load's ask (the flow's call, before any frame) and each of its frames: real time
     // and the frame's drawing, which tell which of the prescribed frames carries the work.
     double askSeconds = 0;
@@ -382,6 +398,8 @@ struct Player
     double drawnBefore = 0, drawnInWaits = 0, drawnOfMenuLoad = 0;
     std::vector<Span> levels;
     std::vector<std::string> levelNames;
+    // The second loads that capture the levels' frames run once, for the first floor that draws them.
+    bool picturesCaptured = false;
     const char* failed = nullptr;
 
     // One frame; the engine reads the real clock.
@@ -470,6 +488,17 @@ struct Player
     // would wait behind its sweep for a frame before it reads the new scene.
     bool Settle(int index)
     {
+        const int frames = SettleFrames();
+        if (frames < 0)
+            return false;
+        const labelcounts::Uncounted aside;
+        settleFrames.resize(size_t(index) + 1);
+        settleFrames[size_t(index)] = frames;
+        return true;
+    }
+    // The frames drawn until the screen has settled; -1 when the player ended.
+    int SettleFrames()
+    {
         int frames = 0;
         for (; frames < 1000; ++frames)
         {
@@ -477,17 +506,25 @@ struct Player
                 break;
             const double frameStart = Now(), drawing = workclock::Seconds(workclock::kFrameDraw);
             if (!Frame())
-                return false;
+                return -1;
             settledFrame = {Now() - frameStart, workclock::Seconds(workclock::kFrameDraw) - drawing};
         }
-        const labelcounts::Uncounted aside;
-        settleFrames.resize(size_t(index) + 1);
-        settleFrames[size_t(index)] = frames;
-        return true;
+        return frames;
     }
     // The mesh combiner's release waits one frame after the scene's first, and its sweep is
     // integrated in the frame after that.
     static constexpr int kSettleFrames = 3;
+
+    // The level that answers a tap: a new level manager with its machine, at its build screen or intro.
+    static Cobblecart::LevelManager* LevelUp(Cobblecart::LevelManager* previous)
+    {
+        Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
+        if (current == nullptr || current == previous || current->get_Contraption() == nullptr)
+            return nullptr;
+        const int32_t state = current->get_GameState();
+        return state == Cobblecart::GameState::Building || state == Cobblecart::GameState::Intro || state == Cobblecart::GameState::IntroTransition ? current
+                                                                                                                                                    : nullptr;
+    }
 
     // Each level of the first episode through the flow, to its first frame that answers a tap.
     const char* LoadLevels()
@@ -520,12 +557,7 @@ struct Player
                     const labelcounts::Uncounted aside;
                     frameSeconds.emplace_back(Now() - frameStart, workclock::Seconds(workclock::kFrameDraw) - drawing);
                 }
-                Cobblecart::LevelManager* current = Cobblecart::LevelManager::Current();
-                if (current == nullptr || current == previous || current->get_Contraption() == nullptr)
-                    continue;
-                const int32_t state = current->get_GameState();
-                if (state == Cobblecart::GameState::Building || state == Cobblecart::GameState::Intro || state == Cobblecart::GameState::IntroTransition)
-                    level = current;
+                level = LevelUp(previous);
             }
             if (level == nullptr)
                 return "a level did not come";
@@ -548,6 +580,51 @@ struct Player
             previous = level;
         }
         return count > 0 ? nullptr : "the episode has no levels";
+    }
+
+    // The frames each level's load presents, as the GL saw them, for the floor that draws them
+    // again: captured in a second load of every level after the timed ones, untimed (reading
+    // back their textures and vertices would weigh on a timed load), each tapped as settled.
+    const char* CapturePictures()
+    {
+        if (picturesCaptured)
+            return nullptr;
+        picturesCaptured = true;
+        const int width = GetScreenManager().GetWidth(), height = GetScreenManager().GetHeight();
+        Cobblecart::LevelManager* previous = Cobblecart::LevelManager::Current();
+        for (size_t index = 0; index < levels.size(); ++index)
+        {
+            if (SettleFrames() < 0)
+                return "the player ended";
+            bool asked = false;
+            if (!harness->Step([&] { asked = Flow()->LoadLevel(int(index)); }) || !asked)
+                return "the flow did not load a level";
+            Span& span = levels[index];
+            Cobblecart::LevelManager* level = nullptr;
+            for (int frames = 0; frames < 100000 && level == nullptr; ++frames)
+            {
+                framereplay::ReplayFrame frame;
+                if (const char* failed = framereplay::CaptureReplayFrame(*harness, frame, width, height))
+                    return failed;
+                if (span.picturesUnsupported.empty())
+                    span.picturesUnsupported = frame.unsupported;
+                // Only the last frame's picture is compared with the raw program's.
+                if (!span.pictures.empty())
+                    span.pictures.back().picture.clear();
+                span.pictures.push_back(std::move(frame));
+                level = LevelUp(previous);
+            }
+            if (level == nullptr)
+                return "a level did not come";
+            previous = level;
+            // A second load can wait a frame more for its read than the timed one did: as many
+            // frames as the timed load presented are drawn, the extra waits taken out after the
+            // first (they show the same loading screen).
+            span.picturesCaptured = span.pictures.size();
+            const size_t excess = span.pictures.size() > size_t(span.frames) ? span.pictures.size() - size_t(span.frames) : 0;
+            span.pictures.erase(span.pictures.begin() + 1, span.pictures.begin() + 1 + std::ptrdiff_t(excess));
+        }
+        return nullptr;
     }
 
     ~Player()
@@ -577,8 +654,12 @@ Player& ThePlayer()
 // The floor of a span: its files read, in a fresh context its programs compiled and linked and,
 // with `drawn`, its textures uploaded and a draw with each program in each state the engine first
 // drew it in, nothing else; seconds. Programs the span drew but built before it are built before
-// the clock starts.
-double Floor(const Span& span, bool drawn, double parts[4] = nullptr, std::vector<double>* drawTimes = nullptr, double* contextSeconds = nullptr)
+// the clock starts. With `pictures`, after those draws the frames the span presented are drawn
+// again by a raw GL program from the player's own draws, on a target of the player's size (their
+// programs, textures and vertices made, and each frame drawn once, before the clock: the player's
+// driver had drawn them before), and `parts` has a fifth: their drawing.
+double Floor(const Span& span, bool drawn, double parts[] = nullptr, std::vector<double>* drawTimes = nullptr, double* contextSeconds = nullptr,
+    const std::vector<framereplay::ReplayFrame>* pictures = nullptr, size_t* picturesDiffer = nullptr)
 {
     std::shared_ptr<plat::GLESContext> previous = plat::CurrentGLESContext();
     const double creating = Now();
@@ -590,6 +671,32 @@ double Floor(const Span& span, bool drawn, double parts[4] = nullptr, std::vecto
     double seconds = 0;
     {
         replay::Objects objects;
+        std::vector<std::unique_ptr<framereplay::ReplayObjects>> frames;
+        std::optional<framereplay::RawTarget> target;
+        if (pictures != nullptr && !pictures->empty())
+        {
+            target.emplace((*pictures)[0].width, (*pictures)[0].height);
+            for (const framereplay::ReplayFrame& picture : *pictures)
+            {
+                frames.push_back(std::make_unique<framereplay::ReplayObjects>());
+                if (frames.back()->Prepare(picture) != nullptr)
+                {
+                    frames.pop_back();
+                    continue;
+                }
+                frames.back()->Draw();
+            }
+            glFinish();
+            if (picturesDiffer != nullptr && !pictures->back().picture.empty())
+            {
+                std::vector<uint8_t> raw(pictures->back().picture.size());
+                glReadPixels(0, 0, pictures->back().width, pictures->back().height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+                size_t differ = 0;
+                for (size_t i = 0; i + 3 < raw.size(); i += 4)
+                    differ += std::memcmp(&raw[i], &pictures->back().picture[i], 3) != 0 ? 1 : 0;
+                *picturesDiffer = differ;
+            }
+        }
         if (drawn)
         {
             for (const std::vector<replay::Draw>* draws : {&span.history, &span.draws})
@@ -603,7 +710,7 @@ double Floor(const Span& span, bool drawn, double parts[4] = nullptr, std::vecto
         }
         std::vector<char> buffer;
         const double start = Now();
-        double marks[4] = {};
+        double marks[5] = {};
         // As many bytes of each file as the engine read of it, from its start over again where it read parts twice.
         for (const workclock::Read& read : span.reads)
         {
@@ -647,11 +754,29 @@ double Floor(const Span& span, bool drawn, double parts[4] = nullptr, std::vecto
             replay::DrawAll(span.draws, objects, drawTimes);
         }
         glFinish();
-        seconds = Now() - start;
         marks[3] = Now();
+        if (target.has_value())
+        {
+            // The first draws' replay leaves its own bindings and switches behind.
+            glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
+            glViewport(0, 0, (*pictures)[0].width, (*pictures)[0].height);
+            for (GLenum off : {GL_STENCIL_TEST, GL_RASTERIZER_DISCARD, GL_SAMPLE_ALPHA_TO_COVERAGE})
+                glDisable(off);
+            for (const std::unique_ptr<framereplay::ReplayObjects>& frame : frames)
+            {
+                frame->Forget();
+                frame->Draw();
+                glFlush();
+            }
+            glFinish();
+        }
+        seconds = Now() - start;
+        marks[4] = Now();
         if (parts != nullptr && drawn)
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < (target.has_value() ? 5 : 4); ++i)
                 parts[i] = marks[i] - (i == 0 ? start : marks[i - 1]);
+        frames.clear();
+        target.reset();
     }
     plat::SetCurrentGLESContext(previous);
     return seconds;
@@ -942,6 +1067,34 @@ void LevelLoads_Floor(benchmark::State& state, bool drawn)
     }
 }
 
+// Every level's floor with the frames its load presented drawn again, its best kept with its parts.
+void LevelLoads_FloorFrames(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    if (const char* failed = player.CapturePictures())
+        return state.SkipWithError(failed);
+    for (auto _ : state)
+    {
+        double total = 0;
+        for (Span& span : player.levels)
+        {
+            double parts[5] = {};
+            const double seconds = Floor(span, true, parts, nullptr, nullptr, &span.pictures, &span.picturesDiffer);
+            if (seconds < 0)
+                return state.SkipWithError("no OpenGL ES 3 context");
+            if (span.floorFrames == 0 || seconds < span.floorFrames)
+            {
+                span.floorFrames = seconds;
+                std::copy(parts, parts + 5, span.floorFramesParts);
+            }
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+    }
+}
+
 // Every level's scene objects made, the best over the repetitions kept beside its drawn floor.
 void LevelLoads_FloorObjects(benchmark::State& state)
 {
@@ -976,6 +1129,7 @@ BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK_CAPTURE(LevelLoads_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(LevelLoads_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK(LevelLoads_FloorObjects)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(LevelLoads_FloorFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 
 // The loading work of a span, over all threads or on the player's thread alone; the frames it
 // drew are not in it.
@@ -1139,8 +1293,14 @@ public:
                     "whose scene is integrated but held once, and the one it is activated and starts in; the goal compares the rest with the floor.\n"
                     "Against the floor that draws, the frames' first draws of a program in a state (the driver generating its code, which that\n"
                     "floor does too) count on the load's side:\n");
-        double worst = 0, worstTotal = 0, worstLinked = 0, worstSecond = 0, sum = 0, drawn = 0;
-        size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0, worstSecondIndex = 0;
+        std::printf("What each floor holds. The floor: the files the load read, read again; the GL programs it built, compiled and linked; its\n"
+                    "texture uploads; one small draw with each program in each state the engine first drew it in (the driver's code generation),\n"
+                    "not the frames' pictures. The older floor: the reads, compiles and links alone. The second floor: the floor, and the scene\n"
+                    "file's objects parsed by protobuf. The floor with its frames drawn: the floor, and the frames the load presented drawn again\n"
+                    "by a raw GL program at the player's size from the player's own draws of them (their shaders, uniforms, textures, vertices\n"
+                    "and state, captured in a second, untimed load of each level), set beside the whole load, its frames in it:\n");
+        double worst = 0, worstTotal = 0, worstLinked = 0, worstSecond = 0, worstFrames = 0, sum = 0, drawn = 0;
+        size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0, worstSecondIndex = 0, worstFramesIndex = 0;
         for (size_t i = 0; i < player.levels.size(); ++i)
         {
             const Span& span = player.levels[i];
@@ -1165,6 +1325,19 @@ public:
                 if (load / second > worstSecond)
                     worstSecond = load / second, worstSecondIndex = i;
             }
+            if (span.floorFrames > 0)
+            {
+                const double* parts = span.floorFramesParts;
+                std::printf("  floor with its frames drawn: %.2f ms (reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, first draws %.2f ms, %zu "
+                            "frames the load presented drawn by raw GL %.2f ms, of %zu captured in the second load; %zu of the last frame's pixels differ "
+                            "from the player's%s%s); the load %.1f ms against it %.2fx\n",
+                    span.floorFrames * 1e3, parts[0] * 1e3, parts[1] * 1e3, parts[2] * 1e3, parts[3] * 1e3, span.pictures.size(), parts[4] * 1e3,
+                    span.picturesCaptured,
+                    span.picturesDiffer, span.picturesUnsupported.empty() ? "" : "; not all of them replayed as drawn: ", span.picturesUnsupported.c_str(),
+                    span.seconds * 1e3, span.seconds / span.floorFrames);
+                if (span.seconds / span.floorFrames > worstFrames)
+                    worstFrames = span.seconds / span.floorFrames, worstFramesIndex = i;
+            }
             // The other threads' work overlaps the frames: only the player's thread's is taken out.
             PrintBreakdown(span, 0, span.seconds - LoadingWork(span.mainWork, 0) - frames, ": the frames a load prescribes, a wait");
             std::printf("  the ask %.1f ms; each frame, real time / drawn:", span.askSeconds * 1e3);
@@ -1188,6 +1361,9 @@ public:
         if (worstSecond > 0)
             std::printf("worst level load without its prescribed frames / second floor (the floor and the scene's objects made): %.2fx (%s)\n", worstSecond,
                 player.levelNames[worstSecondIndex].c_str());
+        if (worstFrames > 0)
+            std::printf("worst level load with its frames / floor with its frames drawn: %.2fx (%s; goal: at most 1.5x)\n", worstFrames,
+                player.levelNames[worstFramesIndex].c_str());
     }
 
     void PrintMemory() const
