@@ -2,8 +2,15 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -122,5 +129,151 @@ TEST_F(FontLookupTests, TheFirstOfTwoRecordsWithOneKeyIsUsed)
     EXPECT_FLOAT_EQ(4, GetCharacterAdvance(p, 2, 0, 0, 1.0f, nullptr));
     // Size 0 records are stored under the font's size.
     EXPECT_FLOAT_EQ(1, GetCharacterAdvance(p, 'C', 16, 0, 1.0f, nullptr));
+}
+
+// The fields of a stored font that its older versions differ in.
+struct StoredAdvance
+{
+    int first = 0;
+    float second = 0;
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+struct StoredFont
+{
+    int version = 5;
+    float lineSpacing = 12;
+    int convertCase = 0;
+    dynamic_array<CharacterInfo> rects {kMemTempAlloc};
+    float ascent = 8;
+    float descent = -3;
+    bool grid = false;
+    int countX = 0, countY = 0;
+    dynamic_array<StoredAdvance> advances {kMemTempAlloc};
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(lineSpacing, "m_LineSpacing");
+        transfer.Transfer(convertCase, "m_ConvertCase");
+        transfer.Transfer(rects, "m_CharacterRects");
+        transfer.Transfer(ascent, "m_Ascent");
+        if (version >= 5)
+            transfer.Transfer(descent, "m_Descent");
+        if (version <= 3)
+        {
+            transfer.Transfer(grid, "m_GridFont");
+            if (grid)
+            {
+                transfer.Transfer(countX, "m_FontCountX");
+                transfer.Transfer(countY, "m_FontCountY");
+                transfer.Transfer(advances, "m_PerCharacterKerning");
+            }
+        }
+    }
+};
+
+void ReadStored(StoredFont& stored, Font& font)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginTransfer("Base", "Font", nullptr, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    stored.Transfer(write);
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    font.TransferSafeRead(read);
+}
+
+TEST_F(FontLookupTests, OlderFilesReadIntoTheCurrentSpacingDescentAndCharacters)
+{
+    CharacterInfo stored;
+    stored.index = 'A';
+    stored.advance = 7;
+    const struct
+    {
+        const char* what;
+        int version;
+        int convertCase;
+        float lineSpacing, descent;
+        size_t records;
+    } cases[] = {
+        {"current", 5, 0, 12, -3, 1},
+        {"current, dynamic: the stored characters are dropped", 5, Font::kDynamicFont, 12, -3, 0},
+        {"version 4: the descent follows from the ascent", 4, 0, 12, -4, 1},
+        {"version 1: one more line spacing", 1, 0, 13, -5, 1},
+    };
+    for (const auto& c : cases)
+    {
+        StoredFont file;
+        file.version = c.version;
+        file.convertCase = c.convertCase;
+        file.rects.push_back(stored);
+        Font& font = MakeFont(10, 0);
+        ReadStored(file, font);
+        EXPECT_FLOAT_EQ(c.lineSpacing, font.m_LineSpacing) << c.what;
+        EXPECT_FLOAT_EQ(c.descent, font.GetPrivate().m_Descent) << c.what;
+        EXPECT_EQ(c.records, font.GetPrivate().m_CharacterRects.size()) << c.what;
+    }
+}
+
+TEST_F(FontLookupTests, AGridFontOfAnOldFileTilesItsTextureFromTheTopRowDown)
+{
+    const struct
+    {
+        bool grid;
+        int countX, countY;
+        size_t records;
+    } cases[] = {{true, 16, 16, 256}, {false, 16, 16, 0}, {true, 0, 16, 0}};
+    for (const auto& c : cases)
+    {
+        StoredFont file;
+        file.version = 3;
+        file.grid = c.grid;
+        file.countX = c.countX;
+        file.countY = c.countY;
+        file.advances.push_back(StoredAdvance {65, 0.5f});
+        Font& font = MakeFont(10, 0);
+        ReadStored(file, font);
+        const FontPrivate& p = font.GetPrivate();
+        ASSERT_EQ(c.records, p.m_CharacterRects.size()) << c.countX << "x" << c.countY;
+        if (c.records == 0)
+            continue;
+        EXPECT_FLOAT_EQ(-16, p.m_PixelScale);
+        const struct
+        {
+            int index;
+            Rectf uv;
+            float advance;
+        } cells[] = {
+            {0, Rectf(0, 15.0f / 16, 1.0f / 16, 1.0f / 16), 1},
+            {17, Rectf(1.0f / 16, 14.0f / 16, 1.0f / 16, 1.0f / 16), 1},
+            {65, Rectf(1.0f / 16, 11.0f / 16, 1.0f / 16, 1.0f / 16), 0.5f},
+            {255, Rectf(15.0f / 16, 0, 1.0f / 16, 1.0f / 16), 1},
+        };
+        for (const auto& cell : cells)
+        {
+            const CharacterInfo& info = p.m_CharacterRects[size_t(cell.index)];
+            EXPECT_EQ(uint32_t(cell.index), info.index);
+            EXPECT_NEAR(cell.uv.x, info.uv.x, 1e-6f) << cell.index;
+            EXPECT_NEAR(cell.uv.y, info.uv.y, 1e-6f) << cell.index;
+            EXPECT_NEAR(cell.uv.width, info.uv.width, 1e-6f) << cell.index;
+            EXPECT_NEAR(cell.uv.height, info.uv.height, 1e-6f) << cell.index;
+            EXPECT_FLOAT_EQ(cell.advance, info.advance) << cell.index;
+            EXPECT_FLOAT_EQ(1, info.vert.width) << cell.index;
+            EXPECT_FLOAT_EQ(-1, info.vert.height) << cell.index;
+        }
+    }
 }
 }
