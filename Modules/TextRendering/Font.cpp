@@ -90,6 +90,20 @@ struct KerningChars
     }
 };
 
+// One advance of a grid font's per-character table (files of class version 3 and older).
+struct GridAdvance
+{
+    int first = 0;
+    float second = 0;
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
 struct KerningEntry
 {
     KerningChars first;
@@ -132,6 +146,10 @@ void CharacterInfo::Transfer(TransferFunction& transfer)
     transfer.Transfer(advance, "advance");
     transfer.Transfer(flipped, "flipped");
     transfer.Align();
+    // Records of other versions advanced by their width.
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        if (!transfer.IsCurrentVersion())
+            advance = vert.width;
 }
 
 bool CharacterLess(const CharacterInfo& a, const CharacterInfo& b)
@@ -191,6 +209,42 @@ void Font::Reset()
     m_LineSpacing = 0.1f;
 }
 
+namespace
+{
+// A grid font of cx x cy cells over its texture, top row first; the negative pixel scale is
+// turned into texture units when the font is loaded.
+template<class TransferFunction>
+void TransferGridFont(TransferFunction& transfer, FontPrivate& p)
+{
+    bool grid = false;
+    transfer.Transfer(grid, "m_GridFont");
+    if (!grid)
+        return;
+    int cx = 0, cy = 0;
+    transfer.Transfer(cx, "m_FontCountX");
+    transfer.Transfer(cy, "m_FontCountY");
+    dynamic_array<GridAdvance> advances(kMemTempAlloc);
+    transfer.Transfer(advances, "m_PerCharacterKerning");
+    // A damaged count makes no cells rather than an endless table.
+    if (cx <= 0 || cy <= 0 || int64_t(cx) * cy > 65536)
+        return;
+    p.m_PixelScale = float(-cx);
+    for (int i = 0; i < cx * cy; ++i)
+    {
+        const int column = i % cx, row = i / cx;
+        CharacterInfo info;
+        info.index = uint32_t(i);
+        info.uv = Rectf(float(column) / float(cx), 1.0f - float(row) / float(cy) - 1.0f / float(cy), 1.0f / float(cx), 1.0f / float(cy));
+        info.vert = Rectf(0, 0, 1, -1);
+        info.advance = 1;
+        for (const GridAdvance& entry : advances)
+            if (entry.first - p.m_AsciiStartOffset == i)
+                info.advance = entry.second;
+        p.m_CharacterRects.push_back(info);
+    }
+}
+}
+
 template<class TransferFunction>
 void Font::Transfer(TransferFunction& transfer)
 {
@@ -200,6 +254,9 @@ void Font::Transfer(TransferFunction& transfer)
     constexpr TransferKind kind = TransferFunction::kKind;
     transfer.Transfer(m_LineSpacing, "m_LineSpacing");
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    if constexpr (kind == TransferKind::kCheckedRead)
+        if (transfer.FileVersionEquals(1))
+            m_LineSpacing += 1;
     float fontSize = float(m_FontSize);
     transfer.Transfer(fontSize, "m_FontSize", kHideInEditorMetaFlag);
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead || kind == TransferKind::kRemapPPtr)
@@ -240,13 +297,22 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(p.m_FontData, "m_FontData", kHideInEditorMetaFlag);
     transfer.Align();
     transfer.Transfer(p.m_Ascent, "m_Ascent", kHideInEditorMetaFlag);
-    transfer.Transfer(p.m_Descent, "m_Descent", kHideInEditorMetaFlag);
+    bool derivedDescent = false;
+    if constexpr (kind == TransferKind::kCheckedRead)
+        derivedDescent = transfer.FileVersionAtMost(4);
+    if (derivedDescent)
+        p.m_Descent = p.m_Ascent - m_LineSpacing;
+    else
+        transfer.Transfer(p.m_Descent, "m_Descent", kHideInEditorMetaFlag);
     transfer.Transfer(p.m_DefaultStyle, "m_DefaultStyle", kHideInEditorMetaFlag);
     transfer.Transfer(p.m_FontNames, "m_FontNames", kHideInEditorMetaFlag);
     transfer.Align();
     transfer.Transfer(p.m_FallbackFonts, "m_FallbackFonts", kHideInEditorMetaFlag);
     transfer.Align();
     transfer.Transfer(p.m_FontRenderingMode, "m_FontRenderingMode");
+    if constexpr (kind == TransferKind::kCheckedRead)
+        if (transfer.FileVersionAtMost(3))
+            TransferGridFont(transfer, p);
     transfer.Transfer(p.m_UseLegacyBoundsCalculation, "m_UseLegacyBoundsCalculation", kHideInEditorMetaFlag);
 }
 

@@ -1587,6 +1587,18 @@ void Camera::SetDepthTextureMode(int mode)
     m_DepthTextureMode = mode;
 }
 
+bool Camera::UsesDynamicResolution() const
+{
+    const bool supported = GetGraphicsCaps().renderTextures.hasDynamicResolution;
+    if (m_CurrentTarget != nullptr)
+        return (m_CurrentTarget->GetRenderTextureDesc().flags & kRTDynamicScale) != 0 && supported;
+    if (m_TargetColorCount > 0 && m_TargetColorSurfaces[0] != nullptr)
+        return (m_TargetColorSurfaces[0]->flags & kRenderSurfaceDynamicScale) != 0;
+    if (m_TargetDepthSurface != nullptr)
+        return (m_TargetDepthSurface->flags & kRenderSurfaceDynamicScale) != 0;
+    return m_AllowDynamicResolution && supported;
+}
+
 void Camera::RenderDepthTextures(GfxDevice& device, int extraModes)
 {
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
@@ -1626,8 +1638,10 @@ namespace
 RenderTexture* BeginDepthTextureRender(GfxDevice& device, const Camera& camera, int colorFormat, const char* name, const ColorRGBAf& clearColor)
 {
     const RectInt pixels = CameraPixelRect(camera);
-    // Depth with stencil, linear, one sample.
-    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(pixels.width, pixels.height, 2, colorFormat, 0, 1, 1, 0);
+    // Depth with stencil, linear, one sample; scaled with the camera's own target.
+    const int dynamicScale = camera.UsesDynamicResolution() ? 0x40 : 0;
+    RenderTexture* texture =
+        GetRenderBufferManager().GetTempBufferLegacy2D(pixels.width, pixels.height, 2, colorFormat, dynamicScale, 1, 1, 0);
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);

@@ -171,6 +171,10 @@ public:
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     void SetAllowDynamicResolution(bool allow) { m_AllowDynamicResolution = allow; }
+    // Whether what the camera draws into follows the dynamic resolution scale: the current
+    // target's flag, else the first target colour surface's or the depth surface's, else the
+    // camera's own setting; textures and the setting count only where the device scales.
+    bool UsesDynamicResolution() const;
     bool GetForceIntoRT() const { return m_ForceIntoRT; }
     void SetForceIntoRT(bool force) { m_ForceIntoRT = force; }
     int GetTargetEye() const { return m_TargetEye; }

@@ -523,6 +523,68 @@ TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)
     GetGraphicsCaps() = saved;
 }
 
+TEST_F(CameraTests, DynamicResolutionFollowsTheTargetTheCameraDrawsInto)
+{
+    enum Source
+    {
+        kCurrentTarget,
+        kColorSurface,
+        kDepthSurface,
+        kOwnSetting
+    };
+    struct Case
+    {
+        Source source;
+        bool flag;
+        bool supported;
+        bool expected;
+    };
+    // Surfaces carry their flag only where the device scales them, so it holds as it is.
+    const Case cases[] = {
+        {kCurrentTarget, true, true, true},
+        {kCurrentTarget, true, false, false},
+        {kCurrentTarget, false, true, false},
+        {kColorSurface, true, false, true},
+        {kColorSurface, false, true, false},
+        {kDepthSurface, true, false, true},
+        {kDepthSurface, false, true, false},
+        {kOwnSetting, true, true, true},
+        {kOwnSetting, true, false, false},
+        {kOwnSetting, false, true, false},
+    };
+    const GraphicsCaps saved = GetGraphicsCaps();
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().renderTextures.hasDynamicResolution = c.supported;
+        Camera& camera = MakeCamera("Eye", Vector3f::zero);
+        // The camera's own setting is on in every case but its own, where the case gives it.
+        camera.SetAllowDynamicResolution(c.source == kOwnSetting ? c.flag : true);
+        RenderTexture* texture = nullptr;
+        RenderSurfaceBase surface;
+        surface.flags = c.flag ? kRenderSurfaceDynamicScale : 0;
+        RenderSurfaceBase* colors[1] = {&surface};
+        if (c.source == kCurrentTarget)
+        {
+            texture = CreateObjectOfType<RenderTexture>();
+            texture->Reset();
+            texture->SetUseDynamicScale(c.flag);
+            camera.SetCurrentTarget(texture);
+        }
+        else if (c.source == kColorSurface)
+            camera.SetTargetBuffersInternal(nullptr, 1, colors, nullptr, nullptr);
+        else if (c.source == kDepthSurface)
+            camera.SetTargetBuffersInternal(nullptr, 0, nullptr, &surface, nullptr);
+        EXPECT_EQ(c.expected, camera.UsesDynamicResolution())
+            << "source " << int(c.source) << " flag " << c.flag << " supported " << c.supported;
+        camera.SetTargetBuffersInternal(nullptr, 0, nullptr, nullptr, nullptr);
+        camera.SetCurrentTarget(nullptr);
+        DestroyObjectImmediate(camera.GetGameObjectPtr(), false);
+        if (texture != nullptr)
+            DestroySingleObject(texture);
+    }
+    GetGraphicsCaps() = saved;
+}
+
 RenderTexture& MakeTarget(int width, int height)
 {
     RenderTexture* target = CreateObjectOfType<RenderTexture>();

@@ -422,7 +422,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
         if (to <= from || channels < 0)
             return;
         const DynamicVBODrawRange range {sizeof(GUITextureVertex), 0, written, 2, (from / 4) * 12, ((to - from) / 4) * 6};
-        vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexChannels, GetInterleavedVertexDeclaration(device, kGUITextureVertexChannels), &range, 1);
+        vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexFormat, GetInterleavedVertexDeclaration(device, kGUITextureVertexFormat), &range, 1);
         ++m_LastDrawCalls;
     };
     // Consecutive flares with one texture share a draw.

@@ -184,6 +184,6 @@ void GUITexture::DrawTexture(const Rectf& r)
     {
         const int channels = material->SetPass(pass, subShader, nullptr, nullptr, m_PropertySheet);
         if (channels >= 0)
-            vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexChannels, GetInterleavedVertexDeclaration(device, kGUITextureVertexChannels));
+            vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexFormat, GetInterleavedVertexDeclaration(device, kGUITextureVertexFormat));
     }
 }

@@ -219,7 +219,7 @@ void HaloManager::RenderHalos(const CullingResults* visible, const ShaderKeyword
     const int channels = m_Material->SetPass(0, m_Material->GetShader()->GetActiveSubShaderIndex());
     if (channels >= 0)
     {
-        vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexChannels, GetInterleavedVertexDeclaration(device, kGUITextureVertexChannels));
+        vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexFormat, GetInterleavedVertexDeclaration(device, kGUITextureVertexFormat));
         m_LastDrawnVertices = int(vertexCount);
     }
     if (!stereo)

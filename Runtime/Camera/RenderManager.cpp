@@ -37,14 +37,14 @@ RenderManager::RenderManager()
 {
     m_OnRenderObject.MakeHead();
     SetNuboRenderObjectList(&m_OnRenderObject);
-    CreateFlareManager();
     CreateHaloManager();
+    CreateFlareManager();
 }
 
 RenderManager::~RenderManager()
 {
-    DestroyHaloManager();
     DestroyFlareManager();
+    DestroyHaloManager();
     SetNuboRenderObjectList(nullptr);
     // A behaviour that leaves later must not write into this head.
     while (!m_OnRenderObject.IsEmptyHead())

@@ -237,7 +237,7 @@ void DrawTextureCore(const Rectf& screenRect, const Texture* texture, const Rect
             continue;
         const int channels = drawn->SetPass(i, subShader, nullptr, nullptr, &values);
         if (channels >= 0)
-            vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexChannels, GetInterleavedVertexDeclaration(device, kGUITextureVertexChannels));
+            vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexFormat, GetInterleavedVertexDeclaration(device, kGUITextureVertexFormat));
     }
 }
 

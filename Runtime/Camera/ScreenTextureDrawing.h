@@ -20,8 +20,8 @@ struct GUITextureVertex
     float u, v;
 };
 static_assert(sizeof(GUITextureVertex) == 24);
-// Position, colour and UV0 in the device's channel bits.
-inline constexpr uint32_t kGUITextureVertexChannels = 13;
+// The layout of GUITextureVertex: position, colour and UV0 in the device's channel bits.
+inline constexpr uint32_t kGUITextureVertexFormat = 13;
 // A nine-slice grid: 4 by 4 vertices, two triangles per cell.
 inline constexpr uint32_t kNineSliceVertexCount = 16;
 inline constexpr uint32_t kNineSliceIndexCount = 54;

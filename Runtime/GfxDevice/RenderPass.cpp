@@ -91,8 +91,10 @@ void GfxDevice::BeginRenderPass(const RenderPassSetup& setup)
         if (surface->samples != refSamples)
             return LogRenderPassError("BeginRenderPass: Attachment AA sample counts must match");
     }
-    if (setup.depthAttachment >= 0 && size_t(setup.depthAttachment) < setup.attachments.size() &&
-        setup.attachments[size_t(setup.depthAttachment)].surface->color)
+    // An index past the attachments would be read and written by the emulation's use table.
+    if (setup.depthAttachment >= 0 && size_t(setup.depthAttachment) >= setup.attachments.size())
+        return LogRenderPassError("BeginRenderPass: Depth attachment index out of range");
+    if (setup.depthAttachment >= 0 && setup.attachments[size_t(setup.depthAttachment)].surface->color)
         return LogRenderPassError("BeginRenderPass: Cannot use color surface as depth attachment");
     for (const RenderPassSubPass& subPass : setup.subPasses)
         for (int index : subPass.colorAttachments)

@@ -194,6 +194,8 @@ TEST_F(RenderPassTests, InvalidPassesAreRefusedWithTheirReasons)
         pass.attachments[1] = Attachment(Surface(true, 64, 32, 4), 0, 0);
         cases.push_back({"BeginRenderPass: Attachment AA sample counts must match", pass});
         pass.attachments[1] = Attachment(Surface(true), 0, 0);
+        pass.depthAttachment = 2;
+        cases.push_back({"BeginRenderPass: Depth attachment index out of range", pass});
         pass.depthAttachment = 1;
         cases.push_back({"BeginRenderPass: Cannot use color surface as depth attachment", pass});
         pass.attachments[1] = Attachment(Surface(false), 0, 0);

@@ -17,7 +17,7 @@ void ShaderPropertySheet::SetTextureFromObject(int recordOffset, const TextureNa
     const int width = stored ? texture->GetGLWidth() : texture->GetDataWidth();
     const int height = stored ? texture->GetGLHeight() : texture->GetDataHeight();
     TextureBindingRecord record = ReadTextureRecord(recordOffset);
-    SetTextureBinding(record, id, texture->GetDimension(), texture->GetBindingExtra(), texture->IsMultisampled() ? 1 : 0, names.nameID);
+    AssignTextureProperty(record, id, texture->GetDimension(), texture->GetBindingExtra(), texture->IsMultisampled() ? 1 : 0, names.nameID);
     WriteTextureRecord(recordOffset, record);
     // The stored pair, not a type's own answer.
     const Vector2f texel = texture->Texture::GetTexelSize();

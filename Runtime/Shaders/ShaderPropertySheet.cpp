@@ -450,7 +450,7 @@ const float* ShaderPropertySheet::GetFloats(int nameID, int* count) const
     return reinterpret_cast<const float*>(GetValueData(position));
 }
 
-void SetTextureBinding(ShaderPropertySheet::TextureBindingRecord& record, TextureID texture, int dimension, int extra, int multisampled, int nameID)
+void AssignTextureProperty(ShaderPropertySheet::TextureBindingRecord& record, TextureID texture, int dimension, int extra, int multisampled, int nameID)
 {
     record.texture = texture;
     record.dimension = dimension;
@@ -490,7 +490,7 @@ void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int 
     }
     const int offset = int(m_Descriptors[size_t(position)] & kOffsetMask);
     TextureBindingRecord record = ReadTextureRecord(offset);
-    SetTextureBinding(record, texture, dimension, extra, multisampled ? 1 : 0, nameID);
+    AssignTextureProperty(record, texture, dimension, extra, multisampled ? 1 : 0, nameID);
     WriteTextureRecord(offset, record);
 }
 
@@ -558,7 +558,7 @@ void ShaderPropertySheet::SetTextureAuxVector(const TextureNameRecord& names, in
 void ShaderPropertySheet::ClearTextureBindingAt(int recordOffset, const TextureNameRecord& names)
 {
     TextureBindingRecord record = ReadTextureRecord(recordOffset);
-    SetTextureBinding(record, TextureID(), kTexDimNone, 0, 0, names.nameID);
+    AssignTextureProperty(record, TextureID(), kTexDimNone, 0, 0, names.nameID);
     WriteTextureRecord(recordOffset, record);
     WriteTextureAuxVector(recordOffset, names, kAuxTexelSize, kDefaultTexelSize);
     WriteTextureAuxVector(recordOffset, names, kAuxHDR, kDefaultDecode);
@@ -573,7 +573,7 @@ void ShaderPropertySheet::SetTextureBindingRecord(const TextureNameRecord& names
         return;
     }
     TextureBindingRecord record = ReadTextureRecord(offset);
-    SetTextureBinding(record, binding->texture, binding->dimension, binding->extra, binding->multisampled, names.nameID);
+    AssignTextureProperty(record, binding->texture, binding->dimension, binding->extra, binding->multisampled, names.nameID);
     WriteTextureRecord(offset, record);
     WriteTextureAuxVector(offset, names, kAuxTexelSize, binding->texelSize);
     WriteTextureAuxVector(offset, names, kAuxHDR, binding->hdr);
@@ -588,7 +588,7 @@ void ShaderPropertySheet::SetTextureIDAndSize(const TextureNameRecord& names, Te
         return;
     }
     TextureBindingRecord record = ReadTextureRecord(offset);
-    SetTextureBinding(record, texture, kTexDim2D, 0, 0, names.nameID);
+    AssignTextureProperty(record, texture, kTexDim2D, 0, 0, names.nameID);
     WriteTextureRecord(offset, record);
     WriteTextureAuxVector(offset, names, kAuxTexelSize, texelSize);
     WriteTextureAuxVector(offset, names, kAuxHDR, kDefaultDecode);

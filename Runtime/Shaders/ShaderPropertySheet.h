@@ -246,7 +246,7 @@ private:
 
 // Fills words 0 to 4 of a texture record; a dimension other than the property expects is
 // reported and bound anyway.
-void SetTextureBinding(ShaderPropertySheet::TextureBindingRecord& record, TextureID texture, int dimension, int extra, int multisampled, int nameID);
+void AssignTextureProperty(ShaderPropertySheet::TextureBindingRecord& record, TextureID texture, int dimension, int extra, int multisampled, int nameID);
 
 // The shader globals: the enabled keywords passes choose their variants by and the global
 // property values. Render loops take private copies.

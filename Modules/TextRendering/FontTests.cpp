@@ -1,0 +1,279 @@
+#include "Modules/TextRendering/Font.h"
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using namespace TextRendering;
+
+class FontLookupTests : public ObjectSystemTest
+{
+protected:
+    // The class without its module start-up: the lookups need no faces or scripts.
+    void RegisterManagers() override
+    {
+        NamedObject::RegisterClass();
+        RegisterObjectClass<Font>(128, "Font");
+    }
+
+    Font& MakeFont(int fontSize, int convertCase)
+    {
+        Font* font = CreateObjectOfType<Font>();
+        font->m_FontSize = fontSize;
+        font->GetPrivate().m_ConvertCase = convertCase;
+        return *font;
+    }
+
+    // A record whose advance tells which one a lookup found.
+    static void Add(Font& font, int c, int size, int style, float advance)
+    {
+        AddCharacterInfo(font.GetPrivate(), Rectf(0, 0, 1, 1), Rectf(0, 0, 8, -8), advance, c, false, size, style, 1.0f);
+    }
+};
+
+TEST_F(FontLookupTests, SizesStylesAndCaseChooseTheRecord)
+{
+    Font& dynamicFont = MakeFont(500, Font::kDynamicFont);
+    Add(dynamicFont, 'A', 500, 0, 5);
+    Add(dynamicFont, 'A', 20, 1, 6);
+    Font& bitmap = MakeFont(16, 0);
+    Add(bitmap, 'A', 0, 0, 7);
+    Font& upper = MakeFont(16, 1);
+    Add(upper, 'A', 0, 0, 8);
+    Font& lower = MakeFont(16, 2);
+    Add(lower, 'a', 0, 0, 9);
+    struct Case
+    {
+        Font* font;
+        int c, size, style;
+        float advance;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        // Sizes above 500 are looked up as 500; size 0 is the font's own.
+        {&dynamicFont, 'A', 501, 0, 5, 0},
+        {&dynamicFont, 'A', 0, 0, 5, 0},
+        {&dynamicFont, 'A', 20, 1, 6, 0},
+        {&dynamicFont, 'A', 20, 0, 0, 0},
+        // A bitmap font has one size and one style: another size finds nothing, bold finds
+        // the plain record; both are reported.
+        {&bitmap, 'A', 0, 0, 7, 0},
+        {&bitmap, 'A', 16, 0, 7, 0},
+        {&bitmap, 'A', 12, 0, 0, 1},
+        {&bitmap, 'A', 16, 1, 7, 2},
+        {&bitmap, 'a', 16, 0, 0, 0},
+        // Case conversion works on the low byte of the character.
+        {&upper, 'a', 0, 0, 8, 0},
+        {&upper, 'A' + 0x100, 0, 0, 8, 0},
+        {&upper, 'a' + 0x300, 0, 0, 8, 0},
+        {&lower, 'A', 0, 0, 9, 0},
+    };
+    for (const Case& c : cases)
+    {
+        unsigned flags = 0;
+        EXPECT_FLOAT_EQ(c.advance, GetCharacterAdvance(c.font->GetPrivate(), c.c, c.size, c.style, 1.0f, &flags))
+            << "character " << c.c << " size " << c.size << " style " << c.style;
+        EXPECT_EQ(c.flags, flags) << "character " << c.c << " size " << c.size << " style " << c.style;
+    }
+}
+
+TEST_F(FontLookupTests, ABitmapFontOfSizeZeroFindsItsRecordsForOtherSizes)
+{
+    Font& font = MakeFont(0, 0);
+    Add(font, 'B', 0, 0, 3);
+    unsigned flags = 0;
+    EXPECT_FLOAT_EQ(3, GetCharacterAdvance(font.GetPrivate(), 'B', 14, 0, 1.0f, &flags));
+    EXPECT_EQ(1u, flags);
+}
+
+TEST_F(FontLookupTests, ADynamicFontClaimsEveryCharacterFromTheSpaceUp)
+{
+    Font& font = MakeFont(16, Font::kDynamicFont);
+    const struct
+    {
+        int c;
+        bool has;
+    } cases[] = {{0, false}, {10, false}, {31, false}, {32, true}, {'A', true}, {0x4E2D, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.has, HasCharacter(font.GetPrivate(), c.c, 16, 0)) << c.c;
+}
+
+TEST_F(FontLookupTests, TheFirstOfTwoRecordsWithOneKeyIsUsed)
+{
+    Font& font = MakeFont(16, 0);
+    FontPrivate& p = font.GetPrivate();
+    CharacterInfo first;
+    first.index = 'C';
+    first.advance = 1;
+    CharacterInfo second = first;
+    second.advance = 2;
+    // A record without an index takes its position.
+    CharacterInfo positional;
+    positional.index = uint32_t(-1);
+    positional.advance = 4;
+    p.m_CharacterRects.push_back(first);
+    p.m_CharacterRects.push_back(second);
+    p.m_CharacterRects.push_back(positional);
+    RebuildCharacterLookup(p);
+    EXPECT_FLOAT_EQ(1, GetCharacterAdvance(p, 'C', 0, 0, 1.0f, nullptr));
+    EXPECT_FLOAT_EQ(4, GetCharacterAdvance(p, 2, 0, 0, 1.0f, nullptr));
+    // Size 0 records are stored under the font's size.
+    EXPECT_FLOAT_EQ(1, GetCharacterAdvance(p, 'C', 16, 0, 1.0f, nullptr));
+}
+
+// The fields of a stored font that its older versions differ in.
+struct StoredAdvance
+{
+    int first = 0;
+    float second = 0;
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+struct StoredFont
+{
+    int version = 5;
+    float lineSpacing = 12;
+    int convertCase = 0;
+    dynamic_array<CharacterInfo> rects {kMemTempAlloc};
+    float ascent = 8;
+    float descent = -3;
+    bool grid = false;
+    int countX = 0, countY = 0;
+    dynamic_array<StoredAdvance> advances {kMemTempAlloc};
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(lineSpacing, "m_LineSpacing");
+        transfer.Transfer(convertCase, "m_ConvertCase");
+        transfer.Transfer(rects, "m_CharacterRects");
+        transfer.Transfer(ascent, "m_Ascent");
+        if (version >= 5)
+            transfer.Transfer(descent, "m_Descent");
+        if (version <= 3)
+        {
+            transfer.Transfer(grid, "m_GridFont");
+            if (grid)
+            {
+                transfer.Transfer(countX, "m_FontCountX");
+                transfer.Transfer(countY, "m_FontCountY");
+                transfer.Transfer(advances, "m_PerCharacterKerning");
+            }
+        }
+    }
+};
+
+void ReadStored(StoredFont& stored, Font& font)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginTransfer("Base", "Font", nullptr, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    stored.Transfer(write);
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    font.TransferSafeRead(read);
+}
+
+TEST_F(FontLookupTests, OlderFilesReadIntoTheCurrentSpacingDescentAndCharacters)
+{
+    CharacterInfo stored;
+    stored.index = 'A';
+    stored.advance = 7;
+    const struct
+    {
+        const char* what;
+        int version;
+        int convertCase;
+        float lineSpacing, descent;
+        size_t records;
+    } cases[] = {
+        {"current", 5, 0, 12, -3, 1},
+        {"current, dynamic: the stored characters are dropped", 5, Font::kDynamicFont, 12, -3, 0},
+        {"version 4: the descent follows from the ascent", 4, 0, 12, -4, 1},
+        {"version 1: one more line spacing", 1, 0, 13, -5, 1},
+    };
+    for (const auto& c : cases)
+    {
+        StoredFont file;
+        file.version = c.version;
+        file.convertCase = c.convertCase;
+        file.rects.push_back(stored);
+        Font& font = MakeFont(10, 0);
+        ReadStored(file, font);
+        EXPECT_FLOAT_EQ(c.lineSpacing, font.m_LineSpacing) << c.what;
+        EXPECT_FLOAT_EQ(c.descent, font.GetPrivate().m_Descent) << c.what;
+        EXPECT_EQ(c.records, font.GetPrivate().m_CharacterRects.size()) << c.what;
+    }
+}
+
+TEST_F(FontLookupTests, AGridFontOfAnOldFileTilesItsTextureFromTheTopRowDown)
+{
+    const struct
+    {
+        bool grid;
+        int countX, countY;
+        size_t records;
+    } cases[] = {{true, 16, 16, 256}, {false, 16, 16, 0}, {true, 0, 16, 0}};
+    for (const auto& c : cases)
+    {
+        StoredFont file;
+        file.version = 3;
+        file.grid = c.grid;
+        file.countX = c.countX;
+        file.countY = c.countY;
+        file.advances.push_back(StoredAdvance {65, 0.5f});
+        Font& font = MakeFont(10, 0);
+        ReadStored(file, font);
+        const FontPrivate& p = font.GetPrivate();
+        ASSERT_EQ(c.records, p.m_CharacterRects.size()) << c.countX << "x" << c.countY;
+        if (c.records == 0)
+            continue;
+        EXPECT_FLOAT_EQ(-16, p.m_PixelScale);
+        const struct
+        {
+            int index;
+            Rectf uv;
+            float advance;
+        } cells[] = {
+            {0, Rectf(0, 15.0f / 16, 1.0f / 16, 1.0f / 16), 1},
+            {17, Rectf(1.0f / 16, 14.0f / 16, 1.0f / 16, 1.0f / 16), 1},
+            {65, Rectf(1.0f / 16, 11.0f / 16, 1.0f / 16, 1.0f / 16), 0.5f},
+            {255, Rectf(15.0f / 16, 0, 1.0f / 16, 1.0f / 16), 1},
+        };
+        for (const auto& cell : cells)
+        {
+            const CharacterInfo& info = p.m_CharacterRects[size_t(cell.index)];
+            EXPECT_EQ(uint32_t(cell.index), info.index);
+            EXPECT_NEAR(cell.uv.x, info.uv.x, 1e-6f) << cell.index;
+            EXPECT_NEAR(cell.uv.y, info.uv.y, 1e-6f) << cell.index;
+            EXPECT_NEAR(cell.uv.width, info.uv.width, 1e-6f) << cell.index;
+            EXPECT_NEAR(cell.uv.height, info.uv.height, 1e-6f) << cell.index;
+            EXPECT_FLOAT_EQ(cell.advance, info.advance) << cell.index;
+            EXPECT_FLOAT_EQ(1, info.vert.width) << cell.index;
+            EXPECT_FLOAT_EQ(-1, info.vert.height) << cell.index;
+        }
+    }
+}
+}

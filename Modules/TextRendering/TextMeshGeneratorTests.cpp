@@ -1,0 +1,160 @@
+#include "Modules/TextRendering/TextMeshGenerator.h"
+
+#include "Modules/TextRendering/Font.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace TextRendering;
+
+// A bitmap font of size 10: 'A' is 10 wide, the space 5 (tab stops every 20 at tab size 4);
+// ascent 8, descent -2, line spacing 12.
+class TextMeshGeneratorTests : public ObjectSystemTest
+{
+protected:
+    void RegisterManagers() override
+    {
+        NamedObject::RegisterClass();
+        RegisterObjectClass<Font>(128, "Font");
+    }
+
+    void SetUp() override
+    {
+        ObjectSystemTest::SetUp();
+        font = CreateObjectOfType<Font>();
+        font->m_FontSize = 10;
+        font->m_LineSpacing = 12;
+        FontPrivate& p = font->GetPrivate();
+        p.m_Ascent = 8;
+        p.m_Descent = -2;
+        AddCharacterInfo(p, Rectf(0, 0, 1, 1), Rectf(0, -8, 10, -10), 10, 'A', false, 0, 0, 1.0f);
+        AddCharacterInfo(p, Rectf(0, 0, 0, 0), Rectf(0, 0, 0, 0), 5, ' ', false, 0, 0, 1.0f);
+        settings.extents = Vector2f(0, 1000);
+    }
+
+    // Prepares and generates; answers what Generate answered.
+    bool Generate(const std::string& text)
+    {
+        units.assign(text.begin(), text.end());
+        sink.resize_initialized(units.size() * 4 + 4);
+        generator = std::make_unique<TextMeshGenerator>(units.data(), int(units.size()), font->GetPrivate(),
+            ColorRGBA32(255, 255, 255, 255), settings, sink);
+        EXPECT_TRUE(generator->Prepare());
+        return generator->Generate();
+    }
+
+    Font* font = nullptr;
+    TextGeneratorSettings settings;
+    std::vector<uint16_t> units;
+    dynamic_array<UIVertex> sink {kMemTempAlloc};
+    std::unique_ptr<TextMeshGenerator> generator;
+};
+
+TEST_F(TextMeshGeneratorTests, AnEmptyTextIsOneCollapsedLine)
+{
+    EXPECT_TRUE(Generate(""));
+    EXPECT_EQ(4, generator->GetVertexCount());
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_FLOAT_EQ(0, sink[size_t(k)].position.x);
+        EXPECT_FLOAT_EQ(8, sink[size_t(k)].position.y);
+    }
+    EXPECT_TRUE(generator->GetIndices(0).empty());
+    ASSERT_EQ(1u, generator->GetLines().size());
+    const Rectf rect = generator->GetTextRect();
+    EXPECT_FLOAT_EQ(0, rect.y);
+    EXPECT_FLOAT_EQ(0, rect.width);
+    EXPECT_FLOAT_EQ(10, rect.height);
+}
+
+TEST_F(TextMeshGeneratorTests, TabsGoToTheNextStopEvenFromAStop)
+{
+    const struct
+    {
+        const char* text;
+        int tab;
+        float advance;
+        float after;
+    } cases[] = {
+        {"\t", 0, 20, 20},
+        {"A\t", 1, 10, 20},
+        {"AA\t", 2, 20, 40},
+        {"\t\t", 1, 20, 40},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(Generate(c.text)) << c.text;
+        EXPECT_FLOAT_EQ(c.advance, generator->GetAdvances()[size_t(c.tab)]) << c.text;
+        EXPECT_FLOAT_EQ(c.after, generator->GetCursorPositions()[size_t(c.tab) + 1].x) << c.text;
+    }
+}
+
+TEST_F(TextMeshGeneratorTests, WrappingBreaksBeforeAWordOrInsideOneThatCannotFit)
+{
+    // The second word moves down whole; a word wider than the box breaks before its fourth
+    // letter and does not fit.
+    const struct
+    {
+        const char* text;
+        float width;
+        bool fits;
+        int firstOfSecondLine;
+    } cases[] = {
+        {"A A", 20, true, 2},
+        {"AAAAAA", 35, false, 3},
+    };
+    for (const auto& c : cases)
+    {
+        settings.extents.x = c.width;
+        EXPECT_EQ(c.fits, Generate(c.text)) << c.text;
+        const std::vector<Vector2f>& cursor = generator->GetCursorPositions();
+        EXPECT_FLOAT_EQ(0, cursor[size_t(c.firstOfSecondLine)].x) << c.text;
+        EXPECT_GT(cursor[size_t(c.firstOfSecondLine)].y, cursor[0].y) << c.text;
+        ASSERT_EQ(2u, generator->GetLines().size()) << c.text;
+        EXPECT_EQ(c.firstOfSecondLine, generator->GetLines()[1].startCharIdx) << c.text;
+    }
+}
+
+TEST_F(TextMeshGeneratorTests, AMaterialPastTheEighthWarnsAndDrawsWithTheFirst)
+{
+    ScopedLogCapture logs;
+    EXPECT_TRUE(Generate("<material=9>A</material><material=2>A</material>"));
+    EXPECT_EQ(std::vector<std::string> {"Only 8 materials are allowed per TextMesh."}, logs.Messages());
+    EXPECT_EQ(3, generator->GetMaterialCount());
+    // The first 'A' (index 12) goes to material 0, the second (index 36) to material 2.
+    const std::vector<uint16_t> first = {49, 50, 48, 50, 51, 48};
+    EXPECT_EQ(first, generator->GetIndices(0));
+    const std::vector<uint16_t> second = {145, 146, 144, 146, 147, 144};
+    EXPECT_EQ(second, generator->GetIndices(2));
+}
+
+TEST_F(TextMeshGeneratorTests, ATooLongTextIsCutToTheLargestThatSixteenBitIndicesHold)
+{
+    ScopedLogCapture logs;
+    const struct
+    {
+        int length;
+        int kept;
+        size_t errors;
+    } cases[] = {{16382, 16382, 0}, {16383, 16382, 1}};
+    for (const auto& c : cases)
+    {
+        logs.Clear();
+        Generate(std::string(size_t(c.length), 'A'));
+        EXPECT_EQ(c.kept, generator->GetCharacterCount()) << c.length;
+        ASSERT_EQ(c.errors, logs.Errors().size()) << c.length;
+        if (c.errors != 0)
+        {
+            EXPECT_EQ("String too long for TextMeshGenerator. Cutting off characters.", logs.Errors()[0]);
+        }
+    }
+}
+}
