@@ -7,7 +7,7 @@
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
-#include "Runtime/VirtualFileSystem/MemoryFileData.h"
+#include "Runtime/VirtualFileSystem/RingBufferMemoryFileData.h"
 
 #include <algorithm>
 #include <limits>
