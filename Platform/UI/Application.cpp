@@ -9,6 +9,7 @@
 #include "Platform/Core/SystemLog.h"
 #include "Platform/UI/Device.h"
 #include "Platform/UI/DisplayLink.h"
+#include "Platform/UI/LocalNotification.h"
 #include "Platform/UI/PlatformClasses.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/ViewController.h"
