@@ -1,5 +1,6 @@
 #include "Classes/ZizavAppController.h"
 
+#include "Platform/UI/LocalNotification.h"
 #include "mln/attribution/FlurrySdk.h"
 #include "Classes/AppDelegateListener.h"
 #include "Classes/RenderPluginDelegate.h"

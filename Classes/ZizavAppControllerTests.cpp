@@ -14,6 +14,7 @@
 #include "Platform/Media/MediaClipWriter.h"
 #include "Platform/UI/Device.h"
 #include "Platform/UI/DisplayLink.h"
+#include "Platform/UI/LocalNotification.h"
 #include "Platform/UI/Window.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"

@@ -1,6 +1,7 @@
 #include "Platform/Notifications/LocalNotificationSchedule.h"
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/UI/Application.h"
 
 #include <algorithm>
 

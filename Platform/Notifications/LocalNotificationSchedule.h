@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UI/Application.h"
+#include "Platform/UI/LocalNotification.h"
 
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/PropertyList.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/LocalNotification.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/SensorInput.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"

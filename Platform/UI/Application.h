@@ -15,6 +15,7 @@ namespace plat::ui
 {
 class Application;
 class Window;
+struct LocalNotification;
 
 enum ApplicationState : int
 {
@@ -22,32 +23,6 @@ enum ApplicationState : int
     kApplicationStateInactive = 1,
     kApplicationStateBackground = 2,
 };
-
-// A local notification: what the application schedules, presents and receives. Absent texts
-// and an absent fire date are none, not empty.
-struct LocalNotification
-{
-    std::optional<std::string> alertBody;
-    std::optional<std::string> alertAction;
-    std::optional<std::string> soundName;
-    PropertyValue userInfo;
-    // Seconds since 2001-01-01 00:00:00 UTC.
-    std::optional<double> fireDate;
-    // The calendar unit of the repetition; 0 for none.
-    uint32_t repeatInterval = 0;
-    int applicationIconBadgeNumber = 0;
-    bool hasAction = true;
-
-    bool operator==(const LocalNotification& other) const = default;
-    // Its property-list form: {"alertBody", "alertAction", "soundName", "fireDate",
-    // "repeatInterval", "applicationIconBadgeNumber", "hasAction", "userInfo"}, absent values
-    // left out.
-    PropertyValue ToPropertyValue() const;
-    static LocalNotification FromPropertyValue(const PropertyValue& value);
-};
-
-// The platform's default notification sound name.
-extern const char* const kLocalNotificationDefaultSoundName;
 
 // An error the platform reports.
 struct Error

@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/SimpleLock.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <algorithm>
@@ -150,6 +151,7 @@ AVFoundationMediaLoader::AVFoundationMediaLoader(PlayerPriv* playerPriv, bool ha
     , m_PendingSeekTime(plat::MediaTime::Invalid())
     , m_ChangingCompositionRateMultiplier(false)
     , m_DataProvider(nullptr)
+    , m_DataProviderLock(ZIZAV_NEW(SimpleLock, kMemVideo)())
     , m_Initialized(false)
     , m_PlayerReady(false)
     , m_PlayerItemReady(false)
@@ -184,6 +186,7 @@ AVFoundationMediaLoader::~AVFoundationMediaLoader()
 {
     *m_Self = nullptr;
     Close();
+    ZIZAV_DELETE(m_DataProviderLock, kMemVideo);
 }
 
 void AVFoundationMediaLoader::PostToMain(void (*task)(AVFoundationMediaLoader&))
@@ -480,7 +483,7 @@ void AVFoundationMediaLoader::Close()
     m_Player.reset();
     if (m_DataProvider != nullptr)
     {
-        SimpleLock::AutoLock lock(m_DataProviderLock);
+        SimpleLock::AutoLock lock(*m_DataProviderLock);
         ZIZAV_DELETE(m_DataProvider, kMemVideo);
         m_DataProvider = nullptr;
     }
@@ -883,7 +886,7 @@ bool AVFoundationMediaLoader::ShouldWaitForLoadingOfRequestedResource(plat::Medi
         void* buffer = VideoReadBufferPool::Take(n);
         uint32_t read = 0;
         {
-            SimpleLock::AutoLock lock(m_DataProviderLock);
+            SimpleLock::AutoLock lock(*m_DataProviderLock);
             if (buffer != nullptr)
                 read = m_DataProvider->ReadAt(offset, n, buffer);
         }

@@ -3,7 +3,6 @@
 #include "Platform/Media/MediaResourceLoader.h"
 #include "Platform/Media/MediaTime.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/SimpleLock.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +23,7 @@ class GLESCacheTexture;
 struct MediaTrack;
 }
 class AVFoundationVideoPlayback;
+class SimpleLock;
 class VideoDataFileProvider;
 
 // Turns the loader's pixel buffers into textures of the owner.
@@ -154,7 +154,9 @@ private:
     std::shared_ptr<plat::MediaPlayer> m_Player;
     std::shared_ptr<plat::MediaVideoOutput> m_VideoOutput;
     VideoDataFileProvider* m_DataProvider;
-    SimpleLock m_DataProviderLock;
+    // Made with the loader, like the data provider; held by pointer so that users of the header
+    // need only its declaration.
+    SimpleLock* const m_DataProviderLock;
     std::vector<std::shared_ptr<plat::MediaAudioTap>> m_AudioTaps;
     std::vector<DirectAudioInfo> m_DirectAudioInfos;
     bool m_Initialized;

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "Platform/Core/PropertyList.h"
-#include "Platform/UI/Application.h"
+#include "Platform/UI/LocalNotification.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace plat::ui
+{
+struct Error;
+}
 
 // A remote notification as scripts read it.
 struct NativeRemoteNotification

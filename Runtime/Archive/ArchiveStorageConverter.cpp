@@ -5,8 +5,9 @@
 #include "Runtime/Compression/Compression.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
-#include "Runtime/VirtualFileSystem/MemoryFileData.h"
+#include "Runtime/VirtualFileSystem/RingBufferMemoryFileData.h"
 
 #include <algorithm>
 #include <limits>
@@ -42,6 +43,7 @@ ArchiveStorageConverter::ArchiveStorageConverter(IArchiveStorageConverterListene
     , m_DirectoryReported(false)
     , m_OutputOpen(false)
     , m_ChunkSize(0)
+    , m_Thread(new Thread())
     , m_UseThread(useThread)
     , m_ThreadStarted(false)
     , m_Failed(false)
@@ -71,7 +73,7 @@ void ArchiveStorageConverter::StopThread()
         return;
     m_Stop = true;
     m_InputArrived.Signal();
-    m_Thread.WaitForExit();
+    m_Thread->WaitForExit();
     m_ThreadStarted = false;
 }
 
@@ -155,8 +157,8 @@ int ArchiveStorageConverter::AddInput(const void* bytes, size_t length)
         return kStatusFailed;
     if (m_UseThread && !m_ThreadStarted)
     {
-        m_Thread.SetName("ZizavArchiveConverter");
-        m_Thread.Run(&ThreadMain, this);
+        m_Thread->SetName("ZizavArchiveConverter");
+        m_Thread->Run(&ThreadMain, this);
         m_ThreadStarted = true;
     }
     const uint64_t written = m_Channel->WriteAt(0, length, bytes);
@@ -329,5 +331,5 @@ float ArchiveStorageConverter::GetProgress() const
 
 void ArchiveStorageConverter::SetThreadPriority(int priority)
 {
-    m_Thread.SetPriority(priority);
+    m_Thread->SetPriority(priority);
 }

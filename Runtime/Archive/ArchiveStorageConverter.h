@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Threads/Semaphore.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 #include <atomic>
@@ -14,6 +13,7 @@ class ArchiveStorageReader;
 class ArchiveStorageWriter;
 class MemoryFile;
 class RingBufferMemoryFileData;
+class Thread;
 struct ArchiveNode;
 
 // Told when an incoming archive's header and directory are known; false stops the conversion.
@@ -85,7 +85,9 @@ private:
     std::vector<uint8_t> m_WorkBuffer;
     uint32_t m_ChunkSize;
 
-    Thread m_Thread;
+    // Made with the converter; held by pointer so that users of the header need only its
+    // declaration.
+    std::unique_ptr<Thread> m_Thread;
     bool m_UseThread;
     bool m_ThreadStarted;
     std::atomic<bool> m_Failed;

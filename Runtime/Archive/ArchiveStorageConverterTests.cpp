@@ -4,7 +4,7 @@
 #include "Runtime/Archive/ArchiveTesting.h"
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/VirtualFileSystem/MemoryFileData.h"
+#include "Runtime/VirtualFileSystem/RingBufferMemoryFileData.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingTestEngineClasses.h"
 #include "Runtime/Utilities/EngineString.h"
 
 namespace

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingTestEngineClasses.h"
 
 namespace ZizavEngine
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Scripting/ScriptingTestEngineClasses.h"
 
 namespace
 {

@@ -9,7 +9,8 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
-#include "Runtime/BaseClasses/Object.h"
+
+struct RuntimeTypeInfo;
 
 // Script classes of the bridge's tests: the few core module classes the bridge calls by name,
 // engine-object classes for the class tables, and a game class.
@@ -168,24 +169,6 @@ public:
 void RegisterTestAssemblies();
 
 } // namespace game
-
-// Engine classes for the class tables: Object <- Component <- {Behaviour <- NuboBehaviour,
-// Transform, Rigidbody, Light}, registered under those names.
-#define SCRIPTING_TEST_ENGINE_CLASS(ClassName, BaseName)                                \
-    class ClassName : public BaseName                                                   \
-    {                                                                                   \
-        DECLARE_OBJECT_CLASS(ClassName, BaseName)                                       \
-    public:                                                                             \
-        ClassName(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {} \
-    };                                                                                  \
-    inline RuntimeTypeInfo ClassName::s_RuntimeTypeInfo;
-SCRIPTING_TEST_ENGINE_CLASS(TestComponent, Object)
-SCRIPTING_TEST_ENGINE_CLASS(TestBehaviour, TestComponent)
-SCRIPTING_TEST_ENGINE_CLASS(TestNuboBehaviour, TestBehaviour)
-SCRIPTING_TEST_ENGINE_CLASS(TestTransform, TestComponent)
-SCRIPTING_TEST_ENGINE_CLASS(TestRigidbody, TestComponent)
-SCRIPTING_TEST_ENGINE_CLASS(TestLight, TestBehaviour)
-#undef SCRIPTING_TEST_ENGINE_CLASS
 
 // What the engine logged while the fake was installed, captured through the log's callback
 // and the console hook.

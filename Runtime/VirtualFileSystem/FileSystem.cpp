@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/HandlerChain.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemiPhone.h"
@@ -19,7 +20,8 @@ EngineString& CurrentDirectory()
 }
 
 FileSystem::FileSystem()
-    : m_LocalHandler(ZIZAV_NEW(LocalFileSystemiPhone, kMemFile)())
+    : m_Lock(ZIZAV_NEW(ReadWriteLock, kMemFile)())
+    , m_LocalHandler(ZIZAV_NEW(LocalFileSystemiPhone, kMemFile)())
     , m_DefaultHandler(m_LocalHandler)
     , m_DataArchiveHandler(nullptr)
     , m_DefaultChain(nullptr)
@@ -34,11 +36,12 @@ FileSystem::~FileSystem()
     m_MemoryFileSystem->DeleteWhenUnheld(kMemFile);
     RemoveDataArchiveHandler();
     m_LocalHandler->DeleteWhenUnheld(kMemFile);
+    ZIZAV_DELETE(m_Lock, kMemFile);
 }
 
 FileSystemHandler* FileSystem::InstallDataArchiveHandler(FileSystemHandler* (*make)(const char* mountPoint), const char* mountPoint)
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    ReadWriteLock::AutoWriteLock lock(*m_Lock);
     if (m_DataArchiveHandler == nullptr)
     {
         m_DataArchiveHandler = make(mountPoint);
@@ -50,7 +53,7 @@ FileSystemHandler* FileSystem::InstallDataArchiveHandler(FileSystemHandler* (*ma
 
 void FileSystem::RemoveDataArchiveHandler()
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    ReadWriteLock::AutoWriteLock lock(*m_Lock);
     m_DefaultHandler = m_LocalHandler;
     // Out of use at once; entries still attached keep the chain, and through it the archive,
     // until the last of them lets go.
@@ -81,7 +84,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 {
     if (handler == nullptr)
         return false;
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    ReadWriteLock::AutoWriteLock lock(*m_Lock);
     if (std::find(m_Handlers.begin(), m_Handlers.end(), handler) != m_Handlers.end())
         return false;
     m_Handlers.push_back(handler);
@@ -90,7 +93,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 
 bool FileSystem::Unmount(FileSystemHandler* handler)
 {
-    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    ReadWriteLock::AutoWriteLock lock(*m_Lock);
     auto found = std::find(m_Handlers.begin(), m_Handlers.end(), handler);
     if (handler == nullptr || found == m_Handlers.end())
         return false;
@@ -100,7 +103,7 @@ bool FileSystem::Unmount(FileSystemHandler* handler)
 
 bool FileSystem::IsMounted(const FileSystemHandler* handler) const
 {
-    ReadWriteLock::AutoReadLock lock(m_Lock);
+    ReadWriteLock::AutoReadLock lock(*m_Lock);
     return std::find(m_Handlers.begin(), m_Handlers.end(), handler) != m_Handlers.end();
 }
 
@@ -108,7 +111,7 @@ FileSystemHandler* FileSystem::HandlerForPath(const char* path) const
 {
     if (path == nullptr)
         return nullptr;
-    ReadWriteLock::AutoReadLock lock(m_Lock);
+    ReadWriteLock::AutoReadLock lock(*m_Lock);
     for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
         if ((*it)->IsHandled(path))
             return *it;
@@ -117,7 +120,7 @@ FileSystemHandler* FileSystem::HandlerForPath(const char* path) const
 
 size_t FileSystem::HandlerCount() const
 {
-    ReadWriteLock::AutoReadLock lock(m_Lock);
+    ReadWriteLock::AutoReadLock lock(*m_Lock);
     return m_Handlers.size();
 }
 
@@ -131,7 +134,7 @@ FileSystemHandler* FileSystem::FindHandler(const char* path) const
 EngineString FileSystem::ToAbsolute(const char* path) const
 {
     {
-        ReadWriteLock::AutoReadLock lock(m_Lock);
+        ReadWriteLock::AutoReadLock lock(*m_Lock);
         for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
         {
             if ((*it)->IsAbsolute(path))
@@ -146,7 +149,7 @@ EngineString FileSystem::ToAbsolute(const char* path) const
 bool FileSystem::IsAbsolute(const char* path) const
 {
     {
-        ReadWriteLock::AutoReadLock lock(m_Lock);
+        ReadWriteLock::AutoReadLock lock(*m_Lock);
         for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
             if ((*it)->IsAbsolute(path))
                 return true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <vector>
@@ -11,6 +10,7 @@ class FileSystemHandler;
 class HandlerChain;
 class LocalFileSystemPosix;
 class MemoryFileSystem;
+class ReadWriteLock;
 struct FileSystemEntry;
 
 // The virtual file system's handler stack. Paths go to the newest handler that owns them, so
@@ -80,7 +80,9 @@ private:
     // from then on) and the default chain; later calls answer the handler made first.
     FileSystemHandler* InstallDataArchiveHandler(FileSystemHandler* (*make)(const char* mountPoint), const char* mountPoint);
 
-    mutable ReadWriteLock m_Lock;
+    // Made with the file system; held by pointer so that users of the header need only its
+    // declaration.
+    ReadWriteLock* const m_Lock;
     std::vector<FileSystemHandler*> m_Handlers;
     LocalFileSystemPosix* m_LocalHandler;
     // Read without the lock, changed only under the writer lock.

@@ -1,4 +1,5 @@
 #include "Runtime/VirtualFileSystem/MemoryFileData.h"
+#include "Runtime/VirtualFileSystem/RingBufferMemoryFileData.h"
 
 #include "Runtime/Threads/Thread.h"
 

@@ -19,6 +19,7 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/GUIExitSignal.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/RectTransform.h"

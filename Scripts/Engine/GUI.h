@@ -9,7 +9,11 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
-#include "Platform/ScriptRuntime/SystemExceptions.h"
+
+namespace System
+{
+class Exception;
+}
 
 namespace ZizavEngine::Events
 {
@@ -615,16 +619,6 @@ struct KeyEvent
     {
         return type == other.type && keyCode == other.keyCode && (modifiers & ~EventModifiers::CapsLock) == (other.modifiers & ~EventModifiers::CapsLock);
     }
-};
-
-// Thrown by GUI code to leave a GUI pass at once; never reported as an error.
-class GUIExitSignal : public System::Exception
-{
-    DO2RUR_CLASS(GUIExitSignal, System::Exception)
-public:
-    void Ctor() { System::Exception::Ctor(System::String::New("GUI pass left early")); }
-    DO2RUR_METHOD_AS(Ctor, void (GUIExitSignal::*)())
-    DO2RUR_END
 };
 
 // How a control takes keyboard focus.

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/GUIExitSignal.h"
 #include "Scripts/Engine/GUIFakeState.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/GUILayoutUtility.h"

@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/GUIExitSignal.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/NuboBehaviour.h"

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DeviceProfile.h"
 #include "Tessel/lang/Log.h"
+#include "Tessel/lang/Optional.h"
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/pf/KeychainAccessController.h"
 #include "Tessel/pf/UUID.h"

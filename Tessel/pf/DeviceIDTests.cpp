@@ -1,4 +1,5 @@
 #include "Tessel/pf/DeviceID.h"
+#include "Tessel/lang/Optional.h"
 #include "Tessel/pf/KeychainAccessController.h"
 #include "Tessel/pf/UUID.h"
 

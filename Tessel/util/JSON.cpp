@@ -1,6 +1,7 @@
 #include "Tessel/util/JSON.h"
 
 #include "Tessel/io/InputStream.h"
+#include "Tessel/lang/Optional.h"
 #include "Tessel/util/JSONWriter.h"
 
 #include <cmath>

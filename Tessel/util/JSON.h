@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Tessel/lang/FlatMap.h"
-#include "Tessel/lang/Optional.h"
 #include "Tessel/lang/StringView.h"
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/lang/Variant.h"
@@ -14,6 +13,12 @@
 namespace io
 {
 class InputStream;
+}
+
+namespace lang
+{
+template<class T>
+class optional;
 }
 
 namespace util

@@ -1,5 +1,7 @@
 #include "Tessel/util/JSON.h"
 
+#include "Tessel/lang/Optional.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tessel/lang/Link.h"
 #include "Tessel/lang/Object.h"
 #include "mln/ads/Ads.h"
 #include "mln/core/Timer.h"
@@ -9,11 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace lang::event
-{
-class Link;
-}
 
 namespace mln::ads
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Tessel/lang/System.h"
-
 #include <cstdint>
 
 // What the ads sources share: log priorities, the manager's tag and the clock in milliseconds.
@@ -12,8 +10,5 @@ constexpr int kWarning = 2;
 constexpr int kDebug = 4;
 constexpr const char* kManagerTag = "Ads/Manager";
 
-inline int64_t nowMs()
-{
-    return static_cast<int64_t>(lang::System::currentTimeMillis());
-}
+int64_t nowMs();
 }

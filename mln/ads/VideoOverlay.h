@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/UI/View.h"
-#include "mln/ads/WebViewController.h"
+#include "mln/ads/AdsCloseButton.h"
 
 #include <memory>
 #include <string>

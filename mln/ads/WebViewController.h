@@ -3,6 +3,7 @@
 #include "Platform/Core/ScreenLayers.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/WebView/WebPage.h"
+#include "mln/ads/AdsCloseButton.h"
 #include "mln/ads/VideoPlayer.h"
 #include "mln/ads/WebView.h"
 
@@ -27,23 +28,6 @@ public:
     virtual void onVideoStarted() = 0;
     virtual void onWebViewPageLoaded(bool ok) = 0;
     virtual void onOpenAppStore(const std::string& storeId) = 0;
-};
-
-// The close control over a full-screen page: where it is and what it shows.
-class AdsCloseButton : public plat::ui::View
-{
-public:
-    AdsCloseButton()
-        : View(plat::ui::Rect {})
-    {
-    }
-    const char* ClassName() const override { return "UIButton"; }
-    // Empty for an invisible tap area (the page draws its own close control).
-    std::string normalImage;
-    std::string highlightedImage;
-    // Top, left, bottom, right.
-    double imageInsets[4] = {0, 0, 0, 0};
-    double alpha = 1.0;
 };
 
 // Owns the page in the system's web view: injects the script bridge, intercepts the page's

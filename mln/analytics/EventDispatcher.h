@@ -3,6 +3,7 @@
 #include "mln/analytics/EventLog.h"
 #include "mln/analytics/EventQueue.h"
 #include "mln/core/AsyncServiceBase.h"
+#include "Tessel/lang/Object.h"
 #include "Tessel/lang/Signal.h"
 
 #include <atomic>
@@ -11,6 +12,11 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+namespace lang
+{
+class Thread;
+}
 
 namespace mln
 {

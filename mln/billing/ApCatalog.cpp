@@ -1,5 +1,6 @@
 #include "mln/billing/ApCatalog.h"
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"

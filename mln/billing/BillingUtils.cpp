@@ -1,5 +1,6 @@
 #include "mln/billing/BillingUtils.h"
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/Exception.h"
 

@@ -1,5 +1,6 @@
 #include "mln/billing/Catalog.h"
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Logging.h"

@@ -1,6 +1,7 @@
 #include "mln/billing/WalletService.h"
 
 #include "Tessel/lang/Analytics.h"
+#include "Tessel/lang/Optional.h"
 #include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "mln/billing/BillingRecords.h"

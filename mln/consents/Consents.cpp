@@ -1,6 +1,7 @@
 #include "mln/consents/Consents.h"
 
 #include "Tessel/lang/Analytics.h"
+#include "Tessel/lang/Optional.h"
 #include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"

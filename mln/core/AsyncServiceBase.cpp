@@ -55,12 +55,19 @@ LiveServices& liveServices(void (*stop)(void*))
 }
 }
 
+struct AsyncServiceBase::Delivery
+{
+    lang::Ptr<lang::event::Link> link;
+    lang::Ptr<lang::Thread> thread;
+};
+
 AsyncServiceBase::AsyncServiceBase(const std::string& name)
     : m_event(std::make_unique<PostedEvent>())
     , m_queue(std::make_unique<net::HttpTaskQueue>())
+    , m_delivery(std::make_unique<Delivery>())
     , m_name(name)
 {
-    m_thread = lang::Ptr<lang::Thread>(new lang::Thread(
+    m_delivery->thread = lang::Ptr<lang::Thread>(new lang::Thread(
         [this, name] {
             if (!name.empty())
                 lang::Thread::setName(name.c_str());
@@ -70,7 +77,7 @@ AsyncServiceBase::AsyncServiceBase(const std::string& name)
             m_runEnded.notify_all();
         },
         true));
-    m_link = lang::event::getGlobalEventProcessor().doListen(*m_event, [](const std::function<void()>& fn) { fn(); });
+    m_delivery->link = lang::event::getGlobalEventProcessor().doListen(*m_event, [](const std::function<void()>& fn) { fn(); });
     LiveServices& live = liveServices(&AsyncServiceBase::stopAtTearDown);
     std::lock_guard<std::mutex> lock(live.mutex);
     live.services.push_back(this);
@@ -83,7 +90,7 @@ AsyncServiceBase::~AsyncServiceBase()
         std::lock_guard<std::mutex> lock(live.mutex);
         live.services.erase(std::remove(live.services.begin(), live.services.end(), this), live.services.end());
     }
-    m_link = nullptr;
+    m_delivery->link = nullptr;
     stopHttp();
 }
 
@@ -102,7 +109,7 @@ void AsyncServiceBase::stopAtTearDown(void* data)
             continue;
         ran.unlock();
         // Joins the thread, whose delivery has returned.
-        service->m_thread = nullptr;
+        service->m_delivery->thread = nullptr;
     }
 }
 
@@ -195,15 +202,15 @@ void AsyncServiceBase::httpPost(WebRequest request, HttpResponseCallback onRespo
 
 void AsyncServiceBase::onShutdown()
 {
-    m_link = nullptr;
+    m_delivery->link = nullptr;
 }
 
 void AsyncServiceBase::stopHttp()
 {
-    if (!m_thread)
+    if (!m_delivery->thread)
         return;
     m_queue->stop();
-    m_thread = nullptr;
+    m_delivery->thread = nullptr;
 }
 
 } // namespace mln::core

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Tessel/lang/Object.h"
 #include "mln/core/WebRequest.h"
 
 #include <condition_variable>
@@ -9,15 +8,10 @@
 #include <mutex>
 #include <string>
 
-namespace lang
-{
-class Thread;
-namespace event
+namespace lang::event
 {
 template<class Signature>
 class Event;
-class Link;
-}
 }
 
 namespace net
@@ -84,12 +78,13 @@ private:
     static void stopAtTearDown(void* services);
 
     using PostedEvent = lang::event::Event<void(const std::function<void()>&)>;
-    // The event and the queue are held by pointer so that the users of the header need only
-    // their declarations.
+    // The event's link and the delivery thread.
+    struct Delivery;
+    // The event, the queue and the delivery are held by pointer so that the users of the header
+    // need only their declarations.
     std::unique_ptr<PostedEvent> m_event;
-    lang::Ptr<lang::event::Link> m_link;
     std::unique_ptr<net::HttpTaskQueue> m_queue;
-    lang::Ptr<lang::Thread> m_thread;
+    std::unique_ptr<Delivery> m_delivery;
     std::string m_name;
     std::mutex m_runMutex;
     std::condition_variable m_runEnded;

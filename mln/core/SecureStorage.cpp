@@ -1,5 +1,6 @@
 #include "mln/core/SecureStorage.h"
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/util/RegistryAccessor.h"
 
 namespace mln::core

@@ -1,6 +1,7 @@
 #include "mln/core/Timer.h"
 
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/lang/Link.h"
 
 namespace mln
 {
@@ -9,6 +10,8 @@ Timer::Timer()
 {
     listen();
 }
+
+Timer::~Timer() = default;
 
 void Timer::listen()
 {

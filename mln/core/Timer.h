@@ -1,9 +1,14 @@
 #pragma once
 
 #include "Tessel/lang/Event.h"
-#include "Tessel/lang/Link.h"
+#include "Tessel/lang/Object.h"
 
 #include <functional>
+
+namespace lang::event
+{
+class Link;
+}
 
 namespace mln
 {
@@ -15,6 +20,8 @@ class Timer : public lang::event::Event<void()>
 {
 public:
     Timer();
+    // Out of line, where the link is a complete type.
+    ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 

@@ -1,6 +1,7 @@
 #include "mln/payment/PaymentImpl.h"
 
 #include "Tessel/lang/EventProcessor.h"
+#include "Tessel/lang/Optional.h"
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/util/JSON.h"
 #include "Tessel/util/RegistryAccessor.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/util/JSON.h"
 
 namespace mln::payment

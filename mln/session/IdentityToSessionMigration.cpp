@@ -1,5 +1,6 @@
 #include "mln/session/IdentityToSessionMigration.h"
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/net/HttpTypes.h"
 #include "Tessel/pf/DeviceID.h"
 #include "Tessel/pf/DeviceInfo.h"

@@ -1,5 +1,6 @@
 #include "mln/session/SessionImpl.h"
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/lang/System.h"
 #include "Tessel/net/HttpTypes.h"
 #include "Tessel/pf/DeviceID.h"

@@ -1,5 +1,6 @@
 #include "mln/storage/Storage.h"
 
+#include "Tessel/lang/Optional.h"
 #include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/BaseN.h"
 #include "Tessel/util/JSON.h"

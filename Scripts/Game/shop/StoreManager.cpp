@@ -27,6 +27,7 @@
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/rewards/RewardPopup.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
+#include "Scripts/Game/shop/StoreService.h"
 #include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -82,6 +83,8 @@ std::string CurrentLevelText()
 void NoPurchase(std::int32_t) {}
 void NoProducts(StoreManager*, System::String*) {}
 }
+
+std::unique_ptr<IStoreService> StoreManager::s_Service;
 
 StoreManager::Data& StoreManager::D()
 {

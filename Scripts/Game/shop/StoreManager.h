@@ -10,7 +10,6 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/shop/StoreProduct.h"
-#include "Scripts/Game/shop/StoreService.h"
 
 namespace ZizavEngine
 {
@@ -28,6 +27,7 @@ class ZizavAction;
 // when the configuration turns the store on.
 namespace Cobblecart
 {
+class IStoreService;
 class ShopScreenView;
 
 // The store manager's state.
@@ -197,7 +197,8 @@ private:
     static inline NoticeHandler* s_OnStoreNoticeA = nullptr;
     static inline NoticeHandler* s_OnStoreNoticeB = nullptr;
     static inline AmountsHandler* s_OnStoreAmountsReady = nullptr;
-    static inline std::unique_ptr<IStoreService> s_Service;
+    // Defined with the manager, where the service is a complete type.
+    static std::unique_ptr<IStoreService> s_Service;
     static inline ServiceFactory s_ServiceFactory;
 };
 }
