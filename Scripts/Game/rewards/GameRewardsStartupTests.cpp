@@ -61,12 +61,43 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Platform/Core/AnalyticsClient.h"
+#include "Content/Manifest/Menus.h"
 
 namespace game_rewards_startup_tests
 {
 namespace
 {
 using namespace rewards_testing;
+
+// First of the suite, so that no level was played yet: the reporter woke with the boot, started
+// its tracking, and the main menu's play event reaches the analytics client through it.
+TEST_F(GameRewardsStartup, TheAnalyticsReporterOutlivesTheBootAndTakesTheMenusEventsBeforeAnyLevel)
+{
+    ASSERT_EQ(nullptr, FirstOf<Cobblecart::LevelManager>()) << "a level was played before this test";
+    ASSERT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
+    Cobblecart::AnalyticsReporter* reporter = Cobblecart::AnalyticsReporter::GetEnabled();
+    ASSERT_NE(nullptr, reporter) << "no analytics reporter before the first level";
+    plat::do2rur::Array<ZizavEngine::Object*>* reporters = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::AnalyticsReporter>());
+    ASSERT_NE(nullptr, reporters);
+    EXPECT_EQ(1, reporters->Length());
+    EXPECT_FALSE(plat::AnalyticsClient::Shared().ApplicationKey().empty());
+    const auto plays = [] {
+        const auto& events = plat::AnalyticsClient::Shared().Events();
+        return std::count_if(events.begin(), events.end(), [](const plat::AnalyticsClient::Event& e) { return e.name == Manifest::Menus::kPlayEvent; });
+    };
+    const auto before = plays();
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::MainMenu::set_IsBusy(false);
+        FirstOf<Cobblecart::MainMenu>()->Play();
+    }));
+    EXPECT_EQ(before + 1, plays());
+    // The play leads on to the episode selection; the menu comes back for the tests after.
+    ASSERT_TRUE(FramesWithPausesUntil(*s_Harness, [] { return ActiveScene() == Manifest::Menus::kEpisodeSelectScene; }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+}
 
 TEST_F(GameRewardsStartup, TheDataSetDrawsTheBoxesTheSlotAndTheRewardScreen)
 {
