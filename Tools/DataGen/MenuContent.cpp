@@ -8,7 +8,9 @@
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 
+#include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Boot.h"
 #include "Content/Manifest/CakeRace.h"
@@ -950,6 +952,11 @@ void MenuMakeBoot(MenuBuilder& b)
     // The bridge the web view plugin answers and the busy indicator, both outliving the boot.
     AddWebViewBridge(burstAuthoring, flow);
     AddBusySpinner(burstAuthoring);
+    // The analytics reporter outlives the boot, so the menus' events reach it before any level;
+    // made before the build configuration, it wakes after it and reads its analytics switch.
+    Cobblecart::AnalyticsReporter& reporter = b.Attach<Cobblecart::AnalyticsReporter>(b.Make(Manifest::Analytics::kReporterObject, Vector3f(0, 0, 0), nullptr));
+    reporter.logToFile = true;
+    reporter.serviceKey = System::String::New("");
     // A loaded scene's scripts wake last made first: the build configuration, made last, wakes
     // before anything in the first scene asks it (the bootstrap's store manager does).
     b.Attach<Cobblecart::GameConfig>(b.Make(Manifest::Config::kObject, Vector3f(0, 0, 0), nullptr));

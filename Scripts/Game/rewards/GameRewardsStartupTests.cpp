@@ -31,6 +31,7 @@
 #include "Scripts/Game/promo/HouseAdPopup.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/ui/CenteredRow.h"
 #include "Scripts/Game/ui/FpsCounter.h"
 #include "Scripts/Game/ui/StartupHooks.h"
@@ -60,12 +61,43 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
+#include "Platform/Core/AnalyticsClient.h"
+#include "Content/Manifest/Menus.h"
 
 namespace game_rewards_startup_tests
 {
 namespace
 {
 using namespace rewards_testing;
+
+// First of the suite, so that no level was played yet: the reporter woke with the boot, started
+// its tracking, and the main menu's play event reaches the analytics client through it.
+TEST_F(GameRewardsStartup, TheAnalyticsReporterOutlivesTheBootAndTakesTheMenusEventsBeforeAnyLevel)
+{
+    ASSERT_EQ(nullptr, FirstOf<Cobblecart::LevelManager>()) << "a level was played before this test";
+    ASSERT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
+    Cobblecart::AnalyticsReporter* reporter = Cobblecart::AnalyticsReporter::GetEnabled();
+    ASSERT_NE(nullptr, reporter) << "no analytics reporter before the first level";
+    plat::do2rur::Array<ZizavEngine::Object*>* reporters = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::AnalyticsReporter>());
+    ASSERT_NE(nullptr, reporters);
+    EXPECT_EQ(1, reporters->Length());
+    EXPECT_FALSE(plat::AnalyticsClient::Shared().ApplicationKey().empty());
+    const auto plays = [] {
+        const auto& events = plat::AnalyticsClient::Shared().Events();
+        return std::count_if(events.begin(), events.end(), [](const plat::AnalyticsClient::Event& e) { return e.name == Manifest::Menus::kPlayEvent; });
+    };
+    const auto before = plays();
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::MainMenu::set_IsBusy(false);
+        FirstOf<Cobblecart::MainMenu>()->Play();
+    }));
+    EXPECT_EQ(before + 1, plays());
+    // The play leads on to the episode selection; the menu comes back for the tests after.
+    ASSERT_TRUE(FramesWithPausesUntil(*s_Harness, [] { return ActiveScene() == Manifest::Menus::kEpisodeSelectScene; }));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen1(); }));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+}
 
 TEST_F(GameRewardsStartup, TheDataSetDrawsTheBoxesTheSlotAndTheRewardScreen)
 {
@@ -188,6 +220,18 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     // Each reward's frame waits for the reveal with its view.
     EXPECT_EQ(3, stage->get_ViewCount());
     EXPECT_EQ(3, stage->get_RevealViewCount());
+    // The heads-up strip's two value labels, whose flights carry the revealed amounts.
+    ASSERT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, Cobblecart::SlotPanel::get_Instance()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SavedValueLabelA* coinLabel = Cobblecart::SavedValueLabelA::get_Instance();
+    Cobblecart::SavedValueLabelB* gemLabel = Cobblecart::SavedValueLabelB::get_Instance();
+    ASSERT_TRUE(Cobblecart::IsAlive(coinLabel));
+    ASSERT_TRUE(Cobblecart::IsAlive(gemLabel));
+    ASSERT_TRUE(Cobblecart::IsAlive(coinLabel->get_FlyerSpawner()));
+    ASSERT_TRUE(Cobblecart::IsAlive(gemLabel->get_FlyerSpawner()));
+    const auto flyers = [](Cobblecart::ValueLabel* label) { return label->get_FlyerSpawner()->get_FlyingCount() + label->get_FlyerSpawner()->get_PendingLaunches(); };
+    const std::int32_t coinFlyers = flyers(coinLabel);
+    const std::int32_t gemFlyers = flyers(gemLabel);
     const std::int32_t gemFlights = Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kGems);
     const std::int32_t coinFlights = Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins);
     ASSERT_NO_FATAL_FAILURE(TapOpen(stage));
@@ -206,6 +250,9 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     EXPECT_EQ(50, Cobblecart::CounterFlights::get_LastCount(Cobblecart::CounterFlights::kGems));
     EXPECT_EQ(coinFlights + 1, Cobblecart::CounterFlights::get_FlightCount(Cobblecart::CounterFlights::kCoins));
     EXPECT_EQ(50, Cobblecart::CounterFlights::get_LastTotal(Cobblecart::CounterFlights::kCoins));
+    // At most fifty of each amount fly from their frames into their value labels.
+    EXPECT_EQ(gemFlyers + 50, flyers(gemLabel));
+    EXPECT_EQ(coinFlyers + (Cobblecart::GameConfig::get_Text2IsFixedValue() ? 0 : 50), flyers(coinLabel));
     EXPECT_TRUE(screen->get_CanContinue());
     EXPECT_EQ(Texts::kScreenClosing, Text(screen->get_QueuedAnimation()));
 
@@ -228,8 +275,11 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     ASSERT_NE(nullptr, converted);
     EXPECT_TRUE(converted->get_Busy());
     EXPECT_EQ(0, converted->get_ConversionCount());
+    const std::int32_t gemWaitingBeforeConversion = gemLabel->get_FlyerSpawner()->get_PendingLaunches();
     ASSERT_TRUE(s_Harness->Frames(2, 0.25));
     EXPECT_EQ(1, converted->get_ConversionCount());
+    // The conversion sends ten flyers into the second value label, one a second: all still wait.
+    EXPECT_EQ(gemWaitingBeforeConversion + 10, gemLabel->get_FlyerSpawner()->get_PendingLaunches());
     EXPECT_EQ("convert", Text(converted->get_Skeleton()->get_Current()));
     ASSERT_TRUE(s_Harness->Frames(10, 0.25));
     int hiddenShown = 0;

@@ -20,6 +20,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -254,14 +255,24 @@ void RewardBoxStage::OnOpeningEnd()
 
 void RewardBoxScreen::FlyGemsThunk(System::Object*, RewardItemView* view)
 {
-    if (IsAlive(view))
-        CounterFlights::Fly(CounterFlights::kGems, view->get_gameObject(), std::clamp(view->get_RevealAmount(), 1, 50), view->get_RevealAmount());
+    if (!IsAlive(view))
+        return;
+    const std::int32_t count = std::clamp(view->get_RevealAmount(), 1, 50);
+    CounterFlights::Fly(CounterFlights::kGems, view->get_gameObject(), count, view->get_RevealAmount());
+    // Currency A flies from the revealed frame into the second value label.
+    if (SavedValueLabelB* counter = SavedValueLabelB::get_Instance(); IsAlive(counter))
+        counter->SpawnFlyers(view->get_gameObject(), count, 0.0f, 0.0f);
 }
 
 void RewardBoxScreen::FlyCoinsThunk(System::Object*, RewardItemView* view)
 {
-    if (IsAlive(view))
-        CounterFlights::Fly(CounterFlights::kCoins, view->get_gameObject(), std::clamp(view->get_RevealAmount(), 1, 50), view->get_RevealAmount());
+    if (!IsAlive(view))
+        return;
+    const std::int32_t count = std::clamp(view->get_RevealAmount(), 1, 50);
+    CounterFlights::Fly(CounterFlights::kCoins, view->get_gameObject(), count, view->get_RevealAmount());
+    // Currency B flies from the revealed frame into the coin counter.
+    if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
+        counter->SpawnFlyers(view->get_gameObject(), count, 0.0f, 0.0f);
 }
 
 void RewardBoxStage::AddRevealView(RewardItemView* view)

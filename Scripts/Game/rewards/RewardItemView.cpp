@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"
+#include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxScreen.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
@@ -133,6 +134,9 @@ void RewardItemView::ShowConversion()
     if (IsAlive(skeleton))
         skeleton->SetAnimation(0, System::String::New(ViewTexts::kConversionAnimation), false);
     CounterFlights::Fly(CounterFlights::kGems, get_gameObject(), 10, 10);
+    // The converted amount flies from the view into the second value label.
+    if (SavedValueLabelB* counter = SavedValueLabelB::get_Instance(); IsAlive(counter))
+        counter->SpawnFlyers(get_gameObject(), 10, 0.0f, 1.0f);
     StartCoroutine(ConversionSoundRoutine());
 }
 
