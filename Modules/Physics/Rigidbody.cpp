@@ -63,6 +63,15 @@ bool SamePose(const physx::PxTransform& a, const physx::PxTransform& b)
     return squared(minus) <= kTolerance || squared(plus) <= kTolerance;
 }
 
+// The transform's world pose as the physics layer takes it.
+physx::PxTransform PoseOfTransform(Transform& transform)
+{
+    Vector3f position;
+    Quaternionf rotation;
+    transform.GetPositionAndRotation(position, rotation);
+    return physx::PxTransform(ToPx(position), ToPx(rotation).getNormalized());
+}
+
 // A force of exactly nothing wakes nobody.
 bool IsZero(const Vector3f& v)
 {
@@ -219,10 +228,7 @@ void Rigidbody::SyncPoseFromTransform()
 {
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
-    Vector3f position;
-    Quaternionf rotation;
-    GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
-    const physx::PxTransform pose(ToPx(position), ToPx(rotation).getNormalized());
+    const physx::PxTransform pose = PoseOfTransform(GetGameObject().GetTransform());
     if (m_IsKinematic)
     {
         if (m_InScene)
@@ -295,10 +301,7 @@ void Rigidbody::CreateActor(bool addToScene)
     ApplySettingsToActor();
     if (GetGameObjectPtr() != nullptr)
     {
-        Vector3f position;
-        Quaternionf rotation;
-        GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
-        m_Actor->setGlobalPose(physx::PxTransform(ToPx(position), ToPx(rotation).getNormalized()), false);
+        m_Actor->setGlobalPose(PoseOfTransform(GetGameObject().GetTransform()), false);
     }
     m_InScene = addToScene && scene != nullptr;
     if (m_InScene)
@@ -496,10 +499,7 @@ void Rigidbody::TransformChanged(bool teleport)
 {
     if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
         return;
-    Vector3f position;
-    Quaternionf rotation;
-    GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
-    const physx::PxTransform pose(ToPx(position), ToPx(rotation).getNormalized());
+    const physx::PxTransform pose = PoseOfTransform(GetGameObject().GetTransform());
     // A transform set to the pose the body already has moves nothing and wakes nothing.
     if (m_IsKinematic && !teleport)
     {
