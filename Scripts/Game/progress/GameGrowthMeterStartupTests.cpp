@@ -10,6 +10,7 @@
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
