@@ -82,13 +82,15 @@ void FillCustomColors(const MinMaxGradient& g, ParticleData& p, int stream, uint
         switch (g.minMaxState)
         {
         case 0:
+            // The colour itself: a blend from the unused minimum would round it.
+            for (size_t k = 0; k < 4; ++k)
+                for (int c = 0; c < 4; ++c)
+                    rgba[c][k] = g.maxColor.GetPtr()[c];
+            break;
         case 2:
             for (size_t k = 0; k < 4; ++k)
-            {
-                const float r = g.minMaxState == 2 ? randoms[k] : 1.0f;
                 for (int c = 0; c < 4; ++c)
-                    rgba[c][k] = g.minColor.GetPtr()[c] + (g.maxColor.GetPtr()[c] - g.minColor.GetPtr()[c]) * r;
-            }
+                    rgba[c][k] = g.minColor.GetPtr()[c] + (g.maxColor.GetPtr()[c] - g.minColor.GetPtr()[c]) * randoms[k];
             break;
         case 1:
         {

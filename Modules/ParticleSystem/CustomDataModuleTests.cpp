@@ -104,6 +104,34 @@ TEST(CustomDataModule, ColourStreamsTakeTheGradientsColourForEveryParticle)
         EXPECT_NEAR(0.25f * static_cast<float>(i), p.customData[1][0][i], 1e-3f) << i;
 }
 
+TEST(CustomDataModule, AConstantColourIsStoredExactlyWhateverTheMinimum)
+{
+    struct Case
+    {
+        ColorRGBAf minColor;
+        ColorRGBAf maxColor;
+    };
+    const Case cases[] = {
+        {ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0.1f, 1e-8f, 0.001f, 0.5f)},
+        {ColorRGBAf(0.9f, 0.2f, 1, 0), ColorRGBAf(0.001f, 0.7f, 1e-8f, 1)},
+    };
+    for (const Case& test : cases)
+    {
+        CustomDataModule module(kMemParticles);
+        module.enabled = true;
+        module.mode[0] = CustomDataModule::kModeColor;
+        module.color[0].minColor = test.minColor;
+        module.color[0].maxColor = test.maxColor;
+        ParticleData p;
+        p.SetUsesCustomData(0);
+        FillCustomParticles(p);
+        module.Update(p, 0, kCustomCount);
+        for (size_t i = 0; i < kCustomCount; ++i)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(test.maxColor.GetPtr()[c], p.customData[0][c][i]) << i << " " << c;
+    }
+}
+
 TEST(CustomDataModule, StoredModesAndCountsAreKeptInRange)
 {
     CustomDataModule module(kMemParticles);
