@@ -210,7 +210,6 @@ template<class TransferFunction>
 void MinMaxCurve::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    constexpr bool kReading = TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead;
     transfer.Transfer(minMaxState, "minMaxState");
     transfer.Align();
     transfer.Transfer(scalar, "scalar");
@@ -244,8 +243,8 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
         AnimationCurve unused;
         transfer.Transfer(unused, "minCurve");
     }
-    if constexpr (kReading)
-        BuildPolynomialForm();
+    // Every kind, not only the readers: a curve edited in place is written with a true flag.
+    BuildPolynomialForm();
 }
 
 template<class TransferFunction>

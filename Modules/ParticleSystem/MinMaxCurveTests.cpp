@@ -3,6 +3,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,53 @@ TEST(MinMaxCurveTests, TheSplitCubicHoldsUpToThreeKeysSpanningZeroToOne)
     curve.AcquireMaxCurve().curve.Assign(late, late + 3);
     curve.BuildPolynomialForm();
     EXPECT_FALSE(curve.IsSplitCubic());
+}
+
+// Keys assigned in place leave the flag stale; any transfer of the curve sets it again from its
+// current curves.
+TEST(MinMaxCurveTests, EveryTransferKindRecomputesTheSplitCubicFlag)
+{
+    const Keyframe one[1] = {Keyframe(0.5f, 3.0f)};
+    const Keyframe four[4] = {Keyframe(0.0f, 0.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, 0.0f), Keyframe(1.0f, 1.0f)};
+    enum Kind
+    {
+        kTypeTree,
+        kWrite,
+        kRemap,
+    };
+    for (const Kind kind : {kTypeTree, kWrite, kRemap})
+        for (const bool becomesSplit : {true, false})
+        {
+            MinMaxCurve curve;
+            curve.ResetToMode(kMMCCurve, 2.0f);
+            const Keyframe* before = becomesSplit ? four : one;
+            const Keyframe* after = becomesSplit ? one : four;
+            const size_t beforeCount = becomesSplit ? 4 : 1, afterCount = becomesSplit ? 1 : 4;
+            curve.AcquireMaxCurve().curve.Assign(before, before + beforeCount);
+            curve.BuildPolynomialForm();
+            ASSERT_EQ(!becomesSplit, curve.IsSplitCubic());
+            curve.AcquireMaxCurve().curve.Assign(after, after + afterCount);
+            if (kind == kTypeTree)
+            {
+                TypeTree tree;
+                TypeTreeBuildTransfer build(tree, 0);
+                build.Transfer(curve, "curve");
+            }
+            else if (kind == kWrite)
+            {
+                dynamic_array<uint8_t> bytes;
+                BinaryWriteTransfer write(bytes, 0);
+                write.Transfer(curve, "curve");
+            }
+            else
+            {
+                RemapPPtrTransfer walk(0, false, nullptr);
+                walk.Transfer(curve, "curve");
+            }
+            EXPECT_EQ(becomesSplit, curve.IsSplitCubic()) << kind;
+            if (becomesSplit)
+                EXPECT_NEAR(6.0f, curve.Evaluate(0.2f, 0.0f), 1e-5f) << kind;
+        }
 }
 
 TEST(MinMaxCurveTests, AcquiredCurvesStartFlatAtOneOrZeroByTheirScalar)
