@@ -25,7 +25,9 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float step);
+    // steps holds the step time of each lane of a group of four (lane (i - first) % 4).
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end,
+        const float steps[4]);
     // The box of the force's displacement over a life of at most longestLifetime; with
     // inWorldSpace, of its corners turned by matrix.
     void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const;

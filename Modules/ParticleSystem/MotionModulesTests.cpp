@@ -5,9 +5,12 @@
 #include "Modules/ParticleSystem/ParticleRandom.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Quaternionf.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -763,5 +766,112 @@ TEST(RotationModuleTests, TheClosedFormIntegratesCurvesWithoutASplitCubic)
             EXPECT_NEAR(sign * turned, p.rotation[2][i], 1e-4f) << mode << " " << i;
         }
     }
+}
+}
+
+namespace
+{
+// The force frame by simulation space and module space, and each lane's own step time.
+TEST(ForceModule, TheForceTurnsIntoTheSimulationFrameAndScalesByEachLanesStep)
+{
+    Matrix4x4f turned;
+    turned.SetTR(Vector3f(5, 0, 0), Quaternionf(0, 0, std::sin(0.7853982f), std::cos(0.7853982f)));
+    Matrix4x4f inverse;
+    InvertFull(turned, inverse);
+    struct Case
+    {
+        const char* name;
+        int space;
+        bool inWorldSpace;
+        Vector3f scale;
+        Vector3f force;
+        Vector3f perSecond; // velocity gained per second of step
+    } const cases[] = {
+        {"local system, world force: down in the world", kSimulationSpaceLocal, true, Vector3f(1, 1, 1), Vector3f(0, -9.81f, 0), Vector3f(-9.81f, 0, 0)},
+        {"local system, local force: along its own -y", kSimulationSpaceLocal, false, Vector3f(1, 1, 1), Vector3f(0, -9.81f, 0), Vector3f(0, -9.81f, 0)},
+        {"world system, local force: the emitter's -y is world +x", kSimulationSpaceWorld, false, Vector3f(1, 1, 1), Vector3f(0, -9.81f, 0),
+            Vector3f(9.81f, 0, 0)},
+        {"world system, world force: by the emitter scale", kSimulationSpaceWorld, true, Vector3f(2, 2, 2), Vector3f(0, 1, 0), Vector3f(0, 2, 0)},
+    };
+    const float steps[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    for (const Case& c : cases)
+    {
+        ForceModule module(kMemParticles);
+        module.enabled = true;
+        module.inWorldSpace = c.inWorldSpace;
+        module.x.ResetToMode(kMMCScalar, c.force.x);
+        module.y.ResetToMode(kMMCScalar, c.force.y);
+        module.z.ResetToMode(kMMCScalar, c.force.z);
+        ParticleSystemSettings settings;
+        settings.moveWithTransform = c.space;
+        ParticleSystemPlayback playback;
+        playback.simulationMatrix = turned;
+        playback.inverseSimulationMatrix = inverse;
+        playback.simulationScale = c.scale;
+        ParticleData p;
+        FillModuleParticles(p, 10.0f);
+        module.Update(settings, playback, p, 0, kModuleCount, steps);
+        for (size_t i = 0; i < kModuleCount; ++i)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(c.perSecond[a] * steps[i % 4], p.velocity[a][i], 1e-5f) << c.name << " particle " << i << " axis " << a;
+    }
+}
+
+// With randomizePerFrame the module's generator steps three times per group of four, lane k
+// serving the group's particle k, in every mode; without it each particle keeps its own factors.
+TEST(ForceModule, RandomFactorsComeFromTheGroupsLanesOrTheParticlesSeed)
+{
+    const float steps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ParticleSystemSettings settings;
+    ParticleSystemPlayback playback;
+    for (const bool perFrame : {true, false})
+    {
+        ForceModule module(kMemParticles);
+        module.randomizePerFrame = perFrame;
+        module.x.ResetToMode(kMMCTwoConstants, 1.0f);
+        module.x.minScalar = -1.0f;
+        module.y.ResetToMode(kMMCTwoConstants, 3.0f);
+        module.y.minScalar = 1.0f;
+        Random4 reference;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            ParticleData p;
+            FillModuleParticles(p, 10.0f);
+            module.Update(settings, playback, p, 0, kModuleCount, steps);
+            for (size_t group = 0; group < kModuleCount; group += 4)
+            {
+                float r[3][4];
+                for (float(&lanes)[4] : r)
+                    reference.NextFloat(lanes);
+                for (size_t i = group; i < std::min(group + 4, kModuleCount); ++i)
+                {
+                    float rx = r[0][i - group], ry = r[1][i - group];
+                    if (!perFrame)
+                    {
+                        XorShift128 seeded = XorShift128::FromSeed(kModuleSeeds[i] + kSaltForce);
+                        rx = seeded.NextFloat();
+                        ry = seeded.NextFloat();
+                    }
+                    EXPECT_FLOAT_EQ(-1.0f + 2.0f * rx, p.velocity[0][i]) << perFrame << " pass " << pass << " particle " << i;
+                    EXPECT_FLOAT_EQ(1.0f + 2.0f * ry, p.velocity[1][i]) << perFrame << " pass " << pass << " particle " << i;
+                }
+            }
+        }
+    }
+    // A constant force still steps the generator once per group when randomizePerFrame is on.
+    ForceModule constant(kMemParticles);
+    constant.randomizePerFrame = true;
+    ParticleData p;
+    FillModuleParticles(p, 10.0f);
+    constant.Update(settings, playback, p, 0, kModuleCount, steps);
+    Random4 reference;
+    float lanes[4];
+    for (int k = 0; k < 6; ++k)
+        reference.NextFloat(lanes);
+    uint32_t next[4], expected[4];
+    constant.random.Next(next);
+    reference.Next(expected);
+    for (int lane = 0; lane < 4; ++lane)
+        EXPECT_EQ(expected[lane], next[lane]) << lane;
 }
 }

@@ -512,7 +512,8 @@ void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settin
 }
 }
 
-void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, float step)
+void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end,
+    const float steps[4])
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -522,13 +523,14 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
     float* vz = p.velocity[2].data();
     if (mode == kMMCScalar && !randomizePerFrame)
     {
-        // One force for every particle: the straight loop the compiler widens.
-        const Vector3f f = (m[0] * x.scalar + m[1] * y.scalar + m[2] * z.scalar) * step;
+        // One force for every particle.
+        const Vector3f f = m[0] * x.scalar + m[1] * y.scalar + m[2] * z.scalar;
         for (size_t i = first; i < end; ++i)
         {
-            vx[i] += f.x;
-            vy[i] += f.y;
-            vz[i] += f.z;
+            const float step = steps[(i - first) & 3];
+            vx[i] += f.x * step;
+            vy[i] += f.y * step;
+            vz[i] += f.z * step;
         }
         return;
     }
@@ -577,7 +579,7 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
                 }
                 }
             }
-            const Vector3f dv = (m[0] * f[0] + m[1] * f[1] + m[2] * f[2]) * step;
+            const Vector3f dv = (m[0] * f[0] + m[1] * f[1] + m[2] * f[2]) * steps[lane];
             vx[i] += dv.x;
             vy[i] += dv.y;
             vz[i] += dv.z;

@@ -236,21 +236,14 @@ void ParticleSystemUpdate::RunModulePass(size_t first, size_t end, const float* 
         modules.rotation.Update(p, threshold, first, end);
     if (modules.velocity.enabled)
         modules.velocity.Update(settings, playback, p, first, end);
+    // The step of each lane: one step for all, or each new particle's own time.
+    const float lanes[4] = {steps != nullptr ? steps[0] : dt, steps != nullptr ? steps[1] : dt, steps != nullptr ? steps[2] : dt, steps != nullptr ? steps[3] : dt};
     if (modules.noise.enabled)
-    {
-        const float lanes[4] = {steps != nullptr ? steps[0] : dt, steps != nullptr ? steps[1] : dt, steps != nullptr ? steps[2] : dt, steps != nullptr ? steps[3] : dt};
         modules.noise.Update(settings, p, first, end, playback.time, lanes, steps != nullptr ? 0 : 1);
-    }
     if (modules.inheritVelocity.enabled)
         modules.inheritVelocity.Update(settings, playback, p, first, end);
     if (modules.force.enabled)
-    {
-        if (steps == nullptr)
-            modules.force.Update(settings, playback, p, first, end, dt);
-        else
-            for (size_t i = first; i < end; ++i)
-                modules.force.Update(settings, playback, p, i, i + 1, steps[i - first]);
-    }
+        modules.force.Update(settings, playback, p, first, end, lanes);
     if (modules.externalForces.enabled)
         modules.externalForces.Apply(*m_System.m_Wind, settings, playback, p, first, end, steps, dt);
     if (modules.clampVelocity.enabled)
