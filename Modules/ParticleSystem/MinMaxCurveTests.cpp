@@ -166,7 +166,9 @@ TEST(MinMaxCurveTests, EveryTransferKindRecomputesTheSplitCubicFlag)
             }
             EXPECT_EQ(becomesSplit, curve.IsSplitCubic()) << kind;
             if (becomesSplit)
+            {
                 EXPECT_NEAR(6.0f, curve.Evaluate(0.2f, 0.0f), 1e-5f) << kind;
+            }
         }
 }
 

@@ -332,6 +332,57 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     EXPECT_NEAR(0.5f + 90.0f * 0.1f * 0.008726646f * component, p.rotation[2][0], 1e-5f);
 }
 
+// The remap curves take a lerp factor of 1: two constants blend to the maximum, two curves give
+// the maximum curve's own value whatever the minimum.
+TEST(NoiseModule, RemapTakesTheMaximumOfItsTwoValueModes)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        float minimum, maximum;
+    } const cases[] = {
+        {"two constants", kMMCTwoConstants, -0.5f, 0.25f},
+        {"two curves", kMMCTwoCurves, -0.5f, 0.25f},
+        {"two curves beside a huge minimum", kMMCTwoCurves, 1e8f, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemSettings settings;
+        settings.randomSeed = 9;
+        NoiseModule module(kMemParticles);
+        module.enabled = true;
+        module.frequency = 2.0f;
+        module.remapEnabled = true;
+        module.remapX.ResetToMode(c.mode, 1.0f);
+        if (c.mode == kMMCTwoConstants)
+        {
+            module.remapX.minScalar = c.minimum;
+            module.remapX.scalar = c.maximum;
+        }
+        else
+        {
+            const Keyframe low[1] = {Keyframe(0.0f, c.minimum)};
+            const Keyframe high[1] = {Keyframe(0.0f, c.maximum)};
+            module.remapX.AcquireMinCurve().curve.Assign(low, low + 1);
+            module.remapX.AcquireMaxCurve().curve.Assign(high, high + 1);
+        }
+        module.remapX.BuildPolynomialForm();
+        module.strengthX.ResetToMode(kMMCScalar, 3.0f);
+        module.positionAmount.ResetToMode(kMMCScalar, 1.0f);
+        ParticleData p;
+        p.SetUsesNoiseSumB();
+        FillNoiseParticles(p);
+        const float steps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+        module.Update(settings, p, 0, kNoiseCount, 0.0f, steps, 1);
+        // The maximum m gives m x 2f x strength / f everywhere.
+        const float component = c.maximum * 2.0f * 2.0f * 3.0f / 2.0f;
+        for (size_t i = 0; i < kNoiseCount; ++i)
+            for (int a = 0; a < 3; ++a)
+                EXPECT_FLOAT_EQ(component, p.noiseSumB[a][i]) << c.name << " particle " << i << " axis " << a;
+    }
+}
+
 TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
 {
     ParticleSystemSettings settings;

@@ -281,7 +281,10 @@ void NoiseJob(void* data)
                 if (m.remapEnabled)
                 {
                     const float u = std::clamp(n[k] * (0.5f * inverse) * 0.5f + 0.5f, 0.0f, 1.0f);
-                    n[k] = remap[k]->Evaluate(u, 1.0f) * 2.0f * f;
+                    // A lerp factor of 1: two curves give the max curve itself, not a blend that
+                    // rounds it away beside a large minimum.
+                    const MinMaxCurve& curve = *remap[k];
+                    n[k] = (curve.minMaxState == kMMCTwoCurves ? curve.EvaluateMax(u) : curve.Evaluate(u, 1.0f)) * 2.0f * f;
                 }
                 n[k] *= strength[k]->Evaluate(t, r[k]) * (m.damping ? inverse : 1.0f);
             }
