@@ -1061,7 +1061,7 @@ void AnimationPlayableOutput::ChooseStages(int updateMode, bool playing, int& ev
     eventsStage = playing ? (physics ? kEventsPhaseFixed : kEventsPhasePlaying) : kEventsPhaseStopped;
 }
 
-void AnimationPlayableOutput::RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const
+void AnimationPlayableOutput::CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const
 {
     // The stages follow the target animator's update mode, so that its outputs run where it does.
     const Animator* animator = GetBoundAnimator();

@@ -220,7 +220,7 @@ public:
     bool IsOfScriptType(ScriptingClassPtr klass) const;
 
     void Cleanup() override;
-    void RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const override;
     // The stages of the evaluate and events callbacks for a target's update mode (the normal
     // one without a target) and the engine's playing flag.
     static void ChooseStages(int updateMode, bool playing, int& evaluateStage, int& eventsStage);

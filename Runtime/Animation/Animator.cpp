@@ -109,7 +109,7 @@ public:
         : AnimationPlayableOutput(graph, "AnimatorOuput")
         , m_Animator(animator) {}
 
-    void RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>& callbacks) const override
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& callbacks) const override
     {
         const bool fixed = m_Animator != nullptr && m_Animator->m_UpdateMode == Animator::kAnimatePhysics;
         callbacks.push_back(PlayableOutputStageCallback {&UpdatePassCallback, fixed ? kAnimatorFixedStage : kAnimatorFrameStage});

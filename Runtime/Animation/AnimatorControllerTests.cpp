@@ -2072,7 +2072,7 @@ TEST_F(AnimatorWriteTests, AnotherGraphsOutputRunsInTheStagesOfItsAnimatorsUpdat
     {
         animator.SetUpdateMode(c.mode);
         dynamic_array<PlayableOutputStageCallback> callbacks;
-        output->RegisterCallbacks(callbacks);
+        output->CollectEvaluationSteps(callbacks);
         ASSERT_EQ(2u, callbacks.size());
         EXPECT_EQ(&AnimationPlayableOutput::EvaluateOutputs, callbacks[0].callback);
         EXPECT_EQ(c.evaluateStage, callbacks[0].stage) << "mode " << c.mode;

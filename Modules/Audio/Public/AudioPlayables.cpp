@@ -118,7 +118,7 @@ AudioSource* AudioPlayableOutput::GetTarget() const
     return static_cast<AudioSource*>(m_Target);
 }
 
-void AudioPlayableOutput::RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const
+void AudioPlayableOutput::CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const
 {
     list.push_back(PlayableOutputStageCallback {&AudioPlayableOutput::ApplyOutputs, GetGraph().GetStage()});
 }

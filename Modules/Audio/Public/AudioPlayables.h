@@ -56,7 +56,7 @@ public:
     AudioPlayableOutput(PlayableGraph& graph, const char* name);
 
     int32_t GetAcceptedPlayableKind() const override { return 0; }
-    void RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override;
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const override;
     void BeginEvaluation(const PlayableFrameData& frame) override;
     void OnPlayerPause(bool paused) override;
     void Cleanup() override;

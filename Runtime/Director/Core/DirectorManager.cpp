@@ -256,7 +256,7 @@ void DirectorManager::RebuildStageLists()
         {
             PlayableOutput* output = outputNode->GetData();
             callbacks.clear();
-            output->RegisterCallbacks(callbacks);
+            output->CollectEvaluationSteps(callbacks);
             for (const PlayableOutputStageCallback& pair : callbacks)
             {
                 if (pair.stage < 0 || pair.stage >= kStageCount)
@@ -443,7 +443,7 @@ void DirectorManager::EvaluateStage(int stage)
             {
                 if (!node->GetData()->IsTopologyChanged())
                     continue;
-                node->GetData()->PostEvaluation();
+                node->GetData()->OnSourceChanged();
                 node->GetData()->SetTopologyChanged(false);
             }
         }
@@ -513,7 +513,7 @@ void DirectorManager::EvaluateImmediately(PlayableGraph& graph, double delta)
     {
         if (!node->GetData()->IsTopologyChanged())
             continue;
-        node->GetData()->PostEvaluation();
+        node->GetData()->OnSourceChanged();
         node->GetData()->SetTopologyChanged(false);
     }
     dynamic_array<PlayableOutputStageCallback> pairs(kMemDirector);
@@ -528,7 +528,7 @@ void DirectorManager::EvaluateImmediately(PlayableGraph& graph, double delta)
         for (auto* node = outputs.begin(); node != outputs.end(); node = node->GetNext())
         {
             pairs.clear();
-            node->GetData()->RegisterCallbacks(pairs);
+            node->GetData()->CollectEvaluationSteps(pairs);
             for (const PlayableOutputStageCallback& pair : pairs)
             {
                 if (pair.stage != stage)

@@ -44,7 +44,7 @@ public:
     explicit ProbeOutput(PlayableGraph& graph)
         : PlayableOutput(graph, 0) {}
     int32_t GetAcceptedPlayableKind() const override { return 0; }
-    void RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>& list) const override { list.push_back({&ProbeOutput::AfterStage, 2}); }
+    void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>& list) const override { list.push_back({&ProbeOutput::AfterStage, 2}); }
     static void AfterStage(PlayableOutput* const*, size_t count) { s_AfterStageOutputs += static_cast<int>(count); }
     static int s_AfterStageOutputs;
 };

@@ -38,7 +38,7 @@ public:
     // Before destruction.
     virtual void Cleanup() {}
     // The (callback, stage) pairs this output wants in the stage tables.
-    virtual void RegisterCallbacks(dynamic_array<PlayableOutputStageCallback>&) const {}
+    virtual void CollectEvaluationSteps(dynamic_array<PlayableOutputStageCallback>&) const {}
     // The playable kind this output takes as its source.
     virtual int32_t GetAcceptedPlayableKind() const = 0;
     // Null, a playable of kind 3 or one of the accepted kind.
@@ -51,7 +51,7 @@ public:
     // The output port of the source playable this output reads.
     virtual void SetSourceOutputPort(int port) { m_SourceOutputPort = port; }
     // After a stage, when the graph's connections changed under this output.
-    virtual void PostEvaluation() {}
+    virtual void OnSourceChanged() {}
     // Before each evaluation walks the graph from here.
     virtual void BeginEvaluation(const PlayableFrameData&) {}
     // The application's pause, passed on to every playing graph's outputs.

@@ -30,7 +30,6 @@ struct ZizavPropertySheet
 
     // Adds what the shader's default sheet has and these maps lack; true when anything was added.
     bool CompleteFromSheet(const ShaderPropertySheet& defaults);
-    // Stores the saved values the sheet holds as properties into it.
     // Adds the other set's entries whose IDs are missing here.
     void Merge(const ZizavPropertySheet& other);
 
