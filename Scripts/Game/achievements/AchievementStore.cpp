@@ -249,7 +249,11 @@ void AchievementBanner::Show(System::String* id)
     {
         titleText->set_text(id);
         if (IsAlive(titleHelper))
-            TextMeshHelper::RefreshText(titleHelper, nullptr);
+        {
+            // In the language now chosen: the default language's own table and font when it is that one.
+            Localization* localization = GenericSingleton<Localization>::GetInstance();
+            TextMeshHelper::RefreshText(titleHelper, IsAlive(localization) ? localization->get_CurrentLanguage() : nullptr);
+        }
     }
     // The banner comes down at the top of the view wherever the camera looks, at its zoom.
     if (ZizavEngine::Camera* camera = CachedBehaviour::get_mainCamera(); IsAlive(camera))

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/testing/NotificationTesting.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
@@ -758,6 +759,49 @@ TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonB
     ASSERT_TRUE(PressKey(27));
     EXPECT_FALSE(menu->rewardsPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
+// Every text mesh under the time label and under the cost label shows the slot's figures, and
+// the unlocking panel's texts take the current language's font; the cost's panel is not touched.
+TEST_F(GameRewardsStartup, ASlotWritesEachTimeAndCostTextAndPutsItsUnlockingPanelInTheCurrentFont)
+{
+    constexpr std::int32_t kHandSlot = 9;
+    ZizavEngine::TextMesh* timeMeshes[2] = {};
+    ZizavEngine::TextMesh* costMeshes[2] = {};
+    ZizavEngine::Font* font = nullptr;
+    ZizavEngine::Font* savedFont = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
+        ASSERT_NE(nullptr, localization);
+        savedFont = localization->currentFont;
+        // A font of its own: no text mesh has it unless the slot gives it.
+        font = plat::do2rur::New<ZizavEngine::Font>();
+        ASSERT_TRUE(Cobblecart::IsAlive(font));
+        localization->currentFont = font;
+        ZizavEngine::GameObject* object = NewObject("HandMadeSlot");
+        ZizavEngine::GameObject* occupied = NewObject("Occupied", object);
+        ZizavEngine::GameObject* time = NewObject(Texts::kSlotTimeText, NewObject(Texts::kSlotUnlockingPanel, occupied));
+        ZizavEngine::GameObject* cost = NewObject(Texts::kSlotCostText, NewObject(Texts::kSlotWaitingPanel, occupied));
+        timeMeshes[0] = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(time);
+        timeMeshes[1] = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Shadow", time));
+        costMeshes[0] = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(cost);
+        costMeshes[1] = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(NewObject("Shadow", cost));
+        auto* slot = Cobblecart::AddComponentTo<Cobblecart::RewardBoxSlot>(object);
+        slot->occupiedRoot = occupied;
+        slot->Init(true, kHandSlot, 0);
+        EXPECT_EQ(Cobblecart::kSlotLocked, slot->get_State());
+        localization->currentFont = savedFont;
+        Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardBoxSlotBar::SlotKey(kHandSlot));
+    }));
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(nullptr, timeMeshes[i]);
+        ASSERT_NE(nullptr, costMeshes[i]);
+        EXPECT_EQ("8h", Text(timeMeshes[i]->get_text())) << i;
+        EXPECT_EQ("120", Text(costMeshes[i]->get_text())) << i;
+        EXPECT_EQ(font, timeMeshes[i]->get_font()) << i;
+        EXPECT_NE(font, costMeshes[i]->get_font()) << i;
+    }
 }
 
 TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)

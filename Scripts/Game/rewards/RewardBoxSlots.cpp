@@ -71,6 +71,29 @@ void SlotSetText(ZizavEngine::TextMesh* mesh, const std::string& text)
         mesh->set_text(System::String::New(text.c_str()));
 }
 
+void SlotSetTexts(plat::do2rur::Array<ZizavEngine::TextMesh*>* meshes, const std::string& text)
+{
+    for (std::int32_t i = 0; meshes != nullptr && i < meshes->Length(); ++i)
+        SlotSetText((*meshes)[i], text);
+}
+
+// The text meshes of the object and all its children, hidden ones too.
+plat::do2rur::Array<ZizavEngine::TextMesh*>* SlotMeshesUnder(ZizavEngine::GameObject* object)
+{
+    plat::do2rur::Array<ZizavEngine::Component*>* found =
+        IsAlive(object) ? object->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true) : nullptr;
+    const std::int32_t count = found != nullptr ? found->Length() : 0;
+    auto* meshes = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*meshes)[i] = plat::do2rur::As<ZizavEngine::TextMesh>((*found)[i]);
+    return meshes;
+}
+
+System::String* SlotFirstText(plat::do2rur::Array<ZizavEngine::TextMesh*>* meshes)
+{
+    return meshes != nullptr && meshes->Length() > 0 && IsAlive((*meshes)[0]) ? (*meshes)[0]->get_text() : nullptr;
+}
+
 ServerClock* SlotClock()
 {
     return GenericSingleton<ServerClock>::GetInstance();
@@ -114,8 +137,8 @@ void RewardBoxSlot::LookUpChildren()
     boxHolder = SlotFindChild(root, Texts::kSlotBoxHolder);
     lockedMarker = GetComponentOf<ZizavEngine::Renderer>(SlotChildObject(root, Texts::kSlotLockedMarker));
     unlockingMarker = GetComponentOf<ZizavEngine::Renderer>(SlotChildObject(root, Texts::kSlotUnlockingMarker));
-    timeText = GetComponentOf<ZizavEngine::TextMesh>(SlotChildObject(root, Texts::kSlotTimeText));
-    costText = GetComponentOf<ZizavEngine::TextMesh>(SlotChildObject(root, Texts::kSlotCostText));
+    timeTexts = SlotMeshesUnder(SlotChildObject(root, Texts::kSlotTimeText));
+    costTexts = SlotMeshesUnder(SlotChildObject(root, Texts::kSlotCostText));
     statusText = GetComponentOf<ZizavEngine::TextMesh>(SlotChildObject(root, Texts::kSlotStatusText));
     if (ZizavEngine::Transform* parent = get_transform()->get_parent())
         bar = GetComponentOf<RewardBoxSlotBar>(parent->get_gameObject());
@@ -277,19 +300,25 @@ std::string RewardBoxSlot::FormatTime(std::int32_t seconds)
 void RewardBoxSlot::RefreshTexts()
 {
     const float left = SecondsLeft();
-    SlotSetText(timeText, FormatTime(static_cast<std::int32_t>(left)));
+    SlotSetTexts(timeTexts, FormatTime(static_cast<std::int32_t>(left)));
     nextRefresh = ZizavEngine::Time::get_realtimeSinceStartup() + 1.0f;
-    SlotSetText(costText, RewardFormat(Texts::kCostFormat, std::to_string(RewardBoxSlotBar::GetOpenNowCost(boxType, left))));
+    SlotSetTexts(costTexts, RewardFormat(Texts::kCostFormat, std::to_string(RewardBoxSlotBar::GetOpenNowCost(boxType, left))));
+    // The new texts drawn in the current language's font.
+    Localization* localization = GenericSingleton<Localization>::GetInstance();
+    ZizavEngine::Font* font = IsAlive(localization) ? localization->get_CurrentFont() : nullptr;
+    plat::do2rur::Array<ZizavEngine::TextMesh*>* panel = SlotMeshesUnder(unlockingPanel);
+    for (std::int32_t i = 0; IsAlive(font) && i < panel->Length(); ++i)
+        Localization::FormatTextMesh((*panel)[i], font);
 }
 
 System::String* RewardBoxSlot::get_TimeText()
 {
-    return IsAlive(timeText) ? timeText->get_text() : nullptr;
+    return SlotFirstText(timeTexts);
 }
 
 System::String* RewardBoxSlot::get_CostText()
 {
-    return IsAlive(costText) ? costText->get_text() : nullptr;
+    return SlotFirstText(costTexts);
 }
 
 void RewardBoxSlot::Update()

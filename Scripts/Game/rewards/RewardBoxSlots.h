@@ -55,8 +55,9 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Transform*, boxHolder)
     DO2RUR_FIELD(Private, ZizavEngine::Renderer*, lockedMarker)
     DO2RUR_FIELD(Private, ZizavEngine::Renderer*, unlockingMarker)
-    DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, timeText)
-    DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, costText)
+    // Every text mesh under the time label and under the cost label.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, timeTexts)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::TextMesh*>*, costTexts)
     DO2RUR_FIELD(Private, ZizavEngine::TextMesh*, statusText)
     DO2RUR_FIELD(Private, std::int32_t, state)
     DO2RUR_FIELD(Private, std::int32_t, boxType)

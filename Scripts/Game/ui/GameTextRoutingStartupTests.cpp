@@ -270,6 +270,46 @@ TEST_F(GameTextRoutingStartup, TheProgressLabelShowsItsNumberAndTheSmallRecordsH
     }));
 }
 
+// The title is translated in the language now chosen: the default language's own table when
+// that is the one, the current table otherwise.
+TEST_F(GameTextRoutingStartup, TheBannersTitleIsTranslatedInTheCurrentLanguage)
+{
+    Cobblecart::AchievementBanner* banner = Cobblecart::AchievementBanner::get_Instance();
+    ASSERT_NE(nullptr, banner);
+    struct Case
+    {
+        const char* language;
+        const char* shown;
+    };
+    const Case cases[] = {{Screens::kDefaultCode, "Default title"}, {"de", "Current title"}};
+    for (const Case& c : cases)
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
+            ASSERT_NE(nullptr, localization);
+            System::Collections::Hashtable* savedCurrent = localization->currentTable;
+            System::Collections::Hashtable* savedDefault = localization->defaultTable;
+            System::String* savedLanguage = localization->currentLanguage;
+            const auto tableWith = [](const char* text) {
+                auto* table = plat::do2rur::New<System::Collections::Hashtable>();
+                auto* entry = plat::do2rur::New<Cobblecart::TextEntry>();
+                entry->text = S(text);
+                table->set_Item(S(Manifest::Achievements::kPowerBoost), entry);
+                return table;
+            };
+            localization->currentTable = tableWith("Current title");
+            localization->defaultTable = tableWith("Default title");
+            localization->currentLanguage = S(c.language);
+            banner->Show(S(Manifest::Achievements::kPowerBoost));
+            ZizavEngine::TextMesh* title = banner->titleText;
+            localization->currentTable = savedCurrent;
+            localization->defaultTable = savedDefault;
+            localization->currentLanguage = savedLanguage;
+            ASSERT_TRUE(IsAlive(title));
+            EXPECT_EQ(c.shown, Text(title->get_text())) << c.language;
+        }));
+    ASSERT_TRUE(s_Harness->Step([&] { banner->StopAllCoroutines(); }));
+}
+
 TEST_F(GameTextRoutingStartup, TheBannerShowsTheIconOfTheAchievementsNameAndShowAllAnnouncesEachInTurn)
 {
     Cobblecart::AchievementBanner* banner = Cobblecart::AchievementBanner::get_Instance();
