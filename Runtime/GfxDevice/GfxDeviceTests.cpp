@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
