@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -97,7 +98,7 @@ void FrameStats::ResetCounters()
 }
 
 GfxDevice::GfxDevice(int renderer)
-    : m_BuiltinParamValues(new BuiltinShaderParamValues()), m_Renderer(renderer), m_FenceTracker(new GPUFenceTracker())
+    : m_BuiltinParamValues(new BuiltinShaderParamValues()), m_Renderer(renderer), m_RenderPass(new RenderPassSetup()), m_FenceTracker(new GPUFenceTracker())
 {
     static const char* const kFBInputNames[8] = {"_ZizavFBInput0", "_ZizavFBInput1", "_ZizavFBInput2",
         "_ZizavFBInput3", "_ZizavFBInput4", "_ZizavFBInput5",
@@ -124,6 +125,7 @@ GfxDevice::~GfxDevice()
     m_Buffers.clear();
     delete m_FenceTracker;
     delete m_BuiltinParamValues;
+    delete m_RenderPass;
 }
 
 void GfxDevice::InvalidateState()

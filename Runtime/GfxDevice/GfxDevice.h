@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -64,6 +63,9 @@ struct ComputeUniformDescription;
 struct ComputeResourceLists;
 struct BuiltinParamsSnapshot;
 struct BuiltinShaderParamValues;
+struct RenderPassSetup;
+struct RenderPassSubPassActions;
+struct RenderTargetSetup;
 struct GeometryJobDescriptor;
 
 class GfxDevice;
@@ -608,7 +610,8 @@ protected:
     ColorRGBAf m_ImmediateColor;
     std::vector<JobFence> m_PendingFences;
     int m_CurrentSubPass = -1;
-    RenderPassSetup m_RenderPass;
+    // The pass begun last; owned and held by pointer for the same reason.
+    RenderPassSetup* m_RenderPass;
     std::vector<RenderPassSubPassActions> m_SubPassActions;
     DynamicVBO* m_DynamicVBO = nullptr;
     List<GfxBuffer> m_Buffers;

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
