@@ -1,6 +1,7 @@
 #include "Runtime/Camera/DrawBatcher.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/SharedRenderData.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"

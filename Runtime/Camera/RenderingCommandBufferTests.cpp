@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxSyncObject.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"

@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -96,7 +98,7 @@ void FrameStats::ResetCounters()
 }
 
 GfxDevice::GfxDevice(int renderer)
-    : m_Renderer(renderer), m_FenceTracker(new GPUFenceTracker())
+    : m_BuiltinParamValues(new BuiltinShaderParamValues()), m_Renderer(renderer), m_RenderPass(new RenderPassSetup()), m_FenceTracker(new GPUFenceTracker())
 {
     static const char* const kFBInputNames[8] = {"_ZizavFBInput0", "_ZizavFBInput1", "_ZizavFBInput2",
         "_ZizavFBInput3", "_ZizavFBInput4", "_ZizavFBInput5",
@@ -106,7 +108,7 @@ GfxDevice::GfxDevice(int renderer)
     m_WorldMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
     m_WorldViewMatrix.SetIdentity();
-    m_BuiltinParamValues.vectors[kShaderVecProjectionParams].x = 1.0f;
+    m_BuiltinParamValues->vectors[kShaderVecProjectionParams].x = 1.0f;
     m_StereoState.Initialize(nullptr, this);
 }
 
@@ -122,6 +124,8 @@ GfxDevice::~GfxDevice()
     DeleteStates(m_RasterStates);
     m_Buffers.clear();
     delete m_FenceTracker;
+    delete m_BuiltinParamValues;
+    delete m_RenderPass;
 }
 
 void GfxDevice::InvalidateState()
@@ -147,13 +151,13 @@ void GfxDevice::SetInvertProjectionMatrix(bool invert)
         return;
     m_State.invertProjection = invert;
     m_State.stateDirty = true;
-    m_BuiltinParamValues.vectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
-    Matrix4x4f& projection = m_BuiltinParamValues.matrices[kShaderMatProj];
+    m_BuiltinParamValues->vectors[kShaderVecProjectionParams].x = invert ? -1.0f : 1.0f;
+    Matrix4x4f& projection = m_BuiltinParamValues->matrices[kShaderMatProj];
     projection.Get(1, 1) = -projection.Get(1, 1);
     projection.Get(1, 3) = -projection.Get(1, 3);
     m_MatrixChangeMask |= 2;
-    m_BuiltinParamValues.dirty = 1;
-    m_BuiltinParamValues.matrices[kShaderMatViewProj] = projection * m_BuiltinParamValues.matrices[kShaderMatView];
+    m_BuiltinParamValues->dirty = 1;
+    m_BuiltinParamValues->matrices[kShaderMatViewProj] = projection * m_BuiltinParamValues->matrices[kShaderMatView];
 }
 
 int GfxDevice::GetRenderLoopJobCount(int) const
@@ -244,11 +248,11 @@ void GfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
 void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_WorldViewDirty = true;
-    m_BuiltinParamValues.dirty = 1;
-    m_BuiltinParamValues.matrices[kShaderMatView] = matrix;
-    Matrix4x4f::InvertAffine(matrix, m_BuiltinParamValues.matrices[kShaderMatInvView]);
+    m_BuiltinParamValues->dirty = 1;
+    m_BuiltinParamValues->matrices[kShaderMatView] = matrix;
+    Matrix4x4f::InvertAffine(matrix, m_BuiltinParamValues->matrices[kShaderMatInvView]);
     m_WorldMatrix.SetIdentity();
-    m_BuiltinParamValues.matrices[kShaderMatViewProj] = m_BuiltinParamValues.matrices[kShaderMatProj] * matrix;
+    m_BuiltinParamValues->matrices[kShaderMatViewProj] = m_BuiltinParamValues->matrices[kShaderMatProj] * matrix;
     m_MatrixChangeMask |= 1;
     if (m_StereoState.GetMirror())
     {
@@ -259,8 +263,8 @@ void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
 
 void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    m_BuiltinParamValues.dirty = 1;
-    Matrix4x4f& device = m_BuiltinParamValues.matrices[kShaderMatProj];
+    m_BuiltinParamValues->dirty = 1;
+    Matrix4x4f& device = m_BuiltinParamValues->matrices[kShaderMatProj];
     device = matrix;
     const GfxDevice* real = GetUncheckedRealGfxDevice();
     (real != nullptr ? real : this)
@@ -276,9 +280,9 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
 
 void GfxDevice::UpdateViewProjectionMatrix()
 {
-    m_BuiltinParamValues.dirty = 1;
-    m_BuiltinParamValues.matrices[kShaderMatViewProj] =
-        m_BuiltinParamValues.matrices[kShaderMatProj] * m_BuiltinParamValues.matrices[kShaderMatView];
+    m_BuiltinParamValues->dirty = 1;
+    m_BuiltinParamValues->matrices[kShaderMatViewProj] =
+        m_BuiltinParamValues->matrices[kShaderMatProj] * m_BuiltinParamValues->matrices[kShaderMatView];
 }
 
 void GfxDevice::SetStereoVector(int eye, const float value[4])
@@ -309,11 +313,21 @@ void GfxDevice::RestoreStereoState()
     m_StereoState.RestoreConstants();
 }
 
+const Matrix4x4f& GfxDevice::GetViewMatrix() const
+{
+    return m_BuiltinParamValues->matrices[kShaderMatView];
+}
+
+const Matrix4x4f& GfxDevice::GetDeviceProjectionMatrix() const
+{
+    return m_BuiltinParamValues->matrices[kShaderMatProj];
+}
+
 const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
 {
     if (m_WorldViewDirty)
     {
-        m_WorldViewMatrix = m_BuiltinParamValues.matrices[kShaderMatView] * m_WorldMatrix;
+        m_WorldViewMatrix = m_BuiltinParamValues->matrices[kShaderMatView] * m_WorldMatrix;
         m_WorldViewDirty = false;
     }
     return m_WorldViewMatrix;
@@ -884,9 +898,23 @@ void GfxDevice::SetSinglePassStereo(int mode)
     m_State.stateDirty = true;
 }
 
+// What SaveBuiltinParams copies: the built-in values, the world, projection and world-view
+// matrices and the state block.
+struct BuiltinParamsSnapshot
+{
+    BuiltinShaderParamValues values;
+    Matrix4x4f world;
+    Matrix4x4f projection;
+    Matrix4x4f worldView;
+    bool worldViewDirty = true;
+    int targetCubeFace = -1, targetMip = 0, targetSlice = 0, stereoMode = 0, eyeMask = 3, forcedCullMode = -1;
+    bool insideFrame = false, invertProjection = false, userBackface = false, stateDirty = true;
+    float depthBias = 0.0f, slopeDepthBias = 0.0f;
+};
+
 void GfxDevice::SaveBuiltinParams(BuiltinParamsSnapshot& out) const
 {
-    out.values = m_BuiltinParamValues;
+    out.values = *m_BuiltinParamValues;
     out.world = m_WorldMatrix;
     out.projection = m_ProjectionMatrix;
     out.worldView = m_WorldViewMatrix;
@@ -907,7 +935,7 @@ void GfxDevice::SaveBuiltinParams(BuiltinParamsSnapshot& out) const
 
 void GfxDevice::RestoreBuiltinParams(const BuiltinParamsSnapshot& snapshot)
 {
-    m_BuiltinParamValues = snapshot.values;
+    *m_BuiltinParamValues = snapshot.values;
     m_WorldMatrix = snapshot.world;
     m_ProjectionMatrix = snapshot.projection;
     m_WorldViewMatrix = snapshot.worldView;

@@ -2,11 +2,9 @@
 
 #include "Runtime/Math/VectorInt.h"
 #include <pthread.h>
-#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -64,6 +62,10 @@ struct ComputeKernelResources;
 struct ComputeUniformDescription;
 struct ComputeResourceLists;
 struct BuiltinParamsSnapshot;
+struct BuiltinShaderParamValues;
+struct RenderPassSetup;
+struct RenderPassSubPassActions;
+struct RenderTargetSetup;
 struct GeometryJobDescriptor;
 
 class GfxDevice;
@@ -190,9 +192,9 @@ public:
     virtual void RestoreStereoState();
     virtual const Matrix4x4f& GetWorldViewMatrix() const;
     virtual const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
-    virtual const Matrix4x4f& GetViewMatrix() const { return m_BuiltinParamValues.matrices[kShaderMatView]; }
+    virtual const Matrix4x4f& GetViewMatrix() const;
     virtual const Matrix4x4f& GetProjectionMatrix() const { return m_ProjectionMatrix; }
-    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const { return m_BuiltinParamValues.matrices[kShaderMatProj]; }
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const;
     virtual bool CalculateDeviceProjectionMatrix(Matrix4x4f& m, bool glStyle, bool invertY) const;
 
     // 48 to 69: viewport, scissor, textures, programs and constant buffers
@@ -538,8 +540,8 @@ public:
     int GetRenderTargetCubeFace() const { return m_State.targetCubeFace; }
     int GetRenderTargetSlice() const { return m_State.targetSlice; }
     uint32_t GetBuiltinMatrixChangeMask() const { return m_MatrixChangeMask; }
-    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
-    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return *m_BuiltinParamValues; }
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return *m_BuiltinParamValues; }
     const FrameStats& GetFrameStats() const { return m_FrameStats; }
     FrameStats& GetFrameStats() { return m_FrameStats; }
     const FrameStats& GetSavedFrameStats() const { return m_SavedFrameStats; }
@@ -588,7 +590,8 @@ protected:
     DynamicVBO* EnsureDynamicVBO();
 
     SinglePassStereoState m_StereoState;
-    BuiltinShaderParamValues m_BuiltinParamValues;
+    // Owned; held apart so that the device's includers need not see the value tables.
+    BuiltinShaderParamValues* m_BuiltinParamValues;
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;
     mutable Matrix4x4f m_WorldViewMatrix;
@@ -607,7 +610,8 @@ protected:
     ColorRGBAf m_ImmediateColor;
     std::vector<JobFence> m_PendingFences;
     int m_CurrentSubPass = -1;
-    RenderPassSetup m_RenderPass;
+    // The pass begun last; owned and held by pointer for the same reason.
+    RenderPassSetup* m_RenderPass;
     std::vector<RenderPassSubPassActions> m_SubPassActions;
     DynamicVBO* m_DynamicVBO = nullptr;
     List<GfxBuffer> m_Buffers;
@@ -675,20 +679,6 @@ protected:
     bool DrawImmediateVertices();
     // Draws them when a pass is set or the batch skips the check; else reports and drops them.
     void FlushImmediateVertices();
-};
-
-// What SaveBuiltinParams copies: the built-in values, the world, projection and world-view
-// matrices and the state block.
-struct BuiltinParamsSnapshot
-{
-    BuiltinShaderParamValues values;
-    Matrix4x4f world;
-    Matrix4x4f projection;
-    Matrix4x4f worldView;
-    bool worldViewDirty = true;
-    int targetCubeFace = -1, targetMip = 0, targetSlice = 0, stereoMode = 0, eyeMask = 3, forcedCullMode = -1;
-    bool insideFrame = false, invertProjection = false, userBackface = false, stateDirty = true;
-    float depthBias = 0.0f, slopeDepthBias = 0.0f;
 };
 
 // Devices that may run on a render thread: programs are bound through SetShadersThreadable.

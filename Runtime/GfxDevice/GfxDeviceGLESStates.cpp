@@ -1,6 +1,7 @@
 // The OpenGL ES device's render states, transforms, programs and draws.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDrawRecording.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -420,13 +421,13 @@ void GfxDeviceGLES::UploadBuiltinMatrices()
     }
     if ((m_MatrixChangeMask & 1) != 0)
     {
-        upload(2, m_BuiltinParamValues.matrices[kShaderMatView]);
-        upload(3, m_BuiltinParamValues.matrices[kShaderMatInvView]);
+        upload(2, m_BuiltinParamValues->matrices[kShaderMatView]);
+        upload(3, m_BuiltinParamValues->matrices[kShaderMatInvView]);
     }
     if ((m_MatrixChangeMask & 2) != 0)
-        upload(4, m_BuiltinParamValues.matrices[kShaderMatProj]);
+        upload(4, m_BuiltinParamValues->matrices[kShaderMatProj]);
     if (m_MatrixChangeMask != 0)
-        upload(5, m_BuiltinParamValues.matrices[kShaderMatViewProj]);
+        upload(5, m_BuiltinParamValues->matrices[kShaderMatViewProj]);
     m_MatrixChangeMask = 0;
     m_WorldChanged = false;
 }

@@ -3,6 +3,7 @@
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/BufferMetal.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/MetalDynamicVBO.h"
 #include "Runtime/GfxDevice/RenderSurfaceMetal.h"
@@ -608,7 +609,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
     };
     if (m_WorldViewDirty)
     {
-        m_WorldViewMatrix = m_BuiltinParamValues.matrices[kShaderMatView] * m_WorldMatrix;
+        m_WorldViewMatrix = m_BuiltinParamValues->matrices[kShaderMatView] * m_WorldMatrix;
         m_WorldViewDirty = false;
     }
     write(0, m_WorldMatrix);
@@ -622,12 +623,12 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
     {
         if ((m_MatrixChangeMask & 1) != 0)
         {
-            write(2, m_BuiltinParamValues.matrices[kShaderMatView]);
-            write(3, m_BuiltinParamValues.matrices[kShaderMatInvView]);
+            write(2, m_BuiltinParamValues->matrices[kShaderMatView]);
+            write(3, m_BuiltinParamValues->matrices[kShaderMatInvView]);
         }
         if ((m_MatrixChangeMask & 2) != 0)
-            write(4, m_BuiltinParamValues.matrices[kShaderMatProj]);
-        write(5, m_BuiltinParamValues.matrices[kShaderMatViewProj]);
+            write(4, m_BuiltinParamValues->matrices[kShaderMatProj]);
+        write(5, m_BuiltinParamValues->matrices[kShaderMatViewProj]);
         m_MatrixChangeMask = 0;
     }
 }

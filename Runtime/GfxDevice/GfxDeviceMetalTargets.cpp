@@ -246,10 +246,10 @@ void GfxDeviceMetal::BeginRenderPassImpl(const RenderPassSetup& setup)
 
 void GfxDeviceMetal::NextSubPassImpl()
 {
-    if (m_CurrentSubPass < 0 || size_t(m_CurrentSubPass) >= m_RenderPass.subPasses.size())
+    if (m_CurrentSubPass < 0 || size_t(m_CurrentSubPass) >= m_RenderPass->subPasses.size())
         return;
-    const RenderPassSubPass& subPass = m_RenderPass.subPasses[size_t(m_CurrentSubPass)];
-    const uint32_t depth = uint32_t(m_RenderPass.depthAttachment);
+    const RenderPassSubPass& subPass = m_RenderPass->subPasses[size_t(m_CurrentSubPass)];
+    const uint32_t depth = uint32_t(m_RenderPass->depthAttachment);
     uint32_t output = 0, input = 0;
     for (uint32_t i = 0; i < 8; ++i)
     {

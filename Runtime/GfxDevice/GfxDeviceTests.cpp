@@ -1,6 +1,8 @@
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/LockFreeQueue.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 #include <cstring>

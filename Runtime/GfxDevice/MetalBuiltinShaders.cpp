@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 
 #include "Platform/Metal/MetalDevice.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Logging/Console.h"
@@ -298,7 +299,7 @@ void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color)
     const bool wireframe = m_WireframeMetal;
     SetWireframe(false);
     const Matrix4x4f world = m_WorldMatrix;
-    const Matrix4x4f view = m_BuiltinParamValues.matrices[kShaderMatView];
+    const Matrix4x4f view = m_BuiltinParamValues->matrices[kShaderMatView];
     const Matrix4x4f projection = m_ProjectionMatrix;
     Matrix4x4f ortho;
     ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);

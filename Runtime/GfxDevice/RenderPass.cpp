@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
@@ -102,10 +103,10 @@ void GfxDevice::BeginRenderPass(const RenderPassSetup& setup)
                 !setup.attachments[size_t(index)].surface->color)
                 return LogRenderPassError("BeginRenderPass: Cannot use depth surface as color attachment");
 
-    if (&setup != &m_RenderPass)
-        m_RenderPass = setup;
+    if (&setup != m_RenderPass)
+        *m_RenderPass = setup;
     m_CurrentSubPass = 0;
-    BeginRenderPassImpl(m_RenderPass);
+    BeginRenderPassImpl(*m_RenderPass);
 }
 
 void GfxDevice::NextSubPass()
@@ -113,7 +114,7 @@ void GfxDevice::NextSubPass()
     if (m_CurrentSubPass < 0)
         return LogRenderPassError("NextSubPass: Not inside a renderpass");
     ++m_CurrentSubPass;
-    if (size_t(m_CurrentSubPass) < m_RenderPass.subPasses.size())
+    if (size_t(m_CurrentSubPass) < m_RenderPass->subPasses.size())
         NextSubPassImpl();
     else
         LogRenderPassError("NextSubPass: Already at the last subpass");
@@ -172,7 +173,7 @@ void GfxDevice::BeginRenderPassImpl(const RenderPassSetup& setup)
 
 void GfxDevice::NextSubPassImpl()
 {
-    const RenderPassSubPass& subPass = m_RenderPass.subPasses[size_t(m_CurrentSubPass)];
+    const RenderPassSubPass& subPass = m_RenderPass->subPasses[size_t(m_CurrentSubPass)];
     const RenderPassSubPassActions& actions = m_SubPassActions[size_t(m_CurrentSubPass)];
     RenderTargetSetup setup;
     setup.flags = RenderTargetSetup::kFlagEmulatedPass;
@@ -182,7 +183,7 @@ void GfxDevice::NextSubPassImpl()
     for (int i = 0; i < setup.colorCount; ++i)
     {
         const int index = subPass.colorAttachments[size_t(i)];
-        const RenderPassAttachment& attachment = m_RenderPass.attachments[size_t(index)];
+        const RenderPassAttachment& attachment = m_RenderPass->attachments[size_t(index)];
         setup.color[i] = attachment.surface;
         setup.colorLoadAction[i] = actions.colorLoad[size_t(index)];
         setup.colorStoreAction[i] = actions.colorStore[size_t(index)];
@@ -201,9 +202,9 @@ void GfxDevice::NextSubPassImpl()
     }
     float clearDepth = 0.0f;
     int clearStencil = 0;
-    if (m_RenderPass.depthAttachment >= 0)
+    if (m_RenderPass->depthAttachment >= 0)
     {
-        const RenderPassAttachment& depth = m_RenderPass.attachments[size_t(m_RenderPass.depthAttachment)];
+        const RenderPassAttachment& depth = m_RenderPass->attachments[size_t(m_RenderPass->depthAttachment)];
         setup.depth = depth.surface;
         setup.depthLoadAction = actions.depthLoad;
         setup.depthStoreAction = actions.depthStore;
@@ -222,18 +223,18 @@ void GfxDevice::NextSubPassImpl()
     for (size_t i = 0; i < subPass.inputs.size() && i < 8; ++i)
     {
         const int index = subPass.inputs[i];
-        if (index < 0 || size_t(index) >= m_RenderPass.attachments.size())
+        if (index < 0 || size_t(index) >= m_RenderPass->attachments.size())
             continue;
-        const RenderSurfaceBase* surface = m_RenderPass.attachments[size_t(index)].surface;
+        const RenderSurfaceBase* surface = m_RenderPass->attachments[size_t(index)].surface;
         GetGlobalShaderProperties().SetTextureProperty(m_FrameBufferInputIDs[i], surface->textureID, kTexDim2D);
     }
 }
 
 void GfxDevice::EndRenderPassImpl()
 {
-    for (size_t i = 0; i < m_RenderPass.attachments.size(); ++i)
+    for (size_t i = 0; i < m_RenderPass->attachments.size(); ++i)
     {
-        const RenderPassAttachment& attachment = m_RenderPass.attachments[i];
+        const RenderPassAttachment& attachment = m_RenderPass->attachments[i];
         if (attachment.storeAction != kStoreActionResolve && attachment.storeAction != kStoreActionStoreAndResolve)
             continue;
         RenderSurfaceBase* surface = attachment.surface;

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

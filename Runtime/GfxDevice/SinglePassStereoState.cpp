@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"

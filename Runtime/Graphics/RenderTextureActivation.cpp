@@ -1,6 +1,7 @@
 // Making a render texture, or the back buffer, the device's current render target.
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"

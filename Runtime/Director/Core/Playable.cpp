@@ -5,6 +5,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -111,16 +112,25 @@ void Playable::SetScriptBehaviour(ScriptingObjectPtr behaviour)
     ReleaseBehaviour();
     if (behaviour == nullptr)
         return;
-    m_Behaviour.AcquireStrong(behaviour);
+    m_Behaviour = new ScriptingGCHandle();
+    m_Behaviour->AcquireStrong(behaviour);
     m_ScriptEntry = GetDirectorManager().GetMethodCache().Lookup(scripting_object_get_class(behaviour));
     if (m_Graph != nullptr)
         m_Graph->RequestNativeCheck();
     CallScript(kPlayableOnPlayableCreate, nullptr);
 }
 
+ScriptingObjectPtr Playable::GetScriptBehaviour() const
+{
+    return m_Behaviour != nullptr ? m_Behaviour->Resolve() : nullptr;
+}
+
 void Playable::ReleaseBehaviour()
 {
-    m_Behaviour.ReleaseAndClear();
+    if (m_Behaviour != nullptr)
+        m_Behaviour->ReleaseAndClear();
+    delete m_Behaviour;
+    m_Behaviour = nullptr;
     m_ScriptEntry = 0;
 }
 
@@ -129,7 +139,7 @@ void Playable::CallScript(PlayableScriptMethod which, const PlayableFrameData* f
     if (m_ScriptEntry <= 0)
         return;
     ScriptingMethodPtr method = GetDirectorManager().GetMethodCache().Method(m_ScriptEntry, which);
-    ScriptingObjectPtr behaviour = m_Behaviour.Resolve();
+    ScriptingObjectPtr behaviour = GetScriptBehaviour();
     if (method == nullptr || behaviour == nullptr)
         return;
     ScriptPlayableHandle handle = ScriptHandleOf(*this);

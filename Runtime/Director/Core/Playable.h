@@ -4,7 +4,6 @@
 #include "Runtime/Director/Core/PlayableFrameData.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
 #include "Runtime/Director/Core/PlayableMethodCache.h"
-#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
@@ -13,6 +12,7 @@
 
 class AnimationPlayable;
 class PlayableGraph;
+class ScriptingGCHandle;
 
 // A native object told a playable's time before each frame preparation, and released with it.
 class PlayableTimeCompanion
@@ -110,7 +110,7 @@ public:
     // Attaches the script object that receives the behaviour callbacks it overrides, and
     // tells it "OnPlayableCreate". Null detaches it without a call.
     void SetScriptBehaviour(ScriptingObjectPtr behaviour);
-    ScriptingObjectPtr GetScriptBehaviour() const { return m_Behaviour.Resolve(); }
+    ScriptingObjectPtr GetScriptBehaviour() const;
 
     HPlayable GetHandle();
     PlayableGraph* GetGraph() const { return m_Graph; }
@@ -172,7 +172,8 @@ private:
     int32_t m_CreationWord;
     PlayableHandleRecord* m_HandleRecord = nullptr;
     int16_t m_ScriptEntry = 0;
-    ScriptingGCHandle m_Behaviour;
+    // Owned; only a playable with a script behaviour has one.
+    ScriptingGCHandle* m_Behaviour = nullptr;
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kConnectionsChanged;
     int32_t m_WrapMode = kWrapNone;

@@ -1,5 +1,6 @@
 // Display lists of the device client: a recorded pass's values are made anew from the sheet of
 // each call, exactly where the recording wrote them, through the ring and replayed at once.
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -14,6 +14,7 @@
 #include "Scripts/Game/counters/SavedValueLabelB.h"
 #include "Scripts/Game/counters/TrayCounterLabel.h"
 #include "Scripts/Game/counters/ValueLabel.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 
 DO2RUR_DEFINE(Cobblecart::FlyToCounterListener, "Cobblecart.dll", "Cobblecart", "FlyToCounterListener")
 DO2RUR_DEFINE(Cobblecart::FlyingItem, "Cobblecart.dll", "Cobblecart", "FlyingItem")

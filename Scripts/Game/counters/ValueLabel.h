@@ -4,7 +4,6 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
-#include "Scripts/Game/screens/SlotPanel.h"
 
 namespace plat::do2rur
 {
@@ -24,6 +23,7 @@ class TextMesh;
 
 namespace Cobblecart
 {
+class SlotEntry;
 struct ProfileLoadedEvent;
 
 class ValueLabel : public FlyToCounterListener

@@ -19,6 +19,7 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/KeyedList.h"
