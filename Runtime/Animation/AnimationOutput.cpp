@@ -531,6 +531,23 @@ void ControllerBindings::Release(vuzuriz::memory::Allocator& allocator)
 
 namespace
 {
+// The transform bound to the root's position, rotation or scale (the bindings' transform entries
+// hold positions, then rotations, then scales); none where the root has no such binding.
+Transform* RootPositionTransform(const ControllerBindings& b)
+{
+    return b.rootPositionIndex >= 0 ? b.transforms[uint32_t(b.rootPositionIndex)].transform : nullptr;
+}
+
+Transform* RootRotationTransform(const ControllerBindings& b)
+{
+    return b.rootRotationIndex >= 0 ? b.transforms[b.positionCount + uint32_t(b.rootRotationIndex)].transform : nullptr;
+}
+
+Transform* RootScaleTransform(const ControllerBindings& b)
+{
+    return b.rootScaleIndex >= 0 ? b.transforms[b.positionCount + b.rotationCount + uint32_t(b.rootScaleIndex)].transform : nullptr;
+}
+
 // Every target the bindings hold, once per entry holding it.
 template<class Visit>
 void VisitControllerBindingTargets(const ControllerBindings& bindings, Visit visit)
@@ -760,20 +777,20 @@ void AnimationOutputBinding::WriteRootBindings(bool skipPositionAndRotation, boo
     auto vector = [](const float4& v) { return Vector3f(v.x, v.y, v.z); };
     // Each value goes to the transform bound to it: a destroyed root was cleared from its entry.
     if (!skipPositionAndRotation && bindings.rootPositionIndex >= 0 && mask.m_PositionValues[bindings.rootPositionIndex] != 0)
-        if (Transform* root = bindings.transforms[uint32_t(bindings.rootPositionIndex)].transform)
+        if (Transform* root = RootPositionTransform(bindings))
         {
             const Vector3f position = vector(values.m_PositionValues[bindings.rootPositionIndex]);
             WriteAnimatedTransform(*root, &position, nullptr, nullptr, marks);
         }
     if (!skipPositionAndRotation && bindings.rootRotationIndex >= 0 && mask.m_QuaternionValues[bindings.rootRotationIndex] != 0)
-        if (Transform* root = bindings.transforms[bindings.positionCount + uint32_t(bindings.rootRotationIndex)].transform)
+        if (Transform* root = RootRotationTransform(bindings))
         {
             const float4& q = values.m_QuaternionValues[bindings.rootRotationIndex];
             const Quaternionf rotation(q.x, q.y, q.z, q.w);
             WriteAnimatedTransform(*root, nullptr, &rotation, nullptr, marks);
         }
     if (bindings.rootScaleIndex >= 0 && mask.m_ScaleValues[bindings.rootScaleIndex] != 0)
-        if (Transform* root = bindings.transforms[bindings.positionCount + bindings.rotationCount + uint32_t(bindings.rootScaleIndex)].transform)
+        if (Transform* root = RootScaleTransform(bindings))
         {
             const Vector3f scale = vector(values.m_ScaleValues[bindings.rootScaleIndex]);
             WriteAnimatedTransform(*root, nullptr, nullptr, &scale, marks);
@@ -830,12 +847,10 @@ Transform* AnimationOutputBinding::GetBoundRoot() const
 {
     const ControllerBindings& bindings = controllerBindingSet.bindings;
     if (bindings.rootPositionIndex >= 0)
-        return bindings.transforms[uint32_t(bindings.rootPositionIndex)].transform;
+        return RootPositionTransform(bindings);
     if (bindings.rootRotationIndex >= 0)
-        return bindings.transforms[bindings.positionCount + uint32_t(bindings.rootRotationIndex)].transform;
-    if (bindings.rootScaleIndex >= 0)
-        return bindings.transforms[bindings.positionCount + bindings.rotationCount + uint32_t(bindings.rootScaleIndex)].transform;
-    return nullptr;
+        return RootRotationTransform(bindings);
+    return RootScaleTransform(bindings);
 }
 
 bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope, bool keepRoot)
