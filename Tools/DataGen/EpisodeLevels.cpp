@@ -56,11 +56,13 @@ Block Bump(float x, float height)
 
 // The switchyard: drive wheels under the row, a pulse thruster at its front turned to push it
 // forward, a toggle beside the core that switches its area on and a pulsing sphere on the core's
-// other side whose area breathes; all four switched on by taps.
+// other side whose area breathes; all four switched on by taps. Its tray also offers the
+// sparkler, the other part a tap switches on and off in the run.
 Level Switchyard()
 {
     using namespace PartTypes;
-    Level level = Make(Manifest::AreaEffects::kLevelName, Manifest::AreaEffects::kLevelName, 24.0f, kDriveWheel, {kDriveWheel, kPulseThruster, kEffectToggle, kPulsingSphere}, {2, 1, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f)});
+    Level level = Make(Manifest::AreaEffects::kLevelName, Manifest::AreaEffects::kLevelName, 24.0f, kDriveWheel, {kDriveWheel, kPulseThruster, kEffectToggle, kPulsingSphere, kSparkler},
+        {2, 1, 1, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f)});
     level.solution = Base();
     level.solution.push_back({0, 0, kDriveWheel, 0, 0, false});
     level.solution.push_back({2, 0, kDriveWheel, 0, 0, false});
@@ -90,7 +92,8 @@ std::vector<Level> MakeLevels()
     levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel, kPassenger}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}}, {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f)}));
     levels.push_back(Make("Mill", "Mill", 18.0f, kGearbox, {kMotorWheel, kGearbox, kFrameBox}, {2, 1, 1}, {{0, 2, kGearbox, 0, 0, false}}, {Bump(9.0f, 0.25f)}));
     levels.push_back(Make("Lantern", "Lantern", 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
-    levels.push_back(Make("Spring", "Spring", 22.0f, kSpringLink, {kMotorWheel, kSpringLink, kConnector}, {2, 1, 1}, {{0, 2, kSpringLink, 0, 0, false}}, {Bump(11.0f, 0.25f)}));
+    // The spring also offers the spring pusher, the other part that springs out of the machine.
+    levels.push_back(Make("Spring", "Spring", 22.0f, kSpringLink, {kMotorWheel, kSpringLink, kConnector, kPusher}, {2, 1, 1, 1}, {{0, 2, kSpringLink, 0, 0, false}}, {Bump(11.0f, 0.25f)}));
     levels.push_back(Make("Pulse", "Pulse", 22.0f, kForcePulse, {kMotorWheel, kForcePulse, kWheel}, {2, 1, 1}, {{2, 2, kForcePulse, 0, 0, false}}, {Bump(9.0f, 0.2f), Bump(15.0f, 0.2f)}));
     // The summit offers six of the parts brought in before it, more than its tray shows at once.
     levels.push_back(Make("Summit", "Summit", 30.0f, 0, {kFrameBox, kMotorWheel, kWheel, kConnector, kWing, kGearbox}, {1, 2, 1, 1, 1, 1},

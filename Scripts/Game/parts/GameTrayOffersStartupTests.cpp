@@ -1,0 +1,200 @@
+// The part types no part-type level brings in on their own, offered beside the parts of a level
+// of the first episode on the player and the default data set: each placed from that level's
+// tray onto the machine it starts with does its part in the run. Runs in a process of its own.
+#include "Content/Manifest/Air.h"
+#include "Content/Manifest/AreaEffects.h"
+#include "Content/Manifest/Level.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Game/testing/GameBootTesting.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/SwitchableEffectPart.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace game_tray_offers_startup_tests
+{
+namespace
+{
+namespace PartTypes = Manifest::PartTypes;
+using Cobblecart::IsAlive;
+
+// A part placed from the tray onto the level's starting machine (frame boxes at (0..2, 1), the
+// core at (1, 2)).
+struct Placement
+{
+    int type;
+    int x, y;
+};
+
+class GameTrayOffersStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = CopyDataSetBundle("/tmp/cobble-trayoffers-XXXXXX");
+        s_Harness = NewGameHarness(*s_Bundle);
+        ASSERT_TRUE(BootGamePlayer(*s_Harness));
+        ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    }
+    static void TearDownTestSuite()
+    {
+        EndPlayer(s_Harness);
+        RemoveBundle(s_Bundle);
+    }
+
+    // The first episode's level of the name through the flow, once it builds; null when the
+    // episode has none of the name.
+    static Cobblecart::LevelManager* LoadNamedLevel(const std::string& name)
+    {
+        const std::vector<std::string> names = Cobblecart::LevelManager::GetLevelNames(0);
+        const auto found = std::find(names.begin(), names.end(), name);
+        if (found == names.end())
+            return nullptr;
+        return episodesuite::LoadLevel(*s_Harness, static_cast<int>(found - names.begin()));
+    }
+
+    // Each part placed from the level's tray, which offers the type once; the parts placed.
+    static ::testing::AssertionResult PlaceFromTray(Cobblecart::LevelManager* level, const std::vector<Placement>& placements, std::vector<Cobblecart::BasePart*>& parts)
+    {
+        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        for (const Placement& place : placements)
+        {
+            const std::int32_t entry = tray->FindEntry(place.type);
+            if (entry < 0)
+                return ::testing::AssertionFailure() << "the tray does not offer part type " << place.type;
+            if (tray->GetEntryCountLimit(entry) != 1)
+                return ::testing::AssertionFailure() << "the tray offers " << tray->GetEntryCountLimit(entry) << " of part type " << place.type;
+            bool placed = false;
+            if (!s_Harness->Step([&] { placed = tray->TryPlaceFromTray(place.x, place.y, entry); }) || !placed)
+                return ::testing::AssertionFailure() << "the tray refused part type " << place.type << " at " << place.x << "," << place.y;
+            if (tray->GetRemaining(entry) != 0)
+                return ::testing::AssertionFailure() << "part type " << place.type << " still remains in the tray";
+            Cobblecart::BasePart* part = machine->FindPartAt(place.x, place.y);
+            if (part == nullptr || part->partType != place.type)
+                return ::testing::AssertionFailure() << "no part of type " << place.type << " at " << place.x << "," << place.y;
+            parts.push_back(part);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+};
+std::filesystem::path* GameTrayOffersStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GameTrayOffersStartup::s_Harness = nullptr;
+
+TEST_F(GameTrayOffersStartup, EveryPartTypeWithAPrefabIsOfferedByALevelOfTheFirstEpisode)
+{
+    Cobblecart::LevelCatalog* catalog = episodesuite::Flow()->levelData;
+    ASSERT_NE(nullptr, catalog);
+    Cobblecart::EpisodeData* episode = catalog->GetEpisode(0);
+    ASSERT_NE(nullptr, episode);
+    ASSERT_NE(nullptr, episode->levels);
+    std::vector<int> offered;
+    for (std::int32_t i = 0; i < episode->levels->Length(); ++i)
+        if (Cobblecart::LevelRecord* record = (*episode->levels)[i]; record != nullptr && record->trayPartTypes != nullptr)
+            for (std::int32_t j = 0; j < record->trayPartTypes->Length(); ++j)
+                offered.push_back((*record->trayPartTypes)[j]);
+    for (int type : Manifest::Level::kPrefabTypes)
+    {
+        // The core is on every machine a level starts with; no tray hands out a second.
+        if (type == PartTypes::kCore)
+            continue;
+        EXPECT_TRUE(std::find(offered.begin(), offered.end(), type) != offered.end()) << "part type " << type;
+    }
+}
+
+TEST_F(GameTrayOffersStartup, EachOfferedPartPlacedFromItsLevelsTrayActsInTheRun)
+{
+    // After the run started: the first part tapped (when `tap`), then frames until `acted` holds,
+    // at most 120.
+    const struct
+    {
+        const char* level;
+        std::vector<Placement> placements;
+        bool tap;
+        std::function<bool(const std::vector<Cobblecart::BasePart*>&)> acted;
+        const char* what;
+    } cases[] = {
+        // The balloon over a frame box flies, tied to the box below it.
+        {Manifest::Air::kLevelName, {{PartTypes::kBalloon, 0, 2}}, false,
+            [](const std::vector<Cobblecart::BasePart*>& parts) {
+                auto* balloon = plat::do2rur::As<Cobblecart::BalloonPart>(parts[0]);
+                return balloon != nullptr && balloon->partType == Cobblecart::BalloonPart::kFlyingType && balloon->GetSpring() != nullptr &&
+                       balloon->GetAnchor() != nullptr && balloon->GetAnchor()->partType == PartTypes::kFrameBox;
+            },
+            "a balloon tied to a frame box"},
+        // The pusher over a frame box shoots its piston out at it.
+        {"Spring", {{PartTypes::kPusher, 0, 2}}, true,
+            [](const std::vector<Cobblecart::BasePart*>& parts) {
+                auto* pusher = plat::do2rur::As<Cobblecart::SpringPusherPart>(parts[0]);
+                return pusher != nullptr && pusher->IsFired() && pusher->GetFrontPart() != nullptr && IsAlive(pusher->GetPiston()) &&
+                       pusher->GetPiston()->get_activeInHierarchy();
+            },
+            "a fired pusher"},
+        // The tapped impact explosive goes off, and its blast sets off the explosive beside it.
+        {"Dunes", {{PartTypes::kImpactExplosive, 2, 2}, {PartTypes::kExplosive, 0, 2}}, true,
+            [](const std::vector<Cobblecart::BasePart*>& parts) {
+                auto* impact = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(parts[0]);
+                auto* explosive = plat::do2rur::As<Cobblecart::ExplosivePart>(parts[1]);
+                return impact != nullptr && explosive != nullptr && impact->HasExploded() && explosive->HasExploded();
+            },
+            "both explosives gone off"},
+        // The tapped sparkler switches on and sparkles.
+        {Manifest::AreaEffects::kLevelName, {{PartTypes::kSparkler, 0, 2}}, true,
+            [](const std::vector<Cobblecart::BasePart*>& parts) {
+                auto* sparkler = plat::do2rur::As<Cobblecart::SwitchableEffectPart>(parts[0]);
+                return sparkler != nullptr && sparkler->get_IsOn() && sparkler->particlesA->get_isPlaying();
+            },
+            "a sparkler switched on"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        Cobblecart::LevelManager* level = LoadNamedLevel(c.level);
+        ASSERT_NE(nullptr, level);
+        std::vector<Cobblecart::BasePart*> parts;
+        ASSERT_TRUE(PlaceFromTray(level, c.placements, parts));
+        // Nothing acts while building.
+        EXPECT_FALSE(c.acted(parts)) << c.what;
+        bool started = false;
+        ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(s_Harness->Frames(10));
+        if (c.tap)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { parts[0]->Activate(); }));
+        }
+        bool acted = false;
+        for (int frame = 0; frame < 120 && !acted; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { acted = c.acted(parts); }));
+            if (!acted)
+            {
+                ASSERT_TRUE(s_Harness->Frames(1));
+            }
+        }
+        EXPECT_TRUE(acted) << c.what;
+    }
+}
+}
+} // namespace game_tray_offers_startup_tests
