@@ -1,6 +1,7 @@
-// The part types no part-type level brings in on their own, offered beside the parts of a level
-// of the first episode on the player and the default data set: each placed from that level's
-// tray onto the machine it starts with does its part in the run. Runs in a process of its own.
+// The part types no level brings in as its own, offered in the trays of levels of the first
+// episode beside those levels' parts, on the player and the default data set: each placed from
+// its level's tray onto the machine the level starts with does its part in the run. Runs in a
+// process of its own.
 #include "Content/Manifest/Air.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
