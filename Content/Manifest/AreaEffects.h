@@ -7,9 +7,9 @@ namespace Manifest
 namespace AreaEffects
 {
 // The trigger spheres sit on the layer taps do not reach.
-inline constexpr const char* kEffectLayerName = "NoTap";
-inline constexpr const char* kTriggerObjectSuffix = " Triggers";
-inline constexpr const char* kMissingTriggerWarning = ": the area effect has no trigger to size";
+inline constexpr const char* EffectLayerName = "NoTap";
+inline constexpr const char* TriggerObjectSuffix = " Triggers";
+inline constexpr const char* MissingTriggerWarning = ": the area effect has no trigger to size";
 inline constexpr const char* ContainerObjectName = "EffectSegments";
 inline constexpr const char* SkinnedObjectName = "EffectShapes";
 inline constexpr const char* MergedMeshName = "EffectShapesMesh";

@@ -7,6 +7,6 @@ namespace Manifest
 // The camera a drag lever maps touches through, found by its object's name.
 namespace DragLever
 {
-inline constexpr const char* kCameraName = Level::kCamera;
+inline constexpr const char* CameraLookupName = Level::kCamera;
 }
 } // namespace Manifest

@@ -7,11 +7,11 @@ namespace Manifest
 // an icon material's name that choose its gold or silver variant among the shared materials.
 namespace KeyedCounters
 {
-inline constexpr const char* kConfigTextA = "tablet";
-inline constexpr const char* kConfigTextB = "desktop";
-inline constexpr const char* kWideScreenShader = "GUI/Text Shader";
+inline constexpr const char* ConfigTextA = "tablet";
+inline constexpr const char* ConfigTextB = "desktop";
+inline constexpr const char* WideScreenShader = "GUI/Text Shader";
 inline constexpr int kWideScreenWidth = 1024;
-inline constexpr const char* kMaterialMarkA = "Gold";
-inline constexpr const char* kMaterialMarkB = "Silver";
+inline constexpr const char* MaterialMarkA = "Gold";
+inline constexpr const char* MaterialMarkB = "Silver";
 }
 } // namespace Manifest

@@ -6,7 +6,7 @@ namespace Manifest
 // name, and the parameter its analytics events carry their value in.
 namespace LevelAds
 {
-inline constexpr const char* kLevelNameChild = "LevelName";
-inline constexpr const char* kAdValueParam = "value";
+inline constexpr const char* LevelNameChild = "LevelName";
+inline constexpr const char* AdValueParam = "value";
 }
 } // namespace Manifest

@@ -42,7 +42,7 @@ inline constexpr const char* ConfirmPopupPrefabPath = "Popups/ConfirmPopup";
 inline constexpr const char* SetupMessageName = "SetupPopup";
 inline constexpr const char* ShowMessageName = "ShowPopup";
 inline constexpr const char* CloseButtonName = "CloseButton";
-inline constexpr const char* CameraLookupName = DragLever::kCameraName;
+inline constexpr const char* CameraLookupName = DragLever::CameraLookupName;
 inline constexpr float kPopupDistance = 1.5f;
 inline constexpr float kPopupSize[2] = {5.0f, 3.0f};
 }

@@ -27,9 +27,6 @@ inline constexpr int kUnlockAnnouncementCode = 26;
 // What the objective view shows of a part's first unlock: the bubble's picture, larger.
 inline constexpr const char* kUnlockPresentation = "PartUnlockCard";
 inline constexpr float kUnlockPresentationSize = 2.4f;
-inline constexpr const char* kRewardEffect = "RewardSparkle";
-inline constexpr const char* kRewardEffectResource = "Effects/RewardSparkle";
-inline constexpr float kRewardEffectLifetime = 1.5f;
 // The bubble's own effect where it is taken, a particle prefab of Particles.
 inline constexpr const char* kTakenEffect = "PartBubbleBurst";
 // The bubble the first level places, its name its id under the collectibles' group: at the

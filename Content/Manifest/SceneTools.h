@@ -6,11 +6,11 @@ namespace Manifest
 // analytics start-up component reports, and the debug screen button.
 namespace SceneTools
 {
-inline constexpr const char* kHighlightedSpriteName = "highlighted";
-inline constexpr const char* kNormalSpriteName = "normal";
-inline constexpr const char* kStartupEventName = "session_bootstrap";
+inline constexpr const char* HighlightedSpriteName = "highlighted";
+inline constexpr const char* NormalSpriteName = "normal";
+inline constexpr const char* StartupEventName = "session_bootstrap";
 // The debug screen button: its label, and its rectangle in GUI pixels (x, y, width, height).
-inline constexpr const char* kDebugButtonLabel = "Debug";
+inline constexpr const char* DebugButtonLabel = "Debug";
 inline constexpr float kDebugButtonRect[4] = {0.0f, 80.0f, 120.0f, 100.0f};
 }
 }

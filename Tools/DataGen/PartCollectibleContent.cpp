@@ -57,21 +57,6 @@ SpriteArt::Canvas BubblePicture(float size)
     canvas.Draw(Ellipse(c - size * 0.16f, c + size * 0.2f, size * 0.1f, size * 0.05f), Flat(Rgb(255, 255, 255, 0.7f)));
     return canvas;
 }
-
-// A gold four-pointed sparkle with a bright core.
-SpriteArt::Canvas SparklePicture(float size)
-{
-    using namespace SpriteArt;
-    Canvas canvas(Pixels(size), size);
-    const float c = size * 0.5f;
-    Style star;
-    star.fill = RadialGradient(c, c, size * 0.45f, Rgb(255, 250, 200), Rgb(240, 170, 30));
-    star.outline = Rgb(150, 90, 10);
-    star.outlineWidth = 0.02f;
-    canvas.Draw(Star(c, c, size * 0.46f, size * 0.12f, 4), star);
-    canvas.Draw(Disc(c, c, size * 0.08f), Flat(Rgb(255, 255, 240)));
-    return canvas;
-}
 }
 
 void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
@@ -99,17 +84,6 @@ void MakePartCollectibleContent(Material& spriteLook, GameLevelContent& content)
     content.roots.push_back(&burst);
     collectible.effectPrefab = ContentWrap(burst);
     bubble.SetActive(false);
-
-    // The reward effect: its own objects among the resources.
-    GameLevelContent effect;
-    GameObject& sparkle = MakeContentObject(Parts::kRewardEffect, nullptr, Vector3f(0, 0, 0), effect);
-    AttachContentPicture(sparkle, Parts::kRewardEffect, SparklePicture(0.6f), kPixelsPerUnit, spriteLook, effect);
-    sparkle.SetActive(false);
-    effect.resources.emplace_back(Parts::kRewardEffectResource, &sparkle);
-    content.resourceObjects.insert(content.resourceObjects.end(), effect.objects.begin(), effect.objects.end());
-    content.assets.insert(content.assets.end(), effect.assets.begin(), effect.assets.end());
-    content.roots.insert(content.roots.end(), effect.roots.begin(), effect.roots.end());
-    content.resources.insert(content.resources.end(), effect.resources.begin(), effect.resources.end());
 }
 
 void AddPartCollectibleToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content)

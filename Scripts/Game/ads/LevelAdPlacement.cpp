@@ -58,7 +58,7 @@ void LevelAdPlacement::Initialize()
 {
     TypedEvent<GameStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnRetryEvent);
     TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelAdPlacement::OnAdEvent);
-    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::LevelAds::kLevelNameChild));
+    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::LevelAds::LevelNameChild));
     levelNameLabel = IsAlive(child) ? GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject()) : nullptr;
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     if (IsAlive(levelNameLabel) && IsAlive(flow))
@@ -122,7 +122,7 @@ void LevelAdPlacement::LogEvent(System::String* eventName, System::String* value
     if (reporter == nullptr)
         return;
     AnalyticsParameters* values = AnalyticsParameters::Make();
-    values->Set(System::String::New(Manifest::LevelAds::kAdValueParam), value);
+    values->Set(System::String::New(Manifest::LevelAds::AdValueParam), value);
     reporter->LogEvent(eventName, values);
 }
 }

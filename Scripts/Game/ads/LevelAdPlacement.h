@@ -50,8 +50,8 @@ public:
     static void OnRetryEvent(System::Object* target, const GameStateChangedEvent& event);
     static void OnAdEvent(System::Object* target, const AdStateChangedEvent& event);
     static plat::do2rur::Iterator SetVisibleLater(bool visible);
-    static void SetPlacementRect(float x, float y, float width, float height) { s_PlacementRect = Rect {x, y, width, height}; }
-    static Rect get_PlacementRect() { return s_PlacementRect; }
+    static void SetPlacementRect(float x, float y, float width, float height) { placementRect = Rect {x, y, width, height}; }
+    static Rect get_PlacementRect() { return placementRect; }
     static void LogEvent(System::String* eventName, System::String* value);
     DO2RUR_END
 
@@ -59,6 +59,6 @@ private:
     static bool ServiceReady();
     static void ShowAd();
     static void HideAd();
-    static inline Rect s_PlacementRect {0.0f, 0.0f, 0.0f, 0.0f};
+    static inline Rect placementRect {0.0f, 0.0f, 0.0f, 0.0f};
 };
 }

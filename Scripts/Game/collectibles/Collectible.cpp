@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/screens/RisingPopup.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
@@ -410,7 +411,7 @@ void Collectible::Collect()
             const ZizavEngine::Vector3 forward = get_transform()->get_rotation() * ZizavEngine::Vector3 {0.0f, 0.0f, 1.0f};
             const ZizavEngine::Vector3 from {here.x - forward.x, here.y - forward.y, here.z - forward.z};
             for (std::int32_t i = 0; i < amount; ++i)
-                RewardEffects::Spawn(from, static_cast<float>(i));
+                RisingPopup::Spawn(from, static_cast<float>(i));
         }
         else if (state < 1)
             SetState(scene, id, 0);

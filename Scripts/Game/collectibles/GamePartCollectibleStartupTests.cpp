@@ -44,6 +44,7 @@
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
+#include "Scripts/Game/screens/RisingPopup.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
@@ -255,7 +256,7 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
     int pointsBefore = 0;
     ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
-    const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
+    const int effectsBefore = Cobblecart::RisingPopup::get_SpawnCount();
     s_AnyCollected = s_Collected = s_UnlockAnnouncements = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         level->SetGameState(Cobblecart::GameState::Running);
@@ -273,11 +274,11 @@ TEST_F(PartCollectibleStartup, TheFirstTakingPaysShowsThePartAndAnnouncesItsUnlo
     EXPECT_EQ(1, s_Collected);
     ExpectCopyShownBefore(bubble);
     EXPECT_TRUE(bubble->showUnlockPending);
-    EXPECT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount()) << "the first coin's at once";
+    EXPECT_EQ(effectsBefore + 1, Cobblecart::RisingPopup::get_SpawnCount()) << "the first coin's at once";
     EXPECT_EQ(1, BurstsAt(bubble->get_transform()->get_position())) << "the bubble's own effect where it was taken";
-    for (int frame = 0; frame < 2000 && Cobblecart::RewardEffects::get_SpawnCount() < effectsBefore + 6; ++frame)
+    for (int frame = 0; frame < 2000 && Cobblecart::RisingPopup::get_SpawnCount() < effectsBefore + 6; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(effectsBefore + 6, Cobblecart::RewardEffects::get_SpawnCount());
+    EXPECT_EQ(effectsBefore + 6, Cobblecart::RisingPopup::get_SpawnCount());
     ASSERT_TRUE(s_Harness->Step([&] {
         SetRewardedBoostRunning(false);
     }));
@@ -616,15 +617,15 @@ TEST_F(PartCollectibleStartup, LeavingTheLevelRightAfterTakingTheBubbleLogsNoExc
     // one and two seconds; the player leaves for the next level at once.
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Running); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
+    const int effectsBefore = Cobblecart::RisingPopup::get_SpawnCount();
     ASSERT_TRUE(Taken(bubble));
-    ASSERT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount());
+    ASSERT_EQ(effectsBefore + 1, Cobblecart::RisingPopup::get_SpawnCount());
     bool asked = false;
     ASSERT_TRUE(s_Harness->Step([&] { asked = flow->LoadLevel(1); }));
     ASSERT_TRUE(asked);
     ASSERT_NE(nullptr, episodesuite::WaitForBuilding(*s_Harness, level));
     ASSERT_TRUE(s_Harness->Frames(180));
-    EXPECT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount()) << "no sparkle of the left level in the next";
+    EXPECT_EQ(effectsBefore + 1, Cobblecart::RisingPopup::get_SpawnCount()) << "no sparkle of the left level in the next";
     Cobblecart::TypedEvent<Cobblecart::LoggedExceptionEvent>::RemoveListener(nullptr, &OnLoggedException);
     for (const auto& logged : s_Exceptions)
         ADD_FAILURE() << logged.message << "\n"

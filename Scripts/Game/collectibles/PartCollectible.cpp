@@ -8,8 +8,6 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
@@ -21,7 +19,6 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
-#include "Scripts/Game/level/CoroutineRunner.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -33,6 +30,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
+#include "Scripts/Game/screens/RisingPopup.h"
 
 namespace Cobblecart
 {
@@ -194,7 +192,7 @@ void PartCollectible::OnCollected()
             AnalyticsReporter::LogSceneEvent(Parts::RewardAnalyticsEvent, std::to_string(amount));
             const ZizavEngine::Vector3 from {here.x - forward.x, here.y - forward.y, here.z - forward.z};
             for (std::int32_t i = 0; i < amount; ++i)
-                RewardEffects::Spawn(from, static_cast<float>(i));
+                RisingPopup::Spawn(from, static_cast<float>(i));
         }
         else if (state < 1)
             GameProgress::SetCollectibleState(scene, id, false);
@@ -248,41 +246,5 @@ std::string PartCollectible::GetDefaultId()
         return *id;
     SetHidden(true);
     return std::string();
-}
-
-void RewardEffects::Spawn(ZizavEngine::Vector3 position, float delay)
-{
-    if (delay <= 0.01f)
-    {
-        SpawnNow(position);
-        return;
-    }
-    auto* pending = plat::do2rur::New<PendingRewardEffect>();
-    pending->x = position.x;
-    pending->y = position.y;
-    pending->z = position.z;
-    pending->scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_handle();
-    CoroutineRunner::get_Instance()->StartDelayedCall(pending, &RewardEffects::SpawnPending, delay, false);
-}
-
-void RewardEffects::SpawnPending(System::Object* target)
-{
-    // The player left the level that earned it: no sparkle in the next one.
-    if (auto* pending = plat::do2rur::As<PendingRewardEffect>(target); pending != nullptr && pending->scene == ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_handle())
-        SpawnNow(ZizavEngine::Vector3 {pending->x, pending->y, pending->z});
-}
-
-void RewardEffects::SpawnNow(ZizavEngine::Vector3 position)
-{
-    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Parts::kRewardEffectResource), TypeOfClass<ZizavEngine::GameObject>()));
-    if (!IsAlive(prefab))
-        return;
-    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, position, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f}));
-    if (!IsAlive(effect))
-        return;
-    effect->set_name(prefab->get_name());
-    effect->SetActive(true);
-    ++s_SpawnCount;
-    ZizavEngine::Object::Destroy(effect, Parts::kRewardEffectLifetime);
 }
 }

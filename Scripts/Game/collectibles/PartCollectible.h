@@ -84,31 +84,4 @@ private:
     // Static data is a root of the collector.
     static inline IntermediateStateHandler* AnyCollected = nullptr;
 };
-
-// The reward effect of the resources, spawned where a reward was earned.
-class PendingRewardEffect : public System::Object
-{
-    DO2RUR_CLASS(PendingRewardEffect, System::Object)
-public:
-    DO2RUR_FIELD(Public, float, x)
-    DO2RUR_FIELD(Public, float, y)
-    DO2RUR_FIELD(Public, float, z)
-    // The scene it was earned in; once that has gone the effect is not shown.
-    DO2RUR_FIELD(Public, std::int32_t, scene)
-    DO2RUR_END
-};
-
-class RewardEffects
-{
-public:
-    // At once for a delay of 0.01 s or less, else after the delay (frame time) unless the scene
-    // has changed meanwhile.
-    static void Spawn(ZizavEngine::Vector3 position, float delay);
-    static std::int32_t get_SpawnCount() { return s_SpawnCount; }
-
-private:
-    static void SpawnNow(ZizavEngine::Vector3 position);
-    static void SpawnPending(System::Object* target);
-    static inline std::int32_t s_SpawnCount = 0;
-};
 }

@@ -138,7 +138,7 @@ TEST_F(GameKeyedCountersStartup, AKeyedLabelShowsTheTraysRemainingCountAndGreysI
         GameObject* icon = Child("CountIcon", slot);
         GameObject* gold = Child("GoldPiece", icon);
         goldPiece = AddComponentTo<ZizavEngine::SpriteRenderer>(gold);
-        goldPiece->set_sharedMaterial(NamedMaterial(std::string("Piece") + Names::kMaterialMarkA));
+        goldPiece->set_sharedMaterial(NamedMaterial(std::string("Piece") + Names::MaterialMarkA));
         GameObject* plain = Child("PlainPiece", icon);
         plainPiece = AddComponentTo<ZizavEngine::SpriteRenderer>(plain);
         plainPiece->set_sharedMaterial(NamedMaterial("Piece"));

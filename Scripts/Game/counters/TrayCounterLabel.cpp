@@ -34,7 +34,7 @@ bool IsWideScreenBuild()
         return false;
     System::String* text = GameConfig::get_Text2();
     const std::string value = text != nullptr ? text->ToUtf8() : std::string();
-    return value == TrayCounterLabelNames::kConfigTextA || value == TrayCounterLabelNames::kConfigTextB;
+    return value == TrayCounterLabelNames::ConfigTextA || value == TrayCounterLabelNames::ConfigTextB;
 }
 
 // The material of the list at the index; null, and an error logged, past its end.
@@ -54,7 +54,7 @@ void CounterLabel::Initialize()
     textMesh = GetComponentOf<ZizavEngine::TextMesh>(get_gameObject());
     if (IsWideScreenBuild() && ZizavEngine::Screen::get_width() > TrayCounterLabelNames::kWideScreenWidth)
         if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer) && IsAlive(renderer->get_material()))
-            renderer->get_material()->set_shader(ZizavEngine::Shader::Find(System::String::New(TrayCounterLabelNames::kWideScreenShader)));
+            renderer->get_material()->set_shader(ZizavEngine::Shader::Find(System::String::New(TrayCounterLabelNames::WideScreenShader)));
     if (!subscribed)
         TypedEvent<IntPairEvent>::AddListener(this, &CounterLabel::OnEvent);
     subscribed = true;
@@ -103,8 +103,8 @@ ZizavEngine::Material* CounterLabel::ChooseMaterial(ZizavEngine::Material* mater
 {
     std::int32_t kind = 0;
     if (IsAlive(material))
-        kind = NameHas(material, TrayCounterLabelNames::kMaterialMarkA) ? 1 : NameHas(material, TrayCounterLabelNames::kMaterialMarkB) ? 2
-                                                                                                                                       : 0;
+        kind = NameHas(material, TrayCounterLabelNames::MaterialMarkA) ? 1 : NameHas(material, TrayCounterLabelNames::MaterialMarkB) ? 2
+                                                                                                                                     : 0;
     if (kind == 0)
     {
         ZizavEngine::Transform* parent = get_transform()->get_parent();

@@ -88,7 +88,7 @@ void ChallengeEntry::Clear()
 
 std::string ChallengeEntry::GetPlacementKey() const
 {
-    return std::to_string(episode) + kPlacementKeySeparator + std::to_string(level);
+    return std::to_string(episode) + PlacementKeySeparator + std::to_string(level);
 }
 
 std::string ChallengeEntry::GetLevelLabel() const

@@ -75,5 +75,5 @@ struct ChallengeEntry
 };
 
 // The text between the episode and the level in a placement key.
-inline constexpr const char* kPlacementKeySeparator = "-";
+inline constexpr const char* PlacementKeySeparator = "-";
 }

@@ -101,7 +101,7 @@ std::int32_t DailyLayoutTable::GetKind(std::int64_t dateSeconds, std::int32_t in
 
 std::string LevelPlacements::GetKey()
 {
-    return std::to_string(episode) + kPlacementKeySeparator + std::to_string(level);
+    return std::to_string(episode) + PlacementKeySeparator + std::to_string(level);
 }
 
 void LevelPlacements::InsertPosition(std::int32_t index, const ZizavEngine::Vector3& position)

@@ -37,7 +37,7 @@ void SetEffectScale(ZizavEngine::Transform* transform, float x, float y)
 
 std::int32_t EffectLayerIndex()
 {
-    return ZizavEngine::LayerMask::NameToLayer(System::String::New(CurveEffectNames::kEffectLayerName));
+    return ZizavEngine::LayerMask::NameToLayer(System::String::New(CurveEffectNames::EffectLayerName));
 }
 
 // The time of the curve's last key: the length of a transition along it.
@@ -193,7 +193,7 @@ void CurveEffect::Initialize()
     relay = plat::do2rur::As<EffectTriggerRelay>(self->GetComponentInChildren(TypeOfClass<EffectTriggerRelay>()));
     if (!IsAlive(relay))
     {
-        const std::string name = get_name()->ToUtf8() + CurveEffectNames::kTriggerObjectSuffix;
+        const std::string name = get_name()->ToUtf8() + CurveEffectNames::TriggerObjectSuffix;
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name.c_str()));
         ZizavEngine::Transform* at = holder->get_transform();
         at->SetParent(get_transform(), false);
@@ -265,7 +265,7 @@ plat::do2rur::Iterator CurveEffect::TransitionRoutine()
     float elapsed = 0.0f;
     if (useTriggers && !IsAlive(triggerA))
     {
-        const std::string message = get_name()->ToUtf8() + CurveEffectNames::kMissingTriggerWarning;
+        const std::string message = get_name()->ToUtf8() + CurveEffectNames::MissingTriggerWarning;
         ZizavEngine::Debug::LogWarning(System::String::New(message.c_str()));
     }
     while (animate && elapsed < duration)

@@ -1254,7 +1254,7 @@ TEST_F(GameFlowCommandsStartup, TheMenuCommandShowsItsPromptOnceTheTunedLevelIsR
         return shown;
     };
     const auto command = [&] { return s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Prompt::kPromptCommand}); }); };
-    const auto tune = [](const char* level) { Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Prompt::kPromptLevelKey, level); };
+    const auto tune = [](const char* level) { Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::TunedValueTable, Prompt::kPromptLevelKey, level); };
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(Prompt::kPromptShownKey);
         meter->set_Level(4);

@@ -373,7 +373,7 @@ TEST_F(GameLevelExtrasStartup, TheScreensAdWaitsOutAnOpenDialogAndShowsAtTheNext
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_FALSE(Cobblecart::LevelAdPlacement::CanShowAd()) << "a dialog is open";
         ZizavEngine::GameObject* screen = NewObject("TestAdScreen", Vector3 {0.0f, -300.0f, 0.0f});
-        ZizavEngine::GameObject* name = NewObject(Manifest::LevelAds::kLevelNameChild, Vector3 {0.0f, -300.0f, 0.0f}, screen->get_transform());
+        ZizavEngine::GameObject* name = NewObject(Manifest::LevelAds::LevelNameChild, Vector3 {0.0f, -300.0f, 0.0f}, screen->get_transform());
         label = Cobblecart::AddComponentTo<ZizavEngine::TextMesh>(name);
         ad = Cobblecart::AddComponentTo<Cobblecart::LevelAdPlacement>(screen);
     }));

@@ -76,7 +76,7 @@ protected:
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "2", "100");
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "3", "250");
         Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "x", "7");
-        Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::kTunedValueTable, Counters::kDailyGateKey, "3");
+        Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::TunedValueTable, Counters::kDailyGateKey, "3");
         // As the remote configuration does once it has filled them.
         Cobblecart::GameDataTable::MarkLoaded();
         s_Harness = NewGameHarness(*s_Bundle);

@@ -14,9 +14,9 @@ namespace Cobblecart
 {
 std::int32_t RemoteTunedValue::GetRemoteInt(const std::string& key)
 {
-    if (key.empty() || !GameDataTable::HasValue(kTunedValueTable, key))
+    if (key.empty() || !GameDataTable::HasValue(TunedValueTable, key))
         return -1;
-    const std::string text = GameDataTable::GetString(kTunedValueTable, key, "");
+    const std::string text = GameDataTable::GetString(TunedValueTable, key, "");
     std::int32_t value = -1;
     const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && at == text.data() + text.size() && !text.empty() ? value : -1;

@@ -38,7 +38,7 @@ public:
 
     void Ctor() { isLocked = true; }
     DO2RUR_METHOD(Ctor)
-    static constexpr const char* kTunedValueTable = "tuned_values";
+    static constexpr const char* TunedValueTable = "tuned_values";
 
     void Start() { Initialize(); }
     DO2RUR_METHOD(Start)

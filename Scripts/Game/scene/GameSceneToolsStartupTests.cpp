@@ -325,7 +325,7 @@ TEST_F(GameSceneToolsStartup, AOneTextLabelWritesEveryTextMeshUnderItHidesItsPar
         {
             selector = AddComponentTo<Cobblecart::MeshSpriteSelector>(Made("TestIcon"));
             selector->animations = plat::do2rur::New<System::Collections::Generic::List<Cobblecart::SpriteAnimation*>>();
-            for (const char* name : {Manifest::SceneTools::kNormalSpriteName, Manifest::SceneTools::kHighlightedSpriteName})
+            for (const char* name : {Manifest::SceneTools::NormalSpriteName, Manifest::SceneTools::HighlightedSpriteName})
             {
                 auto* animation = plat::do2rur::New<Cobblecart::SpriteAnimation>();
                 animation->name = S(name);
@@ -351,7 +351,7 @@ TEST_F(GameSceneToolsStartup, AOneTextLabelWritesEveryTextMeshUnderItHidesItsPar
     EXPECT_TRUE(label->hideTarget->get_activeSelf());
 
     const bool on[2] = {true, false};
-    const char* expected[2] = {Manifest::SceneTools::kHighlightedSpriteName, Manifest::SceneTools::kNormalSpriteName};
+    const char* expected[2] = {Manifest::SceneTools::HighlightedSpriteName, Manifest::SceneTools::NormalSpriteName};
     for (int i = 0; i < 2; ++i)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -435,7 +435,7 @@ TEST_F(GameSceneToolsStartup, AnAnalyticsBootstrapKeepsItsObjectAndReportsItsSta
     {
         SCOPED_TRACE(enabled ? "analytics on" : "analytics off");
         Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = enabled;
-        const size_t before = flow_testing::NativeEvents(Manifest::SceneTools::kStartupEventName).size();
+        const size_t before = flow_testing::NativeEvents(Manifest::SceneTools::StartupEventName).size();
         ZizavEngine::GameObject* holder = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
             holder = Made("TestAnalyticsStart");
@@ -447,7 +447,7 @@ TEST_F(GameSceneToolsStartup, AnAnalyticsBootstrapKeepsItsObjectAndReportsItsSta
         EXPECT_EQ(&GetSceneManager().GetDontDestroyOnLoadScene(), static_cast<::GameObject*>(holder->GetCachedPtr())->GetTransform().GetScene());
         EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::AnalyticsReporter>(holder));
         EXPECT_EQ(reporter, Cobblecart::GenericSingleton<Cobblecart::AnalyticsReporter>::GetStoredInstance());
-        EXPECT_EQ(before + (enabled ? 1 : 0), flow_testing::NativeEvents(Manifest::SceneTools::kStartupEventName).size());
+        EXPECT_EQ(before + (enabled ? 1 : 0), flow_testing::NativeEvents(Manifest::SceneTools::StartupEventName).size());
     }
 }
 }

@@ -25,17 +25,17 @@ plat::do2rur::Iterator RandomIdleAnimation::IdleLoop()
 
 void RandomVariantSelector::PickVariant()
 {
-    s_SelectedIndex = ZizavEngine::Random::Range(0, variants != nullptr ? variants->Count() : 0);
+    selectedIndex = ZizavEngine::Random::Range(0, variants != nullptr ? variants->Count() : 0);
 }
 
 ZizavEngine::GameObject* RandomVariantSelector::ApplyVariant()
 {
-    if (variants == nullptr || variants->Count() == 0 || s_SelectedIndex > variants->Count() - 1)
+    if (variants == nullptr || variants->Count() == 0 || selectedIndex > variants->Count() - 1)
         return nullptr;
     for (std::int32_t i = 0; i < variants->Count(); ++i)
-        if (i != s_SelectedIndex && IsAlive((*variants)[i]))
+        if (i != selectedIndex && IsAlive((*variants)[i]))
             (*variants)[i]->SetActive(false);
-    ZizavEngine::GameObject* shown = (*variants)[s_SelectedIndex];
+    ZizavEngine::GameObject* shown = (*variants)[selectedIndex];
     if (IsAlive(shown))
         shown->SetActive(true);
     return shown;

@@ -47,11 +47,11 @@ public:
     DO2RUR_METHOD(Awake)
     void Start() { ApplyVariant(); }
     DO2RUR_METHOD(Start)
-    static std::int32_t get_SelectedIndex() { return s_SelectedIndex; }
+    static std::int32_t get_SelectedIndex() { return selectedIndex; }
     DO2RUR_END
 
 private:
-    static inline std::int32_t s_SelectedIndex = 0;
+    static inline std::int32_t selectedIndex = 0;
 };
 
 class RandomSpinner : public ZizavEngine::NuboBehaviour

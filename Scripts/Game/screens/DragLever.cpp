@@ -17,7 +17,7 @@ using ZizavEngine::Vector3Math;
 
 void DragLever::Start()
 {
-    ZizavEngine::GameObject* eye = ZizavEngine::GameObject::Find(System::String::New(Manifest::DragLever::kCameraName));
+    ZizavEngine::GameObject* eye = ZizavEngine::GameObject::Find(System::String::New(Manifest::DragLever::CameraLookupName));
     inputCamera = IsAlive(eye) ? GetComponentOf<ZizavEngine::Camera>(eye) : nullptr;
 }
 

@@ -1152,8 +1152,8 @@ TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePane
         (*gate->references)[0] = empty;
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSimplePanel"));
         panel = Cobblecart::AddComponentTo<Cobblecart::SimplePanel>(holder);
-        Cobblecart::SimplePanel::add_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
-        Cobblecart::SimplePanel::add_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
+        panel->add_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
+        panel->add_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
         self = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDeactivateSelf"));
         Cobblecart::AddComponentTo<Cobblecart::DeactivateSelf>(self)->Deactivate();
     }));
@@ -1176,9 +1176,17 @@ TEST_F(GamePresentationStartup, HousekeepingPiecesRemoveThemselvesAndASimplePane
     ASSERT_TRUE(s_Harness->Step([&] { panel->Show(); }));
     EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
     EXPECT_EQ((std::vector<std::string> {"hidden", "shown"}), s_PanelEvents);
+    // Another panel's showing and hiding is not this panel's news.
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::SimplePanel::remove_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
-        Cobblecart::SimplePanel::remove_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
+        auto* other = Cobblecart::AddComponentTo<Cobblecart::SimplePanel>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestOtherPanel")));
+        other->Hide();
+        other->Show();
+        ZizavEngine::Object::Destroy(other->get_gameObject());
+    }));
+    EXPECT_EQ((std::vector<std::string> {"hidden", "shown"}), s_PanelEvents);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        panel->remove_Shown(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelShown>());
+        panel->remove_Hidden(ZizavEngine::Events::ZizavAction<>::Bind<&OnPanelHidden>());
         // Without handlers hiding only deactivates it.
         panel->Hide();
         ZizavEngine::Object::Destroy(panel->get_gameObject());

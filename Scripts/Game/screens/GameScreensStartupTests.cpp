@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/GameScreensTesting.h"
+#include "Scripts/Game/screens/RisingPopup.h"
 
 namespace screens_testing
 {
@@ -417,7 +418,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
     int pointsBefore = 0;
     ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
-    const int effectsBefore = Cobblecart::RewardEffects::get_SpawnCount();
+    const int effectsBefore = Cobblecart::RisingPopup::get_SpawnCount();
     // The run starts; each coin is put where a part of the machine is, and the part takes it.
     const auto touch = [&](Cobblecart::Collectible* coin, int x, int y) {
         return s_Harness->Step([&] {
@@ -435,7 +436,7 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     EXPECT_EQ(1, s_CollectEvents);
     EXPECT_EQ(1, s_OwnCollects);
     // One coin effect a coin paid: the first at once, the others a second apart (counted at the end).
-    EXPECT_EQ(effectsBefore + 1, Cobblecart::RewardEffects::get_SpawnCount());
+    EXPECT_EQ(effectsBefore + 1, Cobblecart::RisingPopup::get_SpawnCount());
     EXPECT_TRUE(counter->get_gameObject()->get_activeSelf());
     EXPECT_EQ("01/2", counter->mainText->get_text()->ToUtf8());
     EXPECT_EQ("01/2", counter->shadowText->get_text()->ToUtf8());
@@ -468,9 +469,9 @@ TEST_F(GameScreensStartup, CoinsTouchedByTheMachinePayOncePerLevelDoubledUnderTh
     EXPECT_EQ(eventsBefore + 1, s_CollectEvents);
     EXPECT_EQ(3, s_OwnCollects);
     // Twelve coins were paid: as many coin effects.
-    for (int frame = 0; frame < 4000 && Cobblecart::RewardEffects::get_SpawnCount() < effectsBefore + 12; ++frame)
+    for (int frame = 0; frame < 4000 && Cobblecart::RisingPopup::get_SpawnCount() < effectsBefore + 12; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(effectsBefore + 12, Cobblecart::RewardEffects::get_SpawnCount());
+    EXPECT_EQ(effectsBefore + 12, Cobblecart::RisingPopup::get_SpawnCount());
     EXPECT_EQ("02/2", counter->mainText->get_text()->ToUtf8());
     Cobblecart::TypedEvent<Cobblecart::CollectibleCollectedEvent>::RemoveListener(nullptr, &OnAnyCollected);
     Cobblecart::GameDataTable::Clear();

@@ -40,13 +40,17 @@ void RisingPopup::Spawn(ZizavEngine::Vector3 position, float delay)
         runner->StartCoroutine(SpawnLater(position, delay));
         return;
     }
-    ZizavEngine::Object::Instantiate(s_PopupPrefab, position, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+    if (IsAlive(ZizavEngine::Object::Instantiate(s_PopupPrefab, position, ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f})))
+        ++s_SpawnCount;
 }
 
 plat::do2rur::Iterator RisingPopup::SpawnLater(ZizavEngine::Vector3 position, float delay)
 {
+    const std::int32_t scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_handle();
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(delay);
-    Spawn(position, 0.0f);
+    // The player left the scene that earned it: no pop-up in the next one.
+    if (scene == ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_handle())
+        Spawn(position, 0.0f);
 }
 
 void RisingPopup::Start()

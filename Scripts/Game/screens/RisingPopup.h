@@ -39,15 +39,18 @@ public:
     DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_METHOD(Update)
-    // A pop-up at the position, at once or after the delay.
+    // A pop-up at the position, at once or after the delay (frame time) unless the scene has
+    // changed meanwhile.
     static void Spawn(ZizavEngine::Vector3 position, float delay);
     static ZizavEngine::GameObject* get_Prefab() { return s_PopupPrefab; }
+    static std::int32_t get_SpawnCount() { return s_SpawnCount; }
     DO2RUR_END
 
 private:
     static plat::do2rur::Iterator SpawnLater(ZizavEngine::Vector3 position, float delay);
     // Static data is a root of the collector.
     static inline ZizavEngine::GameObject* s_PopupPrefab = nullptr;
+    static inline std::int32_t s_SpawnCount = 0;
 };
 
 class PromoToggleActions : public CachedBehaviour

@@ -150,7 +150,7 @@ void MultiTextLabel::SetHidden(bool hidden)
 
 void MultiTextLabel::SetHighlighted(bool on)
 {
-    spriteSelector->SelectByName(System::String::New(on ? Manifest::SceneTools::kHighlightedSpriteName : Manifest::SceneTools::kNormalSpriteName));
+    spriteSelector->SelectByName(System::String::New(on ? Manifest::SceneTools::HighlightedSpriteName : Manifest::SceneTools::NormalSpriteName));
 }
 
 void DebugScreenButton::OnGUI()
@@ -158,7 +158,7 @@ void DebugScreenButton::OnGUI()
     if (!GameConfig::get_Flag4() && !GameConfig::get_Flag5())
         return;
     const float* r = Manifest::SceneTools::kDebugButtonRect;
-    if (!ZizavEngine::GUI::Button(ZizavEngine::Rect {r[0], r[1], r[2], r[3]}, System::String::New(Manifest::SceneTools::kDebugButtonLabel)))
+    if (!ZizavEngine::GUI::Button(ZizavEngine::Rect {r[0], r[1], r[2], r[3]}, System::String::New(Manifest::SceneTools::DebugButtonLabel)))
         return;
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         flow->ShowDebugScreen();
@@ -177,6 +177,6 @@ void AnalyticsBootstrap::Start()
     if (reporter == nullptr)
         return;
     reporter->StartTracking();
-    reporter->LogEvent(System::String::New(Manifest::SceneTools::kStartupEventName));
+    reporter->LogEvent(System::String::New(Manifest::SceneTools::StartupEventName));
 }
 }

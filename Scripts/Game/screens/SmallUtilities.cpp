@@ -43,14 +43,14 @@ void DestroyWhenAllSet::Update()
 void SimplePanel::Show()
 {
     get_gameObject()->SetActive(true);
-    if (ShownHandler* shown = __atomic_load_n(&s_Shown, __ATOMIC_ACQUIRE))
+    if (ShownHandler* shown = __atomic_load_n(&Shown, __ATOMIC_ACQUIRE))
         shown->Invoke();
 }
 
 void SimplePanel::Hide()
 {
     get_gameObject()->SetActive(false);
-    if (HiddenHandler* hidden = __atomic_load_n(&s_Hidden, __ATOMIC_ACQUIRE))
+    if (HiddenHandler* hidden = __atomic_load_n(&Hidden, __ATOMIC_ACQUIRE))
         hidden->Invoke();
 }
 
@@ -99,7 +99,7 @@ void HideOnAnimationEnd::Start()
         return;
     auto* event = plat::do2rur::New<ZizavEngine::AnimationEvent>();
     event->set_time(clip->get_length());
-    event->set_functionName(System::String::New(kHideTargetMethodName));
+    event->set_functionName(System::String::New(HideTargetMethodName));
     clip->AddEvent(event);
 }
 

@@ -51,7 +51,7 @@ class HideOnAnimationEnd : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(HideOnAnimationEnd, ZizavEngine::NuboBehaviour)
 public:
-    static constexpr const char* kHideTargetMethodName = "HideTarget";
+    static constexpr const char* HideTargetMethodName = "HideTarget";
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, target)
     DO2RUR_FIELD(Public, System::String*, stateName)
 
@@ -78,10 +78,14 @@ public:
     using ShownHandler = ZizavEngine::Events::ZizavAction<>;
     using HiddenHandler = ZizavEngine::Events::ZizavAction<>;
 
-    static void add_Shown(ShownHandler* handler) { ZizavEngine::Events::CombineInto(s_Shown, handler); }
-    static void remove_Shown(ShownHandler* handler) { ZizavEngine::Events::RemoveFrom(s_Shown, handler); }
-    static void add_Hidden(HiddenHandler* handler) { ZizavEngine::Events::CombineInto(s_Hidden, handler); }
-    static void remove_Hidden(HiddenHandler* handler) { ZizavEngine::Events::RemoveFrom(s_Hidden, handler); }
+    // Each panel's own: a listener hears the panel it subscribed to, not every panel.
+    DO2RUR_FIELD(Private, ShownHandler*, Shown)
+    DO2RUR_FIELD(Private, HiddenHandler*, Hidden)
+
+    void add_Shown(ShownHandler* handler) { ZizavEngine::Events::CombineInto(Shown, handler); }
+    void remove_Shown(ShownHandler* handler) { ZizavEngine::Events::RemoveFrom(Shown, handler); }
+    void add_Hidden(HiddenHandler* handler) { ZizavEngine::Events::CombineInto(Hidden, handler); }
+    void remove_Hidden(HiddenHandler* handler) { ZizavEngine::Events::RemoveFrom(Hidden, handler); }
 
     void Show();
     DO2RUR_METHOD(Show)
@@ -97,9 +101,6 @@ public:
 
 private:
     static void OnInputEvent(System::Object* target, const KeyPressedEvent& event);
-    // Static data is a root of the collector.
-    static inline ShownHandler* s_Shown = nullptr;
-    static inline HiddenHandler* s_Hidden = nullptr;
 };
 
 // One preview of an exclusive part: the object that shows the part's look.

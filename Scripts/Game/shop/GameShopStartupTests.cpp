@@ -569,9 +569,15 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
         EXPECT_GT(channel(body, 16), channel(body, 8) + 40) << std::hex << body;
     }
 
-    // Its Back button closes it and brings the panel back.
+    // Its Back button closes it and brings the panel back, and the coin counter with it.
     codes.clear();
+    Cobblecart::SavedValueLabelA* counter = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(counter));
+    ZizavEngine::Collider* counterCollider = Cobblecart::GetComponentOf<ZizavEngine::Collider>(counter->get_gameObject());
+    ASSERT_TRUE(IsAlive(counterCollider));
+    ASSERT_TRUE(s_Harness->Step([&] { counter->SetVisible(false); }));
     ASSERT_TRUE(TapObject(ChildOf(stage, Shop::kContentCloseButton)));
+    EXPECT_TRUE(counterCollider->get_enabled());
     EXPECT_FALSE(stage->get_activeSelf());
     EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
     EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());

@@ -11,6 +11,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/Cooldown.h"
@@ -113,6 +114,9 @@ void ShopContent::Close()
     closeCallback = nullptr;
     InvokeLiveCallbacks(callback);
     get_gameObject()->SetActive(false);
+    // The coin counter shows again, and can be tapped, once the stage is gone.
+    if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
+        counter->SetVisible(true);
     SetIndicatorMaterial(normalIndicatorMaterial);
 }
 

@@ -22,7 +22,7 @@ void ConnectOfferDialog::Awake()
     Dialog::Awake();
     if (IsAlive(badge))
     {
-        const bool show = !s_OpenedThisRun && !FacebookLogin::IsLoggedIn();
+        const bool show = !openedThisRun && !FacebookLogin::IsLoggedIn();
         if (show)
         {
             badge->SetActive(true);
@@ -66,7 +66,7 @@ void ConnectOfferDialog::Open()
         host->SetState(false);
     if (IsAlive(badge))
         badge->SetActive(false);
-    s_OpenedThisRun = true;
+    openedThisRun = true;
 }
 
 void ConnectOfferDialog::Close()

@@ -32,14 +32,14 @@ public:
     void Close() override;
     DO2RUR_METHOD(Close)
 
-    static bool get_OpenedThisRun() { return s_OpenedThisRun; }
+    static bool get_OpenedThisRun() { return openedThisRun; }
     // Tests start a new run.
-    static void ResetRun() { s_OpenedThisRun = false; }
+    static void ResetRun() { openedThisRun = false; }
     DO2RUR_END
 
 private:
     // A login made elsewhere takes the badge away.
     static void OnLoginChanged(System::Object* target, const SocialLoginChangedEvent& event);
-    static inline bool s_OpenedThisRun = false;
+    static inline bool openedThisRun = false;
 };
 }

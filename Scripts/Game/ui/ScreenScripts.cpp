@@ -111,7 +111,6 @@ DO2RUR_DEFINE(Cobblecart::Dessert, "Cobblecart.dll", "Cobblecart", "Dessert")
 DO2RUR_DEFINE(Cobblecart::TapBurstPickup, "Cobblecart.dll", "Cobblecart", "TapBurstPickup")
 DO2RUR_DEFINE(Cobblecart::LevelCounterDisplay, "Cobblecart.dll", "Cobblecart", "LevelCounterDisplay")
 DO2RUR_DEFINE(Cobblecart::AnchoredMotion, "Cobblecart.dll", "Cobblecart", "AnchoredMotion")
-DO2RUR_DEFINE(Cobblecart::PendingRewardEffect, "Cobblecart.dll", "Cobblecart", "PendingRewardEffect")
 DO2RUR_DEFINE(Cobblecart::SpriteSheetRecord, "Cobblecart.dll", "Cobblecart", "SpriteSheetRecord")
 DO2RUR_DEFINE(Cobblecart::NamedList, "Cobblecart.dll", "Cobblecart", "NamedList")
 DO2RUR_DEFINE(Cobblecart::RectCorners, "Cobblecart.dll", "Cobblecart", "RectCorners")
@@ -128,7 +127,7 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>().Reg<TwoStateView>().Reg<ObjectiveView>().Reg<DoublerButton>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
-    a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>().Reg<PendingRewardEffect>();
+    a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>();
     a.Reg<Dessert>().Reg<TapBurstPickup>().Reg<LevelCounterDisplay>().Reg<AnchoredMotion>();
     a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
     a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();

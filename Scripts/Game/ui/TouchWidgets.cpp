@@ -34,19 +34,9 @@ void TouchEnable(ZizavEngine::Renderer* renderer, bool on)
 }
 }
 
-// The resolved method is found again from the component's class each time: a method handle is
-// metadata, which the bound fields cannot hold as a script object.
-Do2rurMethod* TouchButton::BoundMethod()
-{
-    if (!hasBoundMethod || !IsAlive(boundComponent) || methodName == nullptr)
-        return nullptr;
-    Do2rurClass* klass = do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(boundComponent));
-    return do2rur_class_get_method_from_name(klass, methodName->ToUtf8().c_str(), -1);
-}
-
 void TouchButton::ResolveBinding()
 {
-    hasBoundMethod = false;
+    boundMethod = 0;
     if (!IsAlive(targetObject) || componentName == nullptr || methodName == nullptr || componentName->ToUtf8().empty() || methodName->ToUtf8().empty())
         return;
     boundComponent = targetObject->GetComponentByName(componentName);
@@ -56,7 +46,7 @@ void TouchButton::ResolveBinding()
     Do2rurMethod* method = do2rur_class_get_method_from_name(klass, methodName->ToUtf8().c_str(), -1);
     if (method == nullptr)
         return;
-    hasBoundMethod = true;
+    boundMethod = reinterpret_cast<std::intptr_t>(method);
     if (do2rur_method_get_param_count(method) >= 1)
     {
         Do2rurClass* first = do2rur_type_get_class_or_element_class(do2rur_method_get_param(method, 0));
@@ -68,7 +58,7 @@ void TouchButton::ResolveBinding()
 
 void TouchButton::InvokeBinding()
 {
-    Do2rurMethod* method = IsAlive(targetObject) ? BoundMethod() : nullptr;
+    Do2rurMethod* method = IsAlive(targetObject) && IsAlive(boundComponent) ? reinterpret_cast<Do2rurMethod*>(boundMethod) : nullptr;
     if (method == nullptr)
         return;
     if (passArgument && argumentList != nullptr)

@@ -59,7 +59,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Object*, argument)
     DO2RUR_FIELD(Public, bool, scaleWhileHeld)
     DO2RUR_FIELD(Public, ZizavEngine::Object*, boundComponent)
-    DO2RUR_FIELD(Private, bool, hasBoundMethod)
+    // The resolved method: metadata, kept by its address as the method invocation keeps its own.
+    DO2RUR_FIELD(Private, std::intptr_t, boundMethod)
     DO2RUR_FIELD(Public, bool, passArgument)
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::Object*>*, argumentList)
     DO2RUR_FIELD(Public, bool, held)
@@ -95,7 +96,7 @@ public:
     void set_ComponentName(System::String* value);
     void set_MethodName(System::String* value);
     void set_Argument(ZizavEngine::Object* value);
-    bool get_HasBinding() { return hasBoundMethod; }
+    bool get_HasBinding() { return boundMethod != 0; }
 
     void ResolveBinding();
     void InvokeBinding();
@@ -108,8 +109,6 @@ public:
 
 private:
     void SetPressedLook(bool pressed);
-    // The resolved method (metadata, not a collected object).
-    Do2rurMethod* BoundMethod();
 };
 
 class DragScroller : public HierarchyNotifier

@@ -220,7 +220,7 @@ TEST_F(GameAreaEffectsStartup, APlacedToggleGetsItsAreaDrawnAndSwitchesItOnAndOf
         EXPECT_FLOAT_EQ(0.0f, effect->visual->get_localPosition().z);
         EXPECT_FLOAT_EQ(effect->range, effect->visual->get_localScale().x);
         EXPECT_FLOAT_EQ(effect->activeRadius, effect->triggerA->get_radius());
-        EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(Effects::kEffectLayerName)), effect->triggerA->get_gameObject()->get_layer());
+        EXPECT_EQ(ZizavEngine::LayerMask::NameToLayer(System::String::New(Effects::EffectLayerName)), effect->triggerA->get_gameObject()->get_layer());
         toggle->Toggle();
     }));
     for (int frame = 0; frame < 30 && effect->get_TransitionsDone() == before + 1; ++frame)
