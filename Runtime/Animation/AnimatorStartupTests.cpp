@@ -40,8 +40,8 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -130,7 +130,29 @@ public:
     DO2RUR_METHOD(OnStateMachineExit)
     DO2RUR_END
 };
+// Destroys the controller whose copy it is from its Awake, as a script's DestroyImmediate does,
+// which empties the controller's list.
+class ControllerBreaker : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(ControllerBreaker, ZizavEngine::StateMachineBehaviour)
+public:
+    static inline int32_t victim = 0;
+    static inline int32_t woken = 0;
+    void Awake()
+    {
+        if (::Object* controller = ::Object::IDToPointer(victim))
+        {
+            woken = GetInstanceID();
+            victim = 0;
+            // The path of a script's DestroyImmediate.
+            Scripting::DestroyObjectImmediateFromScript(controller);
+        }
+    }
+    DO2RUR_METHOD(Awake)
+    DO2RUR_END
+};
 }
+DO2RUR_DEFINE(behaviourchecks::ControllerBreaker, "BehaviourChecks.dll", "Checks", "ControllerBreaker")
 DO2RUR_DEFINE(behaviourchecks::Fitting, "BehaviourChecks.dll", "Checks", "Fitting")
 DO2RUR_DEFINE(behaviourchecks::Misfitting, "BehaviourChecks.dll", "Checks", "Misfitting")
 DO2RUR_DEFINE(behaviourchecks::Demolisher, "BehaviourChecks.dll", "Checks", "Demolisher")
@@ -139,7 +161,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
 {
-    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>();
+    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>().Reg<behaviourchecks::ControllerBreaker>();
 }
 
 class AnimatorStartup : public AnimatorStartupBase
@@ -836,6 +858,66 @@ TEST_F(AnimatorStartup, ASubStateMachinesMessageCannotDestroyTheAnimatorImmediat
         EXPECT_NE(messages.end(), std::find_if(messages.begin(), messages.end(), [](const std::string& message) {
             return message.find("Destroying GameObjects immediately is not permitted") != std::string::npos;
         }));
+    }
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
+}
+
+// A behaviour whose Awake destroys the controller while the animator's node makes its copies
+// empties the controller's list under the loop: the node reports the reset with the class
+// name, lets go of the copies made so far and of its memory, and the animator stays unbound.
+TEST_F(AnimatorStartup, AControllerDestroyedFromABehavioursAwakeIsReportedAsAReset)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    StateMachineDesc machine;
+    machine.name = "Still";
+    StateDesc still;
+    still.name = "Still";
+    BlendNodeDesc leaf;
+    leaf.clip = 0;
+    still.motions = {{leaf}};
+    machine.states = {still};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName("BrokenFromAwake");
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+    controller->GetAnimationClipsRef().push_back(signalmans->GetAnimationClipsRef()[0]);
+    ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "ControllerBreaker");
+    ASSERT_NE(nullptr, klass);
+    // Two entries: the second is reached after the first copy's Awake emptied the list.
+    for (int i = 0; i < 2; ++i)
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        behaviour->SetScriptFromClass(klass, nullptr);
+        ASSERT_NE(nullptr, behaviour->GetInstance());
+        controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+    }
+    const int32_t controllerID = controller->GetInstanceID();
+    behaviourchecks::ControllerBreaker::victim = controllerID;
+    behaviourchecks::ControllerBreaker::woken = 0;
+    Figure figure;
+    {
+        ScopedLogCapture logs;
+        ASSERT_TRUE(harness.Step([&] { figure = MakeFigure("BrokenFigure", controller, true, false, Hidden()); }));
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(nullptr, Object::IDToPointer(controllerID));
+        ASSERT_NE(0, behaviourchecks::ControllerBreaker::woken);
+        EXPECT_EQ(nullptr, Object::IDToPointer(behaviourchecks::ControllerBreaker::woken));
+        const std::vector<std::string> messages = logs.Messages();
+        EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), std::string("An animator Reset was caused during ControllerBreaker::Awake. This will lead to undefined behaviour")));
+        AnimatorControllerPlayable* node = figure.animator->GetControllerPlayable();
+        if (node != nullptr)
+        {
+            EXPECT_FALSE(node->IsValid());
+            EXPECT_FALSE(node->HasBehaviours());
+        }
+        EXPECT_FALSE(figure.animator->IsBound());
     }
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
 }
