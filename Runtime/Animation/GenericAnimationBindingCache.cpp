@@ -303,6 +303,10 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindGeneric(const GenericBi
         out.targetObject = &transform.GetGameObject();
         return &PlainTypes::Bool;
     }
+    // The animator's own curves (parameters, root and muscles) are the animation runtime's to
+    // evaluate: nothing of the animator's memory is written through a bound curve.
+    if (type->classID == kAnimatorClassID)
+        return &PlainTypes::Float;
     if (type == TypeOf<NuboBehaviour>())
         return BindScriptField(binding, transform, out);
     Zizav::Component* component = transform.GetGameObject().FindComponentOfType(type);

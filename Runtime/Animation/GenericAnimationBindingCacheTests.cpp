@@ -205,6 +205,25 @@ TEST_F(BindingCacheTests, TheActiveFlagBindsOnlyBelowTheRoot)
     (void)child;
 }
 
+// Curves of the animator's class are the animation runtime's: whatever field they name, they
+// answer a float value and bind nothing, so no curve writes the animator's settings behind it.
+TEST_F(BindingCacheTests, AnimatorCurvesAnswerAFloatAndBindNothing)
+{
+    GameObject& object = MakeObject("Animated");
+    Animator& animator = *static_cast<Animator*>(AddComponent(object, TypeOf<Animator>()));
+    const int culling = animator.GetCullingMode();
+    for (const char* attribute : {"m_CullingMode", "m_UpdateMode", "m_Enabled", "Speed"})
+    {
+        BoundCurve bound;
+        EXPECT_EQ(&PlainTypes::Float, Bind(object.GetTransform(), "", TypeOf<Animator>(), attribute, false, bound)) << attribute;
+        EXPECT_EQ(0, bound.bindType) << attribute;
+        EXPECT_EQ(nullptr, bound.targetPtr) << attribute;
+        EXPECT_EQ(nullptr, bound.targetObject) << attribute;
+        EXPECT_FALSE(cache->SetBoundCurveFloatValue(bound, 2.0f)) << attribute;
+    }
+    EXPECT_EQ(culling, animator.GetCullingMode());
+}
+
 // An animator curve named after a humanoid value is a muscle binding holding the value's index;
 // any other animator curve, and every object-reference curve, stays a plain binding.
 TEST_F(BindingCacheTests, AnimatorCurvesNamedAfterHumanoidValuesAreMuscleBindings)
