@@ -18,7 +18,9 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
@@ -151,8 +153,43 @@ public:
     DO2RUR_METHOD(Awake)
     DO2RUR_END
 };
+// The handler of a legacy clip's event: the first call adds events to the clip that is firing,
+// or adds the clip again under the name of the state that plays it, which replaces that state.
+class EventRelay : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(EventRelay, ZizavEngine::NuboBehaviour)
+public:
+    static inline int calls = 0;
+    static inline int32_t animation = 0;
+    static inline int32_t clip = 0;
+    static inline bool replaceState = false;
+    void Relay()
+    {
+        ++calls;
+        auto* owner = dynamic_cast<::Animation*>(::Object::IDToPointer(animation));
+        auto* played = dynamic_cast<::AnimationClip*>(::Object::IDToPointer(clip));
+        animation = clip = 0;
+        if (owner == nullptr || played == nullptr)
+            return;
+        if (replaceState)
+        {
+            owner->AddClip(played, played->GetName(), INT32_MIN, INT32_MAX, false);
+            return;
+        }
+        for (int i = 0; i < 64; ++i)
+        {
+            ::AnimationEvent late;
+            late.time = 5.0f + float(i);
+            late.functionName = "Relay";
+            played->InsertEvent(late);
+        }
+    }
+    DO2RUR_METHOD(Relay)
+    DO2RUR_END
+};
 }
 DO2RUR_DEFINE(behaviourchecks::ControllerBreaker, "BehaviourChecks.dll", "Checks", "ControllerBreaker")
+DO2RUR_DEFINE(behaviourchecks::EventRelay, "BehaviourChecks.dll", "Checks", "EventRelay")
 DO2RUR_DEFINE(behaviourchecks::Fitting, "BehaviourChecks.dll", "Checks", "Fitting")
 DO2RUR_DEFINE(behaviourchecks::Misfitting, "BehaviourChecks.dll", "Checks", "Misfitting")
 DO2RUR_DEFINE(behaviourchecks::Demolisher, "BehaviourChecks.dll", "Checks", "Demolisher")
@@ -161,7 +198,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
 {
-    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>().Reg<behaviourchecks::ControllerBreaker>();
+    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>().Reg<behaviourchecks::ControllerBreaker>().Reg<behaviourchecks::EventRelay>();
 }
 
 class AnimatorStartup : public AnimatorStartupBase
@@ -860,6 +897,59 @@ TEST_F(AnimatorStartup, ASubStateMachinesMessageCannotDestroyTheAnimatorImmediat
         }));
     }
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
+}
+
+// A legacy clip's event handler may add events to the clip that is firing, or replace the state
+// that plays it by adding the clip again under its name: the dispatch goes on over what it
+// holds, the replaced state stays alive until the component's update is done with it, and the
+// clip keeps every event added.
+TEST_F(AnimatorStartup, ALegacyEventHandlerMayChangeTheFiringClipAndReplaceItsState)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    // The scene arrives with the first frames: what is made before goes with the boot scene.
+    ASSERT_NE(nullptr, SignalmansScene());
+    for (const bool replace : {false, true})
+    {
+        SCOPED_TRACE(replace ? "state replaced" : "events added");
+        GameObject* holder = nullptr;
+        ::Animation* animation = nullptr;
+        AnimationClip* clip = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            holder = &CreateGameObjectWithComponents("EventRelayHolder", "Transform", nullptr);
+            auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(holder));
+            wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(behaviourchecks::EventRelay::StaticClass()));
+            clip = CreateObjectOfType<AnimationClip>();
+            clip->SetName("Relayed");
+            clip->SetLegacy(true);
+            clip->OnLoaded(4);
+            Vector3Curve rise;
+            const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 1, 0))};
+            rise.curve.Assign(keys, keys + 2);
+            clip->GetPositionCurves().push_back(rise);
+            ::AnimationEvent relay;
+            relay.time = 0.05f;
+            relay.functionName = "Relay";
+            clip->InsertEvent(relay);
+            clip->MarkRangeStale();
+            animation = static_cast<::Animation*>(AddComponent(*holder, TypeOf<::Animation>()));
+            animation->SetPlayAutomatically(false);
+            animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+            behaviourchecks::EventRelay::calls = 0;
+            behaviourchecks::EventRelay::animation = animation->GetInstanceID();
+            behaviourchecks::EventRelay::clip = clip->GetInstanceID();
+            behaviourchecks::EventRelay::replaceState = replace;
+            animation->Play("Relayed", 0);
+        }));
+        ASSERT_NE(nullptr, holder);
+        ASSERT_TRUE(harness.Frames(20));
+        EXPECT_EQ(1, behaviourchecks::EventRelay::calls);
+        EXPECT_EQ(replace ? 1u : 65u, clip->GetEvents().size());
+        ASSERT_NE(nullptr, animation->GetState("Relayed"));
+        EXPECT_EQ(1, animation->GetStateCount());
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*holder); }));
+    }
 }
 
 // A behaviour whose Awake destroys the controller while the animator's node makes its copies
