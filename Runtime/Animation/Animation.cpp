@@ -822,7 +822,11 @@ void Animation::UpdateAnimation(double now)
     }
     if (needsSampling)
     {
+        const int32_t id = GetInstanceID();
         SampleAnimation();
+        // A script told of its animated values may have destroyed this component.
+        if (Object::IDToPointer(id) != this)
+            return;
         for (AnimationState* state : stopped)
             state->CleanupUnstoppedState();
     }
@@ -1384,7 +1388,7 @@ void Animation::BlendMasked(bool general)
                 if (record.bound.targetObject != runTarget)
                 {
                     if (runTarget != nullptr && runChanged)
-                        GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+                        GenericAnimationBindingCache::NoteAnimatedObject(m_AnimatedObjects, *runTarget);
                     runTarget = record.bound.targetObject;
                     runChanged = false;
                 }
@@ -1393,7 +1397,7 @@ void Animation::BlendMasked(bool general)
         }
     }
     if (runTarget != nullptr && runChanged)
-        GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+        GenericAnimationBindingCache::NoteAnimatedObject(m_AnimatedObjects, *runTarget);
 }
 
 void Animation::BlendAdditive()
@@ -1483,6 +1487,8 @@ void Animation::SampleAnimation()
     if (general || activeStateCount > 0)
         BlendMasked(general);
     BlendAdditive();
+    // Last: the scripts told may destroy what this pass wrote, or this component.
+    GenericAnimationBindingCache::NotifyAnimatedObjects(m_AnimatedObjects);
 }
 
 void Animation::UpdateAnimationLists()

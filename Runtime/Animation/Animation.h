@@ -176,4 +176,6 @@ private:
     std::vector<float> m_BlendWeights;
     std::vector<int> m_BlendGroups;
     std::vector<float> m_BlendSums;
+    // The objects whose fields this sampling changed, told once it is over.
+    std::vector<std::pair<int32_t, Object*>> m_AnimatedObjects;
 };

@@ -233,6 +233,21 @@ void GenericAnimationBindingCache::NotifyAnimatedObject(Object& object)
     object.OnLoaded(16);
 }
 
+void GenericAnimationBindingCache::NoteAnimatedObject(AnimatedObjects& objects, Object& object)
+{
+    objects.emplace_back(object.GetInstanceID(), &object);
+}
+
+void GenericAnimationBindingCache::NotifyAnimatedObjects(AnimatedObjects& objects)
+{
+    // Taken out first: a script told may start another pass that notes objects of its own.
+    AnimatedObjects noted;
+    noted.swap(objects);
+    for (const std::pair<int32_t, Object*>& entry : noted)
+        if (Object::IDToPointer(entry.first) == entry.second)
+            NotifyAnimatedObject(*entry.second);
+}
+
 void GenericAnimationBindingCache::RegisterIAnimationBinding(const RuntimeTypeInfo* type, int customIndex, const IAnimationBinding* binding)
 {
     if (customIndex <= 0 || customIndex >= kMaxCustomBindings)
