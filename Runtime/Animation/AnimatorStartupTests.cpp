@@ -187,9 +187,29 @@ public:
     DO2RUR_METHOD(Relay)
     DO2RUR_END
 };
+// Destroys its controller, as a script's DestroyImmediate does, when first told its state plays.
+class UpdateBreaker : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(UpdateBreaker, ZizavEngine::StateMachineBehaviour)
+public:
+    static inline int32_t victim = 0;
+    static inline int calls = 0;
+    void OnStateUpdate(Animator*, AnimatorStateInfo, std::int32_t)
+    {
+        ++calls;
+        if (::Object* controller = ::Object::IDToPointer(victim))
+        {
+            victim = 0;
+            Scripting::DestroyObjectImmediateFromScript(controller);
+        }
+    }
+    DO2RUR_METHOD(OnStateUpdate)
+    DO2RUR_END
+};
 }
 DO2RUR_DEFINE(behaviourchecks::ControllerBreaker, "BehaviourChecks.dll", "Checks", "ControllerBreaker")
 DO2RUR_DEFINE(behaviourchecks::EventRelay, "BehaviourChecks.dll", "Checks", "EventRelay")
+DO2RUR_DEFINE(behaviourchecks::UpdateBreaker, "BehaviourChecks.dll", "Checks", "UpdateBreaker")
 DO2RUR_DEFINE(behaviourchecks::Fitting, "BehaviourChecks.dll", "Checks", "Fitting")
 DO2RUR_DEFINE(behaviourchecks::Misfitting, "BehaviourChecks.dll", "Checks", "Misfitting")
 DO2RUR_DEFINE(behaviourchecks::Demolisher, "BehaviourChecks.dll", "Checks", "Demolisher")
@@ -198,7 +218,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
 {
-    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>().Reg<behaviourchecks::ControllerBreaker>().Reg<behaviourchecks::EventRelay>();
+    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>().Reg<behaviourchecks::ControllerBreaker>().Reg<behaviourchecks::EventRelay>().Reg<behaviourchecks::UpdateBreaker>();
 }
 
 class AnimatorStartup : public AnimatorStartupBase
@@ -896,6 +916,46 @@ TEST_F(AnimatorStartup, ASubStateMachinesMessageCannotDestroyTheAnimatorImmediat
             return message.find("Destroying GameObjects immediately is not permitted") != std::string::npos;
         }));
     }
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
+}
+
+// The first of a state's two behaviours destroys the controller when told the state plays: the
+// delivery stops there without reading the controller's description again, and the animator
+// goes on unbound.
+TEST_F(AnimatorStartup, ABehaviourDestroyingItsControllerStopsTheDeliveryToTheOthers)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    AnimatorController* controller = OneStateController("BrokenFromUpdate", "Still", "Still", signalmans->GetAnimationClipsRef()[0]);
+    ASSERT_NE(nullptr, controller);
+    ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "UpdateBreaker");
+    ASSERT_NE(nullptr, klass);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        behaviour->SetScriptFromClass(klass, nullptr);
+        ASSERT_NE(nullptr, behaviour->GetInstance());
+        controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+        controller->GetBehaviourDescription().m_StateMachineBehaviourIndices.push_back(i);
+    }
+    StateMachineBehaviourVectorDescription::Entry range;
+    range.first.m_StateID = uint32_t(PathHash("Still", "Still"));
+    range.first.m_LayerIndex = 0;
+    range.second.m_StartIndex = 0;
+    range.second.m_Count = 2;
+    controller->GetBehaviourDescription().m_StateMachineBehaviourRanges.entries.push_back(range);
+    const int32_t controllerID = controller->GetInstanceID();
+    behaviourchecks::UpdateBreaker::victim = controllerID;
+    behaviourchecks::UpdateBreaker::calls = 0;
+    Figure figure;
+    ASSERT_TRUE(harness.Step([&] { figure = MakeFigure("BrokenInUpdate", controller, true, false, Hidden()); }));
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_EQ(nullptr, Object::IDToPointer(controllerID));
+    EXPECT_EQ(1, behaviourchecks::UpdateBreaker::calls);
+    EXPECT_FALSE(figure.animator->IsBound());
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
 }
 
