@@ -177,7 +177,13 @@ bool AnimatorControllerPlayable::CreateBehaviours()
             m_OwnedBehaviours.push_back(false);
             continue;
         }
-        Object* copy = CloneObject(*behaviour);
+        Object* copy = nullptr;
+        {
+            // The copy's Awake runs in the middle of the animator's binding, which goes on
+            // afterwards: what it destroys goes later.
+            const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
+            copy = CloneObject(*behaviour);
+        }
         if (copy == nullptr)
             continue;
         copy->SetHideFlags(61);

@@ -132,22 +132,24 @@ public:
     DO2RUR_METHOD(OnStateMachineExit)
     DO2RUR_END
 };
-// Destroys the controller whose copy it is from its Awake, as a script's DestroyImmediate does,
-// which empties the controller's list.
+// Destroys an object from its Awake, as a script's DestroyImmediate does: the controller whose
+// copy it is, which empties the controller's list, or the animator's game object.
 class ControllerBreaker : public ZizavEngine::StateMachineBehaviour
 {
     DO2RUR_CLASS(ControllerBreaker, ZizavEngine::StateMachineBehaviour)
 public:
     static inline int32_t victim = 0;
     static inline int32_t woken = 0;
+    static inline uint32_t restrictions = 0;
     void Awake()
     {
-        if (::Object* controller = ::Object::IDToPointer(victim))
+        if (::Object* target = ::Object::IDToPointer(victim))
         {
             woken = GetInstanceID();
             victim = 0;
+            restrictions = GetExecutionRestrictions();
             // The path of a script's DestroyImmediate.
-            Scripting::DestroyObjectImmediateFromScript(controller);
+            Scripting::DestroyObjectImmediateFromScript(target);
         }
     }
     DO2RUR_METHOD(Awake)
@@ -1010,6 +1012,44 @@ TEST_F(AnimatorStartup, ALegacyEventHandlerMayChangeTheFiringClipAndReplaceItsSt
         EXPECT_EQ(1, animation->GetStateCount());
         ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*holder); }));
     }
+}
+
+// A behaviour's Awake runs while the animator binds: its immediate destruction of the animator's
+// game object is refused, and the animator binds and plays on.
+TEST_F(AnimatorStartup, ABehavioursAwakeCannotDestroyTheAnimatorImmediately)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    AnimatorController* controller = OneStateController("AwakeBreaksFigure", "Still", "Still", signalmans->GetAnimationClipsRef()[0]);
+    ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "ControllerBreaker");
+    ASSERT_NE(nullptr, klass);
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(klass, nullptr);
+    ASSERT_NE(nullptr, behaviour->GetInstance());
+    controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+    behaviourchecks::ControllerBreaker::woken = 0;
+    behaviourchecks::ControllerBreaker::restrictions = 0;
+    Figure figure;
+    ScopedLogCapture logs;
+    ASSERT_TRUE(harness.Step([&] {
+        figure = MakeFigure("AwakeBrokenFigure", controller, true, false, Hidden());
+        behaviourchecks::ControllerBreaker::victim = figure.root->GetInstanceID();
+    }));
+    const int32_t id = figure.root->GetInstanceID();
+    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_NE(0, behaviourchecks::ControllerBreaker::woken);
+    EXPECT_NE(0u, behaviourchecks::ControllerBreaker::restrictions & kDisableImmediateDestruction);
+    ASSERT_EQ(figure.root, Object::IDToPointer(id));
+    EXPECT_TRUE(figure.animator->IsBound());
+    EXPECT_EQ(PathHash("Still", "Still"), Layer(*figure.animator, 0).current);
+    const std::vector<std::string> messages = logs.Messages();
+    EXPECT_NE(messages.end(), std::find_if(messages.begin(), messages.end(), [](const std::string& message) {
+        return message.find("Destroying GameObjects immediately is not permitted") != std::string::npos;
+    }));
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
 }
 
 // A behaviour whose Awake destroys the controller while the animator's node makes its copies
