@@ -358,6 +358,38 @@ TEST_F(BindingCacheTests, ATargetDestroyedByAnotherTargetsNoteIsNeitherWrittenNo
     EXPECT_EQ(2, survivor->animatedNotes);
 }
 
+// A target told of the values the update's last sampling of a stopping state wrote destroys the
+// animation component itself: the update ends there, without touching the states it had.
+TEST_F(BindingCacheTests, AComponentDestroyedByItsTargetsNoteEndsItsUpdate)
+{
+    GameObject& object = MakeObject("Probe");
+    AnimatedFieldsProbe& probe = AddProbe(object);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("Once");
+    clip->SetLegacy(true);
+    FloatCurve curve;
+    curve.attribute = EngineString("m_Speed");
+    curve.classID.Set(TypeOf<AnimatedFieldsProbe>());
+    const Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 3.0f)};
+    curve.curve.Assign(keys, keys + 2);
+    clip->GetFloatCurves().push_back(curve);
+    clip->OnLoaded(4);
+    Animation* animation = static_cast<Animation*>(AddComponent(object, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    AnimationState* state = animation->GetState("Once");
+    ASSERT_NE(nullptr, state);
+    state->SetEnabled(true);
+    state->SetWeight(1.0f, false);
+    const int32_t id = animation->GetInstanceID();
+    probe.destroyWhenNoted = id;
+    // Far past the clip's end: the state stops in this update and is sampled at its end.
+    animation->UpdateAnimation(1000.0);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_FLOAT_EQ(3.0f, probe.speed);
+    EXPECT_EQ(1, probe.animatedNotes);
+}
+
 // The same through a graph's output: the target destroyed by the note of the one written before
 // it is not told afterwards.
 TEST_F(BindingCacheTests, AnOutputDoesNotTellATargetAnotherTargetsNoteDestroyed)
