@@ -151,6 +151,9 @@ bool AnimatorControllerPlayable::CreateBehaviours()
 {
     if (!IsValid() || m_Controller.IsNull() || !m_Behaviours.empty())
         return true;
+    // The copies' Awake (and their OnDestroy after a reset) run in the middle of the
+    // animator's binding, which goes on afterwards: what they destroy goes later.
+    const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
     std::string className;
     m_Behaviours.reserve(m_Controller->GetBehaviours().size());
     // A behaviour's Awake may change the list or destroy the controller, which empties it: the
@@ -177,13 +180,7 @@ bool AnimatorControllerPlayable::CreateBehaviours()
             m_OwnedBehaviours.push_back(false);
             continue;
         }
-        Object* copy = nullptr;
-        {
-            // The copy's Awake runs in the middle of the animator's binding, which goes on
-            // afterwards: what it destroys goes later.
-            const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
-            copy = CloneObject(*behaviour);
-        }
+        Object* copy = CloneObject(*behaviour);
         if (copy == nullptr)
             continue;
         copy->SetHideFlags(61);
