@@ -210,6 +210,8 @@ Animation::~Animation()
 {
     for (AnimationState* state : m_States)
         delete state;
+    for (AnimationState* state : m_RetiredStates)
+        delete state;
 }
 
 template<class TransferFunction>
@@ -721,7 +723,10 @@ void Animation::DestroyState(size_t index)
     AnimationState* state = m_States[index];
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(), [state](const QueuedCrossFade& entry) { return entry.state == state; }), m_Queue.end());
     m_States.erase(m_States.begin() + std::ptrdiff_t(index));
-    delete state;
+    if (m_StatesInUpdate > 0)
+        m_RetiredStates.push_back(state);
+    else
+        delete state;
     m_Dirty |= 2;
     activeStateCount = 0;
     m_ActiveStatesChanged = true;
@@ -781,6 +786,7 @@ void Animation::UpdateAnimation(double now)
         SyncLayer(layer);
     bool needsSampling = false;
     std::vector<AnimationState*> stopped;
+    ++m_StatesInUpdate;
     for (size_t i = 0; i < m_States.size();)
     {
         AnimationState* state = m_States[i];
@@ -814,11 +820,27 @@ void Animation::UpdateAnimation(double now)
             state->SetupUnstoppedState();
         needsSampling = true;
     }
-    if (!needsSampling)
+    if (needsSampling)
+    {
+        const int32_t id = GetInstanceID();
+        SampleAnimation();
+        // A script told of its animated values may have destroyed this component.
+        if (Object::IDToPointer(id) != this)
+            return;
+        for (AnimationState* state : stopped)
+            state->CleanupUnstoppedState();
+    }
+    --m_StatesInUpdate;
+    DeleteRetiredStates();
+}
+
+void Animation::DeleteRetiredStates()
+{
+    if (m_StatesInUpdate > 0)
         return;
-    SampleAnimation();
-    for (AnimationState* state : stopped)
-        state->CleanupUnstoppedState();
+    for (AnimationState* state : m_RetiredStates)
+        delete state;
+    m_RetiredStates.clear();
 }
 
 void Animation::SetVisible(bool visible)
@@ -1366,7 +1388,7 @@ void Animation::BlendMasked(bool general)
                 if (record.bound.targetObject != runTarget)
                 {
                     if (runTarget != nullptr && runChanged)
-                        GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+                        GenericAnimationBindingCache::NoteAnimatedObject(m_AnimatedObjects, *runTarget);
                     runTarget = record.bound.targetObject;
                     runChanged = false;
                 }
@@ -1375,7 +1397,7 @@ void Animation::BlendMasked(bool general)
         }
     }
     if (runTarget != nullptr && runChanged)
-        GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+        GenericAnimationBindingCache::NoteAnimatedObject(m_AnimatedObjects, *runTarget);
 }
 
 void Animation::BlendAdditive()
@@ -1465,6 +1487,8 @@ void Animation::SampleAnimation()
     if (general || activeStateCount > 0)
         BlendMasked(general);
     BlendAdditive();
+    // Last: the scripts told may destroy what this pass wrote, or this component.
+    GenericAnimationBindingCache::NotifyAnimatedObjects(m_AnimatedObjects);
 }
 
 void Animation::UpdateAnimationLists()

@@ -122,6 +122,8 @@ private:
     // Fills the copy's curves with the source's between the frames (AddClip's range copy).
     static void CopyClipRange(AnimationClip& source, AnimationClip& copy, int firstFrame, int lastFrame, bool addLoopFrame);
     void DestroyState(size_t index);
+    // Deletes the states taken out while the update ran, once it no longer reads them.
+    void DeleteRetiredStates();
     void RegisterRenderers();
     void UnregisterRenderers();
     static void OnRendererEvent(void* userData, Object* renderer, int kind);
@@ -158,6 +160,10 @@ private:
     // The curve kind of each bound curve: transform curves sample vector or rotation curves.
     std::vector<int> m_CurveFamilies;
     std::vector<AnimationState*> m_States;
+    // While the update advances the states, an event handler may take a state out (a clip
+    // added under its name): it stays alive here until the update is done with it.
+    int m_StatesInUpdate = 0;
+    std::vector<AnimationState*> m_RetiredStates;
     AnimationState* activeStates[32];
     int activeStateCount;
     bool m_ActiveStatesChanged;
@@ -170,4 +176,6 @@ private:
     std::vector<float> m_BlendWeights;
     std::vector<int> m_BlendGroups;
     std::vector<float> m_BlendSums;
+    // The objects whose fields this sampling changed, told once it is over.
+    std::vector<std::pair<int32_t, Object*>> m_AnimatedObjects;
 };

@@ -123,7 +123,8 @@ bool SendAnimationEventTo(const AnimationEvent& event, GameObject* gameObject, c
 {
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return false;
-    AnimationEvent& delivered = const_cast<AnimationEvent&>(event);
+    // A copy: a handler may add events to the clip, which moves the clip's own.
+    AnimationEvent delivered = event;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {
         NuboBehaviour* behaviour = dynamic_cast<NuboBehaviour*>(&gameObject->GetComponentAtIndex(i));
@@ -133,7 +134,7 @@ bool SendAnimationEventTo(const AnimationEvent& event, GameObject* gameObject, c
         ScriptingObjectPtr instance = behaviour->GetInstance();
         if (klass == nullptr || instance == nullptr)
             continue;
-        ScriptingMethodPtr method = FindMethodByName(klass, event.functionName.c_str());
+        ScriptingMethodPtr method = FindMethodByName(klass, delivered.functionName.c_str());
         if (method == nullptr)
             continue;
         // The senders are part of what a parameter of the event's own type reads.
@@ -143,9 +144,9 @@ bool SendAnimationEventTo(const AnimationEvent& event, GameObject* gameObject, c
         ScriptCall call(instance, method);
         call.SetContextInstanceID(behaviour->GetInstanceID());
         const int parameters = scripting_method_get_param_count(method);
-        if (parameters > 1 || (parameters == 1 && !AddParameter(call, event, method)))
+        if (parameters > 1 || (parameters == 1 && !AddParameter(call, delivered, method)))
         {
-            LogBadSignature(event.functionName.c_str(), *behaviour);
+            LogBadSignature(delivered.functionName.c_str(), *behaviour);
             delivered.stateSender = nullptr;
             delivered.animatorStateInfo = nullptr;
             delivered.animatorClipInfo = nullptr;

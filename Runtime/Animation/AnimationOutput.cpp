@@ -974,14 +974,16 @@ void AnimationOutputBinding::WriteProperties()
 // given) marks it; a bound object that went was cleared from its entry then.
 void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const ValueMask* mask)
 {
-    // A changed target hears of it once for each run of writes to it in a row.
+    // A changed target hears of it once for each run of writes to it in a row, once every
+    // property is written: a script told may destroy a target, the one of the run before too.
+    GenericAnimationBindingCache::AnimatedObjects changedTargets;
     Object* runTarget = nullptr;
     bool runChanged = false;
     auto note = [&](Object* target, bool changed) {
         if (target != runTarget)
         {
             if (runChanged)
-                GenericAnimationBindingCache::NotifyAnimatedObject(*runTarget);
+                GenericAnimationBindingCache::NoteAnimatedObject(changedTargets, *runTarget);
             runTarget = target;
             runChanged = false;
         }
@@ -1008,6 +1010,7 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
                                                     : GenericAnimationBindingCache::SetBoundCurveFloatValue(target.bound, float(value)));
         }
     note(nullptr, false);
+    GenericAnimationBindingCache::NotifyAnimatedObjects(changedTargets);
 }
 
 void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t changeMarks)

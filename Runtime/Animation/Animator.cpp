@@ -657,7 +657,10 @@ bool Animator::CreateControllerPlayable()
         controllerPlayable->SetController(controller);
         output->SetTarget(GetGameObjectPtr());
         output->SetSourcePlayable(controllerPlayable);
-        controller->GetUsers().AddUser(controllerUsers);
+        // A behaviour's Awake, run while the node made its copies, may have destroyed the
+        // controller: it is read again.
+        if (RuntimeAnimatorController* still = m_Controller)
+            still->GetUsers().AddUser(controllerUsers);
     }
     if (IsAddedToManager())
         graph->Play();

@@ -84,7 +84,9 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
     Rebuild();
     MarkBindingsDirty();
-    m_Multithreaded = controller != nullptr && controller->IsMultiThreaded();
+    // A behaviour's Awake during the rebuild may have destroyed the controller.
+    RuntimeAnimatorController* still = m_Controller;
+    m_Multithreaded = still != nullptr && still->IsMultiThreaded();
     // A graph of worker threads must not advance state machines its controller keeps on the
     // main thread, nor call behaviours there.
     if (PlayableGraph* graph = GetGraph(); graph != nullptr && CanRunMultithreaded() != wasMultithreaded)
@@ -147,18 +149,34 @@ private:
 
 bool AnimatorControllerPlayable::CreateBehaviours()
 {
-    RuntimeAnimatorController* controller = m_Controller;
-    if (!IsValid() || controller == nullptr || !m_Behaviours.empty())
+    if (!IsValid() || m_Controller.IsNull() || !m_Behaviours.empty())
         return true;
-    dynamic_array<PPtr<NuboBehaviour>>& list = controller->GetBehaviours();
-    m_Behaviours.reserve(list.size());
-    // A behaviour's Awake may change the list: its length is read again each time.
-    for (size_t i = 0; i < list.size(); ++i)
+    // The copies' Awake (and their OnDestroy after a reset) run in the middle of the
+    // animator's binding, which goes on afterwards: what they destroy goes later.
+    const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
+    std::string className;
+    m_Behaviours.reserve(m_Controller->GetBehaviours().size());
+    // A behaviour's Awake may change the list or destroy the controller, which empties it: the
+    // controller and the list's length are read again each time.
+    bool reset = false;
+    for (size_t i = 0;; ++i)
     {
-        NuboBehaviour* behaviour = list[i];
-        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr || IsSharedBetweenAnimators(*behaviour))
+        RuntimeAnimatorController* controller = m_Controller;
+        const dynamic_array<PPtr<NuboBehaviour>>* list = controller != nullptr ? &controller->GetBehaviours() : nullptr;
+        reset = (list == nullptr || list->empty()) && !m_Behaviours.empty();
+        if (reset || list == nullptr || i >= list->size())
+            break;
+        NuboBehaviour* behaviour = (*list)[i];
+        if (behaviour == nullptr || behaviour->GetScriptClass() == nullptr)
         {
-            m_Behaviours.push_back(list[i].GetInstanceID());
+            m_Behaviours.push_back((*list)[i].GetInstanceID());
+            m_OwnedBehaviours.push_back(false);
+            continue;
+        }
+        className = scripting_class_get_name(behaviour->GetScriptClass());
+        if (IsSharedBetweenAnimators(*behaviour))
+        {
+            m_Behaviours.push_back((*list)[i].GetInstanceID());
             m_OwnedBehaviours.push_back(false);
             continue;
         }
@@ -168,6 +186,14 @@ bool AnimatorControllerPlayable::CreateBehaviours()
         copy->SetHideFlags(61);
         m_Behaviours.push_back(copy->GetInstanceID());
         m_OwnedBehaviours.push_back(true);
+    }
+    if (reset)
+    {
+        // The copies made so far belong to nothing any more: they go with the array.
+        DestroyBehaviours();
+        ClearMemory();
+        const std::string message = "An animator Reset was caused during " + className + "::Awake. This will lead to undefined behaviour";
+        LogString(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, m_Controller.GetInstanceID());
     }
     return !m_Behaviours.empty();
 }

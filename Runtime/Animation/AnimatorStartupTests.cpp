@@ -18,7 +18,9 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationOutput.h"
 #include "Runtime/Animation/AnimationPlayable.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
@@ -40,8 +42,8 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -130,7 +132,86 @@ public:
     DO2RUR_METHOD(OnStateMachineExit)
     DO2RUR_END
 };
+// Destroys an object from its Awake, as a script's DestroyImmediate does: the controller whose
+// copy it is, which empties the controller's list, or the animator's game object.
+class ControllerBreaker : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(ControllerBreaker, ZizavEngine::StateMachineBehaviour)
+public:
+    static inline int32_t victim = 0;
+    static inline int32_t woken = 0;
+    static inline uint32_t restrictions = 0;
+    void Awake()
+    {
+        if (::Object* target = ::Object::IDToPointer(victim))
+        {
+            woken = GetInstanceID();
+            victim = 0;
+            restrictions = GetExecutionRestrictions();
+            // The path of a script's DestroyImmediate.
+            Scripting::DestroyObjectImmediateFromScript(target);
+        }
+    }
+    DO2RUR_METHOD(Awake)
+    DO2RUR_END
+};
+// The handler of a legacy clip's event: the first call adds events to the clip that is firing,
+// or adds the clip again under the name of the state that plays it, which replaces that state.
+class EventRelay : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(EventRelay, ZizavEngine::NuboBehaviour)
+public:
+    static inline int calls = 0;
+    static inline int32_t animation = 0;
+    static inline int32_t clip = 0;
+    static inline bool replaceState = false;
+    void Relay()
+    {
+        ++calls;
+        auto* owner = dynamic_cast<::Animation*>(::Object::IDToPointer(animation));
+        auto* played = dynamic_cast<::AnimationClip*>(::Object::IDToPointer(clip));
+        animation = clip = 0;
+        if (owner == nullptr || played == nullptr)
+            return;
+        if (replaceState)
+        {
+            owner->AddClip(played, played->GetName(), INT32_MIN, INT32_MAX, false);
+            return;
+        }
+        for (int i = 0; i < 64; ++i)
+        {
+            ::AnimationEvent late;
+            late.time = 5.0f + float(i);
+            late.functionName = "Relay";
+            played->InsertEvent(late);
+        }
+    }
+    DO2RUR_METHOD(Relay)
+    DO2RUR_END
+};
+// Destroys its controller, as a script's DestroyImmediate does, when first told its state plays.
+class UpdateBreaker : public ZizavEngine::StateMachineBehaviour
+{
+    DO2RUR_CLASS(UpdateBreaker, ZizavEngine::StateMachineBehaviour)
+public:
+    static inline int32_t victim = 0;
+    static inline int calls = 0;
+    void OnStateUpdate(Animator*, AnimatorStateInfo, std::int32_t)
+    {
+        ++calls;
+        if (::Object* controller = ::Object::IDToPointer(victim))
+        {
+            victim = 0;
+            Scripting::DestroyObjectImmediateFromScript(controller);
+        }
+    }
+    DO2RUR_METHOD(OnStateUpdate)
+    DO2RUR_END
+};
 }
+DO2RUR_DEFINE(behaviourchecks::ControllerBreaker, "BehaviourChecks.dll", "Checks", "ControllerBreaker")
+DO2RUR_DEFINE(behaviourchecks::EventRelay, "BehaviourChecks.dll", "Checks", "EventRelay")
+DO2RUR_DEFINE(behaviourchecks::UpdateBreaker, "BehaviourChecks.dll", "Checks", "UpdateBreaker")
 DO2RUR_DEFINE(behaviourchecks::Fitting, "BehaviourChecks.dll", "Checks", "Fitting")
 DO2RUR_DEFINE(behaviourchecks::Misfitting, "BehaviourChecks.dll", "Checks", "Misfitting")
 DO2RUR_DEFINE(behaviourchecks::Demolisher, "BehaviourChecks.dll", "Checks", "Demolisher")
@@ -139,7 +220,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterBehaviourChecks, "BehaviourChecks.dll")
 {
-    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>();
+    a.Reg<behaviourchecks::Fitting>().Reg<behaviourchecks::Misfitting>().Reg<behaviourchecks::Demolisher>().Reg<behaviourchecks::ControllerBreaker>().Reg<behaviourchecks::EventRelay>().Reg<behaviourchecks::UpdateBreaker>();
 }
 
 class AnimatorStartup : public AnimatorStartupBase
@@ -836,6 +917,197 @@ TEST_F(AnimatorStartup, ASubStateMachinesMessageCannotDestroyTheAnimatorImmediat
         EXPECT_NE(messages.end(), std::find_if(messages.begin(), messages.end(), [](const std::string& message) {
             return message.find("Destroying GameObjects immediately is not permitted") != std::string::npos;
         }));
+    }
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
+}
+
+// The first of a state's two behaviours destroys the controller when told the state plays: the
+// delivery stops there without reading the controller's description again, and the animator
+// goes on unbound.
+TEST_F(AnimatorStartup, ABehaviourDestroyingItsControllerStopsTheDeliveryToTheOthers)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    AnimatorController* controller = OneStateController("BrokenFromUpdate", "Still", "Still", signalmans->GetAnimationClipsRef()[0]);
+    ASSERT_NE(nullptr, controller);
+    ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "UpdateBreaker");
+    ASSERT_NE(nullptr, klass);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        behaviour->SetScriptFromClass(klass, nullptr);
+        ASSERT_NE(nullptr, behaviour->GetInstance());
+        controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+        controller->GetBehaviourDescription().m_StateMachineBehaviourIndices.push_back(i);
+    }
+    StateMachineBehaviourVectorDescription::Entry range;
+    range.first.m_StateID = uint32_t(PathHash("Still", "Still"));
+    range.first.m_LayerIndex = 0;
+    range.second.m_StartIndex = 0;
+    range.second.m_Count = 2;
+    controller->GetBehaviourDescription().m_StateMachineBehaviourRanges.entries.push_back(range);
+    const int32_t controllerID = controller->GetInstanceID();
+    behaviourchecks::UpdateBreaker::victim = controllerID;
+    behaviourchecks::UpdateBreaker::calls = 0;
+    Figure figure;
+    ASSERT_TRUE(harness.Step([&] { figure = MakeFigure("BrokenInUpdate", controller, true, false, Hidden()); }));
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_EQ(nullptr, Object::IDToPointer(controllerID));
+    EXPECT_EQ(1, behaviourchecks::UpdateBreaker::calls);
+    EXPECT_FALSE(figure.animator->IsBound());
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
+}
+
+// A legacy clip's event handler may add events to the clip that is firing, or replace the state
+// that plays it by adding the clip again under its name: the dispatch goes on over what it
+// holds, the replaced state stays alive until the component's update is done with it, and the
+// clip keeps every event added.
+TEST_F(AnimatorStartup, ALegacyEventHandlerMayChangeTheFiringClipAndReplaceItsState)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    // The scene arrives with the first frames: what is made before goes with the boot scene.
+    ASSERT_NE(nullptr, SignalmansScene());
+    for (const bool replace : {false, true})
+    {
+        SCOPED_TRACE(replace ? "state replaced" : "events added");
+        GameObject* holder = nullptr;
+        ::Animation* animation = nullptr;
+        AnimationClip* clip = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            holder = &CreateGameObjectWithComponents("EventRelayHolder", "Transform", nullptr);
+            auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(holder));
+            wrapper->AddComponent(ZizavEngine::SystemTypeOfClass(behaviourchecks::EventRelay::StaticClass()));
+            clip = CreateObjectOfType<AnimationClip>();
+            clip->SetName("Relayed");
+            clip->SetLegacy(true);
+            clip->OnLoaded(4);
+            Vector3Curve rise;
+            const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(0, 1, 0))};
+            rise.curve.Assign(keys, keys + 2);
+            clip->GetPositionCurves().push_back(rise);
+            ::AnimationEvent relay;
+            relay.time = 0.05f;
+            relay.functionName = "Relay";
+            clip->InsertEvent(relay);
+            clip->MarkRangeStale();
+            animation = static_cast<::Animation*>(AddComponent(*holder, TypeOf<::Animation>()));
+            animation->SetPlayAutomatically(false);
+            animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+            behaviourchecks::EventRelay::calls = 0;
+            behaviourchecks::EventRelay::animation = animation->GetInstanceID();
+            behaviourchecks::EventRelay::clip = clip->GetInstanceID();
+            behaviourchecks::EventRelay::replaceState = replace;
+            animation->Play("Relayed", 0);
+        }));
+        ASSERT_NE(nullptr, holder);
+        ASSERT_TRUE(harness.Frames(20));
+        EXPECT_EQ(1, behaviourchecks::EventRelay::calls);
+        EXPECT_EQ(replace ? 1u : 65u, clip->GetEvents().size());
+        ASSERT_NE(nullptr, animation->GetState("Relayed"));
+        EXPECT_EQ(1, animation->GetStateCount());
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*holder); }));
+    }
+}
+
+// A behaviour's Awake runs while the animator binds: its immediate destruction of the animator's
+// game object is refused, and the animator binds and plays on.
+TEST_F(AnimatorStartup, ABehavioursAwakeCannotDestroyTheAnimatorImmediately)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    AnimatorController* controller = OneStateController("AwakeBreaksFigure", "Still", "Still", signalmans->GetAnimationClipsRef()[0]);
+    ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "ControllerBreaker");
+    ASSERT_NE(nullptr, klass);
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(klass, nullptr);
+    ASSERT_NE(nullptr, behaviour->GetInstance());
+    controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+    behaviourchecks::ControllerBreaker::woken = 0;
+    behaviourchecks::ControllerBreaker::restrictions = 0;
+    Figure figure;
+    ScopedLogCapture logs;
+    ASSERT_TRUE(harness.Step([&] {
+        figure = MakeFigure("AwakeBrokenFigure", controller, true, false, Hidden());
+        behaviourchecks::ControllerBreaker::victim = figure.root->GetInstanceID();
+    }));
+    const int32_t id = figure.root->GetInstanceID();
+    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_NE(0, behaviourchecks::ControllerBreaker::woken);
+    EXPECT_NE(0u, behaviourchecks::ControllerBreaker::restrictions & kDisableImmediateDestruction);
+    ASSERT_EQ(figure.root, Object::IDToPointer(id));
+    EXPECT_TRUE(figure.animator->IsBound());
+    EXPECT_EQ(PathHash("Still", "Still"), Layer(*figure.animator, 0).current);
+    const std::vector<std::string> messages = logs.Messages();
+    EXPECT_NE(messages.end(), std::find_if(messages.begin(), messages.end(), [](const std::string& message) {
+        return message.find("Destroying GameObjects immediately is not permitted") != std::string::npos;
+    }));
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
+}
+
+// A behaviour whose Awake destroys the controller while the animator's node makes its copies
+// empties the controller's list under the loop: the node reports the reset with the class
+// name, lets go of the copies made so far and of its memory, and the animator stays unbound.
+TEST_F(AnimatorStartup, AControllerDestroyedFromABehavioursAwakeIsReportedAsAReset)
+{
+    ASSERT_TRUE(s_Booted);
+    RegisterBehaviourChecks();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
+    ASSERT_NE(nullptr, signalmans);
+    using namespace vuzuriz::animation;
+    ControllerDesc desc;
+    StateMachineDesc machine;
+    machine.name = "Still";
+    StateDesc still;
+    still.name = "Still";
+    BlendNodeDesc leaf;
+    leaf.clip = 0;
+    still.motions = {{leaf}};
+    machine.states = {still};
+    desc.stateMachines = {machine};
+    desc.layers = {LayerDesc {}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetName("BrokenFromAwake");
+    controller->SetController(BuildControllerConstant(desc, controller->GetAllocator()), 0);
+    controller->GetAnimationClipsRef().push_back(signalmans->GetAnimationClipsRef()[0]);
+    ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "ControllerBreaker");
+    ASSERT_NE(nullptr, klass);
+    // Two entries: the second is reached after the first copy's Awake emptied the list.
+    for (int i = 0; i < 2; ++i)
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        behaviour->SetScriptFromClass(klass, nullptr);
+        ASSERT_NE(nullptr, behaviour->GetInstance());
+        controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+    }
+    const int32_t controllerID = controller->GetInstanceID();
+    behaviourchecks::ControllerBreaker::victim = controllerID;
+    behaviourchecks::ControllerBreaker::woken = 0;
+    Figure figure;
+    {
+        ScopedLogCapture logs;
+        ASSERT_TRUE(harness.Step([&] { figure = MakeFigure("BrokenFigure", controller, true, false, Hidden()); }));
+        ASSERT_TRUE(harness.Frames(2));
+        EXPECT_EQ(nullptr, Object::IDToPointer(controllerID));
+        ASSERT_NE(0, behaviourchecks::ControllerBreaker::woken);
+        EXPECT_EQ(nullptr, Object::IDToPointer(behaviourchecks::ControllerBreaker::woken));
+        const std::vector<std::string> messages = logs.Messages();
+        EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), std::string("An animator Reset was caused during ControllerBreaker::Awake. This will lead to undefined behaviour")));
+        AnimatorControllerPlayable* node = figure.animator->GetControllerPlayable();
+        if (node != nullptr)
+        {
+            EXPECT_FALSE(node->IsValid());
+            EXPECT_FALSE(node->HasBehaviours());
+        }
+        EXPECT_FALSE(figure.animator->IsBound());
     }
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
 }

@@ -233,6 +233,21 @@ void GenericAnimationBindingCache::NotifyAnimatedObject(Object& object)
     object.OnLoaded(16);
 }
 
+void GenericAnimationBindingCache::NoteAnimatedObject(AnimatedObjects& objects, Object& object)
+{
+    objects.emplace_back(object.GetInstanceID(), &object);
+}
+
+void GenericAnimationBindingCache::NotifyAnimatedObjects(AnimatedObjects& objects)
+{
+    // Taken out first: a script told may start another pass that notes objects of its own.
+    AnimatedObjects noted;
+    noted.swap(objects);
+    for (const std::pair<int32_t, Object*>& entry : noted)
+        if (Object::IDToPointer(entry.first) == entry.second)
+            NotifyAnimatedObject(*entry.second);
+}
+
 void GenericAnimationBindingCache::RegisterIAnimationBinding(const RuntimeTypeInfo* type, int customIndex, const IAnimationBinding* binding)
 {
     if (customIndex <= 0 || customIndex >= kMaxCustomBindings)
@@ -303,6 +318,10 @@ const RuntimeTypeInfo* GenericAnimationBindingCache::BindGeneric(const GenericBi
         out.targetObject = &transform.GetGameObject();
         return &PlainTypes::Bool;
     }
+    // The animator's own curves (parameters, root and muscles) are the animation runtime's to
+    // evaluate: nothing of the animator's memory is written through a bound curve.
+    if (type->classID == kAnimatorClassID)
+        return &PlainTypes::Float;
     if (type == TypeOf<NuboBehaviour>())
         return BindScriptField(binding, transform, out);
     Zizav::Component* component = transform.GetGameObject().FindComponentOfType(type);

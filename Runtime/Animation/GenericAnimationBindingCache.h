@@ -3,6 +3,7 @@
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Object;
@@ -80,6 +81,12 @@ public:
     static bool SetBoundCurveIntValue(const BoundCurve& bound, int32_t instanceID);
     // Tells an object that animation wrote its fields.
     static void NotifyAnimatedObject(Object& object);
+    // The objects whose fields a pass of writes changed, by instance ID and address, told once
+    // the pass is over: a script told of its values may destroy objects the pass still writes.
+    using AnimatedObjects = std::vector<std::pair<int32_t, Object*>>;
+    static void NoteAnimatedObject(AnimatedObjects& objects, Object& object);
+    // Tells each noted object that is still alive, in the order noted, and empties the list.
+    static void NotifyAnimatedObjects(AnimatedObjects& objects);
 
     // The curve kind of a type-tree node's value: float, bool or int, else 0.
     static int GetCurveKindOfTypeTreeNode(const TypeTree& tree, int node);

@@ -11,6 +11,7 @@
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstring>
@@ -32,8 +33,15 @@ public:
     void OnLoaded(int mode) override
     {
         Super::OnLoaded(mode);
-        if (mode == 16)
-            ++animatedNotes;
+        if (mode != 16)
+            return;
+        ++animatedNotes;
+        // As a script told of its animated values may do.
+        if (Object* victim = Object::IDToPointer(destroyWhenNoted))
+        {
+            destroyWhenNoted = 0;
+            DestroyObjectImmediate(victim, false);
+        }
     }
 
     struct Offset
@@ -49,6 +57,7 @@ public:
     float hidden = 0.0f;
     EngineString label;
     int animatedNotes = 0;
+    int32_t destroyWhenNoted = 0;
 };
 inline RuntimeTypeInfo AnimatedFieldsProbe::s_RuntimeTypeInfo;
 IMPLEMENT_OBJECT_SERIALIZE_WITH(inline, AnimatedFieldsProbe)
@@ -205,6 +214,25 @@ TEST_F(BindingCacheTests, TheActiveFlagBindsOnlyBelowTheRoot)
     (void)child;
 }
 
+// Curves of the animator's class are the animation runtime's: whatever field they name, they
+// answer a float value and bind nothing, so no curve writes the animator's settings behind it.
+TEST_F(BindingCacheTests, AnimatorCurvesAnswerAFloatAndBindNothing)
+{
+    GameObject& object = MakeObject("Animated");
+    Animator& animator = *static_cast<Animator*>(AddComponent(object, TypeOf<Animator>()));
+    const int culling = animator.GetCullingMode();
+    for (const char* attribute : {"m_CullingMode", "m_UpdateMode", "m_Enabled", "Speed"})
+    {
+        BoundCurve bound;
+        EXPECT_EQ(&PlainTypes::Float, Bind(object.GetTransform(), "", TypeOf<Animator>(), attribute, false, bound)) << attribute;
+        EXPECT_EQ(0, bound.bindType) << attribute;
+        EXPECT_EQ(nullptr, bound.targetPtr) << attribute;
+        EXPECT_EQ(nullptr, bound.targetObject) << attribute;
+        EXPECT_FALSE(cache->SetBoundCurveFloatValue(bound, 2.0f)) << attribute;
+    }
+    EXPECT_EQ(culling, animator.GetCullingMode());
+}
+
 // An animator curve named after a humanoid value is a muscle binding holding the value's index;
 // any other animator curve, and every object-reference curve, stays a plain binding.
 TEST_F(BindingCacheTests, AnimatorCurvesNamedAfterHumanoidValuesAreMuscleBindings)
@@ -278,6 +306,133 @@ TEST_F(BindingCacheTests, LegacyClipsAnimateComponentFields)
     EXPECT_FLOAT_EQ(3.0f, probe.speed);
     EXPECT_EQ(2, probe.animatedNotes);
 }
+}
+
+// A component told of its animated values may destroy another target of the same sampling: the
+// legacy component tells its targets once every value is written, so nothing is written into
+// or told to the destroyed one, and the next sampling binds the survivor alone.
+TEST_F(BindingCacheTests, ATargetDestroyedByAnotherTargetsNoteIsNeitherWrittenNorTold)
+{
+    GameObject& root = MakeObject("Root");
+    AnimatedFieldsProbe& first = AddProbe(MakeObject("First", &root.GetTransform()));
+    AnimatedFieldsProbe& second = AddProbe(MakeObject("Second", &root.GetTransform()));
+    // Whichever is told first destroys the other.
+    first.destroyWhenNoted = second.GetInstanceID();
+    second.destroyWhenNoted = first.GetInstanceID();
+    const int32_t ids[] = {first.GetInstanceID(), second.GetInstanceID()};
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("Pair");
+    clip->SetLegacy(true);
+    for (const char* path : {"First", "Second"})
+        for (const char* attribute : {"m_Speed", "m_Count"})
+        {
+            FloatCurve curve;
+            curve.path = EngineString(path);
+            curve.attribute = EngineString(attribute);
+            curve.classID.Set(TypeOf<AnimatedFieldsProbe>());
+            const Keyframe keys[] = {Keyframe(0.0f, 2.0f), Keyframe(1.0f, 2.0f)};
+            curve.curve.Assign(keys, keys + 2);
+            clip->GetFloatCurves().push_back(curve);
+        }
+    clip->OnLoaded(4);
+    Animation* animation = static_cast<Animation*>(AddComponent(root, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    AnimationState* state = animation->GetState("Pair");
+    ASSERT_NE(nullptr, state);
+    state->SetEnabled(true);
+    state->SetWeight(1.0f, false);
+    animation->Sample();
+    AnimatedFieldsProbe* survivor = nullptr;
+    for (const int32_t id : ids)
+        if (auto* probe = dynamic_cast<AnimatedFieldsProbe*>(Object::IDToPointer(id)))
+            survivor = probe;
+    ASSERT_NE(nullptr, survivor);
+    EXPECT_EQ(nullptr, Object::IDToPointer(survivor == &first ? ids[1] : ids[0]));
+    EXPECT_FLOAT_EQ(2.0f, survivor->speed);
+    EXPECT_EQ(2, survivor->count);
+    EXPECT_EQ(1, survivor->animatedNotes);
+    survivor->speed = 0.0f;
+    animation->Sample();
+    EXPECT_FLOAT_EQ(2.0f, survivor->speed);
+    EXPECT_EQ(2, survivor->animatedNotes);
+}
+
+// A target told of the values the update's last sampling of a stopping state wrote destroys the
+// animation component itself: the update ends there, without touching the states it had.
+TEST_F(BindingCacheTests, AComponentDestroyedByItsTargetsNoteEndsItsUpdate)
+{
+    GameObject& object = MakeObject("Probe");
+    AnimatedFieldsProbe& probe = AddProbe(object);
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    clip->SetName("Once");
+    clip->SetLegacy(true);
+    FloatCurve curve;
+    curve.attribute = EngineString("m_Speed");
+    curve.classID.Set(TypeOf<AnimatedFieldsProbe>());
+    const Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 3.0f)};
+    curve.curve.Assign(keys, keys + 2);
+    clip->GetFloatCurves().push_back(curve);
+    clip->OnLoaded(4);
+    Animation* animation = static_cast<Animation*>(AddComponent(object, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    AnimationState* state = animation->GetState("Once");
+    ASSERT_NE(nullptr, state);
+    state->SetEnabled(true);
+    state->SetWeight(1.0f, false);
+    const int32_t id = animation->GetInstanceID();
+    probe.destroyWhenNoted = id;
+    // Far past the clip's end: the state stops in this update and is sampled at its end.
+    animation->UpdateAnimation(1000.0);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_FLOAT_EQ(3.0f, probe.speed);
+    EXPECT_EQ(1, probe.animatedNotes);
+}
+
+// The same through a graph's output: the target destroyed by the note of the one written before
+// it is not told afterwards.
+TEST_F(BindingCacheTests, AnOutputDoesNotTellATargetAnotherTargetsNoteDestroyed)
+{
+    CreateDirectorManager();
+    GameObject& root = MakeObject("Root");
+    AnimatedFieldsProbe& first = AddProbe(MakeObject("First", &root.GetTransform()));
+    AnimatedFieldsProbe& second = AddProbe(MakeObject("Second", &root.GetTransform()));
+    first.destroyWhenNoted = second.GetInstanceID();
+    second.destroyWhenNoted = first.GetInstanceID();
+    const int32_t ids[] = {first.GetInstanceID(), second.GetInstanceID()};
+    AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+    for (const char* path : {"First", "Second"})
+        for (const char* attribute : {"m_Speed", "m_Count"})
+        {
+            FloatCurve curve;
+            curve.path = EngineString(path);
+            curve.attribute = EngineString(attribute);
+            curve.classID.Set(TypeOf<AnimatedFieldsProbe>());
+            const Keyframe keys[] = {Keyframe(0.0f, 2.0f), Keyframe(1.0f, 2.0f)};
+            curve.curve.Assign(keys, keys + 2);
+            clip->GetFloatCurves().push_back(curve);
+        }
+    clip->MarkRangeStale();
+    PlayableGraph& graph = *GetDirectorManager().CreateGraph();
+    auto* node = graph.CreatePlayable<AnimationClipPlayable>(clip);
+    node->SetOutputCount(1);
+    auto* output = graph.CreateOutput<AnimationPlayableOutput>("Pair");
+    output->SetSourcePlayable(node);
+    output->SetTarget(&root);
+    node->SetTime(0.5);
+    output->EvaluateAndWrite();
+    int alive = 0;
+    for (const int32_t id : ids)
+        if (auto* probe = dynamic_cast<AnimatedFieldsProbe*>(Object::IDToPointer(id)))
+        {
+            ++alive;
+            EXPECT_FLOAT_EQ(2.0f, probe->speed);
+            EXPECT_EQ(1, probe->animatedNotes);
+        }
+    EXPECT_EQ(1, alive);
+    graph.Destroy();
+    DestroyDirectorManager();
 }
 
 // A graph's output writes its clip's float curves into the component's fields and, like the

@@ -96,12 +96,16 @@ bool StateMachineBehaviourSender::Dispatch(uint32_t key, int layer, uint32_t mes
         return false;
     ScriptingObjectPtr animator = m_Animator != nullptr ? Scripting::ScriptingWrapperFor(m_Animator) : nullptr;
     const int32_t context = m_Animator != nullptr ? m_Animator->GetInstanceID() : 0;
-    const dynamic_array<uint32_t>& indices = ranges->m_StateMachineBehaviourIndices;
+    // A behaviour may destroy the controller that holds the description: its run is taken now,
+    // and nothing of it is read again once the provider is no longer valid.
+    const uint32_t first = at->second.m_StartIndex, end = first + at->second.m_Count;
     bool ran = false;
-    for (uint32_t position = at->second.m_StartIndex; position < at->second.m_StartIndex + at->second.m_Count; ++position)
+    for (uint32_t position = first; position < end; ++position)
     {
-        if (!m_Provider.IsValid())
+        const StateMachineBehaviourVectorDescription* description = m_Provider.IsValid() ? m_Provider.GetBehaviourDescription() : nullptr;
+        if (description == nullptr)
             break;
+        const dynamic_array<uint32_t>& indices = description->m_StateMachineBehaviourIndices;
         const dynamic_array<int32_t>& behaviours = m_Provider.GetBehaviours();
         if (position >= indices.size() || indices[position] >= behaviours.size())
             continue;

@@ -142,7 +142,7 @@ void GameObject::Transfer(TransferFunction& transfer)
     if constexpr (binary)
         transfer.Align();
     if constexpr (reading)
-        m_Name.assign(name.c_str(), GetMemoryLabel());
+        m_Name.Assign(name.c_str(), GetMemoryLabel());
 
     transfer.Transfer(m_Tag, "m_Tag");
     bool isActive = m_IsActive != 0;
@@ -172,7 +172,7 @@ void GameObject::OnLoaded(int mode)
 
 void GameObject::SetName(const char* name)
 {
-    m_Name.assign(name, GetMemoryLabel());
+    m_Name.Assign(name, GetMemoryLabel());
 }
 
 void GameObject::SetHideFlags(uint32_t flags)

@@ -23,7 +23,7 @@ void NamedObject::SetName(const char* name)
 {
     if (strcmp(m_Name.c_str(), name) == 0)
         return;
-    m_Name.assign(name, GetMemoryLabel());
+    m_Name.Assign(name, GetMemoryLabel());
 }
 
 template<class TransferFunction>
@@ -45,7 +45,7 @@ void NamedObject::Transfer(TransferFunction& transfer)
             if (!transfer.DidReadLastProperty())
                 return;
         if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
-            m_Name.assign(name.c_str(), kMemString);
+            m_Name.Assign(name.c_str(), kMemString);
     }
 }
 

@@ -40,7 +40,7 @@ ConstantString::ConstantString()
 ConstantString::ConstantString(const char* text, MemLabelId label)
     : m_Text(g_Empty.text)
 {
-    assign(text, label);
+    Assign(text, label);
 }
 
 ConstantString::ConstantString(const ConstantString& other)
@@ -69,7 +69,7 @@ ConstantString& ConstantString::operator=(const ConstantString& other)
     return *this;
 }
 
-void ConstantString::assign(const char* text, MemLabelId label)
+void ConstantString::Assign(const char* text, MemLabelId label)
 {
     Release();
     if (!text || text[0] == '\0')

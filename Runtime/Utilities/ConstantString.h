@@ -16,7 +16,7 @@ public:
 
     ConstantString& operator=(const ConstantString& other);
 
-    void assign(const char* text, MemLabelId label);
+    void Assign(const char* text, MemLabelId label);
     // Lets go of the text (freeing it with its last holder) and holds the empty text.
     void Clear() { Release(); }
     const char* c_str() const { return m_Text; }

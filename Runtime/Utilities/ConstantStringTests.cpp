@@ -39,7 +39,7 @@ TEST(ConstantString, CopiesShareOneBlockFreedWithTheLast)
             EXPECT_EQ(before + 1, allocator->GetAllocationCount());
         }
         EXPECT_EQ(before + 1, allocator->GetAllocationCount());
-        name.assign("Other", kMemBaseObject);
+        name.Assign("Other", kMemBaseObject);
         EXPECT_EQ(before + 1, allocator->GetAllocationCount());
     }
     EXPECT_EQ(before, allocator->GetAllocationCount());
@@ -87,7 +87,7 @@ TEST_F(PooledConstantString, ACommonTextIsTheBlocksCopyAndNeverAllocates)
         assigned = name;
         EXPECT_TRUE(copy.SharesTextWith(name));
         EXPECT_TRUE(assigned.SharesTextWith(name));
-        name.assign("float", kMemBaseObject);
+        name.Assign("float", kMemBaseObject);
         EXPECT_EQ(kTestBlock + 17, name.c_str());
         EXPECT_EQ(before, allocator->GetAllocationCount());
     }
