@@ -24,10 +24,10 @@ public:
             adopt(std::move(function));
     }
     template<class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, ErasedCall> &&
-            !std::is_same_v<std::remove_cvref_t<F>, std::function<void(Args...)>> &&
-            !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> && std::is_invocable_v<std::decay_t<F>&, Args...>)
-    ErasedCall(F&& handler)
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ErasedCall> &&
+             !std::is_same_v<std::remove_cvref_t<F>, std::function<void(Args...)>> &&
+             !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> && std::is_invocable_v<std::decay_t<F>&, Args...>)
+        ErasedCall(F&& handler)
     {
         adopt(std::forward<F>(handler));
     }
