@@ -52,6 +52,7 @@ public:
     }
 
     explicit operator bool() const noexcept { return m_object != nullptr; }
+    friend bool operator==(const ErasedCall& call, std::nullptr_t) noexcept { return !call; }
 
     void operator()(Args... args) const
     {
