@@ -22,6 +22,7 @@ TEST(ErasedCall, EmptyInputsStayEmptyAsFunctions)
     for (const ErasedCall<int>& empty : empties)
     {
         EXPECT_FALSE(empty);
+        EXPECT_TRUE(empty == nullptr);
         ErasedCall<int> copy = empty;
         EXPECT_FALSE(std::move(copy).function());
         EXPECT_THROW(empty(1), std::bad_function_call);
@@ -35,6 +36,7 @@ TEST(ErasedCall, CallsPassTheArgumentsAndCopiesKeepTheirOwnState)
         seen.push_back(a + b + std::to_string(++count));
     });
     ASSERT_TRUE(call);
+    EXPECT_FALSE(call == nullptr);
     call("a", "b");
     ErasedCall<const std::string&, std::string> copy = call;
     copy("c", "d");
