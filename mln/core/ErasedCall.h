@@ -19,18 +19,20 @@ public:
     ErasedCall(std::nullptr_t) noexcept {}
     // An empty function makes an empty call.
     ErasedCall(std::function<void(Args...)> function)
-    {
-        if (function)
-            adopt(std::move(function));
-    }
+        : m_object(function ? new std::function<void(Args...)>(std::move(function)) : nullptr)
+        , m_call(&callStored<std::function<void(Args...)>>)
+        , m_manage(&manageStored<std::function<void(Args...)>>)
+    {}
     template<class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, ErasedCall> &&
              !std::is_same_v<std::remove_cvref_t<F>, std::function<void(Args...)>> &&
              !std::is_same_v<std::remove_cvref_t<F>, std::nullptr_t> && std::is_invocable_v<std::decay_t<F>&, Args...>)
         ErasedCall(F&& handler)
-    {
-        adopt(std::forward<F>(handler));
-    }
+        // Made here rather than in a helper: one function fewer for every handler.
+        : m_object(new std::decay_t<F>(std::forward<F>(handler)))
+        , m_call(&callStored<std::decay_t<F>>)
+        , m_manage(&manageStored<std::decay_t<F>>)
+    {}
     ErasedCall(const ErasedCall& other)
         : m_object(other.m_object ? other.m_manage(other.m_object, false) : nullptr)
         , m_call(other.m_call)
@@ -86,15 +88,6 @@ private:
             return nullptr;
         }
         return new Stored(*stored);
-    }
-
-    template<class F>
-    void adopt(F&& handler)
-    {
-        using Stored = std::decay_t<F>;
-        m_object = new Stored(std::forward<F>(handler));
-        m_call = &callStored<Stored>;
-        m_manage = &manageStored<Stored>;
     }
 
     void* m_object = nullptr;
