@@ -231,6 +231,90 @@ void EventProcessor::diagnostics(CallState state, const Identifier& eventName)
     throw Exception(Format(asPattern(message)));
 }
 
+void EventProcessor::HandleBase::detach()
+{
+    if (link)
+        link->destroy();
+}
+
+EventProcessor::StorageState* EventProcessor::findState(const EventBase& event, bool create)
+{
+    auto found = m_storage.find(event.id());
+    if (found != m_storage.end())
+        return &found->second;
+    if (!create)
+        return nullptr;
+    return &m_storage.emplace(event.id(), StorageState {}).first->second;
+}
+
+void EventProcessor::eraseState(const EventBase& event)
+{
+    m_storage.erase(event.id());
+}
+
+Link::Status EventProcessor::connectHandle(const EventBase& event, Ptr<HandleBase> handle)
+{
+    findState(event, true)->handles.push_back(std::move(handle));
+    event.addActiveHandlerRef();
+    return Link::CONNECTED;
+}
+
+Link::Status EventProcessor::linkRequest(Link* link, Link::Status requested, const EventBase& event)
+{
+    if (requested != Link::DISCONNECTED || link->status() != Link::CONNECTED)
+        return link->status();
+    if (StorageState* state = findState(event, false))
+    {
+        auto& handles = state->handles;
+        for (size_t i = 0; i < handles.size(); ++i)
+        {
+            if (handles[i]->link != link)
+                continue;
+            handles[i]->link = nullptr;
+            if (state->state != IDLE)
+            {
+                // The dispatch running now skips it and compacts when it ends; the handler
+                // itself stays alive until then, as it may be the one running.
+                state->state = DIRTY;
+            }
+            else
+            {
+                handles.erase(handles.begin() + static_cast<std::ptrdiff_t>(i));
+                if (handles.empty())
+                    eraseState(event);
+            }
+            break;
+        }
+    }
+    event.removeActiveHandlerRef();
+    return Link::DISCONNECTED;
+}
+
+EventProcessor::StorageState* EventProcessor::beginDispatch(const EventBase& event)
+{
+    if (event.activeHandlerCount() == 0 || filter(nullptr, event.id(), nullptr))
+        return nullptr;
+    StorageState* state = findState(event, false);
+    if (!state)
+        return nullptr;
+    if (state->state != IDLE)
+        diagnostics(state->state, event.name());
+    state->state = CALLING;
+    return state;
+}
+
+EventProcessor::DispatchScope::~DispatchScope()
+{
+    CallState was = m_state.state;
+    m_state.state = IDLE;
+    if (was != DIRTY)
+        return;
+    auto& handles = m_state.handles;
+    std::erase_if(handles, [](const Ptr<HandleBase>& handle) { return handle->link == nullptr; });
+    if (handles.empty())
+        m_processor.eraseState(m_event);
+}
+
 EventProcessor& getGlobalEventProcessor()
 {
     static EventProcessor processor("DefaultEventProcessor", "GlobalEvents");

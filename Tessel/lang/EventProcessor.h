@@ -35,33 +35,31 @@ public:
         DIRTY = 2
     };
 
+    // One connected handler. The bookkeeping works on this untyped part, so that only the call
+    // and the creation of a handler are compiled per signature.
+    struct HandleBase : Object
+    {
+        explicit HandleBase(Link* l)
+            : link(l) {}
+        // Marks the link destroyed; each typed handle calls it first, before its handler goes.
+        void detach();
+        Link* link; // null once detached
+    };
+
     template<class Signature>
-    struct EventHandle : Object
+    struct EventHandle : HandleBase
     {
         EventHandle(Link* l, std::function<Signature> h)
-            : link(l), handler(std::move(h)) {}
-        ~EventHandle() override
-        {
-            if (link)
-                link->destroy();
-        }
-        Link* link; // null once detached
+            : HandleBase(l), handler(std::move(h)) {}
+        ~EventHandle() override { detach(); }
         std::function<Signature> handler;
     };
 
-    template<class Signature>
     struct StorageState
     {
-        std::vector<Ptr<EventHandle<Signature>>> handles; // connection order
+        std::vector<Ptr<HandleBase>> handles; // connection order
         CallState state = IDLE;
     };
-
-    struct StorageStateMapBase : Object
-    {};
-
-    template<template<class> class E, class Signature>
-    struct StorageStateMap : StorageStateMapBase, std::map<E<Signature>, StorageState<Signature>>
-    {};
 
     explicit EventProcessor(const char* name, const char* queueName = nullptr);
     ~EventProcessor();
@@ -78,9 +76,15 @@ public:
     // number of closures still held.
     virtual size_t process(float elapsed);
 
+    // Each handler becomes the signature's std::function here, so what follows is compiled once
+    // per signature rather than once per handler.
     template<class... Args, class Handler>
     Ptr<Link> doListen(const Event<void(Args...)>& event, Handler&& handler, bool connectNow = true,
-        EventListener* listener = nullptr);
+        EventListener* listener = nullptr)
+    {
+        return listenFunction<Args...>(event, std::function<void(Args...)>(std::forward<Handler>(handler)), connectNow,
+            listener);
+    }
 
     // Posts a closure that dispatches `event` with copies of `args` when the queue runs it.
     template<class... Args, class... Params>
@@ -106,22 +110,41 @@ public:
     static std::unordered_map<int, EventInfo>* sm_events;
 
 private:
-    template<class... Args>
-    using Map = StorageStateMap<Event, void(Args...)>;
+    // A dispatch in progress: restores the call state when it ends and drops the handles that
+    // were disconnected meanwhile.
+    class DispatchScope
+    {
+    public:
+        DispatchScope(EventProcessor& processor, const EventBase& event, StorageState& state)
+            : m_processor(processor), m_event(event), m_state(state) {}
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        EventProcessor& m_processor;
+        const EventBase& m_event;
+        StorageState& m_state;
+    };
 
     template<class... Args>
-    StorageState<void(Args...)>* findState(const Event<void(Args...)>& event, bool create);
-    template<class... Args>
-    void eraseState(const Event<void(Args...)>& event);
-    template<class... Args>
-    Link::Status linkRequest(Link* link, Link::Status requested, const Event<void(Args...)>& event,
-        const std::function<void(Args...)>& handler);
+    Ptr<Link> listenFunction(const Event<void(Args...)>& event, std::function<void(Args...)> function, bool connectNow,
+        EventListener* listener);
+    StorageState* findState(const EventBase& event, bool create);
+    void eraseState(const EventBase& event);
+    // Connects `handle`, made for a link that is disconnected.
+    Link::Status connectHandle(const EventBase& event, Ptr<HandleBase> handle);
+    // Every request but the connection of a disconnected link.
+    Link::Status linkRequest(Link* link, Link::Status requested, const EventBase& event);
+    // The state to dispatch to, marked CALLING; null when nothing is to be called.
+    StorageState* beginDispatch(const EventBase& event);
     template<class... Args>
     void dispatchHandlers(const Event<void(Args...)>& event, bool lastOnly, std::type_identity_t<Args>... args);
 
     Identifier m_name;
     std::vector<Ptr<EventQueue>> m_queues;
-    std::map<int, Ptr<StorageStateMapBase>> m_storage;
+    // By event ID.
+    std::map<int, StorageState> m_storage;
 };
 
 EventProcessor& getGlobalEventProcessor();
@@ -133,89 +156,14 @@ extern Event<void(std::function<void()>)> RUN;
 extern Ptr<Link> linkRun;
 
 template<class... Args>
-EventProcessor::StorageState<void(Args...)>* EventProcessor::findState(const Event<void(Args...)>& event,
-    bool create)
+Ptr<Link> EventProcessor::listenFunction(const Event<void(Args...)>& event, std::function<void(Args...)> function,
+    bool connectNow, EventListener* listener)
 {
-    auto found = m_storage.find(event.id());
-    if (found == m_storage.end())
-    {
-        if (!create)
-            return nullptr;
-        found = m_storage.emplace(event.id(), Ptr<StorageStateMapBase>(new Map<Args...>)).first;
-    }
-    auto& map = static_cast<Map<Args...>&>(*found->second);
-    auto state = map.find(event);
-    if (state == map.end())
-    {
-        if (!create)
-            return nullptr;
-        state = map.emplace(event, StorageState<void(Args...)> {}).first;
-    }
-    return &state->second;
-}
-
-template<class... Args>
-void EventProcessor::eraseState(const Event<void(Args...)>& event)
-{
-    auto found = m_storage.find(event.id());
-    if (found != m_storage.end())
-        static_cast<Map<Args...>&>(*found->second).erase(event);
-}
-
-template<class... Args>
-Link::Status EventProcessor::linkRequest(Link* link, Link::Status requested, const Event<void(Args...)>& event,
-    const std::function<void(Args...)>& handler)
-{
-    if (requested == Link::CONNECTED)
-    {
-        if (link->status() != Link::DISCONNECTED)
-            return link->status();
-        auto* state = findState(event, true);
-        state->handles.push_back(Ptr<EventHandle<void(Args...)>>(new EventHandle<void(Args...)>(link, handler)));
-        event.addActiveHandlerRef();
-        return Link::CONNECTED;
-    }
-    if (requested == Link::DISCONNECTED)
-    {
-        if (link->status() != Link::CONNECTED)
-            return link->status();
-        if (auto* state = findState(event, false))
-        {
-            auto& handles = state->handles;
-            for (size_t i = 0; i < handles.size(); ++i)
-            {
-                if (handles[i]->link != link)
-                    continue;
-                handles[i]->link = nullptr;
-                if (state->state != IDLE)
-                {
-                    // The dispatch running now skips it and compacts when it ends; the handler
-                    // itself stays alive until then, as it may be the one running.
-                    state->state = DIRTY;
-                }
-                else
-                {
-                    handles.erase(handles.begin() + static_cast<std::ptrdiff_t>(i));
-                    if (handles.empty())
-                        eraseState(event);
-                }
-                break;
-            }
-        }
-        event.removeActiveHandlerRef();
-        return Link::DISCONNECTED;
-    }
-    return link->status();
-}
-
-template<class... Args, class Handler>
-Ptr<Link> EventProcessor::doListen(const Event<void(Args...)>& event, Handler&& handler, bool connectNow,
-    EventListener* listener)
-{
-    std::function<void(Args...)> function(std::forward<Handler>(handler));
     Ptr<Link> link(new Link(
-        [this, event, function](Link* self, Link::Status requested) {
-            return linkRequest<Args...>(self, requested, event, function);
+        [this, event, function = std::move(function)](Link* self, Link::Status requested) {
+            if (requested == Link::CONNECTED && self->status() == Link::DISCONNECTED)
+                return connectHandle(event, Ptr<HandleBase>(new EventHandle<void(Args...)>(self, function)));
+            return linkRequest(self, requested, event);
         },
         this, listener));
     if (connectNow)
@@ -235,40 +183,17 @@ template<class... Args>
 void EventProcessor::dispatchHandlers(const Event<void(Args...)>& event, bool lastOnly,
     std::type_identity_t<Args>... args)
 {
-    if (event.activeHandlerCount() == 0 || filter(nullptr, event.id(), nullptr))
-        return;
-    auto* state = findState(event, false);
+    StorageState* state = beginDispatch(event);
     if (!state)
         return;
-    if (state->state != IDLE)
-        diagnostics(state->state, event.name());
-    state->state = CALLING;
-
-    struct Restore
-    {
-        EventProcessor* processor;
-        const Event<void(Args...)>& event;
-        StorageState<void(Args...)>* state;
-        ~Restore()
-        {
-            CallState was = state->state;
-            state->state = IDLE;
-            if (was != DIRTY)
-                return;
-            auto& handles = state->handles;
-            std::erase_if(handles, [](const auto& handle) { return handle->link == nullptr; });
-            if (handles.empty())
-                processor->eraseState(event);
-        }
-    } restore {this, event, state};
-
+    DispatchScope scope(*this, event, *state);
     size_t count = state->handles.size();
     for (size_t i = lastOnly && count ? count - 1 : 0; i < count; ++i)
     {
         // Held for the call: the handler may disconnect itself or others.
-        Ptr<EventHandle<void(Args...)>> handle = state->handles[i];
+        Ptr<HandleBase> handle = state->handles[i];
         if (handle->link)
-            handle->handler(args...);
+            static_cast<EventHandle<void(Args...)>&>(*handle).handler(args...);
     }
 }
 

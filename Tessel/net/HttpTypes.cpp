@@ -5,6 +5,13 @@
 namespace net
 {
 
+HttpResponse::HttpResponse() = default;
+HttpResponse::HttpResponse(const HttpResponse& other) = default;
+HttpResponse::HttpResponse(HttpResponse&& other) noexcept = default;
+HttpResponse& HttpResponse::operator=(const HttpResponse& other) = default;
+HttpResponse& HttpResponse::operator=(HttpResponse&& other) noexcept = default;
+HttpResponse::~HttpResponse() = default;
+
 const char* toString(HttpStatusCode code)
 {
     switch (int(code))

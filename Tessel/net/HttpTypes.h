@@ -30,6 +30,14 @@ const char* toString(HttpStatusCode code);
 
 struct HttpResponse
 {
+    // Compiled once, in HttpTypes.cpp, rather than in every unit that passes a response on.
+    HttpResponse();
+    HttpResponse(const HttpResponse& other);
+    HttpResponse(HttpResponse&& other) noexcept;
+    HttpResponse& operator=(const HttpResponse& other);
+    HttpResponse& operator=(HttpResponse&& other) noexcept;
+    ~HttpResponse();
+
     int status = 0;
     // Empty when the request streamed its body to a receiver.
     std::string body;

@@ -55,6 +55,38 @@ JSON::JSON(Type type)
     }
 }
 
+JSON::JSON(const detail::json_number& number)
+    : m_value(number) {}
+
+JSON::JSON(BoolTag, bool value)
+    : m_value(value) {}
+
+JSON::JSON(const std::string& text)
+    : m_value(text) {}
+
+JSON::JSON(std::string&& text)
+    : m_value(std::move(text)) {}
+
+JSON::JSON(const char* text)
+{
+    if (text)
+        m_value = std::string(text);
+}
+
+JSON::JSON(const array_t& array)
+    : m_value(array) {}
+
+JSON::JSON(array_t&& array)
+    : m_value(std::move(array)) {}
+
+JSON::JSON(const object_t& object)
+    : m_value(object) {}
+
+JSON::JSON(object_t&& object)
+    : m_value(std::move(object)) {}
+
+JSON::JSON(JSON&& other) noexcept = default;
+
 void JSON::swap(JSON& other) noexcept
 {
     JSON temporary(std::move(*this));

@@ -124,42 +124,33 @@ public:
         std::string m_excerpt;
     };
 
+    // The constructors that build the value are compiled once, here and in JSON.cpp, rather
+    // than in every unit that makes a value.
     JSON() = default;
     JSON(detail::null_t) {}
     JSON(Type type);
-    JSON(const detail::json_number& number)
-        : m_value(number) {}
+    JSON(const detail::json_number& number);
     template<class T>
     requires(std::integral<T> || std::floating_point<T>) && (!std::same_as<T, bool>)
                                                                 JSON(T number)
-        : m_value(detail::json_number(number)) {}
+        : JSON(detail::json_number(number)) {}
     template<class T>
     requires std::same_as<T, bool>
     JSON(T value)
-        : m_value(value) {}
-    JSON(const std::string& text)
-        : m_value(text) {}
-    JSON(std::string&& text)
-        : m_value(std::move(text)) {}
+        : JSON(BoolTag {}, value) {}
+    JSON(const std::string& text);
+    JSON(std::string&& text);
     // A null pointer gives the null value.
-    JSON(const char* text)
-    {
-        if (text)
-            m_value = std::string(text);
-    }
-    JSON(const array_t& array)
-        : m_value(array) {}
-    JSON(array_t&& array)
-        : m_value(std::move(array)) {}
-    JSON(const object_t& object)
-        : m_value(object) {}
-    JSON(object_t&& object)
-        : m_value(std::move(object)) {}
+    JSON(const char* text);
+    JSON(const array_t& array);
+    JSON(array_t&& array);
+    JSON(const object_t& object);
+    JSON(object_t&& object);
     // Copying, comparing, visiting and destroying use explicit stacks rather than recursion,
     // so values nested as deeply as the parser accepts are safe.
     JSON(const JSON& other);
-    JSON(JSON&&)
-    noexcept = default;
+    JSON(JSON&& other)
+    noexcept;
     ~JSON();
 
     JSON& operator=(JSON other) noexcept
@@ -228,6 +219,10 @@ public:
     friend bool operator==(const JSON& a, const JSON& b);
 
 private:
+    struct BoolTag
+    {};
+    JSON(BoolTag, bool value);
+
     const JSON& getImpl(lang::basic_string_view<char> key) const;
     JSON& getImpl(lang::basic_string_view<char> key);
     JSON& element(unsigned long index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,11 +40,11 @@ public:
         CONFIRMED = 2,
         NOT_CONFIRMED = 3,
     };
-    using StateChangedHandler = std::function<void(const std::string& placement, State state)>;
-    using SizeChangedHandler = std::function<void(const std::string& placement, int width, int height)>;
+    using StateChangedHandler = core::ErasedCall<const std::string&, State>;
+    using SizeChangedHandler = core::ErasedCall<const std::string&, int, int>;
     using ActionInvokedHandler = std::function<bool(const std::string& placement, const std::string& action)>;
-    using RewardResultHandler = std::function<void(const std::string& placement, RewardResult result, const std::string& data)>;
-    using NewContentHandler = std::function<void(const std::string& placement, int unseenAds)>;
+    using RewardResultHandler = core::ErasedCall<const std::string&, RewardResult, const std::string&>;
+    using NewContentHandler = core::ErasedCall<const std::string&, int>;
     using RendererHandler = std::function<bool(const std::string& placement, const std::string& mimeType, const std::vector<uint8_t>& content)>;
     using Params = std::map<std::string, std::string>;
 

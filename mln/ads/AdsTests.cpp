@@ -24,6 +24,7 @@
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
+#include "mln/core/ConditionTesting.h"
 
 #include <cstring>
 
@@ -328,7 +329,7 @@ TEST_F(AdsServiceTests, ARewardedVastVideoPlaysOnTheScreenTracksEachEventOnceAnd
     ads->setRewardResultHandler([&](const std::string&, Ads::RewardResult result, const std::string&) { rewards.push_back(result); });
     ads->addPlacement("video_reward");
     ads->addPlacement("video_skipped");
-    const auto pump = [&](const std::function<bool()>& done) {
+    const auto pump = [&](testing::Condition done) {
         return PumpUntil(
             [&] {
                 plat::RunLoop::Main().RunTurn();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,7 @@ namespace mln::ads
 class InstallTracker
 {
 public:
-    using Callback = std::function<void(const std::string& installedApps)>;
+    using Callback = core::ErasedCall<const std::string&>;
 
     InstallTracker(std::shared_ptr<IdentitySessionBase> session, core::AsyncServiceBase& service);
 

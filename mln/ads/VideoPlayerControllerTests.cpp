@@ -327,6 +327,7 @@ TEST(VideoProgressView, TheRemainingTimeShowsMinutesAndSecondsAndDropsTheHour)
 
 #include "Platform/WebView/WebPage.h"
 #include "mln/session/CloudTestSupport.h"
+#include "mln/core/ConditionTesting.h"
 
 #include <thread>
 
@@ -363,7 +364,7 @@ protected:
         CloudFixture::TearDown();
     }
     // The game's frames: the run loop's turn and the SDK's update.
-    bool Run(const std::function<bool()>& done)
+    bool Run(testing::Condition done)
     {
         return PumpUntil([&] {
             plat::RunLoop::Main().RunTurn();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,8 +21,8 @@ public:
         SignatureMismatch = 0,
         FetchFailed = 1,
     };
-    using SuccessCallback = std::function<void(const std::string& configuration)>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using SuccessCallback = core::ErasedCall<const std::string&>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     // `verificationKey` is the HMAC key the signatures are checked with; by default the session's
     // client secret, padded as the backend pads it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,14 +32,12 @@ public:
         AssetsNotFound = -1,
         OtherError = -100,
     };
-    using SuccessCallback = std::function<void(const std::map<std::string, std::string>& paths)>;
-    using ErrorCallback = std::function<void(const std::vector<std::string>& names, const std::vector<std::string>& failed, ErrorCode code,
-        const std::string& message)>;
-    using ProgressCallback = std::function<void(const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining,
-        double total, double done)>;
-    using MetadataCallback = std::function<void(const std::map<std::string, Info>& infos)>;
-    using RemovedCallback = std::function<void(const std::vector<std::string>& removed)>;
-    using RemoveFailedCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using SuccessCallback = core::ErasedCall<const std::map<std::string, std::string>&>;
+    using ErrorCallback = core::ErasedCall<const std::vector<std::string>&, const std::vector<std::string>&, ErrorCode, const std::string&>;
+    using ProgressCallback = core::ErasedCall<const std::map<std::string, std::string>&, const std::vector<std::string>&, double, double>;
+    using MetadataCallback = core::ErasedCall<const std::map<std::string, Info>&>;
+    using RemovedCallback = core::ErasedCall<const std::vector<std::string>&>;
+    using RemoveFailedCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     explicit Assets(std::shared_ptr<IdentitySessionBase> session);
     // Throws mln::Exception("Assets: Identity is null.") without a session.

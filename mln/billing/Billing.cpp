@@ -49,7 +49,7 @@ public:
         stopHttp();
     }
 
-    void post(const std::function<void()>& fn) { postEvent(fn); }
+    void post(core::ErasedCall<> fn) { postEvent(std::move(fn)); }
 
     void onPaymentError(ErrorCode code, const std::string& message)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -238,12 +239,12 @@ public:
         Impl* m_impl;
     };
 
-    using SuccessCallback = std::function<void()>;
-    using ErrorCallback = std::function<void(ErrorCode, const std::string&)>;
-    using PurchaseSuccessCallback = std::function<void(const PurchaseInfo&)>;
-    using PurchaseErrorCallback = std::function<void(ErrorCode, const PurchaseInfo&)>;
-    using PromotedPurchaseCallback = std::function<void(const Product&, const std::string&)>;
-    using ConsumeSuccessCallback = std::function<void(const std::map<std::string, uint32_t>&)>;
+    using SuccessCallback = core::ErasedCall<>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
+    using PurchaseSuccessCallback = core::ErasedCall<const PurchaseInfo&>;
+    using PurchaseErrorCallback = core::ErasedCall<ErrorCode, const PurchaseInfo&>;
+    using PromotedPurchaseCallback = core::ErasedCall<const Product&, const std::string&>;
+    using ConsumeSuccessCallback = core::ErasedCall<const std::map<std::string, uint32_t>&>;
 
     // Throws mln::Exception "Payment: Identity is null." without a session.
     explicit Billing(std::shared_ptr<IdentitySessionBase> session, Provider provider = DEFAULT, bool migrationRequired = false);

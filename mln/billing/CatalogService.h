@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/billing/Billing.h"
 
 #include <map>
@@ -53,8 +54,8 @@ std::vector<VirtualProduct> parseCatalog(util::JSON& json);
 class CatalogService
 {
 public:
-    using SuccessCallback = std::function<void(const std::vector<VirtualProduct>&)>;
-    using ErrorCallback = std::function<void(Billing::ErrorCode, const std::string&)>;
+    using SuccessCallback = core::ErasedCall<const std::vector<VirtualProduct>&>;
+    using ErrorCallback = core::ErasedCall<Billing::ErrorCode, const std::string&>;
 
     CatalogService(std::shared_ptr<IdentitySessionBase> session, core::AsyncServiceBase& service);
     virtual ~CatalogService() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/billing/Billing.h"
 
 #include <deque>
@@ -45,10 +46,10 @@ public:
         TRANSACTION_CANCELLED = 4,
     };
 
-    using SuccessCallback = std::function<void()>;
-    using ErrorCallback = std::function<void(Billing::ErrorCode, const std::string&)>;
-    using ConsumeCallback = std::function<void(const std::map<std::string, unsigned int>&)>;
-    using VerdictCallback = std::function<void(std::shared_ptr<BillingTransaction>, TransactionStatus)>;
+    using SuccessCallback = core::ErasedCall<>;
+    using ErrorCallback = core::ErasedCall<Billing::ErrorCode, const std::string&>;
+    using ConsumeCallback = core::ErasedCall<const std::map<std::string, unsigned int>&>;
+    using VerdictCallback = core::ErasedCall<std::shared_ptr<BillingTransaction>, TransactionStatus>;
 
     WalletService(std::shared_ptr<IdentitySessionBase> session, core::AsyncServiceBase& service, bool migrationRequired);
     ~WalletService();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -62,9 +63,9 @@ public:
         std::int64_t modified;
     };
 
-    using ConsentsCallback = std::function<void(const std::vector<Consent>& consents)>;
-    using SuccessCallback = std::function<void()>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using ConsentsCallback = core::ErasedCall<const std::vector<Consent>&>;
+    using SuccessCallback = core::ErasedCall<>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     // The session must not be empty: every request reads its parameters.
     explicit Consents(std::shared_ptr<IdentitySessionBase> session);

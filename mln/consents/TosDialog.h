@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/consents/Consents.h"
 
 #include <functional>
@@ -28,8 +29,8 @@ public:
         REQUEST_FAILED = 0,
         OTHER_ERROR = 1,
     };
-    using StateCallback = std::function<void(TosState state)>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using StateCallback = core::ErasedCall<TosState>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     TosDialog(std::shared_ptr<IdentitySessionBase> session, const std::string& locale);
     // From a consent the caller holds: loaded when it is the terms consent.

@@ -7,6 +7,7 @@
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "mln/core/ConditionTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ struct Gate
     }
 };
 
-bool eventually(const std::function<bool()>& condition)
+bool eventually(mln::testing::Condition condition)
 {
     for (int i = 0; i < 5000; ++i)
     {

@@ -113,14 +113,14 @@ void AsyncServiceBase::stopAtTearDown(void* data)
     }
 }
 
-void AsyncServiceBase::postEvent(const std::function<void()>& fn) const
+void AsyncServiceBase::postEvent(ErasedCall<> fn) const
 {
-    lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, *m_event, fn);
+    lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, *m_event, std::move(fn).function());
 }
 
-void AsyncServiceBase::postEventDelay(float seconds, const std::function<void()>& fn) const
+void AsyncServiceBase::postEventDelay(float seconds, ErasedCall<> fn) const
 {
-    lang::event::getGlobalEventProcessor().enqueue(0, seconds, *m_event, fn);
+    lang::event::getGlobalEventProcessor().enqueue(0, seconds, *m_event, std::move(fn).function());
 }
 
 bool AsyncServiceBase::failIfTokensEmpty(std::weak_ptr<IdentitySessionBase> weakSession, const HttpErrorCallback& onError)
@@ -156,48 +156,50 @@ void AsyncServiceBase::sessionRequest(Client client, std::weak_ptr<IdentitySessi
     client(std::move(session), std::move(request), *m_queue, std::move(onResponse), std::move(onError));
 }
 
-void AsyncServiceBase::httpGet(std::weak_ptr<IdentitySessionBase> session, WebRequest request,
-    HttpResponseCallback onResponse, HttpErrorCallback onError)
+void AsyncServiceBase::httpGet(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse,
+    OnError onError)
 {
     sessionRequest(static_cast<Client>(&AsyncHttpClient::get), std::move(session), std::move(request),
-        std::move(onResponse), std::move(onError));
+        std::move(onResponse).function(), std::move(onError).function());
 }
 
-void AsyncServiceBase::httpPost(std::weak_ptr<IdentitySessionBase> session, WebRequest request,
-    HttpResponseCallback onResponse, HttpErrorCallback onError)
+void AsyncServiceBase::httpPost(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse,
+    OnError onError)
 {
     sessionRequest(static_cast<Client>(&AsyncHttpClient::post), std::move(session), std::move(request),
-        std::move(onResponse), std::move(onError));
+        std::move(onResponse).function(), std::move(onError).function());
 }
 
-void AsyncServiceBase::httpPut(std::weak_ptr<IdentitySessionBase> session, WebRequest request,
-    HttpResponseCallback onResponse, HttpErrorCallback onError)
+void AsyncServiceBase::httpPut(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse,
+    OnError onError)
 {
     sessionRequest(static_cast<Client>(&AsyncHttpClient::put), std::move(session), std::move(request),
-        std::move(onResponse), std::move(onError));
+        std::move(onResponse).function(), std::move(onError).function());
 }
 
-void AsyncServiceBase::httpDel(std::weak_ptr<IdentitySessionBase> session, WebRequest request,
-    HttpResponseCallback onResponse, HttpErrorCallback onError)
+void AsyncServiceBase::httpDel(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse,
+    OnError onError)
 {
     sessionRequest(static_cast<Client>(&AsyncHttpClient::del), std::move(session), std::move(request),
-        std::move(onResponse), std::move(onError));
+        std::move(onResponse).function(), std::move(onError).function());
 }
 
-void AsyncServiceBase::httpGet(WebRequest request, HttpResponseCallback onResponse, HttpErrorCallback onError)
+void AsyncServiceBase::httpGet(WebRequest request, OnResponse onResponse, OnError onError)
 {
-    if (failIfRateLimited(request, onError))
+    HttpErrorCallback failed = std::move(onError).function();
+    if (failIfRateLimited(request, failed))
         return;
     request.setLoggingTag(m_name);
-    AsyncHttpClient::get(std::move(request), *m_queue, std::move(onResponse), std::move(onError));
+    AsyncHttpClient::get(std::move(request), *m_queue, std::move(onResponse).function(), std::move(failed));
 }
 
-void AsyncServiceBase::httpPost(WebRequest request, HttpResponseCallback onResponse, HttpErrorCallback onError)
+void AsyncServiceBase::httpPost(WebRequest request, OnResponse onResponse, OnError onError)
 {
-    if (failIfRateLimited(request, onError))
+    HttpErrorCallback failed = std::move(onError).function();
+    if (failIfRateLimited(request, failed))
         return;
     request.setLoggingTag(m_name);
-    AsyncHttpClient::post(std::move(request), *m_queue, std::move(onResponse), std::move(onError));
+    AsyncHttpClient::post(std::move(request), *m_queue, std::move(onResponse).function(), std::move(failed));
 }
 
 void AsyncServiceBase::onShutdown()

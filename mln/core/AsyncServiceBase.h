@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/core/WebRequest.h"
 
 #include <condition_variable>
@@ -38,20 +39,19 @@ public:
     AsyncServiceBase& operator=(const AsyncServiceBase&) = delete;
 
     // Runs `fn` inside the next event-processor pass (the application's update).
-    void postEvent(const std::function<void()>& fn) const;
-    void postEventDelay(float seconds, const std::function<void()>& fn) const;
+    void postEvent(ErasedCall<> fn) const;
+    void postEventDelay(float seconds, ErasedCall<> fn) const;
 
-    void httpGet(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
-        HttpErrorCallback onError);
-    void httpPost(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
-        HttpErrorCallback onError);
-    void httpPut(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
-        HttpErrorCallback onError);
-    void httpDel(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
-        HttpErrorCallback onError);
+    // The handlers may be any callables taking the response and the error.
+    using OnResponse = ErasedCall<net::HttpResponse>;
+    using OnError = ErasedCall<net::HttpError>;
+    void httpGet(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse, OnError onError);
+    void httpPost(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse, OnError onError);
+    void httpPut(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse, OnError onError);
+    void httpDel(std::weak_ptr<IdentitySessionBase> session, WebRequest request, OnResponse onResponse, OnError onError);
     // Without a session: no token check, no credential lines.
-    void httpGet(WebRequest request, HttpResponseCallback onResponse, HttpErrorCallback onError);
-    void httpPost(WebRequest request, HttpResponseCallback onResponse, HttpErrorCallback onError);
+    void httpGet(WebRequest request, OnResponse onResponse, OnError onError);
+    void httpPost(WebRequest request, OnResponse onResponse, OnError onError);
 
     // True when the check failed and the error was posted.
     bool failIfTokensEmpty(std::weak_ptr<IdentitySessionBase> session, const HttpErrorCallback& onError);

@@ -265,9 +265,9 @@ TaskDispatcher::~TaskDispatcher()
     m_impl = nullptr;
 }
 
-void TaskDispatcher::enqueue(std::function<void()> job)
+void TaskDispatcher::enqueue(core::ErasedCall<> job)
 {
-    m_impl->enqueue(std::move(job));
+    m_impl->enqueue(std::move(job).function());
 }
 
 void TaskDispatcher::clear()

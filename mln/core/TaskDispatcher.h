@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
+
 #include <functional>
 
 namespace mln
@@ -21,7 +23,7 @@ public:
     TaskDispatcher& operator=(const TaskDispatcher&) = delete;
 
     // From any thread; dropped once destruction has begun.
-    void enqueue(std::function<void()> job);
+    void enqueue(core::ErasedCall<> job);
     // Drops the queued jobs; running ones finish.
     void clear();
 

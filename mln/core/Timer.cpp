@@ -39,7 +39,7 @@ void Timer::cancel()
 void Timer::timeOutHandler()
 {
     m_active = false;
-    const std::function<void()> handler = m_handler;
+    const core::ErasedCall<> handler = m_handler;
     handler();
 }
 

@@ -2,8 +2,9 @@
 
 #include "Tessel/lang/Event.h"
 #include "Tessel/lang/Object.h"
+#include "mln/core/ErasedCall.h"
 
-#include <functional>
+#include <utility>
 
 namespace lang::event
 {
@@ -26,7 +27,7 @@ public:
     Timer& operator=(const Timer&) = delete;
 
     // Set it before start: firing without a handler is a programming error.
-    void setHandler(const std::function<void()>& handler) { m_handler = handler; }
+    void setHandler(core::ErasedCall<> handler) { m_handler = std::move(handler); }
     // Only the latest start can fire; 0 seconds fires at the next processing call.
     void start(int seconds);
     void cancel();
@@ -37,7 +38,7 @@ private:
     void timeOutHandler();
 
     lang::Ptr<lang::event::Link> m_link;
-    std::function<void()> m_handler;
+    core::ErasedCall<> m_handler;
     bool m_active = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,9 +42,9 @@ public:
         REQUEST_FAILED = 0,
         UNEXPECTED_RESPONSE = 1,
     };
-    using ErasureCallback = std::function<void(const Erasure& erasure)>;
-    using CancelCallback = std::function<void()>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using ErasureCallback = core::ErasedCall<const Erasure&>;
+    using CancelCallback = core::ErasedCall<>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     // The session must not be empty: every request reads its parameters.
     explicit Eraser(std::shared_ptr<IdentitySessionBase> session);

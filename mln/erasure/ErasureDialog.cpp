@@ -165,7 +165,7 @@ public:
     bool erasureCompleted() const { return m_erasureCompleted; }
 
 private:
-    void post(const std::function<void()>& fn) { lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, m_event, fn); }
+    void post(core::ErasedCall<> fn) { lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, m_event, std::move(fn).function()); }
 
     // On a copy: the callback may show the dialog again, which replaces the stored one.
     void callDismissed()

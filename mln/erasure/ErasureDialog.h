@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,8 +31,8 @@ public:
         std::string body;
         std::string buttonCancel;
     };
-    using Callback = std::function<void()>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using Callback = core::ErasedCall<>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     // An empty locale is the device's language.
     ErasureDialog(std::shared_ptr<IdentitySessionBase> session, const std::string& locale);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,8 +20,8 @@ public:
         TransportFailed = 0,
         UnexpectedResponse = 1,
     };
-    using SuccessCallback = std::function<void(long long id)>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using SuccessCallback = core::ErasedCall<long long>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     // One named file of a batch; copies share its data, whose bytes are kept in Base64.
     class Item

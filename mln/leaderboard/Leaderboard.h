@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,10 +82,10 @@ public:
         std::unique_ptr<Impl> m_impl;
     };
 
-    using ScoresCallback = std::function<void(const std::vector<Result>&)>;
-    using SubmittedCallback = std::function<void()>;
-    using ScoreCallback = std::function<void(const Result&)>;
-    using ErrorCallback = std::function<void(ErrorCode)>;
+    using ScoresCallback = core::ErasedCall<const std::vector<Result>&>;
+    using SubmittedCallback = core::ErasedCall<>;
+    using ScoreCallback = core::ErasedCall<const Result&>;
+    using ErrorCallback = core::ErasedCall<ErrorCode>;
 
     // Throws mln::Exception for a null session.
     explicit Leaderboard(std::shared_ptr<IdentitySessionBase> session);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/core/Variant.h"
 
 #include <functional>
@@ -25,9 +26,9 @@ public:
         ServiceFailed = 2,
     };
     using Attributes = std::map<std::string, Variant>;
-    using GetAttributesCallback = std::function<void(ResultCode, const Attributes&)>;
-    using SetAttributesCallback = std::function<void(ResultCode)>;
-    using MatchUsersCallback = std::function<void(ResultCode, const std::vector<std::string>&)>;
+    using GetAttributesCallback = core::ErasedCall<ResultCode, const Attributes&>;
+    using SetAttributesCallback = core::ErasedCall<ResultCode>;
+    using MatchUsersCallback = core::ErasedCall<ResultCode, const std::vector<std::string>&>;
 
     // The session must not be null.
     explicit OfflineMatchmaker(std::shared_ptr<IdentitySessionBase> session);

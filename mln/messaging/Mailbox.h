@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/messaging/Message.h"
 
 #include <functional>
@@ -30,10 +31,10 @@ public:
         ErrorPermissionDenied = 2,
         ErrorOther = 3,
     };
-    using StateCallback = std::function<void(StateType)>;
-    using MessagesCallback = std::function<void(const std::vector<Message>&)>;
-    using SuccessCallback = std::function<void()>;
-    using ErrorCallback = std::function<void(ErrorCode)>;
+    using StateCallback = core::ErasedCall<StateType>;
+    using MessagesCallback = core::ErasedCall<const std::vector<Message>&>;
+    using SuccessCallback = core::ErasedCall<>;
+    using ErrorCallback = core::ErasedCall<ErrorCode>;
 
     // Throws mln::Exception for a null session.
     explicit Mailbox(std::shared_ptr<IdentitySessionBase> session);

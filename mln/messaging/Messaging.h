@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/messaging/Message.h"
 
 #include <functional>
@@ -126,15 +127,15 @@ public:
         std::string m_errorMessage;
     };
 
-    using ErrorCallback = std::function<void(ErrorCode)>;
-    using ActorCallback = std::function<void(const ActorHandle&)>;
-    using ActorInfoCallback = std::function<void(const ActorInfo&)>;
-    using DoneCallback = std::function<void()>;
-    using MessageSentCallback = std::function<void(Message&)>;
-    using MessagesSentCallback = std::function<void(std::vector<Message>&)>;
-    using ReplyCallback = std::function<void(const Message&)>;
-    using MessagesCallback = std::function<void(const std::vector<Message>&)>;
-    using FetchManyCallback = std::function<void(const std::vector<FetchResponse>&)>;
+    using ErrorCallback = core::ErasedCall<ErrorCode>;
+    using ActorCallback = core::ErasedCall<const ActorHandle&>;
+    using ActorInfoCallback = core::ErasedCall<const ActorInfo&>;
+    using DoneCallback = core::ErasedCall<>;
+    using MessageSentCallback = core::ErasedCall<Message&>;
+    using MessagesSentCallback = core::ErasedCall<std::vector<Message>&>;
+    using ReplyCallback = core::ErasedCall<const Message&>;
+    using MessagesCallback = core::ErasedCall<const std::vector<Message>&>;
+    using FetchManyCallback = core::ErasedCall<const std::vector<FetchResponse>&>;
 
     // Throws mln::Exception for a null session or an empty service name.
     Messaging(std::shared_ptr<IdentitySessionBase> identity, const std::string& serviceName);

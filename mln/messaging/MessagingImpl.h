@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/WebRequest.h"
 #include "mln/messaging/Messaging.h"
@@ -22,7 +23,7 @@ public:
         Post = 2,
     };
     using RequestBuilder = std::function<WebRequest(const ActorHandle&)>;
-    using ResponseHandler = std::function<void(net::HttpResponse)>;
+    using ResponseHandler = core::ErasedCall<net::HttpResponse>;
 
     Impl(std::shared_ptr<IdentitySessionBase> identity, const std::string& serviceName);
     ~Impl() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -165,12 +166,12 @@ public:
 
     class Impl;
 
-    using SuccessCallback = std::function<void(const std::string&)>;
-    using ErrorCallback = std::function<void(ErrorCode, const std::string&)>;
-    using ProgressCallback = std::function<void(const Info&)>;
-    using PurchaseSuccessCallback = std::function<void(const Info&)>;
-    using PurchaseErrorCallback = std::function<void(ErrorCode, const Info&)>;
-    using ExternalPurchaseCallback = std::function<void(const Product&, const std::string&)>;
+    using SuccessCallback = core::ErasedCall<const std::string&>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
+    using ProgressCallback = core::ErasedCall<const Info&>;
+    using PurchaseSuccessCallback = core::ErasedCall<const Info&>;
+    using PurchaseErrorCallback = core::ErasedCall<ErrorCode, const Info&>;
+    using ExternalPurchaseCallback = core::ErasedCall<const Product&, const std::string&>;
 
     static bool isSupported();
     static void preInitProvider();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "Tessel/lang/Event.h"
 #include "mln/payment/Payment.h"
 #include "mln/payment/Purchase.h"
@@ -44,8 +45,8 @@ public:
         PROVIDER_FAILED = 1,
         PROVIDER_CATALOG_FAILED = 2,
     };
-    using InitializationCallback = std::function<void(PaymentProviderStatus, const std::string&)>;
-    using ExternalPurchaseHandler = std::function<void(const Payment::Product&, const std::string&)>;
+    using InitializationCallback = core::ErasedCall<PaymentProviderStatus, const std::string&>;
+    using ExternalPurchaseHandler = core::ErasedCall<const Payment::Product&, const std::string&>;
 
     static lang::event::Event<void()> PAYMENT_INITIALIZATION_COMPLETED;
 

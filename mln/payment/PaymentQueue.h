@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/payment/PaymentProvider.h"
 #include "mln/payment/PaymentTransaction.h"
 #include "mln/payment/Purchase.h"
@@ -32,7 +33,7 @@ protected:
 class PurchaseHandler
 {
 public:
-    using Completion = std::function<void(std::shared_ptr<PaymentTransaction>, TransactionStatus)>;
+    using Completion = core::ErasedCall<std::shared_ptr<PaymentTransaction>, TransactionStatus>;
     virtual ~PurchaseHandler() = default;
     virtual void validate(std::shared_ptr<PaymentTransaction> transaction, const Completion& callback) = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/payment/Payment.h"
 
 #include <functional>
@@ -21,9 +22,9 @@ class Wallet
 {
 public:
     class Impl;
-    using FetchCallback = std::function<void(const std::vector<Payment::Voucher>&)>;
-    using ConsumeCallback = std::function<void(const std::string&, const std::vector<Payment::Voucher>&)>;
-    using ErrorCallback = std::function<void(int, const std::string&)>;
+    using FetchCallback = core::ErasedCall<const std::vector<Payment::Voucher>&>;
+    using ConsumeCallback = core::ErasedCall<const std::string&, const std::vector<Payment::Voucher>&>;
+    using ErrorCallback = core::ErasedCall<int, const std::string&>;
 
     Wallet(std::shared_ptr<IdentitySessionBase> session, const std::string& providerName, core::AsyncServiceBase& service);
     ~Wallet();

@@ -33,7 +33,7 @@ public:
     void writeRecoveryData(const util::JSON& consume);
 
     // Runs `fn` on the update thread while the wallet still exists.
-    void postAlive(const std::function<void(Impl&)>& fn, float delay = 0.0f)
+    void postAlive(const core::ErasedCall<Impl&>& fn, float delay = 0.0f)
     {
         std::weak_ptr<Impl> weak = weak_from_this();
         auto call = [weak, fn] {

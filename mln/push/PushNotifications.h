@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +15,9 @@ class IdentitySessionBase;
 class PushNotifications
 {
 public:
-    using SuccessCallback = std::function<void()>;
+    using SuccessCallback = core::ErasedCall<>;
     // An HTTP-like status and a message.
-    using ErrorCallback = std::function<void(int code, const std::string& message)>;
+    using ErrorCallback = core::ErasedCall<int, const std::string&>;
 
     PushNotifications(std::shared_ptr<IdentitySessionBase> session, const std::string& deviceToken);
     PushNotifications(const PushNotifications&) = delete;

@@ -8,6 +8,7 @@
 #include "mln/core/Cloud.h"
 #include "mln/core/HttpRateLimiter.h"
 #include "mln/session/IdentitySessionParameters.h"
+#include "mln/core/ConditionTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ protected:
     }
 
     // Runs frames as the game does until `done` holds.
-    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15))
+    bool PumpUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(15))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done() && std::chrono::steady_clock::now() < end)

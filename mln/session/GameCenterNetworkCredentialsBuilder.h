@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/session/NetworkCredentials.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ namespace mln
 class GameCenterNetworkCredentialsBuilder
 {
 public:
-    using SuccessCallback = std::function<void(const NetworkCredentials&)>;
-    using ErrorCallback = std::function<void(std::string)>;
+    using SuccessCallback = core::ErasedCall<const NetworkCredentials&>;
+    using ErrorCallback = core::ErasedCall<std::string>;
 
     GameCenterNetworkCredentialsBuilder();
     GameCenterNetworkCredentialsBuilder(const GameCenterNetworkCredentialsBuilder&) = delete;
@@ -48,8 +49,8 @@ private:
 class GameCenterAuthenticator
 {
 public:
-    using SuccessCallback = std::function<void(const NetworkCredentials&)>;
-    using ErrorCallback = std::function<void(const std::string&)>;
+    using SuccessCallback = core::ErasedCall<const NetworkCredentials&>;
+    using ErrorCallback = core::ErasedCall<const std::string&>;
 
     static GameCenterAuthenticator& shared();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/session/Session.h"
 
 #include <functional>
@@ -20,10 +21,10 @@ struct IdentitySessionParameters;
 class IdentityToSessionMigration
 {
 public:
-    using FailureCallback = std::function<void(Session::ErrorCode)>;
-    using ExistsCallback = std::function<void(bool)>;
-    using SessionCallback = std::function<void(std::shared_ptr<Session>)>;
-    using SessionWithIdsCallback = std::function<void(std::shared_ptr<Session>, std::map<std::string, std::string>)>;
+    using FailureCallback = core::ErasedCall<Session::ErrorCode>;
+    using ExistsCallback = core::ErasedCall<bool>;
+    using SessionCallback = core::ErasedCall<std::shared_ptr<Session>>;
+    using SessionWithIdsCallback = core::ErasedCall<std::shared_ptr<Session>, std::map<std::string, std::string>>;
 
     explicit IdentityToSessionMigration(const IdentitySessionParameters& parameters);
     IdentityToSessionMigration(const IdentityToSessionMigration&) = delete;

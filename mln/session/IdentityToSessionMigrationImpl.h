@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/WebRequest.h"
@@ -17,11 +18,11 @@ public:
     using SessionWithIdsCallback = IdentityToSessionMigration::SessionWithIdsCallback;
     using FailureCallback = IdentityToSessionMigration::FailureCallback;
     // The identity access token first, then the refresh token.
-    using TokensCallback = std::function<void(std::string accessToken, std::string refreshToken)>;
-    using CodeMessageCallback = std::function<void(Session::ErrorCode code, std::string message)>;
+    using TokensCallback = core::ErasedCall<std::string, std::string>;
+    using CodeMessageCallback = core::ErasedCall<Session::ErrorCode, std::string>;
     using Attributes = util::JSON::object_t;
-    using AttributesCallback = std::function<void(const Attributes&)>;
-    using ExistsWithAttributesCallback = std::function<void(bool exists, const Attributes&)>;
+    using AttributesCallback = core::ErasedCall<const Attributes&>;
+    using ExistsWithAttributesCallback = core::ErasedCall<bool, const Attributes&>;
 
     explicit IdentityToSessionMigrationImpl(const IdentitySessionParameters& parameters);
     ~IdentityToSessionMigrationImpl() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/session/NetworkCredentials.h"
 #include "mln/session/PlayerData.h"
 
@@ -25,8 +26,8 @@ public:
         Unauthorized = 4,
         Other = 5,
     };
-    using SuccessCallback = std::function<void()>;
-    using FailureCallback = std::function<void(ErrorCode)>;
+    using SuccessCallback = core::ErasedCall<>;
+    using FailureCallback = core::ErasedCall<ErrorCode>;
 
     // Takes ownership.
     explicit Player(PlayerImpl* impl);

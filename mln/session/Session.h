@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/session/IdentitySessionBase.h"
 
 #include <cstdint>
@@ -41,11 +42,11 @@ public:
         GameCenterId = 2,
         DummyId = 3,
     };
-    using SuccessCallback = std::function<void()>;
-    using FailureCallback = std::function<void(ErrorCode)>;
+    using SuccessCallback = core::ErasedCall<>;
+    using FailureCallback = core::ErasedCall<ErrorCode>;
     using TokenRequestCallback = std::function<std::string()>;
-    using AccessTokenCallback = std::function<void(const AccessToken&)>;
-    using PlayersCallback = std::function<void(const std::map<std::string, OtherPlayer>&)>;
+    using AccessTokenCallback = core::ErasedCall<const AccessToken&>;
+    using PlayersCallback = core::ErasedCall<const std::map<std::string, OtherPlayer>&>;
 
     explicit Session(const IdentitySessionParameters& parameters);
     ~Session() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
@@ -27,8 +28,8 @@ public:
         Initialized = 2,
     };
     using ErrorCode = Session::ErrorCode;
-    using BodyCallback = std::function<void(const std::string&)>;
-    using ErrorCallback = std::function<void(ErrorCode)>;
+    using BodyCallback = core::ErasedCall<const std::string&>;
+    using ErrorCallback = core::ErasedCall<ErrorCode>;
 
     explicit SessionImpl(const IdentitySessionParameters& parameters);
     ~SessionImpl() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,12 +38,12 @@ public:
         NetworkFailure = 4,
         InvalidResponse = 5,
     };
-    using SetCallback = std::function<void(const std::string& key)>;
-    using ErrorCallback = std::function<void(const std::string& key, ErrorCode code)>;
+    using SetCallback = core::ErasedCall<const std::string&>;
+    using ErrorCallback = core::ErasedCall<const std::string&, ErrorCode>;
     // Returns the value to keep.
     using ConflictCallback =
         std::function<std::string(const std::string& key, const std::string& localValue, const std::string& serverValue)>;
-    using GetCallback = std::function<void(const std::string& key, const std::string& value)>;
+    using GetCallback = core::ErasedCall<const std::string&, const std::string&>;
     using AccountValuesCallback =
         std::function<void(const std::string& key, const std::map<std::string, std::string>& values)>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/core/ErasedCall.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,8 +52,8 @@ public:
         NetworkFailure = 0,
         ServerError = 1,
     };
-    using SuccessCallback = std::function<void(const Response&)>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    using SuccessCallback = core::ErasedCall<const Response&>;
+    using ErrorCallback = core::ErasedCall<ErrorCode, const std::string&>;
 
     explicit Summary(std::shared_ptr<IdentitySessionBase> session);
     Summary(const Summary&) = delete;

@@ -13,6 +13,7 @@
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "mln/session/Session.h"
+#include "mln/core/ConditionTesting.h"
 
 #include <openssl/sha.h>
 
@@ -80,7 +81,7 @@ protected:
         CloudFixture::TearDown();
     }
     // Frames of the app: the main run loop (the store's answers) and the SDK's update.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15))
+    bool Pump(testing::Condition done, std::chrono::milliseconds limit = std::chrono::seconds(15))
     {
         return PumpUntil([&] {
             plat::RunLoop::Main().RunUntilIdle();
