@@ -1125,7 +1125,7 @@ void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, c
         part->customPartIndex = static_cast<std::int32_t>(k + 1);
         part->variantCategory = static_cast<std::int32_t>(k + 1);
         // The gold frame is offered while locked: the panel shows it under its lock.
-        part->stateFlagB = part->stateFlagC = k == 1;
+        part->flagA = part->flagB = k == 1;
         // The gold frame is the collector's piece too.
         part->tags = plat::do2rur::NewArray<System::String*>(k == 1 ? 2 : 1);
         (*part->tags)[0] = System::String::New(k == 0 ? V::SoundTagC : V::SoundTagA);

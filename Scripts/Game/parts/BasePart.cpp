@@ -51,8 +51,8 @@ void BasePart::Ctor()
 {
     mass = 1.0f;
     reach = 0.5f;
-    stateFlagB = true;
-    stateFlagC = true;
+    flagA = true;
+    flagB = true;
     connectionRule = 2;
     secondaryConnection = 7;
     connectedComponentIndex = -1;
@@ -203,9 +203,9 @@ void BasePart::ActivateAt(ZizavEngine::Vector3 point)
     OnActivatedAt(true, point);
 }
 
-bool BasePart::IsOffered()
+bool BasePart::IsMarked()
 {
-    return ObjectNameFlags::IsSet(this) || (stateFlagB && stateFlagC);
+    return ObjectNameFlags::IsSet(this) || (flagA && flagB);
 }
 
 void BasePart::EnsureRigidbody()
@@ -234,7 +234,7 @@ void BasePart::EnsureRigidbody()
         transform->GetChild(i)->get_gameObject()->set_layer(Manifest::Level::kOverlayMachineLayer);
 }
 
-float BasePart::s_LastImpactEffectTime = 0.0f;
+float BasePart::lastImpactEffectTime = 0.0f;
 
 namespace
 {
@@ -298,7 +298,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
     touchingB = HasObjectTag(other, Manifest::Level::kRollingSurfaceTag);
     PlayImpactSound(collision);
 
-    if (now - s_LastImpactEffectTime < kImpactEffectInterval || !IsAlive(body))
+    if (now - lastImpactEffectTime < kImpactEffectInterval || !IsAlive(body))
         return;
     plat::do2rur::Array<ZizavEngine::ContactPoint>* contacts = collision->get_contacts();
     for (std::int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
@@ -307,7 +307,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
         ZizavEngine::Collider* touched = contact.get_otherCollider();
         if (!IsAlive(touched) || !HasObjectTag(touched->get_gameObject(), Manifest::Level::kImpactEffectTag))
             continue;
-        s_LastImpactEffectTime = now;
+        lastImpactEffectTime = now;
         if (LevelManager* level = LevelManager::Current())
             LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(&LevelCatalog::impactEffect), Position() - Vector3 {0.0f, 0.0f, 1.0f}, false);
         // The speed into the surface before the contact was solved: the body's own velocity is

@@ -54,7 +54,7 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_NE(nullptr, gold);
     EXPECT_EQ(1, steel->customPartIndex);
     EXPECT_EQ(2, gold->customPartIndex);
-    EXPECT_FALSE(steel->IsOffered());
+    EXPECT_FALSE(steel->IsMarked());
 
     // A reward unlocks the steel frame once: it is new, and a second unlock changes nothing.
     const int newBefore = ObjectNameFlags::GetNewObjectCount();
@@ -585,16 +585,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_EQ(PartTypes::kFrameBox, rotation->get_FirstGroup());
 
     // Variants offered, but none available: nothing is picked, and nothing is used up.
-    const bool steelFlag = steel->stateFlagB;
-    const bool goldFlag = gold->stateFlagB;
-    steel->stateFlagB = false;
-    gold->stateFlagB = false;
+    const bool steelFlag = steel->flagA;
+    const bool goldFlag = gold->flagA;
+    steel->flagA = false;
+    gold->flagA = false;
     Cobblecart::BasePart* picked = gold;
     EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(nullptr, picked);
     EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
 
-    gold->stateFlagB = true;
+    gold->flagA = true;
     ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
     EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(gold, picked);
@@ -630,16 +630,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     // registry's own walk finds none (the gold without flag C).
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
-    const bool goldFlagC = gold->stateFlagC;
-    gold->stateFlagB = true;
-    gold->stateFlagC = false;
+    const bool goldFlagC = gold->flagB;
+    gold->flagA = true;
+    gold->flagB = false;
     ASSERT_FALSE(rotation->AllGroupsUsed());
     EXPECT_EQ(gold, ObjectNameFlags::PickRandomFlagC(gold->variantCategory, 0));
     EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
-    gold->stateFlagC = goldFlagC;
+    gold->flagB = goldFlagC;
 
-    steel->stateFlagB = steelFlag;
-    gold->stateFlagB = goldFlag;
+    steel->flagA = steelFlag;
+    gold->flagA = goldFlag;
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
     rotation->MarkGroupUsed(PartTypes::kWheel, false);
