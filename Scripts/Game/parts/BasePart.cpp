@@ -20,7 +20,10 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/zones/EffectPool.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,6 +235,30 @@ void BasePart::EnsureRigidbody()
     ZizavEngine::Transform* transform = get_transform();
     for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
         transform->GetChild(i)->get_gameObject()->set_layer(Manifest::Level::kOverlayMachineLayer);
+}
+
+void BasePart::AddDecorations()
+{
+    ZizavEngine::GameObject* decoration = LevelFeedback::CatalogEffect(&LevelCatalog::decorationPrefab);
+    if (tags == nullptr || !IsAlive(decoration))
+        return;
+    for (std::int32_t i = 0; i < tags->Length(); ++i)
+    {
+        if (System::String* tag = (*tags)[i]; tag == nullptr || tag->ToUtf8() != Manifest::Level::kDecorationTag)
+            continue;
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(decoration));
+        if (!IsAlive(made))
+            continue;
+        ZizavEngine::Transform* placed = made->get_transform();
+        placed->SetParent(get_transform(), false);
+        placed->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -0.1f});
+        placed->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+        // The data set's effects wait switched off.
+        made->SetActive(true);
+        // Each part's glints start at a moment of their own.
+        if (ZizavEngine::ParticleSystem* particles = ComponentTools::ParticleSystemOf(made))
+            particles->set_startDelay(ZizavEngine::Random::Range(0.0f, 2.0f));
+    }
 }
 
 float BasePart::lastImpactEffectTime = 0.0f;

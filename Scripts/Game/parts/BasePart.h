@@ -210,6 +210,9 @@ public:
     // The part's own joint toward a neighbour; null when it makes none.
     virtual ZizavEngine::Joint* CreateJointTo(BasePart*) { return nullptr; }
     virtual void OnFlipped() {}
+    // Right after the tray places the part: the level's decoration on each of its tags that asks
+    // for one.
+    virtual void AddDecorations();
     // The part types' own body set-up (continuous collision for fast parts, say) ends here.
     virtual void ConfigurePhysics() {}
     // A broken joint set the part free of the part that carried it.

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Texture.h"
@@ -247,6 +248,61 @@ TEST_F(GameVariantStartup, ChoosingTheOwnLookAgainPlacesThePlainFrameBox)
     ASSERT_NE(nullptr, placed);
     EXPECT_EQ(0, placed->customPartIndex);
     EXPECT_EQ(std::string(Level::kPrefabNames[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// A frame box dragged from the tray in the look whose tags ask for the decoration, the gold one,
+// wears the level's glints from its placing on: switched on, just in front of it, unturned; the
+// plain and the steel look, whose tags do not ask for it, wear none.
+TEST_F(GameVariantStartup, TheGoldFrameWearsTheLevelsGlintsFromItsPlacingOnAndThePlainLooksNone)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "the restart phases keep their choice";
+    Cobblecart::ContraptionController* machine = Open();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_TRUE(IsAlive(catalogue->decorationPrefab));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(Variant(0), "test");
+        ObjectNameFlags::Set(Variant(1), "test");
+    }));
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    const struct
+    {
+        int variantIndex;
+        int glints;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variantIndex);
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, c.variantIndex)); }));
+        int slot = -1;
+        ASSERT_NE(nullptr, FrameEntry(slot));
+        ASSERT_TRUE(DragToCell(slot, 0, 0));
+        Cobblecart::BasePart* placed = machine->FindPartAt(0, 0);
+        ASSERT_NE(nullptr, placed);
+        EXPECT_EQ(c.variantIndex, placed->customPartIndex);
+        int glints = 0;
+        ZizavEngine::Transform* own = placed->get_transform();
+        for (int i = 0; i < own->get_childCount(); ++i)
+        {
+            ZizavEngine::Transform* child = own->GetChild(i);
+            if (Text(child->get_gameObject()->get_name()).rfind(Level::kPartDecoration, 0) != 0)
+                continue;
+            ++glints;
+            EXPECT_TRUE(child->get_gameObject()->get_activeInHierarchy());
+            EXPECT_TRUE(IsAlive(Cobblecart::GetComponentOf<ZizavEngine::ParticleSystem>(child->get_gameObject())));
+            const ZizavEngine::Vector3 at = child->get_localPosition();
+            EXPECT_FLOAT_EQ(0.0f, at.x);
+            EXPECT_FLOAT_EQ(0.0f, at.y);
+            EXPECT_FLOAT_EQ(-0.1f, at.z);
+            EXPECT_FLOAT_EQ(1.0f, child->get_localRotation().w);
+        }
+        EXPECT_EQ(c.glints, glints);
+        // The next look goes on the emptied cell.
+        ASSERT_TRUE(s_Harness->Step([&] { m_Level->GetBuildScreen()->RemovePartAt(0, 0); }));
+    }
 }
 
 // A drag moves the row with the finger; let go, it glides on, each frame a tenth slower, and
