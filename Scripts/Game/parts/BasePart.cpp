@@ -457,9 +457,9 @@ void BasePart::CountBreak()
 {
     if (!GenericSingleton<LevelFlowManager>::IsInstantiated() || !GenericSingleton<LevelFlowManager>::GetInstance()->get_IsState4())
         return;
-    System::String* key = System::String::New(Manifest::Level::kBreakCountKey);
-    const std::int32_t breaks = ZizavEngine::PlayerPrefs::GetInt(key, 0) + 1;
-    ZizavEngine::PlayerPrefs::SetInt(key, breaks);
+    // Kept with the player's progress, where the other counters of the achievements are.
+    const std::int32_t breaks = GameProgress::GetInt(Manifest::Level::kBreakCountKey, 0) + 1;
+    GameProgress::SetInt(Manifest::Level::kBreakCountKey, breaks);
     if (!GenericSingleton<AchievementReporter>::IsInstantiated())
         return;
     // Highest threshold first: the lower ones were reported when the count passed them.

@@ -678,8 +678,7 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
     Cobblecart::BasePart* core = machine->FindPartAt(1, 0);
     Cobblecart::BasePart* wheel = machine->FindPartAt(2, 0);
-    System::String* key = System::String::New(Level::kBreakCountKey);
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::PlayerPrefs::SetInt(key, 0); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(Level::kBreakCountKey, 0); }));
     ASSERT_TRUE(Run());
     const int splinters = ActivePooledEffects(Level::kBreakEffect);
     const int sparks = ActivePooledEffects(Level::kCoreBreakEffect);
@@ -695,7 +694,8 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     // interval is not heard.
     EXPECT_EQ(1, PlayingSourcesNamed(CopyOf(Level::kBreakSounds[0])));
     EXPECT_EQ(0, PlayingSourcesNamed(CopyOf(Level::kBreakSounds[1])));
-    EXPECT_EQ(3, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+    // Counted in the player's progress.
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(Level::kBreakCountKey, 0));
     auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, reporter);
     EXPECT_EQ(100.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kPartBreaks[2].id)));
