@@ -483,7 +483,9 @@ void BasePart::Break(float, bool withEffects)
     // Behind the moving part, toward the viewer, at a slant.
     const Vector3 heading = IsAlive(body) ? Vector3Math::Normalize(body->get_velocity()) : Vector3 {0.0f, 0.0f, 0.0f};
     const bool coreLike = partType == Manifest::PartTypes::kConnector || partType == Manifest::PartTypes::kCore;
-    LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(coreLike ? &LevelCatalog::coreBreakEffect : &LevelCatalog::breakEffect),
+    ZizavEngine::ParticleSystem* shown = LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(coreLike ? &LevelCatalog::coreBreakEffect : &LevelCatalog::breakEffect),
         at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, false);
+    if (IsAlive(shown))
+        shown->get_transform()->set_rotation(AboutForward(ZizavEngine::Random::Range(-30.0f, 30.0f)));
 }
 }
