@@ -282,6 +282,9 @@ inline constexpr const char* kCoreBreakEffect = "CoreBreakEffect";
 inline constexpr const char* kBreakCountKey = "cobblecart.partBreaks";
 // A part whose tags hold this name, on a level, with its collider enabled, is special.
 inline constexpr const char* kSpecialPartTag = "Special";
+// A part whose tags hold this name sparkles: the level's decoration goes on it as it is placed.
+inline constexpr const char* kDecorationTag = "Sparkle";
+inline constexpr const char* kPartDecoration = "PartSparkle";
 inline constexpr const char* kMuteKey = "cobblecart.muted";
 inline constexpr const char* kSoundCopyPrefix = "Sound ";
 // Looping copies are named after their clip: an object's own looping copy, and the one audible

@@ -34,6 +34,8 @@ inline constexpr Effect kEffects[] = {
     {"CaptureEffect", 0.8f, 30, 15.0f, 0.5f, 1.0f, 1.5f, 3.0f, 0.1f, 0.0f, {1.0f, 0.9f, 0.3f, 1.0f}, 0.0f, false},
     {"BoostVisual", 1.0f, 0, 40.0f, 0.2f, 0.4f, 2.0f, 3.0f, 0.12f, 0.0f, {1.0f, 0.5f, 0.1f, 1.0f}, 0.0f, true},
     {"PickupSparkle", 0.6f, 24, 0.0f, 0.4f, 0.8f, 1.0f, 2.5f, 0.06f, 0.1f, {1.0f, 0.95f, 0.6f, 1.0f}, 0.0f, false},
+    // The glints that stay on a part whose tags ask for the decoration.
+    {"PartSparkle", 1.0f, 0, 5.0f, 0.4f, 0.8f, 0.2f, 0.5f, 0.07f, 0.0f, {1.0f, 0.9f, 0.45f, 0.9f}, 0.0f, true},
     // The machine's character: dust of a hard knock, sweat while it drives the machine alone,
     // sparks of a shock, whose rate the character sets as the shock fades, and drops of a fright.
     {"CharacterImpact", 0.3f, 10, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.1f, 0.6f, {0.8f, 0.74f, 0.62f, 0.8f}, 0.0f, false},

@@ -1125,12 +1125,15 @@ void MakeFrameBoxVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& sets, c
         part->customPartIndex = static_cast<std::int32_t>(k + 1);
         part->variantCategory = static_cast<std::int32_t>(k + 1);
         // The gold frame is offered while locked: the panel shows it under its lock.
-        part->stateFlagB = part->stateFlagC = k == 1;
-        // The gold frame is the collector's piece too.
-        part->tags = plat::do2rur::NewArray<System::String*>(k == 1 ? 2 : 1);
+        part->flagA = part->flagB = k == 1;
+        // The gold frame is the collector's piece too, and sparkles.
+        part->tags = plat::do2rur::NewArray<System::String*>(k == 1 ? 3 : 1);
         (*part->tags)[0] = System::String::New(k == 0 ? V::SoundTagC : V::SoundTagA);
         if (k == 1)
+        {
             (*part->tags)[1] = System::String::New(V::AchievementTag);
+            (*part->tags)[2] = System::String::New(Level::kDecorationTag);
+        }
         (*set->variants)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
     }
     sets = plat::do2rur::NewArray<Cobblecart::VariantSet*>(1);
@@ -1194,6 +1197,9 @@ void MakePartEffects(Cobblecart::LevelCatalog& catalog, Material& spriteLook, Ga
     catalog.impactEffect = MakeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f), spriteLook, content);
     catalog.breakEffect = MakeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f), spriteLook, content);
     catalog.coreBreakEffect = MakeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f), spriteLook, content);
+    GameObject& sparkle = MakeParticlePrefab(Level::kPartDecoration, content.objects);
+    content.roots.push_back(&sparkle);
+    catalog.decorationPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
 }
 
 // What the game data object gives the machines: the boost's factor and visual, the joint

@@ -538,7 +538,7 @@ void AuthorPartFields(Cobblecart::BasePart& part, const PartPrefabSetup& setup, 
     part.partType = setup.partType;
     part.connectionRule = setup.connectionRule;
     // Only the variants below are offered by their marks.
-    part.stateFlagB = part.stateFlagC = false;
+    part.flagA = part.flagB = false;
     part.primaryConnection = setup.primaryConnection;
     // The spring link's one side is its bottom; the gearbox's axis is horizontal.
     // The rope makes its own joints to both sides, the weight hangs on its own spring.

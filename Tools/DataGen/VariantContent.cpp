@@ -326,7 +326,7 @@ void AddPanelVariants(plat::do2rur::Array<Cobblecart::VariantSet*>*& variantSets
             part->variantCategory = rowEnd ? 4 : 3;
             part->tags = plat::do2rur::NewArray<System::String*>(1);
             (*part->tags)[0] = System::String::New(rowEnd ? V::SoundTagB : V::SoundTagA);
-            part->stateFlagB = part->stateFlagC = true;
+            part->flagA = part->flagB = true;
             (*set->variants)[static_cast<std::int32_t>(k)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&variant));
         }
         (*sets)[before + static_cast<std::int32_t>(t)] = set;

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/Easing.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -15,15 +16,6 @@
 
 namespace Cobblecart
 {
-float CameraPath::EaseInOutQuad(float t, float start, float change, float d)
-{
-    t /= d / 2.0f;
-    if (t < 1.0f)
-        return change / 2.0f * t * t + start;
-    t -= 1.0f;
-    return -change / 2.0f * (t * (t - 2.0f) - 1.0f) + start;
-}
-
 float CameraPath::EasedFraction(std::int32_t mode, float e, float d)
 {
     // A segment of no time is over at once (a path without a duration would divide by zero).
@@ -34,7 +26,7 @@ float CameraPath::EasedFraction(std::int32_t mode, float e, float d)
     {
     case 1: return f * f;
     case 2: return -f * (f - 2.0f);
-    case 3: return EaseInOutQuad(e, 0.0f, 1.0f, d);
+    case 3: return Easing::EaseInOutQuad(e, 0.0f, 1.0f, d);
     default: return f;
     }
 }

@@ -65,7 +65,6 @@ public:
 
     // Quadratic in (1), out (2), in-out (3); anything else linear.
     static float EasedFraction(std::int32_t mode, float elapsed, float segmentTime);
-    static float EaseInOutQuad(float t, float start, float change, float duration);
     // The uniform Catmull-Rom spline from p1 (t = 0) to p2 (t = 1).
     static float CatmullRom(float p0, float p1, float p2, float p3, float t);
     // How close to the next waypoint, in position and size, ends a segment.

@@ -18,10 +18,10 @@ void CollectibleOrder::Initialize()
         Build();
         return;
     }
-    if (s_OnDataReady == nullptr)
-        s_OnDataReady = plat::do2rur::NewObject(System::Object::StaticClass());
-    GameDataTable::remove_OnLoaded(s_OnDataReady, &CollectibleOrder::OnDataReady);
-    GameDataTable::add_OnLoaded(s_OnDataReady, &CollectibleOrder::OnDataReady);
+    if (onDataReady == nullptr)
+        onDataReady = plat::do2rur::NewObject(System::Object::StaticClass());
+    GameDataTable::remove_OnLoaded(onDataReady, &CollectibleOrder::OnDataReady);
+    GameDataTable::add_OnLoaded(onDataReady, &CollectibleOrder::OnDataReady);
 }
 
 void CollectibleOrder::OnDataReady(System::Object* target)
@@ -32,9 +32,9 @@ void CollectibleOrder::OnDataReady(System::Object* target)
 
 void CollectibleOrder::Build()
 {
-    if (s_IsBuilt)
+    if (isBuilt)
         return;
-    s_Ordered = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
+    ordered = plat::do2rur::New<System::Collections::Generic::List<ZizavEngine::GameObject*>>();
     const std::map<std::string, std::string> table = GameDataTable::GetTableMap(Manifest::SceneComponents::kCollectibleOrderTable);
     plat::do2rur::Array<BasePart*>* candidates = ObjectNameFlags::GetObjects(kCandidateCategory, kCandidateMask);
     // The keys are read as 0, 1, ... up to the table's size: a gap ends what is reachable.
@@ -52,21 +52,21 @@ void CollectibleOrder::Build()
             ZizavEngine::GameObject* object = candidate->get_gameObject();
             if (IsAlive(object) && object->get_name() != nullptr && object->get_name()->ToUtf8() == entry->second)
             {
-                s_Ordered->Add(object);
+                ordered->Add(object);
                 break;
             }
         }
     }
-    s_IsBuilt = true;
+    isBuilt = true;
 }
 
 std::int32_t CollectibleOrder::CountUnfound()
 {
-    if (!s_IsBuilt || s_Ordered == nullptr)
+    if (!isBuilt || ordered == nullptr)
         return 0;
     std::int32_t unfound = 0;
-    for (std::int32_t i = 0; i < s_Ordered->Count(); ++i)
-        if (!ObjectNameFlags::IsSet((*s_Ordered)[i]))
+    for (std::int32_t i = 0; i < ordered->Count(); ++i)
+        if (!ObjectNameFlags::IsSet((*ordered)[i]))
             ++unfound;
     return unfound;
 }
@@ -74,11 +74,11 @@ std::int32_t CollectibleOrder::CountUnfound()
 bool CollectibleOrder::TryGetNextUnfound(ZizavEngine::GameObject*& next)
 {
     next = nullptr;
-    if (s_IsBuilt && s_Ordered != nullptr)
-        for (std::int32_t i = 0; i < s_Ordered->Count(); ++i)
-            if (!ObjectNameFlags::IsSet((*s_Ordered)[i]))
+    if (isBuilt && ordered != nullptr)
+        for (std::int32_t i = 0; i < ordered->Count(); ++i)
+            if (!ObjectNameFlags::IsSet((*ordered)[i]))
             {
-                next = (*s_Ordered)[i];
+                next = (*ordered)[i];
                 break;
             }
     return IsAlive(next);
@@ -86,17 +86,17 @@ bool CollectibleOrder::TryGetNextUnfound(ZizavEngine::GameObject*& next)
 
 std::int32_t CollectibleOrder::get_Count()
 {
-    return s_Ordered != nullptr ? s_Ordered->Count() : 0;
+    return ordered != nullptr ? ordered->Count() : 0;
 }
 
 ZizavEngine::GameObject* CollectibleOrder::Get(std::int32_t index)
 {
-    return s_Ordered != nullptr && index >= 0 && index < s_Ordered->Count() ? (*s_Ordered)[index] : nullptr;
+    return ordered != nullptr && index >= 0 && index < ordered->Count() ? (*ordered)[index] : nullptr;
 }
 
 void CollectibleOrder::Reset()
 {
-    s_IsBuilt = false;
-    s_Ordered = nullptr;
+    isBuilt = false;
+    ordered = nullptr;
 }
 }

@@ -23,7 +23,7 @@ public:
 
     static void Initialize();
     static void Build();
-    static bool IsBuilt() { return s_IsBuilt; }
+    static bool IsBuilt() { return isBuilt; }
     static std::int32_t CountUnfound();
     static bool HasUnfound() { return CountUnfound() > 0; }
     static bool TryGetNextUnfound(ZizavEngine::GameObject*& next);
@@ -35,9 +35,9 @@ public:
 private:
     static void OnDataReady(System::Object* target);
 
-    static inline bool s_IsBuilt = false;
-    static inline System::Collections::Generic::List<ZizavEngine::GameObject*>* s_Ordered = nullptr;
+    static inline bool isBuilt = false;
+    static inline System::Collections::Generic::List<ZizavEngine::GameObject*>* ordered = nullptr;
     // The data-loaded subscription's target, made once and reused.
-    static inline System::Object* s_OnDataReady = nullptr;
+    static inline System::Object* onDataReady = nullptr;
 };
 }

@@ -1310,10 +1310,10 @@ TEST_F(GameMachineStartup, ANewPartStartsWithItsDefaultsAndTheMirrorReplacesItsT
         EXPECT_EQ(-1, part->get_ConnectedComponentIndex());
         EXPECT_EQ(-1, part->get_AuxIndex());
         // No saved flag: both marks, set by default, make it marked.
-        EXPECT_TRUE(part->stateFlagB && part->stateFlagC);
-        EXPECT_TRUE(part->IsOffered());
-        part->stateFlagC = false;
-        EXPECT_FALSE(part->IsOffered());
+        EXPECT_TRUE(part->flagA && part->flagB);
+        EXPECT_TRUE(part->IsMarked());
+        part->flagB = false;
+        EXPECT_FALSE(part->IsMarked());
         EXPECT_TRUE(part->get_AwakeDone());
         EXPECT_NE(-1, Cobblecart::BasePart::layerA);
         auto* wheel = Cobblecart::AddComponentTo<Cobblecart::MotorWheel>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FreshWheel")));

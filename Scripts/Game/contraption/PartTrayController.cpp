@@ -1213,6 +1213,7 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
         if (BasePart* below = contraption->FindPartAt(x, y); below != nullptr && below->partType == 5 && GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kCoreOnConnector), 100.0);
     ClearFootprint(x, y, part);
+    part->AddDecorations();
     BasePart* replaced = contraption->PlacePart(x, y, part, true);
     contraption->OrientNewPart(part);
     if (replaced != nullptr)

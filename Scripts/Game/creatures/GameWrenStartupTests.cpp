@@ -27,6 +27,7 @@
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/creatures/WrenIndicator.h"
+#include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -333,7 +334,7 @@ TEST_F(GameWrenStartup, TheRingFillsWithWakefulnessOnePointPerFiveDegrees)
             EXPECT_EQ(c.points, RingCount(ring)) << c.fraction;
             // Clockwise from the top: the last point at the filled part's end.
             const Vector3 last = RingPoint(ring, c.points - 1);
-            const float angle = 1.5707964f - static_cast<float>(c.points - 1) * WrenIndicator::kRingStep;
+            const float angle = 1.5707964f - static_cast<float>(c.points - 1) * Cobblecart::TargetMarker::kArcStep;
             EXPECT_NEAR(std::cos(angle) * WrenIndicator::kRingRadius, last.x, 1e-4f) << c.fraction;
             EXPECT_NEAR(std::sin(angle) * WrenIndicator::kRingRadius, last.y, 1e-4f) << c.fraction;
         }

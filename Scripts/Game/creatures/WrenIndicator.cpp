@@ -9,10 +9,9 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/creatures/Wren.h"
+#include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace Cobblecart
@@ -57,10 +56,7 @@ bool WrenIndicator::IsWrenOnScreen()
     ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
     if (!IsAlive(camera) || !IsAlive(wren))
         return false;
-    const Vector3 c = camera->get_transform()->get_position();
-    const Vector3 w = wren->get_transform()->get_position();
-    const float size = camera->get_orthographicSize();
-    return std::fabs(w.y - c.y) < size && std::fabs(w.x - c.x) < size * IndicatorAspect();
+    return EdgeMarkers::InView(camera, wren->get_transform()->get_position());
 }
 
 void WrenIndicator::Show()
@@ -111,37 +107,21 @@ void WrenIndicator::Place()
     const Vector3 centre = IsAlive(anchor) ? anchor->get_transform()->get_position() : Vector3 {0, 0, 0};
     ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
     const Vector3 eye = IsAlive(camera) ? camera->get_transform()->get_position() : Vector3 {0, 0, 0};
-    Vector3 d = wren->get_transform()->get_position() - eye;
-    d.z = 0.0f;
-    const float length = ZizavEngine::Magnitude(d);
-    if (length <= 0.0f)
-        return;
-    d = d * (1.0f / length);
-    // A zero component divides to infinity, which the other bound undercuts.
-    const float s = std::min(std::fabs(halfWidth / d.x), std::fabs(halfHeight / d.y)) + margin;
+    const ZizavEngine::Vector2 d = EdgeMarkers::EdgeOffset(wren->get_transform()->get_position(), eye, halfWidth, halfHeight, margin);
     const float z = get_transform()->get_position().z;
-    get_transform()->set_position(Vector3 {centre.x + d.x * s, centre.y + d.y * s, z});
+    get_transform()->set_position(Vector3 {centre.x + d.x, centre.y + d.y, z});
     if (get_transform()->get_childCount() > 0)
     {
         ZizavEngine::Transform* arrow = get_transform()->GetChild(0);
         const Vector3 forward = arrow->TransformPoint(Vector3 {0, 0, 1}) - arrow->get_position();
-        arrow->set_rotation(ZizavEngine::QuaternionMath::LookRotation(forward, Vector3 {d.x * s, d.y * s, 0}));
+        arrow->set_rotation(ZizavEngine::QuaternionMath::LookRotation(forward, Vector3 {d.x, d.y, 0}));
     }
 }
 
 void WrenIndicator::DrawRing(float fraction)
 {
-    if (!IsAlive(ring))
-        return;
-    const auto n = static_cast<std::int32_t>(2.0f * fraction * 3.14159265f / kRingStep);
-    if (n + 1 < 1)
-        return;
-    ring->set_positionCount(n + 1);
-    for (std::int32_t i = 0; i <= n; ++i)
-    {
-        const float angle = 1.5707964f - static_cast<float>(i) * kRingStep;
-        ring->SetPosition(i, Vector3 {std::cos(angle) * kRingRadius, std::sin(angle) * kRingRadius, 0});
-    }
+    if (IsAlive(ring))
+        EdgeMarkers::DrawArc(ring, fraction, kRingRadius);
 }
 
 void WrenIndicatorManager::Start()

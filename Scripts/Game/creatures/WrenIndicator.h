@@ -23,7 +23,6 @@ class WrenIndicator : public CachedBehaviour
     DO2RUR_CLASS(WrenIndicator, CachedBehaviour)
 public:
     static constexpr float kRingRadius = 0.9f;
-    static constexpr float kRingStep = 0.08726647f;
     static constexpr float kFallLimit = -20.0f;
 
     DO2RUR_FIELD(Private, Wren*, wren)

@@ -442,6 +442,20 @@ TEST_F(GameEffectsStartup, ASheetCellQuadCoversItsCellsInsetByHalfATexel)
                 EXPECT_NEAR(c.uv[i][1], (*uvs)[i].y, 1e-6f) << c.column << "," << c.row << " vertex " << i;
             }
         }
+        // A grid the data sets to no cells, or to cells under a texel, keeps the last UVs.
+        for (int grid : {0, -8, 2048})
+        {
+            quad->gridSize = grid;
+            quad->SetCell(0, 0, 1, 1);
+            plat::do2rur::Array<ZizavEngine::Vector2>* uvs = mesh->get_uv();
+            ASSERT_EQ(4, uvs->Length());
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_NEAR(cases[2].uv[i][0], (*uvs)[i].x, 1e-6f) << "grid " << grid << " vertex " << i;
+                EXPECT_NEAR(cases[2].uv[i][1], (*uvs)[i].y, 1e-6f) << "grid " << grid << " vertex " << i;
+            }
+        }
+        quad->gridSize = 8;
         // A second build keeps the first mesh.
         quad->Build(Cobblecart::GetComponentOf<ZizavEngine::MeshFilter>(holder));
         EXPECT_EQ(mesh, quad->get_Mesh());

@@ -239,6 +239,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, impactEffect)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, breakEffect)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
+    // What a part whose tags ask for it wears from its placing on.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, decorationPrefab)
     // The power boost: the factor on the machine's power sources and the visual each of them
     // shows while it lasts.
     DO2RUR_FIELD(Public, float, boostFactor)

@@ -20,7 +20,10 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
+#include "Scripts/Game/zones/EffectPool.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,8 +54,8 @@ void BasePart::Ctor()
 {
     mass = 1.0f;
     reach = 0.5f;
-    stateFlagB = true;
-    stateFlagC = true;
+    flagA = true;
+    flagB = true;
     connectionRule = 2;
     secondaryConnection = 7;
     connectedComponentIndex = -1;
@@ -203,9 +206,9 @@ void BasePart::ActivateAt(ZizavEngine::Vector3 point)
     OnActivatedAt(true, point);
 }
 
-bool BasePart::IsOffered()
+bool BasePart::IsMarked()
 {
-    return ObjectNameFlags::IsSet(this) || (stateFlagB && stateFlagC);
+    return ObjectNameFlags::IsSet(this) || (flagA && flagB);
 }
 
 void BasePart::EnsureRigidbody()
@@ -234,7 +237,31 @@ void BasePart::EnsureRigidbody()
         transform->GetChild(i)->get_gameObject()->set_layer(Manifest::Level::kOverlayMachineLayer);
 }
 
-float BasePart::s_LastImpactEffectTime = 0.0f;
+void BasePart::AddDecorations()
+{
+    ZizavEngine::GameObject* decoration = LevelFeedback::CatalogEffect(&LevelCatalog::decorationPrefab);
+    if (tags == nullptr || !IsAlive(decoration))
+        return;
+    for (std::int32_t i = 0; i < tags->Length(); ++i)
+    {
+        if (System::String* tag = (*tags)[i]; tag == nullptr || tag->ToUtf8() != Manifest::Level::kDecorationTag)
+            continue;
+        auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(decoration));
+        if (!IsAlive(made))
+            continue;
+        ZizavEngine::Transform* placed = made->get_transform();
+        placed->SetParent(get_transform(), false);
+        placed->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, -0.1f});
+        placed->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.0f, 1.0f});
+        // The data set's effects wait switched off.
+        made->SetActive(true);
+        // Each part's glints start at a moment of their own.
+        if (ZizavEngine::ParticleSystem* particles = ComponentTools::ParticleSystemOf(made))
+            particles->set_startDelay(ZizavEngine::Random::Range(0.0f, 2.0f));
+    }
+}
+
+float BasePart::lastImpactEffectTime = 0.0f;
 
 namespace
 {
@@ -298,7 +325,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
     touchingB = HasObjectTag(other, Manifest::Level::kRollingSurfaceTag);
     PlayImpactSound(collision);
 
-    if (now - s_LastImpactEffectTime < kImpactEffectInterval || !IsAlive(body))
+    if (now - lastImpactEffectTime < kImpactEffectInterval || !IsAlive(body))
         return;
     plat::do2rur::Array<ZizavEngine::ContactPoint>* contacts = collision->get_contacts();
     for (std::int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
@@ -307,7 +334,7 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
         ZizavEngine::Collider* touched = contact.get_otherCollider();
         if (!IsAlive(touched) || !HasObjectTag(touched->get_gameObject(), Manifest::Level::kImpactEffectTag))
             continue;
-        s_LastImpactEffectTime = now;
+        lastImpactEffectTime = now;
         if (LevelManager* level = LevelManager::Current())
             LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(&LevelCatalog::impactEffect), Position() - Vector3 {0.0f, 0.0f, 1.0f}, false);
         // The speed into the surface before the contact was solved: the body's own velocity is
@@ -430,9 +457,9 @@ void BasePart::CountBreak()
 {
     if (!GenericSingleton<LevelFlowManager>::IsInstantiated() || !GenericSingleton<LevelFlowManager>::GetInstance()->get_IsState4())
         return;
-    System::String* key = System::String::New(Manifest::Level::kBreakCountKey);
-    const std::int32_t breaks = ZizavEngine::PlayerPrefs::GetInt(key, 0) + 1;
-    ZizavEngine::PlayerPrefs::SetInt(key, breaks);
+    // Kept with the player's progress, where the other counters of the achievements are.
+    const std::int32_t breaks = GameProgress::GetInt(Manifest::Level::kBreakCountKey, 0) + 1;
+    GameProgress::SetInt(Manifest::Level::kBreakCountKey, breaks);
     if (!GenericSingleton<AchievementReporter>::IsInstantiated())
         return;
     // Highest threshold first: the lower ones were reported when the count passed them.
@@ -456,7 +483,9 @@ void BasePart::Break(float, bool withEffects)
     // Behind the moving part, toward the viewer, at a slant.
     const Vector3 heading = IsAlive(body) ? Vector3Math::Normalize(body->get_velocity()) : Vector3 {0.0f, 0.0f, 0.0f};
     const bool coreLike = partType == Manifest::PartTypes::kConnector || partType == Manifest::PartTypes::kCore;
-    LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(coreLike ? &LevelCatalog::coreBreakEffect : &LevelCatalog::breakEffect),
+    ZizavEngine::ParticleSystem* shown = LevelFeedback::PlayEffect(*level, LevelFeedback::CatalogEffect(coreLike ? &LevelCatalog::coreBreakEffect : &LevelCatalog::breakEffect),
         at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, false);
+    if (IsAlive(shown))
+        shown->get_transform()->set_rotation(AboutForward(ZizavEngine::Random::Range(-30.0f, 30.0f)));
 }
 }

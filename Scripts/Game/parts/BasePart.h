@@ -38,8 +38,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, savedIndex)
     // Both must be set for IsMarked when the part's object has no saved flag: a locked variant
     // marked by both is offered all the same.
-    DO2RUR_FIELD(Public, bool, stateFlagB)
-    DO2RUR_FIELD(Public, bool, stateFlagC)
+    DO2RUR_FIELD(Public, bool, flagA)
+    DO2RUR_FIELD(Public, bool, flagB)
     DO2RUR_FIELD(Public, std::int32_t, jointKind)
     DO2RUR_FIELD(Public, std::int32_t, customPartIndex)
     DO2RUR_FIELD(Public, std::int32_t, partType)
@@ -133,7 +133,7 @@ public:
     // Called on a part's carrier when effect code, or a broken joint, dissolves the pairing.
     void OnUnlinked() {}
     // Offered to the player: unlocked (the saved flag named after its object), or both marks set.
-    bool IsOffered();
+    bool IsMarked();
     ZizavEngine::Vector3 get_Wind() { return wind; }
     void set_Wind(ZizavEngine::Vector3 value) { wind = value; }
     void SetBody(ZizavEngine::Rigidbody* value) { body = value; }
@@ -210,6 +210,9 @@ public:
     // The part's own joint toward a neighbour; null when it makes none.
     virtual ZizavEngine::Joint* CreateJointTo(BasePart*) { return nullptr; }
     virtual void OnFlipped() {}
+    // Right after the tray places the part: the level's decoration on each of its tags that asks
+    // for one.
+    virtual void AddDecorations();
     // The part types' own body set-up (continuous collision for fast parts, say) ends here.
     virtual void ConfigurePhysics() {}
     // A broken joint set the part free of the part that carried it.
@@ -251,7 +254,7 @@ private:
     // Counts a break in the saved progress while a level is played, and reports the break
     // achievement of the highest threshold the count has reached.
     static void CountBreak();
-    static float s_LastImpactEffectTime;
+    static float lastImpactEffectTime;
     // Lives in the part's own collected object, so the grid's pointers stay valid as long as
     // the machine keeps the part (ContraptionController holds every part it had).
     GridPart m_Record;

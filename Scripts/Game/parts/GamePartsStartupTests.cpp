@@ -12,6 +12,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
@@ -678,8 +679,7 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
     Cobblecart::BasePart* core = machine->FindPartAt(1, 0);
     Cobblecart::BasePart* wheel = machine->FindPartAt(2, 0);
-    System::String* key = System::String::New(Level::kBreakCountKey);
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::PlayerPrefs::SetInt(key, 0); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(Level::kBreakCountKey, 0); }));
     ASSERT_TRUE(Run());
     const int splinters = ActivePooledEffects(Level::kBreakEffect);
     const int sparks = ActivePooledEffects(Level::kCoreBreakEffect);
@@ -691,11 +691,32 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     }));
     EXPECT_EQ(splinters + 1, ActivePooledEffects(Level::kBreakEffect));
     EXPECT_EQ(sparks + 1, ActivePooledEffects(Level::kCoreBreakEffect));
+    // Each break's effect is turned about the view axis by an angle of its own, of at most 30
+    // degrees either way.
+    int turned = 0;
+    plat::do2rur::Array<ZizavEngine::Object*>* systems = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::ParticleSystem>());
+    for (std::int32_t i = 0; systems != nullptr && i < systems->Length(); ++i)
+    {
+        auto* system = plat::do2rur::As<ZizavEngine::ParticleSystem>((*systems)[i]);
+        if (!Cobblecart::IsAlive(system) || !system->get_gameObject()->get_activeInHierarchy())
+            continue;
+        const std::string name = system->get_gameObject()->get_name()->ToUtf8();
+        if (name != std::string(Level::kBreakEffect) + "Particles" && name != std::string(Level::kCoreBreakEffect) + "Particles")
+            continue;
+        const ZizavEngine::Quaternion q = system->get_transform()->get_rotation();
+        EXPECT_NEAR(0.0f, q.x, 1e-5f) << name;
+        EXPECT_NEAR(0.0f, q.y, 1e-5f) << name;
+        const float degrees = 2.0f * std::atan2(q.z, q.w) * 57.29578f;
+        EXPECT_LE(std::fabs(degrees), 30.001f) << name;
+        turned += std::fabs(degrees) > 1e-3f ? 1 : 0;
+    }
+    EXPECT_GE(turned, 2);
     // Box and core knock with the first sound set: the second break within the repeat guard's
     // interval is not heard.
     EXPECT_EQ(1, PlayingSourcesNamed(CopyOf(Level::kBreakSounds[0])));
     EXPECT_EQ(0, PlayingSourcesNamed(CopyOf(Level::kBreakSounds[1])));
-    EXPECT_EQ(3, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+    // Counted in the player's progress.
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetInt(Level::kBreakCountKey, 0));
     auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
     ASSERT_NE(nullptr, reporter);
     EXPECT_EQ(100.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kPartBreaks[2].id)));

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Texture.h"
@@ -54,7 +55,7 @@ TEST_F(GameVariantStartup, FirstStartAnUnlockedVariantChosenInThePanelIsTheFrame
     ASSERT_NE(nullptr, gold);
     EXPECT_EQ(1, steel->customPartIndex);
     EXPECT_EQ(2, gold->customPartIndex);
-    EXPECT_FALSE(steel->IsOffered());
+    EXPECT_FALSE(steel->IsMarked());
 
     // A reward unlocks the steel frame once: it is new, and a second unlock changes nothing.
     const int newBefore = ObjectNameFlags::GetNewObjectCount();
@@ -247,6 +248,61 @@ TEST_F(GameVariantStartup, ChoosingTheOwnLookAgainPlacesThePlainFrameBox)
     ASSERT_NE(nullptr, placed);
     EXPECT_EQ(0, placed->customPartIndex);
     EXPECT_EQ(std::string(Level::kPrefabNames[0]), SpriteOf(placed->get_gameObject()));
+}
+
+// A frame box dragged from the tray in the look whose tags ask for the decoration, the gold one,
+// wears the level's glints from its placing on: switched on, just in front of it, unturned; the
+// plain and the steel look, whose tags do not ask for it, wear none.
+TEST_F(GameVariantStartup, TheGoldFrameWearsTheLevelsGlintsFromItsPlacingOnAndThePlainLooksNone)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "the restart phases keep their choice";
+    Cobblecart::ContraptionController* machine = Open();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::LevelCatalog* catalogue = Cobblecart::CachedBehaviour::get_sceneRef4();
+    ASSERT_NE(nullptr, catalogue);
+    ASSERT_TRUE(IsAlive(catalogue->decorationPrefab));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ObjectNameFlags::Set(Variant(0), "test");
+        ObjectNameFlags::Set(Variant(1), "test");
+    }));
+    Cobblecart::PartVariantPanel* panel = Cobblecart::PartVariantPanel::get_Instance();
+    ASSERT_NE(nullptr, panel);
+    const struct
+    {
+        int variantIndex;
+        int glints;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.variantIndex);
+        ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(panel->SelectVariant(PartTypes::kFrameBox, c.variantIndex)); }));
+        int slot = -1;
+        ASSERT_NE(nullptr, FrameEntry(slot));
+        ASSERT_TRUE(DragToCell(slot, 0, 0));
+        Cobblecart::BasePart* placed = machine->FindPartAt(0, 0);
+        ASSERT_NE(nullptr, placed);
+        EXPECT_EQ(c.variantIndex, placed->customPartIndex);
+        int glints = 0;
+        ZizavEngine::Transform* own = placed->get_transform();
+        for (int i = 0; i < own->get_childCount(); ++i)
+        {
+            ZizavEngine::Transform* child = own->GetChild(i);
+            if (Text(child->get_gameObject()->get_name()).rfind(Level::kPartDecoration, 0) != 0)
+                continue;
+            ++glints;
+            EXPECT_TRUE(child->get_gameObject()->get_activeInHierarchy());
+            EXPECT_TRUE(IsAlive(Cobblecart::GetComponentOf<ZizavEngine::ParticleSystem>(child->get_gameObject())));
+            const ZizavEngine::Vector3 at = child->get_localPosition();
+            EXPECT_FLOAT_EQ(0.0f, at.x);
+            EXPECT_FLOAT_EQ(0.0f, at.y);
+            EXPECT_FLOAT_EQ(-0.1f, at.z);
+            EXPECT_FLOAT_EQ(1.0f, child->get_localRotation().w);
+        }
+        EXPECT_EQ(c.glints, glints);
+        // The next look goes on the emptied cell.
+        ASSERT_TRUE(s_Harness->Step([&] { m_Level->GetBuildScreen()->RemovePartAt(0, 0); }));
+    }
 }
 
 // A drag moves the row with the finger; let go, it glides on, each frame a tenth slower, and
@@ -585,16 +641,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_EQ(PartTypes::kFrameBox, rotation->get_FirstGroup());
 
     // Variants offered, but none available: nothing is picked, and nothing is used up.
-    const bool steelFlag = steel->stateFlagB;
-    const bool goldFlag = gold->stateFlagB;
-    steel->stateFlagB = false;
-    gold->stateFlagB = false;
+    const bool steelFlag = steel->flagA;
+    const bool goldFlag = gold->flagA;
+    steel->flagA = false;
+    gold->flagA = false;
     Cobblecart::BasePart* picked = gold;
     EXPECT_FALSE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(nullptr, picked);
     EXPECT_FALSE(CollectibleGroupRotation::IsFirstOfferDone());
 
-    gold->stateFlagB = true;
+    gold->flagA = true;
     ASSERT_FALSE(ObjectNameFlags::IsSet(gold));
     EXPECT_TRUE(rotation->TryPickObject(gold->variantCategory, picked));
     EXPECT_EQ(gold, picked);
@@ -630,16 +686,16 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     // registry's own walk finds none (the gold without flag C).
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
-    const bool goldFlagC = gold->stateFlagC;
-    gold->stateFlagB = true;
-    gold->stateFlagC = false;
+    const bool goldFlagC = gold->flagB;
+    gold->flagA = true;
+    gold->flagB = false;
     ASSERT_FALSE(rotation->AllGroupsUsed());
     EXPECT_EQ(gold, ObjectNameFlags::PickRandomFlagC(gold->variantCategory, 0));
     EXPECT_TRUE(CollectibleGroupRotation::IsFirstOfferDone());
-    gold->stateFlagC = goldFlagC;
+    gold->flagB = goldFlagC;
 
-    steel->stateFlagB = steelFlag;
-    gold->stateFlagB = goldFlag;
+    steel->flagA = steelFlag;
+    gold->flagA = goldFlag;
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
     rotation->MarkGroupUsed(PartTypes::kWheel, false);

@@ -94,7 +94,7 @@ BasePart* PickWithFlag(std::int32_t category, std::int32_t mask, bool flagC)
     for (std::int32_t step = 0; step < count; ++step)
     {
         BasePart* variant = (*list)[(start + step) % count];
-        if (flagC ? variant->stateFlagC : variant->stateFlagB)
+        if (flagC ? variant->flagB : variant->flagA)
             return variant;
     }
     return nullptr;
@@ -154,7 +154,7 @@ bool ObjectNameFlags::MatchesState(BasePart* variant, std::int32_t mask)
 {
     if (!IsAlive(variant))
         return false;
-    const std::int32_t state = (IsSet(variant) ? 0 : 1) + (variant->stateFlagB ? 2 : 0) + (variant->stateFlagC ? 4 : 0);
+    const std::int32_t state = (IsSet(variant) ? 0 : 1) + (variant->flagA ? 2 : 0) + (variant->flagB ? 4 : 0);
     return (state & mask) == mask;
 }
 

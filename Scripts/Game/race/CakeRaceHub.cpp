@@ -194,7 +194,11 @@ std::int32_t CakeRaceHub::ChooseLeagueReward(std::int32_t league, std::int32_t r
     }
     if (amount < 0)
         return 0;
-    return amount + static_cast<std::int32_t>(std::round(bonus * static_cast<float>(amount)));
+    // The bonus comes from outside: a sum past the integer range stays at its end.
+    const double total = static_cast<double>(amount) + static_cast<double>(std::round(bonus * static_cast<float>(amount)));
+    if (total >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return total <= static_cast<double>(INT_MIN) ? INT_MIN : static_cast<std::int32_t>(total);
 }
 
 std::int32_t CakeRaceHub::ChooseRewardCrate(std::int32_t league, std::int32_t rank)

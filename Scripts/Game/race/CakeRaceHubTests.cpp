@@ -72,6 +72,7 @@ TEST(CakeRaceHub, ARankIsPaidByTheSmallestLimitThatHoldsItWithTheLeaguesBonus)
     GameDataTable::SetValue(Race::kRankRewardTable, "100", "100");
     GameDataTable::SetValue(Race::kLeagueBonusTable, "3", "15");
     GameDataTable::SetValue(Race::kCrateTable, "3", "2");
+    GameDataTable::SetValue(Race::kLeagueBonusTable, "4", "2000000000");
     struct Case
     {
         int league, rank, coins, crate;
@@ -85,6 +86,7 @@ TEST(CakeRaceHub, ARankIsPaidByTheSmallestLimitThatHoldsItWithTheLeaguesBonus)
         {3, 11, 230, -1},
         {3, 5, 345, 2},
         {3, 6, 345, -1},
+        {4, 11, INT32_MAX, -1}, // a bonus past the integer range pays its end
     };
     for (const Case& c : cases)
     {

@@ -201,7 +201,8 @@ std::string CakeRaceRecord::ToDisplayText()
 std::int32_t CakeRaceRecord::EntryScore(bool endOfClock, std::int32_t timeHundredths, std::int32_t level, bool usedFeaturedPart)
 {
     float multiplier = GameDataTable::GetValueAs<float>(RaceText::kScoreTable, RaceText::kFeaturedMultiplierKey);
-    multiplier = multiplier < 1.0f ? 1.0f : (multiplier > FLT_MAX ? FLT_MAX : multiplier);
+    // The table comes from outside: a value that is no number counts as the least, 1.
+    multiplier = !(multiplier >= 1.0f) ? 1.0f : (multiplier > FLT_MAX ? FLT_MAX : multiplier);
     const std::int32_t lvl = level < 1 ? 1 : (level > 30 ? 30 : level);
     const float base = (endOfClock ? 0.1f : 1.0f) * static_cast<float>(timeHundredths) * static_cast<float>(lvl);
     const float points = std::floor((usedFeaturedPart ? multiplier : 1.0f) * base);

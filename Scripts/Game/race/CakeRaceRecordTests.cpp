@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace
@@ -68,6 +69,8 @@ TEST(CakeRaceRecord, EntryScoresClampTheLevelAndTheMultiplier)
         {false, 10, 2, true, "0.5", 20},        // a multiplier below 1 counts as 1
         {false, 10, 2, true, "2.5", 50},
         {false, 10, 2, false, "2.5", 20}, // only with the featured part
+        {false, 10, 2, true, "nan", 20},  // a table value that is no number counts as 1
+        {false, 10, 2, true, "inf", INT32_MAX},
     };
     for (const Case& c : cases)
     {

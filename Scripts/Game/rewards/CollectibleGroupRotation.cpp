@@ -173,7 +173,7 @@ bool CollectibleGroupRotation::TryPickObject(std::int32_t objectType, BasePart*&
         do
         {
             k = (k + 1) % found;
-            if (BasePart* variant = (*objects)[k]; IsAlive(variant) && variant->stateFlagB)
+            if (BasePart* variant = (*objects)[k]; IsAlive(variant) && variant->flagA)
             {
                 picked = variant;
                 break;

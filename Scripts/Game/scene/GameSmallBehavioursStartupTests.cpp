@@ -843,7 +843,7 @@ TEST_F(GameSmallBehavioursStartup, ACollectionDisplayMarksCompleteTypesAndReveal
             variant->SetActive(false);
             auto* part = Cobblecart::AddComponentTo<Cobblecart::BasePart>(variant);
             part->variantCategory = variants[i].category;
-            part->stateFlagB = variants[i].flag;
+            part->flagA = variants[i].flag;
             (*set->variants)[i] = variant;
         }
         lastOfType2 = (*set->variants)[1];

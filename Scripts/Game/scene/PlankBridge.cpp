@@ -13,6 +13,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 #include <cmath>
 #include <string>
@@ -290,6 +291,9 @@ void PlankBridge::Build()
 void PlankBridge::WatchPlanks()
 {
     StopWatching();
+    // The bridge's achievement is the device platform's.
+    if (GamePlatform::get_Current() != 0)
+        return;
     AchievementStore* store = GenericSingleton<AchievementStore>::GetInstance();
     // Once the achievement is complete nothing needs to be heard.
     if (store != nullptr && store->GetProgress(Manifest::PlankBridge::kAchievement).isComplete)

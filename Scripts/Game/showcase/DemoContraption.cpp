@@ -93,7 +93,7 @@ void DemoContraption::BuildFromDataset(const ListContainer& dataset)
         auto* variants = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
         if (VariantSet* set = LevelPartPrefabs(*catalogue).GetVariantSet(unit.partType))
             for (std::int32_t i = 0; i < set->get_Count(); ++i)
-                if (BasePart* variant = set->GetVariant(i); IsAlive(variant) && (variant->stateFlagB || variant->stateFlagC))
+                if (BasePart* variant = set->GetVariant(i); IsAlive(variant) && (variant->flagA || variant->flagB))
                     variants->Add(variant);
         auto choice = chosen.find(unit.partType);
         if (choice == chosen.end())

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/camera/CameraPath.h"
+#include "Scripts/Game/common/Easing.h"
 
 namespace Cobblecart
 {
@@ -150,7 +150,7 @@ void PathStep::Update()
     elapsed += RequireStepHand(hand)->FrameTime();
     if (duration <= elapsed)
         done = true;
-    const float eased = CameraPath::EaseInOutQuad(elapsed, 0.0f, 1.0f, duration);
+    const float eased = Easing::EaseInOutQuad(elapsed, 0.0f, 1.0f, duration);
     // Not clamped: the last frame may pass 1 by its share, which the spline's clamping absorbs.
     const float t = 0.5f * (elapsed / duration) + 0.5f * eased;
     hand->SetPosition(PathSpline::Evaluate(path, t));
@@ -231,7 +231,7 @@ Vector3 PathSpline::Evaluate(plat::do2rur::Array<Vector3>* points, float t)
     const auto at = [&](std::int32_t index) { return (*points)[index < 0 ? 0 : (index > n - 1 ? n - 1 : index)]; };
     const Vector3 p0 = at(s - 1), p1 = at(s), p2 = at(s + 1), p3 = at(s + 2);
     const float u = scaled - static_cast<float>(s);
-    return Vector3 {CameraPath::CatmullRom(p0.x, p1.x, p2.x, p3.x, u), CameraPath::CatmullRom(p0.y, p1.y, p2.y, p3.y, u), CameraPath::CatmullRom(p0.z, p1.z, p2.z, p3.z, u)};
+    return Easing::CatmullRomPoint(p0, p1, p2, p3, u);
 }
 
 ChildList* BuildTapGesture(HintHand* hand, plat::do2rur::Array<Vector3>* path, float firstWait, float glide)

@@ -37,45 +37,45 @@ ZizavEngine::Vector3 BackgroundData::GetPosition()
 
 BackgroundOverlay* BackgroundOverlay::EnsureInstance()
 {
-    if (s_ShutDown)
+    if (shutDown)
         return nullptr;
-    if (!IsAlive(s_Instance))
+    if (!IsAlive(instance))
     {
-        s_Instance = nullptr;
-        s_Renderer = nullptr;
+        instance = nullptr;
+        overlayRenderer = nullptr;
         auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(Backdrop::kPrefabResource)));
         ZizavEngine::GameObject* made = nullptr;
         if (IsAlive(prefab))
         {
             made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab));
             made->set_name(System::String::New(Backdrop::kObjectName));
-            s_Instance = GetComponentOf<BackgroundOverlay>(made);
+            instance = GetComponentOf<BackgroundOverlay>(made);
         }
         else
         {
             made = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Backdrop::kObjectName));
-            s_Instance = AddComponentTo<BackgroundOverlay>(made);
+            instance = AddComponentTo<BackgroundOverlay>(made);
         }
     }
-    if (s_Requests == nullptr)
-        s_Requests = plat::do2rur::New<RequestList>();
-    return s_Instance;
+    if (requests == nullptr)
+        requests = plat::do2rur::New<RequestList>();
+    return instance;
 }
 
 bool BackgroundOverlay::Exists()
 {
-    return IsAlive(s_Instance);
+    return IsAlive(instance);
 }
 
 BackgroundData* BackgroundOverlay::get_Top()
 {
-    return s_Requests != nullptr && s_Requests->Count() > 0 ? (*s_Requests)[s_Requests->Count() - 1] : nullptr;
+    return requests != nullptr && requests->Count() > 0 ? (*requests)[requests->Count() - 1] : nullptr;
 }
 
 std::int32_t BackgroundOverlay::IndexOfOwner(System::Object* owner)
 {
-    for (std::int32_t i = 0; s_Requests != nullptr && i < s_Requests->Count(); ++i)
-        if ((*s_Requests)[i]->owner == owner)
+    for (std::int32_t i = 0; requests != nullptr && i < requests->Count(); ++i)
+        if ((*requests)[i]->owner == owner)
             return i;
     return -1;
 }
@@ -86,82 +86,82 @@ void BackgroundOverlay::Show(bool show, System::Object* owner, System::String* s
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", Backdrop::kNullOwnerMessage));
     if (EnsureInstance() == nullptr)
         return;
-    s_Fade = fade;
+    BackgroundOverlay::fade = fade;
     if (show)
     {
         if (IndexOfOwner(owner) >= 0)
             return;
         auto* request = plat::do2rur::New<BackgroundData>(sortingLayerName, target, offset.x, offset.y, offset.z, owner);
-        s_Requests->Add(request);
-        s_PreviousCount = s_RequestCount;
-        ++s_RequestCount;
+        requests->Add(request);
+        previousCount = requestCount;
+        ++requestCount;
         Apply(request);
-        s_Visible = true;
+        visible = true;
     }
-    else if (s_RequestCount > 0)
+    else if (requestCount > 0)
     {
         const std::int32_t at = IndexOfOwner(owner);
         if (at < 0)
             return;
-        for (std::int32_t i = at + 1; i < s_Requests->Count(); ++i)
-            (*s_Requests)[i - 1] = (*s_Requests)[i];
-        (*s_Requests)[s_Requests->Count() - 1] = nullptr;
-        --s_Requests->_size;
-        ++s_Requests->_version;
-        s_PreviousCount = s_RequestCount;
-        --s_RequestCount;
+        for (std::int32_t i = at + 1; i < requests->Count(); ++i)
+            (*requests)[i - 1] = (*requests)[i];
+        (*requests)[requests->Count() - 1] = nullptr;
+        --requests->_size;
+        ++requests->_version;
+        previousCount = requestCount;
+        --requestCount;
         if (BackgroundData* top = get_Top())
             Apply(top);
-        s_Visible = s_Requests->Count() > 0;
+        visible = requests->Count() > 0;
     }
     // A fading backdrop switches itself off once it has faded out.
-    s_Instance->get_gameObject()->SetActive(s_Fade || s_Visible);
+    instance->get_gameObject()->SetActive(fade || visible);
 }
 
 void BackgroundOverlay::Apply(BackgroundData* request)
 {
-    s_Instance->get_transform()->set_position(request->GetPosition());
-    if (!IsAlive(s_Renderer))
+    instance->get_transform()->set_position(request->GetPosition());
+    if (!IsAlive(overlayRenderer))
     {
-        s_Renderer = GetComponentOf<ZizavEngine::Renderer>(s_Instance->get_gameObject());
-        if (IsAlive(s_Renderer) && TextureSetManager::get_HasInstance())
-            TextureSetManager::get_Instance()->Register(s_Renderer->get_material());
+        overlayRenderer = GetComponentOf<ZizavEngine::Renderer>(instance->get_gameObject());
+        if (IsAlive(overlayRenderer) && TextureSetManager::get_HasInstance())
+            TextureSetManager::get_Instance()->Register(overlayRenderer->get_material());
     }
-    if (!IsAlive(s_Renderer))
+    if (!IsAlive(overlayRenderer))
         return;
-    s_Renderer->set_sortingLayerName(request->sortingLayerName != nullptr ? request->sortingLayerName : System::String::New(""));
-    if (s_RequestCount == 1 && s_PreviousCount == 0)
-        SetColor(s_Fade ? s_TintColor : kWhite);
+    overlayRenderer->set_sortingLayerName(request->sortingLayerName != nullptr ? request->sortingLayerName : System::String::New(""));
+    if (requestCount == 1 && previousCount == 0)
+        SetColor(fade ? tintColor : kWhite);
 }
 
 void BackgroundOverlay::SetColor(ZizavEngine::Color color)
 {
-    if (IsAlive(s_Renderer))
-        s_Renderer->get_material()->set_color(color);
+    if (IsAlive(overlayRenderer))
+        overlayRenderer->get_material()->set_color(color);
 }
 
 void BackgroundOverlay::Update()
 {
-    if (!s_Fade || !IsAlive(s_Instance) || !IsAlive(s_Renderer))
+    if (!fade || !IsAlive(instance) || !IsAlive(overlayRenderer))
         return;
-    if (!s_Visible && std::fabs(s_Alpha) < 1e-6f)
-        s_Instance->get_gameObject()->SetActive(false);
+    if (!visible && std::fabs(alpha) < 1e-6f)
+        instance->get_gameObject()->SetActive(false);
     const float step = std::min(GameTime::get_RealDeltaTime(), 1.0f);
-    s_Alpha = std::clamp(s_Alpha + step * (s_Visible ? 2.0f : -2.0f), 0.0f, 1.0f);
-    const ZizavEngine::Color& a = s_TintColor;
-    SetColor(ZizavEngine::Color {a.r + (1.0f - a.r) * s_Alpha, a.g + (1.0f - a.g) * s_Alpha, a.b + (1.0f - a.b) * s_Alpha, a.a + (1.0f - a.a) * s_Alpha});
+    alpha = std::clamp(alpha + step * (visible ? 2.0f : -2.0f), 0.0f, 1.0f);
+    const ZizavEngine::Color& a = tintColor;
+    SetColor(ZizavEngine::Color {a.r + (1.0f - a.r) * alpha, a.g + (1.0f - a.g) * alpha, a.b + (1.0f - a.b) * alpha, a.a + (1.0f - a.a) * alpha});
 }
 
 void BackgroundOverlay::LateUpdate()
 {
-    if (BackgroundData* top = get_Top(); top != nullptr && s_Instance == this)
+    if (BackgroundData* top = get_Top(); top != nullptr && instance == this)
         get_transform()->set_position(top->GetPosition());
 }
 
 void BackgroundOverlay::OnDestroy()
 {
-    if (IsAlive(s_Renderer) && TextureSetManager::get_HasInstance())
-        TextureSetManager::get_Instance()->Unregister(s_Renderer->get_material());
+    if (IsAlive(overlayRenderer) && TextureSetManager::get_HasInstance())
+        TextureSetManager::get_Instance()->Unregister(overlayRenderer->get_material());
 }
 
 void BackgroundRequester::Ctor()

@@ -48,15 +48,15 @@ public:
     DO2RUR_METHOD(LateUpdate)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
-    void OnApplicationQuit() { s_ShutDown = true; }
+    void OnApplicationQuit() { shutDown = true; }
     DO2RUR_METHOD(OnApplicationQuit)
 
-    static std::int32_t get_RequestCount() { return s_RequestCount; }
-    static float get_Alpha() { return s_Alpha; }
-    static bool get_Visible() { return s_Visible; }
-    static bool get_IsShutDown() { return s_ShutDown; }
-    static BackgroundOverlay* get_Instance() { return s_Instance; }
-    static ZizavEngine::Renderer* get_Renderer() { return s_Renderer; }
+    static std::int32_t get_RequestCount() { return requestCount; }
+    static float get_Alpha() { return alpha; }
+    static bool get_Visible() { return visible; }
+    static bool get_IsShutDown() { return shutDown; }
+    static BackgroundOverlay* get_Instance() { return instance; }
+    static ZizavEngine::Renderer* get_Renderer() { return overlayRenderer; }
     // The newest request, or null.
     static BackgroundData* get_Top();
     DO2RUR_END
@@ -67,16 +67,16 @@ private:
     static std::int32_t IndexOfOwner(System::Object* owner);
 
     // Static data is a root of the collector.
-    static inline std::int32_t s_RequestCount = 0;
-    static inline std::int32_t s_PreviousCount = 0;
-    static inline RequestList* s_Requests = nullptr;
-    static inline ZizavEngine::Renderer* s_Renderer = nullptr;
-    static inline BackgroundOverlay* s_Instance = nullptr;
-    static inline float s_Alpha = 0.0f;
-    static inline bool s_Visible = false;
-    static inline bool s_Fade = false;
-    static inline ZizavEngine::Color s_TintColor = {0.0f, 0.0f, 0.0f, 0.0f};
-    static inline bool s_ShutDown = false;
+    static inline std::int32_t requestCount = 0;
+    static inline std::int32_t previousCount = 0;
+    static inline RequestList* requests = nullptr;
+    static inline ZizavEngine::Renderer* overlayRenderer = nullptr;
+    static inline BackgroundOverlay* instance = nullptr;
+    static inline float alpha = 0.0f;
+    static inline bool visible = false;
+    static inline bool fade = false;
+    static inline ZizavEngine::Color tintColor = {0.0f, 0.0f, 0.0f, 0.0f};
+    static inline bool shutDown = false;
 };
 
 // Asks for the backdrop while its object is enabled.

@@ -329,8 +329,9 @@ void UnlockRevealMarker::Reveal()
         if (ZizavEngine::AnimationClip* clip = animation->get_clip(); IsAlive(clip))
             length = clip->get_length();
     }
-    if (auto* source = GetComponentOf<ZizavEngine::AudioSource>(RevealSound))
-        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(source);
+    // Silent without a sound manager up.
+    if (auto* source = GetComponentOf<ZizavEngine::AudioSource>(RevealSound); source != nullptr && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetStoredInstance()->PlaySound(source);
     if (IsAlive(RevealParticles))
         StartCoroutine(PlayParticlesAfter(length));
 }

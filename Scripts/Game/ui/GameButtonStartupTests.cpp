@@ -27,6 +27,7 @@
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -573,5 +574,34 @@ TEST_F(GameButtonStartup, AnUnlockMarkerLocksItsButtonRevealsItOnceWithItsSoundA
     ReleasePointer();
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, probe->pings);
+
+    // With no sound manager up, a reveal still runs, silently.
+    const char* silentKey = "button.test.silentMarker";
+    Cobblecart::UnlockRevealMarker* silent = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetPrefixedInt(silentKey, Cobblecart::UnlockRevealMarker::kLocked);
+        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SilentLock"));
+        child->get_transform()->set_parent(button->get_transform());
+        silent = Cobblecart::AddComponentTo<Cobblecart::UnlockRevealMarker>(child);
+        silent->Key = System::String::New(silentKey);
+        silent->RevealSound = marker->RevealSound;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(silent->Started);
+    using Sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>;
+    Cobblecart::GameSoundManager* sounds = Sounds::GetStoredInstance();
+    ASSERT_NE(nullptr, sounds);
+    std::int32_t state = -1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->get_gameObject()->SetActive(false);
+        Sounds::SetPersistentInstance(nullptr);
+        Cobblecart::GameProgress::SetPrefixedInt(silentKey, Cobblecart::UnlockRevealMarker::kToReveal);
+        silent->RefreshIfStarted();
+        state = Cobblecart::GameProgress::GetPrefixedInt2(silentKey);
+        sounds->get_gameObject()->SetActive(true);
+        Sounds::SetPersistentInstance(sounds);
+    }));
+    EXPECT_EQ(Cobblecart::UnlockRevealMarker::kRevealed, state);
+    EXPECT_FALSE(button->SuppressActivation);
 }
 }

@@ -491,9 +491,9 @@ TEST_F(GameMenuGatesStartup, CollectibleVariantsFollowTheOrderOfTheGameDataTable
         Cobblecart::BasePart* variant = set->GetVariant(i);
         names.push_back(Text(variant->get_gameObject()->get_name()));
         categories.push_back(variant->variantCategory);
-        offered.push_back(variant->stateFlagB);
+        offered.push_back(variant->flagA);
         variant->variantCategory = Cobblecart::CollectibleOrder::kCandidateCategory;
-        variant->stateFlagB = true;
+        variant->flagA = true;
     }
     // Not collected yet, whatever an earlier test collected.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -557,7 +557,7 @@ TEST_F(GameMenuGatesStartup, CollectibleVariantsFollowTheOrderOfTheGameDataTable
     for (std::int32_t i = 0; i < 2; ++i)
     {
         set->GetVariant(i)->variantCategory = categories[static_cast<std::size_t>(i)];
-        set->GetVariant(i)->stateFlagB = offered[static_cast<std::size_t>(i)];
+        set->GetVariant(i)->flagA = offered[static_cast<std::size_t>(i)];
     }
     if (!loaded)
         Cobblecart::GameDataTable::MarkUnloaded();

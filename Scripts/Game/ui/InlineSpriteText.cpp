@@ -44,7 +44,7 @@ std::string Number(float value)
 SpriteTokenRegistry* SpriteTokenRegistry::get_Instance()
 {
     // The level's own table first; else one made from the prefab among the resources.
-    return SceneOrResourceInstance(s_Instance, Manifest::SpriteTokens::kResourcePath);
+    return SceneOrResourceInstance(instance, Manifest::SpriteTokens::kResourcePath);
 }
 
 SpriteToken* SpriteTokenRegistry::FindToken(System::String* token)

@@ -43,14 +43,14 @@ public:
 
     // The registry, made once from its prefab among the resources; null without the prefab.
     static SpriteTokenRegistry* get_Instance();
-    static void set_Instance(SpriteTokenRegistry* value) { s_Instance = value; }
+    static void set_Instance(SpriteTokenRegistry* value) { instance = value; }
     SpriteToken* FindToken(System::String* token);
     System::Collections::Generic::List<System::String*>* GetTokens();
     DO2RUR_END
 
 private:
     // Static data is a root of the collector.
-    static inline SpriteTokenRegistry* s_Instance = nullptr;
+    static inline SpriteTokenRegistry* instance = nullptr;
 };
 
 class InlineSpriteText : public ZizavEngine::NuboBehaviour

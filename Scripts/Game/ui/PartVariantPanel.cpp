@@ -226,7 +226,7 @@ void PartVariantPanelEntry::Ctor(BasePart* part, PartVariantPanel* panel)
     (*categoryIndices)[0] = 0;
     count = 1;
     for (std::int32_t i = 0; set != nullptr && i < set->get_Count(); ++i)
-        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsOffered())
+        if (BasePart* variant = set->GetVariant(i); variant != nullptr && variant->IsMarked())
         {
             (*variants)[count] = variant;
             (*variantIndices)[count] = variant->customPartIndex;

@@ -52,6 +52,9 @@ void SheetCellQuad::SetCell(std::int32_t newColumn, std::int32_t newRow, std::in
     row = newRow;
     columnSpan = newColumnSpan;
     rowSpan = newRowSpan;
+    // A grid of no cells, or of cells under a texel, has no inset to divide by: the UVs stay.
+    if (gridSize <= 0 || gridSize > kSheetPixels)
+        return;
     const float g = float(gridSize);
     const float texels = float(kSheetPixels / gridSize);
     const float inset = 0.5f / (g * texels);
