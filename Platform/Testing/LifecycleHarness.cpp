@@ -153,7 +153,7 @@ LifecycleHarness::~LifecycleHarness()
     }
 }
 
-bool LifecycleHarness::Step(StepBody body)
+bool LifecycleHarness::Step(FunctionRef<void()> body)
 {
     if (Ended())
         return false;

@@ -4,13 +4,13 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/PropertyList.h"
+#include "Platform/Testing/FunctionRef.h"
 #include "Platform/Testing/StdoutCapture.h"
 #include "Platform/UI/Application.h"
 
 #include <functional>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace plat::testing
@@ -40,41 +40,6 @@ struct HarnessOptions
     // A home folder of the caller's, kept afterwards (a second run of the application finds
     // what the first left); empty for a fresh one that is removed.
     std::string homeFolder;
-};
-
-// The callable a step runs, referred to for the call alone (never kept). The booted suites hand
-// the harness thousands of lambdas: a std::function made from each compiles a dozen functions per
-// lambda type, this reference one call function and its constructor.
-class StepBody
-{
-public:
-    template<class Body, std::enable_if_t<!std::is_same_v<std::remove_cvref_t<Body>, StepBody> && std::is_object_v<std::remove_reference_t<Body>>, int> = 0>
-    StepBody(Body&& body) noexcept
-        : m_Body(const_cast<void*>(static_cast<const void*>(__builtin_addressof(body))))
-        , m_Call(&CallBody<std::remove_reference_t<Body>>)
-    {
-    }
-    StepBody(void (*function)()) noexcept
-        : m_Function(function)
-        , m_Call(&CallFunction)
-    {
-    }
-    void operator()() const { m_Call(*this); }
-
-private:
-    template<class Body>
-    static void CallBody(const StepBody& self)
-    {
-        (*static_cast<Body*>(self.m_Body))();
-    }
-    static void CallFunction(const StepBody& self) { self.m_Function(); }
-
-    union
-    {
-        void* m_Body;
-        void (*m_Function)();
-    };
-    void (*m_Call)(const StepBody&);
 };
 
 // Runs an application through its lifecycle on a manual clock, the way the system would, and
@@ -110,7 +75,7 @@ public:
     // The device turns to an orientation (1 to 4).
     bool Rotate(int orientation);
     // Any other entry, under the same observation.
-    bool Step(StepBody body);
+    bool Step(FunctionRef<void()> body);
 
     ManualClock& Clock() { return m_Clock; }
     const std::string& HomeFolder() const { return m_Home; }

@@ -171,7 +171,7 @@ protected:
                 rewards.push_back(result);
         return rewards;
     }
-    bool Step(plat::testing::StepBody step) { return harness->Step(step); }
+    bool Step(plat::testing::FunctionRef<void()> step) { return harness->Step(step); }
     // The network's live ad of a placement of its own, or null.
     static plat::ads::FBAd* LiveAd(const std::string& placementId)
     {
