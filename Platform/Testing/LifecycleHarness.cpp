@@ -153,7 +153,7 @@ LifecycleHarness::~LifecycleHarness()
     }
 }
 
-bool LifecycleHarness::Step(const std::function<void()>& body)
+bool LifecycleHarness::Step(FunctionRef<void()> body)
 {
     if (Ended())
         return false;

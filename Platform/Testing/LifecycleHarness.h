@@ -4,6 +4,7 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/PropertyList.h"
+#include "Platform/Testing/FunctionRef.h"
 #include "Platform/Testing/StdoutCapture.h"
 #include "Platform/UI/Application.h"
 
@@ -74,7 +75,7 @@ public:
     // The device turns to an orientation (1 to 4).
     bool Rotate(int orientation);
     // Any other entry, under the same observation.
-    bool Step(const std::function<void()>& body);
+    bool Step(FunctionRef<void()> body);
 
     ManualClock& Clock() { return m_Clock; }
     const std::string& HomeFolder() const { return m_Home; }

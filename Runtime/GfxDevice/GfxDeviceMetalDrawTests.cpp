@@ -181,6 +181,43 @@ TEST_F(MetalDrawTest, SamplersAreMadeOncePerKeyAndRepeatedBindsAreSkipped)
     m_Device->DeleteTexture(texture);
 }
 
+// Each vertex input's semantic names its channel and its attribute the slot it is read from;
+// what the device has no channel or slot for is passed over, a number too large for any integer
+// as well.
+TEST(MetalAttributeSemantics, InputsNameTheirChannelsAndOthersArePassedOver)
+{
+    struct Case
+    {
+        const char* source;
+        uint32_t mask;
+        int8_t attributes[8];
+    };
+    const Case cases[] = {
+        {"float3 POSITION0 [[ attribute(0) ]];", 0x1u, {0, -1, -1, -1, -1, -1, -1, -1}},
+        {"float3 NORMAL0[[attribute(2)]]; float4 COLOR0 \t[[\n attribute(5) ]]; float2 TEXCOORD3 [[ attribute(7) ]];", 0x46u,
+            {-1, 2, 5, -1, -1, -1, 7, -1}},
+        {"float4 TANGENT0 [[ attribute(30) ]]; float2 TEXCOORD1 [[ attribute(012) ]];", 0x90u, {-1, -1, -1, -1, 12, -1, -1, 30}},
+        // A channel named twice takes the later attribute.
+        {"POSITION0 [[ attribute(1) ]] POSITION0 [[ attribute(4) ]]", 0x1u, {4, -1, -1, -1, -1, -1, -1, -1}},
+        // No channel: an index the semantic lacks, two digits, a slot from 31 up, blanks inside
+        // the parentheses, a lone bracket, or a number past any integer.
+        {"TEXCOORD4 [[ attribute(1) ]] NORMAL1 [[ attribute(1) ]] TEXCOORD10 [[ attribute(1) ]]", 0u, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"POSITION0 [[ attribute(31) ]] COLOR0 [[ attribute( 1) ]] NORMAL0 [ attribute(1) ]", 0u, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        {"POSITION0 [[ attribute(99999999999999999999) ]]", 0u, {-1, -1, -1, -1, -1, -1, -1, -1}},
+        // Inside a longer name, and after a declaration that breaks off.
+        {"XTEXCOORD0 [[ attribute(3) ]] COLOR0 [[ attributeCOLOR0 [[ attribute(6) ]]", 0xcu, {-1, -1, 6, 3, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        int8_t attributes[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        uint32_t mask = 0;
+        ReadMetalAttributeSemantics(c.source, attributes, mask);
+        EXPECT_EQ(c.mask, mask) << c.source;
+        for (int channel = 0; channel < 8; ++channel)
+            EXPECT_EQ(c.attributes[channel], attributes[channel]) << c.source << " channel " << channel;
+    }
+}
+
 TEST_F(MetalDrawTest, ProgramBlobsCompileTheirEntryAndBadOnesAreRefused)
 {
     CreateGpuProgramOutput output;

@@ -5,10 +5,10 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Math/HalfConversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <sstream>
 
 namespace
@@ -167,34 +167,102 @@ bool GpuProgramMetal::CreateFromSource(int kind, const char* source, size_t leng
     return ok;
 }
 
-void GpuProgramMetal::ReadAttributeSemantics()
+namespace
 {
-    if (m_Kind != 1)
-        return;
-    // The translated vertex inputs name their channels: POSITION0 [[ attribute(0) ]] ...
-    static const std::regex kAttribute(R"((POSITION|NORMAL|COLOR|TEXCOORD|TANGENT)(\d)\s*\[\[\s*attribute\((\d+)\)\s*\]\])");
-    for (auto it = std::sregex_iterator(m_Source.begin(), m_Source.end(), kAttribute); it != std::sregex_iterator(); ++it)
+bool IsSourceSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsSourceDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+size_t SkipSourceSpace(const std::string& source, size_t at)
+{
+    while (at < source.size() && IsSourceSpace(source[at]))
+        ++at;
+    return at;
+}
+
+bool SourceHas(const std::string& source, size_t at, const char* text)
+{
+    const size_t length = std::strlen(text);
+    return source.size() - at >= length && source.compare(at, length, text) == 0;
+}
+
+// The vertex input declared at `at`: SEMANTIC<digit> [[ attribute(<number>) ]], blanks allowed
+// around the brackets. Its channel (-1 for a semantic the device has none for) and attribute
+// (31 for any number from 31 up), and where it ends; false where none starts there.
+bool ReadAttributeAt(const std::string& source, size_t at, int& channel, int& attribute, size_t& end)
+{
+    // The channel of each semantic's index 0, and how many indices it has.
+    struct Semantic
     {
-        const std::string semantic = (*it)[1].str();
-        const int index = std::stoi((*it)[2].str());
-        const int attribute = std::stoi((*it)[3].str());
-        int channel = -1;
-        if (semantic == "POSITION" && index == 0)
-            channel = 0;
-        else if (semantic == "NORMAL" && index == 0)
-            channel = 1;
-        else if (semantic == "COLOR" && index == 0)
-            channel = 2;
-        else if (semantic == "TEXCOORD" && index <= 3)
-            channel = 3 + index;
-        else if (semantic == "TANGENT" && index == 0)
-            channel = 7;
+        const char* name;
+        int channel;
+        int indices;
+    };
+    static const Semantic kSemantics[] = {{"POSITION", 0, 1}, {"NORMAL", 1, 1}, {"COLOR", 2, 1}, {"TEXCOORD", 3, 4}, {"TANGENT", 7, 1}};
+    for (const Semantic& semantic : kSemantics)
+    {
+        if (!SourceHas(source, at, semantic.name))
+            continue;
+        size_t next = at + std::strlen(semantic.name);
+        if (next >= source.size() || !IsSourceDigit(source[next]))
+            return false;
+        const int index = source[next++] - '0';
+        next = SkipSourceSpace(source, next);
+        if (!SourceHas(source, next, "[["))
+            return false;
+        next = SkipSourceSpace(source, next + 2);
+        if (!SourceHas(source, next, "attribute("))
+            return false;
+        next += std::strlen("attribute(");
+        if (next >= source.size() || !IsSourceDigit(source[next]))
+            return false;
+        attribute = 0;
+        for (; next < source.size() && IsSourceDigit(source[next]); ++next)
+            attribute = std::min(31, attribute * 10 + (source[next] - '0'));
+        if (!SourceHas(source, next, ")"))
+            return false;
+        next = SkipSourceSpace(source, next + 1);
+        if (!SourceHas(source, next, "]]"))
+            return false;
+        end = next + 2;
+        channel = index < semantic.indices ? semantic.channel + index : -1;
+        return true;
+    }
+    return false;
+}
+}
+
+void ReadMetalAttributeSemantics(const std::string& source, int8_t (&channelToAttribute)[8], uint32_t& channelMask)
+{
+    // The translated vertex inputs name their channels: POSITION0 [[ attribute(0) ]] ...
+    for (size_t at = 0; at < source.size();)
+    {
+        int channel = -1, attribute = 0;
+        size_t end = 0;
+        if (!ReadAttributeAt(source, at, channel, attribute, end))
+        {
+            ++at;
+            continue;
+        }
         if (channel >= 0 && attribute < 31)
         {
             channelToAttribute[channel] = int8_t(attribute);
             channelMask |= 1u << channel;
         }
+        at = end;
     }
+}
+
+void GpuProgramMetal::ReadAttributeSemantics()
+{
+    if (m_Kind == 1)
+        ReadMetalAttributeSemantics(m_Source, channelToAttribute, channelMask);
 }
 
 std::shared_ptr<plat::MTLFunction> GpuProgramMetal::GetFunction(uint32_t input, uint32_t output)

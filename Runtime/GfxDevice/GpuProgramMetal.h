@@ -60,6 +60,11 @@ private:
     int m_Kind = 0;
 };
 
+// The vertex channels a translated vertex source reads and the attribute each is read into, from
+// its inputs' semantics (POSITION0 [[ attribute(0) ]] ...): numbers from 31 up, and semantics the
+// device has no channel for, are passed over.
+void ReadMetalAttributeSemantics(const std::string& source, int8_t (&channelToAttribute)[8], uint32_t& channelMask);
+
 // Compiles the source with the remap defines ahead of it unless the key is the identity; logs
 // the compiler's error with the source.
 std::shared_ptr<plat::MTLLibrary> CompileLibrary(plat::MTLDevice& device, const char* source, size_t length, bool fastMath,

@@ -56,7 +56,7 @@ protected:
     static GfxDeviceMetal& Device() { return dynamic_cast<GfxDeviceMetal&>(GetRealGfxDevice()); }
     static plat::MTLDevice& MetalDevice() { return *Device().GetMetalDevice(); }
     static plat::MetalLayer& Layer() { return *DisplayManager::Instance().MainDisplay()->SurfaceMTL()->layer; }
-    static bool Step(const std::function<void()>& work) { return s_Harness->Step(work); }
+    static bool Step(plat::testing::FunctionRef<void()> work) { return s_Harness->Step(work); }
     static bool SceneIsActive(const char* name)
     {
         RuntimeScene* scene = GetSceneManager().GetActiveScene();

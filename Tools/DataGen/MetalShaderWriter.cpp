@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +22,326 @@ std::string Trim(const std::string& text)
 bool IsIdentifierChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Plain scanners for the writer's patterns of GLSL text: "word" characters are letters, digits
+// and '_', blanks the six ASCII spaces.
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsSpaceChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+size_t SkipSpaces(const std::string& text, size_t at)
+{
+    while (at < text.size() && IsSpaceChar(text[at]))
+        ++at;
+    return at;
+}
+
+size_t SkipWord(const std::string& text, size_t at)
+{
+    while (at < text.size() && IsWordChar(text[at]))
+        ++at;
+    return at;
+}
+
+size_t SkipDigits(const std::string& text, size_t at)
+{
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    return at;
+}
+
+bool HasAt(const std::string& text, size_t at, const char* part)
+{
+    const size_t length = std::char_traits<char>::length(part);
+    return at <= text.size() && text.size() - at >= length && text.compare(at, length, part) == 0;
+}
+
+// Where the precision word at `at` (highp, mediump, lowp) ends, or npos.
+size_t PrecisionEnd(const std::string& text, size_t at)
+{
+    for (const char* word : {"highp", "mediump", "lowp"})
+        if (HasAt(text, at, word))
+            return at + std::char_traits<char>::length(word);
+    return std::string::npos;
+}
+
+// Where `part` ends when it is at `at` and blanks follow it (at least one), past them; npos else.
+size_t PastWordAndSpaces(const std::string& text, size_t at, const char* part)
+{
+    if (!HasAt(text, at, part))
+        return std::string::npos;
+    const size_t end = at + std::char_traits<char>::length(part);
+    const size_t next = SkipSpaces(text, end);
+    return next == end ? std::string::npos : next;
+}
+
+// A declaration "[precision] type name[ [N] ];" split: false where the text is none. A leading
+// precision word is the type where nothing else would be.
+bool SplitDeclaration(const std::string& text, std::string& type, std::string& name, std::string& arraySize, bool& array)
+{
+    for (const bool withPrecision : {true, false})
+    {
+        size_t at = 0;
+        if (withPrecision)
+        {
+            const size_t end = PrecisionEnd(text, 0);
+            if (end == std::string::npos || (at = SkipSpaces(text, end)) == end)
+                continue;
+        }
+        const size_t typeEnd = SkipWord(text, at);
+        const size_t nameAt = SkipSpaces(text, typeEnd);
+        const size_t nameEnd = SkipWord(text, nameAt);
+        if (typeEnd == at || nameAt == typeEnd || nameEnd == nameAt)
+            continue;
+        size_t next = SkipSpaces(text, nameEnd);
+        bool sized = false;
+        size_t sizeAt = 0, sizeEnd = 0;
+        if (HasAt(text, next, "["))
+        {
+            sizeAt = SkipSpaces(text, next + 1);
+            sizeEnd = SkipDigits(text, sizeAt);
+            const size_t close = SkipSpaces(text, sizeEnd);
+            if (sizeEnd > sizeAt && HasAt(text, close, "]"))
+            {
+                sized = true;
+                next = SkipSpaces(text, close + 1);
+            }
+        }
+        if (!HasAt(text, next, ";") || next + 1 != text.size())
+            continue;
+        type = text.substr(at, typeEnd - at);
+        name = text.substr(nameAt, nameEnd - nameAt);
+        array = sized;
+        arraySize = sized ? text.substr(sizeAt, sizeEnd - sizeAt) : std::string();
+        return true;
+    }
+    return false;
+}
+
+// The name of the uniform block that "layout(std140) uniform NAME" opens, blanks allowed around
+// its parts; empty where the line opens none.
+std::string BlockOpened(const std::string& line)
+{
+    size_t at = HasAt(line, 0, "layout") ? SkipSpaces(line, 6) : std::string::npos;
+    at = at != std::string::npos && HasAt(line, at, "(") ? SkipSpaces(line, at + 1) : std::string::npos;
+    at = at != std::string::npos && HasAt(line, at, "std140") ? SkipSpaces(line, at + 6) : std::string::npos;
+    at = at != std::string::npos && HasAt(line, at, ")") ? SkipSpaces(line, at + 1) : std::string::npos;
+    at = at != std::string::npos ? PastWordAndSpaces(line, at, "uniform") : std::string::npos;
+    if (at == std::string::npos || SkipWord(line, at) != line.size() || at == line.size())
+        return std::string();
+    return line.substr(at);
+}
+
+// "uniform [precision] sampler2D|samplerCube|sampler3D NAME;" split into its kind and name; false
+// where the line declares no sampler.
+bool SplitSampler(const std::string& line, std::string& kind, std::string& name)
+{
+    size_t at = PastWordAndSpaces(line, 0, "uniform");
+    if (at == std::string::npos)
+        return false;
+    if (const size_t precision = PrecisionEnd(line, at); precision != std::string::npos)
+    {
+        const size_t next = SkipSpaces(line, precision);
+        if (next == precision)
+            return false;
+        at = next;
+    }
+    for (const char* sampler : {"sampler2D", "samplerCube", "sampler3D"})
+    {
+        const size_t nameAt = PastWordAndSpaces(line, at, sampler);
+        if (nameAt == std::string::npos)
+            continue;
+        const size_t nameEnd = SkipWord(line, nameAt);
+        const size_t semicolon = SkipSpaces(line, nameEnd);
+        if (nameEnd == nameAt || !HasAt(line, semicolon, ";") || semicolon + 1 != line.size())
+            return false;
+        kind = sampler;
+        name = line.substr(nameAt, nameEnd - nameAt);
+        return true;
+    }
+    return false;
+}
+
+// "[flat] [layout(location = N)] in|out DECLARATION" split: whether it is flat, "in" or "out", and
+// the declaration; false where the line declares no input or output.
+bool SplitInOut(const std::string& line, bool& flat, std::string& direction, std::string& declaration)
+{
+    size_t at = 0;
+    flat = false;
+    if (const size_t next = PastWordAndSpaces(line, 0, "flat"); next != std::string::npos)
+    {
+        flat = true;
+        at = next;
+    }
+    if (HasAt(line, at, "layout"))
+    {
+        size_t next = SkipSpaces(line, at + 6);
+        next = HasAt(line, next, "(") ? SkipSpaces(line, next + 1) : std::string::npos;
+        next = next != std::string::npos && HasAt(line, next, "location") ? SkipSpaces(line, next + 8) : std::string::npos;
+        next = next != std::string::npos && HasAt(line, next, "=") ? SkipSpaces(line, next + 1) : std::string::npos;
+        if (next != std::string::npos)
+        {
+            const size_t digitsEnd = SkipDigits(line, next);
+            const size_t close = SkipSpaces(line, digitsEnd);
+            next = digitsEnd > next && HasAt(line, close, ")") ? SkipSpaces(line, close + 1) : std::string::npos;
+        }
+        if (next == std::string::npos)
+            return false;
+        at = next;
+    }
+    for (const char* word : {"in", "out"})
+    {
+        const size_t rest = PastWordAndSpaces(line, at, word);
+        if (rest == std::string::npos)
+            continue;
+        if (line.find_first_of("\r\n", rest) != std::string::npos)
+            return false;
+        direction = word;
+        declaration = line.substr(rest);
+        return true;
+    }
+    return false;
+}
+
+// Where a run of blanks from `at` that ends in a line break is followed by '{', past the brace;
+// npos where it is not.
+size_t PastLineAndBrace(const std::string& text, size_t at)
+{
+    const size_t end = SkipSpaces(text, at);
+    if (end == at || text[end - 1] != '\n' || !HasAt(text, end, "{"))
+        return std::string::npos;
+    return end + 1;
+}
+
+// Where a parameter list "(...)" on one line at `at` ends, past its parenthesis; npos where none
+// is there.
+size_t PastOneLineParameters(const std::string& text, size_t at)
+{
+    if (!HasAt(text, at, "("))
+        return std::string::npos;
+    const size_t close = text.find_first_of(")\n", at + 1);
+    return close != std::string::npos && text[close] == ')' ? close + 1 : std::string::npos;
+}
+
+// The name of the function whose definition "[precision] type name(...)" with its brace on the
+// next line starts at `at` (blanks and tabs ahead of it), and where the definition's brace ends;
+// false where none starts there.
+bool ReadDefinitionAt(const std::string& text, size_t at, std::string& name, size_t& end)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    for (const bool withPrecision : {true, false})
+    {
+        size_t typeAt = at;
+        if (withPrecision)
+        {
+            const size_t precision = PrecisionEnd(text, at);
+            if (precision == std::string::npos || (typeAt = SkipSpaces(text, precision)) == precision)
+                continue;
+        }
+        const size_t typeEnd = SkipWord(text, typeAt);
+        const size_t nameAt = SkipSpaces(text, typeEnd);
+        const size_t nameEnd = SkipWord(text, nameAt);
+        if (typeEnd == typeAt || nameAt == typeEnd || nameEnd == nameAt)
+            continue;
+        const size_t parameters = PastOneLineParameters(text, SkipSpaces(text, nameEnd));
+        const size_t brace = parameters != std::string::npos ? PastLineAndBrace(text, parameters) : std::string::npos;
+        if (brace == std::string::npos)
+            continue;
+        name = text.substr(nameAt, nameEnd - nameAt);
+        end = brace;
+        return true;
+    }
+    return false;
+}
+
+// The names of the functions the code defines, each definition at the start of a line (or of
+// the code), in order.
+std::vector<std::string> DefinedFunctions(const std::string& code)
+{
+    std::vector<std::string> names;
+    std::string name;
+    size_t end = 0;
+    size_t at = 0;
+    if (ReadDefinitionAt(code, 0, name, end))
+    {
+        names.push_back(name);
+        at = end;
+    }
+    for (at = code.find('\n', at); at != std::string::npos; at = code.find('\n', at))
+    {
+        if (ReadDefinitionAt(code, at + 1, name, end))
+        {
+            names.push_back(name);
+            at = end;
+        }
+        else
+            ++at;
+    }
+    return names;
+}
+
+// Whether a word of its own could start at `at`: no word character before it.
+bool StartsWord(const std::string& text, size_t at)
+{
+    return at == 0 || !IsWordChar(text[at - 1]);
+}
+
+// The code with each definition of the function, "name(...)" with its brace on the next line,
+// marked: the marker after the name.
+std::string MarkDefinitions(const std::string& code, const std::string& function, const std::string& marker)
+{
+    std::string marked;
+    marked.reserve(code.size());
+    for (size_t at = 0; at < code.size();)
+    {
+        if (StartsWord(code, at) && HasAt(code, at, function.c_str()))
+        {
+            const size_t open = SkipSpaces(code, at + function.size());
+            const size_t parameters = PastOneLineParameters(code, open);
+            const size_t brace = parameters != std::string::npos ? PastLineAndBrace(code, parameters) : std::string::npos;
+            if (brace != std::string::npos)
+            {
+                marked += function + marker + code.substr(open, brace - open);
+                at = brace;
+                continue;
+            }
+        }
+        marked += code[at++];
+    }
+    return marked;
+}
+
+// The code with each `word` of its own that blanks and then `end` follow (an empty `end`: at
+// least one blank) replaced, with those blanks and `end`, by `replacement`.
+std::string ReplaceWordAndEnd(const std::string& code, const char* word, const char* end, const std::string& replacement)
+{
+    std::string replaced;
+    replaced.reserve(code.size());
+    const size_t length = std::char_traits<char>::length(word);
+    for (size_t at = 0; at < code.size();)
+    {
+        if (StartsWord(code, at) && HasAt(code, at, word))
+        {
+            const size_t blanks = SkipSpaces(code, at + length);
+            const bool matched = *end != '\0' ? HasAt(code, blanks, end) : blanks > at + length;
+            if (matched)
+            {
+                replaced += replacement;
+                at = blanks + std::char_traits<char>::length(end);
+                continue;
+            }
+        }
+        replaced += code[at++];
+    }
+    return replaced;
 }
 
 // Evaluates a conditional's expression of defined(NAME), !, &&, || and parentheses.
@@ -176,15 +495,13 @@ struct Sampler
 // Splits "prec type name[N]" after its storage words are gone.
 Uniform ReadDeclaration(const std::string& text)
 {
-    static const std::regex kDeclaration(R"(^(?:(?:highp|mediump|lowp)\s+)?(\w+)\s+(\w+)\s*(?:\[\s*(\d+)\s*\])?\s*;$)");
-    std::smatch match;
     const std::string trimmed = Trim(text);
-    if (!std::regex_match(trimmed, match, kDeclaration))
-        throw std::runtime_error("unreadable declaration: " + trimmed);
     Uniform uniform;
-    uniform.type = match[1].str();
-    uniform.name = match[2].str();
-    uniform.arraySize = match[3].matched ? uint32_t(std::stoul(match[3].str())) : 0;
+    std::string arraySize;
+    bool array = false;
+    if (!SplitDeclaration(trimmed, uniform.type, uniform.name, arraySize, array))
+        throw std::runtime_error("unreadable declaration: " + trimmed);
+    uniform.arraySize = array ? uint32_t(std::stoul(arraySize)) : 0;
     return uniform;
 }
 
@@ -297,12 +614,13 @@ bool Mentions(const std::string& code, const std::string& name)
 // The vertex channel of an input's semantic (POSITION0 ...), or -1.
 int ChannelOf(const std::string& semantic)
 {
-    static const std::regex kSemantic(R"(^(POSITION|NORMAL|COLOR|TEXCOORD|TANGENT)(\d)$)");
-    std::smatch match;
-    if (!std::regex_match(semantic, match, kSemantic))
+    std::string kind;
+    for (const char* name : {"POSITION", "NORMAL", "COLOR", "TEXCOORD", "TANGENT"})
+        if (semantic.size() == std::char_traits<char>::length(name) + 1 && HasAt(semantic, 0, name))
+            kind = name;
+    if (kind.empty() || SkipDigits(semantic, kind.size()) != semantic.size())
         return -1;
-    const std::string kind = match[1].str();
-    const int index = std::stoi(match[2].str());
+    const int index = semantic.back() - '0';
     if (kind == "TEXCOORD")
         return index <= 3 ? 3 + index : -1;
     if (index != 0)
@@ -447,9 +765,6 @@ Sampler SamplerOf(const std::string& kind, const std::string& name)
 // inside a function stays code.
 GLSLProgram ReadTopLevel(const std::string& flat)
 {
-    static const std::regex kBlock(R"(^layout\s*\(\s*std140\s*\)\s*uniform\s+(\w+)$)");
-    static const std::regex kSampler(R"(^uniform\s+(?:(?:highp|mediump|lowp)\s+)?(sampler2D|samplerCube|sampler3D)\s+(\w+)\s*;$)");
-    static const std::regex kInOut(R"(^(flat\s+)?(?:layout\s*\(\s*location\s*=\s*\d+\s*\)\s*)?(in|out)\s+(.*)$)");
     GLSLProgram program;
     std::istringstream lines(flat);
     std::string line;
@@ -459,7 +774,6 @@ GLSLProgram ReadTopLevel(const std::string& flat)
     while (std::getline(lines, line))
     {
         const std::string trimmed = Trim(line);
-        std::smatch match;
         if (openBlock != nullptr)
         {
             if (trimmed == "{")
@@ -474,16 +788,17 @@ GLSLProgram ReadTopLevel(const std::string& flat)
         }
         if (depth == 0)
         {
-            if (std::regex_match(trimmed, match, kBlock))
+            if (const std::string block = BlockOpened(trimmed); !block.empty())
             {
-                program.blocks.push_back({match[1].str(), {}});
+                program.blocks.push_back({block, {}});
                 openBlock = &program.blocks.back();
                 blockBody = false;
                 continue;
             }
-            if (std::regex_match(trimmed, match, kSampler))
+            std::string kind, name;
+            if (SplitSampler(trimmed, kind, name))
             {
-                program.samplers.push_back(SamplerOf(match[1].str(), match[2].str()));
+                program.samplers.push_back(SamplerOf(kind, name));
                 continue;
             }
             if (trimmed.compare(0, 8, "uniform ") == 0)
@@ -491,11 +806,13 @@ GLSLProgram ReadTopLevel(const std::string& flat)
                 program.uniforms.push_back(ReadDeclaration(trimmed.substr(8)));
                 continue;
             }
-            if (std::regex_match(trimmed, match, kInOut))
+            bool flat = false;
+            std::string direction, declaration;
+            if (SplitInOut(trimmed, flat, direction, declaration))
             {
-                const Uniform declared = ReadDeclaration(match[3].str());
-                Varying varying {declared.type, declared.name, match[1].matched};
-                (match[2].str() == "in" ? program.inputs : program.outputs).push_back(varying);
+                const Uniform declared = ReadDeclaration(declaration);
+                Varying varying {declared.type, declared.name, flat};
+                (direction == "in" ? program.inputs : program.outputs).push_back(varying);
                 continue;
             }
             if (trimmed.compare(0, 10, "precision ") == 0)
@@ -543,15 +860,14 @@ struct HelperResources
 // buffers, input and textures, and each call of it passes them on.
 std::string PassToHelpers(std::string code, const HelperResources& resources)
 {
-    static const std::regex kHelper(R"((^|\n)[ \t]*(?:(?:highp|mediump|lowp)\s+)?\w+\s+(\w+)\s*\([^)\n]*\)\s*\n\{)");
     std::vector<std::string> helpers;
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), kHelper); it != std::sregex_iterator(); ++it)
-        if ((*it)[2].str() != "main")
-            helpers.push_back((*it)[2].str());
+    for (const std::string& function : DefinedFunctions(code))
+        if (function != "main")
+            helpers.push_back(function);
     // Definitions are marked first, which keeps the calls' rewrite off them.
     const std::string kMarker = "#DEF";
     for (const std::string& helper : helpers)
-        code = std::regex_replace(code, std::regex("\\b" + helper + "\\s*\\(([^)\\n]*)\\)(\\s*\\n\\{)"), helper + kMarker + "($1)$2");
+        code = MarkDefinitions(code, helper, kMarker);
     for (const std::string& helper : helpers)
         code = RewriteCalls(code, helper, [&](const std::vector<std::string>& arguments) {
             std::vector<std::string> all = resources.arguments;
@@ -594,8 +910,9 @@ std::string RewriteBuiltins(std::string code)
                 throw std::runtime_error(function + " with " + std::to_string(a.size()) + " arguments");
             return "(" + a[0] + " " + op + " " + a[1] + ")";
         });
-    code = std::regex_replace(code, std::regex(R"(\bdiscard\s*;)"), "discard_fragment();");
-    code = std::regex_replace(code, std::regex(R"(\b(highp|mediump|lowp)\s+)"), "");
+    code = ReplaceWordAndEnd(code, "discard", ";", "discard_fragment();");
+    for (const char* precision : {"highp", "mediump", "lowp"})
+        code = ReplaceWordAndEnd(code, precision, "", "");
     return RewriteIdentifiers(code, TypeWords());
 }
 
@@ -618,7 +935,7 @@ std::string WithEntryPoint(const std::string& code, bool vertex, const std::stri
     if (close == std::string::npos)
         throw std::runtime_error("unbalanced main function");
     std::string body = code.substr(open + 1, close - open - 1);
-    body = std::regex_replace(body, std::regex(R"(\breturn\s*;)"), "return output;");
+    body = ReplaceWordAndEnd(body, "return", ";", "return output;");
     const std::string entry = std::string(vertex ? "vertex " : "fragment ") + outputType + " " + kMetalEntryName + "(" + JoinList(parameters) +
                               ")\n{\n    " + outputType + " output = {};" + body + "    return output;\n}\n";
     return code.substr(0, mainAt) + entry + code.substr(close + 1);

@@ -8,6 +8,7 @@
 #include "Platform/Ads/Vungle.h"
 #include "Platform/Ads/ZizavAds.h"
 #include "Platform/Core/OpenURL.h"
+#include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/WebView/WebPage.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/ads/LevelAdPlacement.h"
@@ -170,7 +171,7 @@ protected:
                 rewards.push_back(result);
         return rewards;
     }
-    bool Step(const std::function<void()>& step) { return harness->Step(step); }
+    bool Step(plat::testing::FunctionRef<void()> step) { return harness->Step(step); }
     // The network's live ad of a placement of its own, or null.
     static plat::ads::FBAd* LiveAd(const std::string& placementId)
     {

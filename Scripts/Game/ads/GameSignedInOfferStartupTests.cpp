@@ -6,6 +6,7 @@
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/ServiceDocuments.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -68,7 +69,7 @@ protected:
         harness = NewGameHarness(*bundle);
         ASSERT_TRUE(BootGamePlayer(*harness)) << harness->AbortReason().value_or("");
     }
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
+    bool FramesUntil(plat::testing::FunctionRef<bool()> done, int frames = 3000)
     {
         return FramesWithPausesUntil(*harness, done, frames);
     }

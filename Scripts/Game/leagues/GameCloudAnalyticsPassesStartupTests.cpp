@@ -1,5 +1,6 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
+#include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 
@@ -26,7 +27,7 @@ TEST_F(GameCloudStartup, TheGamesAnalyticsPassesComeEveryTenSecondsInTheFirstMin
     };
     // Run-loop turns with the clock standing: the dispatcher's thread and the backend go on in
     // real time. True once `done`; false after `seconds` of real time.
-    const auto standingUntil = [&](const std::function<bool()>& done, double seconds) {
+    const auto standingUntil = [&](plat::testing::FunctionRef<bool()> done, double seconds) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done() && std::chrono::steady_clock::now() < end)
         {

@@ -1,5 +1,6 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
+#include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -18,7 +19,7 @@ TEST_F(GameCloudStartup, TheProgressStoreWritesAndReadsTheCloudByItsLocationBits
     ASSERT_TRUE(FramesUntil(AtMainMenu));
     // Sends a cloud read, waits for its answer, and again until the answer is the one expected
     // (a write before it may still be on its way).
-    const auto readUntil = [&](const std::function<void()>& send, const std::function<bool()>& expected) {
+    const auto readUntil = [&](const std::function<void()>& send, plat::testing::FunctionRef<bool()> expected) {
         for (int attempt = 0; attempt < 20; ++attempt)
         {
             send();

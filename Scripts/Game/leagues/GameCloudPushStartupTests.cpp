@@ -1,5 +1,6 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
+#include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
@@ -30,7 +31,7 @@ TEST_F(GameCloudStartup, PushRegistersTheDeviceAndOpenedNotificationsAreReported
     EXPECT_EQ("", GameServices::get_PlayerIdentifier()->ToUtf8());
 
     // Quarter-second frames, for the waits of many game seconds.
-    const auto quarterFramesUntil = [&](const std::function<bool()>& done) {
+    const auto quarterFramesUntil = [&](plat::testing::FunctionRef<bool()> done) {
         for (int frame = 0; frame < 1000 && !done(); ++frame)
         {
             if (!harness->Frames(1, 0.25))

@@ -13,6 +13,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
+#include "Platform/Testing/FunctionRef.h"
 #include "Platform/UI/Screen.h"
 #include "Tessel/util/JSON.h"
 #include "Platform/UI/Touch.h"
@@ -201,7 +202,7 @@ protected:
         Cobblecart::BackendLinkWrapper::set_Linker(nullptr);
     }
     // Frames with a pause after each, for the SDK's answers over the loopback.
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
+    bool FramesUntil(plat::testing::FunctionRef<bool()> done, int frames = 3000)
     {
         return FramesWithPausesUntil(*harness, done, frames);
     }

@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Sections.h"
 #include "Content/Manifest/StoreCatalogue.h"
+#include "Platform/Testing/FunctionRef.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -104,7 +105,7 @@ protected:
     }
 
     // Frames until the condition holds, at most `limit`.
-    static bool FramesUntil(const std::function<bool()>& condition, int limit)
+    static bool FramesUntil(plat::testing::FunctionRef<bool()> condition, int limit)
     {
         for (int i = 0; i < limit; ++i)
         {

@@ -4,6 +4,7 @@
 
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Feeding.h"
+#include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
@@ -129,7 +130,7 @@ protected:
 
     static std::string ActiveScene() { return Utf8(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()); }
 
-    static bool WaitFor(const std::function<bool()>& done, int frames = 1200)
+    static bool WaitFor(plat::testing::FunctionRef<bool()> done, int frames = 1200)
     {
         for (int frame = 0; frame < frames; ++frame)
         {

@@ -4,6 +4,7 @@
 // store's prices and coin costs, the badges the data table marks, and buy through the store or
 // with coins; the shop's timed events run by the game clock's dates.
 // Runs in a process of its own.
+#include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -1627,7 +1628,7 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     // The host hands the panel the session's ads service.
     EXPECT_EQ(&service, panel->get_Ads());
     std::vector<std::int32_t> modes;
-    const auto runUntil = [&](const std::function<bool()>& done, int maxFrames) {
+    const auto runUntil = [&](plat::testing::FunctionRef<bool()> done, int maxFrames) {
         for (int frame = 0; frame < maxFrames && !done(); ++frame)
         {
             if (!s_Harness->Frames(1))

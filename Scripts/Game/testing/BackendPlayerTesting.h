@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Testing/BackendProcess.h"
+#include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
@@ -55,7 +56,7 @@ protected:
     static void ScriptedReachability(Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(true); }
 
     // Frames of the player, each with time for the backend's answers, until `done` holds.
-    bool FramesUntil(const std::function<bool()>& done, int frames = 3000)
+    bool FramesUntil(plat::testing::FunctionRef<bool()> done, int frames = 3000)
     {
         return FramesWithPausesUntil(*harness, done, frames);
     }

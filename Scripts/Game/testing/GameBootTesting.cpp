@@ -79,7 +79,7 @@ void RemoveBundle(std::filesystem::path*& bundle)
     bundle = nullptr;
 }
 
-bool FramesWithPausesUntil(plat::testing::LifecycleHarness& harness, const std::function<bool()>& done, int frames)
+bool FramesWithPausesUntil(plat::testing::LifecycleHarness& harness, plat::testing::FunctionRef<bool()> done, int frames)
 {
     for (int frame = 0; frame < frames && !done(); ++frame)
     {

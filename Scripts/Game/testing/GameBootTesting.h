@@ -3,6 +3,7 @@
 // The game's booted suites: the player on a copy of the data set in a folder of its own, booted
 // on the shell's harness, and its end.
 
+#include "Platform/Testing/FunctionRef.h"
 #include "Platform/Testing/LifecycleHarness.h"
 
 #include <filesystem>
@@ -37,4 +38,4 @@ void RemoveBundle(std::filesystem::path*& bundle);
 // Frames with a short pause after each, for answers over the loopback, until `done` holds (false
 // when a frame fails). The bound is in frames, not seconds: the player's own work between the
 // answers is frames, which a loaded machine makes slower but not fewer.
-bool FramesWithPausesUntil(plat::testing::LifecycleHarness& harness, const std::function<bool()>& done, int frames = 3000);
+bool FramesWithPausesUntil(plat::testing::LifecycleHarness& harness, plat::testing::FunctionRef<bool()> done, int frames = 3000);
