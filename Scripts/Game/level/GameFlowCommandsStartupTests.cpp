@@ -3,6 +3,7 @@
 // side views, the interstitial between levels, the episode's own music and achievements, and the
 // menu command's one-time prompt.
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/contraption/GridPart.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -1934,6 +1935,64 @@ TEST_F(GameFlowCommandsStartup, MarkerAchievementsCountThePartTypesCarryingEachM
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(expected[k], reporter->GetProgress(System::String::New(Achievements::kMachineAchievements[k + 1].id))) << k;
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
+}
+
+// A finished level's machine earns the rotor achievement only when rotors and its core (and
+// parts of type 32) make up all of it, and the lone-core one only while its core has no part
+// linked to it.
+TEST_F(GameFlowCommandsStartup, TheFinishedMachinesAchievementsAskForRotorsOnlyAndACoreWithNothingLinked)
+{
+    namespace Achievements = Manifest::Achievements;
+    ASSERT_NE(nullptr, OpenLevelScene());
+    Cobblecart::LevelManager* before = CurrentLevel();
+    bool asked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New("Summit")); }));
+    ASSERT_TRUE(asked);
+    Cobblecart::LevelManager* level = WaitForBuilding(before);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->GetGameModeValueA();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartOfType10();
+    ASSERT_NE(nullptr, core);
+    Cobblecart::BasePart* other = nullptr;
+    for (std::int32_t i = 0; i < machine->GetPartCount() && other == nullptr; ++i)
+        if (machine->GetPart(i) != core && machine->GetPart(i)->partType != Manifest::PartTypes::kRotor)
+            other = machine->GetPart(i);
+    ASSERT_NE(nullptr, other) << "a machine of more than rotors";
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetStoredInstance();
+    ASSERT_NE(nullptr, reporter);
+    const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
+    ASSERT_EQ(0.0, progress(Achievements::kRotorMachine));
+    ASSERT_EQ(0.0, progress(Achievements::kUnlinkedCore));
+    // A part linked to the core: neither is earned by this machine.
+    ASSERT_EQ(nullptr, core->get_LinkedPart()) << "the solution's core carries nothing";
+    Cobblecart::GridPart* linked = &other->Grid();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core->Grid().linkedPart = linked;
+        Cobblecart::LevelCompleteScreen::ReportMachineAchievements(machine);
+    }));
+    EXPECT_EQ(0.0, progress(Achievements::kRotorMachine));
+    EXPECT_EQ(0.0, progress(Achievements::kUnlinkedCore));
+    // Nothing linked, every other part a rotor: both.
+    std::vector<std::pair<Cobblecart::BasePart*, std::int32_t>> types;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core->Grid().linkedPart = nullptr;
+        for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != core)
+            {
+                types.push_back({part, part->partType});
+                part->partType = Manifest::PartTypes::kRotor;
+            }
+        Cobblecart::LevelCompleteScreen::ReportMachineAchievements(machine);
+        for (const auto& [part, type] : types)
+            part->partType = type;
+    }));
+    EXPECT_EQ(100.0, progress(Achievements::kRotorMachine));
+    EXPECT_EQ(100.0, progress(Achievements::kUnlinkedCore));
 }
 
 // The flow spawns the prefab the progress store names at (0, 0, 10); without a name, or with one
