@@ -9,6 +9,9 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -508,6 +511,58 @@ TEST_F(GameBreakablesStartup, AFloaterLetsGoOnItsOwnersReleaseOfEitherOwnerTypeA
 }
 namespace
 {
+// Only an empty key darkens the object's own material and stops its animation; a key of one
+// space, or a real one, leaves both alone. Any renderer carries the look.
+TEST_F(GameBreakablesStartup, AnEmptyKeyAloneDarkensTheObjectAndStopsItsAnimation)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    ZizavEngine::Material* borrowed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Renderer>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length() && borrowed == nullptr; ++i)
+            if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*found)[i]); Cobblecart::IsAlive(renderer) && Cobblecart::IsAlive(renderer->get_sharedMaterial()))
+                borrowed = renderer->get_sharedMaterial();
+    }));
+    ASSERT_NE(nullptr, borrowed);
+    System::String* colour = System::String::New(Manifest::Breakables::kEmptyKeyColour);
+    struct Case
+    {
+        const char* key;
+        bool mesh;
+        bool darkened;
+    };
+    for (const Case& c : {Case {"", true, true}, Case {"", false, true}, Case {" ", true, false}, Case {"Gold", false, false}})
+    {
+        SCOPED_TRACE(std::string("key '") + c.key + (c.mesh ? "' on a mesh" : "' on a sprite"));
+        ZizavEngine::GameObject* holder = nullptr;
+        ZizavEngine::Renderer* renderer = nullptr;
+        ZizavEngine::Animation* animation = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("KeyedObject"));
+            holder->SetActive(false);
+            if (c.mesh)
+                renderer = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(holder);
+            else
+                renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+            auto* look = plat::do2rur::New<ZizavEngine::Material>(borrowed);
+            look->SetColor(colour, ZizavEngine::Color {1.0f, 1.0f, 1.0f, 1.0f});
+            renderer->set_sharedMaterial(look);
+            animation = Cobblecart::AddComponentTo<ZizavEngine::Animation>(holder);
+            auto* style = Cobblecart::AddComponentTo<Cobblecart::EmptyKeyStyle>(holder);
+            style->key = System::String::New(c.key);
+            holder->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Color shown = renderer->get_sharedMaterial()->GetColor(colour);
+        EXPECT_EQ(c.darkened ? 0.0f : 1.0f, shown.r);
+        EXPECT_EQ(c.darkened ? 0.0f : 1.0f, shown.g);
+        EXPECT_EQ(c.darkened ? 0.0f : 1.0f, shown.b);
+        EXPECT_EQ(1.0f, shown.a);
+        EXPECT_EQ(!c.darkened, animation->get_enabled());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+    }
+}
+
 TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWhenSetTo)
 {
     ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
