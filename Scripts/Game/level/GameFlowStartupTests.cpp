@@ -567,14 +567,30 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     note();
     const size_t keptAtStart = filled.size();
     bool sawFlight = false;
+    // The rig slides in for its full time, and the first unit is taken up the frame after.
+    ASSERT_FALSE(level->get_UseCustomTimings());
+    float assembling = 0.0f;
+    float phaseOneAt = -1.0f;
+    float firstTaken = -1.0f;
+    float step = 0.0f;
     for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::GameState::StoredLayoutAssembly; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
+        step = ZizavEngine::Time::get_deltaTime();
+        assembling += step;
         sawFlight = sawFlight || ZizavEngine::GameObject::Find(System::String::New(Level::kDeliveredPart)) != nullptr || level->get_AssemblyPhase() == 1;
         note();
+        if (phaseOneAt < 0.0f && level->get_AssemblyPhase() >= 1)
+            phaseOneAt = assembling;
+        if (firstTaken < 0.0f && (level->get_AssemblyIndex() > 0 || Cobblecart::IsAlive(level->get_FlyingObject())))
+            firstTaken = assembling;
     }
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_TRUE(sawFlight);
+    ASSERT_GE(phaseOneAt, 0.0f);
+    ASSERT_GE(firstTaken, 0.0f);
+    EXPECT_GT(phaseOneAt, Cobblecart::LevelManager::kRigInEnd);
+    EXPECT_LE(firstTaken - phaseOneAt, 1.5f * step);
     EXPECT_FALSE(tray->get_Paused());
     EXPECT_TRUE(gui->get_InputEnabled());
     // The level's own machine stays; only the parts of the player's fly in.

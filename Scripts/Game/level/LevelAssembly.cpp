@@ -224,10 +224,8 @@ public:
             if (m_Level.assemblyTime <= rig)
                 MoveRig(true, dt, rig);
             else if (m_Level.assemblyTime > (m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigInEnd))
-            {
+                // The clock runs on: past the flight time already, the first part leaves at once.
                 m_Level.assemblyPhase = 1;
-                m_Level.assemblyTime = 0.0f;
-            }
             break;
         case 1:
             if (m_Level.currentPartCounter == nullptr)
