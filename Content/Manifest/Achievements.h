@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/Variants.h"
+
 namespace Manifest
 {
 // The ids of the achievements the game reports.
@@ -32,6 +35,13 @@ inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}
 // kind for the number of part types carrying it.
 inline constexpr PopAchievement kMachineAchievements[] = {{"cobblecart.parts_8", 8}, {"cobblecart.marker_0", 2}, {"cobblecart.marker_1", 2}, {"cobblecart.marker_2", 2},
     {"cobblecart.marker_3", 2}};
+// A finished level's machine built only of rotors, its core and parts of type 32 (at least one
+// rotor), and one whose core has no part linked to it.
+inline constexpr int kRotorMachineTypes[] = {PartTypes::kRotor, PartTypes::kCore, 32};
+inline constexpr const char* kRotorMachine = "cobblecart.rotors_only";
+inline constexpr const char* kUnlinkedCore = "cobblecart.core_alone";
+// The marker kinds, in the order of their achievements: the part tags the variants carry.
+inline constexpr const char* kMachineMarkers[] = {Variants::SoundTagA, Variants::SoundTagB, Variants::SoundTagC, Variants::AchievementTag};
 // Part variants unlocked: one per category 1, 2 and 3, complete once that many of the category
 // are unlocked, and one for unlocking a variant that carries the collector's tag.
 inline constexpr PopAchievement kVariantCategoryAchievements[3] = {{"cobblecart.variants_1", 1}, {"cobblecart.variants_2", 1}, {"cobblecart.variants_3", 3}};

@@ -18,6 +18,9 @@ inline constexpr const char* kDeliveryBox = "DeliveryBox";
 inline constexpr const char* kDeliveredPart = "DeliveredPart";
 inline constexpr const char* kBoxOpenClip = "BoxOpen";
 inline constexpr const char* kBoxCloseClip = "BoxClose";
+// The box's prefab in the level catalogue, and the clip a delivered part plays as it leaves it.
+inline constexpr const char* kDeliveryBoxPrefab = "DeliveryBoxPrefab";
+inline constexpr const char* kDeliveryClip = "PartDelivered";
 // The custom level whose stars the available-levels milestone does not ask for.
 inline constexpr const char* kExcusedCustomLevel = "Sandbox";
 inline constexpr int kSceneIndex = 2;

@@ -14,6 +14,7 @@
 #include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ void MakeAchievementThresholdContent(GameObject& holder, GameLevelContent& conte
         {Manifest::CarrierCreature::kAchievement, Manifest::CarrierCreature::kAchievementThreshold},
         {Manifest::SmallBehaviours::kIndicatorAchievement, Manifest::SmallBehaviours::kIndicatorAchievementThreshold},
     };
+    // The marker kinds' achievements follow the part count's.
+    for (std::size_t k = 1; k < std::size(Achievements::kMachineAchievements); ++k)
+        counts.emplace_back(Achievements::kMachineAchievements[k].id, Achievements::kMachineAchievements[k].threshold);
     for (const Achievements::PopAchievement& entry : Achievements::kVariantCategoryAchievements)
         counts.emplace_back(entry.id, entry.threshold);
     for (const Achievements::PopAchievement& entry : Manifest::Crates::kExplosionAchievements)

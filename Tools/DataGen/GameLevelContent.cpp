@@ -31,6 +31,10 @@
 #include "Tools/DataGen/SpriteFrameContent.h"
 #include "Tools/DataGen/SwitchableEffectContent.h"
 #include "Tools/DataGen/GameAnimationContent.h"
+#include "Tools/DataGen/SkeletonClipContent.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Tools/DataGen/RunButtonContent.h"
 #include "Tools/DataGen/LevelCompleteContent.h"
 #include "Tools/DataGen/DialogContent.h"
@@ -655,6 +659,7 @@ void MakePowerUpLabels(Cobblecart::LevelCatalog& catalog, GameObject& flowObject
 void AddCatalogPop(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 void MakePartEffects(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 void MakeMachineLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
+void MakeDeliveryLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content);
 ZizavEngine::AudioSource* WrapSource(AudioSource& source);
 ZizavEngine::AudioSource* MakeLibrarySound(Cobblecart::SoundLibrary& library, std::int32_t single, const char* name, float frequency, GameLevelContent& content,
     bool looping = false);
@@ -1224,6 +1229,32 @@ void MakeMachineLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, G
     catalog.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
     catalog.connectorPrefabA = makeConnector(Level::kConnectorA);
     catalog.connectorPrefabB = makeConnector(Level::kConnectorB);
+    MakeDeliveryLooks(catalog, spriteLook, content);
+}
+
+// The part delivery's box, a drawn crate that opens with a swell and closes by shrinking away,
+// and the pop that takes each delivered part out of it.
+void MakeDeliveryLooks(Cobblecart::LevelCatalog& catalog, Material& spriteLook, GameLevelContent& content)
+{
+    GameObject& box = MakeLevelObject(Level::kDeliveryBoxPrefab, Vector3f(0, -20, 0));
+    content.roots.push_back(&box);
+    AddObjects(content, box);
+    const float crate[4] = {0.62f, 0.42f, 0.22f, 1.0f};
+    const SpriteArt::Canvas picture = LevelArt::PartPicture(Manifest::PartTypes::kFrameBox, crate);
+    AttachContentPicture(box, Level::kDeliveryBoxPrefab, picture, float(picture.Width()), spriteLook, content);
+    const auto uniform = [](float s) { return Vector3f(s, s, 1.0f); };
+    AnimationClip& open = MakeScaleClip(Level::kBoxOpenClip, 0.45f, 1, {{0.0f, uniform(0.2f)}, {0.66f, uniform(1.15f)}, {1.0f, uniform(1.0f)}}, content);
+    AnimationClip& close = MakeScaleClip(Level::kBoxCloseClip, 0.6f, 1, {{0.0f, uniform(1.0f)}, {0.33f, uniform(1.1f)}, {1.0f, uniform(0.0f)}}, content);
+    Animation* animation = static_cast<Animation*>(AddComponent(box, TypeOf<Animation>()));
+    animation->SetPlayAutomatically(false);
+    for (AnimationClip* clip : {&open, &close})
+        animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+    animation->SetClip(&open);
+    content.objects.push_back(animation);
+    box.SetActive(false);
+    catalog.deliveryBoxPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
+    AnimationClip& pop = MakeScaleClip(Level::kDeliveryClip, 0.5f, 1, {{0.0f, uniform(0.0f)}, {0.5f, uniform(1.3f)}, {1.0f, uniform(1.0f)}}, content);
+    catalog.deliveryClip = static_cast<ZizavEngine::AnimationClip*>(Scripting::ScriptingWrapperFor(&pop));
 }
 
 // The parts' sound bank in the library, one prefab per set, with the balloons' pops.

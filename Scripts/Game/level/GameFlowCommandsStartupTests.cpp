@@ -3,6 +3,8 @@
 // side views, the interstitial between levels, the episode's own music and achievements, and the
 // menu command's one-time prompt.
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/contraption/GridPart.h"
+#include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -1871,6 +1873,126 @@ TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsIt
     ASSERT_TRUE(play());
     EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound));
+}
+
+// The run's start reports a marker kind's achievement by the number of part types carrying the
+// marker: types are counted once however many parts carry it, and a kind no part carries is not
+// reported at all.
+TEST_F(GameFlowCommandsStartup, MarkerAchievementsCountThePartTypesCarryingEachMarker)
+{
+    namespace Achievements = Manifest::Achievements;
+    ASSERT_NE(nullptr, OpenLevelScene());
+    Cobblecart::LevelManager* before = CurrentLevel();
+    bool asked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New("Summit")); }));
+    ASSERT_TRUE(asked);
+    Cobblecart::LevelManager* level = WaitForBuilding(before);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetStoredInstance();
+    auto* table = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    ASSERT_NE(nullptr, table);
+    std::int32_t thresholds[4] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int k = 0; k < 4; ++k)
+            thresholds[k] = table->GetThreshold(System::String::New(Achievements::kMachineAchievements[k + 1].id));
+    }));
+    // The machine's part types, with the parts of each.
+    std::vector<std::pair<std::int32_t, std::vector<Cobblecart::BasePart*>>> types;
+    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+    {
+        Cobblecart::BasePart* part = machine->GetPart(i);
+        auto found = std::find_if(types.begin(), types.end(), [&](const auto& entry) { return entry.first == part->partType; });
+        if (found == types.end())
+            types.push_back({part->partType, {part}});
+        else
+            found->second.push_back(part);
+    }
+    std::sort(types.begin(), types.end(), [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+    ASSERT_GE(types.size(), static_cast<std::size_t>(thresholds[0]));
+    ASSERT_GE(types[0].second.size(), 2u) << "a type of several parts";
+    ASSERT_GE(thresholds[1], 1);
+    const auto tag = [](Cobblecart::BasePart* part, const char* marker) {
+        part->tags = plat::do2rur::NewArray<System::String*>(1);
+        (*part->tags)[0] = System::String::New(marker);
+    };
+    // Marker 0 on one part of each of as many types as its threshold; marker 1 on every part of
+    // one type only; markers 2 and 3 on none.
+    for (std::int32_t t = 0; t < thresholds[0]; ++t)
+        tag(types[static_cast<std::size_t>(t)].second.back(), Achievements::kMachineMarkers[0]);
+    for (std::size_t p = 0; p + 1 < types[0].second.size(); ++p)
+        tag(types[0].second[p], Achievements::kMachineMarkers[1]);
+    for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(0.0, reporter->GetProgress(System::String::New(Achievements::kMachineAchievements[k + 1].id))) << k;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPlay}); }));
+    EXPECT_EQ(Cobblecart::GameState::Running, level->get_GameState());
+    const double expected[4] = {100.0, thresholds[1] <= 1 ? 100.0 : 0.0, 0.0, 0.0};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(expected[k], reporter->GetProgress(System::String::New(Achievements::kMachineAchievements[k + 1].id))) << k;
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::Building); }));
+}
+
+// A finished level's machine earns the rotor achievement only when rotors and its core (and
+// parts of type 32) make up all of it, and the lone-core one only while its core has no part
+// linked to it.
+TEST_F(GameFlowCommandsStartup, TheFinishedMachinesAchievementsAskForRotorsOnlyAndACoreWithNothingLinked)
+{
+    namespace Achievements = Manifest::Achievements;
+    ASSERT_NE(nullptr, OpenLevelScene());
+    Cobblecart::LevelManager* before = CurrentLevel();
+    bool asked = false;
+    ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New("Summit")); }));
+    ASSERT_TRUE(asked);
+    Cobblecart::LevelManager* level = WaitForBuilding(before);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->GetGameModeValueA();
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartOfType10();
+    ASSERT_NE(nullptr, core);
+    Cobblecart::BasePart* other = nullptr;
+    for (std::int32_t i = 0; i < machine->GetPartCount() && other == nullptr; ++i)
+        if (machine->GetPart(i) != core && machine->GetPart(i)->partType != Manifest::PartTypes::kRotor)
+            other = machine->GetPart(i);
+    ASSERT_NE(nullptr, other) << "a machine of more than rotors";
+    Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetStoredInstance();
+    ASSERT_NE(nullptr, reporter);
+    const auto progress = [&](const char* id) { return reporter->GetProgress(System::String::New(id)); };
+    ASSERT_EQ(0.0, progress(Achievements::kRotorMachine));
+    ASSERT_EQ(0.0, progress(Achievements::kUnlinkedCore));
+    // A part linked to the core: neither is earned by this machine.
+    ASSERT_EQ(nullptr, core->get_LinkedPart()) << "the solution's core carries nothing";
+    Cobblecart::GridPart* linked = &other->Grid();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core->Grid().linkedPart = linked;
+        Cobblecart::LevelCompleteScreen::ReportMachineAchievements(machine);
+    }));
+    EXPECT_EQ(0.0, progress(Achievements::kRotorMachine));
+    EXPECT_EQ(0.0, progress(Achievements::kUnlinkedCore));
+    // Nothing linked, every other part a rotor: both.
+    std::vector<std::pair<Cobblecart::BasePart*, std::int32_t>> types;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core->Grid().linkedPart = nullptr;
+        for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != core)
+            {
+                types.push_back({part, part->partType});
+                part->partType = Manifest::PartTypes::kRotor;
+            }
+        Cobblecart::LevelCompleteScreen::ReportMachineAchievements(machine);
+        for (const auto& [part, type] : types)
+            part->partType = type;
+    }));
+    EXPECT_EQ(100.0, progress(Achievements::kRotorMachine));
+    EXPECT_EQ(100.0, progress(Achievements::kUnlinkedCore));
 }
 
 // The flow spawns the prefab the progress store names at (0, 0, 10); without a name, or with one

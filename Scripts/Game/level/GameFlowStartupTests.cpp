@@ -15,6 +15,7 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Content/Manifest/Level.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Game/level/VariantSet.h"
@@ -566,14 +567,30 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     note();
     const size_t keptAtStart = filled.size();
     bool sawFlight = false;
+    // The rig slides in for its full time, and the first unit is taken up the frame after.
+    ASSERT_FALSE(level->get_UseCustomTimings());
+    float assembling = 0.0f;
+    float phaseOneAt = -1.0f;
+    float firstTaken = -1.0f;
+    float step = 0.0f;
     for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::GameState::StoredLayoutAssembly; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
+        step = ZizavEngine::Time::get_deltaTime();
+        assembling += step;
         sawFlight = sawFlight || ZizavEngine::GameObject::Find(System::String::New(Level::kDeliveredPart)) != nullptr || level->get_AssemblyPhase() == 1;
         note();
+        if (phaseOneAt < 0.0f && level->get_AssemblyPhase() >= 1)
+            phaseOneAt = assembling;
+        if (firstTaken < 0.0f && (level->get_AssemblyIndex() > 0 || Cobblecart::IsAlive(level->get_FlyingObject())))
+            firstTaken = assembling;
     }
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_TRUE(sawFlight);
+    ASSERT_GE(phaseOneAt, 0.0f);
+    ASSERT_GE(firstTaken, 0.0f);
+    EXPECT_GT(phaseOneAt, Cobblecart::LevelManager::kRigInEnd);
+    EXPECT_LE(firstTaken - phaseOneAt, 1.5f * step);
     EXPECT_FALSE(tray->get_Paused());
     EXPECT_TRUE(gui->get_InputEnabled());
     // The level's own machine stays; only the parts of the player's fly in.
@@ -602,20 +619,23 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     (*entries)[1] = 2;
     (*entries)[2] = second;
     (*entries)[3] = 1;
-    // The box comes from the game data object.
+    // The box and the delivered parts' clip come from the game data object, as the data set
+    // made them.
     Cobblecart::LevelCatalog* data = Cobblecart::LevelFeedback::GameData();
     ASSERT_NE(nullptr, data);
-    ZizavEngine::GameObject* boxPrefab = nullptr;
+    ZizavEngine::GameObject* boxPrefab = data->deliveryBoxPrefab;
+    ASSERT_TRUE(Cobblecart::IsAlive(boxPrefab));
+    ASSERT_TRUE(Cobblecart::IsAlive(data->deliveryClip));
+    EXPECT_EQ(std::string(Manifest::Level::kDeliveryClip), Text(data->deliveryClip->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
-        boxPrefab = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestDeliveryBox"));
-        boxPrefab->SetActive(false);
-        data->deliveryBoxPrefab = boxPrefab;
         level->SetDeliveries(entries);
         level->SetGameState(Cobblecart::GameState::PartDelivery);
     }));
     ASSERT_EQ(Cobblecart::GameState::PartDelivery, level->get_GameState());
     float elapsed = 0.0f;
     int firstDone = -1;
+    int boxOpening = 0;
+    int partsPopping = 0;
     for (int frame = 0; frame < 1000 && level->get_GameState() == Cobblecart::GameState::PartDelivery; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -629,13 +649,19 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
             ZizavEngine::GameObject* box = level->get_DeliveryBox()->get_transform()->GetChild(0)->get_gameObject();
             EXPECT_NE(boxPrefab, box);
             EXPECT_TRUE(box->get_activeSelf());
+            auto* boxAnimation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(box);
+            ASSERT_NE(nullptr, boxAnimation);
+            boxOpening += boxAnimation->IsPlaying(System::String::New(Manifest::Level::kBoxOpenClip)) ? 1 : 0;
+            // Each part leaving the box plays the delivery clip on its look.
+            ZizavEngine::GameObject* flying = level->get_FlyingObject();
+            if (Cobblecart::IsAlive(flying) && flying->get_transform()->get_childCount() > 0)
+                if (auto* look = Cobblecart::GetComponentOf<ZizavEngine::Animation>(flying->get_transform()->GetChild(0)->get_gameObject()))
+                    partsPopping += look->IsPlaying(System::String::New(Manifest::Level::kDeliveryClip)) ? 1 : 0;
         }
     }
-    ASSERT_TRUE(s_Harness->Step([&] {
-        data->deliveryBoxPrefab = nullptr;
-        ZizavEngine::Object::Destroy(boxPrefab);
-    }));
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    EXPECT_GT(boxOpening, 0);
+    EXPECT_GT(partsPopping, 0);
     EXPECT_GE(elapsed, 0.6f + 2 * 1.25f);
     EXPECT_LE(elapsed, 0.6f + 2 * 1.25f + 4 * ZizavEngine::Time::get_deltaTime());
     EXPECT_GE(firstDone, 0);

@@ -251,8 +251,9 @@ void LevelOverlay::Create()
     auto* overlay = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder->overlayPrefab, level->get_OverlayPosition(), ZizavEngine::QuaternionMath::Identity()));
     plat::do2rur::Ref(overlay)->set_name(System::String::New(Manifest::LevelOverlay::kOverlayObject));
     overlay->get_transform()->set_parent(level->get_transform());
-    if (IsAlive(level->overlayTexture))
-        plat::do2rur::Ref(GetComponentOf<ZizavEngine::GUITexture>(overlay))->set_texture(level->overlayTexture);
+    // An overlay without a picture of its own has nowhere to show the level's texture.
+    if (auto* picture = GetComponentOf<ZizavEngine::GUITexture>(overlay); IsAlive(level->overlayTexture) && IsAlive(picture))
+        picture->set_texture(level->overlayTexture);
 }
 
 void LevelOverlay::Hide(LevelManager* level)

@@ -109,6 +109,23 @@ float RightEdge()
     return camera->get_transform()->get_position().x + camera->get_orthographicSize() * aspect;
 }
 
+// The part's look takes the level's delivery clip as its own, with an animation of its own
+// where it has none, and plays it.
+void PlayDeliveryClip(GameObject* look)
+{
+    LevelCatalog* data = LevelFeedback::GameData();
+    ZizavEngine::AnimationClip* clip = data != nullptr ? data->deliveryClip : nullptr;
+    if (!IsAlive(clip) || !IsAlive(look))
+        return;
+    auto* animation = GetComponentOf<ZizavEngine::Animation>(look);
+    if (!IsAlive(animation))
+        animation = AddComponentTo<ZizavEngine::Animation>(look);
+    if (!IsAlive(animation))
+        return;
+    animation->AddClip(clip, clip->get_name());
+    animation->Play(clip->get_name());
+}
+
 void PlayClip(GameObject* object, const char* clip)
 {
     if (auto* animation = IsAlive(object) ? GetComponentOf<ZizavEngine::Animation>(object) : nullptr)
@@ -207,10 +224,8 @@ public:
             if (m_Level.assemblyTime <= rig)
                 MoveRig(true, dt, rig);
             else if (m_Level.assemblyTime > (m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigInEnd))
-            {
+                // The clock runs on: past the flight time already, the first part leaves at once.
                 m_Level.assemblyPhase = 1;
-                m_Level.assemblyTime = 0.0f;
-            }
             break;
         case 1:
             if (m_Level.currentPartCounter == nullptr)
@@ -411,6 +426,7 @@ void LevelManager::UpdatePartDelivery()
                     look->get_transform()->set_localPosition(Vector3 {0.0f, 0.0f, 0.0f});
                     look->get_transform()->set_localScale(Vector3 {1.0f, 1.0f, 1.0f});
                     look->SetActive(true);
+                    PlayDeliveryClip(look);
                 }
         }
         const std::int32_t slot = IsAlive(buildScreen) ? buildScreen->FindEntry(type) : -1;

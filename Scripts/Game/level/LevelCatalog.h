@@ -16,6 +16,7 @@ namespace ZizavEngine
 {
 class TextAsset;
 class AudioSource;
+class AnimationClip;
 }
 
 namespace Cobblecart
@@ -254,6 +255,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
     // The box a part delivery opens on the build screen; none when null.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, deliveryBoxPrefab)
+    // The clip each delivered part plays as it leaves the box.
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationClip*, deliveryClip)
     DO2RUR_FIELD(Public, SharedContent*, sharedContent)
     // The game's sound prefabs by reference; the level flow loads them as a level starts.
     DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)

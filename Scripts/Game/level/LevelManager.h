@@ -478,6 +478,7 @@ public:
     void set_StoredLayoutIndex(std::int32_t value) { storedLayoutIndex = value; }
     bool get_ColliderProxiesEnabled() { return colliderProxiesEnabled; }
     ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
+    ZizavEngine::GameObject* get_FlyingObject() { return flyingObject; }
     // The goal's view, or null while the level has none.
     ZizavEngine::Transform* GetGoalTransform();
     // The level objects: hides the resettable ones as templates (the level start does), makes

@@ -14,9 +14,12 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Cobblecart
 {
@@ -296,6 +299,21 @@ void LevelManager::ReportContraptionAchievements()
     const std::int32_t parts = IsAlive(built) ? built->GetPartCount() : 0;
     const Manifest::Achievements::PopAchievement& first = Manifest::Achievements::kMachineAchievements[0];
     achievements->TryReportProgress(System::String::New(first.id), 100.0, AchievementCountCondition(parts));
-    // The marker sets: the game's parts carry no marker lists, so none of them holds a type.
+    // The part types carrying each marker kind, each type counted once per kind.
+    constexpr std::size_t kinds = std::size(Manifest::Achievements::kMachineMarkers);
+    std::vector<std::int32_t> types[kinds];
+    for (std::int32_t i = 0; i < parts; ++i)
+    {
+        BasePart* part = built->GetPart(i);
+        if (!IsAlive(part) || part->tags == nullptr || part->tags->Length() == 0)
+            continue;
+        for (std::size_t k = 0; k < kinds; ++k)
+            if (std::find(types[k].begin(), types[k].end(), part->partType) == types[k].end() && part->HasTag(Manifest::Achievements::kMachineMarkers[k]))
+                types[k].push_back(part->partType);
+    }
+    for (std::size_t k = 0; k < kinds; ++k)
+        if (!types[k].empty())
+            achievements->TryReportProgress(System::String::New(Manifest::Achievements::kMachineAchievements[k + 1].id), 100.0,
+                AchievementCountCondition(static_cast<std::int32_t>(types[k].size())));
 }
 }

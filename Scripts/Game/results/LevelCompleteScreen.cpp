@@ -30,6 +30,7 @@
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -1207,5 +1208,23 @@ void LevelCompleteScreen::ReportAchievements()
         report(flow->get_EpisodeCompleteWithThreeStars(), episode->get_AchievementB());
         report(flow->get_AllBonusLevelsHaveThreeStars(), episode->get_AchievementC());
     }
+    if (LevelManager* level = LevelManager::Current(); IsAlive(level))
+        ReportMachineAchievements(level->GetGameModeValueA());
+}
+
+void LevelCompleteScreen::ReportMachineAchievements(ContraptionController* built)
+{
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance();
+    if (reporter == nullptr || !IsAlive(built))
+        return;
+    namespace Achievements = Manifest::Achievements;
+    std::int32_t counted = 0;
+    for (std::int32_t type : Achievements::kRotorMachineTypes)
+        counted += built->CountPartsOfType(type);
+    if (built->CountPartsOfType(Achievements::kRotorMachineTypes[0]) >= 1 && counted >= built->GetPartCount())
+        reporter->ReportProgress(System::String::New(Achievements::kRotorMachine), 100.0);
+    // A machine without a core has nothing to ask.
+    if (BasePart* core = built->FindPartOfType10(); IsAlive(core) && core->get_LinkedPart() == nullptr)
+        reporter->ReportProgress(System::String::New(Achievements::kUnlinkedCore), 100.0);
 }
 }

@@ -34,6 +34,7 @@ class ProgressCounterPanel;
 struct KeyPressedEvent;
 struct CodeAEvent;
 class Challenge;
+class ContraptionController;
 class GoalItemHolder;
 
 class LevelCompleteScreen : public ZizavEngine::NuboBehaviour
@@ -281,8 +282,10 @@ public:
     static void LogLevelComplete(const std::string& levelName);
     void LogResult(const std::string& levelName, LevelManager* level);
     // The episode's achievements the finished level earned: its last level, all its levels and
-    // all its bonus levels with three stars.
+    // all its bonus levels with three stars; then those of the machine that finished it.
     void ReportAchievements();
+    // The machine's own: one built of rotors and its core alone, and a core with no part linked.
+    static void ReportMachineAchievements(ContraptionController* built);
     static void LogButton(const std::string& levelName, const std::string& argument);
     static void LogMilestoneReward(const std::string& levelName, const std::string& groupKey, const std::string& reward);
     // The run time as analytics reports it: seconds with two decimals.

@@ -915,7 +915,17 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     ASSERT_NO_FATAL_FAILURE(TapOpen(screen->get_Stage()));
     ASSERT_TRUE(PressKey(27));
     EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
-    // Closed: the game runs again and the pickup can be reset and taken once more.
+    // Closed: the game speeds up again from a stop until the time scale is back at 1; the
+    // pickup can be reset and taken once more.
+    EXPECT_LT(ZizavEngine::Time::get_timeScale(), 0.5f);
+    bool rising = false;
+    for (int frame = 0; frame < 120 && ZizavEngine::Time::get_timeScale() < 1.0f; ++frame)
+    {
+        const float scale = ZizavEngine::Time::get_timeScale();
+        rising = rising || (scale > 0.0f && scale < 1.0f);
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    }
+    EXPECT_TRUE(rising) << "the time scale fades back in";
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
     EXPECT_EQ(0, screen->get_ClosedHandlerCount());

@@ -147,11 +147,11 @@ void RewardBoxPickup::OnScreenClosedThunk(System::Object* target)
 
 void RewardBoxPickup::OnScreenClosed()
 {
-    // The resume fade outlives nothing here: the pickup stays (hidden) until its level resets it.
+    // The pickup stays (hidden) until its level resets it, so its own update runs the resume
+    // fade, which unpauses the game clock once the time scale is back at 1.
     if (SlotPanel* panel = SlotPanel::get_Instance(); IsAlive(panel))
         panel->SetSlotState(2, true, false);
-    ZizavEngine::Time::set_timeScale(1.0f);
-    GameTime::SetPaused(false);
+    TimeScaleFade(false);
     if (IsAlive(screen))
         screen->remove_Closed(this, &RewardBoxPickup::OnScreenClosedThunk);
 }

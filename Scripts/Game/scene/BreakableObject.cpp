@@ -394,11 +394,13 @@ void BreakableObject::SyncColliderProxies()
         }
         else
         {
+            // A source capsule that is gone leaves its proxy a new capsule's shape.
             auto* target = plat::do2rur::As<ZizavEngine::CapsuleCollider>(copy);
-            target->set_center(capsule->get_center());
-            target->set_radius(capsule->get_radius());
-            target->set_height(capsule->get_height());
-            target->set_direction(capsule->get_direction());
+            const bool alive = IsAlive(capsule);
+            target->set_center(alive ? capsule->get_center() : Vector3 {0.0f, 0.0f, 0.0f});
+            target->set_radius(alive ? capsule->get_radius() : 0.5f);
+            target->set_height(alive ? capsule->get_height() : 2.0f);
+            target->set_direction(alive ? capsule->get_direction() : 1);
         }
         copy->set_sharedMaterial(proxyMaterial);
     }

@@ -9,6 +9,9 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -417,6 +420,70 @@ TEST_F(GameBreakablesStartup, ProxyCollidersCopyTheCratesShapeOnTheProxyLayerAnd
     EXPECT_FALSE(IsAlive(copy));
 }
 
+// Proxies of sources whose colliders are gone by the next run keep a shape of their own: the
+// sphere's is the half-unit sphere, the box's the unit box and the capsule's a new capsule's.
+TEST_F(GameBreakablesStartup, ProxiesOfDestroyedSourceCollidersAreRemadeWithAShapeOfTheirOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    BreakableObject* holder = nullptr;
+    ZizavEngine::Collider* sources[3] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ShapedProp"));
+        root->SetActive(false);
+        Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(root)->set_isKinematic(true);
+        const char* names[3] = {"Box", "Sphere", "Capsule"};
+        for (int k = 0; k < 3; ++k)
+        {
+            auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(names[k]));
+            child->get_transform()->set_parent(root->get_transform());
+            if (k == 0)
+                Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(child)->set_size(Vector3 {2.0f, 3.0f, 4.0f});
+            else if (k == 1)
+                Cobblecart::AddComponentTo<ZizavEngine::SphereCollider>(child)->set_radius(1.5f);
+            else
+            {
+                auto* capsule = Cobblecart::AddComponentTo<ZizavEngine::CapsuleCollider>(child);
+                capsule->set_radius(0.25f);
+                capsule->set_height(3.0f);
+                capsule->set_direction(0);
+            }
+            sources[k] = Cobblecart::GetComponentOf<ZizavEngine::Collider>(child);
+        }
+        holder = Cobblecart::AddComponentTo<BreakableObject>(root);
+        holder->useColliderProxies = true;
+        root->SetActive(true);
+        holder->SyncColliderProxies();
+    }));
+    ASSERT_NE(nullptr, holder);
+    // The copies the first call made in place of the ones it started with are in after the frame.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    System::Collections::Generic::List<ZizavEngine::GameObject*>* proxies = holder->get_Proxies();
+    ASSERT_NE(nullptr, proxies);
+    ASSERT_EQ(3, proxies->Count());
+    EXPECT_EQ(1.5f, Cobblecart::GetComponentOf<ZizavEngine::SphereCollider>((*proxies)[1])->get_radius());
+    EXPECT_EQ(0, Cobblecart::GetComponentOf<ZizavEngine::CapsuleCollider>((*proxies)[2])->get_direction());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (ZizavEngine::Collider* source : sources)
+            ZizavEngine::Object::Destroy(source);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { holder->SyncColliderProxies(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    auto* box = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>((*proxies)[0]);
+    auto* sphere = Cobblecart::GetComponentOf<ZizavEngine::SphereCollider>((*proxies)[1]);
+    auto* capsule = Cobblecart::GetComponentOf<ZizavEngine::CapsuleCollider>((*proxies)[2]);
+    ASSERT_TRUE(IsAlive(box));
+    ASSERT_TRUE(IsAlive(sphere));
+    ASSERT_TRUE(IsAlive(capsule));
+    EXPECT_LT(Distance(Vector3 {1.0f, 1.0f, 1.0f}, box->get_size()), 1e-6f);
+    EXPECT_EQ(0.5f, sphere->get_radius());
+    EXPECT_LT(Distance(Vector3 {0.0f, 0.0f, 0.0f}, sphere->get_center()), 1e-6f);
+    EXPECT_EQ(0.5f, capsule->get_radius());
+    EXPECT_EQ(2.0f, capsule->get_height());
+    EXPECT_EQ(1, capsule->get_direction());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder->get_gameObject()); }));
+}
+
 TEST_F(GameBreakablesStartup, TheFloaterIsBackAtItsStartWhenTheRunStartsAndAReleaseLetsItRise)
 {
     ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
@@ -508,6 +575,58 @@ TEST_F(GameBreakablesStartup, AFloaterLetsGoOnItsOwnersReleaseOfEitherOwnerTypeA
 }
 namespace
 {
+// Only an empty key darkens the object's own material and stops its animation; a key of one
+// space, or a real one, leaves both alone. Any renderer carries the look.
+TEST_F(GameBreakablesStartup, AnEmptyKeyAloneDarkensTheObjectAndStopsItsAnimation)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    ZizavEngine::Material* borrowed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Renderer>());
+        for (std::int32_t i = 0; found != nullptr && i < found->Length() && borrowed == nullptr; ++i)
+            if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*found)[i]); Cobblecart::IsAlive(renderer) && Cobblecart::IsAlive(renderer->get_sharedMaterial()))
+                borrowed = renderer->get_sharedMaterial();
+    }));
+    ASSERT_NE(nullptr, borrowed);
+    System::String* colour = System::String::New(Manifest::Breakables::kEmptyKeyColour);
+    struct Case
+    {
+        const char* key;
+        bool mesh;
+        bool darkened;
+    };
+    for (const Case& c : {Case {"", true, true}, Case {"", false, true}, Case {" ", true, false}, Case {"Gold", false, false}})
+    {
+        SCOPED_TRACE(std::string("key '") + c.key + (c.mesh ? "' on a mesh" : "' on a sprite"));
+        ZizavEngine::GameObject* holder = nullptr;
+        ZizavEngine::Renderer* renderer = nullptr;
+        ZizavEngine::Animation* animation = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("KeyedObject"));
+            holder->SetActive(false);
+            if (c.mesh)
+                renderer = Cobblecart::AddComponentTo<ZizavEngine::MeshRenderer>(holder);
+            else
+                renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(holder);
+            auto* look = plat::do2rur::New<ZizavEngine::Material>(borrowed);
+            look->SetColor(colour, ZizavEngine::Color {1.0f, 1.0f, 1.0f, 1.0f});
+            renderer->set_sharedMaterial(look);
+            animation = Cobblecart::AddComponentTo<ZizavEngine::Animation>(holder);
+            auto* style = Cobblecart::AddComponentTo<Cobblecart::EmptyKeyStyle>(holder);
+            style->key = System::String::New(c.key);
+            holder->SetActive(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Color shown = renderer->get_sharedMaterial()->GetColor(colour);
+        EXPECT_EQ(c.darkened ? 0.0f : 1.0f, shown.r);
+        EXPECT_EQ(c.darkened ? 0.0f : 1.0f, shown.g);
+        EXPECT_EQ(c.darkened ? 0.0f : 1.0f, shown.b);
+        EXPECT_EQ(1.0f, shown.a);
+        EXPECT_EQ(!c.darkened, animation->get_enabled());
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(holder); }));
+    }
+}
+
 TEST_F(GameBreakablesStartup, AStateSoundPlaysOnEachEntryOfItsStateAndOnlyOnceWhenSetTo)
 {
     ASSERT_NO_FATAL_FAILURE(LoadWoodpile());

@@ -250,7 +250,7 @@ void EmptyKeyStyle::Start()
 {
     if (key != nullptr && key->ToUtf8().size() > 0)
         return;
-    if (auto* renderer = GetComponentOf<ZizavEngine::SpriteRenderer>(get_gameObject()); IsAlive(renderer))
+    if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(get_gameObject()); IsAlive(renderer))
         if (ZizavEngine::Material* look = renderer->get_material(); look != nullptr)
             look->SetColor(System::String::New(Manifest::Breakables::kEmptyKeyColour), ZizavEngine::Color {0.0f, 0.0f, 0.0f, 1.0f});
     if (auto* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject()); IsAlive(animation))

@@ -337,9 +337,23 @@ TEST_F(GameBookStartup, TheLevelsOverlayIsMadeUnderTheLevelAtItsPlaceShowingTheL
     overlay = made();
     ASSERT_NE(nullptr, overlay);
     EXPECT_EQ(levels, GetComponentOf<ZizavEngine::GUITexture>(overlay)->get_texture());
+    // A prefab without a picture still makes its overlay under the level; the texture has no
+    // place on it.
+    PageObject* bare = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(overlay);
+        bare = plat::do2rur::New<PageObject>(S("TestBareOverlayPrefab"));
+        catalog->overlayPrefab = bare;
+        Cobblecart::LevelOverlay::Create();
+    }));
+    overlay = made();
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_EQ(m_Level->get_transform(), overlay->get_transform()->get_parent());
+    EXPECT_EQ(nullptr, GetComponentOf<ZizavEngine::GUITexture>(overlay));
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Object::Destroy(overlay);
         ZizavEngine::Object::Destroy(prefab);
+        ZizavEngine::Object::Destroy(bare);
         catalog->overlayPrefab = nullptr;
         m_Level->overlayTexture = nullptr;
     }));
