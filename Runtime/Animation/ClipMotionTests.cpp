@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -158,6 +159,64 @@ TEST(ClipMotionTests, LoopBlendLevelAndTheProjectedRoot)
     EvaluateClipMotion(tilted.clip, input, root, root, out, 0);
     EXPECT_NEAR(30.0f, 2.0f * std::atan2(out.motionX.q.y, out.motionX.q.w) * 180.0f / 3.14159265f, 1e-3f);
     EXPECT_NEAR(-0.25f, out.rootX.t.y, 1e-5f);
+}
+
+TEST(ClipMotionTests, TheFeetStepOnlyByWhatMovesThemInThePose)
+{
+    struct Case
+    {
+        const char* what;
+        float level;
+        bool keepHeight, loopBlend, mirror;
+        float rootStopZ, yawDegrees, leftStepZ;
+        float4 leftDelta, rightDelta;
+    };
+    // A root standing at height 1 with the feet at (±0.1, 0.2, 0.3) below it; a step from 0.25 to
+    // 0.5 of a one-second clip. What the clip's settings keep in the pose at both times moves no
+    // foot; the loop correction moves them as far as it moves the pose over the step.
+    const Case cases[] = {
+        {"a turn in place", 0, false, false, false, 0, 30, 0, {0.1366f, 0, -0.0902f, 0}, {0.1634f, 0, 0.0098f, 0}},
+        {"the level", 0.25f, false, false, false, 0, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"the kept height", 0, true, false, false, 0, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"the loop correction", 0, false, true, false, 2, 0, 0, {0, 0, 0.5f, 0}, {0, 0, 0.5f, 0}},
+        {"mirrored", 0, false, false, true, 0, 0, 0.2f, {0, 0, 0, 0}, {0, 0, 0.2f, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ClipMuscleConstant clip;
+        ValueDelta deltas[21] = {};
+        clip.m_StopTime = 1.0f;
+        clip.m_LoopTime = c.loopBlend;
+        clip.m_LoopBlend = c.loopBlend;
+        clip.m_Level = c.level;
+        clip.m_KeepOriginalPositionY = c.keepHeight;
+        clip.m_Mirror = c.mirror;
+        clip.m_ValueArrayDeltaCount = 21;
+        clip.m_ValueArrayDelta.Set(deltas);
+        for (int i = 0; i < 21; ++i)
+            clip.m_IndexArray[kRootSlot + i] = i;
+        deltas[1] = ValueDelta {1, 1};
+        deltas[2] = ValueDelta {0, c.rootStopZ};
+        deltas[6] = ValueDelta {1, 1};
+        const float half = c.yawDegrees * 3.14159265f / 360.0f;
+        float previous[21] = {0, 1, 0, 0, 0, 0, 1, 0.1f, 0.2f, 0.3f, 0, 0, 0, 1, -0.1f, 0.2f, 0.3f, 0, 0, 0, 1};
+        float current[21];
+        std::copy(previous, previous + 21, current);
+        current[4] = std::sin(half);
+        current[6] = std::cos(half);
+        current[9] += c.leftStepZ;
+        ClipMotionInput input;
+        input.previousTime = 0.25f;
+        input.time = 0.5f;
+        MotionOutput out;
+        EvaluateClipMotion(clip, input, previous, current, out, 1);
+        ASSERT_NEAR(0.25f, out.deltaTime, 1e-6f) << c.what;
+        ExpectMotionNear(c.leftDelta, out.leftFootDeltaX.t, c.what, 1e-3f);
+        ExpectMotionNear(c.rightDelta, out.rightFootDeltaX.t, c.what, 1e-3f);
+        EXPECT_NEAR(math::length3(c.leftDelta) / 0.25f, out.leftFootSpeed, 4e-3f) << c.what;
+        EXPECT_NEAR(math::length3(c.rightDelta) / 0.25f, out.rightFootSpeed, 4e-3f) << c.what;
+        EXPECT_NEAR(c.yawDegrees * 3.14159265f / 180.0f / 0.25f, out.leftFootAngularSpeed, 1e-3f) << c.what;
+    }
 }
 
 TEST(ClipMotionTests, ClipTimeFromNormalizedWrapsLoopsAndClampsTheRest)
