@@ -163,7 +163,9 @@ void DenseFrames(const DenseClip& dense, float time, int32_t& frameA, int32_t& f
     const float limit = 2.0e9f;
     const int32_t whole = static_cast<int32_t>(n > limit ? limit : (n < -limit ? -limit : n));
     frameA = ClampFrame(whole, dense.m_FrameCount);
-    frameB = ClampFrame(whole + 1, dense.m_FrameCount);
+    // Less than a frame before the first, the whole part truncates to frame 0 and the next frame
+    // would be reached by a negative fraction: the first frame is held there too.
+    frameB = x < 0 ? frameA : ClampFrame(whole + 1, dense.m_FrameCount);
 }
 
 void SampleDense(const DenseClip& dense, float time, float* destination)

@@ -225,7 +225,8 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
         float first, second;
     };
     const Case cases[] = {
-        {0.2f, 0, 1, 0, 10}, // before the first frame
+        {0.2f, 0, 1, 0, 10},  // before the first frame
+        {0.45f, 0, 0, 0, 10}, // less than a frame before it
         {0.5f, 0, 1, 0, 10},
         {0.55f, 0, 1, 0.5f, 15},
         {0.65f, 1, 2, 2, 30},
@@ -241,13 +242,13 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
         int32_t a, b;
         float u;
         DenseFrames(dense, c.time, a, b, u);
-        if (c.time >= 0.5f)
+        if (c.time >= 0.45f)
         {
             EXPECT_EQ(c.a, a) << c.time;
             EXPECT_EQ(c.b, b) << c.time;
         }
         SampleClipCurves(block.clip, c.time, *cache, *output);
-        if (c.time >= 0.5f && c.time < 0.75f)
+        if (c.time >= 0.45f && c.time < 0.75f)
         {
             EXPECT_NEAR(c.first, output->m_Values[0], 1e-4f) << c.time;
             EXPECT_NEAR(c.second, output->m_Values[1], 1e-4f) << c.time;
