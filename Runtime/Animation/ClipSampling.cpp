@@ -91,7 +91,9 @@ void SeekStream(const StreamedClip& stream, StreamCache& cache, float time)
 {
     if (time == cache.time)
         return;
-    if (time < cache.time)
+    // A NaN on either side counts as a jump back: its place in the stream is unknown, and the
+    // time after it must not read on from where the stream stood before.
+    if (!(time >= cache.time))
     {
         cache.time = -std::numeric_limits<float>::infinity();
         cache.offset = 0;

@@ -178,6 +178,13 @@ TEST_F(ClipSamplingTest, TheStreamIsReadOnceForwardAndAgainFromItsStartBackwards
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(expected[i], back[i]) << i;
     EXPECT_FLOAT_EQ(0.5f, sampler.cache->time);
+
+    // A NaN time in between: the next time reads the stream again rather than on from 1 s.
+    sampler.At(1.0f);
+    sampler.At(std::nanf(""));
+    const float* afterNan = sampler.At(0.5f);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(expected[i], afterNan[i]) << i;
 }
 
 TEST_F(ClipSamplingTest, AClipOfConstantsCopiesThemAndReadsNoStream)
