@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -111,6 +112,78 @@ TEST(HumanRigTests, ARetargetedPosePlacesTheBodyAndTheGoalsOnAvatarsOfOtherPropo
         skeleton::LimbTwoBoneSolve(*avatar.skeleton, upper, lower, foot, goal, 1.0f, *avatar.pose, *avatar.work);
         skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, *avatar.pose, *avatar.work);
         ExpectRigNear(goal, avatar.work->values[static_cast<size_t>(foot)].t, "foot on its goal", 1e-3f * k);
+    }
+}
+
+TEST(HumanRigTests, MusclesOfMissingBonesGoToTheBonesPresent)
+{
+    struct Case
+    {
+        const char* what;
+        bool chest, upperChest, neck, shoulders;
+        float expected[16]; // muscles 0-14, then 39 and 40 (the left arm)
+    };
+    // Muscle i starts at i + 1; 37 and 38 (the left shoulder) at 2 and 4, 39 and 40 at 0.
+    const Case cases[] = {
+        {"all present", true, true, true, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}},
+        {"no neck", true, true, false, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 23, 25, 27, 0}},
+        {"no upper chest", true, false, true, true, {1, 2, 3, 7.5f, 9, 10.5f, 0, 0, 0, 10, 11, 12, 13, 14, 15, 0}},
+        {"no chest", false, true, true, true, {5, 7, 9, 0, 0, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}},
+        {"no chest nor upper chest", false, false, true, true, {8.5f, 11, 13.5f, 0, 0, 0, 0, 0, 0, 10, 11, 12, 13, 14, 15, 0}},
+        {"no shoulders", true, true, true, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0.3f}},
+    };
+    for (const Case& c : cases)
+    {
+        TestAvatar avatar(1.0f);
+        // Present bones are given any node: only their presence counts here.
+        const int32_t someNode = avatar.rig.m_HumanBoneIndex[kSpine];
+        const std::pair<int, bool> bones[] = {{kChest, c.chest}, {kUpperChest, c.upperChest}, {kNeck, c.neck}, {kLeftShoulder, c.shoulders}};
+        for (const auto& [bone, present] : bones)
+            avatar.rig.m_HumanBoneIndex[bone] = present ? someNode : -1;
+        HumanPose pose;
+        for (int i = 0; i < 15; ++i)
+            pose.m_DoFArray[i] = float(i + 1);
+        pose.m_DoFArray[37] = 2;
+        pose.m_DoFArray[38] = 4;
+        FoldMissingBoneMuscles(avatar.rig, pose);
+        for (int i = 0; i < 15; ++i)
+            EXPECT_FLOAT_EQ(c.expected[i], pose.m_DoFArray[i]) << c.what << " muscle " << i;
+        EXPECT_FLOAT_EQ(c.expected[15], pose.m_DoFArray[39]) << c.what;
+        EXPECT_FLOAT_EQ(c.shoulders ? 0.0f : 1.125f, pose.m_DoFArray[40]) << c.what;
+        EXPECT_FLOAT_EQ(c.shoulders ? 2.0f : 0.0f, pose.m_DoFArray[37]) << c.what;
+    }
+}
+
+TEST(HumanRigTests, TranslationMusclesMoveABoneInItsHumanParentsFrame)
+{
+    const float quarter = 0.70710678f;
+    for (float k : {1.0f, 1.6f})
+    {
+        TestAvatar avatar(k);
+        skeleton::SkeletonPose& local = *avatar.pose;
+        skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+        const int32_t hips = avatar.rig.m_HumanBoneIndex[kHips], spine = avatar.rig.m_HumanBoneIndex[kSpine], head = avatar.rig.m_HumanBoneIndex[kHead];
+        // The spine's slot is measured in the hips' axes, a quarter turn about z.
+        avatar.skeleton->axes[static_cast<size_t>(hips)].postRotation = {0, 0, quarter, quarter};
+        // The head's human parent stands in for the avatar root here, three nodes up: the spine
+        // between them turns a quarter about y, so the head's slot turns back by as much.
+        avatar.rig.m_HumanBoneIndex[kNeck] = 0;
+        local.values[static_cast<size_t>(spine)].q = {0, quarter, 0, quarter};
+        const float4 spineTurn = local.values[static_cast<size_t>(spine)].q;
+        HumanPose pose;
+        pose.m_TDoFArray[0] = {0.1f, 0, 0, 0};
+        pose.m_TDoFArray[4] = {0.1f, 0, 0, 0};
+        pose.m_TDoFArray[5] = {0.3f, 0, 0, 0}; // the left upper leg, also in the hips' axes
+        ApplyTranslationMuscles(avatar.rig, pose, *avatar.defaultPose, local, *avatar.work);
+        const struct
+        {
+            int32_t node;
+            float4 offset;
+        } moved[] = {{spine, {0, 0.1f, 0, 0}}, {head, {0, 0, 0.1f, 0}}, {avatar.rig.m_HumanBoneIndex[kLeftUpperLeg], {0, 0.3f, 0, 0}}};
+        for (const auto& m : moved)
+            ExpectRigNear(avatar.defaultPose->values[static_cast<size_t>(m.node)].t + m.offset * k, local.values[static_cast<size_t>(m.node)].t, "moved");
+        // Rotations stay.
+        EXPECT_EQ(spineTurn.y, local.values[static_cast<size_t>(spine)].q.y);
     }
 }
 
