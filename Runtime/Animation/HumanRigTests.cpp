@@ -292,4 +292,82 @@ TEST(HumanRigTests, TheIKPassLooksAtItsTargetAndBringsTheGoalsThere)
     EXPECT_NEAR(1.0f, std::fabs(local.values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftHand])].q.w), 1e-4f);
     skeleton::DestroySkeletonPose(global, avatar.allocator);
 }
+
+TEST(HumanRigTests, TheLookAtClampKeepsTheTargetInsideTheConeItsWeightAllows)
+{
+    // The head looks along its -y; the target lies some 56 degrees off that line.
+    struct Case
+    {
+        float clampWeight;
+        bool onTarget;
+    };
+    const Case cases[] = {{0.0f, true}, {0.2f, true}, {0.5f, true}, {0.9f, false}, {1.0f, false}};
+    for (const Case& c : cases)
+    {
+        TestAvatar avatar(1.0f);
+        skeleton::SkeletonPose& local = *avatar.pose;
+        skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar.skeleton, avatar.allocator);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        const size_t head = static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kHead]);
+        const float4 before = -math::quatRotate(global->values[head].q, {0, 1, 0, 0});
+        HumanPose pose;
+        pose.m_LookAtPosition = {0.3f, 1.0f, 1.0f, 0};
+        pose.m_LookAtWeight = {c.clampWeight, 0, 1, 0};
+        HumanApplyIK(avatar.rig, pose, local, *global, *avatar.work);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        const float4 look = -math::quatRotate(global->values[head].q, {0, 1, 0, 0});
+        const float4 toTarget = pose.m_LookAtPosition - global->values[head].t;
+        skeleton::DestroySkeletonPose(global, avatar.allocator);
+        const float onTarget = math::dot3(look, toTarget) / math::length3(toTarget);
+        if (c.onTarget)
+        {
+            EXPECT_NEAR(1.0f, onTarget, 1e-4f) << c.clampWeight;
+            continue;
+        }
+        // Pulled toward the head's own line, not onto it, and turned in the plane of the two.
+        EXPECT_LT(onTarget, 0.999f) << c.clampWeight;
+        EXPECT_LT(math::dot3(look, before), 0.999f) << c.clampWeight;
+        EXPECT_NEAR(0.0f, math::dot3(look, math::cross3(before, toTarget)) / math::length3(math::cross3(before, toTarget)), 1e-3f) << c.clampWeight;
+    }
+}
+
+TEST(HumanRigTests, AHintTurnsTheLimbsPlaneWithOrWithoutAPositionGoal)
+{
+    struct Case
+    {
+        float weightT, hintWeight;
+        bool turned;
+    };
+    const Case cases[] = {{0, 0.7f, true}, {0, 0, false}, {1, 0.7f, true}};
+    for (const Case& c : cases)
+    {
+        TestAvatar avatar(1.0f);
+        skeleton::SkeletonPose& local = *avatar.pose;
+        skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+        // The left knee bent forward.
+        const size_t knee = static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftLowerLeg]);
+        const size_t foot = static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftFoot]);
+        local.values[knee].q = {std::sin(0.4f), 0, 0, std::cos(0.4f)};
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar.skeleton, avatar.allocator);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        const float4 kneeBefore = global->values[knee].t, footBefore = global->values[foot].t;
+        HumanPose pose;
+        HumanGoal& goal = pose.m_GoalArray[kLeftFootGoal];
+        goal.m_X.t = footBefore;
+        goal.m_WeightT = c.weightT;
+        // The hint to the character's left of the knee.
+        goal.m_HintT = kneeBefore + float4 {-1, 0, 0, 0};
+        goal.m_HintWeightT = c.hintWeight;
+        HumanApplyIK(avatar.rig, pose, local, *global, *avatar.work);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        // The limb turns about the line from the hip to the foot: the foot stays.
+        ExpectRigNear(footBefore, global->values[foot].t, "foot", 1e-4f);
+        if (c.turned)
+            EXPECT_LT(global->values[knee].t.x, kneeBefore.x - 0.1f) << c.weightT << " " << c.hintWeight;
+        else
+            EXPECT_NEAR(kneeBefore.x, global->values[knee].t.x, 1e-6f);
+        skeleton::DestroySkeletonPose(global, avatar.allocator);
+    }
+}
 }
