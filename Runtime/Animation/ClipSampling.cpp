@@ -160,7 +160,8 @@ void DenseFrames(const DenseClip& dense, float time, int32_t& frameA, int32_t& f
     if (std::isnan(x))
         x = 0;
     const float n = std::trunc(x);
-    fraction = x - n;
+    // An infinite position (an infinite rate or time) has no fraction: inf - inf would be NaN.
+    fraction = std::isfinite(x) ? x - n : 0.0f;
     // Far outside the frames the integer part saturates; the clamp below does the rest.
     const float limit = 2.0e9f;
     const int32_t whole = static_cast<int32_t>(n > limit ? limit : (n < -limit ? -limit : n));

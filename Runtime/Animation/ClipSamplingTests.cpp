@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace vuzuriz;
@@ -275,6 +276,26 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
     EXPECT_LT(u, 0.0f);
     SampleClipCurves(block.clip, 0.23f, *cache, *output);
     EXPECT_EQ(0.0f, output->m_Values[0]);
+    // An infinite rate or time holds the frame at that end.
+    dense.m_BeginTime = 0.5f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float rate, time;
+        int32_t frame;
+        float first, second;
+    } infiniteCases[] = {{inf, 0.6f, 2, 3, 40}, {inf, 0.4f, 0, 0, 10}, {10, inf, 2, 3, 40}, {10, -inf, 0, 0, 10}};
+    for (const auto& c : infiniteCases)
+    {
+        dense.m_SampleRate = c.rate;
+        DenseFrames(dense, c.time, a, b, u);
+        EXPECT_EQ(c.frame, a) << c.rate << " " << c.time;
+        EXPECT_EQ(0.0f, u) << c.rate << " " << c.time;
+        SampleClipCurves(block.clip, c.time, *cache, *output);
+        EXPECT_EQ(c.first, output->m_Values[0]) << c.rate << " " << c.time;
+        EXPECT_EQ(c.second, output->m_Values[1]) << c.rate << " " << c.time;
+    }
+    dense.m_SampleRate = 10;
     // A NaN time, or a NaN begin time, samples the first frame.
     const float nan = std::nanf("");
     const float nanCases[][2] = {{0.5f, nan}, {nan, 0.6f}};
