@@ -370,4 +370,33 @@ TEST(HumanRigTests, AHintTurnsTheLimbsPlaneWithOrWithoutAPositionGoal)
         skeleton::DestroySkeletonPose(global, avatar.allocator);
     }
 }
+
+TEST(HumanRigTests, ALookAtBoneRotationIsAUnitTurnForEveryTarget)
+{
+    // The bone at the origin looks along -y of an unturned frame (its look point below it).
+    const float4 bone {0, 0, 0, 0}, lookAxis {0, 1, 0, 0}, frame {0, 0, 0, 1};
+    struct Case
+    {
+        const char* what;
+        float4 target;
+        float weight;
+        float4 expectedLook; // where the turned look points; zero: the rotation is the identity
+    };
+    const Case cases[] = {
+        {"ahead", {0, -2, 0, 0}, 1, {0, 0, 0, 0}},
+        {"to the side", {2, 0, 0, 0}, 1, {1, 0, 0, 0}},
+        {"straight behind", {0, 3, 0, 0}, 1, {0, 1, 0, 0}},
+        {"straight behind, no weight", {0, 3, 0, 0}, 0, {0, 0, 0, 0}},
+        {"at the bone", {0, 0, 0, 0}, 1, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const float4 r = LookAtBoneRotation(bone, bone, frame, lookAxis, c.target, {c.weight, c.weight, c.weight, c.weight});
+        EXPECT_NEAR(1.0f, math::dot4(r, r), 1e-5f) << c.what;
+        if (math::length3(c.expectedLook) == 0)
+            EXPECT_NEAR(1.0f, std::fabs(r.w), 1e-5f) << c.what;
+        else
+            ExpectRigNear(c.expectedLook, math::quatRotate(r, {0, -1, 0, 0}), c.what);
+    }
+}
 }
