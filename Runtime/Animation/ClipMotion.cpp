@@ -183,6 +183,31 @@ void MotionFrames(const ClipMuscleConstant& clip, const float* previousValues, c
     }
 }
 
+// What of the projected root the clip's settings keep in the pose, and the loop correction at
+// the position n in the cycle; `motion` is the absolute motion transform the root is seen from.
+void KeepRootInPose(xform& rootX, const ClipMuscleConstant& clip, bool projected, const xform& motion, const xform& start, const xform& stop, float n)
+{
+    if (projected)
+    {
+        rootX.t.y -= clip.m_Level;
+        if (clip.m_KeepOriginalPositionY)
+            rootX.t.y += start.t.y;
+        if (clip.m_KeepOriginalPositionXZ)
+            rootX.t = rootX.t + math::quatRotate(math::quatConj(motion.q), {start.t.x, 0, start.t.z, 0});
+    }
+    if (clip.m_LoopTime && clip.m_LoopBlend)
+    {
+        xform whole;
+        whole.q = math::quatMul(stop.q, math::quatConj(start.q));
+        whole.t = stop.t - math::quatRotate(whole.q, start.t);
+        xform correction;
+        correction.t = whole.t * n;
+        correction.t.w = 0;
+        correction.q = math::normalize4({n * whole.q.x, n * whole.q.y, n * whole.q.z, whole.q.w});
+        rootX = MotionMul(rootX, correction);
+    }
+}
+
 // The feet goals in the root's space, and their deltas and speeds over the step.
 void FeetMotion(const ClipMuscleConstant& clip, const float* previousValues, const float* values, const xform& P, const xform& C, const xform& previousRootX,
     MotionOutput& out)
@@ -294,33 +319,22 @@ void EvaluateClipMotion(const ClipMuscleConstant& clip, const ClipMotionInput& i
     if (keepOrientation)
         currentMotion.q = math::quatMul(math::quatConj(absoluteS.q), absoluteC.q);
     out.rootX = MotionMul(MotionInv(currentMotion), root1);
-    xform previousMotion = absoluteP;
-    if (keepOrientation)
-        previousMotion.q = math::quatMul(math::quatConj(absoluteS.q), absoluteP.q);
-    const xform previousRootX = MotionMul(MotionInv(previousMotion), root0);
-    if (projected)
-    {
-        out.rootX.t.y -= clip.m_Level;
-        if (clip.m_KeepOriginalPositionY)
-            out.rootX.t.y += absoluteS.t.y;
-        if (clip.m_KeepOriginalPositionXZ)
-            out.rootX.t = out.rootX.t + math::quatRotate(math::quatConj(currentMotion.q), {absoluteS.t.x, 0, absoluteS.t.z, 0});
-    }
-    if (clip.m_LoopTime && clip.m_LoopBlend)
-    {
-        xform whole;
-        whole.q = math::quatMul(absoluteE.q, math::quatConj(absoluteS.q));
-        whole.t = absoluteE.t - math::quatRotate(whole.q, absoluteS.t);
-        xform correction;
-        correction.t = whole.t * n;
-        correction.t.w = 0;
-        correction.q = math::normalize4({n * whole.q.x, n * whole.q.y, n * whole.q.z, whole.q.w});
-        out.rootX = MotionMul(out.rootX, correction);
-    }
+    KeepRootInPose(out.rootX, clip, projected, currentMotion, absoluteS, absoluteE, n);
     out.horizontalMotionWeight = projected && !clip.m_LoopBlendPositionXZ ? 1.0f : 0.0f;
 
     if (humanoid == 1)
     {
+        // The previous foot is placed from the root as the previous step kept it in the pose, so
+        // that the level, the kept height or position and the loop correction, there at both
+        // times, are no step of the feet.
+        xform previousMotion = absoluteP;
+        if (keepOrientation)
+            previousMotion.q = math::quatMul(math::quatConj(absoluteS.q), absoluteP.q);
+        xform previousRootX = MotionMul(MotionInv(previousMotion), root0);
+        float previousN = 0;
+        ClipTimeFromNormalized(input.previousTime, clip.m_StartTime, clip.m_StopTime, offset, clip.m_LoopTime, input.speed, &previousN, nullptr,
+            input.previousTime + offset < 0);
+        KeepRootInPose(previousRootX, clip, projected, previousMotion, absoluteS, absoluteE, previousN);
         FeetMotion(clip, previousValues, values, P, C, previousRootX, out);
         if (mirrored)
             MirrorMotion(out);

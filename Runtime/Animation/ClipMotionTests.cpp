@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -158,6 +159,244 @@ TEST(ClipMotionTests, LoopBlendLevelAndTheProjectedRoot)
     EvaluateClipMotion(tilted.clip, input, root, root, out, 0);
     EXPECT_NEAR(30.0f, 2.0f * std::atan2(out.motionX.q.y, out.motionX.q.w) * 180.0f / 3.14159265f, 1e-3f);
     EXPECT_NEAR(-0.25f, out.rootX.t.y, 1e-5f);
+}
+
+TEST(ClipMotionTests, TheFeetStepOnlyByWhatMovesThemInThePose)
+{
+    struct Case
+    {
+        const char* what;
+        float level;
+        bool keepHeight, loopBlend, mirror;
+        float rootStopZ, yawDegrees, leftStepZ;
+        float4 leftDelta, rightDelta;
+    };
+    // A root standing at height 1 with the feet at (±0.1, 0.2, 0.3) below it; a step from 0.25 to
+    // 0.5 of a one-second clip. What the clip's settings keep in the pose at both times moves no
+    // foot; the loop correction moves them as far as it moves the pose over the step.
+    const Case cases[] = {
+        {"a turn in place", 0, false, false, false, 0, 30, 0, {0.1366f, 0, -0.0902f, 0}, {0.1634f, 0, 0.0098f, 0}},
+        {"the level", 0.25f, false, false, false, 0, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"the kept height", 0, true, false, false, 0, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"the loop correction", 0, false, true, false, 2, 0, 0, {0, 0, 0.5f, 0}, {0, 0, 0.5f, 0}},
+        {"mirrored", 0, false, false, true, 0, 0, 0.2f, {0, 0, 0, 0}, {0, 0, 0.2f, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ClipMuscleConstant clip;
+        ValueDelta deltas[21] = {};
+        clip.m_StopTime = 1.0f;
+        clip.m_LoopTime = c.loopBlend;
+        clip.m_LoopBlend = c.loopBlend;
+        clip.m_Level = c.level;
+        clip.m_KeepOriginalPositionY = c.keepHeight;
+        clip.m_Mirror = c.mirror;
+        clip.m_ValueArrayDeltaCount = 21;
+        clip.m_ValueArrayDelta.Set(deltas);
+        for (int i = 0; i < 21; ++i)
+            clip.m_IndexArray[kRootSlot + i] = i;
+        deltas[1] = ValueDelta {1, 1};
+        deltas[2] = ValueDelta {0, c.rootStopZ};
+        deltas[6] = ValueDelta {1, 1};
+        const float half = c.yawDegrees * 3.14159265f / 360.0f;
+        float previous[21] = {0, 1, 0, 0, 0, 0, 1, 0.1f, 0.2f, 0.3f, 0, 0, 0, 1, -0.1f, 0.2f, 0.3f, 0, 0, 0, 1};
+        float current[21];
+        std::copy(previous, previous + 21, current);
+        current[4] = std::sin(half);
+        current[6] = std::cos(half);
+        current[9] += c.leftStepZ;
+        ClipMotionInput input;
+        input.previousTime = 0.25f;
+        input.time = 0.5f;
+        MotionOutput out;
+        EvaluateClipMotion(clip, input, previous, current, out, 1);
+        ASSERT_NEAR(0.25f, out.deltaTime, 1e-6f) << c.what;
+        ExpectMotionNear(c.leftDelta, out.leftFootDeltaX.t, c.what, 1e-3f);
+        ExpectMotionNear(c.rightDelta, out.rightFootDeltaX.t, c.what, 1e-3f);
+        EXPECT_NEAR(math::length3(c.leftDelta) / 0.25f, out.leftFootSpeed, 4e-3f) << c.what;
+        EXPECT_NEAR(math::length3(c.rightDelta) / 0.25f, out.rightFootSpeed, 4e-3f) << c.what;
+        EXPECT_NEAR(c.yawDegrees * 3.14159265f / 180.0f / 0.25f, out.leftFootAngularSpeed, 1e-3f) << c.what;
+    }
+}
+
+// A clip whose root curves (positions 0-6) go from `start` to `stop`, sampled at `previous` and
+// `current`, evaluated for the step 0.25 -> 0.5 of a one-second clip.
+struct RootStep
+{
+    ClipMuscleConstant clip;
+    ValueDelta deltas[7] = {};
+    float previous[7] = {0, 0, 0, 0, 0, 0, 1};
+    float current[7] = {0, 0, 0, 0, 0, 0, 1};
+    ClipMotionInput input;
+
+    RootStep()
+    {
+        clip.m_StopTime = 1.0f;
+        clip.m_ValueArrayDeltaCount = 7;
+        clip.m_ValueArrayDelta.Set(deltas);
+        for (int i = 0; i < 7; ++i)
+            clip.m_IndexArray[kRootSlot + i] = i;
+        deltas[6] = ValueDelta {1, 1};
+        input.previousTime = 0.25f;
+        input.time = 0.5f;
+    }
+    static void Set(float* values, const xform& x)
+    {
+        const float v[7] = {x.t.x, x.t.y, x.t.z, x.q.x, x.q.y, x.q.z, x.q.w};
+        std::copy(v, v + 7, values);
+    }
+    void Ends(const xform& start, const xform& stop)
+    {
+        float a[7], b[7];
+        Set(a, start);
+        Set(b, stop);
+        for (int i = 0; i < 7; ++i)
+            deltas[i] = ValueDelta {a[i], b[i]};
+    }
+    MotionOutput Evaluate(int humanoid = 0)
+    {
+        MotionOutput out;
+        EvaluateClipMotion(clip, input, previous, current, out, humanoid);
+        return out;
+    }
+};
+
+xform At(float x, float y, float z, float yawDegrees = 0)
+{
+    xform r;
+    r.t = {x, y, z, 0};
+    r.q = {0, std::sin(yawDegrees * 3.14159265f / 360.0f), 0, std::cos(yawDegrees * 3.14159265f / 360.0f)};
+    return r;
+}
+
+float YawDegrees(const float4& q)
+{
+    return 2.0f * std::atan2(q.y, q.w) * 180.0f / 3.14159265f;
+}
+
+TEST(ClipMotionTests, TheRootsOffsetsAndFrozenComponentsStayInThePose)
+{
+    // The orientation offset turns the motion frame: relative to the start the root's step forward
+    // is turned by -30 degrees, and the pose keeps the -30 degrees.
+    {
+        RootStep step;
+        RootStep::Set(step.current, At(0, 0, 1));
+        step.clip.m_OrientationOffsetY = 30;
+        const MotionOutput out = step.Evaluate();
+        ExpectMotionNear({-0.5f, 0, 0.8660254f, 0}, out.motionX.t, "offset motion");
+        EXPECT_NEAR(-30.0f, YawDegrees(out.rootX.q), 1e-3f);
+        step.input.relativeToStart = false;
+        EXPECT_NEAR(30.0f, YawDegrees(step.Evaluate().motionStartX.q), 1e-3f);
+    }
+    // Frozen height: no vertical velocity, the rise stays in the pose.
+    {
+        RootStep step;
+        RootStep::Set(step.current, At(0, 0.5f, 1));
+        step.clip.m_LoopBlendPositionY = true;
+        const MotionOutput out = step.Evaluate();
+        ExpectMotionNear({0, 0, 4, 0}, out.velocity, "frozen height");
+        EXPECT_NEAR(0.5f, out.rootX.t.y, 1e-5f);
+        EXPECT_FLOAT_EQ(1.0f, out.horizontalMotionWeight);
+    }
+    // Frozen ground position: no horizontal velocity and no horizontal weight.
+    {
+        RootStep step;
+        RootStep::Set(step.current, At(0.5f, 0, 1));
+        step.clip.m_LoopBlendPositionXZ = true;
+        const MotionOutput out = step.Evaluate();
+        ExpectMotionNear({0, 0, 0, 0}, out.velocity, "frozen ground position");
+        ExpectMotionNear({0.5f, 0, 1, 0}, out.rootX.t, "kept ground position");
+        EXPECT_EQ(0.0f, out.horizontalMotionWeight);
+    }
+    // Frozen orientation: a turn of the root is no angular velocity and stays in the pose.
+    {
+        RootStep step;
+        RootStep::Set(step.current, At(0, 0, 0, 30));
+        step.clip.m_LoopBlendOrientation = true;
+        const MotionOutput out = step.Evaluate();
+        ExpectMotionNear({0, 0, 0, 0}, out.angularVelocity, "frozen orientation");
+        EXPECT_NEAR(30.0f, YawDegrees(out.rootX.q), 1e-3f);
+    }
+    // Height from the feet: the start and stop heights from the lower foot, the current height the
+    // root's above the lower start foot.
+    {
+        RootStep step;
+        step.Ends(At(0, 1, 0), At(0, 1.5f, 0));
+        RootStep::Set(step.previous, At(0, 0.9f, 0));
+        RootStep::Set(step.current, At(0, 0.7f, 0));
+        step.clip.m_HeightFromFeet = true;
+        step.clip.m_LeftFootStartX.t = {0, 0.1f, 0, 0};
+        step.clip.m_RightFootStartX.t = {0, 0.4f, 0, 0};
+        step.clip.m_DeltaPose.m_GoalArray[human::kLeftFootGoal].m_X.t = {0, 0.2f, 0, 0};
+        step.clip.m_DeltaPose.m_GoalArray[human::kRightFootGoal].m_X.t = {0, 0.1f, 0, 0};
+        const MotionOutput out = step.Evaluate(1);
+        EXPECT_NEAR(0.0f, out.motionStartX.t.y, 1e-5f);
+        EXPECT_NEAR(-0.2f, out.motionStopX.t.y, 1e-5f);
+        EXPECT_NEAR(0.6f, out.motionX.t.y, 1e-5f);
+        // A generic clip keeps the root's own heights.
+        EXPECT_NEAR(0.5f, step.Evaluate(0).motionStopX.t.y, 1e-5f);
+    }
+}
+
+TEST(ClipMotionTests, CycleOffsetsAndAccumulatedCyclesCountWholeLoops)
+{
+    // A motion track from (1, 0, 0) facing 0 to (1, 0, 2) facing 90 degrees over a two-second
+    // loop; the cycle, seen from the start, is W = S^-1 E.
+    MotionTestClip motion(2.0f, true);
+    const xform S = At(1, 0, 0), E = At(1, 0, 2, 90);
+    const float s[7] = {S.t.x, S.t.y, S.t.z, S.q.x, S.q.y, S.q.z, S.q.w};
+    const float e[7] = {E.t.x, E.t.y, E.t.z, E.q.x, E.q.y, E.q.z, E.q.w};
+    for (int i = 0; i < 7; ++i)
+        motion.Curve(kMotionSlot + i, i, s[i], e[i]);
+    const xform C = At(1, 0, 0.5f, 45);
+    const float c[8] = {C.t.x, C.t.y, C.t.z, C.q.x, C.q.y, C.q.z, C.q.w};
+    const xform W = math::xformInvMul(S, E);
+    const xform relativeC = math::xformInvMul(S, C);
+    struct Case
+    {
+        float time;
+        bool relative;
+        xform expected;
+    };
+    const xform W2 = math::xformMul(W, W);
+    const xform inverseW = math::xformInvMul(W, xform());
+    const Case cases[] = {
+        {2.2f, true, math::xformMul(W2, relativeC)},
+        {-1.3f, true, math::xformMul(inverseW, relativeC)},
+        {1.2f, false, math::xformMul(math::xformMul(E, math::xformInvMul(S, xform())), C)},
+        {0.7f, true, relativeC},
+    };
+    for (const Case& k : cases)
+    {
+        ClipMotionInput input;
+        input.time = input.previousTime = k.time;
+        input.accumulateCycles = true;
+        input.relativeToStart = k.relative;
+        MotionOutput out;
+        EvaluateClipMotion(motion.clip, input, c, c, out, 0);
+        ExpectMotionNear(k.expected.t, out.motionX.t, "accumulated", 1e-4f);
+        EXPECT_NEAR(1.0f, std::fabs(math::dot4(k.expected.q, out.motionX.q)), 1e-5f) << k.time;
+        ExpectMotionNear({0, 0, 0, 0}, out.velocity, "single instant");
+    }
+
+    // A cycle offset of 0.6, the state's or the clip's, makes the step 0.25 -> 0.5 cross the
+    // loop: from 0.85 of the track on through the stop to 0.1 of it.
+    MotionTestClip track(2.0f, true);
+    track.Curve(kMotionSlot + 2, 0, 0.0f, 1.0f);
+    const float previous[8] = {0.85f};
+    const float current[8] = {0.1f};
+    for (bool onClip : {false, true})
+    {
+        ClipMotionInput input;
+        input.previousTime = 0.25f;
+        input.time = 0.5f;
+        (onClip ? track.clip.m_CycleOffset : input.cycleOffset) = 0.6f;
+        MotionOutput out;
+        EvaluateClipMotion(track.clip, input, previous, current, out, 0);
+        EXPECT_NEAR(0.5f, out.deltaTime, 1e-5f) << onClip;
+        ExpectMotionNear({0, 0, 0.5f, 0}, out.velocity, onClip ? "clip offset" : "state offset");
+        track.clip.m_CycleOffset = 0;
+    }
 }
 
 TEST(ClipMotionTests, ClipTimeFromNormalizedWrapsLoopsAndClampsTheRest)

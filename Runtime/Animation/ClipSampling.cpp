@@ -91,7 +91,9 @@ void SeekStream(const StreamedClip& stream, StreamCache& cache, float time)
 {
     if (time == cache.time)
         return;
-    if (time < cache.time)
+    // A NaN on either side counts as a jump back: its place in the stream is unknown, and the
+    // time after it must not read on from where the stream stood before.
+    if (!(time >= cache.time))
     {
         cache.time = -std::numeric_limits<float>::infinity();
         cache.offset = 0;
@@ -158,12 +160,15 @@ void DenseFrames(const DenseClip& dense, float time, int32_t& frameA, int32_t& f
     if (std::isnan(x))
         x = 0;
     const float n = std::trunc(x);
-    fraction = x - n;
+    // An infinite position (an infinite rate or time) has no fraction: inf - inf would be NaN.
+    fraction = std::isfinite(x) ? x - n : 0.0f;
     // Far outside the frames the integer part saturates; the clamp below does the rest.
     const float limit = 2.0e9f;
     const int32_t whole = static_cast<int32_t>(n > limit ? limit : (n < -limit ? -limit : n));
     frameA = ClampFrame(whole, dense.m_FrameCount);
-    frameB = ClampFrame(whole + 1, dense.m_FrameCount);
+    // Less than a frame before the first, the whole part truncates to frame 0 and the next frame
+    // would be reached by a negative fraction: the first frame is held there too.
+    frameB = x < 0 ? frameA : ClampFrame(whole + 1, dense.m_FrameCount);
 }
 
 void SampleDense(const DenseClip& dense, float time, float* destination)

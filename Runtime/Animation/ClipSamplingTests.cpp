@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace vuzuriz;
@@ -178,6 +179,13 @@ TEST_F(ClipSamplingTest, TheStreamIsReadOnceForwardAndAgainFromItsStartBackwards
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(expected[i], back[i]) << i;
     EXPECT_FLOAT_EQ(0.5f, sampler.cache->time);
+
+    // A NaN time in between: the next time reads the stream again rather than on from 1 s.
+    sampler.At(1.0f);
+    sampler.At(std::nanf(""));
+    const float* afterNan = sampler.At(0.5f);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(expected[i], afterNan[i]) << i;
 }
 
 TEST_F(ClipSamplingTest, AClipOfConstantsCopiesThemAndReadsNoStream)
@@ -225,7 +233,8 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
         float first, second;
     };
     const Case cases[] = {
-        {0.2f, 0, 1, 0, 10}, // before the first frame
+        {0.2f, 0, 1, 0, 10},  // before the first frame
+        {0.45f, 0, 0, 0, 10}, // less than a frame before it
         {0.5f, 0, 1, 0, 10},
         {0.55f, 0, 1, 0.5f, 15},
         {0.65f, 1, 2, 2, 30},
@@ -241,13 +250,13 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
         int32_t a, b;
         float u;
         DenseFrames(dense, c.time, a, b, u);
-        if (c.time >= 0.5f)
+        if (c.time >= 0.45f)
         {
             EXPECT_EQ(c.a, a) << c.time;
             EXPECT_EQ(c.b, b) << c.time;
         }
         SampleClipCurves(block.clip, c.time, *cache, *output);
-        if (c.time >= 0.5f && c.time < 0.75f)
+        if (c.time >= 0.45f && c.time < 0.75f)
         {
             EXPECT_NEAR(c.first, output->m_Values[0], 1e-4f) << c.time;
             EXPECT_NEAR(c.second, output->m_Values[1], 1e-4f) << c.time;
@@ -267,6 +276,26 @@ TEST(ClipSamplingDense, DenseFramesClampAndInterpolate)
     EXPECT_LT(u, 0.0f);
     SampleClipCurves(block.clip, 0.23f, *cache, *output);
     EXPECT_EQ(0.0f, output->m_Values[0]);
+    // An infinite rate or time holds the frame at that end.
+    dense.m_BeginTime = 0.5f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float rate, time;
+        int32_t frame;
+        float first, second;
+    } infiniteCases[] = {{inf, 0.6f, 2, 3, 40}, {inf, 0.4f, 0, 0, 10}, {10, inf, 2, 3, 40}, {10, -inf, 0, 0, 10}};
+    for (const auto& c : infiniteCases)
+    {
+        dense.m_SampleRate = c.rate;
+        DenseFrames(dense, c.time, a, b, u);
+        EXPECT_EQ(c.frame, a) << c.rate << " " << c.time;
+        EXPECT_EQ(0.0f, u) << c.rate << " " << c.time;
+        SampleClipCurves(block.clip, c.time, *cache, *output);
+        EXPECT_EQ(c.first, output->m_Values[0]) << c.rate << " " << c.time;
+        EXPECT_EQ(c.second, output->m_Values[1]) << c.rate << " " << c.time;
+    }
+    dense.m_SampleRate = 10;
     // A NaN time, or a NaN begin time, samples the first frame.
     const float nan = std::nanf("");
     const float nanCases[][2] = {{0.5f, nan}, {nan, 0.6f}};

@@ -135,7 +135,16 @@ float4 LookAtBoneRotation(const float4& bonePosition, const float4& referencePos
     const float4 look = referencePosition - math::quatRotate(referenceRotation, lookAxis * d);
     const float4 u = look - bonePosition, v = target - bonePosition;
     const float4 c = math::cross3(u, v) * weight.x;
-    return math::normalize4({c.x, c.y, c.z, math::dot3(u, v) + math::length3(u) * math::length3(v)});
+    const float4 r = math::normalize4({c.x, c.y, c.z, math::dot3(u, v) + math::length3(u) * math::length3(v)});
+    if (math::dot4(r, r) > 0)
+        return r;
+    // No arc: the target at the bone, or straight behind the look (where the arc tends to half a
+    // turn about any axis across it). A zero quaternion would collapse the bone's rotation.
+    if (!(weight.x > 0) || !(math::length3(u) > 0) || !(math::length3(v) > 0))
+        return math::quatIdentity();
+    float4 across = math::cross3(u, std::fabs(u.x) < 0.9f * math::length3(u) ? float4 {1, 0, 0, 0} : float4 {0, 1, 0, 0});
+    across = across * (1.0f / math::length3(across));
+    return {across.x, across.y, across.z, 0};
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -114,6 +115,78 @@ TEST(HumanRigTests, ARetargetedPosePlacesTheBodyAndTheGoalsOnAvatarsOfOtherPropo
     }
 }
 
+TEST(HumanRigTests, MusclesOfMissingBonesGoToTheBonesPresent)
+{
+    struct Case
+    {
+        const char* what;
+        bool chest, upperChest, neck, shoulders;
+        float expected[16]; // muscles 0-14, then 39 and 40 (the left arm)
+    };
+    // Muscle i starts at i + 1; 37 and 38 (the left shoulder) at 2 and 4, 39 and 40 at 0.
+    const Case cases[] = {
+        {"all present", true, true, true, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}},
+        {"no neck", true, true, false, true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 23, 25, 27, 0}},
+        {"no upper chest", true, false, true, true, {1, 2, 3, 7.5f, 9, 10.5f, 0, 0, 0, 10, 11, 12, 13, 14, 15, 0}},
+        {"no chest", false, true, true, true, {5, 7, 9, 0, 0, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0}},
+        {"no chest nor upper chest", false, false, true, true, {8.5f, 11, 13.5f, 0, 0, 0, 0, 0, 0, 10, 11, 12, 13, 14, 15, 0}},
+        {"no shoulders", true, true, true, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0.3f}},
+    };
+    for (const Case& c : cases)
+    {
+        TestAvatar avatar(1.0f);
+        // Present bones are given any node: only their presence counts here.
+        const int32_t someNode = avatar.rig.m_HumanBoneIndex[kSpine];
+        const std::pair<int, bool> bones[] = {{kChest, c.chest}, {kUpperChest, c.upperChest}, {kNeck, c.neck}, {kLeftShoulder, c.shoulders}};
+        for (const auto& [bone, present] : bones)
+            avatar.rig.m_HumanBoneIndex[bone] = present ? someNode : -1;
+        HumanPose pose;
+        for (int i = 0; i < 15; ++i)
+            pose.m_DoFArray[i] = float(i + 1);
+        pose.m_DoFArray[37] = 2;
+        pose.m_DoFArray[38] = 4;
+        FoldMissingBoneMuscles(avatar.rig, pose);
+        for (int i = 0; i < 15; ++i)
+            EXPECT_FLOAT_EQ(c.expected[i], pose.m_DoFArray[i]) << c.what << " muscle " << i;
+        EXPECT_FLOAT_EQ(c.expected[15], pose.m_DoFArray[39]) << c.what;
+        EXPECT_FLOAT_EQ(c.shoulders ? 0.0f : 1.125f, pose.m_DoFArray[40]) << c.what;
+        EXPECT_FLOAT_EQ(c.shoulders ? 2.0f : 0.0f, pose.m_DoFArray[37]) << c.what;
+    }
+}
+
+TEST(HumanRigTests, TranslationMusclesMoveABoneInItsHumanParentsFrame)
+{
+    const float quarter = 0.70710678f;
+    for (float k : {1.0f, 1.6f})
+    {
+        TestAvatar avatar(k);
+        skeleton::SkeletonPose& local = *avatar.pose;
+        skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+        const int32_t hips = avatar.rig.m_HumanBoneIndex[kHips], spine = avatar.rig.m_HumanBoneIndex[kSpine], head = avatar.rig.m_HumanBoneIndex[kHead];
+        // The spine's slot is measured in the hips' axes, a quarter turn about z.
+        avatar.skeleton->axes[static_cast<size_t>(hips)].postRotation = {0, 0, quarter, quarter};
+        // The head's human parent stands in for the avatar root here, three nodes up: the spine
+        // between them turns a quarter about y, so the head's slot turns back by as much.
+        avatar.rig.m_HumanBoneIndex[kNeck] = 0;
+        local.values[static_cast<size_t>(spine)].q = {0, quarter, 0, quarter};
+        const float4 spineTurn = local.values[static_cast<size_t>(spine)].q;
+        HumanPose pose;
+        pose.m_TDoFArray[0] = {0.1f, 0, 0, 0};
+        pose.m_TDoFArray[4] = {0.1f, 0, 0, 0};
+        pose.m_TDoFArray[5] = {0.3f, 0, 0, 0}; // the left upper leg, also in the hips' axes
+        ApplyTranslationMuscles(avatar.rig, pose, *avatar.defaultPose, local, *avatar.work);
+        const struct
+        {
+            int32_t node;
+            float4 offset;
+        } moved[] = {{spine, {0, 0.1f, 0, 0}}, {head, {0, 0, 0.1f, 0}}, {avatar.rig.m_HumanBoneIndex[kLeftUpperLeg], {0, 0.3f, 0, 0}}};
+        for (const auto& m : moved)
+            ExpectRigNear(avatar.defaultPose->values[static_cast<size_t>(m.node)].t + m.offset * k, local.values[static_cast<size_t>(m.node)].t, "moved");
+        // Rotations stay.
+        EXPECT_EQ(spineTurn.y, local.values[static_cast<size_t>(spine)].q.y);
+    }
+}
+
 TEST(HumanRigTests, FingerMusclesTurnTheFingerNodesTheHandHasAndNothingElse)
 {
     TestAvatar avatar(1.0f);
@@ -218,5 +291,112 @@ TEST(HumanRigTests, TheIKPassLooksAtItsTargetAndBringsTheGoalsThere)
     // The hand's twist about the forearm went up to the forearm.
     EXPECT_NEAR(1.0f, std::fabs(local.values[static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftHand])].q.w), 1e-4f);
     skeleton::DestroySkeletonPose(global, avatar.allocator);
+}
+
+TEST(HumanRigTests, TheLookAtClampKeepsTheTargetInsideTheConeItsWeightAllows)
+{
+    // The head looks along its -y; the target lies some 56 degrees off that line.
+    struct Case
+    {
+        float clampWeight;
+        bool onTarget;
+    };
+    const Case cases[] = {{0.0f, true}, {0.2f, true}, {0.5f, true}, {0.9f, false}, {1.0f, false}};
+    for (const Case& c : cases)
+    {
+        TestAvatar avatar(1.0f);
+        skeleton::SkeletonPose& local = *avatar.pose;
+        skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar.skeleton, avatar.allocator);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        const size_t head = static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kHead]);
+        const float4 before = -math::quatRotate(global->values[head].q, {0, 1, 0, 0});
+        HumanPose pose;
+        pose.m_LookAtPosition = {0.3f, 1.0f, 1.0f, 0};
+        pose.m_LookAtWeight = {c.clampWeight, 0, 1, 0};
+        HumanApplyIK(avatar.rig, pose, local, *global, *avatar.work);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        const float4 look = -math::quatRotate(global->values[head].q, {0, 1, 0, 0});
+        const float4 toTarget = pose.m_LookAtPosition - global->values[head].t;
+        skeleton::DestroySkeletonPose(global, avatar.allocator);
+        const float onTarget = math::dot3(look, toTarget) / math::length3(toTarget);
+        if (c.onTarget)
+        {
+            EXPECT_NEAR(1.0f, onTarget, 1e-4f) << c.clampWeight;
+            continue;
+        }
+        // Pulled toward the head's own line, not onto it, and turned in the plane of the two.
+        EXPECT_LT(onTarget, 0.999f) << c.clampWeight;
+        EXPECT_LT(math::dot3(look, before), 0.999f) << c.clampWeight;
+        EXPECT_NEAR(0.0f, math::dot3(look, math::cross3(before, toTarget)) / math::length3(math::cross3(before, toTarget)), 1e-3f) << c.clampWeight;
+    }
+}
+
+TEST(HumanRigTests, AHintTurnsTheLimbsPlaneWithOrWithoutAPositionGoal)
+{
+    struct Case
+    {
+        float weightT, hintWeight;
+        bool turned;
+    };
+    const Case cases[] = {{0, 0.7f, true}, {0, 0, false}, {1, 0.7f, true}};
+    for (const Case& c : cases)
+    {
+        TestAvatar avatar(1.0f);
+        skeleton::SkeletonPose& local = *avatar.pose;
+        skeleton::SkeletonPoseCopy(*avatar.defaultPose, local);
+        // The left knee bent forward.
+        const size_t knee = static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftLowerLeg]);
+        const size_t foot = static_cast<size_t>(avatar.rig.m_HumanBoneIndex[kLeftFoot]);
+        local.values[knee].q = {std::sin(0.4f), 0, 0, std::cos(0.4f)};
+        skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar.skeleton, avatar.allocator);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        const float4 kneeBefore = global->values[knee].t, footBefore = global->values[foot].t;
+        HumanPose pose;
+        HumanGoal& goal = pose.m_GoalArray[kLeftFootGoal];
+        goal.m_X.t = footBefore;
+        goal.m_WeightT = c.weightT;
+        // The hint to the character's left of the knee.
+        goal.m_HintT = kneeBefore + float4 {-1, 0, 0, 0};
+        goal.m_HintWeightT = c.hintWeight;
+        HumanApplyIK(avatar.rig, pose, local, *global, *avatar.work);
+        skeleton::SkeletonPoseComputeGlobal(*avatar.skeleton, local, *global);
+        // The limb turns about the line from the hip to the foot: the foot stays.
+        ExpectRigNear(footBefore, global->values[foot].t, "foot", 1e-4f);
+        if (c.turned)
+            EXPECT_LT(global->values[knee].t.x, kneeBefore.x - 0.1f) << c.weightT << " " << c.hintWeight;
+        else
+            EXPECT_NEAR(kneeBefore.x, global->values[knee].t.x, 1e-6f);
+        skeleton::DestroySkeletonPose(global, avatar.allocator);
+    }
+}
+
+TEST(HumanRigTests, ALookAtBoneRotationIsAUnitTurnForEveryTarget)
+{
+    // The bone at the origin looks along -y of an unturned frame (its look point below it).
+    const float4 bone {0, 0, 0, 0}, lookAxis {0, 1, 0, 0}, frame {0, 0, 0, 1};
+    struct Case
+    {
+        const char* what;
+        float4 target;
+        float weight;
+        float4 expectedLook; // where the turned look points; zero: the rotation is the identity
+    };
+    const Case cases[] = {
+        {"ahead", {0, -2, 0, 0}, 1, {0, 0, 0, 0}},
+        {"to the side", {2, 0, 0, 0}, 1, {1, 0, 0, 0}},
+        {"straight behind", {0, 3, 0, 0}, 1, {0, 1, 0, 0}},
+        {"straight behind, no weight", {0, 3, 0, 0}, 0, {0, 0, 0, 0}},
+        {"at the bone", {0, 0, 0, 0}, 1, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const float4 r = LookAtBoneRotation(bone, bone, frame, lookAxis, c.target, {c.weight, c.weight, c.weight, c.weight});
+        EXPECT_NEAR(1.0f, math::dot4(r, r), 1e-5f) << c.what;
+        if (math::length3(c.expectedLook) == 0)
+            EXPECT_NEAR(1.0f, std::fabs(r.w), 1e-5f) << c.what;
+        else
+            ExpectRigNear(c.expectedLook, math::quatRotate(r, {0, -1, 0, 0}), c.what);
+    }
 }
 }

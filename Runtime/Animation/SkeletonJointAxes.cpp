@@ -62,8 +62,13 @@ float4 JointAxesRotationToDoF(const JointAxes& axes, const float4& q)
     if (axes.kind != JointAxes::kEuler)
         a = a * axes.signs;
     float4 d {0, 0, 0, 0};
+    // A lane whose limit is (near) zero is locked: it has no values, instead of the NaN or
+    // infinity a division by it would spread through the pose.
     for (int i = 0; i < 3; ++i)
-        d[i] = a[i] >= 0 ? a[i] / axes.limitMax[i] : a[i] / -axes.limitMin[i];
+    {
+        const float range = a[i] >= 0 ? axes.limitMax[i] : -axes.limitMin[i];
+        d[i] = std::fabs(range) < 1e-9f ? 0.0f : a[i] / range;
+    }
     return d;
 }
 

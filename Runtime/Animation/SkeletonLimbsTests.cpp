@@ -315,4 +315,42 @@ TEST_F(LimbTests, TwistMovesBetweenABoneAndItsChildByTheFactor)
     EXPECT_NEAR(90.0f, LimbAngleOf(local->values[1].q) / degrees, 1e-2f);
     EXPECT_NEAR(0.0f, LimbAngleOf(local->values[2].q) / degrees, 1e-2f);
 }
+
+TEST_F(LimbTests, TwistIsSharedInItsShortestAngleKeepingTheBoneAxisAndTheLimbsEnd)
+{
+    const float degrees = static_cast<float>(M_PI) / 180.0f;
+    human::HumanRig rig;
+    rig.m_Skeleton = skeleton;
+    rig.m_HumanBoneIndex[human::kLeftLowerArm] = 1;
+    rig.m_HumanBoneIndex[human::kLeftHand] = 2;
+    const float4 half {0.5f, 0.5f, 0.5f, 0.5f};
+
+    // A twist of 200 degrees counts as -160: half of it stays, half goes to the child.
+    local->values[1].q = LimbRotX(200 * degrees);
+    local->values[2].q = {0, 0, 0, 1};
+    human::DistributeLimbTwist(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, half);
+    // The angle of a twist about x, whichever sign its quaternion has.
+    auto twistDegrees = [&](const float4& q) { return 2.0f * std::atan2(q.w < 0 ? -q.x : q.x, std::fabs(q.w)) / degrees; };
+    EXPECT_NEAR(-80.0f, twistDegrees(local->values[1].q), 1e-2f);
+    EXPECT_NEAR(-80.0f, twistDegrees(local->values[2].q), 1e-2f);
+
+    // With swing: the bone keeps pointing where it did and the pair's rotation stays.
+    const float4 a = math::quatMul(LimbRotZ(0.5f), LimbRotX(0.6f)), b = math::quatMul(LimbRotZ(0.2f), LimbRotX(-0.3f));
+    local->values[1].q = a;
+    local->values[2].q = b;
+    human::DistributeLimbTwist(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, half);
+    const float4 axisBefore = math::quatRotate(a, {1, 0, 0, 0}), axisAfter = math::quatRotate(local->values[1].q, {1, 0, 0, 0});
+    for (int lane = 0; lane < 3; ++lane)
+        EXPECT_NEAR(axisBefore[lane], axisAfter[lane], 1e-5f) << lane;
+    EXPECT_NEAR(1.0f, std::fabs(math::dot4(math::quatMul(a, b), math::quatMul(local->values[1].q, local->values[2].q))), 1e-6f);
+    EXPECT_LT(std::fabs(math::dot4(a, local->values[1].q)), 0.9999f) << "some twist moved";
+
+    // The middle bone's axis along y: a turn of the end bone about x is no twist of it.
+    skeleton->axes[1].postRotation = LimbRotZ(static_cast<float>(M_PI) / 2);
+    local->values[1].q = {0, 0, 0, 1};
+    local->values[2].q = LimbRotX(40 * degrees);
+    human::MoveEndTwistToLimb(rig, *local, *work, human::kLeftLowerArm, human::kLeftHand, 0.05f, true);
+    EXPECT_NEAR(0.0f, LimbAngleOf(local->values[1].q), 1e-5f);
+    EXPECT_NEAR(40.0f, LimbAngleOf(local->values[2].q) / degrees, 1e-3f);
+}
 }

@@ -201,6 +201,24 @@ TEST(JointAxesTests, RotationsBecomeMuscleValuesByKindAndBack)
     limited.signs = {-1, 1, -1, 1};
     const float4 euler = math::quatMul(math::quatMul(RotZ(-2.9505f), RotY(0.1954f)), float4 {std::sin(0.2987f / 2), 0, 0, std::cos(0.2987f / 2)});
     ExpectSkeletonNear({0.1494f, 0.3907f, -0.9835f, 0}, JointAxesRotationToDoF(limited, euler), "limits", 2e-4f);
+    // A lane without range is locked at 0, whatever the rotation does about it, and the values
+    // come back as the rotation about the other lanes.
+    for (uint32_t kind : {JointAxes::kHalfTangent, JointAxes::kSwingTwist, JointAxes::kTwistSwing, JointAxes::kEuler})
+    {
+        JointAxes locked;
+        locked.kind = kind;
+        locked.limitMin = {-1, 0, -1, 0};
+        locked.limitMax = {1, 0, 1, 0};
+        for (const float4& q : {rotation, RotZ(0.4f)})
+        {
+            const float4 values = JointAxesRotationToDoF(locked, q);
+            EXPECT_EQ(0.0f, values.y) << kind;
+            EXPECT_TRUE(std::isfinite(values.x) && std::isfinite(values.z)) << kind;
+            const float4 back = JointAxesDoFToRotation(locked, values);
+            EXPECT_NEAR(1.0f, math::dot4(back, back), 1e-5f) << kind;
+        }
+        ExpectSkeletonNear({0, 0, 0.4f, 0}, JointAxesRotationToDoF(locked, RotZ(0.4f)), "locked y");
+    }
     // A near-zero w follows the sign of the vector part.
     JointAxes plain;
     for (float w : {1e-8f, -1e-8f})
