@@ -39,7 +39,9 @@ struct ParticleUpdateJob
     {
         ParticleUpdateJob& job = *static_cast<ParticleUpdateJob*>(data);
         ParticleSystemUpdate(*job.system).Run(job.dt, 0, job.maximumStep, job.fixedStep);
-        // What the parents spawned this frame starts after the system's own particles moved.
+        job.system->m_SubEmitters->CloseSpawns();
+        // What the parents spawned this frame starts after the system's own particles moved,
+        // caught up from its events to the end of the frame.
         job.system->m_SubEmitters->EmitQueuedSpawns();
         delete &job;
     }

@@ -184,7 +184,7 @@ Vector3f ParticleSubEmitters::WorldVelocityOf(size_t i) const
 
 void ParticleSubEmitters::QueueInto(ParticleSystem& sub, size_t particle, int32_t properties, size_t n) const
 {
-    sub.m_SubEmitters->QueueSpawn(*m_Owner.m_Particles, particle, WorldPositionOf(particle), WorldVelocityOf(particle), properties, n);
+    sub.m_SubEmitters->QueueSpawn(*this, *m_Owner.m_Particles, particle, WorldPositionOf(particle), WorldVelocityOf(particle), properties, n);
 }
 
 void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
@@ -257,7 +257,7 @@ void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float d
                 EmissionState state;
                 state.Reset(generator + p.randomSeed[i]);
                 state.accumulator = carried != nullptr ? carried[i] : frac;
-                const size_t n = BirthSpawnCount(sub, state, before, now[lane]);
+                const size_t n = BirthSpawnCount(sub, state, before, now[lane], Magnitude(WorldVelocityOf(i)));
                 if (carried != nullptr)
                     carried[i] = state.accumulator;
                 QueueInto(sub, i, link.properties, n);
@@ -266,15 +266,17 @@ void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float d
     }
 }
 
-size_t ParticleSubEmitters::BirthSpawnCount(const ParticleSystem& sub, EmissionState& state, float before, float now)
+size_t ParticleSubEmitters::BirthSpawnCount(const ParticleSystem& sub, EmissionState& state, float before, float now, float speed)
 {
     const EmissionModule& emission = sub.m_Modules->emission;
     if (!emission.enabled)
         return 0;
-    // The sub-emitter's rate over its own time since it started, with the fraction the state
-    // carries from the parent particle's last step.
-    const float amount = std::max(now - std::max(before, 0.0f), 0.0f) * std::max(emission.rateOverTime.scalar, 0.0f);
-    size_t n = EmissionModule::AccumulateCount(state, amount);
+    // The sub-emitter's rates over the distance and over its own time since it started, with
+    // the fraction the state carries from the parent particle's last step.
+    const float span = std::max(now - std::max(before, 0.0f), 0.0f);
+    size_t n = emission.rateOverDistance.scalar > 0.0f ? EmissionModule::AccumulateCount(state, span * speed * emission.rateOverDistance.scalar) : 0;
+    const float amount = span * std::max(emission.rateOverTime.scalar, 0.0f);
+    n += EmissionModule::AccumulateCount(state, amount);
     for (int b = 0; b < emission.burstCount; ++b)
     {
         // A burst at the sub-emitter's start fires in the step the particle starts it.
@@ -285,7 +287,7 @@ size_t ParticleSubEmitters::BirthSpawnCount(const ParticleSystem& sub, EmissionS
     return n;
 }
 
-void ParticleSubEmitters::EmitDeaths()
+void ParticleSubEmitters::EmitDeaths(size_t first)
 {
     const ParticleData& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
@@ -296,7 +298,7 @@ void ParticleSubEmitters::EmitDeaths()
         const EmissionModule& emission = sub.m_Modules->emission;
         if (!emission.enabled || emission.burstCount == 0)
             continue;
-        for (size_t i = 0; i < p.Count(); ++i)
+        for (size_t i = first; i < p.Count(); ++i)
         {
             if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
                 continue;
@@ -307,7 +309,8 @@ void ParticleSubEmitters::EmitDeaths()
     }
 }
 
-void ParticleSubEmitters::QueueSpawn(const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties, size_t n)
+void ParticleSubEmitters::QueueSpawn(const ParticleSubEmitters& from, const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity,
+    int32_t properties, size_t n)
 {
     if (n == 0 || m_Owner.m_Playback->playState != 1)
         return;
@@ -335,56 +338,100 @@ void ParticleSubEmitters::QueueSpawn(const ParticleData& parent, size_t i, const
     spawn.velocity = worldVelocity;
     spawn.parentSeed = parent.randomSeed[i];
     spawn.count = n;
+    spawn.time = from.m_Clock;
+    spawn.from = &from;
     m_QueuedSpawns.push_back(spawn);
+}
+
+void ParticleSubEmitters::CloseSpawns()
+{
+    for (const Link& link : m_Links)
+        for (Spawn& spawn : link.system->m_SubEmitters->m_QueuedSpawns)
+            if (spawn.from == this)
+            {
+                spawn.time = std::max(m_Clock - spawn.time, 0.0f);
+                spawn.from = nullptr;
+            }
+    m_Clock = 0.0f;
 }
 
 void ParticleSubEmitters::EmitQueuedSpawns()
 {
     if (m_QueuedSpawns.empty())
         return;
-    ParticleData& p = *m_Owner.m_Particles;
-    ParticleSystemPlayback& playback = *m_Owner.m_Playback;
-    InitialModule& initial = m_Owner.m_Modules->initial;
-    const bool world = m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld;
-    for (const Spawn& spawn : m_QueuedSpawns)
-    {
-        // Started at the parent particle, facing its motion, turned further as the
-        // sub-emitter's emitter is turned in its parent.
-        Matrix4x4f look = Matrix4x4f::identity;
-        const float speed = std::sqrt(Dot(spawn.velocity, spawn.velocity));
-        if (speed > 0.00001f)
+    const ParticleData& p = *m_Owner.m_Particles;
+    const float lifetime = m_Owner.m_Modules->initial.startLifetime.scalar;
+    // A spawn whose update has not ended (an emission between updates) happened just now.
+    for (Spawn& spawn : m_QueuedSpawns)
+        if (spawn.from != nullptr)
         {
-            const Vector3f forward = spawn.velocity / speed;
-            Vector3f right = Cross(Vector3f(0, 1, 0), forward);
-            const float rightLength = std::sqrt(Dot(right, right));
-            if (rightLength > 0.00001f)
-            {
-                right = right / rightLength;
-                const Vector3f up = Cross(forward, right);
-                for (int a = 0; a < 3; ++a)
-                {
-                    look.Get(a, 0) = right[a];
-                    look.Get(a, 1) = up[a];
-                    look.Get(a, 2) = forward[a];
-                }
-            }
+            spawn.time = 0.0f;
+            spawn.from = nullptr;
         }
-        Matrix4x4f local;
-        local.SetTR(Vector3f(0, 0, 0), playback.emitterLocalRotation);
-        Matrix4x4f frame = look * local;
-        if (!world)
-            frame = playback.inverseSimulationMatrix * frame;
-        const Vector3f origin = world ? spawn.position : playback.inverseSimulationMatrix.MultiplyPoint3(spawn.position);
-        for (int a = 0; a < 3; ++a)
-            frame.Get(a, 3) = origin[a];
-        initial.SetInheritedStartValues(spawn.inherited);
-        const size_t before = p.Count();
-        const size_t emitted = ParticleSystemUpdate(m_Owner).EmitParticles(spawn.count, playback.time, 0.0f, 0.0f, &frame);
-        initial.SetInheritedStartValues(InheritedStartValues());
-        if (p.UsesSubEmitterParent())
-            for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
-                p.subEmitterParent[k] = spawn.parentSeed;
+    // The earliest events first: what they spawned moves on as the later spawns join it, so
+    // every new particle is stepped from its event to the end of this update once.
+    std::stable_sort(m_QueuedSpawns.begin(), m_QueuedSpawns.end(), [](const Spawn& a, const Spawn& b) { return a.time > b.time; });
+    const size_t first = p.Count();
+    for (size_t s = 0; s < m_QueuedSpawns.size(); ++s)
+    {
+        const float elapsed = m_QueuedSpawns[s].time;
+        // Particles that would be dead by now are not made, unless their own sub-emitters were
+        // to hear of them on the way.
+        if (elapsed < lifetime || HasLinks())
+            EmitSpawn(m_QueuedSpawns[s]);
+        const float next = s + 1 < m_QueuedSpawns.size() ? m_QueuedSpawns[s + 1].time : 0.0f;
+        if (next != elapsed)
+        {
+            m_Clock = -elapsed;
+            ParticleSystemUpdate(m_Owner).CatchUp(first, elapsed - next);
+        }
     }
     m_QueuedSpawns.clear();
+    m_Clock = 0.0f;
+    CloseSpawns();
     m_Owner.RecomputeBounds();
+}
+
+void ParticleSubEmitters::EmitSpawn(const Spawn& spawn)
+{
+    ParticleData& p = *m_Owner.m_Particles;
+    const ParticleSystemPlayback& playback = *m_Owner.m_Playback;
+    InitialModule& initial = m_Owner.m_Modules->initial;
+    const bool world = m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld;
+    // Started at the parent particle, facing its motion, turned further as the sub-emitter's
+    // emitter is turned in its parent.
+    Matrix4x4f look = Matrix4x4f::identity;
+    const float speed = std::sqrt(Dot(spawn.velocity, spawn.velocity));
+    if (speed > 0.00001f)
+    {
+        const Vector3f forward = spawn.velocity / speed;
+        Vector3f right = Cross(Vector3f(0, 1, 0), forward);
+        const float rightLength = std::sqrt(Dot(right, right));
+        if (rightLength > 0.00001f)
+        {
+            right = right / rightLength;
+            const Vector3f up = Cross(forward, right);
+            for (int a = 0; a < 3; ++a)
+            {
+                look.Get(a, 0) = right[a];
+                look.Get(a, 1) = up[a];
+                look.Get(a, 2) = forward[a];
+            }
+        }
+    }
+    Matrix4x4f local;
+    local.SetTR(Vector3f(0, 0, 0), playback.emitterLocalRotation);
+    Matrix4x4f frame = look * local;
+    if (!world)
+        frame = playback.inverseSimulationMatrix * frame;
+    const Vector3f origin = world ? spawn.position : playback.inverseSimulationMatrix.MultiplyPoint3(spawn.position);
+    for (int a = 0; a < 3; ++a)
+        frame.Get(a, 3) = origin[a];
+    initial.SetInheritedStartValues(spawn.inherited);
+    const size_t before = p.Count();
+    const size_t emitted = ParticleSystemUpdate(m_Owner).EmitParticles(spawn.count, playback.time, 0.0f, 0.0f, &frame);
+    initial.SetInheritedStartValues(InheritedStartValues());
+    if (p.UsesSubEmitterParent())
+        for (size_t k = before; k < before + emitted && k < p.Count(); ++k)
+            p.subEmitterParent[k] = spawn.parentSeed;
 }

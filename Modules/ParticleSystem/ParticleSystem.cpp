@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
@@ -419,9 +421,47 @@ void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
     }
 }
 
+namespace
+{
+// The longest run of largest start lifetimes down the sub-emitter lists below a system, a system
+// met again on the way down skipped; each system's run is counted once.
+float LongestSubEmitterLifetimes(ParticleSystem& system, std::vector<const ParticleSystem*>& path, std::vector<std::pair<const ParticleSystem*, float>>& known)
+{
+    for (const auto& entry : known)
+        if (entry.first == &system)
+            return entry.second;
+    const SubModule& sub = system.GetModules().sub;
+    float longest = 0.0f;
+    if (sub.enabled)
+    {
+        std::vector<ParticleSystem*> systems(static_cast<size_t>(std::max(sub.GetSubEmittersCount(), 0)));
+        int births = 0, collisions = 0, deaths = 0;
+        const int n = systems.empty() ? 0 : sub.GetSubEmitters(systems.data(), nullptr, births, collisions, deaths);
+        path.push_back(&system);
+        for (int i = 0; i < n; ++i)
+        {
+            ParticleSystem& child = *systems[static_cast<size_t>(i)];
+            if (std::find(path.begin(), path.end(), &child) != path.end())
+                continue;
+            longest = std::max(longest, child.GetModules().initial.startLifetime.FindMaxValue() + LongestSubEmitterLifetimes(child, path, known));
+        }
+        path.pop_back();
+    }
+    known.emplace_back(&system, longest);
+    return longest;
+}
+} // namespace
+
 bool ParticleSystem::PrewarmTime(float r, float& start, float& span)
 {
-    const float maxLifetime = m_Modules->initial.startLifetime.FindMaxValue();
+    float maxLifetime = m_Modules->initial.startLifetime.FindMaxValue();
+    // What the sub-emitters spawn late in their parents' lives lives on after them.
+    if (m_Modules->sub.enabled)
+    {
+        std::vector<const ParticleSystem*> path;
+        std::vector<std::pair<const ParticleSystem*, float>> known;
+        maxLifetime += LongestSubEmitterLifetimes(*this, path, known);
+    }
     const float duration = m_Settings->lengthInSec;
     const float s = FixedStep(*m_Settings);
     if (!m_Settings->looping && maxLifetime + duration < r)

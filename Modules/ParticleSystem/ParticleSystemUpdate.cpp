@@ -136,7 +136,7 @@ void ParticleSystemUpdate::StepLoop(float s, int flags, float)
         if (fastForward)
             AgePendingEmissions(playback, step, m_System.m_Modules->initial.startLifetime.FindMaxValue());
         else
-            SimulateStep(0, m_System.m_Particles->Count(), step);
+            SimulateStep(0, step, true);
         if (!playback.stopEmitting)
         {
             float emitTime = step;
@@ -161,13 +161,17 @@ void ParticleSystemUpdate::StepLoop(float s, int flags, float)
     }
 }
 
-void ParticleSystemUpdate::SimulateStep(size_t first, size_t end, float dt)
+void ParticleSystemUpdate::SimulateStep(size_t first, float dt, bool fullStep)
 {
     ParticleData& p = *m_System.m_Particles;
     const ParticleSystemSettings& settings = *m_System.m_Settings;
     const ParticleSystemPlayback& playback = *m_System.m_Playback;
     ParticleSystemModuleBlock& modules = *m_System.m_Modules;
-    if (modules.shape.enabled)
+    ParticleSubEmitters& subEmitters = *m_System.m_SubEmitters;
+    // The step's events happen at its end.
+    subEmitters.AdvanceClock(dt);
+    const size_t end = p.Count();
+    if (fullStep && modules.shape.enabled)
         modules.shape.AdvanceProgress(settings, playback, dt);
     // Stage A.
     RunModulePass(first, end, nullptr, dt);
@@ -196,31 +200,47 @@ void ParticleSystemUpdate::SimulateStep(size_t first, size_t end, float dt)
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * dt;
     }
-    if (m_System.m_SubEmitters->HasLinks())
-        m_System.m_SubEmitters->EmitDeaths();
-    modules.trail.HoldDyingParticles(p);
+    // Only particles from first on can have died in this step: the removal keeps the others
+    // where they are.
+    if (subEmitters.HasLinks())
+        subEmitters.EmitDeaths(first);
+    modules.trail.HoldDyingParticles(p, first);
     p.RemoveDead();
     if (p.UsesAngularVelocity())
         for (int a = p.uses3DRotation ? 0 : 2; a < 3; ++a)
-            for (size_t i = 0; i < p.Count(); ++i)
+            for (size_t i = first; i < p.Count(); ++i)
                 p.rotation[a][i] += p.angularVelocity[a][i] * dt;
     // Stage C.
     if (modules.collision.enabled)
     {
-        ParticleCollisionStep collide {&settings, m_System.m_Playback, &p, m_System.m_SubEmitters->HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, m_System.m_SubEmitters,
+        ParticleCollisionStep collide {&settings, m_System.m_Playback, &p, subEmitters.HasLinks() ? &ParticleSubEmitters::EmitOnCollision : nullptr, &subEmitters,
             m_System.m_CollisionMessages->Forces(), m_System.m_CollisionMessages->ForcesGathered()};
-        modules.collision.Collide(collide, 0, dt);
+        modules.collision.Collide(collide, first, dt);
     }
-    if (modules.trigger.enabled)
-        modules.trigger.ProcessTriggers(settings, *m_System.m_Playback, p, 0, dt);
+    // The trigger lists are the whole system's of the frame: new particles join them in the
+    // next full step.
+    if (fullStep && modules.trigger.enabled)
+        modules.trigger.ProcessTriggers(settings, *m_System.m_Playback, p, first, dt);
     if (modules.lights.enabled)
         modules.lights.Update(settings, *m_System.m_Playback, modules, m_System.m_Playback->rendererDrawsMeshes, p);
     // Trails take the points where the kill and the collisions left the particles.
     if (modules.trail.RecordsPerParticle())
-        modules.trail.UpdatePerParticleTrails(settings, playback, p, 0, dt);
-    RunSizeStage(0, p.Count());
-    if (m_System.m_SubEmitters->HasLinks())
-        m_System.m_SubEmitters->EmitBirthSubEmitters(0, p.Count(), dt, false);
+        modules.trail.UpdatePerParticleTrails(settings, playback, p, first, dt);
+    RunSizeStage(first, p.Count());
+    if (subEmitters.HasLinks())
+        subEmitters.EmitBirthSubEmitters(first, p.Count(), dt, false);
+}
+
+void ParticleSystemUpdate::CatchUp(size_t first, float time)
+{
+    const float fixedStep = FixedStep(*m_System.m_Settings);
+    // The last step takes what is left, so that the particles end where their time says.
+    while (time > 0.0001f && first < m_System.m_Particles->Count())
+    {
+        const float step = std::min(fixedStep, time);
+        SimulateStep(first, step, false);
+        time -= step;
+    }
 }
 
 void ParticleSystemUpdate::RunModulePass(size_t first, size_t end, const float* steps, float dt)
@@ -621,6 +641,7 @@ void ParticleSystemUpdate::Advance(float t, int flags)
         {
             entry.system->m_CollisionMessages->ExpectUpdateResults();
             ParticleSystemUpdate(*entry.system).Run(t, flags, maximumStep, fixedStep);
+            entry.system->m_SubEmitters->CloseSpawns();
             entry.system->m_SubEmitters->EmitQueuedSpawns();
         }
     for (const ParticleScheduleEntry& entry : list)

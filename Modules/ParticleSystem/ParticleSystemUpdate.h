@@ -27,6 +27,9 @@ public:
     void Run(float dt, int flags, float maximumStep, float fixedStep);
     // Emits n at playback time t over span d with offset e.
     size_t EmitParticles(size_t n, float t, float d, float e, const Matrix4x4f* frame = nullptr);
+    // Steps the particles from first on, just spawned, through time seconds in steps of at
+    // most the fixed step.
+    void CatchUp(size_t first, float time);
 
 private:
     void ActivateAsSubEmitter();
@@ -35,7 +38,9 @@ private:
     // The velocity of the 3D or 2D rigid body the system rides on, for the emitter velocity.
     void SampleRigidbody();
     void StepLoop(float step, int flags, float fixedStep);
-    void SimulateStep(size_t first, size_t end, float dt);
+    // One step of the particles from first on; a full step also moves what belongs to the
+    // whole system (the shape's progress, the trigger lists).
+    void SimulateStep(size_t first, float dt, bool fullStep);
     // The per-update module stages over [first, end), with one step per particle or dt.
     void RunModulePass(size_t first, size_t end, const float* steps, float dt);
     void RunSizeStage(size_t first, size_t end);

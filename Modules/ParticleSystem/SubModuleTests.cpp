@@ -193,6 +193,47 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     EXPECT_EQ(after, trail.GetParticleCount());
 }
 
+// A birth sub-emitter's rate over distance spawns along the way its parent particle moves, before
+// its rate over time.
+TEST_F(SubEmitterTests, ABirthSubEmitterSpawnsOverTheDistanceItsParticleMoves)
+{
+    struct Case
+    {
+        float speed;
+        float perUnit;
+        float perSecond;
+        int spawns;
+    };
+    // Half a second of steps of 0.02 s.
+    const Case cases[] = {
+        {10.0f, 4.0f, 0.0f, 20},
+        {0.0f, 4.0f, 0.0f, 0},
+        {10.0f, 0.0f, 0.0f, 0},
+        {10.0f, 4.0f, 10.0f, 25},
+        {2.0f, 0.5f, 0.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.speed << " m/s, " << c.perUnit << " a unit, " << c.perSecond << " a second");
+        ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+        parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+        parent.GetModules().initial.startSpeed.ResetToMode(kMMCScalar, c.speed);
+        ParticleSystem& puffs = System("Puffs", Vector3f(0, 0, 0));
+        puffs.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 10.0f);
+        puffs.GetModules().emission.rateOverDistance.ResetToMode(kMMCScalar, c.perUnit);
+        puffs.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, c.perSecond);
+        puffs.GetModules().emission.burstCount = 0;
+        Link(parent, puffs, SubEmitterType::Birth, 0);
+        parent.Play(false);
+        parent.Emit(1);
+        for (int i = 0; i < 25; ++i)
+            parent.Simulate(0.02f, false, false, true);
+        EXPECT_NEAR(c.spawns, puffs.GetParticleCount(), 1);
+        for (ParticleSystem* system : {&parent, &puffs})
+            system->Stop(false, kStopEmittingAndClear);
+    }
+}
+
 // Particles emitted inside a step have lived part of it already: their birth events cover that
 // part too, so each one bursts into the child once, the first step after its emission included.
 TEST_F(SubEmitterTests, ParticlesEmittedDuringAStepBurstAtTheirBirth)
@@ -614,6 +655,134 @@ TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
         parent.Simulate(0.02f, false, false, true);
     EXPECT_EQ(5, parent.GetParticleCount());
     EXPECT_EQ(expected, sparks.GetParticleCount());
+}
+
+// A child spawned in one step of its parent's frame moves on from there through the rest of
+// the frame: a spark as fast as its parent particle stands where that particle stands at the
+// frame's end, or would stand had it lived on. A child that would be dead by then is not made.
+TEST_F(SubEmitterTests, AChildStandsWhereItWouldBeAtTheFramesEndMovingOnFromItsEvent)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        float frame;
+        float childLifetime;
+        bool made;
+    };
+    const Case cases[] = {
+        {"death at 60 fps", SubEmitterType::Death, 1.0f / 60.0f, 10.0f, true},
+        {"death at 20 fps", SubEmitterType::Death, 0.05f, 10.0f, true},
+        {"death at 10 fps", SubEmitterType::Death, 0.1f, 10.0f, true},
+        {"collision at 60 fps", SubEmitterType::Collision, 1.0f / 60.0f, 10.0f, true},
+        {"collision at 20 fps", SubEmitterType::Collision, 0.05f, 10.0f, true},
+        {"collision at 10 fps", SubEmitterType::Collision, 0.1f, 10.0f, true},
+        {"birth at 60 fps", SubEmitterType::Birth, 1.0f / 60.0f, 10.0f, true},
+        {"birth at 10 fps", SubEmitterType::Birth, 0.1f, 10.0f, true},
+        // The death falls in the first of two steps of 0.025 s: the rest of the frame is longer
+        // than the child lives, or as long.
+        {"death at 20 fps, shorter than the rest of the frame", SubEmitterType::Death, 0.05f, 0.02f, false},
+        {"death at 20 fps, as long as the rest of the frame", SubEmitterType::Death, 0.05f, 0.025f, false},
+    };
+    const float speed = 10.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+        InitialModule& initial = parent.GetModules().initial;
+        initial.startLifetime.ResetToMode(kMMCScalar, c.type == SubEmitterType::Death ? 0.06f : 10.0f);
+        initial.startSpeed.ResetToMode(kMMCScalar, speed);
+        initial.startSize.ResetToMode(kMMCScalar, 0.01f);
+        if (c.type == SubEmitterType::Collision)
+        {
+            // A plane across the parent's forward axis at z = 0.6, facing back: the particle
+            // meets it in its third step of 0.025 s, or its fourth of a 60th of a second.
+            GameObject& wall = MakeObject("Wall");
+            m_Objects.push_back(&wall);
+            wall.GetTransform().SetPosition(Vector3f(0, 0, 0.6f));
+            wall.GetTransform().SetRotation(Quaternionf(-std::sin(0.7853982f), 0, 0, std::cos(0.7853982f)));
+            CollisionModule& collision = parent.GetModules().collision;
+            collision.enabled = true;
+            collision.planes[0] = PPtr<Transform>(&wall.GetTransform());
+        }
+        ParticleSystem& spark = System("Spark", Vector3f(0, 0, 0));
+        spark.GetModules().initial.startSpeed.ResetToMode(kMMCScalar, speed);
+        spark.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, c.childLifetime);
+        spark.GetModules().emission.burstCount = 1;
+        spark.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+        Link(parent, spark, c.type, 0);
+        parent.Play(false);
+        if (c.type == SubEmitterType::Birth)
+        {
+            // Its own burst at its start, inside the first frame's first step.
+            parent.GetModules().emission.burstCount = 1;
+            parent.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+        }
+        else
+            parent.Emit(1);
+        float elapsed = 0.0f;
+        int frames = 0;
+        for (; frames < 30 && spark.GetParticleCount() == 0 && (c.made || parent.GetParticleCount() > 0); ++frames)
+        {
+            UpdateFrame(c.frame);
+            elapsed += c.frame;
+        }
+        if (!c.made)
+        {
+            EXPECT_EQ(0, parent.GetParticleCount());
+            EXPECT_EQ(0, spark.GetParticleCount()) << "frame " << frames;
+        }
+        else
+        {
+            ASSERT_EQ(1, spark.GetParticleCount());
+            const ParticleData& child = spark.GetParticles();
+            Vector3f expected(0, 0, speed * elapsed);
+            if (c.type != SubEmitterType::Death)
+            {
+                ASSERT_EQ(1, parent.GetParticleCount());
+                const ParticleData& p = parent.GetParticles();
+                expected = Vector3f(p.position[0][0], p.position[1][0], p.position[2][0]);
+            }
+            for (int a = 0; a < 3; ++a)
+                EXPECT_NEAR(expected[a], child.position[a][0], 1e-4f) << "axis " << a << ", frame " << frames;
+        }
+        for (ParticleSystem* system : {&parent, &spark})
+            system->Stop(false, kStopEmittingAndClear);
+        UpdateFrame(c.frame);
+    }
+}
+
+// A prewarm lasts as long as the longest run of lifetimes down the sub-emitters: a system starts
+// with what its particles' deaths spawned, and what those spawned in turn, already there.
+TEST_F(SubEmitterTests, APrewarmLastsAsLongAsTheLifetimesDownItsSubEmitters)
+{
+    for (const bool grandchildren : {false, true})
+    {
+        SCOPED_TRACE(grandchildren);
+        ParticleSystem& parent = System("Parent", Vector3f(0, 0, 0));
+        parent.GetSettings().looping = true;
+        parent.GetSettings().prewarm = true;
+        parent.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+        parent.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 10.0f);
+        ParticleSystem& child = System("Child", Vector3f(0, 0, 0));
+        child.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 5.0f);
+        child.GetModules().emission.burstCount = 1;
+        child.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+        Link(parent, child, SubEmitterType::Death, 0);
+        ParticleSystem& grandchild = System("Grandchild", Vector3f(0, 0, 0));
+        grandchild.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 3.0f);
+        grandchild.GetModules().emission.burstCount = 1;
+        grandchild.GetModules().emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 1.0f);
+        if (grandchildren)
+            Link(child, grandchild, SubEmitterType::Death, 0);
+        parent.Play(false);
+        // Ten deaths a second: the child's five seconds of them, then the grandchild's three.
+        EXPECT_NEAR(10, parent.GetParticleCount(), 2);
+        EXPECT_NEAR(50, child.GetParticleCount(), 3);
+        EXPECT_NEAR(grandchildren ? 30 : 0, grandchild.GetParticleCount(), 3);
+        for (ParticleSystem* system : {&parent, &child, &grandchild})
+            system->Stop(false, kStopEmittingAndClear);
+    }
 }
 
 // Sub-emitter data of version 1: two references per kind.

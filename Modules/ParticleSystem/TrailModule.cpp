@@ -93,11 +93,11 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
     }
 }
 
-void TrailModule::HoldDyingParticles(ParticleData& p) const
+void TrailModule::HoldDyingParticles(ParticleData& p, size_t first) const
 {
     if (!p.UsesTrails() || dieWithParticles)
         return;
-    for (size_t i = 0; i < p.Count(); ++i)
+    for (size_t i = first; i < p.Count(); ++i)
     {
         if (p.aliveTimePercent[i] <= 100.0f)
             continue;

@@ -37,7 +37,7 @@ public:
     void UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt);
     // Particles past their life that still have points stay, at rest, until their trail is gone;
     // the others are marked for removal.
-    void HoldDyingParticles(ParticleData& particles) const;
+    void HoldDyingParticles(ParticleData& particles, size_t first) const;
 
     int32_t mode;
     float ratio;

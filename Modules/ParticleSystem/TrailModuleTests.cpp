@@ -120,14 +120,14 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
     p.velocity[1][0] = 3.0f;
     p.trails.count[1] = 0;
     p.aliveTimePercent[1] = 100.00001f;
-    trail.HoldDyingParticles(p);
+    trail.HoldDyingParticles(p, 0);
     p.RemoveDead();
     ASSERT_EQ(1u, p.Count());
     EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
     EXPECT_EQ(0.0f, p.velocity[1][0]);
     // Once its trail is gone it leaves.
     p.trails.count[0] = 0;
-    trail.HoldDyingParticles(p);
+    trail.HoldDyingParticles(p, 0);
     p.RemoveDead();
     EXPECT_EQ(0u, p.Count());
 }
