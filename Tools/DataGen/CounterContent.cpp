@@ -15,8 +15,8 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -101,12 +101,13 @@ SpriteRenderer& CounterPicture(DailyMenuAuthoring& a, GameObject& holder, const 
 void AddCoinCounter(DailyMenuAuthoring& a, GameObject& panel)
 {
     GameObject& holder = a.make(Counters::kCoinCounter, Vector3f(Counters::kCounterPosition[0], Counters::kCounterPosition[1], -0.2f), &panel);
-    Cobblecart::CoinCounterLabel& label = AttachMenuScript<Cobblecart::CoinCounterLabel>(a, holder);
+    Cobblecart::SavedValueLabelA& label = AttachMenuScript<Cobblecart::SavedValueLabelA>(a, holder);
     Cobblecart::FlyToCounter& counter = AttachMenuScript<Cobblecart::FlyToCounter>(a, holder);
     GameObject& icon = a.make(Counters::kCoinIcon, Vector3f(0, 0, 0), &holder);
     CounterPicture(a, icon, Counters::kCoinIcon, 5, CounterCoinPicture());
-    a.label(Counters::kCoinNumber, "0", Vector3f(0.8f, 0, -0.1f), &holder, 0.16f, false);
-    label.counter = &counter;
+    GameObject& number = a.label(Counters::kCoinNumber, "0", Vector3f(0.8f, 0, -0.1f), &holder, 0.16f, false);
+    label.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
+    (*label.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(number.QueryComponent<TextRenderingPrivate::TextMesh>()));
     counter.target = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&icon.GetTransform()));
     // The flying coin waits inactive under the counter.
     GameObject& coin = a.make(Counters::kFlyingCoin, Vector3f(0, -30, 0), &holder);

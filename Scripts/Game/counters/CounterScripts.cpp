@@ -8,7 +8,6 @@
 #include "Scripts/Engine/Transform.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
@@ -20,7 +19,6 @@ DO2RUR_DEFINE(Cobblecart::FlyToCounterListener, "Cobblecart.dll", "Cobblecart", 
 DO2RUR_DEFINE(Cobblecart::FlyingItem, "Cobblecart.dll", "Cobblecart", "FlyingItem")
 DO2RUR_DEFINE(Cobblecart::FlyToCounter, "Cobblecart.dll", "Cobblecart", "FlyToCounter")
 DO2RUR_DEFINE(Cobblecart::FlyToCounterSpawner, "Cobblecart.dll", "Cobblecart", "FlyToCounterSpawner")
-DO2RUR_DEFINE(Cobblecart::CoinCounterLabel, "Cobblecart.dll", "Cobblecart", "CoinCounterLabel")
 DO2RUR_DEFINE(Cobblecart::ValueLabel, "Cobblecart.dll", "Cobblecart", "ValueLabel")
 DO2RUR_DEFINE(Cobblecart::SavedValueLabelA, "Cobblecart.dll", "Cobblecart", "SavedValueLabelA")
 DO2RUR_DEFINE(Cobblecart::SavedValueLabelB, "Cobblecart.dll", "Cobblecart", "SavedValueLabelB")
@@ -31,5 +29,5 @@ DO2RUR_DEFINE(Cobblecart::Tray::CounterLabel, "Cobblecart.dll", "Cobblecart.Tray
 void RegisterCounterClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<CoinCounterLabel>().Reg<ValueLabel>().Reg<SavedValueLabelA>().Reg<SavedValueLabelB>().Reg<IconHolder>().Reg<Tray::CounterLabel>();
+    a.Reg<FlyToCounterListener>().Reg<FlyingItem>().Reg<FlyToCounter>().Reg<FlyToCounterSpawner>().Reg<ValueLabel>().Reg<SavedValueLabelA>().Reg<SavedValueLabelB>().Reg<IconHolder>().Reg<Tray::CounterLabel>();
 }

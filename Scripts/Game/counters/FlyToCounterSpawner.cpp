@@ -8,29 +8,23 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 
 namespace Cobblecart
 {
 void FlyToCounterSpawner::TakeLabel()
 {
     if (labelKind == 1)
-        label = CoinCounterLabel::get_Instance();
+        label = SavedValueLabelA::get_Instance();
     else if (labelKind == 2)
         label = SavedValueLabelB::get_Instance();
 }
 
 FlyToCounter* FlyToCounterSpawner::LabelCounter()
 {
-    if (!IsAlive(label))
-        return nullptr;
-    if (auto* coins = plat::do2rur::As<CoinCounterLabel>(label))
-        return coins->get_FlyToCounter();
-    if (auto* value = plat::do2rur::As<ValueLabel>(label))
-        return value->get_FlyerSpawner();
-    return nullptr;
+    return IsAlive(label) ? label->get_FlyerSpawner() : nullptr;
 }
 
 void FlyToCounterSpawner::ResolveLabel()

@@ -9,7 +9,7 @@
 namespace Cobblecart
 {
 class FlyToCounter;
-class FlyToCounterListener;
+class ValueLabel;
 
 class FlyToCounterSpawner : public CachedBehaviour
 {
@@ -20,7 +20,7 @@ public:
     DO2RUR_FIELD(Public, float, rate)
     DO2RUR_FIELD(Public, bool, destroyWhenDone)
     // The coin counter for kind 1, the second value label for kind 2.
-    DO2RUR_FIELD(Private, FlyToCounterListener*, label)
+    DO2RUR_FIELD(Private, ValueLabel*, label)
 
     void Ctor()
     {

@@ -21,10 +21,10 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -89,13 +89,13 @@ protected:
     }
 
     // The menu's coin counter, once the menu is up with it.
-    static Cobblecart::CoinCounterLabel* WaitForCounter()
+    static Cobblecart::SavedValueLabelA* WaitForCounter()
     {
-        if (WaitForMenu(*s_Harness, {.also = [] { return Cobblecart::CoinCounterLabel::get_Instance() != nullptr; }}) == nullptr)
+        if (WaitForMenu(*s_Harness, {.also = [] { return IsAlive(Cobblecart::SavedValueLabelA::get_Instance()); }}) == nullptr)
             return nullptr;
-        return Cobblecart::CoinCounterLabel::get_Instance();
+        return Cobblecart::SavedValueLabelA::get_Instance();
     }
-    static std::string NumberOf(Cobblecart::CoinCounterLabel* label)
+    static std::string NumberOf(Cobblecart::SavedValueLabelA* label)
     {
         ZizavEngine::Transform* child = label->get_transform()->Find(System::String::New(Counters::kCoinNumber));
         ZizavEngine::TextMesh* mesh = child != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject()) : nullptr;
@@ -108,9 +108,9 @@ protected:
 
 TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesAndCountsThemIn)
 {
-    Cobblecart::CoinCounterLabel* label = WaitForCounter();
+    Cobblecart::SavedValueLabelA* label = WaitForCounter();
     ASSERT_NE(nullptr, label);
-    Cobblecart::FlyToCounter* counter = label->get_FlyToCounter();
+    Cobblecart::FlyToCounter* counter = label->get_FlyerSpawner();
     ASSERT_NE(nullptr, counter);
     ASSERT_NE(nullptr, counter->itemPrefab);
     ASSERT_NE(nullptr, counter->target);
@@ -194,9 +194,9 @@ TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesA
 
 TEST_F(CountersStartup, CancellingAFlightEndsTheBatchOnTheBalanceAndDestroyingItTellsNobody)
 {
-    Cobblecart::CoinCounterLabel* label = WaitForCounter();
+    Cobblecart::SavedValueLabelA* label = WaitForCounter();
     ASSERT_NE(nullptr, label);
-    Cobblecart::FlyToCounter* counter = label->get_FlyToCounter();
+    Cobblecart::FlyToCounter* counter = label->get_FlyerSpawner();
     const std::int32_t balance = Cobblecart::GameProgress::GetCurrencyB();
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::AddToCounterF(2);
@@ -231,9 +231,9 @@ TEST_F(CountersStartup, CancellingAFlightEndsTheBatchOnTheBalanceAndDestroyingIt
 // drawn from the chimes' range, as the coins' own flight plays them.
 TEST_F(CountersStartup, EachChimeOfAFlightRingsAtAPitchOfItsOwnFromTheChimesRange)
 {
-    Cobblecart::CoinCounterLabel* label = WaitForCounter();
+    Cobblecart::SavedValueLabelA* label = WaitForCounter();
     ASSERT_NE(nullptr, label);
-    Cobblecart::FlyToCounter* counter = label->get_FlyToCounter();
+    Cobblecart::FlyToCounter* counter = label->get_FlyerSpawner();
     ASSERT_NE(nullptr, counter);
     for (auto* sounds : {label->GetArrivalSounds(), label->GetLaunchSounds()})
     {
@@ -275,18 +275,48 @@ TEST_F(CountersStartup, EachChimeOfAFlightRingsAtAPitchOfItsOwnFromTheChimesRang
 }
 }
 
+// A coin that lands with nothing earned for it leaves the number on the saved balance while the
+// rest of its batch still flies: the counter never runs ahead of what the player has.
+TEST_F(CountersStartup, ACoinLandingWithNothingEarnedLeavesTheNumberOnTheSavedBalance)
+{
+    Cobblecart::SavedValueLabelA* label = WaitForCounter();
+    ASSERT_NE(nullptr, label);
+    Cobblecart::FlyToCounter* counter = label->get_FlyerSpawner();
+    ASSERT_NE(nullptr, counter);
+    const std::int32_t balance = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // One on the counter, landing at once; one far off and at rest, still in the air after.
+        counter->Launch(counter->target->get_position(), ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.0f);
+        counter->Launch(ZizavEngine::Vector3 {6.0f, -5.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, 0.0f);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    int watched = 0;
+    for (int frame = 0; frame < 5 && FlyingCoins() == 1; ++frame, ++watched)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(std::to_string(balance), NumberOf(label)) << frame;
+        EXPECT_EQ(balance, label->get_Value()) << frame;
+    }
+    EXPECT_GT(watched, 0) << "the first coin did not land alone";
+    ASSERT_TRUE(s_Harness->Step([&] { counter->CancelFlights(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(std::to_string(balance), NumberOf(label));
+}
+
 // A spawner's label kind picks the counter its burst flies to: the coin counter for kind 1, the
 // strip's second value label for kind 2; the other counter gets nothing.
 TEST_F(CountersStartup, ASpawnersLabelKindPicksTheCounterItsBurstFliesTo)
 {
-    Cobblecart::CoinCounterLabel* coins = WaitForCounter();
-    ASSERT_NE(nullptr, coins);
-    // The strip with the second value label is made on its first use.
+    ASSERT_NE(nullptr, WaitForCounter());
+    // The strip with the second value label is made on its first use; its own coin counter, the
+    // last to wake, is then the one the first kind flies to.
     ASSERT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, Cobblecart::SlotPanel::get_Instance()); }));
     ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SavedValueLabelA* coins = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(coins));
     Cobblecart::SavedValueLabelB* second = Cobblecart::SavedValueLabelB::get_Instance();
     ASSERT_TRUE(IsAlive(second));
-    Cobblecart::FlyToCounter* flyers[] = {coins->get_FlyToCounter(), second->get_FlyerSpawner()};
+    Cobblecart::FlyToCounter* flyers[] = {coins->get_FlyerSpawner(), second->get_FlyerSpawner()};
     for (Cobblecart::FlyToCounter* flyer : flyers)
     {
         ASSERT_TRUE(IsAlive(flyer));
@@ -334,7 +364,7 @@ TEST_F(CountersStartup, ASpawnersLabelKindPicksTheCounterItsBurstFliesTo)
     }
     // The landed items counted the labels up past the saved values: they show them again.
     ASSERT_TRUE(s_Harness->Step([&] {
-        coins->Refresh();
+        coins->Refresh(true);
         second->Refresh(true);
     }));
 }

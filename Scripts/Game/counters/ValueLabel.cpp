@@ -1,5 +1,6 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 
+#include "Content/Manifest/Counters.h"
 #include "Content/Manifest/Shop.h"
 
 #include <cmath>
@@ -10,8 +11,10 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
@@ -62,6 +65,24 @@ ZizavEngine::AudioSource* LibrarySound(std::int32_t index)
         return nullptr;
     ZizavEngine::AudioSource* sound = (*catalog->labelSounds)[index];
     return IsAlive(sound) ? sound : nullptr;
+}
+
+// The library's entry, or where the scene gives none, the project's chime of that name.
+ZizavEngine::AudioSource* LibrarySoundOr(std::int32_t index, const char* resource)
+{
+    if (ZizavEngine::AudioSource* sound = LibrarySound(index))
+        return sound;
+    auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(System::String::New(resource)));
+    return IsAlive(prefab) ? GetComponentOf<ZizavEngine::AudioSource>(prefab) : nullptr;
+}
+
+// No sound gives an empty list: the flyer then stays silent.
+plat::do2rur::Array<ZizavEngine::AudioSource*>* SoundList(ZizavEngine::AudioSource* sound)
+{
+    auto* sounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(IsAlive(sound) ? 1 : 0);
+    if (IsAlive(sound))
+        (*sounds)[0] = sound;
+    return sounds;
 }
 }
 
@@ -251,7 +272,17 @@ void ValueLabel::SpawnFlyers(ZizavEngine::GameObject* source, std::int32_t count
     }
 }
 
-// ---- The currency counter.
+plat::do2rur::Array<ZizavEngine::AudioSource*>* ValueLabel::GetArrivalSounds()
+{
+    return SoundList(GetSoundA());
+}
+
+plat::do2rur::Array<ZizavEngine::AudioSource*>* ValueLabel::GetLaunchSounds()
+{
+    return SoundList(GetSoundB());
+}
+
+// ---- The coin counter.
 
 void SavedValueLabelA::OnLabelEnabled()
 {
@@ -270,12 +301,29 @@ std::int32_t SavedValueLabelA::GetValue()
 
 ZizavEngine::AudioSource* SavedValueLabelA::GetSoundA()
 {
-    return LibrarySound(0);
+    return LibrarySoundOr(0, Manifest::Counters::kArrivalSound);
 }
 
 ZizavEngine::AudioSource* SavedValueLabelA::GetSoundB()
 {
-    return LibrarySound(1);
+    return LibrarySoundOr(1, Manifest::Counters::kLaunchSound);
+}
+
+void SavedValueLabelA::OnItemArrived(std::int32_t amount)
+{
+    // The number never runs ahead of the saved balance.
+    const std::int32_t balance = GetValue();
+    const std::int32_t next = GameProgress::CheckedSum(get_Value(), amount);
+    AddValue((next < balance ? next : balance) - get_Value());
+}
+
+void SavedValueLabelA::OnBatchComplete(std::int32_t)
+{
+    // A burst leaves item by item, each its own batch: the number shows the balance only once
+    // nothing more is on its way.
+    FlyToCounter* flyers = get_FlyerSpawner();
+    if (!IsAlive(flyers) || flyers->get_PendingLaunches() == 0)
+        Refresh(true);
 }
 
 void SavedValueLabelA::SpawnFlyers(ZizavEngine::GameObject* source, std::int32_t count, float startDelay, float rate)

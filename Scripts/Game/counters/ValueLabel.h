@@ -82,6 +82,11 @@ public:
     virtual void SpawnFlyers(ZizavEngine::GameObject* source, std::int32_t count, float startDelay, float rate);
     virtual void OnVisibilityChanged(bool) {}
 
+    // The flyer spawner rings the label's two sounds: the first as an item lands, the second as
+    // one leaves.
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* GetArrivalSounds() override;
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* GetLaunchSounds() override;
+
     void Refresh(bool writeLabel);
     void AddValue(std::int32_t amount) { value += amount; }
     void SetVisible(bool visible);
@@ -106,7 +111,8 @@ private:
     static void OnProgressNotified(System::Object* target, const ProfileLoadedEvent& event);
 };
 
-// The currency counter in the strip's first slot.
+// The coin counter: in the strip's first slot, on the main menu and on the feeding screen. It
+// counts one up as each flying coin lands and shows the saved balance once nothing more flies.
 class SavedValueLabelA : public ValueLabel
 {
     DO2RUR_CLASS(SavedValueLabelA, ValueLabel)
@@ -122,6 +128,8 @@ public:
     ZizavEngine::AudioSource* GetSoundB() override;
     ZizavEngine::AudioSource* GetLoopSound() override { return nullptr; }
     void SpawnFlyers(ZizavEngine::GameObject* source, std::int32_t count, float startDelay, float rate) override;
+    void OnItemArrived(std::int32_t amount) override;
+    void OnBatchComplete(std::int32_t) override;
 
     void OnInput(std::int32_t code);
     void PlayChangeSound();

@@ -18,7 +18,7 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/common/TimeFormatter.h"
-#include "Scripts/Game/counters/CoinCounterLabel.h"
+#include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
@@ -161,8 +161,8 @@ TEST_F(EpisodePlaythroughStartup, EveryLevelFromTheMainMenuToTheLastResultsWithO
 {
     Cobblecart::MainMenu* menu = WaitForScreen<Cobblecart::MainMenu>(Menus::kMainMenuScene);
     ASSERT_NE(nullptr, menu);
-    ASSERT_NE(nullptr, Cobblecart::CoinCounterLabel::get_Instance());
-    EXPECT_EQ(Cobblecart::GameProgress::GetCurrencyB(), Cobblecart::CoinCounterLabel::get_Instance()->get_Shown());
+    ASSERT_TRUE(Cobblecart::IsAlive(Cobblecart::SavedValueLabelA::get_Instance()));
+    EXPECT_EQ(Cobblecart::GameProgress::GetCurrencyB(), Cobblecart::SavedValueLabelA::get_Instance()->get_ShownValue());
     ASSERT_TRUE(TapMenu(ChildOf(menu->mainPanel, Menus::kPlayButton)));
     Cobblecart::LevelPageScroller* episodes = WaitForScreen<Cobblecart::LevelPageScroller>(Menus::kEpisodeSelectScene);
     ASSERT_NE(nullptr, episodes);
@@ -250,9 +250,9 @@ TEST_F(EpisodePlaythroughStartup, EveryLevelFromTheMainMenuToTheLastResultsWithO
     ASSERT_TRUE(Key(27));
     menu = WaitForScreen<Cobblecart::MainMenu>(Menus::kMainMenuScene);
     ASSERT_NE(nullptr, menu);
-    ASSERT_NE(nullptr, Cobblecart::CoinCounterLabel::get_Instance());
+    ASSERT_TRUE(Cobblecart::IsAlive(Cobblecart::SavedValueLabelA::get_Instance()));
     EXPECT_GT(Cobblecart::GameProgress::GetCurrencyB(), 0);
-    EXPECT_EQ(Cobblecart::GameProgress::GetCurrencyB(), Cobblecart::CoinCounterLabel::get_Instance()->get_Shown());
+    EXPECT_EQ(Cobblecart::GameProgress::GetCurrencyB(), Cobblecart::SavedValueLabelA::get_Instance()->get_ShownValue());
 }
 }
 }

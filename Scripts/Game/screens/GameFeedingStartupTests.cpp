@@ -175,17 +175,17 @@ TEST_F(GameFeedingStartup, AFeedingsCoinRewardSendsItsCoinsFlyingToTheScreensCoi
     Cobblecart::GameDataTable::SetValue(Feed::kTable, Feed::kCoinsMaxKey, "3");
     Cobblecart::CreatureFeedingGame* game = OpenFeeding(1, 0, 0);
     ASSERT_NE(nullptr, game);
-    Cobblecart::CoinCounterLabel* label = nullptr;
+    Cobblecart::SavedValueLabelA* label = nullptr;
     Cobblecart::FlyToCounter* counter = nullptr;
     int coins = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
-        label = Cobblecart::CoinCounterLabel::get_Instance();
-        ASSERT_NE(nullptr, label);
-        counter = label->get_FlyToCounter();
+        label = Cobblecart::SavedValueLabelA::get_Instance();
+        ASSERT_TRUE(Cobblecart::IsAlive(label));
+        counter = label->get_FlyerSpawner();
         coins = Cobblecart::GameProgress::GetCurrencyB();
     }));
     ASSERT_NE(nullptr, counter);
-    EXPECT_EQ(coins, label->get_Shown());
+    EXPECT_EQ(coins, label->get_ShownValue());
     EXPECT_EQ(0, counter->get_FlyingCount() + counter->get_PendingLaunches());
 
     ZizavEngine::Vector3 button {}, mouth {};
@@ -200,8 +200,8 @@ TEST_F(GameFeedingStartup, AFeedingsCoinRewardSendsItsCoinsFlyingToTheScreensCoi
     ASSERT_TRUE(s_Harness->Step([&] { balance = Cobblecart::GameProgress::GetCurrencyB(); }));
     EXPECT_EQ(coins + 3, balance);
     // The coins are in once nothing flies or waits to leave, and the number has counted up.
-    ASSERT_TRUE(WaitFor([&] { return counter->get_FlyingCount() + counter->get_PendingLaunches() == 0 && label->get_Shown() == balance; }, 1200))
-        << "shown " << label->get_Shown() << " of " << balance;
+    ASSERT_TRUE(WaitFor([&] { return counter->get_FlyingCount() + counter->get_PendingLaunches() == 0 && label->get_ShownValue() == balance; }, 1200))
+        << "shown " << label->get_ShownValue() << " of " << balance;
     ASSERT_TRUE(BackToMenu());
 }
 

@@ -17,7 +17,6 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/counters/CoinCounterLabel.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -38,14 +37,11 @@ plat::do2rur::Array<ZizavEngine::Component*>* ComponentsBelow(ZizavEngine::GameO
     return IsAlive(object) ? object->GetComponentsInChildren(type, true) : plat::do2rur::NewArray<ZizavEngine::Component*>(0);
 }
 
-// The reward's flyers go to the strip's currency counter, or to the screen's own coin counter
-// on the screens that carry no strip.
+// The reward's flyers go to the coin counter.
 void LaunchFlyers(ZizavEngine::GameObject* source, std::int32_t count)
 {
     if (SavedValueLabelA* label = SavedValueLabelA::get_Instance(); IsAlive(label))
         label->SpawnFlyers(source, count, 0.0f, 0.0f);
-    else if (CoinCounterLabel* coins = CoinCounterLabel::get_Instance(); IsAlive(coins))
-        coins->FlyFrom(source, count);
 }
 }
 
