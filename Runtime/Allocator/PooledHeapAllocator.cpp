@@ -151,8 +151,9 @@ constinit PooledHeap::ThreadCaches* g_PoolThreads = nullptr;
 constinit AllocatorLock g_PoolChunkLock;
 constinit size_t g_PoolChunksTaken = 0;
 constinit bool g_PoolReservationTried = false;
-// While huge pages are held off, the offset of the first group made usable unadvised.
-constinit bool g_PoolHugePagesHeld = false;
+// The holds on huge pages now (each hold is released once); while any is held, the offset of the
+// first group made usable unadvised.
+constinit int g_PoolHugePagesHeld = 0;
 constinit size_t g_PoolUnadvisedFrom = SIZE_MAX;
 
 // Chunks are made usable in groups as large as a huge page, which the system is asked to back
@@ -304,7 +305,7 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
         if (mprotect(chunk, length, PROT_READ | PROT_WRITE) != 0)
             return nullptr;
         // Only advice: without huge pages the chunks work the same.
-        if (!g_PoolHugePagesHeld)
+        if (g_PoolHugePagesHeld == 0)
             madvise(chunk, length, MADV_HUGEPAGE);
         else
             g_PoolUnadvisedFrom = std::min(g_PoolUnadvisedFrom, offset);
@@ -317,13 +318,14 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
 void PooledHeapAllocator::HoldHugePages()
 {
     AllocatorLock::AutoLock lock(g_PoolChunkLock);
-    g_PoolHugePagesHeld = true;
+    ++g_PoolHugePagesHeld;
 }
 
 void PooledHeapAllocator::ReleaseHugePages()
 {
     AllocatorLock::AutoLock lock(g_PoolChunkLock);
-    g_PoolHugePagesHeld = false;
+    if (g_PoolHugePagesHeld == 0 || --g_PoolHugePagesHeld > 0)
+        return;
     const size_t usable = ((g_PoolChunksTaken << kChunkShift) + kChunkGroupSize - 1) & ~(kChunkGroupSize - 1);
     const size_t end = std::min(usable, s_RegionSize.load(std::memory_order_relaxed));
     if (g_PoolUnadvisedFrom < end)

@@ -124,8 +124,9 @@ public:
 
     // Each group of chunks is advised for huge pages as it is made usable. A program's start may
     // hold that off: its first touches are scattered and leave most of each group untouched,
-    // which a huge page would clear whole at the first touch. Releasing advises the groups made
-    // usable meanwhile (the system may fold them into huge pages later) and every one after.
+    // which a huge page would clear whole at the first touch; so are a scene read's. Holds nest:
+    // releasing the last advises the groups made usable meanwhile (the system may fold them into
+    // huge pages later) and every one after.
     static void HoldHugePages();
     static void ReleaseHugePages();
 

@@ -765,20 +765,24 @@ TEST(PooledHeap, ChunksAreMadeUsableInHugePageGroupsAdvisedForHugePages)
     heap.Deallocate(block);
 }
 
-TEST(PooledHeap, GroupsMadeUsableWhileHugePagesAreHeldAreAdvisedOnRelease)
+namespace
 {
-    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string modes;
-    if (!std::getline(thp, modes) || modes.find("[never]") != std::string::npos)
-        GTEST_SKIP() << "this system offers no huge pages";
-    constexpr uintptr_t kGroup = uintptr_t(2) << 20;
-    constexpr size_t kSize = PooledHeapAllocator::kMaxSmallSize;
-    PooledHeapAllocator heap("ALLOC_POOL", false);
+// Takes blocks of a pooled heap until one lies in a chunk group above every one seen (chunks
+// given back by earlier heaps come first); frees them all at its end.
+struct NewGroupTaker
+{
+    PooledHeapAllocator& heap;
     std::vector<void*> blocks;
     uintptr_t highest = 0;
-    // Blocks until one lies in a group above every one seen (chunks given back by earlier heaps
-    // come first); returns it, or 0 past 64 MiB.
-    auto blockInANewGroup = [&] {
+
+    explicit NewGroupTaker(PooledHeapAllocator& taken)
+        : heap(taken) {}
+
+    // The block, or 0 past 64 MiB.
+    uintptr_t BlockInANewGroup()
+    {
+        constexpr uintptr_t kGroup = uintptr_t(2) << 20;
+        constexpr size_t kSize = PooledHeapAllocator::kMaxSmallSize;
         for (size_t i = 0; i < (size_t(64) << 20) / kSize; ++i)
         {
             blocks.push_back(heap.Allocate(kSize, 16));
@@ -791,22 +795,70 @@ TEST(PooledHeap, GroupsMadeUsableWhileHugePagesAreHeldAreAdvisedOnRelease)
                     return reinterpret_cast<uintptr_t>(blocks.back());
             }
         }
-        return uintptr_t(0);
-    };
-    blockInANewGroup();
+        return 0;
+    }
+    ~NewGroupTaker()
+    {
+        for (void* block : blocks)
+            heap.Deallocate(block);
+    }
+};
+}
+
+TEST(PooledHeap, GroupsMadeUsableWhileHugePagesAreHeldAreAdvisedOnRelease)
+{
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    if (!std::getline(thp, modes) || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system offers no huge pages";
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    NewGroupTaker taker(heap);
+    taker.BlockInANewGroup();
     PooledHeapAllocator::HoldHugePages();
-    const uintptr_t held = blockInANewGroup();
+    const uintptr_t held = taker.BlockInANewGroup();
     ASSERT_NE(0u, held);
     EXPECT_EQ(0u, MappingHolding(held).permissions.find("rw"));
     EXPECT_EQ(std::string::npos, MappingHolding(held).flags.find(" hg ")) << MappingHolding(held).flags;
     PooledHeapAllocator::ReleaseHugePages();
     EXPECT_NE(std::string::npos, MappingHolding(held).flags.find(" hg ")) << MappingHolding(held).flags;
     // Groups made usable after the release are advised as they come.
-    const uintptr_t after = blockInANewGroup();
+    const uintptr_t after = taker.BlockInANewGroup();
     ASSERT_NE(0u, after);
     EXPECT_NE(std::string::npos, MappingHolding(after).flags.find(" hg ")) << MappingHolding(after).flags;
-    for (void* block : blocks)
-        heap.Deallocate(block);
+}
+
+TEST(PooledHeap, HugePagesStayHeldUntilEveryHoldIsReleased)
+{
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    if (!std::getline(thp, modes) || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system offers no huge pages";
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    NewGroupTaker taker(heap);
+    auto advised = [](uintptr_t at) { return MappingHolding(at).flags.find(" hg ") != std::string::npos; };
+    taker.BlockInANewGroup();
+    // Two holders (the start and a scene read on the loading thread): the first release leaves
+    // the other's hold in force, for the groups made usable before it and after it.
+    PooledHeapAllocator::HoldHugePages();
+    PooledHeapAllocator::HoldHugePages();
+    const uintptr_t beforeFirstRelease = taker.BlockInANewGroup();
+    ASSERT_NE(0u, beforeFirstRelease);
+    PooledHeapAllocator::ReleaseHugePages();
+    const uintptr_t betweenReleases = taker.BlockInANewGroup();
+    ASSERT_NE(0u, betweenReleases);
+    EXPECT_FALSE(advised(beforeFirstRelease)) << MappingHolding(beforeFirstRelease).flags;
+    EXPECT_FALSE(advised(betweenReleases)) << MappingHolding(betweenReleases).flags;
+    PooledHeapAllocator::ReleaseHugePages();
+    EXPECT_TRUE(advised(beforeFirstRelease)) << MappingHolding(beforeFirstRelease).flags;
+    EXPECT_TRUE(advised(betweenReleases)) << MappingHolding(betweenReleases).flags;
+    // A release without a hold changes nothing: the next hold still holds.
+    PooledHeapAllocator::ReleaseHugePages();
+    PooledHeapAllocator::HoldHugePages();
+    const uintptr_t heldAgain = taker.BlockInANewGroup();
+    ASSERT_NE(0u, heldAgain);
+    EXPECT_FALSE(advised(heldAgain)) << MappingHolding(heldAgain).flags;
+    PooledHeapAllocator::ReleaseHugePages();
+    EXPECT_TRUE(advised(heldAgain)) << MappingHolding(heldAgain).flags;
 }
 
 namespace

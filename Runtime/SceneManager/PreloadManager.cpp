@@ -3,6 +3,7 @@
 #include "Platform/Core/Clock.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Misc/TimeUtility.h"
 #include "Runtime/SceneManager/PreloadManagerOperation.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -120,7 +121,11 @@ void PreloadManager::RunOneOperation()
         m_Integrating.push_back(operation);
     }
     operation->m_PerformStartTicks = GetPreloadTicks();
+    // A read's first touches of the pooled heap are scattered over many chunk groups: whole huge
+    // pages for them would each be cleared at the first touch, mostly unused.
+    PooledHeapAllocator::HoldHugePages();
     operation->Perform();
+    PooledHeapAllocator::ReleaseHugePages();
     operation->m_PerformTicks = GetPreloadTicks() - operation->m_PerformStartTicks;
     const bool canContinue = operation->CanContinueDuringIntegration();
     operation->m_State.store(PreloadManagerOperation::kPerformed, std::memory_order_seq_cst);
