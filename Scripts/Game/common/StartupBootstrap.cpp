@@ -15,7 +15,7 @@ void StartupBootstrap::Awake()
 
 void StartupBootstrap::Initialise()
 {
-    if (s_Initialised)
+    if (initialised)
         return;
     if (s_LogHandler == nullptr)
         s_LogHandler = ZizavEngine::Application::LogCallback::Bind<&StartupBootstrap::OnLogMessage>();
@@ -24,7 +24,7 @@ void StartupBootstrap::Initialise()
     SpawnMissing(prefabs, platformPrefabs);
     // The condition table watches for the scenes' shown-or-hidden objects from the first scene on.
     VisibilityConditions::EnsureInstance();
-    s_Initialised = true;
+    initialised = true;
 }
 
 std::int32_t StartupBootstrap::SpawnMissing(plat::do2rur::Array<ZizavEngine::GameObject*>* list, plat::do2rur::Array<PlatformPrefab*>* platformList)

@@ -37,7 +37,7 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<PlatformPrefab*>*, platformPrefabs)
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, prefabs)
 
-    static bool get_IsInitialised() { return s_Initialised; }
+    static bool get_IsInitialised() { return initialised; }
     void Awake();
     DO2RUR_METHOD(Awake)
     void Initialise();
@@ -51,7 +51,7 @@ public:
 private:
     static bool SpawnIfMissing(ZizavEngine::GameObject* prefab);
     // Static data is a root of the collector.
-    static inline bool s_Initialised = false;
+    static inline bool initialised = false;
     static inline ZizavEngine::Application::LogCallback* s_LogHandler = nullptr;
 };
 }
