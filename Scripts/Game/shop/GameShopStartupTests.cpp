@@ -1706,6 +1706,46 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
         }
         ZizavEngine::GL::Viewport(ZizavEngine::Rect {0, 0, W, H});
     }));
+    // A page's icon is drawn only while wholly inside the visible strip, from the clip's left
+    // edge to the screen's right one, each edge included; a pressed icon is drawn darker.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_GT(panel->iconLayer->count, 0);
+        ZizavEngine::Material* material = (*panel->iconLayer->materials)[0];
+        ZizavEngine::Mesh* icon = (*panel->iconLayer->meshes)[0];
+        auto* single = plat::do2rur::New<Cobblecart::PromoLayer>();
+        single->Add(material, icon);
+        const ZizavEngine::Bounds b = icon->get_bounds();
+        const float minX = b.m_Center.x - b.m_Extents.x, maxX = b.m_Center.x + b.m_Extents.x;
+        const float right = float(ZizavEngine::Screen::get_width()) / panel->scale;
+        const float clipLeft = minX + 40.0f;
+        const struct
+        {
+            const char* name;
+            float shift;
+            bool drawn;
+        } cases[] = {
+            {"left edge on the clip", clipLeft - minX, true},
+            {"half past the clip", clipLeft - minX - 0.5f * (maxX - minX), false},
+            {"right edge on the screen's", right - maxX, true},
+            {"just past the screen", right - maxX + 1.0f, false},
+        };
+        const std::int32_t flags = icon->get_hideFlags();
+        for (const std::int32_t pressed : {0, 52})
+        {
+            icon->set_hideFlags(pressed);
+            for (const auto& c : cases)
+            {
+                material->SetVector(System::String::New(Manifest::Promo::kTintProperty), ZizavEngine::Vector4 {0, 0, 0, 0});
+                panel->drawnMeshes = 0;
+                const ZizavEngine::Matrix4x4 cull = ZizavEngine::Matrix4x4Math::TRS(ZizavEngine::Vector3 {c.shift, 0, 0}, ZizavEngine::Quaternion {0, 0, 0, 1}, ZizavEngine::Vector3 {1, 1, 1});
+                panel->DrawLayerClipped(single, panel->panelTransform, cull, clipLeft);
+                EXPECT_EQ(c.drawn ? 1 : 0, panel->drawnMeshes) << c.name;
+                const float tint = c.drawn ? (pressed == 0 ? 1.0f : 0.5f) : 0.0f;
+                EXPECT_EQ(tint, material->GetColor(System::String::New(Manifest::Promo::kTintProperty)).r) << c.name << " " << pressed;
+            }
+        }
+        icon->set_hideFlags(flags);
+    }));
 
     // The installed app opens; the other version's app offers its store page.
     ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_gear")), true)));
