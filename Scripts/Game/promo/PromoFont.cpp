@@ -62,9 +62,11 @@ bool PromoFont::Load(const std::vector<std::uint8_t>& bytes, float textureWidth,
             const std::int32_t size = ReadInt32();
             if (tag != kFontChunk)
             {
-                if (size < 0 || size > RemainingBytes())
-                    throw std::out_of_range("chunk larger than the file");
-                m_Position += size;
+                // A chunk running past the end ends the file; a negative size would read
+                // the same bytes again.
+                if (size < 0)
+                    throw std::out_of_range("chunk of a negative size");
+                m_Position += std::min<std::int64_t>(size, RemainingBytes());
                 continue;
             }
             const std::int32_t version = ReadInt16();
@@ -109,8 +111,8 @@ std::int32_t PromoFont::MeasureText(const std::u16string& text) const
     for (char16_t c : text)
         if (const auto it = m_Glyphs.find(c); it != m_Glyphs.end())
             width += static_cast<std::int32_t>(it->second.rect[2]);
-    if (!text.empty())
-        width += (static_cast<std::int32_t>(text.size()) - 1) * m_Spacing;
+    // An empty text measures minus one spacing.
+    width += (static_cast<std::int32_t>(text.size()) - 1) * m_Spacing;
     return width;
 }
 

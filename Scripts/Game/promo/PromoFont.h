@@ -38,7 +38,8 @@ public:
     static constexpr std::int32_t kFontChunk = 0x464F4E54; // "FONT"
 
     // Reads the font file against an atlas of the size. False for a file that ends inside a
-    // record; a file without the header magic loads with no glyphs.
+    // record or has a chunk of negative size; a file without the header magic loads with no
+    // glyphs, and a skipped chunk running past the end ends the file.
     bool Load(const std::vector<std::uint8_t>& bytes, float textureWidth, float textureHeight);
     // The text's quads centred on (x, y); false (and no mesh) when a character has no glyph.
     bool BuildTextMesh(const std::u16string& text, float x, float y, float z, PromoTextMesh& out) const;

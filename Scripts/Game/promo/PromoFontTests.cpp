@@ -81,8 +81,13 @@ TEST(PromoFont, RefusesATruncatedFileAndLoadsOthersWithoutGlyphs)
     version3.I32(PromoFont::kMagic).I32(0).I32(PromoFont::kFontChunk).I32(0).I16(3);
     PromoFontFile version1;
     version1.I32(PromoFont::kMagic).I32(0).I32(PromoFont::kFontChunk).I32(0).I16(1).I16(0).I16(0).I16(0).I16(1).I16('7').I16(0).I16(0).I16(4).I16(4).I16(4);
+    // A chunk skipped past the end ends the file; one of a negative size would be read again.
+    PromoFontFile skipPastEnd = version1;
+    skipPastEnd.I32(0x494E464F).I32(100).Text("abc");
+    PromoFontFile negativeSize = version1;
+    negativeSize.I32(0x494E464F).I32(-8);
     const Case cases[] = {{"truncated", truncated, false, 0}, {"other magic", otherMagic.bytes, true, 0}, {"unknown version", version3.bytes, true, 0},
-        {"version 1", version1.bytes, true, 1}};
+        {"version 1", version1.bytes, true, 1}, {"skip past the end", skipPastEnd.bytes, true, 1}, {"negative chunk size", negativeSize.bytes, false, 0}};
     for (const Case& c : cases)
     {
         PromoFont font;
@@ -107,6 +112,10 @@ TEST(PromoFont, CentresItsTextOnThePointAndSetsGlyphsSideBySide)
     EXPECT_EQ(91.0f + 10 + 2, mesh.vertices[12]);
     EXPECT_EQ((std::vector<std::int32_t> {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}), mesh.triangles);
     EXPECT_FLOAT_EQ(1.0f, mesh.uvs[1]);
+    // No characters: minus one spacing, and no quads.
+    EXPECT_EQ(-2, font.MeasureText(u""));
+    EXPECT_TRUE(font.BuildTextMesh(u"", 100.0f, 50.0f, 1.0f, mesh));
+    EXPECT_TRUE(mesh.vertices.empty());
     EXPECT_FALSE(font.BuildTextMesh(u"02", 0, 0, 0, mesh));
     EXPECT_TRUE(mesh.vertices.empty());
 }

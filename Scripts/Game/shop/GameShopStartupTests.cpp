@@ -8,11 +8,15 @@
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
@@ -1676,6 +1680,72 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     // Open on the first page: the dimming, the background, the two icons of the page and the
     // star app's overlay, two page dots, the tab with its stripe, the badge and its count.
     EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2 + 2, panel->drawnMeshes);
+    // The software renderer's device names neither zero-to-one depth interface, so the depth
+    // terms stay those of -1..1 for near 0.01 and far 10. A point drawn through a narrowed
+    // viewport and its corrected projection lands on the pixel it has on the whole screen.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        using ZizavEngine::Matrix4x4Math;
+        const std::string device = Text(ZizavEngine::SystemInfo::get_graphicsDeviceVersion());
+        ASSERT_EQ(std::string::npos, device.find("Direct3D 11")) << device;
+        ASSERT_EQ(std::string::npos, device.find("Metal")) << device;
+        EXPECT_NEAR(-2.0f / 9.99f, Matrix4x4Math::At(panel->projection, 2, 2), 1e-6f);
+        EXPECT_NEAR(-10.01f / 9.99f, Matrix4x4Math::At(panel->projection, 2, 3), 1e-6f);
+        const float W = float(ZizavEngine::Screen::get_width()), H = float(ZizavEngine::Screen::get_height());
+        const ZizavEngine::Rect clips[] = {{W * 0.3f, 0, W * 0.7f, H}, {W * 0.25f, H * 0.2f, W * 0.5f, H * 0.6f}, {0, 0, W, H}};
+        for (const ZizavEngine::Rect& clip : clips)
+        {
+            const ZizavEngine::Matrix4x4 narrowed = panel->ClipProjection(clip);
+            for (const ZizavEngine::Vector2 at : {ZizavEngine::Vector2 {0.5f, 0.5f}, ZizavEngine::Vector2 {0.9f, 0.3f}, ZizavEngine::Vector2 {0.35f, 0.75f}})
+            {
+                const ZizavEngine::Vector3 p {at.x * W / panel->scale, at.y * H / panel->scale, -1.0f};
+                const ZizavEngine::Vector3 whole = Matrix4x4Math::MultiplyPoint(panel->projection, p);
+                const ZizavEngine::Vector3 part = Matrix4x4Math::MultiplyPoint(narrowed, p);
+                EXPECT_NEAR((whole.x + 1) * 0.5f * W, clip.m_XMin + (part.x + 1) * 0.5f * clip.m_Width, 0.01f) << clip.m_XMin << " " << at.x;
+                EXPECT_NEAR((whole.y + 1) * 0.5f * H, clip.m_YMin + (part.y + 1) * 0.5f * clip.m_Height, 0.01f) << clip.m_YMin << " " << at.y;
+            }
+        }
+        ZizavEngine::GL::Viewport(ZizavEngine::Rect {0, 0, W, H});
+    }));
+    // A page's icon is drawn only while wholly inside the visible strip, from the clip's left
+    // edge to the screen's right one, each edge included; a pressed icon is drawn darker.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_GT(panel->iconLayer->count, 0);
+        ZizavEngine::Material* material = (*panel->iconLayer->materials)[0];
+        ZizavEngine::Mesh* icon = (*panel->iconLayer->meshes)[0];
+        auto* single = plat::do2rur::New<Cobblecart::PromoLayer>();
+        single->Add(material, icon);
+        const ZizavEngine::Bounds b = icon->get_bounds();
+        const float minX = b.m_Center.x - b.m_Extents.x, maxX = b.m_Center.x + b.m_Extents.x;
+        const float right = float(ZizavEngine::Screen::get_width()) / panel->scale;
+        const float clipLeft = minX + 40.0f;
+        const struct
+        {
+            const char* name;
+            float shift;
+            bool drawn;
+        } cases[] = {
+            {"left edge on the clip", clipLeft - minX, true},
+            {"half past the clip", clipLeft - minX - 0.5f * (maxX - minX), false},
+            {"right edge on the screen's", right - maxX, true},
+            {"just past the screen", right - maxX + 1.0f, false},
+        };
+        const std::int32_t flags = icon->get_hideFlags();
+        for (const std::int32_t pressed : {0, 52})
+        {
+            icon->set_hideFlags(pressed);
+            for (const auto& c : cases)
+            {
+                material->SetVector(System::String::New(Manifest::Promo::kTintProperty), ZizavEngine::Vector4 {0, 0, 0, 0});
+                panel->drawnMeshes = 0;
+                const ZizavEngine::Matrix4x4 cull = ZizavEngine::Matrix4x4Math::TRS(ZizavEngine::Vector3 {c.shift, 0, 0}, ZizavEngine::Quaternion {0, 0, 0, 1}, ZizavEngine::Vector3 {1, 1, 1});
+                panel->DrawLayerClipped(single, panel->panelTransform, cull, clipLeft);
+                EXPECT_EQ(c.drawn ? 1 : 0, panel->drawnMeshes) << c.name;
+                const float tint = c.drawn ? (pressed == 0 ? 1.0f : 0.5f) : 0.0f;
+                EXPECT_EQ(tint, material->GetColor(System::String::New(Manifest::Promo::kTintProperty)).r) << c.name << " " << pressed;
+            }
+        }
+        icon->set_hideFlags(flags);
+    }));
 
     // The installed app opens; the other version's app offers its store page.
     ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_gear")), true)));

@@ -417,6 +417,20 @@ TEST_F(GameTerrainStartup, TheGeneratorLaysItsProfileAcrossTheQuadAndSplicesItIn
         ASSERT_EQ(2 + 81, terrain->points->Count());
         EXPECT_FLOAT_EQ(30.0f, (*terrain->points)[0]->x);
         EXPECT_FLOAT_EQ(100.0f, (*terrain->points)[81]->x);
+        // Turned a quarter: the flat profile runs up the plane, from the rotated bottom edge's
+        // start at centre + (h/2, -w/2) half the quad's height across.
+        generator->replaceWholePath = true;
+        generator->angle = 90.0f;
+        generator->center = ZizavEngine::Vector2 {50, 50};
+        (*generator->weights)[0] = 0.0f;
+        generator->Generate();
+        ASSERT_EQ(81, terrain->points->Count());
+        for (int i : {0, 40, 80})
+        {
+            EXPECT_NEAR(50.0f, (*terrain->points)[i]->x, 1e-3f) << i;
+            EXPECT_NEAR(30.0f + 0.5f * float(i), (*terrain->points)[i]->y, 1e-3f) << i;
+        }
+        EXPECT_FALSE(terrain->closed);
         ZizavEngine::Object::Destroy(terrain->get_gameObject());
     }));
 }

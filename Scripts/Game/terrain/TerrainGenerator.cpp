@@ -57,7 +57,9 @@ PathTerrain* TerrainGenerator::GetTerrain()
 
 std::int32_t TerrainGenerator::SampleCount()
 {
-    return ZizavEngine::Mathf::RoundToInt(size.x / sampleSpacing) + 1;
+    // A spacing of zero rounds to the integer range's end; one more would overflow.
+    const std::int32_t steps = ZizavEngine::Mathf::RoundToInt(size.x / sampleSpacing);
+    return steps == INT32_MAX ? steps : steps + 1;
 }
 
 TerrainPoint TerrainGenerator::QuadToPlane(TerrainPoint local)
@@ -159,7 +161,9 @@ std::vector<float> TerrainGenerator::MixProfile(std::int32_t n)
 void TerrainGenerator::Generate()
 {
     const std::int32_t n = SampleCount();
-    if (n <= 1)
+    // More samples than the terrain can hold would be refused by it anyway; making them first
+    // could exhaust memory.
+    if (n <= 1 || n > PathTerrain::kMaxPoints)
         return;
     const std::vector<float> profile = MixProfile(n);
     const std::vector<TerrainPoint> c = QuadCorners();
