@@ -56,6 +56,8 @@ inline constexpr const char* kLeagueChangedKey = "cobblecart.race.leagueChanged"
 inline constexpr const char* kBestRankKey = "cobblecart.race.bestRank";
 inline constexpr const char* kRankCountFormat = "cobblecart.race.rank{0}";
 inline constexpr const char* kCoinsWonKey = "cobblecart.race.coinsWon";
+// The analytics place of the coins a season's rank paid.
+inline constexpr const char* kSeasonRewardPlace = "cakeRaceSeasonReward";
 inline constexpr const char* kFirstVisitKey = "cobblecart.race.firstVisit";
 // The lobby's visits: the last one's time, the count of visits more than 12 hours apart, the
 // once-per-install flag of the first visit's event, and the events' names.

@@ -28,10 +28,12 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Engine/Camera.h"
@@ -505,15 +507,32 @@ void CakeRaceHub::RefreshLeagueMarkers()
             marker->SetActive(i == index);
 }
 
+namespace
+{
+void SetAnchors(plat::do2rur::Array<ZizavEngine::TextMesh*>* texts, std::int32_t anchor)
+{
+    for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+        if (ZizavEngine::TextMesh* mesh = (*texts)[i]; IsAlive(mesh))
+            mesh->set_anchor(anchor);
+}
+}
+
 void CakeRaceHub::ShowDaysLeft()
 {
     SetTexts(daysLeftTexts, Filled(LocalizedPattern(daysLeftKey, Race::kDaysLeftFormat).c_str(), std::to_string(DaysUntilReset())));
+    SetAnchors(daysLeftTexts, kDaysLeftAnchor);
 }
 
 void CakeRaceHub::ShowRaceNumber(std::int32_t value)
 {
     raceNumber = value;
-    SetTexts(raceNumberTexts, IsNewcomer() ? Filled(LocalizedPattern(raceNumberKey, Race::kRaceNumberFormat).c_str(), std::to_string(raceNumber)) : std::string());
+    if (!IsNewcomer())
+    {
+        SetTexts(raceNumberTexts, std::string());
+        return;
+    }
+    SetTexts(raceNumberTexts, Filled(LocalizedPattern(raceNumberKey, Race::kRaceNumberFormat).c_str(), std::to_string(raceNumber)));
+    SetAnchors(raceNumberTexts, Localization::IsAsianLanguage() ? kRaceNumberAsianAnchor : kRaceNumberAnchor);
 }
 
 void CakeRaceHub::OnSeasonInfo(const std::string& text)
@@ -648,6 +667,7 @@ void CakeRaceHub::OnSeasonRewards(std::int32_t rank, std::int32_t rewardCount)
     if (lastCoinReward > 0)
     {
         GameProgress::AddToCounterF(lastCoinReward);
+        AnalyticsEvents::LogPlaceEvent(System::String::New(Race::kSeasonRewardPlace), lastCoinReward);
         GameProgress::SetInt(Race::kCoinsWonKey, GameProgress::GetInt(Race::kCoinsWonKey, 0) + lastCoinReward);
     }
     lastCrateReward = ChooseRewardCrate(rewardLeague, shownRank);
@@ -739,7 +759,8 @@ void CakeRaceHub::CountVisit()
     std::int64_t last = 0;
     const bool visited = ParseWhole(GameProgress::GetString(Race::kLastVisitKey, std::string()), last);
     GameProgress::SetString(Race::kLastVisitKey, std::to_string(now));
-    if (!visited || (now - last) / 3600 <= Race::kVisitGapHours)
+    // More than the gap in hours, fractions of an hour included.
+    if (!visited || now - last <= static_cast<std::int64_t>(Race::kVisitGapHours) * 3600)
         return;
     const std::int32_t visits = GameProgress::GetInt(Race::kVisitCountKey, 1) + 1;
     GameProgress::SetInt(Race::kVisitCountKey, visits);
@@ -811,6 +832,7 @@ void CakeRaceHub::OnOpponentText(const std::string& text)
         SetScreenInput(true);
     if (!opponentPending && !text.empty())
     {
+        ZizavEngine::Debug::LogWarning(System::String::New(text.c_str()));
         CakeRaceRecord* record = CakeRaceRecord::FromText(text);
         CakeRaceInfo* info = FindOfferedTrack();
         if (record->isValid && info != nullptr && record->trackId != nullptr && info->TrackId->ToUtf8() == record->trackId->ToUtf8())
@@ -826,15 +848,17 @@ void CakeRaceHub::OnOpponentText(const std::string& text)
 void CakeRaceHub::UseBuiltInOpponent()
 {
     CakeRaceInfo* info = FindOfferedTrack();
+    const std::string track = "cake race track " + std::to_string(offeredTrack);
     if (info == nullptr)
     {
-        ZizavEngine::Debug::LogWarning(System::String::New("no cake race track to offer"));
+        ZizavEngine::Debug::LogWarning(System::String::New((track + " not found").c_str()));
         return;
     }
     CakeRaceRecord* record = CakeRaceRecord::FromText(info->RecordText != nullptr ? info->RecordText->ToUtf8() : std::string());
     record->level = PlayerLevel();
     record->playerId = System::String::New(Race::kBuiltInOpponentId);
     CakeRaceMode::SetOpponentRecord(record);
+    ZizavEngine::Debug::LogWarning(System::String::New((track + " against its own record").c_str()));
     LaunchRace(info);
 }
 

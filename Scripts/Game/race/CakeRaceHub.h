@@ -77,6 +77,11 @@ public:
     static constexpr std::int32_t kNewcomerWins = 3;
     static constexpr std::int32_t kOrderedRaces = 14;
     static constexpr std::int32_t kLastRewardedRank = 499;
+    // Text anchors: days left middle right; the race number upper centre, lower left in the
+    // Asian languages.
+    static constexpr std::int32_t kDaysLeftAnchor = 5;
+    static constexpr std::int32_t kRaceNumberAnchor = 1;
+    static constexpr std::int32_t kRaceNumberAsianAnchor = 6;
     // How often the season's dialogs look again whether the loading screen has gone.
     static constexpr float kLoadingRetrySeconds = 0.1f;
 

@@ -4,6 +4,7 @@
 // device's answers. Runs in a process of its own.
 #include "Scripts/Game/testing/GameFlowTesting.h"
 
+#include "Content/Manifest/AnalyticsEvents.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Config.h"
@@ -12,6 +13,7 @@
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -24,6 +26,7 @@
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Engine/NotificationServices.h"
+#include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
@@ -652,14 +655,23 @@ TEST_F(GameCakeRaceLobbyStartup, TheEndedSeasonsRankPaysItsCoinsInTheRewardDialo
     RankingBackend backend;
     struct Restore
     {
-        ~Restore() { Cobblecart::CakeRaceBackend::set_Current(nullptr); }
+        Cobblecart::CloudAnalyticsProxy* analytics = Cobblecart::CloudAnalytics::GetProxy();
+        ~Restore()
+        {
+            Cobblecart::CakeRaceBackend::set_Current(nullptr);
+            Cobblecart::CloudAnalytics::SetProxy(analytics);
+        }
     } restore;
     Cobblecart::CakeRaceHub* hub = OpenedLobby(menu);
     ASSERT_NE(nullptr, hub);
     ASSERT_TRUE(hub->get_gameObject()->get_activeInHierarchy());
     const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
     int coinsBefore = 0;
+    Cobblecart::CloudAnalyticsProxy* proxy = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
+        proxy = Cobblecart::CloudAnalyticsProxy::Make();
+        Cobblecart::CloudAnalytics::SetProxy(proxy);
+        EXPECT_TRUE(Cobblecart::GameConfig::get_AnalyticsEnabled());
         Cobblecart::CakeRaceBackend::set_Current(&backend);
         Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, Cobblecart::CakeRaceHub::kNewcomerWins + 2);
         Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
@@ -674,6 +686,19 @@ TEST_F(GameCakeRaceLobbyStartup, TheEndedSeasonsRankPaysItsCoinsInTheRewardDialo
     EXPECT_FALSE(hub->get_RewardsPending());
     EXPECT_EQ(300, hub->get_LastCoinReward());
     EXPECT_EQ(coinsBefore + 300, Cobblecart::GameProgress::GetInt(Race::kCoinsWonKey, 0));
+    // The paid coins are reported as a place event, once.
+    int reported = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t i = 0; i < proxy->get_QueuedCount(); ++i)
+            if (Cobblecart::AnalyticsParameters* values = proxy->QueuedParameters(i);
+                proxy->QueuedName(i)->ToUtf8() == Manifest::AnalyticsEvents::kEventA && values != nullptr &&
+                values->GetText(Manifest::AnalyticsEvents::kDetailKey) == Race::kSeasonRewardPlace)
+            {
+                EXPECT_EQ("300", values->GetText(Manifest::AnalyticsEvents::kAmountKey));
+                ++reported;
+            }
+    }));
+    EXPECT_EQ(1, reported);
     EXPECT_EQ(2, hub->get_LastCrateReward());
     EXPECT_EQ(nullptr, OpenDialogNamed(Race::kLeaguePopup)) << "the new league came before the rewards";
     ASSERT_NO_FATAL_FAILURE(ExpectShownAndClose(OpenDialogNamed(Race::kRewardDialog), Cobblecart::RaceHelpers::Filled(Race::kRewardTextFormat, "1", "300"), 0.0f));

@@ -646,10 +646,10 @@ TEST_F(GameCakeRaceStartup, ANewcomerRacesTheTracksOwnRecord)
     std::string lastVisit;
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, 0);
-        // The last visit to the lobby was 13 hours ago on the shared clock: this one counts as a
-        // second visit.
+        // The last visit to the lobby was 12 and a half hours ago on the shared clock: more than
+        // 12 hours, so this one counts as a second visit.
         Cobblecart::ServerClock* shared = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance();
-        lastVisit = std::to_string((Cobblecart::IsAlive(shared) ? shared->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr))) - 13 * 3600);
+        lastVisit = std::to_string((Cobblecart::IsAlive(shared) ? shared->GetGameTime() : static_cast<std::int64_t>(std::time(nullptr))) - 12 * 3600 - 1800);
         Cobblecart::GameProgress::SetString(Race::kLastVisitKey, lastVisit);
         Cobblecart::GameProgress::DeleteKey(Race::kVisitCountKey);
         Cobblecart::GameDataTable::SetValue(Race::kRotationTable, "0", "t0,t1,t2,t3,t4,t5,t6");
