@@ -24,7 +24,7 @@
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
-#include "mln/core/ConditionTesting.h"
+#include "Platform/Testing/FunctionRef.h"
 
 #include <cstring>
 
@@ -329,7 +329,7 @@ TEST_F(AdsServiceTests, ARewardedVastVideoPlaysOnTheScreenTracksEachEventOnceAnd
     ads->setRewardResultHandler([&](const std::string&, Ads::RewardResult result, const std::string&) { rewards.push_back(result); });
     ads->addPlacement("video_reward");
     ads->addPlacement("video_skipped");
-    const auto pump = [&](testing::Condition done) {
+    const auto pump = [&](plat::testing::FunctionRef<bool()> done) {
         return PumpUntil(
             [&] {
                 plat::RunLoop::Main().RunTurn();

@@ -327,7 +327,7 @@ TEST(VideoProgressView, TheRemainingTimeShowsMinutesAndSecondsAndDropsTheHour)
 
 #include "Platform/WebView/WebPage.h"
 #include "mln/session/CloudTestSupport.h"
-#include "mln/core/ConditionTesting.h"
+#include "Platform/Testing/FunctionRef.h"
 
 #include <thread>
 
@@ -364,7 +364,7 @@ protected:
         CloudFixture::TearDown();
     }
     // The game's frames: the run loop's turn and the SDK's update.
-    bool Run(testing::Condition done)
+    bool Run(plat::testing::FunctionRef<bool()> done)
     {
         return PumpUntil([&] {
             plat::RunLoop::Main().RunTurn();

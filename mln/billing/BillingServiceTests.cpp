@@ -12,7 +12,7 @@
 #include "mln/core/Cloud.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
-#include "mln/core/ConditionTesting.h"
+#include "Platform/Testing/FunctionRef.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ protected:
     }
 
     // Frames as the player runs them: the main run loop's turn, then the update.
-    bool PumpUntil(testing::Condition done, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    bool PumpUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done() && std::chrono::steady_clock::now() < end)

@@ -7,7 +7,7 @@
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/RecordingLogListener.h"
-#include "mln/core/ConditionTesting.h"
+#include "Platform/Testing/FunctionRef.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +227,7 @@ struct Gate
     }
 };
 
-bool eventually(mln::testing::Condition condition)
+bool eventually(plat::testing::FunctionRef<bool()> condition)
 {
     for (int i = 0; i < 5000; ++i)
     {

@@ -8,7 +8,7 @@
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "mln/session/Session.h"
-#include "mln/core/ConditionTesting.h"
+#include "Platform/Testing/FunctionRef.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +22,7 @@ namespace
 const char* const recoveryCatalog = "{\"products\":[{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\","
                                     "\"consumable\":true,\"productToken\":\"tok-gems\",\"referencePrice\":0.99}]}";
 
-bool pumpUntil(mln::testing::Condition done, std::chrono::milliseconds limit = std::chrono::seconds(15))
+bool pumpUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(15))
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < end)

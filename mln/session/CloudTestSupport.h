@@ -8,7 +8,7 @@
 #include "mln/core/Cloud.h"
 #include "mln/core/HttpRateLimiter.h"
 #include "mln/session/IdentitySessionParameters.h"
-#include "mln/core/ConditionTesting.h"
+#include "Platform/Testing/FunctionRef.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
     }
 
     // Runs frames as the game does until `done` holds.
-    bool PumpUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(15))
+    bool PumpUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(15))
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done() && std::chrono::steady_clock::now() < end)

@@ -13,7 +13,7 @@
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "mln/session/Session.h"
-#include "mln/core/ConditionTesting.h"
+#include "Platform/Testing/FunctionRef.h"
 
 #include <openssl/sha.h>
 
@@ -81,7 +81,7 @@ protected:
         CloudFixture::TearDown();
     }
     // Frames of the app: the main run loop (the store's answers) and the SDK's update.
-    bool Pump(testing::Condition done, std::chrono::milliseconds limit = std::chrono::seconds(15))
+    bool Pump(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(15))
     {
         return PumpUntil([&] {
             plat::RunLoop::Main().RunUntilIdle();
