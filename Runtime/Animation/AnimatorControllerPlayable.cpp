@@ -22,6 +22,7 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -282,22 +283,28 @@ bool AnimatorControllerPlayable::SendPendingStateMessages(uint32_t mask)
     if (!IsValid() || m_Behaviours.empty())
         return false;
     bool ran = false;
-    for (uint32_t s = 0; s < m_Machines.size() && IsValid(); ++s)
+    // A message may release or rebuild the controller's memory: the delivery stops there, and
+    // the records it reads are copies, never the machines' storage a rebuild may have moved.
+    const uint32_t generation = m_MemoryGeneration;
+    const auto unchanged = [&] { return IsValid() && m_MemoryGeneration == generation; };
+    for (uint32_t s = 0; unchanged() && s < m_Machines.size(); ++s)
     {
-        for (uint32_t layer = 0; IsValid() && layer < m_Constant->m_LayerCount; ++layer)
+        for (uint32_t layer = 0; unchanged() && layer < m_Constant->m_LayerCount; ++layer)
         {
             if (m_Constant->m_LayerArray[layer]->m_StateMachineIndex != s)
                 continue;
             const MachineRecord& record = m_Machines[s];
+            const bool completed = record.completed;
+            const std::array<uint32_t, 3> pending = {record.pending[0], record.pending[1], record.pending[2]};
             const std::pair<int, int> deliveries[3] = {
-                {0, record.completed ? kExitState : kCurrentState}, {2, kInterruptedState}, {1, record.completed ? kCurrentState : kNextState}};
+                {0, completed ? kExitState : kCurrentState}, {2, kInterruptedState}, {1, completed ? kCurrentState : kNextState}};
             for (const auto& [set, kind] : deliveries)
             {
-                const uint32_t bits = record.pending[set] & mask;
+                const uint32_t bits = pending[size_t(set)] & mask;
                 AnimatorStateInfo info;
-                if (bits == 0 || !GetStateInfo(int(layer), kind, info))
+                if (bits == 0 || !unchanged() || !GetStateInfo(int(layer), kind, info))
                     continue;
-                for (uint32_t bit = 1; bit <= bits && IsValid(); bit <<= 1)
+                for (uint32_t bit = 1; bit <= bits && unchanged(); bit <<= 1)
                     if ((bits & bit) != 0)
                         ran = m_Sender.SendStateMessage(info, int(layer), bit) || ran;
             }

@@ -80,7 +80,9 @@ public:
     void ReleaseControllerData();
     // Builds the memory and the subtree again (the controller's data changed).
     void Rebuild();
-    bool IsValid() const override { return m_Runtime != nullptr; }
+    // A node waiting for the graph to destroy it (its animator took another controller) runs no
+    // more states and tells no behaviours.
+    bool IsValid() const override { return m_Runtime != nullptr && (GetFlags() & kBeingDestroyed) == 0; }
     // Set by an owner that advances the node itself with its own time: the graph's own
     // process step then leaves the state machines alone.
     void SetDrivenByOwner(bool driven) { m_DrivenByOwner = driven; }

@@ -189,12 +189,15 @@ public:
     DO2RUR_METHOD(Relay)
     DO2RUR_END
 };
-// Destroys its controller, as a script's DestroyImmediate does, when first told its state plays.
+// Destroys its controller, as a script's DestroyImmediate does, or gives its animator another
+// controller, when first told its state plays.
 class UpdateBreaker : public ZizavEngine::StateMachineBehaviour
 {
     DO2RUR_CLASS(UpdateBreaker, ZizavEngine::StateMachineBehaviour)
 public:
     static inline int32_t victim = 0;
+    static inline int32_t replacement = 0;
+    static inline int32_t owner = 0;
     static inline int calls = 0;
     void OnStateUpdate(Animator*, AnimatorStateInfo, std::int32_t)
     {
@@ -203,6 +206,12 @@ public:
         {
             victim = 0;
             Scripting::DestroyObjectImmediateFromScript(controller);
+        }
+        auto* other = dynamic_cast<::RuntimeAnimatorController*>(::Object::IDToPointer(replacement));
+        if (auto* animator = dynamic_cast<::Animator*>(::Object::IDToPointer(owner)); other != nullptr && animator != nullptr)
+        {
+            replacement = 0;
+            animator->SetRuntimeAnimatorController(other);
         }
     }
     DO2RUR_METHOD(OnStateUpdate)
@@ -921,44 +930,64 @@ TEST_F(AnimatorStartup, ASubStateMachinesMessageCannotDestroyTheAnimatorImmediat
     ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
 }
 
-// The first of a state's two behaviours destroys the controller when told the state plays: the
-// delivery stops there without reading the controller's description again, and the animator
-// goes on unbound.
-TEST_F(AnimatorStartup, ABehaviourDestroyingItsControllerStopsTheDeliveryToTheOthers)
+// The first of a state's two behaviours destroys the controller when told the state plays, or
+// gives the animator another controller: the delivery stops there without reading the
+// controller's description or machine records again; a destroyed controller leaves the
+// animator unbound, a replaced one plays on the new controller.
+TEST_F(AnimatorStartup, ABehaviourDestroyingOrReplacingItsControllerStopsTheDeliveryToTheOthers)
 {
     ASSERT_TRUE(s_Booted);
     RegisterBehaviourChecks();
     plat::testing::LifecycleHarness& harness = *s_Harness;
     RuntimeAnimatorController* signalmans = SignalmansController(SignalmansScene());
     ASSERT_NE(nullptr, signalmans);
-    AnimatorController* controller = OneStateController("BrokenFromUpdate", "Still", "Still", signalmans->GetAnimationClipsRef()[0]);
-    ASSERT_NE(nullptr, controller);
     ScriptingClassPtr klass = FindClass("BehaviourChecks.dll", "Checks", "UpdateBreaker");
     ASSERT_NE(nullptr, klass);
-    for (uint32_t i = 0; i < 2; ++i)
+    for (const bool replace : {false, true})
     {
-        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
-        behaviour->SetScriptFromClass(klass, nullptr);
-        ASSERT_NE(nullptr, behaviour->GetInstance());
-        controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
-        controller->GetBehaviourDescription().m_StateMachineBehaviourIndices.push_back(i);
+        SCOPED_TRACE(replace ? "replaced" : "destroyed");
+        AnimatorController* controller = OneStateController(replace ? "ReplacedFromUpdate" : "BrokenFromUpdate", "Still", "Still", signalmans->GetAnimationClipsRef()[0]);
+        ASSERT_NE(nullptr, controller);
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+            behaviour->SetScriptFromClass(klass, nullptr);
+            ASSERT_NE(nullptr, behaviour->GetInstance());
+            controller->GetBehaviours().push_back(PPtr<NuboBehaviour>(behaviour));
+            controller->GetBehaviourDescription().m_StateMachineBehaviourIndices.push_back(i);
+        }
+        StateMachineBehaviourVectorDescription::Entry range;
+        range.first.m_StateID = uint32_t(PathHash("Still", "Still"));
+        range.first.m_LayerIndex = 0;
+        range.second.m_StartIndex = 0;
+        range.second.m_Count = 2;
+        controller->GetBehaviourDescription().m_StateMachineBehaviourRanges.entries.push_back(range);
+        AnimatorController* other = OneStateController("ReplacingController", "Other", "Moving", signalmans->GetAnimationClipsRef()[0]);
+        ASSERT_NE(nullptr, other);
+        const int32_t controllerID = controller->GetInstanceID();
+        behaviourchecks::UpdateBreaker::victim = replace ? 0 : controllerID;
+        behaviourchecks::UpdateBreaker::replacement = replace ? other->GetInstanceID() : 0;
+        behaviourchecks::UpdateBreaker::calls = 0;
+        Figure figure;
+        ASSERT_TRUE(harness.Step([&] {
+            figure = MakeFigure(replace ? "ReplacedInUpdate" : "BrokenInUpdate", controller, true, false, Hidden());
+            behaviourchecks::UpdateBreaker::owner = figure.animator->GetInstanceID();
+        }));
+        ASSERT_TRUE(harness.Frames(3));
+        EXPECT_EQ(1, behaviourchecks::UpdateBreaker::calls);
+        if (replace)
+        {
+            EXPECT_EQ(other, figure.animator->GetRuntimeAnimatorController());
+            EXPECT_TRUE(figure.animator->IsBound());
+            EXPECT_EQ(PathHash("Other", "Moving"), Layer(*figure.animator, 0).current);
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, Object::IDToPointer(controllerID));
+            EXPECT_FALSE(figure.animator->IsBound());
+        }
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
     }
-    StateMachineBehaviourVectorDescription::Entry range;
-    range.first.m_StateID = uint32_t(PathHash("Still", "Still"));
-    range.first.m_LayerIndex = 0;
-    range.second.m_StartIndex = 0;
-    range.second.m_Count = 2;
-    controller->GetBehaviourDescription().m_StateMachineBehaviourRanges.entries.push_back(range);
-    const int32_t controllerID = controller->GetInstanceID();
-    behaviourchecks::UpdateBreaker::victim = controllerID;
-    behaviourchecks::UpdateBreaker::calls = 0;
-    Figure figure;
-    ASSERT_TRUE(harness.Step([&] { figure = MakeFigure("BrokenInUpdate", controller, true, false, Hidden()); }));
-    ASSERT_TRUE(harness.Frames(3));
-    EXPECT_EQ(nullptr, Object::IDToPointer(controllerID));
-    EXPECT_EQ(1, behaviourchecks::UpdateBreaker::calls);
-    EXPECT_FALSE(figure.animator->IsBound());
-    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*figure.root); }));
 }
 
 // A legacy clip's event handler may add events to the clip that is firing, or replace the state
