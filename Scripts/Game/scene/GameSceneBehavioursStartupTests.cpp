@@ -27,6 +27,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/SmallEffects.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
+#include "Scripts/Game/widgets/SceneBehaviours.h"
 #include "Scripts/Game/screens/OfferCard.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -564,6 +565,28 @@ TEST(GuiTextureAspectScale, AnEmptyTextureOrScreenHasNoAspectToKeep)
             EXPECT_TRUE(std::isfinite(Cobblecart::GuiTextureAspect::ScaleY(3.0f, c.sw, c.sh, c.tw, c.th))) << c.sw << "x" << c.sh << " " << c.tw << "x" << c.th;
         }
     }
+}
+
+// The width follows the screen's aspect against four by three; a screen without one keeps the
+// base width rather than an infinite or undefined scale.
+TEST(AspectScalerWidth, TheWidthFollowsTheScreensAspectAndAScreenWithoutOneKeepsTheBase)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float width, height, scale;
+    } cases[] = {
+        {1024, 768, 2.0f},
+        {2048, 768, 4.0f},
+        {768, 1024, 1.125f},
+        {1024, 0, 2.0f},
+        {0, 768, 2.0f},
+        {0, 0, 2.0f},
+        {-1024, 768, 2.0f},
+        {1024, nan, 2.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.scale, Cobblecart::AspectScaler::ScaleX(2.0f, c.width, c.height)) << c.width << "x" << c.height;
 }
 
 TEST_F(GameSceneBehavioursStartup, AGridFillsItsRowsLeftToRightAndARowSqueezesToTheScreensWidth)

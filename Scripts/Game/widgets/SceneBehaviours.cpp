@@ -7,6 +7,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
+#include <cmath>
+
 namespace Cobblecart
 {
 void RandomChildSelector::Start()
@@ -37,10 +39,17 @@ void AspectScaler::Start()
     baseScale = get_transform()->get_localScale();
 }
 
+float AspectScaler::ScaleX(float baseX, float screenWidth, float screenHeight)
+{
+    if (!(screenWidth > 0.0f) || !(screenHeight > 0.0f) || !std::isfinite(screenWidth) || !std::isfinite(screenHeight))
+        return baseX;
+    return baseX * (screenWidth / screenHeight) / kReferenceAspect;
+}
+
 void AspectScaler::Update()
 {
-    const float aspect = static_cast<float>(ZizavEngine::Screen::get_width()) / static_cast<float>(ZizavEngine::Screen::get_height());
-    get_transform()->set_localScale(ZizavEngine::Vector3 {baseScale.x * aspect / kReferenceAspect, baseScale.y, baseScale.z});
+    const float width = ScaleX(baseScale.x, static_cast<float>(ZizavEngine::Screen::get_width()), static_cast<float>(ZizavEngine::Screen::get_height()));
+    get_transform()->set_localScale(ZizavEngine::Vector3 {width, baseScale.y, baseScale.z});
 }
 
 void TransformSnapshot::Start()

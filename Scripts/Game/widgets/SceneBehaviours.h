@@ -39,6 +39,9 @@ class AspectScaler : public ZizavEngine::NuboBehaviour
     DO2RUR_CLASS(AspectScaler, ZizavEngine::NuboBehaviour)
 public:
     static constexpr float kReferenceAspect = 1.3333334f;
+    // The width scale for a screen; a screen without an aspect (no height, as a window folded
+    // away) leaves the base width.
+    static float ScaleX(float baseX, float screenWidth, float screenHeight);
 
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, baseScale)
 
