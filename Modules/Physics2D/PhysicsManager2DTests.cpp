@@ -89,18 +89,23 @@ TEST_F(PhysicsManager2DTests, ParticlesHitTheFirstUsableColliderOnTheirWayWithTh
         int maxShapes;
         int32_t endIndex;
         size_t records;
+        int32_t index;
     };
     const Case cases[] = {
-        {"a tiny particle never collides", 0.0001f, 16, 1, 0},
-        {"no candidates allowed", 0.1f, 0, 1, 0},
-        {"a lane past the live count", 0.1f, 16, 0, 0},
-        {"a normal particle", 0.1f, 16, 1, 1},
+        {"a tiny particle never collides", 0.0001f, 16, 1, 0, 0},
+        {"no candidates allowed", 0.1f, 0, 1, 0, 0},
+        {"a lane past the live count", 0.1f, 16, 0, 0, 0},
+        {"a normal particle", 0.1f, 16, 1, 1, 0},
+        {"an index with the top bit set is past every count", 0.1f, 16, 1, 0, -1},
+        {"a negative live count", 0.1f, 16, -1, 0, 0},
     };
     for (const Case& c : cases)
     {
         ParticleCollisionOptions options = Options();
         options.maxCollisionShapes = c.maxShapes;
-        EXPECT_EQ(c.records, Query(Drop(Vector3f(0.5f, 3, 0), Vector3f(0.5f, 0, 0), c.radius), options, c.endIndex).records.size()) << c.what;
+        ParticleCollisionQueryBlock block = Drop(Vector3f(0.5f, 3, 0), Vector3f(0.5f, 0, 0), c.radius);
+        block.index[0] = c.index;
+        EXPECT_EQ(c.records, Query(block, options, c.endIndex).records.size()) << c.what;
     }
     // A particle that misses the floor's side finds nothing.
     EXPECT_TRUE(Query(Drop(Vector3f(5, 3, 0), Vector3f(5, 0, 0), 0.1f), Options()).records.empty());
