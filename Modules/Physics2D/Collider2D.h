@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+class Polygon2D;
 class b2Body;
 class b2Fixture;
 class b2Shape;
@@ -63,6 +64,8 @@ public:
     void SetUsedByComposite(bool value) { m_UsedByComposite = value; }
     // What a composite would take from this shape: 0 nothing, 1 Box2D polygons, 2 outline paths.
     virtual int GetCompositeMode() const = 0;
+    // A polygon handed to the collider by message; the base ignores it.
+    virtual void OnSetPolygon2D(const Polygon2D& polygon) { (void)polygon; }
     int GetShapeErrorState() const { return m_ShapeErrorState; }
 
     // The rigid body owning the first fixture's body; with search, else the nearest one up.
@@ -190,6 +193,10 @@ public:
     float GetEdgeRadius() const { return m_EdgeRadius; }
     void SetEdgeRadius(float radius);
     int GetCompositeMode() const override { return 1; }
+    // Fitted to the bounds of every point of the polygon.
+    void OnSetPolygon2D(const Polygon2D& polygon) override;
+    // Size and offset from the renderer's local bounds.
+    void ResetOnAdd() override;
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;
@@ -229,6 +236,8 @@ public:
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);
     int GetCompositeMode() const override { return 0; }
+    // Radius and offset from the renderer's local bounds.
+    void ResetOnAdd() override;
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;

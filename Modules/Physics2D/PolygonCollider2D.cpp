@@ -127,8 +127,17 @@ void PolygonCollider2D::OnPathsChanged()
     RecreateShapes();
 }
 
-void PolygonCollider2D::SmartReset()
+void PolygonCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
 {
+    if (polygon.GetPathCount() == 0)
+        return;
+    m_Points.SetPath(0, polygon.GetPath(0));
+    OnPathsChanged();
+}
+
+void PolygonCollider2D::ResetOnAdd()
+{
+    Super::ResetOnAdd();
     // A sprite's outline first; the pentagon only when it gives no path.
     if (GetGameObjectPtr() != nullptr)
         if (const SpriteRenderer* sprites = GetGameObject().QueryComponent<SpriteRenderer>())

@@ -17,9 +17,12 @@ public:
     Polygon2D& GetPointsForEdit() { return m_Points; }
     // Non-finite points become (0, 0), then the shapes are rebuilt.
     void OnPathsChanged();
-    // The pentagon of the renderer's bounds (radius 1 about the origin without one).
-    void SmartReset();
+    // The sprite's outline, else the pentagon of the renderer's bounds (radius 1 about the origin
+    // without one).
+    void ResetOnAdd() override;
     int GetCompositeMode() const override { return 2; }
+    // Path 0 becomes the polygon's first path.
+    void OnSetPolygon2D(const Polygon2D& polygon) override;
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;
