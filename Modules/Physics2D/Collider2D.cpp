@@ -13,6 +13,8 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <clipper.hpp>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_contact.h>
@@ -407,6 +409,12 @@ void Collider2D::GetMaterialProperties(float& friction, float& bounciness) const
     // This program has no 2D material asset: every reference falls through to the last resort.
     friction = 0.4f;
     bounciness = 0.0f;
+}
+
+bool Collider2D::GetCompositePaths(std::vector<std::vector<ClipperLib::IntPoint>>& paths, const Matrix4x4f&)
+{
+    paths.clear();
+    return false;
 }
 
 void Collider2D::UpdateMaterial()

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <vector>
 
+namespace ClipperLib
+{
+struct IntPoint;
+}
 class Polygon2D;
 class b2Body;
 class b2Fixture;
@@ -64,6 +68,9 @@ public:
     void SetUsedByComposite(bool value) { m_UsedByComposite = value; }
     // What a composite would take from this shape: 0 nothing, 1 Box2D polygons, 2 outline paths.
     virtual int GetCompositeMode() const = 0;
+    // The outline a composite would take, in Clipper's integer units under the matrix; false when
+    // there is none (every shape but the polygon).
+    virtual bool GetCompositePaths(std::vector<std::vector<ClipperLib::IntPoint>>& paths, const Matrix4x4f& m);
     // A polygon handed to the collider by message; the base ignores it.
     virtual void OnSetPolygon2D(const Polygon2D& polygon) { (void)polygon; }
     int GetShapeErrorState() const { return m_ShapeErrorState; }

@@ -6,6 +6,8 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 
+#include <clipper.hpp>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
@@ -351,5 +353,45 @@ TEST_F(PolygonFromSpriteTests, BoxesAndCirclesAddedBesideASpriteTakeItsBounds)
     EXPECT_NEAR(1.5f, circle.GetRadius(), 1e-5f);
     EXPECT_NEAR(1.5f, circle.GetOffset().x, 1e-5f);
     EXPECT_NEAR(0.5f, circle.GetOffset().y, 1e-5f);
+}
+}
+
+namespace
+{
+// What a composite would take: only the polygon hands over outline paths, in 1e7 units per
+// unit, with its offset and under the given matrix.
+TEST_F(Collider2DTests, OnlyThePolygonHandsItsOutlineOverInIntegerUnits)
+{
+    GameObject& object = MakeObject("Outlined");
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(object);
+    const Vector2f square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    polygon.GetPointsForEdit().Clear();
+    polygon.GetPointsForEdit().SetPath(0, square, 4);
+    polygon.SetOffset(Vector2f(0.5f, 0));
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(2, 3, 0));
+
+    std::vector<std::vector<ClipperLib::IntPoint>> paths;
+    ASSERT_TRUE(polygon.GetCompositePaths(paths, m));
+    ASSERT_EQ(1u, paths.size());
+    const std::pair<long long, long long> want[] = {{25000000, 30000000}, {35000000, 30000000}, {35000000, 40000000}, {25000000, 40000000}};
+    ASSERT_EQ(4u, paths[0].size());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(want[i].first, paths[0][i].X) << i;
+        EXPECT_EQ(want[i].second, paths[0][i].Y) << i;
+    }
+
+    // A first path too short to build anything gives no outline and the error state.
+    const Vector2f line[] = {{0, 0}, {1, 0}};
+    polygon.GetPointsForEdit().SetPath(0, line, 2);
+    EXPECT_FALSE(polygon.GetCompositePaths(paths, m));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_EQ(Collider2D::kNoShapes, polygon.GetShapeErrorState());
+
+    paths.resize(3);
+    EXPECT_FALSE(AddComponentOf<BoxCollider2D>(object).GetCompositePaths(paths, m));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_FALSE(AddComponentOf<CircleCollider2D>(object).GetCompositePaths(paths, m));
 }
 }
