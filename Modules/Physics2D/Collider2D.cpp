@@ -86,7 +86,10 @@ bool RendererBounds(GameObject& gameObject, AABB& bounds)
     if (renderer == nullptr)
         return false;
     bounds = renderer->GetLocalAABB();
-    return true;
+    // A renderer with nothing to draw (a sprite renderer without a sprite) has no bounds to take.
+    const Vector3f& c = bounds.m_Center;
+    const Vector3f& e = bounds.m_Extent;
+    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(e.x) && std::isfinite(e.y) && (e.x > 0.0f || e.y > 0.0f);
 }
 }
 
@@ -635,7 +638,7 @@ void BoxCollider2D::ResetOnAdd()
     AABB bounds;
     if (!RendererBounds(GetGameObject(), bounds))
         return;
-    m_Size = Vector2f(2.0f * bounds.m_Extent.x, 2.0f * bounds.m_Extent.y);
+    m_Size = Vector2f(std::max(2.0f * bounds.m_Extent.x, 0.0001f), std::max(2.0f * bounds.m_Extent.y, 0.0001f));
     m_Offset = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
 }
 

@@ -337,6 +337,13 @@ TEST_F(PolygonFromSpriteTests, BoxesAndCirclesAddedBesideASpriteTakeItsBounds)
     GameObject& plain = MakeObject("Plain");
     EXPECT_EQ(Vector2f(1, 1), AddComponentOf<BoxCollider2D>(plain).GetSize());
     EXPECT_EQ(0.5f, AddComponentOf<CircleCollider2D>(plain).GetRadius());
+    // A sprite renderer without a sprite draws nothing: no bounds to take.
+    GameObject& blank = MakeObject("Blank");
+    AddComponent(blank, TypeOf<SpriteRenderer>());
+    BoxCollider2D& blankBox = AddComponentOf<BoxCollider2D>(blank);
+    EXPECT_EQ(Vector2f(1, 1), blankBox.GetSize());
+    EXPECT_EQ(1u, blankBox.GetFixtures().size());
+    EXPECT_EQ(0.5f, AddComponentOf<CircleCollider2D>(blank).GetRadius());
 
     GameObject& object = MakeObject("Sprited");
     Sprite& sprite = *CreateObjectOfType<Sprite>();
