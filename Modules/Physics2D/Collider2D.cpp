@@ -7,9 +7,13 @@
 #include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Geometry/Polygon2D.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+
+#include <clipper.hpp>
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
@@ -65,6 +69,27 @@ void OnSpriteTilingChange(Object* receiver, int, MessageData& data)
 void OnColliderLayersChanged(Object* receiver, int, MessageData&)
 {
     static_cast<Collider2D*>(receiver)->RefreshFixtures();
+}
+
+void OnColliderSetPolygon(Object* receiver, int, MessageData& data)
+{
+    if (const Polygon2D* polygon = reinterpret_cast<const Polygon2D*>(data.data))
+        static_cast<Collider2D*>(receiver)->OnSetPolygon2D(*polygon);
+}
+
+// The local bounds of the game object's sprite renderer, else of its renderer.
+bool RendererBounds(GameObject& gameObject, AABB& bounds)
+{
+    Renderer* renderer = gameObject.QueryComponent<SpriteRenderer>();
+    if (renderer == nullptr)
+        renderer = gameObject.QueryComponent<Renderer>();
+    if (renderer == nullptr)
+        return false;
+    bounds = renderer->GetLocalAABB();
+    // A renderer with nothing to draw (a sprite renderer without a sprite) has no bounds to take.
+    const Vector3f& c = bounds.m_Center;
+    const Vector3f& e = bounds.m_Extent;
+    return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(e.x) && std::isfinite(e.y) && (e.x > 0.0f || e.y > 0.0f);
 }
 }
 
@@ -154,6 +179,7 @@ void Collider2D::InitializeClass()
     InitializePhysics2DModule();
     GetMessageHandler().RegisterMessageCallback(TypeOf<Collider2D>(), kOnLayersChanged, &OnColliderLayersChanged, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Collider2D>(), kOnSpriteTilingPropertyChange, &OnSpriteTilingChange, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Collider2D>(), kOnSetPolygon2D, &OnColliderSetPolygon, nullptr);
 }
 
 void Collider2D::CleanupClass()
@@ -388,6 +414,12 @@ void Collider2D::GetMaterialProperties(float& friction, float& bounciness) const
     bounciness = 0.0f;
 }
 
+bool Collider2D::GetCompositePaths(std::vector<std::vector<ClipperLib::IntPoint>>& paths, const Matrix4x4f&)
+{
+    paths.clear();
+    return false;
+}
+
 void Collider2D::UpdateMaterial()
 {
     if (m_Fixtures.empty())
@@ -581,6 +613,35 @@ void BoxCollider2D::SetSize(const Vector2f& size)
     RecreateShapes();
 }
 
+void BoxCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
+{
+    Vector2f low(INFINITY, INFINITY), high(-INFINITY, -INFINITY);
+    for (size_t p = 0; p < polygon.GetPathCount(); ++p)
+        for (const Vector2f& point : polygon.GetPath(p))
+        {
+            low = Vector2f(std::min(low.x, point.x), std::min(low.y, point.y));
+            high = Vector2f(std::max(high.x, point.x), std::max(high.y, point.y));
+        }
+    // A polygon without points has no bounds to fit.
+    if (!(low.x <= high.x && low.y <= high.y))
+        return;
+    SetOffset(Vector2f((low.x + high.x) * 0.5f, (low.y + high.y) * 0.5f));
+    SetSize(Vector2f(high.x - low.x, high.y - low.y));
+}
+
+void BoxCollider2D::ResetOnAdd()
+{
+    Super::ResetOnAdd();
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    InitFromSpriteRenderer(GetGameObject());
+    AABB bounds;
+    if (!RendererBounds(GetGameObject(), bounds))
+        return;
+    m_Size = Vector2f(std::max(2.0f * bounds.m_Extent.x, 0.0001f), std::max(2.0f * bounds.m_Extent.y, 0.0001f));
+    m_Offset = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
+}
+
 void BoxCollider2D::SetEdgeRadius(float radius)
 {
     m_EdgeRadius = std::isfinite(radius) && radius > 0.0f ? std::min(radius, 1000000.0f) : 0.0f;
@@ -651,6 +712,16 @@ void CircleCollider2D::CheckConsistency()
 {
     Super::CheckConsistency();
     m_Radius = m_Radius > 0.0001f ? std::min(m_Radius, 1000000.0f) : 0.0001f;
+}
+
+void CircleCollider2D::ResetOnAdd()
+{
+    Super::ResetOnAdd();
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !RendererBounds(GetGameObject(), bounds))
+        return;
+    m_Radius = std::clamp(std::max(bounds.m_Extent.x, bounds.m_Extent.y), 0.0001f, 1000000.0f);
+    m_Offset = Vector2f(bounds.m_Center.x, bounds.m_Center.y);
 }
 
 void CircleCollider2D::SetRadius(float radius)

@@ -11,6 +11,11 @@
 #include <cmath>
 #include <vector>
 
+namespace ClipperLib
+{
+struct IntPoint;
+}
+class Polygon2D;
 class b2Body;
 class b2Fixture;
 class b2Shape;
@@ -63,6 +68,11 @@ public:
     void SetUsedByComposite(bool value) { m_UsedByComposite = value; }
     // What a composite would take from this shape: 0 nothing, 1 Box2D polygons, 2 outline paths.
     virtual int GetCompositeMode() const = 0;
+    // The outline a composite would take, in Clipper's integer units under the matrix; false when
+    // there is none (every shape but the polygon).
+    virtual bool GetCompositePaths(std::vector<std::vector<ClipperLib::IntPoint>>& paths, const Matrix4x4f& m);
+    // A polygon handed to the collider by message; the base ignores it.
+    virtual void OnSetPolygon2D(const Polygon2D& polygon) { (void)polygon; }
     int GetShapeErrorState() const { return m_ShapeErrorState; }
 
     // The rigid body owning the first fixture's body; with search, else the nearest one up.
@@ -190,6 +200,10 @@ public:
     float GetEdgeRadius() const { return m_EdgeRadius; }
     void SetEdgeRadius(float radius);
     int GetCompositeMode() const override { return 1; }
+    // Fitted to the bounds of every point of the polygon.
+    void OnSetPolygon2D(const Polygon2D& polygon) override;
+    // Size and offset from the renderer's local bounds.
+    void ResetOnAdd() override;
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;
@@ -229,6 +243,8 @@ public:
     float GetRadius() const { return m_Radius; }
     void SetRadius(float radius);
     int GetCompositeMode() const override { return 0; }
+    // Radius and offset from the renderer's local bounds.
+    void ResetOnAdd() override;
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;

@@ -6,6 +6,8 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Graphics/Texture2D.h"
 
+#include <clipper.hpp>
+
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
@@ -252,8 +254,8 @@ TEST_F(Collider2DTests, AnAutoTiledPolygonTakesTheSpritesTiledOutlineUnitedBackI
 
 TEST_F(Collider2DTests, ThePolygonsSmartResetIsAPentagonOfRadiusOne)
 {
+    // Adding the collider resets it so.
     PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(MakeObject("Polygon"));
-    polygon.SmartReset();
     ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
     ASSERT_EQ(5u, polygon.GetPoints().GetPath(0).size());
     EXPECT_NEAR(0.0f, polygon.GetPoints().GetPath(0)[0].x, 1e-6f);
@@ -262,17 +264,6 @@ TEST_F(Collider2DTests, ThePolygonsSmartResetIsAPentagonOfRadiusOne)
 
 class PolygonFromSpriteTests : public Collider2DTests
 {
-protected:
-    void RegisterTestClasses() override
-    {
-        Collider2DTests::RegisterTestClasses();
-        Texture::RegisterClass();
-        Texture2D::RegisterClass();
-        Renderer::RegisterClass();
-        Sprite::RegisterClass();
-        SpriteAtlas::RegisterClass();
-        SpriteRenderer::RegisterClass();
-    }
 };
 
 // With a sprite on its game object, the smart reset takes the sprite's outline instead of the
@@ -288,10 +279,126 @@ TEST_F(PolygonFromSpriteTests, TheSmartResetTakesTheSpritesOutline)
     sprite.SetPhysicsShape(shape);
     static_cast<SpriteRenderer*>(AddComponent(object, TypeOf<SpriteRenderer>()))->SetSprite(&sprite);
     PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(object);
-    polygon.SmartReset();
     ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
     ASSERT_EQ(4u, polygon.GetPoints().GetPath(0).size());
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(shape[0][i], polygon.GetPoints().GetPath(0)[i]) << i;
+}
+}
+
+namespace
+{
+// A polygon sent to a game object by message reshapes the box and the polygon there; a circle
+// takes no shape from it.
+TEST_F(Collider2DTests, APolygonSentByMessageReshapesBoxesAndPolygonsButNotCircles)
+{
+    GameObject& object = MakeObject("Shaped");
+    BoxCollider2D& box = AddComponentOf<BoxCollider2D>(object);
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(object);
+    CircleCollider2D& circle = AddComponentOf<CircleCollider2D>(object);
+
+    Polygon2D shape(kMemTempAlloc);
+    const Vector2f outer[] = {{1, 1}, {4, 1}, {4, 3}, {1, 3}};
+    const Vector2f inner[] = {{0, 2}, {2, 2}, {2, 5}};
+    shape.SetPathCount(2);
+    shape.SetPath(0, outer, 4);
+    shape.SetPath(1, inner, 3);
+    MessageData data;
+    data.data = reinterpret_cast<intptr_t>(&shape);
+    object.SendMessage(kOnSetPolygon2D, data);
+
+    // The box spans every point of every path.
+    EXPECT_EQ(Vector2f(2, 3), box.GetOffset());
+    EXPECT_EQ(Vector2f(4, 4), box.GetSize());
+    EXPECT_TRUE(box.OverlapPoint(Vector2f(0.1f, 4.9f)));
+    // The polygon takes the first path only.
+    ASSERT_EQ(1u, polygon.GetPoints().GetPathCount());
+    ASSERT_EQ(4u, polygon.GetPoints().GetPath(0).size());
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(outer[i], polygon.GetPoints().GetPath(0)[i]) << i;
+    EXPECT_TRUE(polygon.OverlapPoint(Vector2f(3.9f, 2.9f)));
+    EXPECT_FALSE(polygon.OverlapPoint(Vector2f(0.5f, 2.5f)));
+    EXPECT_EQ(0.5f, circle.GetRadius());
+    EXPECT_EQ(Vector2f(0, 0), circle.GetOffset());
+
+    // A polygon without points changes nothing.
+    Polygon2D empty(kMemTempAlloc);
+    data.data = reinterpret_cast<intptr_t>(&empty);
+    object.SendMessage(kOnSetPolygon2D, data);
+    EXPECT_EQ(Vector2f(2, 3), box.GetOffset());
+    EXPECT_EQ(Vector2f(4, 4), box.GetSize());
+    EXPECT_EQ(4u, polygon.GetPoints().GetPath(0).size());
+}
+
+// Added beside a sprite, a box and a circle take the sprite's bounds; without a renderer they
+// keep their defaults.
+TEST_F(PolygonFromSpriteTests, BoxesAndCirclesAddedBesideASpriteTakeItsBounds)
+{
+    GameObject& plain = MakeObject("Plain");
+    EXPECT_EQ(Vector2f(1, 1), AddComponentOf<BoxCollider2D>(plain).GetSize());
+    EXPECT_EQ(0.5f, AddComponentOf<CircleCollider2D>(plain).GetRadius());
+    // A sprite renderer without a sprite draws nothing: no bounds to take.
+    GameObject& blank = MakeObject("Blank");
+    AddComponent(blank, TypeOf<SpriteRenderer>());
+    BoxCollider2D& blankBox = AddComponentOf<BoxCollider2D>(blank);
+    EXPECT_EQ(Vector2f(1, 1), blankBox.GetSize());
+    EXPECT_EQ(1u, blankBox.GetFixtures().size());
+    EXPECT_EQ(0.5f, AddComponentOf<CircleCollider2D>(blank).GetRadius());
+
+    GameObject& object = MakeObject("Sprited");
+    Sprite& sprite = *CreateObjectOfType<Sprite>();
+    // 300 by 100 pixels at 100 per unit, pivot at the bottom left: bounds (0, 0) to (3, 1).
+    sprite.Initialize(Rectf(0, 0, 300, 100), Vector2f(0, 0), 100.0f, Vector4f(0, 0, 0, 0));
+    static_cast<SpriteRenderer*>(AddComponent(object, TypeOf<SpriteRenderer>()))->SetSprite(&sprite);
+    BoxCollider2D& box = AddComponentOf<BoxCollider2D>(object);
+    EXPECT_NEAR(3.0f, box.GetSize().x, 1e-5f);
+    EXPECT_NEAR(1.0f, box.GetSize().y, 1e-5f);
+    EXPECT_NEAR(1.5f, box.GetOffset().x, 1e-5f);
+    EXPECT_NEAR(0.5f, box.GetOffset().y, 1e-5f);
+    EXPECT_TRUE(box.OverlapPoint(Vector2f(2.9f, 0.9f)));
+    CircleCollider2D& circle = AddComponentOf<CircleCollider2D>(object);
+    EXPECT_NEAR(1.5f, circle.GetRadius(), 1e-5f);
+    EXPECT_NEAR(1.5f, circle.GetOffset().x, 1e-5f);
+    EXPECT_NEAR(0.5f, circle.GetOffset().y, 1e-5f);
+}
+}
+
+namespace
+{
+// What a composite would take: only the polygon hands over outline paths, in 1e7 units per
+// unit, with its offset and under the given matrix.
+TEST_F(Collider2DTests, OnlyThePolygonHandsItsOutlineOverInIntegerUnits)
+{
+    GameObject& object = MakeObject("Outlined");
+    PolygonCollider2D& polygon = AddComponentOf<PolygonCollider2D>(object);
+    const Vector2f square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    polygon.GetPointsForEdit().Clear();
+    polygon.GetPointsForEdit().SetPath(0, square, 4);
+    polygon.SetOffset(Vector2f(0.5f, 0));
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(2, 3, 0));
+
+    std::vector<std::vector<ClipperLib::IntPoint>> paths;
+    ASSERT_TRUE(polygon.GetCompositePaths(paths, m));
+    ASSERT_EQ(1u, paths.size());
+    const std::pair<long long, long long> want[] = {{25000000, 30000000}, {35000000, 30000000}, {35000000, 40000000}, {25000000, 40000000}};
+    ASSERT_EQ(4u, paths[0].size());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(want[i].first, paths[0][i].X) << i;
+        EXPECT_EQ(want[i].second, paths[0][i].Y) << i;
+    }
+
+    // A first path too short to build anything gives no outline and the error state.
+    const Vector2f line[] = {{0, 0}, {1, 0}};
+    polygon.GetPointsForEdit().SetPath(0, line, 2);
+    EXPECT_FALSE(polygon.GetCompositePaths(paths, m));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_EQ(Collider2D::kNoShapes, polygon.GetShapeErrorState());
+
+    paths.resize(3);
+    EXPECT_FALSE(AddComponentOf<BoxCollider2D>(object).GetCompositePaths(paths, m));
+    EXPECT_TRUE(paths.empty());
+    EXPECT_FALSE(AddComponentOf<CircleCollider2D>(object).GetCompositePaths(paths, m));
 }
 }

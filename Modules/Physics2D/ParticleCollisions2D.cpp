@@ -238,7 +238,9 @@ void FindParticleCollisions::Run(const b2World& world, const float dt[4], const 
         for (int lane = 0; lane < 4; ++lane)
         {
             const float laneRadius = block.radius[lane];
-            if (block.index[lane] >= endIndex || combined[lane] == 0 || !(laneRadius > 0.0001f))
+            // Indices are unsigned: one that reads as negative lies past every live count.
+            const bool live = endIndex > 0 && static_cast<uint32_t>(block.index[lane]) < static_cast<uint32_t>(endIndex);
+            if (!live || combined[lane] == 0 || !(laneRadius > 0.0001f))
                 continue;
             const Sweep sweep {b2Vec2(block.start[0][lane], block.start[1][lane]), b2Vec2(block.end[0][lane], block.end[1][lane]), laneRadius};
             particle.m_radius = laneRadius;

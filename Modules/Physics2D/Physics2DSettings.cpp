@@ -13,6 +13,8 @@
 #include <box2d/b2_world.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 IMPLEMENT_OBJECT_CLASS(Physics2DSettings)
 IMPLEMENT_OBJECT_SERIALIZE(Physics2DSettings)
@@ -112,10 +114,16 @@ void Physics2DSettings::CheckConsistency()
     Super::CheckConsistency();
     m_VelocityIterations = std::max(m_VelocityIterations, 1);
     m_PositionIterations = std::max(m_PositionIterations, 1);
-    for (float* value : {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection, &m_MaxTranslationSpeed, &m_MaxRotationSpeed, &m_BaumgarteScale,
-             &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep, &m_LinearSleepTolerance, &m_AngularSleepTolerance})
-        *value = std::clamp(*value, kLow, kHigh);
-    m_DefaultContactOffset = std::clamp(m_DefaultContactOffset, kLow, 1.0f);
+    // NaN passes every clamp: it becomes the default, which the solver can work with.
+    const std::pair<float*, float> ranged[] = {{&m_VelocityThreshold, 1.0f}, {&m_MaxLinearCorrection, 0.2f}, {&m_MaxAngularCorrection, 8.0f},
+        {&m_MaxTranslationSpeed, 100.0f}, {&m_MaxRotationSpeed, 360.0f}, {&m_BaumgarteScale, 0.2f}, {&m_BaumgarteTimeOfImpactScale, 0.75f}, {&m_TimeToSleep, 0.5f},
+        {&m_LinearSleepTolerance, 0.01f}, {&m_AngularSleepTolerance, 2.0f}};
+    for (const auto& [value, fallback] : ranged)
+        *value = std::isnan(*value) ? fallback : std::clamp(*value, kLow, kHigh);
+    m_DefaultContactOffset = std::isnan(m_DefaultContactOffset) ? 0.01f : std::clamp(m_DefaultContactOffset, kLow, 1.0f);
+    // A gravity that is not finite would blow up every dynamic body.
+    if (!std::isfinite(m_Gravity.x) || !std::isfinite(m_Gravity.y))
+        m_Gravity = Vector2f(0.0f, -9.81f);
     // A short or missing matrix reads as every layer colliding.
     if (m_LayerCollisionMatrix.size() != kLayerCount)
         m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);

@@ -69,3 +69,80 @@ TEST_F(Physics2DSettingsTests, AReloadedVelocityThresholdReachesOldAndNewFixture
     EXPECT_EQ(5.0f, after.GetFixtures()[0]->GetRestitutionThreshold());
 }
 }
+
+namespace
+{
+// Bad values in the serialized settings are repaired before they reach the solver.
+TEST_F(Physics2DSettingsTests, TheChecksRepairIterationsRangesNaNAndGravity)
+{
+    dynamic_array<uint8_t> clean;
+    BinaryWriteTransfer write(clean, 0);
+    settings->TransferWrite(write);
+    // The iterations (8, 3) and the eleven floats after them, in serialized order.
+    const int32_t iterations[2] = {8, 3};
+    size_t at = clean.size();
+    for (size_t i = 0; i + 8 <= clean.size(); ++i)
+        if (std::memcmp(clean.data() + i, iterations, 8) == 0)
+        {
+            ASSERT_EQ(clean.size(), at) << "the iterations are not unique";
+            at = i;
+        }
+    ASSERT_LT(at, clean.size());
+    // Gravity comes first in the serialized form.
+    const float gravity[2] = {0.0f, -9.81f};
+    ASSERT_EQ(0, std::memcmp(clean.data(), gravity, 8));
+
+    enum Field
+    {
+        kIterations = 0,
+        kThreshold = 8,
+        kLinearCorrection = 12,
+        kTimeToSleep = 36,
+        kContactOffset = 48,
+        kGravityY = -1,
+    };
+    struct Case
+    {
+        const char* what;
+        int field;
+        float value;
+        float Physics2DTuning::*tuning;
+        float want;
+    };
+    const Case cases[] = {
+        {"a contact offset of 5", kContactOffset, 5.0f, &Physics2DTuning::polygonRadius, 1.0f},
+        {"a NaN contact offset", kContactOffset, NAN, &Physics2DTuning::polygonRadius, 0.01f},
+        {"a negative linear correction", kLinearCorrection, -1.0f, &Physics2DTuning::maxLinearCorrection, 0.0001f},
+        {"a NaN time to sleep", kTimeToSleep, NAN, &Physics2DTuning::timeToSleep, 0.5f},
+        {"a huge threshold", kThreshold, 1e9f, &Physics2DTuning::velocityThreshold, 1000000.0f},
+        {"zero velocity iterations", kIterations, 0.0f, nullptr, 1.0f},
+        {"a NaN gravity", kGravityY, NAN, nullptr, -9.81f},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<uint8_t> bytes = clean;
+        if (c.field == kIterations)
+        {
+            const int32_t zero = 0;
+            std::memcpy(bytes.data() + at, &zero, 4);
+        }
+        else if (c.field == kGravityY)
+            std::memcpy(bytes.data() + 4, &c.value, 4);
+        else
+            std::memcpy(bytes.data() + at + c.field, &c.value, 4);
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        settings->TransferRead(read);
+        settings->CheckConsistency();
+        settings->OnLoaded(0);
+        if (c.tuning != nullptr)
+            EXPECT_EQ(c.want, GetPhysics2DTuning().*c.tuning) << c.what;
+        else if (c.field == kIterations)
+            EXPECT_EQ(1, settings->GetVelocityIterations()) << c.what;
+        else
+        {
+            EXPECT_EQ(c.want, settings->GetGravity().y) << c.what;
+            EXPECT_EQ(c.want, Manager().GetWorld()->GetGravity().y) << c.what;
+        }
+    }
+}
+}

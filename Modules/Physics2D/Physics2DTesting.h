@@ -11,7 +11,11 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/PolygonCollider2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteAtlas.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 #include <string>
 #include <vector>
@@ -101,6 +105,13 @@ protected:
         AnchoredJoint2D::RegisterClass();
         HingeJoint2D::RegisterClass();
         RegisterObjectClass<Physics2DRecorder>(5201, "Physics2DRecorder");
+        // Colliders look for a sprite beside them when they are added.
+        Texture::RegisterClass();
+        Texture2D::RegisterClass();
+        Renderer::RegisterClass();
+        Sprite::RegisterClass();
+        SpriteAtlas::RegisterClass();
+        SpriteRenderer::RegisterClass();
     }
 
     void RegisterMessageCallbacks() override

@@ -768,6 +768,8 @@ void StartPhysics2DWorld()
 {
     if (s_Manager == nullptr)
         return;
+    // Once only, however often the world is started.
+    UnregisterSceneUnloadedCallback(&RecreatePhysics2DWorldIfEmpty);
     RegisterSceneUnloadedCallback(&RecreatePhysics2DWorldIfEmpty);
     s_Manager->CreateWorld(Vector2f(0.0f, 0.0f));
     gPlayerLoopCallbacks.entries[kFixedUpdateSlot] = &Physics2DFixedUpdateCallback;

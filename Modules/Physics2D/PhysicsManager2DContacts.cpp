@@ -408,7 +408,7 @@ void PhysicsManager2D::PostSolve(b2Contact* contact, const b2ContactImpulse* imp
     if (pair == nullptr)
         return;
     for (ContactEntry2D& entry : pair->contacts)
-        if (entry.firstFixture == sides.first && entry.secondFixture == sides.second)
+        if (entry.firstFixture == sides.first && entry.secondFixture == sides.second && entry.firstChild == sides.firstChild && entry.secondChild == sides.secondChild)
             for (int i = 0; i < entry.pointCount && i < impulse->count && i < 2; ++i)
             {
                 entry.normalImpulses[i] = impulse->normalImpulses[i];
@@ -433,7 +433,7 @@ void PhysicsManager2D::EndContact(b2Contact* contact)
         for (size_t i = 0; i < pair.contacts.size(); ++i)
         {
             ContactEntry2D& entry = pair.contacts[i];
-            if (entry.firstFixture != first || entry.secondFixture != second)
+            if (entry.firstFixture != first || entry.secondFixture != second || entry.firstChild != sides.firstChild || entry.secondChild != sides.secondChild)
                 continue;
             // The Enter message still needs its data.
             if (pair.state == kContactPairEnter || pair.state == kContactPairEnterExit)

@@ -5,6 +5,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_polygon_shape.h>
@@ -89,18 +90,23 @@ TEST_F(PhysicsManager2DTests, ParticlesHitTheFirstUsableColliderOnTheirWayWithTh
         int maxShapes;
         int32_t endIndex;
         size_t records;
+        int32_t index;
     };
     const Case cases[] = {
-        {"a tiny particle never collides", 0.0001f, 16, 1, 0},
-        {"no candidates allowed", 0.1f, 0, 1, 0},
-        {"a lane past the live count", 0.1f, 16, 0, 0},
-        {"a normal particle", 0.1f, 16, 1, 1},
+        {"a tiny particle never collides", 0.0001f, 16, 1, 0, 0},
+        {"no candidates allowed", 0.1f, 0, 1, 0, 0},
+        {"a lane past the live count", 0.1f, 16, 0, 0, 0},
+        {"a normal particle", 0.1f, 16, 1, 1, 0},
+        {"an index with the top bit set is past every count", 0.1f, 16, 1, 0, -1},
+        {"a negative live count", 0.1f, 16, -1, 0, 0},
     };
     for (const Case& c : cases)
     {
         ParticleCollisionOptions options = Options();
         options.maxCollisionShapes = c.maxShapes;
-        EXPECT_EQ(c.records, Query(Drop(Vector3f(0.5f, 3, 0), Vector3f(0.5f, 0, 0), c.radius), options, c.endIndex).records.size()) << c.what;
+        ParticleCollisionQueryBlock block = Drop(Vector3f(0.5f, 3, 0), Vector3f(0.5f, 0, 0), c.radius);
+        block.index[0] = c.index;
+        EXPECT_EQ(c.records, Query(block, options, c.endIndex).records.size()) << c.what;
     }
     // A particle that misses the floor's side finds nothing.
     EXPECT_TRUE(Query(Drop(Vector3f(5, 3, 0), Vector3f(5, 0, 0), 0.1f), Options()).records.empty());
@@ -735,5 +741,69 @@ TEST_F(ContactMessages2DTests, ThePairTableFillsTwoThirdsOfItsSlotsAndDropsErase
     table.Find(keys[0], first);
     table.EraseAt(first);
     EXPECT_EQ(nullptr, table.AtSlot(first, keys[0].first, keys[0].second));
+}
+}
+
+namespace
+{
+class ContactEntries2DTests : public Physics2DTests
+{
+};
+
+// A chain fixture (built by code: no collider of this program makes chains) touches a box with
+// two children at once; each child's contact keeps its own entry and its own impulses, and the
+// end of one leaves the other's entry alone.
+TEST_F(ContactEntries2DTests, EachChildOfAChainKeepsItsOwnContactEntry)
+{
+    // The chain's owner sits far away so that only the chain fixture touches the box.
+    BoxCollider2D& owner = Box("Track", Vector3f(100, 100, 0), Vector2f(1, 1));
+    // Chains are one-sided: they face the right of their direction, here up.
+    b2ChainShape chain;
+    const b2Vec2 vertices[] = {{5, 0}, {0, 0}, {-5, 0}};
+    chain.CreateChain(vertices, 3, b2Vec2(6, 0), b2Vec2(-6, 0));
+    b2FixtureDef def;
+    def.shape = &chain;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider2D*>(&owner));
+    b2Fixture* track = Manager().GetGroundBody()->CreateFixture(&def);
+    // The collider does not know the fixture: it goes before the collider does.
+    struct Remove
+    {
+        b2Fixture* fixture;
+        ~Remove() { fixture->GetBody()->DestroyFixture(fixture); }
+    } remove {track};
+
+    // Resting across the joint of the two children (child 0 to the right of x = 0), most of its
+    // weight on child 0.
+    BoxCollider2D& crate = Box("Crate", Vector3f(0.8f, 0.5f, 0), Vector2f(2, 1), Rigidbody2D::kDynamic);
+    Steps(30);
+    const ContactPair2D* pair = Manager().FindContactPair(&owner, &crate);
+    ASSERT_NE(nullptr, pair);
+    ASSERT_EQ(2u, pair->contacts.size());
+    const ContactEntry2D* first = nullptr;
+    const ContactEntry2D* second = nullptr;
+    for (const ContactEntry2D& entry : pair->contacts)
+    {
+        const int32_t child = entry.firstFixture == track ? entry.firstChild : entry.secondChild;
+        (child == 0 ? first : second) = &entry;
+    }
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    const auto load = [](const ContactEntry2D& entry) {
+        float sum = 0.0f;
+        for (int i = 0; i < entry.pointCount; ++i)
+            sum += entry.normalImpulses[i];
+        return sum;
+    };
+    EXPECT_GT(load(*second), 0.0f);
+    EXPECT_GT(load(*first), load(*second) + 1e-4f);
+
+    // Slid off child 1: its entry goes, child 0's stays.
+    crate.GetGameObject().GetTransform().SetPosition(Vector3f(3, 0.5f, 0));
+    Steps(1);
+    pair = Manager().FindContactPair(&owner, &crate);
+    ASSERT_NE(nullptr, pair);
+    ASSERT_EQ(1u, pair->contacts.size());
+    const ContactEntry2D& left = pair->contacts[0];
+    EXPECT_EQ(0, left.firstFixture == track ? left.firstChild : left.secondChild);
 }
 }

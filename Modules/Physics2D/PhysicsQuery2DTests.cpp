@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Scripts/Engine/Physics2DModule.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +241,40 @@ TEST_F(PhysicsQuery2DTests, TheModulesRayTestHitsWithinItsLengthOnTheMasksLayers
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.hit, Manager().RaycastTest(Ray(c.origin, c.direction), c.length, c.mask)) << c.origin.x << " " << c.length << " " << c.mask;
+}
+
+namespace
+{
+// The script filter's own repair of its ranges, before any query sees it.
+TEST(ScriptContactFilter2D, DepthsBecomeFiniteAndRangesComeInOrder)
+{
+    constexpr float kLargest = 3.4028235e38f;
+    struct Case
+    {
+        const char* what;
+        float minDepth, maxDepth, minAngle, maxAngle;
+        float wantMinDepth, wantMaxDepth, wantMinAngle, wantMaxAngle;
+    };
+    const Case cases[] = {
+        {"in range", -1, 2, 10, 20, -1, 2, 10, 20},
+        {"infinite ends, either sign", INFINITY, -INFINITY, 0, 0, -kLargest, kLargest, 0, 0},
+        {"open ends", -INFINITY, INFINITY, 0, 0, -kLargest, kLargest, 0, 0},
+        {"NaN depths", NAN, NAN, 0, 0, -kLargest, kLargest, 0, 0},
+        {"depths backwards", 5, 1, 0, 0, 1, 5, 0, 0},
+        {"angles out of range and backwards", 0, 0, 400, -10, 0, 0, 0, 359.9999f},
+        {"NaN angles", 0, 0, NAN, NAN, 0, 0, 0, 359.9999f},
+    };
+    for (const Case& c : cases)
+    {
+        ZizavEngine::ContactFilter2D filter {};
+        filter.minNormalAngle = c.minAngle;
+        filter.maxNormalAngle = c.maxAngle;
+        filter.SetDepth(c.minDepth, c.maxDepth);
+        EXPECT_TRUE(filter.useDepth) << c.what;
+        EXPECT_EQ(c.wantMinDepth, filter.minDepth) << c.what;
+        EXPECT_EQ(c.wantMaxDepth, filter.maxDepth) << c.what;
+        EXPECT_EQ(c.wantMinAngle, filter.minNormalAngle) << c.what;
+        EXPECT_EQ(c.wantMaxAngle, filter.maxNormalAngle) << c.what;
+    }
+}
 }

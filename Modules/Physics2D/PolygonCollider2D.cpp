@@ -127,8 +127,17 @@ void PolygonCollider2D::OnPathsChanged()
     RecreateShapes();
 }
 
-void PolygonCollider2D::SmartReset()
+void PolygonCollider2D::OnSetPolygon2D(const Polygon2D& polygon)
 {
+    if (polygon.GetPathCount() == 0)
+        return;
+    m_Points.SetPath(0, polygon.GetPath(0));
+    OnPathsChanged();
+}
+
+void PolygonCollider2D::ResetOnAdd()
+{
+    Super::ResetOnAdd();
     // A sprite's outline first; the pentagon only when it gives no path.
     if (GetGameObjectPtr() != nullptr)
         if (const SpriteRenderer* sprites = GetGameObject().QueryComponent<SpriteRenderer>())
@@ -177,15 +186,8 @@ bool PolygonCollider2D::CreateShapes(std::vector<b2Shape*>& shapes, const Matrix
     }
     if (!IsTilingActive())
         return DecomposePaths(shapes, m_Points, m, m_Offset);
-    Polygon2D tiled(kMemTempAlloc);
-    JobFence fence;
-    ScheduleTiledPolygonShapeJob(fence, m_SpriteTilingProperty, kTolerance, 3, m_Points, tiled);
-    SyncFence(fence);
-    ClipperLib::Paths integer;
-    ToClipperPaths(tiled, integer, Matrix4x4f::identity, Vector2f(0.0f, 0.0f));
     ClipperLib::Paths cleaned;
-    CleanPaths(integer, cleaned);
-    if (cleaned.empty())
+    if (!TiledPaths(cleaned, Matrix4x4f::identity, Vector2f(0.0f, 0.0f)))
     {
         SetShapeErrorState(kNoShapes);
         return false;
@@ -193,6 +195,36 @@ bool PolygonCollider2D::CreateShapes(std::vector<b2Shape*>& shapes, const Matrix
     Polygon2D paths(kMemTempAlloc);
     FromClipperPaths(cleaned, 1e-7, paths);
     return DecomposePaths(shapes, paths, m, m_Offset);
+}
+
+bool PolygonCollider2D::TiledPaths(ClipperLib::Paths& cleaned, const Matrix4x4f& m, const Vector2f& offset)
+{
+    Polygon2D tiled(kMemTempAlloc);
+    JobFence fence;
+    ScheduleTiledPolygonShapeJob(fence, m_SpriteTilingProperty, kTolerance, 3, m_Points, tiled);
+    SyncFence(fence);
+    ClipperLib::Paths integer;
+    ToClipperPaths(tiled, integer, m, offset);
+    CleanPaths(integer, cleaned);
+    return !cleaned.empty();
+}
+
+bool PolygonCollider2D::GetCompositePaths(ClipperLib::Paths& paths, const Matrix4x4f& m)
+{
+    paths.clear();
+    if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
+        return false;
+    if (m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() <= 2)
+    {
+        SetShapeErrorState(kNoShapes);
+        return false;
+    }
+    // The offset goes with the paths, as it does into the collider's own shapes.
+    if (IsTilingActive())
+        TiledPaths(paths, m, m_Offset);
+    else
+        ToClipperPaths(m_Points, paths, m, m_Offset);
+    return !paths.empty();
 }
 
 bool PolygonCollider2D::DecomposePaths(std::vector<b2Shape*>& shapes, const Polygon2D& paths, const Matrix4x4f& m, const Vector2f& offset)

@@ -17,15 +17,22 @@ public:
     Polygon2D& GetPointsForEdit() { return m_Points; }
     // Non-finite points become (0, 0), then the shapes are rebuilt.
     void OnPathsChanged();
-    // The pentagon of the renderer's bounds (radius 1 about the origin without one).
-    void SmartReset();
+    // The sprite's outline, else the pentagon of the renderer's bounds (radius 1 about the origin
+    // without one).
+    void ResetOnAdd() override;
     int GetCompositeMode() const override { return 2; }
+    // Path 0 becomes the polygon's first path.
+    void OnSetPolygon2D(const Polygon2D& polygon) override;
+    // The paths (tiled, united and cleaned when tiling is on) with the offset, under the matrix.
+    bool GetCompositePaths(std::vector<std::vector<ClipperLib::IntPoint>>& paths, const Matrix4x4f& m) override;
 
 protected:
     bool CreateShapes(std::vector<b2Shape*>& shapes, const Matrix4x4f& shapeToBody) override;
     void OnTilingChanged() override { RecreateShapes(); }
 
 private:
+    // The sprite's tiled version of the paths; false when it left nothing.
+    bool TiledPaths(std::vector<std::vector<ClipperLib::IntPoint>>& cleaned, const Matrix4x4f& m, const Vector2f& offset);
     bool DecomposePaths(std::vector<b2Shape*>& shapes, const Polygon2D& paths, const Matrix4x4f& m, const Vector2f& offset);
 
     Polygon2D m_Points;

@@ -197,9 +197,18 @@ void Rigidbody2D::OnLoaded(int mode)
             SetSleeping(m_SleepingMode == kStartAsleep);
     }
     if ((mode & 4) != 0)
+    {
         RecreateCollidersBelow(nullptr);
+        // The bodies below may now have this one as their nearest parent body.
+        dynamic_array<Zizav::Component*> bodies(kMemTempAlloc);
+        GetComponentsInChildren(GetGameObject(), true, TypeOf<Rigidbody2D>(), bodies);
+        for (Zizav::Component* component : bodies)
+            if (component != this)
+                static_cast<Rigidbody2D*>(component)->FindParentRigidbody(nullptr);
+    }
     if (mode == 0 || (mode & (4 | 16)) != 0)
     {
+        SetMaterial(m_Material);
         RefreshAttachedColliders();
         if (m_BodyType != kStatic)
             FindParentRigidbody(nullptr);
@@ -374,6 +383,15 @@ void Rigidbody2D::RefreshAttachedColliders()
             collider->WakeContactBodies();
     }
     WakeBody();
+}
+
+void Rigidbody2D::SetMaterial(const PPtr<PhysicsMaterial2D>& material)
+{
+    m_Material = material;
+    std::vector<Collider2D*> colliders;
+    GetAttachedColliders(colliders);
+    for (Collider2D* collider : colliders)
+        collider->UpdateMaterial();
 }
 
 void Rigidbody2D::WakeBody()

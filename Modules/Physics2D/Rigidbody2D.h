@@ -82,6 +82,8 @@ public:
     void SetSleeping(bool sleep);
     bool IsSleeping() const;
     const PPtr<PhysicsMaterial2D>& GetMaterial() const { return m_Material; }
+    // The attached colliders take the material again (theirs, else this one, else the settings').
+    void SetMaterial(const PPtr<PhysicsMaterial2D>& material);
 
     Vector2f GetVelocity() const;
     void SetVelocity(const Vector2f& velocity);

@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_fixture.h>
 
 #include <gtest/gtest.h>
 
@@ -115,5 +116,39 @@ TEST_F(Rigidbody2DTests, ATransformThatIsNotFiniteNeverReachesTheWorld)
     EXPECT_EQ(1.0f, BodyOf(crate).GetMass());
     Steps(2);
     EXPECT_TRUE(std::isfinite(BodyOf(crate).GetBody()->GetPosition().x));
+}
+}
+
+namespace
+{
+TEST_F(Rigidbody2DTests, ABodyAddedAboveAnotherBecomesItsParentBody)
+{
+    GameObject& cart = MakeObject("Cart");
+    GameObject& arm = MakeObject("Arm", &cart.GetTransform());
+    GameObject& hand = MakeObject("Hand", &arm.GetTransform());
+    Rigidbody2D& handBody = AddComponentOf<Rigidbody2D>(hand);
+    handBody.SetBodyType(Rigidbody2D::kKinematic);
+    ASSERT_EQ(nullptr, handBody.GetParentRigidbody());
+
+    Rigidbody2D& cartBody = AddComponentOf<Rigidbody2D>(cart);
+    EXPECT_EQ(&cartBody, handBody.GetParentRigidbody());
+    // The nearer body added later takes over.
+    Rigidbody2D& armBody = AddComponentOf<Rigidbody2D>(arm);
+    EXPECT_EQ(&armBody, handBody.GetParentRigidbody());
+    EXPECT_EQ(&cartBody, armBody.GetParentRigidbody());
+}
+
+TEST_F(Rigidbody2DTests, TheBodysMaterialReachesEveryAttachedCollider)
+{
+    BoxCollider2D& crate = Box("Crate", Vector3f(0, 0, 0), Vector2f(1, 1), Rigidbody2D::kDynamic);
+    BoxCollider2D& lid = Box("Lid", Vector3f(0, 1, 0), Vector2f(1, 0.2f), -1, &crate.GetGameObject().GetTransform());
+    Rigidbody2D& body = BodyOf(crate);
+    ASSERT_EQ(body.GetBody(), lid.GetFirstBody());
+    for (BoxCollider2D* collider : {&crate, &lid})
+        collider->GetFixtures()[0]->SetFriction(0.9f);
+    body.SetMaterial(PPtr<PhysicsMaterial2D>());
+    // No material anywhere: the last resort friction.
+    for (BoxCollider2D* collider : {&crate, &lid})
+        EXPECT_FLOAT_EQ(0.4f, collider->GetFixtures()[0]->GetFriction());
 }
 }

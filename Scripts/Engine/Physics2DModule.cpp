@@ -5,6 +5,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PropertyCalls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -68,24 +69,25 @@ ContactFilter2D ContactFilter2D::CreateLegacyFilter(std::int32_t layerMask, floa
 
 void ContactFilter2D::SetDepth(float minDepth, float maxDepth)
 {
-    this->minDepth = std::isnan(minDepth) ? -__builtin_inff() : minDepth;
-    this->maxDepth = std::isnan(maxDepth) ? __builtin_inff() : maxDepth;
+    this->minDepth = minDepth;
+    this->maxDepth = maxDepth;
     useDepth = true;
     CheckConsistency();
 }
 
 void ContactFilter2D::CheckConsistency()
 {
-    if (std::isnan(minDepth))
-        minDepth = -__builtin_inff();
-    if (std::isnan(maxDepth))
-        maxDepth = __builtin_inff();
-    if (maxDepth < minDepth)
+    // A depth that is not finite is the far end of the finite range, whatever its sign.
+    constexpr float kLargest = 3.4028235e38f;
+    if (!std::isfinite(minDepth))
+        minDepth = -kLargest;
+    if (!std::isfinite(maxDepth))
+        maxDepth = kLargest;
+    if (minDepth > maxDepth)
         std::swap(minDepth, maxDepth);
-    if (std::isnan(minNormalAngle))
-        minNormalAngle = 0.0f;
-    if (std::isnan(maxNormalAngle))
-        maxNormalAngle = 359.9999f;
+    constexpr float kAngleLimit = 359.9999f;
+    minNormalAngle = std::isnan(minNormalAngle) ? 0.0f : std::clamp(minNormalAngle, 0.0f, kAngleLimit);
+    maxNormalAngle = std::isnan(maxNormalAngle) ? kAngleLimit : std::clamp(maxNormalAngle, 0.0f, kAngleLimit);
     if (maxNormalAngle < minNormalAngle)
         std::swap(minNormalAngle, maxNormalAngle);
 }

@@ -134,7 +134,8 @@ struct ContactFilter2D
     DO2RUR_METHOD(SetLayerMask)
     void SetDepth(float minDepth, float maxDepth);
     DO2RUR_METHOD(SetDepth)
-    // NaN depths become infinite; depths and angles in order.
+    // Depths that are not finite become the largest finite ones, angles lie in [0, 359.9999];
+    // both ranges in order.
     void CheckConsistency();
     DO2RUR_METHOD(CheckConsistency)
     DO2RUR_FIELD(Public, bool, useTriggers)
