@@ -1713,8 +1713,9 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
                 applyHorizontal();
             }
         }
+        // Hover follows the pointer alone: the view is never held and never has keyboard focus.
         if (type == EventType::Repaint && background != GUIStyle::get_none())
-            GUINotNull(background)->Draw(position, GUIContent::get_none(), 0, needsHorizontal && needsVertical);
+            GUINotNull(background)->Draw(position, GUIContains(position, current->get_mousePosition()), false, needsHorizontal && needsVertical, false);
         auto reserveOneScrollbar = [] {
             GUIUtility::GetControlID(sliderHint, FocusType::Passive);
             GUIUtility::GetControlID(repeatButtonHint, FocusType::Passive);

@@ -47,6 +47,9 @@ struct FakeGUIState
     std::vector<std::string> logs;
     std::vector<Internal_DrawWithTextSelectionArguments> drawnFields;
     std::vector<std::u16string> drawnTexts;
+    // Styles drawn with explicit looks, and the control ids of those drawn by id.
+    std::vector<Internal_DrawArguments> drawnPlain;
+    std::vector<std::int32_t> drawnIds;
     // The default skin, made on first use in each test (static data is a root of the collector).
     GUISkin* skin = nullptr;
     // Every style's font (none unless a test gives one), and a font with glyphs for ASCII only.
@@ -389,8 +392,14 @@ inline void TextSize(System::String* text, std::int32_t, float, Vector2* size)
 {
     *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
 }
-inline void Draw2(void*, Rect*, GUIContent*, std::int32_t, std::int32_t) {}
-inline void DrawWithArguments(GUIContent*, Internal_DrawArguments*) {}
+inline void Draw2(void*, Rect*, GUIContent*, std::int32_t id, std::int32_t)
+{
+    g.drawnIds.push_back(id);
+}
+inline void DrawWithArguments(GUIContent*, Internal_DrawArguments* arguments)
+{
+    g.drawnPlain.push_back(*arguments);
+}
 // Eight points a character, 16 high, with the padding (offset block 2); fixed sizes win.
 inline Vector2 FakeTextSize(GUIContent* content)
 {

@@ -447,6 +447,45 @@ TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
     EXPECT_EQ(20.0f, after.y);
 }
 
+// The background is hovered while the pointer is over the view, whatever control is hot; it is
+// never drawn held or focused, and it is on while both bars show.
+TEST_F(GUILayoutTest, AScrollViewsBackgroundLooksByThePointerAlone)
+{
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
+    GUIStyle* background = Style();
+    const Rect position {10.0f, 10.0f, 100.0f, 100.0f};
+    struct Case
+    {
+        Vector2 mouse;
+        std::int32_t hot;
+        Rect content;
+        std::int32_t hovered, toggled;
+    };
+    const Case cases[] = {
+        {{50.0f, 50.0f}, 0, {0, 0, 50, 50}, 1, 0},
+        {{50.0f, 50.0f}, 7, {0, 0, 50, 300}, 1, 0},
+        {{200.0f, 50.0f}, 0, {0, 0, 50, 50}, 0, 0},
+        {{50.0f, 50.0f}, 0, {0, 0, 300, 300}, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Begin(EventType::Repaint, c.mouse);
+        g.hot = c.hot;
+        g.drawnPlain.clear();
+        g.drawnIds.clear();
+        GUI::BeginScrollView(position, Vector2 {0, 0}, c.content, false, false, skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(), background);
+        GUI::EndScrollView(false);
+        ASSERT_EQ(1u, g.drawnPlain.size()) << c.mouse.x << " hot " << c.hot;
+        const Internal_DrawArguments& drawn = g.drawnPlain[0];
+        EXPECT_EQ(background->m_Ptr.m_value, drawn.styleHandle);
+        EXPECT_EQ("10,10 100x100", Text(drawn.rect));
+        EXPECT_EQ(c.hovered, drawn.hovered) << c.mouse.x << " hot " << c.hot;
+        EXPECT_EQ(0, drawn.active) << c.mouse.x << " hot " << c.hot;
+        EXPECT_EQ(c.toggled, drawn.toggled) << c.content.m_Width;
+        EXPECT_EQ(0, drawn.focused) << c.mouse.x << " hot " << c.hot;
+    }
+}
+
 TEST_F(GUILayoutTest, ARepeatButtonIsTrueWhileHeldInsideAndOnAReleaseInside)
 {
     GUIStyle* style = Style();
