@@ -258,14 +258,8 @@ int32_t GUIUtility_Internal_GetHotControl()
     return IMGUI::GetHotControl();
 }
 
-// The script side hears of the pointer being taken or let go before the control changes;
-// without the script API loaded there is nobody to tell.
 void GUIUtility_Internal_SetHotControl(int32_t id)
 {
-    if (id != 0)
-        ScriptTakeCapture();
-    else
-        ScriptRemoveCapture();
     IMGUI::SetHotControl(id);
 }
 
