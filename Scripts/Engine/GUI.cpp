@@ -1218,21 +1218,27 @@ void GUIUtility::BeginGUI(std::int32_t skinMode, std::int32_t instanceID, std::i
         GUILayoutUtility::BeginPass(instanceID);
 }
 
+// The exit comes last whatever the steps before it do; their failure then goes on to the engine.
 void GUIUtility::EndGUI(std::int32_t layoutType)
 {
-    struct ExitLast
+    try
     {
-        ~ExitLast() { Internal_ExitGUI(); }
-    } exitLast;
-    if (layoutType != 0 && Event::CurrentRawType() == EventType::Layout)
-    {
-        if (layoutType == 1)
-            GUILayoutUtility::LayoutPass();
-        else if (layoutType == 2)
-            GUILayoutUtility::LayoutFullScreenPass();
+        if (layoutType != 0 && Event::CurrentRawType() == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::LayoutPass();
+            else if (layoutType == 2)
+                GUILayoutUtility::LayoutFullScreenPass();
+        }
+        GUILayoutUtility::SelectState(ownerInstanceID, false);
+        GUIContent::ResetScratch();
     }
-    GUILayoutUtility::SelectState(ownerInstanceID, false);
-    GUIContent::ResetScratch();
+    catch (...)
+    {
+        Internal_ExitGUI();
+        throw;
+    }
+    Internal_ExitGUI();
 }
 
 bool GUIUtility::EndGUIFromException(System::Exception* exception)
@@ -1304,6 +1310,31 @@ bool GUI::INTERNAL_CALL_DoButton(Rect* position, GUIContent* content, System::In
 {
     DO2RUR_ICALL(std::int32_t(*)(const void*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
     return icall(position, content, style.m_value) != 0;
+}
+
+void GUI::set_changed(bool value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GUI::set_changed(System.Boolean)");
+    s_Changed = value;
+    icall(value ? 1 : 0);
+}
+
+bool GUI::get_usePageScrollbars()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.GUI::get_usePageScrollbars()");
+    return icall() != 0;
+}
+
+void GUI::InternalRepaintEditorWindow()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GUI::InternalRepaintEditorWindow()");
+    icall();
+}
+
+void GUIUtility::Internal_ExitGUI()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GUIUtility::Internal_ExitGUI()");
+    icall();
 }
 
 void GUI::set_color(Color value)

@@ -694,7 +694,7 @@ public:
     static bool ExceptionEndsGUI(System::Exception* exception) { return IsGUIExitSignal(exception); }
     // Through target-invocation wrappers: whether the exception is exactly a GUIExitSignal.
     static bool IsGUIExitSignal(System::Exception* exception);
-    static void Internal_ExitGUI() {}
+    static void Internal_ExitGUI();
     DO2RUR_END
 
     static inline std::int32_t skinKind = 0;
@@ -869,9 +869,12 @@ public:
     static void INTERNAL_set_color(Color* value);
     static bool get_changed() { return s_Changed; }
     DO2RUR_METHOD(get_changed)
-    static void set_changed(bool value) { s_Changed = value; }
+    // Kept here, where it is read; the engine is told too.
+    static void set_changed(bool value);
     DO2RUR_METHOD(set_changed)
-    static bool get_usePageScrollbars() { return true; }
+    // Whether a press on a scrollbar's track pages (the engine says).
+    static bool get_usePageScrollbars();
+    DO2RUR_METHOD(get_usePageScrollbars)
 
     // Draws a window's content: called with the window's id.
     using WindowFunction = Events::ZizavAction<std::int32_t>;
@@ -891,7 +894,7 @@ public:
     static void CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t instanceID, GUISkin* skin, std::int32_t forceRect, float width,
         float height, GUIStyle* style);
     DO2RUR_METHOD(CallWindowDelegate)
-    static void InternalRepaintEditorWindow() {}
+    static void InternalRepaintEditorWindow();
     // Local time in ticks (100 ns); a test may replace the clock.
     static std::int64_t NowTicks();
     DO2RUR_END

@@ -392,6 +392,12 @@ inline void TextSize(System::String* text, std::int32_t, float, Vector2* size)
 {
     *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
 }
+inline void Nothing() {}
+inline void SetChanged(std::int32_t) {}
+inline std::int32_t PageScrollbars()
+{
+    return 1;
+}
 inline void Draw2(void*, Rect*, GUIContent*, std::int32_t id, std::int32_t)
 {
     g.drawnIds.push_back(id);
@@ -564,6 +570,10 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.GUIUtility::Internal_GetKeyboardControl", reinterpret_cast<const void*>(&Keyboard)},
         {"ZizavEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&SetKeyboard)},
         {"ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&Depth)},
+        {"ZizavEngine.GUIUtility::Internal_ExitGUI", reinterpret_cast<const void*>(&Nothing)},
+        {"ZizavEngine.GUI::set_changed", reinterpret_cast<const void*>(&SetChanged)},
+        {"ZizavEngine.GUI::get_usePageScrollbars", reinterpret_cast<const void*>(&PageScrollbars)},
+        {"ZizavEngine.GUI::InternalRepaintEditorWindow", reinterpret_cast<const void*>(&Nothing)},
         {"ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
         {"ZizavEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenWidth)},
         {"ZizavEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight)},
