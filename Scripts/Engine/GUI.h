@@ -96,7 +96,7 @@ class GUIStyleState : public System::Object
 {
     DO2RUR_CLASS(GUIStyleState, System::Object)
 public:
-    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Internal, System::IntPtr, nativeHandle)
     DO2RUR_FIELD(Private, System::Object*, m_SourceStyle)
 
     void Ctor() { Init(); }
@@ -104,7 +104,7 @@ public:
     void Ctor(System::Object* sourceStyle, System::IntPtr source)
     {
         m_SourceStyle = sourceStyle;
-        m_Ptr = source;
+        nativeHandle = source;
     }
     DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)(System::Object*, System::IntPtr))
     // Only a record of its own is freed; a view's belongs to its style. The base finalization

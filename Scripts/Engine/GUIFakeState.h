@@ -158,11 +158,11 @@ inline void* StyleStatePtr(GUIStyle* self, std::int32_t index)
 }
 inline void StateSetTextColor(GUIStyleState* self, Color* c)
 {
-    *static_cast<Color*>(self->m_Ptr.m_value) = *c;
+    *static_cast<Color*>(self->nativeHandle.m_value) = *c;
 }
 inline void StateTextColor(GUIStyleState* self, Color* c)
 {
-    *c = *static_cast<Color*>(self->m_Ptr.m_value);
+    *c = *static_cast<Color*>(self->nativeHandle.m_value);
 }
 inline void ContentOffset(GUIStyle* self, Vector2* value)
 {
