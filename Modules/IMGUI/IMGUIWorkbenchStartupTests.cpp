@@ -561,6 +561,16 @@ TEST_F(IMGUIWorkbenchStartup, TheDefaultSkinComesFromTheDataSetAndFindsItsStyles
     own->get_label()->set_name(Text("renamed"));
     EXPECT_EQ(own->get_label(), own->LookupStyle(Text("label")));
     EXPECT_EQ(nullptr, own->LookupStyle(Text("renamed")));
+
+    // Letters beyond ASCII match in any case too.
+    GUISkin* lettered = plat::do2rur::New<GUISkin>();
+    GUIStyle* heading = plat::do2rur::New<GUIStyle>();
+    // A capital U with diaeresis and a capital sigma, in UTF-8; then their small letters.
+    heading->set_name(Text("\303\234berschrift \316\243"));
+    (*lettered->m_CustomStyles)[0] = heading;
+    for (const char* name : {"\303\234berschrift \316\243", "\303\274berschrift \317\203", "\303\234BERSCHRIFT \316\243"})
+        EXPECT_EQ(heading, lettered->LookupStyle(Text(name))) << name;
+    EXPECT_EQ(nullptr, lettered->LookupStyle(Text("Uberschrift \316\243")));
 }
 
 // Styles measure through their native record: an empty content is the padding and one line,

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -640,14 +641,17 @@ void GUISkin::Ctor()
 
 namespace
 {
-// Names are looked up in any letter case: the table keys them in lower case.
+// Names are looked up in any letter case, as an ordinal comparison ignoring case does: each
+// code unit of the key is upper-cased, letters beyond ASCII too.
 System::String* StyleKey(System::String* name)
 {
     if (name == nullptr)
         return nullptr;
-    std::string key = name->ToUtf8();
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return System::String::New(key.c_str());
+    std::u16string key = Utf16Of(name);
+    for (char16_t& c : key)
+        if (!U16_IS_SURROGATE(c))
+            c = char16_t(u_toupper(c));
+    return StringOf(key);
 }
 }
 
