@@ -342,6 +342,8 @@ void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t
     GUIStyle* style)
 {
     GUILayoutUtility::SelectState(id, true);
+    // A window's pass starts white on the engine's side too.
+    s_Color = Color {1.0f, 1.0f, 1.0f, 1.0f};
     GUISkin* kept = get_skin();
     if (Event::CurrentRawType() == EventType::Layout)
     {
@@ -1217,6 +1219,8 @@ void GUIUtility::BeginGUI(std::int32_t skinMode, std::int32_t instanceID, std::i
 {
     skinKind = skinMode;
     ownerInstanceID = instanceID;
+    // The engine started the pass with a white tint; the copy kept here follows.
+    GUI::s_Color = Color {1.0f, 1.0f, 1.0f, 1.0f};
     ClearGlobalGUIState();
     if (useGUILayout != 0)
         GUILayoutUtility::BeginPass(instanceID);

@@ -861,6 +861,7 @@ public:
     static void set_skin(GUISkin* value);
     DO2RUR_METHOD(set_skin)
     static void ApplySkin(GUISkin* skin);
+    // The tint set in this pass; every pass starts white.
     static Color get_color() { return s_Color; }
     DO2RUR_METHOD(get_color)
     // The tint of what the GUI draws from here on in this OnGUI call.

@@ -394,6 +394,7 @@ inline void TextSize(System::String* text, std::int32_t, float, Vector2* size)
 }
 inline void Nothing() {}
 inline void SetChanged(std::int32_t) {}
+inline void SetColor(const Color*) {}
 inline std::int32_t PageScrollbars()
 {
     return 1;
@@ -572,6 +573,7 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&Depth)},
         {"ZizavEngine.GUIUtility::Internal_ExitGUI", reinterpret_cast<const void*>(&Nothing)},
         {"ZizavEngine.GUI::set_changed", reinterpret_cast<const void*>(&SetChanged)},
+        {"ZizavEngine.GUI::INTERNAL_set_color", reinterpret_cast<const void*>(&SetColor)},
         {"ZizavEngine.GUI::get_usePageScrollbars", reinterpret_cast<const void*>(&PageScrollbars)},
         {"ZizavEngine.GUI::InternalRepaintEditorWindow", reinterpret_cast<const void*>(&Nothing)},
         {"ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},

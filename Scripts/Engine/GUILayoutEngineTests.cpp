@@ -541,6 +541,22 @@ TEST_F(GUILayoutTest, TheExitSignalEndsAPassSilentlyAndNothingElseDoes)
     EXPECT_FALSE(GUIUtility::IsGUIExitSignal(nullptr));
 }
 
+// A script that keeps the tint to put it back reads the white every pass starts with, not the
+// colour an earlier pass left.
+TEST_F(GUILayoutTest, EveryPassStartsWithAWhiteTint)
+{
+    for (const std::int32_t pass : {0, 1, 2})
+    {
+        Begin(EventType::Repaint);
+        GUIUtility::BeginGUI(0, 31, 0);
+        const Color kept = GUI::get_color();
+        EXPECT_EQ(1.0f, kept.g) << pass;
+        EXPECT_EQ(1.0f, kept.b) << pass;
+        GUI::set_color(Color {1.0f, 0.0f, 0.0f, 0.5f});
+        GUIUtility::EndGUI(0);
+    }
+}
+
 TEST_F(GUILayoutTest, EndingALayoutPassWithoutLayoutTypeLaysNothingOut)
 {
     Begin(EventType::Layout);
