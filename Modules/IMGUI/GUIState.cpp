@@ -281,8 +281,15 @@ void ApplyKeyboardCycle(DisplayGUIState& state, const std::vector<ControlIDList*
     state.keyboardControl = CycleKeyboardFocus(lists, forward);
 }
 
+// The script side hears of the pointer being taken or let go before the control changes, the
+// engine's own controls as well as script ones; without the script API loaded there is nobody
+// to tell.
 void SetHotControl(int32_t id)
 {
+    if (id != 0)
+        ScriptTakeCapture();
+    else
+        ScriptRemoveCapture();
     GetSharedGUIState().hotControl = id;
 }
 

@@ -117,6 +117,7 @@ int32_t EventTypeForControl(const DisplayGUIState& state, int32_t controlID);
 int32_t CycleKeyboardFocus(const std::vector<ControlIDList*>& lists, bool forward);
 void ApplyKeyboardCycle(DisplayGUIState& state, const std::vector<ControlIDList*>& lists, bool forward);
 
+// Tells the script side first: TakeCapture for a control, RemoveCapture for none.
 void SetHotControl(int32_t id);
 int32_t GetHotControl();
 }

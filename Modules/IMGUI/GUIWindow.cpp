@@ -86,14 +86,13 @@ void DoWindow(DisplayGUIState& state, GUIWindowRecord& w)
     PushClip(state.clip, event, w.rect, scroll, Vector2f(0.0f, 0.0f), false);
     ControlIDList* previous = state.currentIDList;
     state.passState.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    // The window's own pass, one deeper than the frame around it.
     BeginGUIPass(state, w.idList);
-    ++state.onGUIDepth;
     if (HasScriptFunction(w))
         CallScriptWindow(state, w);
     else if (w.windowFunction.call != nullptr)
         w.windowFunction.call(w.windowFunction.user, w.id);
     state.passState.hasFocus = w.id == list.focusedWindowID;
-    --state.onGUIDepth;
     EndGUIPass(state);
     state.currentIDList = previous;
     PopClip(state.clip, event);

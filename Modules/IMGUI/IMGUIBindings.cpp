@@ -258,14 +258,8 @@ int32_t GUIUtility_Internal_GetHotControl()
     return IMGUI::GetHotControl();
 }
 
-// The script side hears of the pointer being taken or let go before the control changes;
-// without the script API loaded there is nobody to tell.
 void GUIUtility_Internal_SetHotControl(int32_t id)
 {
-    if (id != 0)
-        ScriptTakeCapture();
-    else
-        ScriptRemoveCapture();
     IMGUI::SetHotControl(id);
 }
 
@@ -754,6 +748,20 @@ void GUIUtility_set_textFieldInput(int32_t on)
     if (InputManager* input = GetInputManagerPtr())
         input->SetTextFieldInput(on != 0);
 }
+
+// Members the script side calls that this engine answers without work: the changed flag lives
+// on the script side, there is no editor window to repaint and no GUI to leave natively, and
+// scrollbars always page.
+void GUI_set_changed(int32_t) {}
+
+int32_t GUI_get_usePageScrollbars()
+{
+    return 1;
+}
+
+void GUI_InternalRepaintEditorWindow() {}
+
+void GUIUtility_Internal_ExitGUI() {}
 }
 
 void ReleaseScriptEventRecords()
@@ -785,6 +793,10 @@ void RegisterIMGUIInternalCalls()
     IMGUI_ICALL("GUIUtility::get_systemCopyBuffer", GUIUtility_get_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_systemCopyBuffer", GUIUtility_set_systemCopyBuffer);
     IMGUI_ICALL("GUIUtility::set_textFieldInput", GUIUtility_set_textFieldInput);
+    IMGUI_ICALL("GUIUtility::Internal_ExitGUI", GUIUtility_Internal_ExitGUI);
+    IMGUI_ICALL("GUI::set_changed", GUI_set_changed);
+    IMGUI_ICALL("GUI::get_usePageScrollbars", GUI_get_usePageScrollbars);
+    IMGUI_ICALL("GUI::InternalRepaintEditorWindow", GUI_InternalRepaintEditorWindow);
     IMGUI_ICALL("GUIStyle::Internal_GetLineHeight", GUIStyle_Internal_GetLineHeight);
     IMGUI_ICALL("GUIStyle::Internal_DrawWithTextSelection", GUIStyle_Internal_DrawWithTextSelection);
 #undef IMGUI_ICALL

@@ -89,6 +89,17 @@ TEST_F(IMGUIBindings, ControlIDsOutsideOnGUIComeFromTheSharedCounterAndCaptureIs
     EXPECT_EQ(first, IMGUI::GetHotControl());
 }
 
+// The members this engine answers without work are there for the script side to call: the
+// scrollbars page; the changed flag, the editor repaint and the GUI exit have nothing to do.
+TEST_F(IMGUIBindings, TheMembersWithoutNativeWorkAreRegisteredAndAnswerAsThisEngineDoes)
+{
+    for (const char* name : {"ZizavEngine.GUI::set_changed(System.Boolean)", "ZizavEngine.GUI::InternalRepaintEditorWindow()",
+             "ZizavEngine.GUIUtility::Internal_ExitGUI()", "ZizavEngine.GUI::get_usePageScrollbars()"})
+        EXPECT_NE(nullptr, plat::do2rur::ResolveInternalCallOrRaise(name)) << name;
+    auto pages = reinterpret_cast<int32_t (*)()>(plat::do2rur::ResolveInternalCallOrRaise("ZizavEngine.GUI::get_usePageScrollbars()"));
+    EXPECT_EQ(1, pages());
+}
+
 // A script style object as the calls see it: a header, then the pointer to its native record.
 struct FakeStyleObject
 {

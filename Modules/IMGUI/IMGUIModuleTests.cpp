@@ -40,12 +40,15 @@ struct FakeGUI
     bool windowDeclaresAnother = false;
     bool windowMovesTo = false;
     Rectf moveTo {0, 0, 0, 0};
+    // The display's GUI depth in each call of its window function.
+    std::vector<int32_t> windowDepths;
 
     static void Window(void* self, int32_t id)
     {
         auto& gui = *static_cast<FakeGUI*>(self);
         DisplayGUIState& state = gui.module->GetCurrentDisplayState();
         gui.log->push_back("w" + std::to_string(id) + ":" + std::to_string(state.currentEvent->type));
+        gui.windowDepths.push_back(state.onGUIDepth);
         IMGUI::DoButton(state, Rectf(10, 10, 50, 20), {'x'});
         if (gui.windowDeclaresAnother)
             gui.innerRect = IMGUI::DeclareModalWindow(state, id + 1, 0, gui.windowRect, {&FakeGUI::Window, self}, {}, nullptr, nullptr);
@@ -277,6 +280,28 @@ TEST_F(GUIManager, AModalWindowGetsEveryEventFirstIsDrawnLastAndKeepsThePointerF
     EXPECT_EQ((Log {"a:8", "b:8", "a:0", "b:0"}), Send(next)) << "an undeclared window goes at the layout pass";
     EXPECT_EQ(nullptr, m_Module.GetSavedState(0).windows->modalWindow);
     EXPECT_EQ(-1, m_Module.GetSavedState(0).windows->focusedWindowID);
+}
+
+// A window's function runs as one GUI pass of its own, whichever event it is called for: the
+// depth is one above the none of the event passes' frame around it, and back to none after.
+TEST_F(GUIManager, AWindowsFunctionRunsOneGUIPassDeep)
+{
+    FakeGUI& a = Add("a");
+    a.windowID = 5;
+    for (const int type : {InputEventRecord::kMouseDown, InputEventRecord::kMouseUp, InputEventRecord::kKeyDown})
+    {
+        a.windowDepths.clear();
+        InputEventRecord event = Event(type);
+        Send(event);
+        ASSERT_FALSE(a.windowDepths.empty()) << type;
+        EXPECT_EQ(std::vector<int32_t>(a.windowDepths.size(), 1), a.windowDepths) << type;
+        EXPECT_EQ(0, m_Module.GetDisplayState(0).onGUIDepth) << type;
+    }
+    a.windowDepths.clear();
+    InputEventRecord repaint = Event(InputEventRecord::kRepaint);
+    Send(repaint, false);
+    ASSERT_FALSE(a.windowDepths.empty());
+    EXPECT_EQ(std::vector<int32_t>(a.windowDepths.size(), 1), a.windowDepths);
 }
 
 TEST_F(GUIManager, AMovedWindowKeepsItsRectOnceAndAnUnknownOneHasNone)

@@ -315,24 +315,31 @@ TEST_F(IMGUIWorkbenchStartup, TheTitleStyleReadsBackWhatTheDataToolWrote)
 
 int s_Takes = 0, s_Removes = 0;
 
-// Script code setting the control that holds the pointer (the repeat button) tells the script
-// side first: taken for a control, let go for none.
+// Setting the control that holds the pointer tells the script side first, taken for a control
+// and let go for none: from script code (the repeat button) and from the engine's own button.
 TEST_F(IMGUIWorkbenchStartup, APressTakesTheCaptureAndItsReleaseLetsItGo)
 {
     const Garage::WorkbenchJournal& j = Journal();
-    const ZizavEngine::Rect add = j.hold;
-    s_Takes = s_Removes = 0;
-    ZizavEngine::GUIUtility::takeCaptureHook = [] { ++s_Takes; };
-    ZizavEngine::GUIUtility::removeCaptureHook = [] { ++s_Removes; };
-    const float x = add.m_XMin + add.m_Width * 0.5f, y = add.m_YMin + add.m_Height * 0.5f;
-    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2));
-    EXPECT_EQ(1, s_Takes);
-    EXPECT_EQ(0, s_Removes);
-    ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 2));
-    EXPECT_EQ(1, s_Takes);
-    EXPECT_EQ(1, s_Removes);
-    ZizavEngine::GUIUtility::takeCaptureHook = nullptr;
-    ZizavEngine::GUIUtility::removeCaptureHook = nullptr;
+    struct Case
+    {
+        const char* name;
+        ZizavEngine::Rect control;
+    };
+    for (const Case& c : {Case {"repeat button", j.hold}, Case {"button", j.add}})
+    {
+        s_Takes = s_Removes = 0;
+        ZizavEngine::GUIUtility::takeCaptureHook = [] { ++s_Takes; };
+        ZizavEngine::GUIUtility::removeCaptureHook = [] { ++s_Removes; };
+        const float x = c.control.m_XMin + c.control.m_Width * 0.5f, y = c.control.m_YMin + c.control.m_Height * 0.5f;
+        ASSERT_TRUE(Finger(plat::ui::kTouchPhaseBegan, x, y, 2)) << c.name;
+        EXPECT_EQ(1, s_Takes) << c.name;
+        EXPECT_EQ(0, s_Removes) << c.name;
+        ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y, 2)) << c.name;
+        EXPECT_EQ(1, s_Takes) << c.name;
+        EXPECT_EQ(1, s_Removes) << c.name;
+        ZizavEngine::GUIUtility::takeCaptureHook = nullptr;
+        ZizavEngine::GUIUtility::removeCaptureHook = nullptr;
+    }
 }
 
 // The module's table finds every entry in the GUI module's own assembly (the painter class is
@@ -554,6 +561,16 @@ TEST_F(IMGUIWorkbenchStartup, TheDefaultSkinComesFromTheDataSetAndFindsItsStyles
     own->get_label()->set_name(Text("renamed"));
     EXPECT_EQ(own->get_label(), own->LookupStyle(Text("label")));
     EXPECT_EQ(nullptr, own->LookupStyle(Text("renamed")));
+
+    // Letters beyond ASCII match in any case too.
+    GUISkin* lettered = plat::do2rur::New<GUISkin>();
+    GUIStyle* heading = plat::do2rur::New<GUIStyle>();
+    // A capital U with diaeresis and a capital sigma, in UTF-8; then their small letters.
+    heading->set_name(Text("\303\234berschrift \316\243"));
+    (*lettered->m_CustomStyles)[0] = heading;
+    for (const char* name : {"\303\234berschrift \316\243", "\303\274berschrift \317\203", "\303\234BERSCHRIFT \316\243"})
+        EXPECT_EQ(heading, lettered->LookupStyle(Text(name))) << name;
+    EXPECT_EQ(nullptr, lettered->LookupStyle(Text("Uberschrift \316\243")));
 }
 
 // Styles measure through their native record: an empty content is the padding and one line,

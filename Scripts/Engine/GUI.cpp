@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include <unicode/uchar.h>
+#include <unicode/utf16.h>
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -341,6 +342,8 @@ void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t
     GUIStyle* style)
 {
     GUILayoutUtility::SelectState(id, true);
+    // A window's pass starts white on the engine's side too.
+    s_Color = Color {1.0f, 1.0f, 1.0f, 1.0f};
     GUISkin* kept = get_skin();
     if (Event::CurrentRawType() == EventType::Layout)
     {
@@ -640,14 +643,17 @@ void GUISkin::Ctor()
 
 namespace
 {
-// Names are looked up in any letter case: the table keys them in lower case.
+// Names are looked up in any letter case, as an ordinal comparison ignoring case does: each
+// code unit of the key is upper-cased, letters beyond ASCII too.
 System::String* StyleKey(System::String* name)
 {
     if (name == nullptr)
         return nullptr;
-    std::string key = name->ToUtf8();
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return System::String::New(key.c_str());
+    std::u16string key = Utf16Of(name);
+    for (char16_t& c : key)
+        if (!U16_IS_SURROGATE(c))
+            c = char16_t(u_toupper(c));
+    return StringOf(key);
 }
 }
 
@@ -1213,26 +1219,34 @@ void GUIUtility::BeginGUI(std::int32_t skinMode, std::int32_t instanceID, std::i
 {
     skinKind = skinMode;
     ownerInstanceID = instanceID;
+    // The engine started the pass with a white tint; the copy kept here follows.
+    GUI::s_Color = Color {1.0f, 1.0f, 1.0f, 1.0f};
     ClearGlobalGUIState();
     if (useGUILayout != 0)
         GUILayoutUtility::BeginPass(instanceID);
 }
 
+// The exit comes last whatever the steps before it do; their failure then goes on to the engine.
 void GUIUtility::EndGUI(std::int32_t layoutType)
 {
-    struct ExitLast
+    try
     {
-        ~ExitLast() { Internal_ExitGUI(); }
-    } exitLast;
-    if (layoutType != 0 && Event::CurrentRawType() == EventType::Layout)
-    {
-        if (layoutType == 1)
-            GUILayoutUtility::LayoutPass();
-        else if (layoutType == 2)
-            GUILayoutUtility::LayoutFullScreenPass();
+        if (layoutType != 0 && Event::CurrentRawType() == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::LayoutPass();
+            else if (layoutType == 2)
+                GUILayoutUtility::LayoutFullScreenPass();
+        }
+        GUILayoutUtility::SelectState(ownerInstanceID, false);
+        GUIContent::ResetScratch();
     }
-    GUILayoutUtility::SelectState(ownerInstanceID, false);
-    GUIContent::ResetScratch();
+    catch (...)
+    {
+        Internal_ExitGUI();
+        throw;
+    }
+    Internal_ExitGUI();
 }
 
 bool GUIUtility::EndGUIFromException(System::Exception* exception)
@@ -1304,6 +1318,31 @@ bool GUI::INTERNAL_CALL_DoButton(Rect* position, GUIContent* content, System::In
 {
     DO2RUR_ICALL(std::int32_t(*)(const void*, System::Object*, void*), "ZizavEngine.GUI::INTERNAL_CALL_DoButton(ZizavEngine.Rect&,ZizavEngine.GUIContent,System.IntPtr)");
     return icall(position, content, style.m_value) != 0;
+}
+
+void GUI::set_changed(bool value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GUI::set_changed(System.Boolean)");
+    s_Changed = value;
+    icall(value ? 1 : 0);
+}
+
+bool GUI::get_usePageScrollbars()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.GUI::get_usePageScrollbars()");
+    return icall() != 0;
+}
+
+void GUI::InternalRepaintEditorWindow()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GUI::InternalRepaintEditorWindow()");
+    icall();
+}
+
+void GUIUtility::Internal_ExitGUI()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GUIUtility::Internal_ExitGUI()");
+    icall();
 }
 
 void GUI::set_color(Color value)
@@ -1713,8 +1752,9 @@ Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRec
                 applyHorizontal();
             }
         }
+        // Hover follows the pointer alone: the view is never held and never has keyboard focus.
         if (type == EventType::Repaint && background != GUIStyle::get_none())
-            GUINotNull(background)->Draw(position, GUIContent::get_none(), 0, needsHorizontal && needsVertical);
+            GUINotNull(background)->Draw(position, GUIContains(position, current->get_mousePosition()), false, needsHorizontal && needsVertical, false);
         auto reserveOneScrollbar = [] {
             GUIUtility::GetControlID(sliderHint, FocusType::Passive);
             GUIUtility::GetControlID(repeatButtonHint, FocusType::Passive);

@@ -96,7 +96,7 @@ class GUIStyleState : public System::Object
 {
     DO2RUR_CLASS(GUIStyleState, System::Object)
 public:
-    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Internal, System::IntPtr, nativeHandle)
     DO2RUR_FIELD(Private, System::Object*, m_SourceStyle)
 
     void Ctor() { Init(); }
@@ -104,7 +104,7 @@ public:
     void Ctor(System::Object* sourceStyle, System::IntPtr source)
     {
         m_SourceStyle = sourceStyle;
-        m_Ptr = source;
+        nativeHandle = source;
     }
     DO2RUR_METHOD_AS(Ctor, void (GUIStyleState::*)(System::Object*, System::IntPtr))
     // Only a record of its own is freed; a view's belongs to its style. The base finalization
@@ -694,7 +694,7 @@ public:
     static bool ExceptionEndsGUI(System::Exception* exception) { return IsGUIExitSignal(exception); }
     // Through target-invocation wrappers: whether the exception is exactly a GUIExitSignal.
     static bool IsGUIExitSignal(System::Exception* exception);
-    static void Internal_ExitGUI() {}
+    static void Internal_ExitGUI();
     DO2RUR_END
 
     static inline std::int32_t skinKind = 0;
@@ -861,6 +861,7 @@ public:
     static void set_skin(GUISkin* value);
     DO2RUR_METHOD(set_skin)
     static void ApplySkin(GUISkin* skin);
+    // The tint set in this pass; every pass starts white.
     static Color get_color() { return s_Color; }
     DO2RUR_METHOD(get_color)
     // The tint of what the GUI draws from here on in this OnGUI call.
@@ -869,9 +870,12 @@ public:
     static void INTERNAL_set_color(Color* value);
     static bool get_changed() { return s_Changed; }
     DO2RUR_METHOD(get_changed)
-    static void set_changed(bool value) { s_Changed = value; }
+    // Kept here, where it is read; the engine is told too.
+    static void set_changed(bool value);
     DO2RUR_METHOD(set_changed)
-    static bool get_usePageScrollbars() { return true; }
+    // Whether a press on a scrollbar's track pages (the engine says).
+    static bool get_usePageScrollbars();
+    DO2RUR_METHOD(get_usePageScrollbars)
 
     // Draws a window's content: called with the window's id.
     using WindowFunction = Events::ZizavAction<std::int32_t>;
@@ -891,7 +895,7 @@ public:
     static void CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t instanceID, GUISkin* skin, std::int32_t forceRect, float width,
         float height, GUIStyle* style);
     DO2RUR_METHOD(CallWindowDelegate)
-    static void InternalRepaintEditorWindow() {}
+    static void InternalRepaintEditorWindow();
     // Local time in ticks (100 ns); a test may replace the clock.
     static std::int64_t NowTicks();
     DO2RUR_END

@@ -47,6 +47,9 @@ struct FakeGUIState
     std::vector<std::string> logs;
     std::vector<Internal_DrawWithTextSelectionArguments> drawnFields;
     std::vector<std::u16string> drawnTexts;
+    // Styles drawn with explicit looks, and the control ids of those drawn by id.
+    std::vector<Internal_DrawArguments> drawnPlain;
+    std::vector<std::int32_t> drawnIds;
     // The default skin, made on first use in each test (static data is a root of the collector).
     GUISkin* skin = nullptr;
     // Every style's font (none unless a test gives one), and a font with glyphs for ASCII only.
@@ -155,11 +158,11 @@ inline void* StyleStatePtr(GUIStyle* self, std::int32_t index)
 }
 inline void StateSetTextColor(GUIStyleState* self, Color* c)
 {
-    *static_cast<Color*>(self->m_Ptr.m_value) = *c;
+    *static_cast<Color*>(self->nativeHandle.m_value) = *c;
 }
 inline void StateTextColor(GUIStyleState* self, Color* c)
 {
-    *c = *static_cast<Color*>(self->m_Ptr.m_value);
+    *c = *static_cast<Color*>(self->nativeHandle.m_value);
 }
 inline void ContentOffset(GUIStyle* self, Vector2* value)
 {
@@ -389,8 +392,21 @@ inline void TextSize(System::String* text, std::int32_t, float, Vector2* size)
 {
     *size = Vector2 {8.0f * static_cast<float>(text->get_Length()), 16.0f};
 }
-inline void Draw2(void*, Rect*, GUIContent*, std::int32_t, std::int32_t) {}
-inline void DrawWithArguments(GUIContent*, Internal_DrawArguments*) {}
+inline void Nothing() {}
+inline void SetChanged(std::int32_t) {}
+inline void SetColor(const Color*) {}
+inline std::int32_t PageScrollbars()
+{
+    return 1;
+}
+inline void Draw2(void*, Rect*, GUIContent*, std::int32_t id, std::int32_t)
+{
+    g.drawnIds.push_back(id);
+}
+inline void DrawWithArguments(GUIContent*, Internal_DrawArguments* arguments)
+{
+    g.drawnPlain.push_back(*arguments);
+}
 // Eight points a character, 16 high, with the padding (offset block 2); fixed sizes win.
 inline Vector2 FakeTextSize(GUIContent* content)
 {
@@ -555,6 +571,11 @@ inline void RegisterGUIFakes()
         {"ZizavEngine.GUIUtility::Internal_GetKeyboardControl", reinterpret_cast<const void*>(&Keyboard)},
         {"ZizavEngine.GUIUtility::Internal_SetKeyboardControl", reinterpret_cast<const void*>(&SetKeyboard)},
         {"ZizavEngine.GUIUtility::Internal_GetGUIDepth", reinterpret_cast<const void*>(&Depth)},
+        {"ZizavEngine.GUIUtility::Internal_ExitGUI", reinterpret_cast<const void*>(&Nothing)},
+        {"ZizavEngine.GUI::set_changed", reinterpret_cast<const void*>(&SetChanged)},
+        {"ZizavEngine.GUI::INTERNAL_set_color", reinterpret_cast<const void*>(&SetColor)},
+        {"ZizavEngine.GUI::get_usePageScrollbars", reinterpret_cast<const void*>(&PageScrollbars)},
+        {"ZizavEngine.GUI::InternalRepaintEditorWindow", reinterpret_cast<const void*>(&Nothing)},
         {"ZizavEngine.GUIUtility::Internal_GetPixelsPerPoint", reinterpret_cast<const void*>(&PixelsPerPoint)},
         {"ZizavEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenWidth)},
         {"ZizavEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight)},

@@ -447,6 +447,45 @@ TEST_F(GUILayoutTest, ScrollViewsClipScrollAndReportTheirPosition)
     EXPECT_EQ(20.0f, after.y);
 }
 
+// The background is hovered while the pointer is over the view, whatever control is hot; it is
+// never drawn held or focused, and it is on while both bars show.
+TEST_F(GUILayoutTest, AScrollViewsBackgroundLooksByThePointerAlone)
+{
+    GUISkin* skin = GUIUtility::GetDefaultSkin();
+    GUIStyle* background = Style();
+    const Rect position {10.0f, 10.0f, 100.0f, 100.0f};
+    struct Case
+    {
+        Vector2 mouse;
+        std::int32_t hot;
+        Rect content;
+        std::int32_t hovered, toggled;
+    };
+    const Case cases[] = {
+        {{50.0f, 50.0f}, 0, {0, 0, 50, 50}, 1, 0},
+        {{50.0f, 50.0f}, 7, {0, 0, 50, 300}, 1, 0},
+        {{200.0f, 50.0f}, 0, {0, 0, 50, 50}, 0, 0},
+        {{50.0f, 50.0f}, 0, {0, 0, 300, 300}, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Begin(EventType::Repaint, c.mouse);
+        g.hot = c.hot;
+        g.drawnPlain.clear();
+        g.drawnIds.clear();
+        GUI::BeginScrollView(position, Vector2 {0, 0}, c.content, false, false, skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(), background);
+        GUI::EndScrollView(false);
+        ASSERT_EQ(1u, g.drawnPlain.size()) << c.mouse.x << " hot " << c.hot;
+        const Internal_DrawArguments& drawn = g.drawnPlain[0];
+        EXPECT_EQ(background->m_Ptr.m_value, drawn.styleHandle);
+        EXPECT_EQ("10,10 100x100", Text(drawn.rect));
+        EXPECT_EQ(c.hovered, drawn.hovered) << c.mouse.x << " hot " << c.hot;
+        EXPECT_EQ(0, drawn.active) << c.mouse.x << " hot " << c.hot;
+        EXPECT_EQ(c.toggled, drawn.toggled) << c.content.m_Width;
+        EXPECT_EQ(0, drawn.focused) << c.mouse.x << " hot " << c.hot;
+    }
+}
+
 TEST_F(GUILayoutTest, ARepeatButtonIsTrueWhileHeldInsideAndOnAReleaseInside)
 {
     GUIStyle* style = Style();
@@ -500,6 +539,22 @@ TEST_F(GUILayoutTest, TheExitSignalEndsAPassSilentlyAndNothingElseDoes)
     EXPECT_TRUE(GUIUtility::EndGUIFromException(plat::do2rur::New<GUIExitSignal>()));
     EXPECT_FALSE(GUIUtility::EndGUIFromException(plat::do2rur::New<System::ArgumentException>(System::String::New("no"))));
     EXPECT_FALSE(GUIUtility::IsGUIExitSignal(nullptr));
+}
+
+// A script that keeps the tint to put it back reads the white every pass starts with, not the
+// colour an earlier pass left.
+TEST_F(GUILayoutTest, EveryPassStartsWithAWhiteTint)
+{
+    for (const std::int32_t pass : {0, 1, 2})
+    {
+        Begin(EventType::Repaint);
+        GUIUtility::BeginGUI(0, 31, 0);
+        const Color kept = GUI::get_color();
+        EXPECT_EQ(1.0f, kept.g) << pass;
+        EXPECT_EQ(1.0f, kept.b) << pass;
+        GUI::set_color(Color {1.0f, 0.0f, 0.0f, 0.5f});
+        GUIUtility::EndGUI(0);
+    }
 }
 
 TEST_F(GUILayoutTest, EndingALayoutPassWithoutLayoutTypeLaysNothingOut)

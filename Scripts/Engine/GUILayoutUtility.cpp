@@ -87,9 +87,9 @@ void GUILayoutState::ClearStack()
 
 GUILayoutState* GUILayoutUtility::CurrentState()
 {
-    if (s_CurrentState == nullptr)
-        s_CurrentState = plat::do2rur::New<GUILayoutState>();
-    return s_CurrentState;
+    if (currentState == nullptr)
+        currentState = plat::do2rur::New<GUILayoutState>();
+    return currentState;
 }
 
 GUILayoutState* GUILayoutUtility::Lookup(System::Collections::Generic::List<std::int32_t>* ids,
@@ -106,14 +106,14 @@ GUILayoutState* GUILayoutUtility::Lookup(System::Collections::Generic::List<std:
 
 GUILayoutState* GUILayoutUtility::SelectState(std::int32_t id, bool isWindow)
 {
-    if (s_ControlIDs == nullptr)
+    if (controlStateIds == nullptr)
     {
-        s_ControlIDs = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
-        s_ControlStates = plat::do2rur::New<System::Collections::Generic::List<GUILayoutState*>>();
-        s_WindowIDs = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
-        s_WindowStates = plat::do2rur::New<System::Collections::Generic::List<GUILayoutState*>>();
+        controlStateIds = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+        controlStates = plat::do2rur::New<System::Collections::Generic::List<GUILayoutState*>>();
+        windowStateIds = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+        windowStates = plat::do2rur::New<System::Collections::Generic::List<GUILayoutState*>>();
     }
-    GUILayoutState* state = isWindow ? Lookup(s_WindowIDs, s_WindowStates, id) : Lookup(s_ControlIDs, s_ControlStates, id);
+    GUILayoutState* state = isWindow ? Lookup(windowStateIds, windowStates, id) : Lookup(controlStateIds, controlStates, id);
     GUILayoutState* current = CurrentState();
     current->openContainer = state->openContainer;
     current->containerStack = state->containerStack;
@@ -303,13 +303,13 @@ Rect GUILayoutUtility::ReserveSized(float widthMin, float widthMax, float height
 
 GUIStyle* GUILayoutUtility::GetSpacerStyle()
 {
-    if (s_SpacerStyle == nullptr)
+    if (spacerStyle == nullptr)
     {
-        s_SpacerStyle = plat::do2rur::New<GUIStyle>();
-        s_SpacerStyle->set_name(System::String::New("spacer"));
+        spacerStyle = plat::do2rur::New<GUIStyle>();
+        spacerStyle->set_name(System::String::New("spacer"));
     }
-    s_SpacerStyle->set_stretchWidth(false);
-    return s_SpacerStyle;
+    spacerStyle->set_stretchWidth(false);
+    return spacerStyle;
 }
 
 GUILayoutHint* GUIAutoLayout::HintFixedWidth(float width)

@@ -81,12 +81,12 @@ private:
         std::int32_t id);
     static void LayoutRoot(float width, float height, bool clampToRoot);
     // Static data is a root of the collector. The two maps are pairs of lists of one order.
-    static inline System::Collections::Generic::List<std::int32_t>* s_ControlIDs = nullptr;
-    static inline System::Collections::Generic::List<GUILayoutState*>* s_ControlStates = nullptr;
-    static inline System::Collections::Generic::List<std::int32_t>* s_WindowIDs = nullptr;
-    static inline System::Collections::Generic::List<GUILayoutState*>* s_WindowStates = nullptr;
-    static inline GUILayoutState* s_CurrentState = nullptr;
-    static inline GUIStyle* s_SpacerStyle = nullptr;
+    static inline System::Collections::Generic::List<std::int32_t>* controlStateIds = nullptr;
+    static inline System::Collections::Generic::List<GUILayoutState*>* controlStates = nullptr;
+    static inline System::Collections::Generic::List<std::int32_t>* windowStateIds = nullptr;
+    static inline System::Collections::Generic::List<GUILayoutState*>* windowStates = nullptr;
+    static inline GUILayoutState* currentState = nullptr;
+    static inline GUIStyle* spacerStyle = nullptr;
 };
 
 // The controls scripts call inside OnGUI without rectangles: each reserves its place through the

@@ -121,30 +121,30 @@ void TextFieldEditor::set_text(System::String* value)
 {
     EditorNotNull(content)->set_text(value != nullptr ? value : System::String::New(""));
     const std::int32_t n = Length();
-    m_CaretIndex = std::clamp(m_CaretIndex, 0, n);
-    m_AnchorIndex = std::clamp(m_AnchorIndex, 0, n);
+    caretIndex = std::clamp(caretIndex, 0, n);
+    anchorIndex = std::clamp(anchorIndex, 0, n);
 }
 
 void TextFieldEditor::set_position(Rect value)
 {
-    if (value.m_XMin == m_Position.m_XMin && value.m_YMin == m_Position.m_YMin && value.m_Width == m_Position.m_Width &&
-        value.m_Height == m_Position.m_Height)
+    if (value.m_XMin == position.m_XMin && value.m_YMin == position.m_YMin && value.m_Width == position.m_Width &&
+        value.m_Height == position.m_Height)
         return;
-    m_Position = value;
+    position = value;
     RecomputeScroll();
 }
 
 void TextFieldEditor::set_caretIndex(std::int32_t value)
 {
-    const std::int32_t before = m_CaretIndex;
-    m_CaretIndex = std::clamp(value, 0, Length());
-    if (m_CaretIndex != before)
+    const std::int32_t before = caretIndex;
+    caretIndex = std::clamp(value, 0, Length());
+    if (caretIndex != before)
         keepCaretVisible = true;
 }
 
 void TextFieldEditor::set_anchorIndex(std::int32_t value)
 {
-    m_AnchorIndex = std::clamp(value, 0, Length());
+    anchorIndex = std::clamp(value, 0, Length());
 }
 
 void TextFieldEditor::GainFocus()
@@ -406,51 +406,51 @@ void TextFieldEditor::MoveLeft()
 {
     if (!get_selectionActive())
     {
-        set_caretIndex(m_CaretIndex - 1);
-        set_anchorIndex(m_CaretIndex);
+        set_caretIndex(caretIndex - 1);
+        set_anchorIndex(caretIndex);
     }
-    else if (m_AnchorIndex < m_CaretIndex)
-        set_caretIndex(m_AnchorIndex);
+    else if (anchorIndex < caretIndex)
+        set_caretIndex(anchorIndex);
     else
-        set_anchorIndex(m_CaretIndex);
+        set_anchorIndex(caretIndex);
 }
 
 void TextFieldEditor::MoveRight()
 {
     if (!get_selectionActive())
     {
-        set_caretIndex(m_CaretIndex + 1);
+        set_caretIndex(caretIndex + 1);
         CheckFocusChange();
-        set_anchorIndex(m_CaretIndex);
+        set_anchorIndex(caretIndex);
     }
-    else if (m_AnchorIndex > m_CaretIndex)
-        set_caretIndex(m_AnchorIndex);
+    else if (anchorIndex > caretIndex)
+        set_caretIndex(anchorIndex);
     else
-        set_anchorIndex(m_CaretIndex);
+        set_anchorIndex(caretIndex);
 }
 
 void TextFieldEditor::SelectLeft()
 {
-    if (wordJustSelected && m_CaretIndex > m_AnchorIndex)
+    if (wordJustSelected && caretIndex > anchorIndex)
     {
-        const std::int32_t c = m_CaretIndex;
-        set_caretIndex(m_AnchorIndex);
+        const std::int32_t c = caretIndex;
+        set_caretIndex(anchorIndex);
         set_anchorIndex(c);
     }
     wordJustSelected = false;
-    set_caretIndex(m_CaretIndex - 1);
+    set_caretIndex(caretIndex - 1);
 }
 
 void TextFieldEditor::SelectRight()
 {
-    if (wordJustSelected && m_CaretIndex < m_AnchorIndex)
+    if (wordJustSelected && caretIndex < anchorIndex)
     {
-        const std::int32_t c = m_CaretIndex;
-        set_caretIndex(m_AnchorIndex);
+        const std::int32_t c = caretIndex;
+        set_caretIndex(anchorIndex);
         set_anchorIndex(c);
     }
     wordJustSelected = false;
-    set_caretIndex(m_CaretIndex + 1);
+    set_caretIndex(caretIndex + 1);
 }
 
 void TextFieldEditor::MoveToTextStart()
@@ -483,22 +483,22 @@ void TextFieldEditor::SelectAll()
 
 void TextFieldEditor::SelectNone()
 {
-    set_anchorIndex(m_CaretIndex);
+    set_anchorIndex(caretIndex);
 }
 
 // Word movement.
 
 void TextFieldEditor::MoveByWordLeft()
 {
-    set_caretIndex(std::min(m_CaretIndex, m_AnchorIndex));
-    set_caretIndex(PreviousWordCharsStart(m_CaretIndex));
-    set_anchorIndex(m_CaretIndex);
+    set_caretIndex(std::min(caretIndex, anchorIndex));
+    set_caretIndex(PreviousWordCharsStart(caretIndex));
+    set_anchorIndex(caretIndex);
 }
 
 void TextFieldEditor::MoveByWordRight()
 {
-    set_caretIndex(std::max(m_CaretIndex, m_AnchorIndex));
-    const std::int32_t q = NextWordCharsEnd(m_CaretIndex);
+    set_caretIndex(std::max(caretIndex, anchorIndex));
+    const std::int32_t q = NextWordCharsEnd(caretIndex);
     set_anchorIndex(q);
     set_caretIndex(q);
 }
@@ -510,7 +510,7 @@ void TextFieldEditor::MoveToNextWordStart()
         MoveRight();
         return;
     }
-    const std::int32_t q = NextWordStart(m_CaretIndex);
+    const std::int32_t q = NextWordStart(caretIndex);
     set_anchorIndex(q);
     set_caretIndex(q);
 }
@@ -522,46 +522,46 @@ void TextFieldEditor::MoveToPreviousWordEnd()
         MoveLeft();
         return;
     }
-    const std::int32_t q = PreviousWordEnd(m_CaretIndex);
+    const std::int32_t q = PreviousWordEnd(caretIndex);
     set_anchorIndex(q);
     set_caretIndex(q);
 }
 
 void TextFieldEditor::SelectToNextWordStart()
 {
-    set_caretIndex(NextWordStart(m_CaretIndex));
+    set_caretIndex(NextWordStart(caretIndex));
 }
 
 void TextFieldEditor::SelectToPreviousWordEnd()
 {
-    set_caretIndex(PreviousWordEnd(m_CaretIndex));
+    set_caretIndex(PreviousWordEnd(caretIndex));
 }
 
 void TextFieldEditor::SelectByWordRight()
 {
-    const std::int32_t s = m_AnchorIndex, c = m_CaretIndex;
-    set_anchorIndex(m_CaretIndex);
+    const std::int32_t s = anchorIndex, c = caretIndex;
+    set_anchorIndex(caretIndex);
     MoveByWordRight();
     set_anchorIndex(s);
     if (c < s)
-        set_caretIndex(std::min(m_CaretIndex, m_AnchorIndex));
+        set_caretIndex(std::min(caretIndex, anchorIndex));
 }
 
 void TextFieldEditor::SelectByWordLeft()
 {
-    const std::int32_t s = m_AnchorIndex, c = m_CaretIndex;
-    set_anchorIndex(m_CaretIndex);
+    const std::int32_t s = anchorIndex, c = caretIndex;
+    set_anchorIndex(caretIndex);
     MoveByWordLeft();
     set_anchorIndex(s);
     if (c > s)
-        set_caretIndex(std::max(m_CaretIndex, m_AnchorIndex));
+        set_caretIndex(std::max(caretIndex, anchorIndex));
 }
 
 // Lines and paragraphs.
 
 void TextFieldEditor::MoveToLineStart()
 {
-    std::int32_t q = std::min(m_CaretIndex, m_AnchorIndex);
+    std::int32_t q = std::min(caretIndex, anchorIndex);
     while (q > 0 && At(q - 1) != u'\n')
         --q;
     set_caretIndex(q);
@@ -570,7 +570,7 @@ void TextFieldEditor::MoveToLineStart()
 
 void TextFieldEditor::MoveToLineEnd()
 {
-    std::int32_t q = std::max(m_CaretIndex, m_AnchorIndex);
+    std::int32_t q = std::max(caretIndex, anchorIndex);
     const std::int32_t n = Length();
     while (q < n && At(q) != u'\n')
         ++q;
@@ -580,10 +580,10 @@ void TextFieldEditor::MoveToLineEnd()
 
 void TextFieldEditor::MoveToParagraphEnd()
 {
-    set_caretIndex(std::max(m_CaretIndex, m_AnchorIndex));
-    if (m_CaretIndex < Length())
+    set_caretIndex(std::max(caretIndex, anchorIndex));
+    if (caretIndex < Length())
     {
-        const std::int32_t q = LineEndIndex(m_CaretIndex + 1);
+        const std::int32_t q = LineEndIndex(caretIndex + 1);
         set_caretIndex(q);
         set_anchorIndex(q);
     }
@@ -591,10 +591,10 @@ void TextFieldEditor::MoveToParagraphEnd()
 
 void TextFieldEditor::MoveToParagraphStart()
 {
-    set_caretIndex(std::min(m_CaretIndex, m_AnchorIndex));
-    if (m_CaretIndex > 1)
+    set_caretIndex(std::min(caretIndex, anchorIndex));
+    if (caretIndex > 1)
     {
-        const std::int32_t q = LastLineFeedAtOrBefore(m_CaretIndex - 2) + 1;
+        const std::int32_t q = LastLineFeedAtOrBefore(caretIndex - 2) + 1;
         set_caretIndex(q);
         set_anchorIndex(q);
     }
@@ -607,23 +607,23 @@ void TextFieldEditor::MoveToParagraphStart()
 
 void TextFieldEditor::SelectToParagraphEnd()
 {
-    const bool w = m_CaretIndex < m_AnchorIndex;
-    if (m_CaretIndex < Length())
+    const bool w = caretIndex < anchorIndex;
+    if (caretIndex < Length())
     {
-        set_caretIndex(LineEndIndex(m_CaretIndex + 1));
-        if (w && m_CaretIndex > m_AnchorIndex)
-            set_caretIndex(m_AnchorIndex);
+        set_caretIndex(LineEndIndex(caretIndex + 1));
+        if (w && caretIndex > anchorIndex)
+            set_caretIndex(anchorIndex);
     }
 }
 
 void TextFieldEditor::SelectToParagraphStart()
 {
-    const bool w = m_CaretIndex > m_AnchorIndex;
-    if (m_CaretIndex > 1)
+    const bool w = caretIndex > anchorIndex;
+    if (caretIndex > 1)
     {
-        set_caretIndex(LastLineFeedAtOrBefore(m_CaretIndex - 2) + 1);
-        if (w && m_CaretIndex < m_AnchorIndex)
-            set_caretIndex(m_AnchorIndex);
+        set_caretIndex(LastLineFeedAtOrBefore(caretIndex - 2) + 1);
+        if (w && caretIndex < anchorIndex)
+            set_caretIndex(anchorIndex);
     }
     else
     {
@@ -636,48 +636,48 @@ void TextFieldEditor::SelectToParagraphStart()
 
 void TextFieldEditor::MoveToVisualLineStart()
 {
-    const std::int32_t q = VisualLineStart(std::min(m_CaretIndex, m_AnchorIndex));
+    const std::int32_t q = VisualLineStart(std::min(caretIndex, anchorIndex));
     set_anchorIndex(q);
     set_caretIndex(q);
 }
 
 void TextFieldEditor::MoveToVisualLineEnd()
 {
-    const std::int32_t q = VisualLineEnd(std::max(m_CaretIndex, m_AnchorIndex));
+    const std::int32_t q = VisualLineEnd(std::max(caretIndex, anchorIndex));
     set_anchorIndex(q);
     set_caretIndex(q);
 }
 
 void TextFieldEditor::SelectToVisualLineStart()
 {
-    set_caretIndex(VisualLineStart(m_CaretIndex));
+    set_caretIndex(VisualLineStart(caretIndex));
 }
 
 void TextFieldEditor::SelectToVisualLineEnd()
 {
-    set_caretIndex(VisualLineEnd(m_CaretIndex));
+    set_caretIndex(VisualLineEnd(caretIndex));
 }
 
 void TextFieldEditor::ExtendSelectionToVisualLineStart()
 {
-    if (m_CaretIndex < m_AnchorIndex)
-        set_caretIndex(VisualLineStart(m_CaretIndex));
+    if (caretIndex < anchorIndex)
+        set_caretIndex(VisualLineStart(caretIndex));
     else
     {
-        const std::int32_t c = m_CaretIndex;
-        set_caretIndex(VisualLineStart(m_AnchorIndex));
+        const std::int32_t c = caretIndex;
+        set_caretIndex(VisualLineStart(anchorIndex));
         set_anchorIndex(c);
     }
 }
 
 void TextFieldEditor::ExtendSelectionToVisualLineEnd()
 {
-    if (m_CaretIndex > m_AnchorIndex)
-        set_caretIndex(VisualLineEnd(m_CaretIndex));
+    if (caretIndex > anchorIndex)
+        set_caretIndex(VisualLineEnd(caretIndex));
     else
     {
-        const std::int32_t c = m_CaretIndex;
-        set_caretIndex(VisualLineEnd(m_AnchorIndex));
+        const std::int32_t c = caretIndex;
+        set_caretIndex(VisualLineEnd(anchorIndex));
         set_anchorIndex(c);
     }
 }
@@ -687,8 +687,8 @@ void TextFieldEditor::ExtendSelectionToVisualLineEnd()
 void TextFieldEditor::UpdateCursorPixelPositions()
 {
     GUIStyle* s = EditorNotNull(style);
-    cursorPixelPos = s->GetCursorPixelPosition(get_localPosition(), content, m_CaretIndex);
-    selectPixelPos = s->GetCursorPixelPosition(get_localPosition(), content, m_AnchorIndex);
+    cursorPixelPos = s->GetCursorPixelPosition(get_localPosition(), content, caretIndex);
+    selectPixelPos = s->GetCursorPixelPosition(get_localPosition(), content, anchorIndex);
 }
 
 std::int32_t TextFieldEditor::IndexAt(Vector2 point)
@@ -698,10 +698,10 @@ std::int32_t TextFieldEditor::IndexAt(Vector2 point)
 
 void TextFieldEditor::MoveUp()
 {
-    if (m_AnchorIndex < m_CaretIndex)
-        set_anchorIndex(m_CaretIndex);
+    if (anchorIndex < caretIndex)
+        set_anchorIndex(caretIndex);
     else
-        set_caretIndex(m_AnchorIndex);
+        set_caretIndex(anchorIndex);
     UpdateCursorPixelPositions();
     cursorPixelPos.y -= 1.0f;
     const std::int32_t q = IndexAt(cursorPixelPos);
@@ -711,10 +711,10 @@ void TextFieldEditor::MoveUp()
 
 void TextFieldEditor::MoveDown()
 {
-    if (m_CaretIndex < m_AnchorIndex)
-        set_anchorIndex(m_CaretIndex);
+    if (caretIndex < anchorIndex)
+        set_anchorIndex(caretIndex);
     else
-        set_caretIndex(m_AnchorIndex);
+        set_caretIndex(anchorIndex);
     UpdateCursorPixelPositions();
     cursorPixelPos.y += style->get_lineHeight() + 5.0f;
     const std::int32_t q = IndexAt(cursorPixelPos);
@@ -743,14 +743,14 @@ bool TextFieldEditor::EraseSelection()
     if (!get_selectionActive())
         return false;
     std::u16string text = Text();
-    const std::int32_t low = std::min(m_CaretIndex, m_AnchorIndex), high = std::max(m_CaretIndex, m_AnchorIndex);
+    const std::int32_t low = std::min(caretIndex, anchorIndex), high = std::max(caretIndex, anchorIndex);
     text.erase(std::size_t(low), std::size_t(high - low));
-    const bool caretFirst = m_CaretIndex < m_AnchorIndex;
+    const bool caretFirst = caretIndex < anchorIndex;
     SetText(text);
     if (caretFirst)
-        set_anchorIndex(m_CaretIndex);
+        set_anchorIndex(caretIndex);
     else
-        set_caretIndex(m_AnchorIndex);
+        set_caretIndex(anchorIndex);
     return true;
 }
 
@@ -759,10 +759,10 @@ void TextFieldEditor::OverwriteSelection(System::String* text)
     EraseSelection();
     const std::u16string inserted = Utf16Of(text);
     std::u16string all = Text();
-    all.insert(std::size_t(m_CaretIndex), inserted);
+    all.insert(std::size_t(caretIndex), inserted);
     SetText(all);
-    set_caretIndex(m_CaretIndex + static_cast<std::int32_t>(inserted.size()));
-    set_anchorIndex(m_CaretIndex);
+    set_caretIndex(caretIndex + static_cast<std::int32_t>(inserted.size()));
+    set_anchorIndex(caretIndex);
 }
 
 void TextFieldEditor::Insert(char16_t character)
@@ -774,10 +774,10 @@ bool TextFieldEditor::Delete()
 {
     if (get_selectionActive())
         return EraseSelection();
-    if (m_CaretIndex >= Length())
+    if (caretIndex >= Length())
         return false;
     std::u16string text = Text();
-    text.erase(std::size_t(m_CaretIndex), 1);
+    text.erase(std::size_t(caretIndex), 1);
     SetText(text);
     return true;
 }
@@ -786,13 +786,13 @@ bool TextFieldEditor::Backspace()
 {
     if (get_selectionActive())
         return EraseSelection();
-    if (m_CaretIndex <= 0)
+    if (caretIndex <= 0)
         return false;
     std::u16string text = Text();
-    text.erase(std::size_t(m_CaretIndex - 1), 1);
+    text.erase(std::size_t(caretIndex - 1), 1);
     SetText(text);
-    set_caretIndex(m_CaretIndex - 1);
-    set_anchorIndex(m_CaretIndex);
+    set_caretIndex(caretIndex - 1);
+    set_anchorIndex(caretIndex);
     return true;
 }
 
@@ -800,11 +800,11 @@ bool TextFieldEditor::DeleteWordBefore()
 {
     if (get_selectionActive())
         return EraseSelection();
-    const std::int32_t q = PreviousWordEnd(m_CaretIndex);
-    if (q == m_CaretIndex)
+    const std::int32_t q = PreviousWordEnd(caretIndex);
+    if (q == caretIndex)
         return false;
     std::u16string text = Text();
-    text.erase(std::size_t(q), std::size_t(m_CaretIndex - q));
+    text.erase(std::size_t(q), std::size_t(caretIndex - q));
     SetText(text);
     set_caretIndex(q);
     set_anchorIndex(q);
@@ -815,11 +815,11 @@ bool TextFieldEditor::DeleteWordAfter()
 {
     if (get_selectionActive())
         return EraseSelection();
-    const std::int32_t q = NextWordStart(m_CaretIndex);
-    if (m_CaretIndex >= Length())
+    const std::int32_t q = NextWordStart(caretIndex);
+    if (caretIndex >= Length())
         return false;
     std::u16string text = Text();
-    text.erase(std::size_t(m_CaretIndex), std::size_t(q - m_CaretIndex));
+    text.erase(std::size_t(caretIndex), std::size_t(q - caretIndex));
     SetText(text);
     return true;
 }
@@ -828,13 +828,13 @@ bool TextFieldEditor::DeleteToLineStart()
 {
     if (get_selectionActive())
         return EraseSelection();
-    std::int32_t q = m_CaretIndex;
+    std::int32_t q = caretIndex;
     while (q > 0 && At(q - 1) != u'\n')
         --q;
-    if (q == m_CaretIndex)
+    if (q == caretIndex)
         return false;
     std::u16string text = Text();
-    text.erase(std::size_t(q), std::size_t(m_CaretIndex - q));
+    text.erase(std::size_t(q), std::size_t(caretIndex - q));
     SetText(text);
     set_caretIndex(q);
     set_anchorIndex(q);
@@ -847,7 +847,7 @@ void TextFieldEditor::Copy()
 {
     if (!get_selectionActive() || passwordMode)
         return;
-    const std::int32_t low = std::min(m_CaretIndex, m_AnchorIndex), high = std::max(m_CaretIndex, m_AnchorIndex);
+    const std::int32_t low = std::min(caretIndex, anchorIndex), high = std::max(caretIndex, anchorIndex);
     GUIUtility::set_systemCopyBuffer(StringOf(Text().substr(std::size_t(low), std::size_t(high - low))));
 }
 
@@ -874,25 +874,25 @@ bool TextFieldEditor::Paste()
 
 void TextFieldEditor::SelectWordAtCursor()
 {
-    set_anchorIndex(m_CaretIndex);
+    set_anchorIndex(caretIndex);
     const std::int32_t n = Length();
     if (n == 0)
         return;
-    if (m_CaretIndex >= n)
+    if (caretIndex >= n)
         set_caretIndex(n - 1);
-    if (m_AnchorIndex >= n)
-        set_anchorIndex(m_AnchorIndex - 1);
-    set_caretIndex(EndOfClassRun(m_CaretIndex, 1));
-    set_anchorIndex(EndOfClassRun(m_AnchorIndex, -1));
+    if (anchorIndex >= n)
+        set_anchorIndex(anchorIndex - 1);
+    set_caretIndex(EndOfClassRun(caretIndex, 1));
+    set_anchorIndex(EndOfClassRun(anchorIndex, -1));
     wordJustSelected = true;
 }
 
 void TextFieldEditor::SelectParagraphAtCursor()
 {
-    if (m_CaretIndex < Length())
-        set_caretIndex(LineEndIndex(m_CaretIndex) + 1);
-    if (m_AnchorIndex != 0)
-        set_anchorIndex(LastLineFeedAtOrBefore(m_AnchorIndex - 1) + 1);
+    if (caretIndex < Length())
+        set_caretIndex(LineEndIndex(caretIndex) + 1);
+    if (anchorIndex != 0)
+        set_anchorIndex(LastLineFeedAtOrBefore(anchorIndex - 1) + 1);
 }
 
 // Mouse.
@@ -906,7 +906,7 @@ void TextFieldEditor::PlaceCursorAtInternal(Vector2 point, bool extend)
 {
     set_anchorIndex(IndexAt(Vector2 {point.x + scrollShift.x, point.y + scrollShift.y}));
     if (!extend)
-        set_caretIndex(m_AnchorIndex);
+        set_caretIndex(anchorIndex);
     CheckFocusChange();
 }
 
@@ -950,7 +950,7 @@ void TextFieldEditor::ExtendSelectionTo(Vector2 point)
 void TextFieldEditor::BeginWholeUnitDrag(bool on)
 {
     wholeUnitDrag = on;
-    dragOriginIndex = m_CaretIndex;
+    dragOriginIndex = caretIndex;
 }
 
 // Scrolling and drawing.
@@ -958,15 +958,15 @@ void TextFieldEditor::BeginWholeUnitDrag(bool on)
 void TextFieldEditor::RecomputeScroll()
 {
     GUIStyle* s = EditorNotNull(style);
-    const Rect local {0.0f, 0.0f, m_Position.m_Width, m_Position.m_Height};
-    cursorPixelPos = s->GetCursorPixelPosition(local, content, m_CaretIndex);
+    const Rect local {0.0f, 0.0f, position.m_Width, position.m_Height};
+    cursorPixelPos = s->GetCursorPixelPosition(local, content, caretIndex);
     RectOffset* padding = s->get_padding();
     const float padLeft = float(padding->get_left()), padTop = float(padding->get_top()), padBottom = float(padding->get_bottom());
-    const float rWidth = m_Position.m_Width - float(padding->get_horizontal());
-    const float rHeight = m_Position.m_Height - float(padding->get_vertical());
+    const float rWidth = position.m_Width - float(padding->get_horizontal());
+    const float rHeight = position.m_Height - float(padding->get_vertical());
     const float contentWidth = s->CalcSize(content).x;
-    const float contentHeight = s->CalcHeight(content, m_Position.m_Width);
-    if (contentWidth < m_Position.m_Width)
+    const float contentHeight = s->CalcHeight(content, position.m_Width);
+    if (contentWidth < position.m_Width)
         scrollShift.x = 0.0f;
     else if (keepCaretVisible)
     {
@@ -1002,29 +1002,29 @@ void TextFieldEditor::DrawWithCursor(System::String* newText)
 {
     GUIStyle* s = EditorNotNull(style);
     System::String* remembered = content->get_text();
-    std::int32_t p = m_CaretIndex;
+    std::int32_t p = caretIndex;
     System::String* composition = Input::get_compositionString();
     const std::int32_t compositionLength = composition != nullptr ? composition->get_Length() : 0;
     if (compositionLength > 0)
     {
         const std::u16string text = Utf16Of(newText);
-        const std::size_t caret = std::min(std::size_t(m_CaretIndex), text.size()), anchor = std::min(std::size_t(m_AnchorIndex), text.size());
+        const std::size_t caret = std::min(std::size_t(caretIndex), text.size()), anchor = std::min(std::size_t(anchorIndex), text.size());
         content->set_text(StringOf(text.substr(0, caret) + Utf16Of(composition) + text.substr(anchor)));
         p += compositionLength;
     }
     else
         content->set_text(newText);
-    const Rect local {0.0f, 0.0f, m_Position.m_Width, m_Position.m_Height};
+    const Rect local {0.0f, 0.0f, position.m_Width, position.m_Height};
     cursorPixelPos = s->GetCursorPixelPosition(local, content, p);
     const Vector2 offset = s->get_contentOffset();
     s->set_contentOffset(Vector2 {offset.x - scrollShift.x, offset.y - scrollShift.y});
     s->set_Internal_clipOffset(scrollShift);
     Input::set_compositionCursorPos(
-        Vector2 {cursorPixelPos.x + m_Position.m_XMin - scrollShift.x, cursorPixelPos.y + m_Position.m_YMin + s->get_lineHeight() - scrollShift.y});
+        Vector2 {cursorPixelPos.x + position.m_XMin - scrollShift.x, cursorPixelPos.y + position.m_YMin + s->get_lineHeight() - scrollShift.y});
     if (compositionLength > 0)
-        s->DrawWithTextSelection(m_Position, content, controlId, m_CaretIndex, m_CaretIndex + compositionLength, true);
+        s->DrawWithTextSelection(position, content, controlId, caretIndex, caretIndex + compositionLength, true);
     else
-        s->DrawWithTextSelection(m_Position, content, controlId, m_CaretIndex, m_AnchorIndex);
+        s->DrawWithTextSelection(position, content, controlId, caretIndex, anchorIndex);
     s->set_contentOffset(offset);
     s->set_Internal_clipOffset(Vector2 {0.0f, 0.0f});
     content->set_text(remembered);

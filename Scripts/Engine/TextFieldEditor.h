@@ -91,9 +91,9 @@ public:
     DO2RUR_FIELD(Public, bool, hasFocus)
     DO2RUR_FIELD(Public, Vector2, scrollShift)
     DO2RUR_FIELD(Public, GUIContent*, content)
-    DO2RUR_FIELD(Private, Rect, m_Position)
-    DO2RUR_FIELD(Private, std::int32_t, m_CaretIndex)
-    DO2RUR_FIELD(Private, std::int32_t, m_AnchorIndex)
+    DO2RUR_FIELD(Private, Rect, position)
+    DO2RUR_FIELD(Private, std::int32_t, caretIndex)
+    DO2RUR_FIELD(Private, std::int32_t, anchorIndex)
     DO2RUR_FIELD(Public, bool, keepCaretVisible)
     DO2RUR_FIELD(Public, Vector2, cursorPixelPos)
     DO2RUR_FIELD(Public, Vector2, selectPixelPos)
@@ -106,20 +106,20 @@ public:
     DO2RUR_METHOD(get_text)
     void set_text(System::String* value);
     DO2RUR_METHOD(set_text)
-    Rect get_position() { return m_Position; }
+    Rect get_position() { return position; }
     DO2RUR_METHOD(get_position)
     void set_position(Rect value);
     DO2RUR_METHOD(set_position)
-    virtual Rect get_localPosition() { return m_Position; }
-    std::int32_t get_caretIndex() { return m_CaretIndex; }
+    virtual Rect get_localPosition() { return position; }
+    std::int32_t get_caretIndex() { return caretIndex; }
     DO2RUR_METHOD(get_caretIndex)
     void set_caretIndex(std::int32_t value);
     DO2RUR_METHOD(set_caretIndex)
-    std::int32_t get_anchorIndex() { return m_AnchorIndex; }
+    std::int32_t get_anchorIndex() { return anchorIndex; }
     DO2RUR_METHOD(get_anchorIndex)
     void set_anchorIndex(std::int32_t value);
     DO2RUR_METHOD(set_anchorIndex)
-    bool get_selectionActive() { return m_CaretIndex != m_AnchorIndex; }
+    bool get_selectionActive() { return caretIndex != anchorIndex; }
     DO2RUR_METHOD(get_selectionActive)
 
     void GainFocus();
