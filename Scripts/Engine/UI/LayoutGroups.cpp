@@ -421,16 +421,18 @@ void GridLayoutGroup::SetCellsAlongAxis(std::int32_t axis)
     }
     const std::int32_t cornerX = static_cast<std::int32_t>(m_StartCorner) % 2;
     const std::int32_t cornerY = static_cast<std::int32_t>(m_StartCorner) / 2;
+    // A fixed count far above the number of children rounds the other axis's count down to none:
+    // the cells still fill one line, and the position arithmetic below never divides by zero.
     std::int32_t cellsPerMainAxis = 0, actualCellCountX = 0, actualCellCountY = 0;
     if (m_StartAxis == GridAxis::Horizontal)
     {
-        cellsPerMainAxis = cellCountX;
+        cellsPerMainAxis = std::max(1, cellCountX);
         actualCellCountX = ClampI(cellCountX, 1, n);
         actualCellCountY = ClampI(cellCountY, 1, CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
     else
     {
-        cellsPerMainAxis = cellCountY;
+        cellsPerMainAxis = std::max(1, cellCountY);
         actualCellCountY = ClampI(cellCountY, 1, n);
         actualCellCountX = ClampI(cellCountX, 1, CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }

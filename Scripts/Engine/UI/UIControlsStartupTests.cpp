@@ -379,6 +379,42 @@ TEST_F(UIControlsStartup, AGridFillsFixedColumnsFromItsStartCorner)
     }));
 }
 
+// Far more fixed columns (rows) than cells leave fewer than one row (column) after rounding: the
+// cells fill a single line in their order instead of the layout failing.
+TEST_F(UIControlsStartup, AGridWithMoreFixedLinesThanCellsLaysThemInOneLine)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* grid = ScriptComponent<GridLayoutGroup>(Object(C::kGrid));
+        ASSERT_NE(nullptr, grid);
+        RectTransform* rect = grid->get_rectTransform();
+        const struct
+        {
+            GridConstraint constraint;
+            GridAxis axis;
+            int cell;
+            Placed want;
+        } cases[] = {
+            {GridConstraint::FixedColumnCount, GridAxis::Vertical, 0, {0, 0, 100, 50}},
+            {GridConstraint::FixedColumnCount, GridAxis::Vertical, 4, {440, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, GridAxis::Horizontal, 0, {0, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, GridAxis::Horizontal, 6, {0, 330, 100, 50}},
+        };
+        for (const auto& c : cases)
+        {
+            grid->set_constraint(c.constraint);
+            grid->set_constraintCount(8000);
+            grid->set_startAxis(c.axis);
+            LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+            const Placed got = PlacedIn(Cell(C::kGridCell, c.cell));
+            EXPECT_PRED2(Near, c.want, got) << int(c.constraint) << " " << int(c.axis) << " cell " << c.cell << ": " << Describe(got);
+        }
+        grid->set_constraint(GridConstraint::FixedColumnCount);
+        grid->set_constraintCount(C::kGridColumns);
+        grid->set_startAxis(GridAxis::Horizontal);
+        LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+    }));
+}
+
 TEST_F(UIControlsStartup, AnAspectFitterKeepsItsRatioAndAContentFitterTakesItsTextsWidth)
 {
     AspectRatioFitter* fitter = nullptr;
