@@ -380,7 +380,8 @@ TEST_F(UIControlsStartup, AGridFillsFixedColumnsFromItsStartCorner)
 }
 
 // Far more fixed columns (rows) than cells leave fewer than one row (column) after rounding: the
-// cells fill a single line in their order instead of the layout failing.
+// cells fill a single line in their order instead of the layout failing. A count of none, which
+// only stored data can hold, asks for endless rows (columns) of which the cells use their own.
 TEST_F(UIControlsStartup, AGridWithMoreFixedLinesThanCellsLaysThemInOneLine)
 {
     ASSERT_TRUE(Harness().Step([&] {
@@ -390,27 +391,38 @@ TEST_F(UIControlsStartup, AGridWithMoreFixedLinesThanCellsLaysThemInOneLine)
         const struct
         {
             GridConstraint constraint;
+            std::int32_t count;
             GridAxis axis;
+            GridCorner corner;
             int cell;
             Placed want;
         } cases[] = {
-            {GridConstraint::FixedColumnCount, GridAxis::Vertical, 0, {0, 0, 100, 50}},
-            {GridConstraint::FixedColumnCount, GridAxis::Vertical, 4, {440, 0, 100, 50}},
-            {GridConstraint::FixedRowCount, GridAxis::Horizontal, 0, {0, 0, 100, 50}},
-            {GridConstraint::FixedRowCount, GridAxis::Horizontal, 6, {0, 330, 100, 50}},
+            {GridConstraint::FixedColumnCount, 8000, GridAxis::Vertical, GridCorner::UpperLeft, 0, {0, 0, 100, 50}},
+            {GridConstraint::FixedColumnCount, 8000, GridAxis::Vertical, GridCorner::UpperLeft, 4, {440, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, 8000, GridAxis::Horizontal, GridCorner::UpperLeft, 0, {0, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, 8000, GridAxis::Horizontal, GridCorner::UpperLeft, 6, {0, 330, 100, 50}},
+            // One column of seven rows, filled from the bottom.
+            {GridConstraint::FixedColumnCount, 0, GridAxis::Horizontal, GridCorner::LowerLeft, 0, {0, 330, 100, 50}},
+            {GridConstraint::FixedColumnCount, 0, GridAxis::Horizontal, GridCorner::LowerLeft, 6, {0, 0, 100, 50}},
+            // One row of seven columns, filled from the right.
+            {GridConstraint::FixedRowCount, 0, GridAxis::Vertical, GridCorner::UpperRight, 0, {660, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, 0, GridAxis::Vertical, GridCorner::UpperRight, 6, {0, 0, 100, 50}},
         };
         for (const auto& c : cases)
         {
             grid->set_constraint(c.constraint);
-            grid->set_constraintCount(8000);
+            grid->m_ConstraintCount = c.count;
             grid->set_startAxis(c.axis);
+            grid->set_startCorner(c.corner);
             LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
             const Placed got = PlacedIn(Cell(C::kGridCell, c.cell));
-            EXPECT_PRED2(Near, c.want, got) << int(c.constraint) << " " << int(c.axis) << " cell " << c.cell << ": " << Describe(got);
+            EXPECT_PRED2(Near, c.want, got) << int(c.constraint) << " of " << c.count << " " << int(c.axis) << " " << int(c.corner) << " cell " << c.cell << ": "
+                                            << Describe(got);
         }
         grid->set_constraint(GridConstraint::FixedColumnCount);
         grid->set_constraintCount(C::kGridColumns);
         grid->set_startAxis(GridAxis::Horizontal);
+        grid->set_startCorner(GridCorner::UpperLeft);
         LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
     }));
 }
