@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
@@ -401,7 +402,7 @@ void Image::GenerateSimple(VertexHelper* vh, bool lPreserveAspect)
     const Vector4 v = GetDrawingDimensions(lPreserveAspect);
     Sprite* sprite = get_activeSprite();
     const Vector4 uv = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
-    const Color32 color32 = ToColor32(get_color());
+    const Color32 color32 = ColorMath::ToColor32(get_color());
     vh->Clear();
     vh->AddVertex(Vector3 {v.x, v.y, 0}, color32, Vector2 {uv.x, uv.y});
     vh->AddVertex(Vector3 {v.x, v.w, 0}, color32, Vector2 {uv.x, uv.w});
@@ -531,7 +532,7 @@ void Image::GenerateSliced(VertexHelper* vh)
     uvs[1] = Vector2 {inner.x, inner.y};
     uvs[2] = Vector2 {inner.z, inner.w};
     uvs[3] = Vector2 {outer.z, outer.w};
-    const Color32 color32 = ToColor32(get_color());
+    const Color32 color32 = ColorMath::ToColor32(get_color());
     vh->Clear();
     for (std::int32_t x = 0; x < 3; ++x)
     {
@@ -708,7 +709,7 @@ void Image::GenerateTiled(VertexHelper* vh)
     vh->Clear();
     l.tileWidth = tileWidth <= 0 ? l.xMax - l.xMin : tileWidth;
     l.tileHeight = tileHeight <= 0 ? l.yMax - l.yMin : tileHeight;
-    l.color = ToColor32(get_color());
+    l.color = ColorMath::ToColor32(get_color());
     l.p = Vector2 {rect.m_XMin, rect.m_YMin};
     const bool bordered = get_hasBorder();
 
@@ -861,7 +862,7 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
     uv[1] = Vector3 {t.x, t.w, 0};
     uv[2] = Vector3 {t.z, t.w, 0};
     uv[3] = Vector3 {t.z, t.y, 0};
-    const Color32 color32 = ToColor32(get_color());
+    const Color32 color32 = ColorMath::ToColor32(get_color());
 
     if (m_FillAmount < 1.0f && m_FillMethod != ImageFillMethod::Horizontal && m_FillMethod != ImageFillMethod::Vertical)
     {
