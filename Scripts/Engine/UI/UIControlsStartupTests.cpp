@@ -1511,6 +1511,50 @@ TEST_F(UIControlsStartup, ADropdownClosingRefusesANewOpeningUntilItsListIsGone)
     ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(nullptr, dropdown->ListObject()); }));
 }
 
+// A script may take the item out of a template already found valid: the next opening checks the
+// template again, refuses it with the template error, and opens once the item is back.
+TEST_F(UIControlsStartup, ADropdownWhoseTemplateLostItsItemChecksItAgainInsteadOfOpening)
+{
+    Dropdown* dropdown = nullptr;
+    ZizavEngine::GameObject* item = nullptr;
+    ZizavEngine::GameObject* templateObject = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_NE(nullptr, dropdown);
+        // Found valid by a first opening.
+        dropdown->Show();
+        ASSERT_NE(nullptr, dropdown->ListObject());
+        dropdown->Hide();
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        ASSERT_EQ(nullptr, dropdown->ListObject());
+        templateObject = dropdown->get_template()->get_gameObject();
+        auto* items = templateObject->GetComponentsInChildren(ZizavEngine::SystemTypeOfClass(DropdownListItem::StaticClass()), true);
+        ASSERT_TRUE(items != nullptr && items->Length() == 1);
+        item = (*items)[0]->get_gameObject();
+        item->SetActive(false);
+        ScopedLogCapture capture;
+        dropdown->Show();
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+        EXPECT_FALSE(templateObject->get_activeSelf());
+        std::size_t refusals = 0;
+        for (const std::string& message : capture.Messages())
+            refusals += message.find("must have a child GameObject with a Toggle component") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1u, refusals) << testing::PrintToString(capture.Messages());
+        item->SetActive(true);
+        dropdown->Show();
+        EXPECT_NE(nullptr, dropdown->ListObject());
+        // The item keeps the one list item the first check gave it.
+        auto* again = templateObject->GetComponentsInChildren(ZizavEngine::SystemTypeOfClass(DropdownListItem::StaticClass()), true);
+        EXPECT_TRUE(again != nullptr && again->Length() == 1);
+        dropdown->Hide();
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(nullptr, dropdown->ListObject()); }));
+}
+
 TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsTheModeAllows)
 {
     ASSERT_TRUE(Harness().Step([&] {
