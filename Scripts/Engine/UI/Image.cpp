@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/Material.h"
@@ -901,6 +902,10 @@ bool Image::RadialCut(Vector3 (&xy)[4], Vector3 (&uv)[4], float fill, bool inver
 
 void Image::RadialCutCorner(Vector3 (&xy)[4], float cos, float sin, bool invert, std::int32_t corner)
 {
+    // The fill origin's property takes any number: a corner outside the quad is refused as an
+    // index out of range, before any corner is read or moved.
+    if (corner < 0 || corner > 3)
+        plat::do2rur::RaiseIndexOutOfRange();
     const std::int32_t i0 = corner;
     const std::int32_t i1 = (corner + 1) % 4;
     const std::int32_t i2 = (corner + 2) % 4;
