@@ -167,6 +167,7 @@ void CanvasRebuildRegistry::RunStages(Queue* queue, CanvasUpdateStage first, Can
 
 void CanvasRebuildRegistry::RunRebuildPasses()
 {
+    UISystemProfilerApi::BeginSample(UISystemProfilerApi::SampleType::Layout);
     DropInvalidTargets();
     m_InLayoutPass = true;
     m_LayoutQueue->Sort(&CompareByDepth);
@@ -184,5 +185,6 @@ void CanvasRebuildRegistry::RunRebuildPasses()
         Target(m_GraphicQueue->get_Item(i))->GraphicPassComplete();
     m_GraphicQueue->Clear();
     m_InGraphicPass = false;
+    UISystemProfilerApi::EndSample(UISystemProfilerApi::SampleType::Layout);
 }
 }

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
@@ -79,6 +80,16 @@ Region* MakeRegion(const char* name)
     return r;
 }
 
+// The profiler's samples, noted in the log as "begin <kind>" and "end <kind>".
+void BeginSample(std::int32_t kind)
+{
+    Log().push_back("begin " + std::to_string(kind));
+}
+void EndSample(std::int32_t kind)
+{
+    Log().push_back("end " + std::to_string(kind));
+}
+
 DO2RUR_ASSEMBLY(RegisterRebuildTestClasses, "UIRebuildTests.dll")
 {
     a.Reg<Target>().Reg<Region>();
@@ -90,6 +101,8 @@ protected:
     void SetUp() override
     {
         RegisterRebuildTestClasses();
+        do2rur_add_internal_call("ZizavEngine.UISystemProfilerApi::BeginSample", reinterpret_cast<const void*>(&BeginSample));
+        do2rur_add_internal_call("ZizavEngine.UISystemProfilerApi::EndSample", reinterpret_cast<const void*>(&EndSample));
         Log().clear();
     }
     void TearDown() override
@@ -115,12 +128,13 @@ TEST_F(CanvasRebuildRegistryTests, EachTargetIsRebuiltOncePerStageInItsPassAndTo
     EXPECT_EQ(1, CanvasRebuildRegistry::get_instance()->GraphicQueue()->get_Count());
     CanvasRebuildRegistry::get_instance()->RunRebuildPasses();
     // All of one stage before any of the next; layout before graphics.
-    EXPECT_EQ((std::vector<std::string> {"a:0", "b:0", "a:1", "b:1", "a:2", "b:2", "a:layout done", "b:layout done", "g:3", "g:4", "g:graphic done"}), Log());
+    EXPECT_EQ((std::vector<std::string> {"begin 0", "a:0", "b:0", "a:1", "b:1", "a:2", "b:2", "a:layout done", "b:layout done", "g:3", "g:4", "g:graphic done", "end 0"}), Log());
     EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->LayoutQueue()->get_Count());
     EXPECT_EQ(0, CanvasRebuildRegistry::get_instance()->GraphicQueue()->get_Count());
     Log().clear();
     CanvasRebuildRegistry::get_instance()->RunRebuildPasses();
-    EXPECT_TRUE(Log().empty());
+    // An idle frame still opens and closes its sample.
+    EXPECT_EQ((std::vector<std::string> {"begin 0", "end 0"}), Log());
 }
 
 TEST_F(CanvasRebuildRegistryTests, ATargetQueuedDuringTheLayoutPassJoinsItsRemainingStages)
@@ -131,7 +145,7 @@ TEST_F(CanvasRebuildRegistryTests, ATargetQueuedDuringTheLayoutPassJoinsItsRemai
     a->queued = late;
     CanvasRebuildRegistry::RequestLayoutRebuild(a);
     CanvasRebuildRegistry::get_instance()->RunRebuildPasses();
-    EXPECT_EQ((std::vector<std::string> {"a:0", "a:1", "late:1", "a:2", "late:2", "a:layout done", "late:layout done"}), Log());
+    EXPECT_EQ((std::vector<std::string> {"begin 0", "a:0", "a:1", "late:1", "a:2", "late:2", "a:layout done", "late:layout done", "end 0"}), Log());
 }
 
 TEST_F(CanvasRebuildRegistryTests, DestroyedTargetsAreDroppedAndToldAndCancellingTellsEvenAnAbsentTarget)
@@ -142,7 +156,7 @@ TEST_F(CanvasRebuildRegistryTests, DestroyedTargetsAreDroppedAndToldAndCancellin
     CanvasRebuildRegistry::RequestGraphicRebuild(kept);
     gone->destroyed = true;
     CanvasRebuildRegistry::get_instance()->RunRebuildPasses();
-    EXPECT_EQ((std::vector<std::string> {"gone:layout done", "kept:3", "kept:4", "kept:graphic done"}), Log());
+    EXPECT_EQ((std::vector<std::string> {"begin 0", "gone:layout done", "kept:3", "kept:4", "kept:graphic done", "end 0"}), Log());
 
     Log().clear();
     Target* absent = MakeTarget("absent");
@@ -150,7 +164,7 @@ TEST_F(CanvasRebuildRegistryTests, DestroyedTargetsAreDroppedAndToldAndCancellin
     CanvasRebuildRegistry::RequestLayoutRebuild(kept);
     CanvasRebuildRegistry::CancelRebuild(kept);
     CanvasRebuildRegistry::get_instance()->RunRebuildPasses();
-    EXPECT_EQ((std::vector<std::string> {"absent:layout done", "absent:graphic done", "kept:layout done", "kept:graphic done"}), Log());
+    EXPECT_EQ((std::vector<std::string> {"absent:layout done", "absent:graphic done", "kept:layout done", "kept:graphic done", "begin 0", "end 0"}), Log());
 }
 
 TEST_F(CanvasRebuildRegistryTests, RemovalMovesTheLastTargetIntoTheHole)
@@ -165,7 +179,7 @@ TEST_F(CanvasRebuildRegistryTests, RemovalMovesTheLastTargetIntoTheHole)
     CanvasRebuildRegistry::CancelRebuild(targets[1]);
     Log().clear();
     CanvasRebuildRegistry::get_instance()->RunRebuildPasses();
-    EXPECT_EQ((std::vector<std::string> {"A:3", "D:3", "C:3", "A:4", "D:4", "C:4", "A:graphic done", "D:graphic done", "C:graphic done"}), Log());
+    EXPECT_EQ((std::vector<std::string> {"begin 0", "A:3", "D:3", "C:3", "A:4", "D:4", "C:4", "A:graphic done", "D:graphic done", "C:graphic done", "end 0"}), Log());
 }
 
 TEST_F(CanvasRebuildRegistryTests, ClipRegionsClipOnceAFrameBetweenThePassesAndMayDropEachOther)
@@ -187,8 +201,8 @@ TEST_F(CanvasRebuildRegistryTests, ClipRegionsClipOnceAFrameBetweenThePassesAndM
     CanvasRebuildRegistry::RequestLayoutRebuild(layout);
     CanvasRebuildRegistry::RequestGraphicRebuild(graphic);
     CanvasRebuildRegistry::get_instance()->RunRebuildPasses();
-    EXPECT_EQ((std::vector<std::string> {"layout:0", "layout:1", "layout:2", "layout:layout done", "clip first", "clip third", "graphic:3", "graphic:4",
-                  "graphic:graphic done"}),
+    EXPECT_EQ((std::vector<std::string> {"begin 0", "layout:0", "layout:1", "layout:2", "layout:layout done", "clip first", "clip third", "graphic:3", "graphic:4",
+                  "graphic:graphic done", "end 0"}),
         Log());
 }
 

@@ -61,6 +61,25 @@ bool IsChildOf(Transform* t, Transform* parent)
 {
     return Alive(t) && t->IsChildOf(parent);
 }
+
+// Whether the opened copy of the template will find its item: the item's object and those
+// between it and the template are active (the template itself waits inactive).
+bool HasActiveItem(Transform* templateRoot)
+{
+    auto* items = plat::do2rur::Ref<GameObject>(templateRoot->get_gameObject())->GetComponentsInChildren(SystemTypeOfClass(DropdownListItem::StaticClass()), true);
+    for (std::int32_t i = 0; items != nullptr && i < items->Length(); ++i)
+    {
+        Component* item = (*items)[i];
+        if (!Alive(item))
+            continue;
+        bool active = true;
+        for (Transform* t = item->get_transform(); active && Alive(t) && t != templateRoot; t = t->get_parent())
+            active = plat::do2rur::Ref<GameObject>(t->get_gameObject())->get_activeSelf();
+        if (active)
+            return true;
+    }
+    return false;
+}
 }
 
 void DropdownListItem::OnPointerEnter(EventSystems::PointerEventInfo*)
@@ -227,7 +246,8 @@ void Dropdown::ValidateTemplate()
         templateObject->SetActive(false);
         return;
     }
-    auto* item = Add<DropdownListItem>(itemToggle->get_gameObject());
+    // Checked again after a script took the item away, the item may keep the one given before.
+    auto* item = GetOrAdd<DropdownListItem>(itemToggle->get_gameObject());
     item->set_text(m_ItemText);
     item->set_image(m_ItemImage);
     item->set_toggle(itemToggle);
@@ -323,6 +343,9 @@ void Dropdown::Show()
 {
     if (!IsActive() || !IsInteractable() || Alive(m_ListObject))
         return;
+    // A script may have taken the item out of a template found valid before: checked again.
+    if (m_TemplateValid && (!Alive(m_Template) || !HasActiveItem(m_Template)))
+        m_TemplateValid = false;
     if (!m_TemplateValid)
     {
         ValidateTemplate();

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/Graphic.h"
 
+#include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -43,20 +44,10 @@ ComponentPool::ListType* BorrowComponents(GameObject* object, System::Type* type
     return components;
 }
 
-std::uint8_t Channel(float value)
-{
-    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
-}
-
 bool CanSnap(Canvas* canvas)
 {
     return ZizavEngine::Object::op_Implicit(canvas) && canvas->get_renderMode() != RenderMode::WorldSpace && canvas->get_scaleFactor() != 0.0f && canvas->get_pixelPerfect();
 }
-}
-
-Color32 ToColor32(Color c)
-{
-    return Color32 {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
 void Graphic::Ctor()
@@ -289,7 +280,7 @@ void Graphic::OnPopulateMesh(VertexHelper* vh)
 {
     const Rect r = PixelAdjustedRect();
     const float x0 = r.m_XMin, y0 = r.m_YMin, x1 = r.m_XMin + r.m_Width, y1 = r.m_YMin + r.m_Height;
-    const Color32 c = ToColor32(get_color());
+    const Color32 c = ColorMath::ToColor32(get_color());
     vh->Clear();
     vh->AddVertex(Vector3 {x0, y0, 0}, c, Vector2 {0, 0});
     vh->AddVertex(Vector3 {x0, y1, 0}, c, Vector2 {0, 1});

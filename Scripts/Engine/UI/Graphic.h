@@ -185,6 +185,4 @@ private:
     void ApplyTweenColor(Color value);
 };
 
-// Each channel clamped to [0, 1], scaled by 255 and truncated.
-Color32 ToColor32(Color c);
 }

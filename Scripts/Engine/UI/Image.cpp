@@ -1,4 +1,6 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
+#include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Transform.h"
@@ -401,7 +403,7 @@ void Image::GenerateSimple(VertexHelper* vh, bool lPreserveAspect)
     const Vector4 v = GetDrawingDimensions(lPreserveAspect);
     Sprite* sprite = get_activeSprite();
     const Vector4 uv = sprite != nullptr ? DataUtility::GetOuterUV(sprite) : Vector4 {0, 0, 0, 0};
-    const Color32 color32 = ToColor32(get_color());
+    const Color32 color32 = ColorMath::ToColor32(get_color());
     vh->Clear();
     vh->AddVertex(Vector3 {v.x, v.y, 0}, color32, Vector2 {uv.x, uv.y});
     vh->AddVertex(Vector3 {v.x, v.w, 0}, color32, Vector2 {uv.x, uv.w});
@@ -531,7 +533,7 @@ void Image::GenerateSliced(VertexHelper* vh)
     uvs[1] = Vector2 {inner.x, inner.y};
     uvs[2] = Vector2 {inner.z, inner.w};
     uvs[3] = Vector2 {outer.z, outer.w};
-    const Color32 color32 = ToColor32(get_color());
+    const Color32 color32 = ColorMath::ToColor32(get_color());
     vh->Clear();
     for (std::int32_t x = 0; x < 3; ++x)
     {
@@ -708,7 +710,7 @@ void Image::GenerateTiled(VertexHelper* vh)
     vh->Clear();
     l.tileWidth = tileWidth <= 0 ? l.xMax - l.xMin : tileWidth;
     l.tileHeight = tileHeight <= 0 ? l.yMax - l.yMin : tileHeight;
-    l.color = ToColor32(get_color());
+    l.color = ColorMath::ToColor32(get_color());
     l.p = Vector2 {rect.m_XMin, rect.m_YMin};
     const bool bordered = get_hasBorder();
 
@@ -861,7 +863,7 @@ void Image::GenerateFilled(VertexHelper* vh, bool preserveAspect)
     uv[1] = Vector3 {t.x, t.w, 0};
     uv[2] = Vector3 {t.z, t.w, 0};
     uv[3] = Vector3 {t.z, t.y, 0};
-    const Color32 color32 = ToColor32(get_color());
+    const Color32 color32 = ColorMath::ToColor32(get_color());
 
     if (m_FillAmount < 1.0f && m_FillMethod != ImageFillMethod::Horizontal && m_FillMethod != ImageFillMethod::Vertical)
     {
@@ -900,6 +902,10 @@ bool Image::RadialCut(Vector3 (&xy)[4], Vector3 (&uv)[4], float fill, bool inver
 
 void Image::RadialCutCorner(Vector3 (&xy)[4], float cos, float sin, bool invert, std::int32_t corner)
 {
+    // The fill origin's property takes any number: a corner outside the quad is refused as an
+    // index out of range, before any corner is read or moved.
+    if (corner < 0 || corner > 3)
+        plat::do2rur::RaiseIndexOutOfRange();
     const std::int32_t i0 = corner;
     const std::int32_t i1 = (corner + 1) % 4;
     const std::int32_t i2 = (corner + 2) % 4;

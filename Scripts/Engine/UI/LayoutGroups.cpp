@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/LayoutGroups.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include <algorithm>
@@ -54,16 +55,6 @@ std::int32_t ClampI(std::int32_t value, std::int32_t min, std::int32_t max)
     if (value > max)
         return max;
     return value;
-}
-
-std::int32_t CeilToInt(float f)
-{
-    return static_cast<std::int32_t>(std::ceil(f));
-}
-
-std::int32_t FloorToInt(float f)
-{
-    return static_cast<std::int32_t>(std::floor(f));
 }
 }
 
@@ -347,11 +338,11 @@ void GridLayoutGroup::CalculateHorizontalInput()
     if (m_Constraint == GridConstraint::FixedColumnCount)
         minColumns = preferredColumns = m_ConstraintCount;
     else if (m_Constraint == GridConstraint::FixedRowCount)
-        minColumns = preferredColumns = CeilToInt(static_cast<float>(n) / static_cast<float>(m_ConstraintCount) - 0.001f);
+        minColumns = preferredColumns = Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(m_ConstraintCount) - 0.001f);
     else
     {
         minColumns = 1;
-        preferredColumns = CeilToInt(std::sqrt(static_cast<float>(n)));
+        preferredColumns = Mathf::CeilToInt(std::sqrt(static_cast<float>(n)));
     }
     const float pad = static_cast<float>(plat::do2rur::Ref<RectOffset>(m_Padding)->get_horizontal());
     SetLayoutInputForAxis(pad + (m_CellSize.x + m_Spacing.x) * static_cast<float>(minColumns) - m_Spacing.x,
@@ -364,14 +355,14 @@ void GridLayoutGroup::CalculateVerticalInput()
     RectOffset* padding = plat::do2rur::Ref<RectOffset>(m_Padding).Get();
     std::int32_t minRows = 0;
     if (m_Constraint == GridConstraint::FixedColumnCount)
-        minRows = CeilToInt(static_cast<float>(n) / static_cast<float>(m_ConstraintCount) - 0.001f);
+        minRows = Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(m_ConstraintCount) - 0.001f);
     else if (m_Constraint == GridConstraint::FixedRowCount)
         minRows = m_ConstraintCount;
     else
     {
         const float width = get_rectTransform()->get_rect().m_Width;
-        const std::int32_t cellCountX = std::max(1, FloorToInt((width - static_cast<float>(padding->get_horizontal()) + m_Spacing.x + 0.001f) / (m_CellSize.x + m_Spacing.x)));
-        minRows = CeilToInt(static_cast<float>(n) / static_cast<float>(cellCountX));
+        const std::int32_t cellCountX = std::max(1, Mathf::FloorToInt((width - static_cast<float>(padding->get_horizontal()) + m_Spacing.x + 0.001f) / (m_CellSize.x + m_Spacing.x)));
+        minRows = Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellCountX));
     }
     const float minSpace = static_cast<float>(padding->get_vertical()) + (m_CellSize.y + m_Spacing.y) * static_cast<float>(minRows) - m_Spacing.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
@@ -401,38 +392,40 @@ void GridLayoutGroup::SetCellsAlongAxis(std::int32_t axis)
     if (m_Constraint == GridConstraint::FixedColumnCount)
     {
         cellCountX = m_ConstraintCount;
-        cellCountY = CeilToInt(static_cast<float>(n) / static_cast<float>(cellCountX) - 0.001f);
+        cellCountY = Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellCountX) - 0.001f);
     }
     else if (m_Constraint == GridConstraint::FixedRowCount)
     {
         cellCountY = m_ConstraintCount;
-        cellCountX = CeilToInt(static_cast<float>(n) / static_cast<float>(cellCountY) - 0.001f);
+        cellCountX = Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellCountY) - 0.001f);
     }
     else
     {
         if (m_CellSize.x + m_Spacing.x <= 0)
             cellCountX = INT_MAX;
         else
-            cellCountX = std::max(1, FloorToInt((width - static_cast<float>(padding->get_horizontal()) + m_Spacing.x + 0.001f) / (m_CellSize.x + m_Spacing.x)));
+            cellCountX = std::max(1, Mathf::FloorToInt((width - static_cast<float>(padding->get_horizontal()) + m_Spacing.x + 0.001f) / (m_CellSize.x + m_Spacing.x)));
         if (m_CellSize.y + m_Spacing.y <= 0)
             cellCountY = INT_MAX;
         else
-            cellCountY = std::max(1, FloorToInt((height - static_cast<float>(padding->get_vertical()) + m_Spacing.y + 0.001f) / (m_CellSize.y + m_Spacing.y)));
+            cellCountY = std::max(1, Mathf::FloorToInt((height - static_cast<float>(padding->get_vertical()) + m_Spacing.y + 0.001f) / (m_CellSize.y + m_Spacing.y)));
     }
     const std::int32_t cornerX = static_cast<std::int32_t>(m_StartCorner) % 2;
     const std::int32_t cornerY = static_cast<std::int32_t>(m_StartCorner) / 2;
+    // A fixed count far above the number of children rounds the other axis's count down to none:
+    // the cells still fill one line, and the position arithmetic below never divides by zero.
     std::int32_t cellsPerMainAxis = 0, actualCellCountX = 0, actualCellCountY = 0;
     if (m_StartAxis == GridAxis::Horizontal)
     {
-        cellsPerMainAxis = cellCountX;
+        cellsPerMainAxis = std::max(1, cellCountX);
         actualCellCountX = ClampI(cellCountX, 1, n);
-        actualCellCountY = ClampI(cellCountY, 1, CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
+        actualCellCountY = ClampI(cellCountY, 1, Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
     else
     {
-        cellsPerMainAxis = cellCountY;
+        cellsPerMainAxis = std::max(1, cellCountY);
         actualCellCountY = ClampI(cellCountY, 1, n);
-        actualCellCountX = ClampI(cellCountX, 1, CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
+        actualCellCountX = ClampI(cellCountX, 1, Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
     const Vector2 requiredSpace {static_cast<float>(actualCellCountX - 1) * m_Spacing.x + static_cast<float>(actualCellCountX) * m_CellSize.x,
         static_cast<float>(actualCellCountY - 1) * m_Spacing.y + static_cast<float>(actualCellCountY) * m_CellSize.y};

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/MeshEffects.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/Graphic.h"
@@ -90,7 +91,7 @@ void Shadow::ModifyMesh(VertexHelper* vh)
         return;
     ScratchList<UIVertex>* output = ListPool<UIVertex>::Get();
     vh->GetTriangleStream(output);
-    AppendShadowCopies(output, ToColor32(get_effectColor()), 0, output->Count(), get_effectDistance().x, get_effectDistance().y);
+    AppendShadowCopies(output, ColorMath::ToColor32(get_effectColor()), 0, output->Count(), get_effectDistance().x, get_effectDistance().y);
     vh->Clear();
     vh->AddTriangleStream(output);
     ListPool<UIVertex>::Release(output);
@@ -106,7 +107,7 @@ void Outline::ModifyMesh(VertexHelper* vh)
     EnsureCapacity(verts, 5 * n);
     const Vector2 d = get_effectDistance();
     const float offsets[4][2] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
-    const Color32 color = ToColor32(get_effectColor());
+    const Color32 color = ColorMath::ToColor32(get_effectColor());
     for (std::int32_t k = 0; k < 4; ++k)
         AppendShadowCopies(verts, color, k * n, (k + 1) * n, offsets[k][0], offsets[k][1]);
     vh->Clear();

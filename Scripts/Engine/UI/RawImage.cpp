@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/RawImage.h"
 
+#include "Scripts/Engine/ColorMath.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -70,7 +71,7 @@ void RawImage::OnPopulateMesh(VertexHelper* vh)
     const float sy = static_cast<float>(t->get_height()) * texel.y;
     const float uMin = m_UvRect.m_XMin * sx, uMax = (m_UvRect.m_XMin + m_UvRect.m_Width) * sx;
     const float vMin = m_UvRect.m_YMin * sy, vMax = (m_UvRect.m_YMin + m_UvRect.m_Height) * sy;
-    const Color32 c = ToColor32(get_color());
+    const Color32 c = ColorMath::ToColor32(get_color());
     vh->AddVertex(Vector3 {x0, y0, 0}, c, Vector2 {uMin, vMin});
     vh->AddVertex(Vector3 {x0, y1, 0}, c, Vector2 {uMin, vMax});
     vh->AddVertex(Vector3 {x1, y1, 0}, c, Vector2 {uMax, vMax});

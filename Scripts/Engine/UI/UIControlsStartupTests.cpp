@@ -379,6 +379,54 @@ TEST_F(UIControlsStartup, AGridFillsFixedColumnsFromItsStartCorner)
     }));
 }
 
+// Far more fixed columns (rows) than cells leave fewer than one row (column) after rounding: the
+// cells fill a single line in their order instead of the layout failing. A count of none, which
+// only stored data can hold, asks for endless rows (columns) of which the cells use their own.
+TEST_F(UIControlsStartup, AGridWithMoreFixedLinesThanCellsLaysThemInOneLine)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* grid = ScriptComponent<GridLayoutGroup>(Object(C::kGrid));
+        ASSERT_NE(nullptr, grid);
+        RectTransform* rect = grid->get_rectTransform();
+        const struct
+        {
+            GridConstraint constraint;
+            std::int32_t count;
+            GridAxis axis;
+            GridCorner corner;
+            int cell;
+            Placed want;
+        } cases[] = {
+            {GridConstraint::FixedColumnCount, 8000, GridAxis::Vertical, GridCorner::UpperLeft, 0, {0, 0, 100, 50}},
+            {GridConstraint::FixedColumnCount, 8000, GridAxis::Vertical, GridCorner::UpperLeft, 4, {440, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, 8000, GridAxis::Horizontal, GridCorner::UpperLeft, 0, {0, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, 8000, GridAxis::Horizontal, GridCorner::UpperLeft, 6, {0, 330, 100, 50}},
+            // One column of seven rows, filled from the bottom.
+            {GridConstraint::FixedColumnCount, 0, GridAxis::Horizontal, GridCorner::LowerLeft, 0, {0, 330, 100, 50}},
+            {GridConstraint::FixedColumnCount, 0, GridAxis::Horizontal, GridCorner::LowerLeft, 6, {0, 0, 100, 50}},
+            // One row of seven columns, filled from the right.
+            {GridConstraint::FixedRowCount, 0, GridAxis::Vertical, GridCorner::UpperRight, 0, {660, 0, 100, 50}},
+            {GridConstraint::FixedRowCount, 0, GridAxis::Vertical, GridCorner::UpperRight, 6, {0, 0, 100, 50}},
+        };
+        for (const auto& c : cases)
+        {
+            grid->set_constraint(c.constraint);
+            grid->m_ConstraintCount = c.count;
+            grid->set_startAxis(c.axis);
+            grid->set_startCorner(c.corner);
+            LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+            const Placed got = PlacedIn(Cell(C::kGridCell, c.cell));
+            EXPECT_PRED2(Near, c.want, got) << int(c.constraint) << " of " << c.count << " " << int(c.axis) << " " << int(c.corner) << " cell " << c.cell << ": "
+                                            << Describe(got);
+        }
+        grid->set_constraint(GridConstraint::FixedColumnCount);
+        grid->set_constraintCount(C::kGridColumns);
+        grid->set_startAxis(GridAxis::Horizontal);
+        grid->set_startCorner(GridCorner::UpperLeft);
+        LayoutRebuildPass::ForceRebuildLayoutImmediate(rect);
+    }));
+}
+
 TEST_F(UIControlsStartup, AnAspectFitterKeepsItsRatioAndAContentFitterTakesItsTextsWidth)
 {
     AspectRatioFitter* fitter = nullptr;
@@ -1457,6 +1505,50 @@ TEST_F(UIControlsStartup, ADropdownClosingRefusesANewOpeningUntilItsListIsGone)
         dropdown->Show();
         EXPECT_NE(nullptr, dropdown->ListObject());
         EXPECT_TRUE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+        dropdown->Hide();
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] { EXPECT_EQ(nullptr, dropdown->ListObject()); }));
+}
+
+// A script may take the item out of a template already found valid: the next opening checks the
+// template again, refuses it with the template error, and opens once the item is back.
+TEST_F(UIControlsStartup, ADropdownWhoseTemplateLostItsItemChecksItAgainInsteadOfOpening)
+{
+    Dropdown* dropdown = nullptr;
+    ZizavEngine::GameObject* item = nullptr;
+    ZizavEngine::GameObject* templateObject = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_NE(nullptr, dropdown);
+        // Found valid by a first opening.
+        dropdown->Show();
+        ASSERT_NE(nullptr, dropdown->ListObject());
+        dropdown->Hide();
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        ASSERT_EQ(nullptr, dropdown->ListObject());
+        templateObject = dropdown->get_template()->get_gameObject();
+        auto* items = templateObject->GetComponentsInChildren(ZizavEngine::SystemTypeOfClass(DropdownListItem::StaticClass()), true);
+        ASSERT_TRUE(items != nullptr && items->Length() == 1);
+        item = (*items)[0]->get_gameObject();
+        item->SetActive(false);
+        ScopedLogCapture capture;
+        dropdown->Show();
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        EXPECT_FALSE(ZizavEngine::Object::op_Implicit(dropdown->Blocker()));
+        EXPECT_FALSE(templateObject->get_activeSelf());
+        std::size_t refusals = 0;
+        for (const std::string& message : capture.Messages())
+            refusals += message.find("must have a child GameObject with a Toggle component") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1u, refusals) << testing::PrintToString(capture.Messages());
+        item->SetActive(true);
+        dropdown->Show();
+        EXPECT_NE(nullptr, dropdown->ListObject());
+        // The item keeps the one list item the first check gave it.
+        auto* again = templateObject->GetComponentsInChildren(ZizavEngine::SystemTypeOfClass(DropdownListItem::StaticClass()), true);
+        EXPECT_TRUE(again != nullptr && again->Length() == 1);
         dropdown->Hide();
     }));
     ASSERT_TRUE(Harness().Frames(15));

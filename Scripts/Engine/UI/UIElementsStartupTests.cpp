@@ -7,6 +7,7 @@
 #include "Content/Manifest/UIElements.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Modules/UI/Canvas.h"
 #include "Runtime/2D/Sprite.h"
@@ -316,6 +317,43 @@ TEST_F(UIElementsStartup, FilledAndSlicedImagesFollowTheirSettings)
         EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-50, -50}, {-50, 50}, {50, 50}, {50, -50}}), Positions(bar));
         bar.set_drawMode(ImageDrawMode::Simple);
         frame.set_fillCenter(false);
+        dial.set_fillMethod(ImageFillMethod::Radial360);
+        dial.set_fillAmount(U::kFilledAmount);
+    }));
+}
+
+// The fill origin's property takes any number, but a radial fill turns about one of four corners:
+// an origin that names no corner is refused with the runtime's index error when the mesh is
+// built, as an array index out of range is, and the dial still fills from a corner afterwards.
+TEST_F(UIElementsStartup, ARadialFillAboutNoCornerIsRefusedAsAnIndexOutOfRange)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Image& dial = *ImageOf(U::kFilled);
+        const struct
+        {
+            ImageFillMethod method;
+            std::int32_t origin;
+            float amount;
+        } cases[] = {
+            {ImageFillMethod::Radial90, 4, 0.5f},
+            {ImageFillMethod::Radial90, -1, 0.5f},
+            {ImageFillMethod::Radial90, 2147483647, 0.5f},
+            // The halves turn about the corner three after the origin: -4 and -6 name none.
+            {ImageFillMethod::Radial180, -4, 0.25f},
+            {ImageFillMethod::Radial180, -6, 0.25f},
+        };
+        for (const auto& c : cases)
+        {
+            dial.set_fillMethod(c.method);
+            dial.set_fillOrigin(c.origin);
+            dial.set_fillClockwise(true);
+            dial.set_fillAmount(c.amount);
+            EXPECT_THROW(Positions(dial), plat::do2rur::ManagedException) << int(c.method) << " origin " << c.origin;
+        }
+        dial.set_fillMethod(ImageFillMethod::Radial90);
+        dial.set_fillOrigin(0);
+        dial.set_fillAmount(0.5f);
+        EXPECT_PRED2(SameCorners, (std::vector<Corner> {{-50, -50}, {-50, 50}, {50, 50}, {50, 50}}), Positions(dial)) << Describe(Positions(dial));
         dial.set_fillMethod(ImageFillMethod::Radial360);
         dial.set_fillAmount(U::kFilledAmount);
     }));
