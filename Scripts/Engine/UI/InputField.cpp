@@ -773,7 +773,7 @@ void InputField::OnUpdateSelected(BaseEventInfo* eventInfo)
             }
             consumed = true;
         }
-        else if ((raw == 13 || raw == 14) && pending->get_commandName()->ToUtf8() == kSelectAllCommand)
+        else if (const std::int32_t type = pending->get_type(); (type == 13 || type == 14) && pending->get_commandName()->ToUtf8() == kSelectAllCommand)
         {
             SelectAllText();
             consumed = true;
