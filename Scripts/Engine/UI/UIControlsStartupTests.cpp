@@ -35,6 +35,7 @@
 #include "Scripts/Engine/UI/Dropdown.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/Mask.h"
 #include "Scripts/Engine/UI/ScrollRect.h"
 #include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UI/Slider.h"
@@ -775,6 +776,28 @@ TEST_F(UIControlsStartup, FieldsStoredUnderTheirFormerNamesLoadIntoTheControl)
         ASSERT_NE(nullptr, readLabel);
         EXPECT_EQ(C::kFittedFontSize, readLabel->m_FontSettings->m_FontSize);
         DestroySingleObject(labelCopy);
+
+        // A mask's hidden graphic as older data named it.
+        auto* maskHost = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OldMask"));
+        maskHost->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass()));
+        auto* mask = static_cast<Mask*>(maskHost->AddComponent(ZizavEngine::SystemTypeOfClass(Mask::StaticClass())));
+        ASSERT_NE(nullptr, mask);
+        mask->m_DrawMaskGraphic = false;
+        auto* storedMask = static_cast<NuboBehaviour*>(mask->GetCachedPtr());
+        TypeTree maskTree(kMemTempAlloc);
+        BuildTypeTreeOfObject(*storedMask, maskTree, 0);
+        dynamic_array<uint8_t> maskBytes(kMemTempAlloc);
+        WriteObjectToBytes(*storedMask, maskBytes, 0);
+        tree = maskTree;
+        rename(0, "m_DrawMaskGraphic", "m_ShowGraphic");
+        // Read back over the same component, its field first put back to the default.
+        mask->m_DrawMaskGraphic = true;
+        MemoryCacheReader maskReader(maskBytes);
+        CheckedReadTransfer maskTransfer(tree, maskReader, 0, maskBytes.size(), 0);
+        storedMask->TransferSafeRead(maskTransfer);
+        maskTransfer.Finish();
+        EXPECT_FALSE(mask->m_DrawMaskGraphic);
+        ZizavEngine::Object::DestroyImmediate(maskHost);
     }));
 }
 
@@ -1518,6 +1541,15 @@ TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsThe
         withTarget.set_selectOnLeft(gone);
         ZizavEngine::Object::DestroyImmediate(spare);
         EXPECT_TRUE(withTarget.Equals(Navigation::Default()));
+        // A move towards an explicit target that was destroyed leaves the selection where it is.
+        Navigation toGone = Navigation::Default();
+        toGone.set_mode(NavigationMode::Explicit);
+        toGone.set_selectOnRight(gone);
+        a->set_navigation(toGone);
+        a->Select();
+        a->OnMove(Move(ZizavEngine::EventSystems::MoveDirection::Right));
+        EXPECT_EQ(a->get_gameObject(), system->get_currentSelection());
+        a->set_navigation(automatic);
         // The edge point of a 100 x 50 rect towards (2, 1): the larger component made 1.
         auto* edge = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EdgeRect"));
         auto* rect = static_cast<RectTransform*>(edge->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
