@@ -1156,6 +1156,12 @@ TEST_F(UIControlsStartup, AScrollRectDragsScrollsClampsSpringsBackAndCoasts)
     ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x, y - 65, 2));
     ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(-ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), content->get_anchoredPosition().y, 1e-3f); }));
     EXPECT_NEAR(20.465116f, ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), 1e-4f);
+    // A frame that took no time while dragging leaves the velocity a number.
+    ASSERT_TRUE(Harness().Frames(1, 0.0));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, ZizavEngine::Time::get_unscaledDeltaTime());
+        EXPECT_TRUE(std::isfinite(scroll->get_velocity().x) && std::isfinite(scroll->get_velocity().y));
+    }));
     // Released, it springs back towards the top, nearer every frame, and has all but arrived
     // within a second.
     ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y - 65, 1));
