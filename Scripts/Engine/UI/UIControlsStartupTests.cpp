@@ -1119,6 +1119,47 @@ TEST_F(UIControlsStartup, AScrollbarPagesTowardAHeldPointerFollowsADragAndStepsW
     }));
 }
 
+TEST_F(UIControlsStartup, AScrollbarOrSliderWhoseHandleWasDestroyedStillTakesAndReportsItsValue)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto rectOn = [](ZizavEngine::GameObject* object) {
+            return static_cast<RectTransform*>(object->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        };
+        const auto child = [&](const char* name, ZizavEngine::Transform* parent) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            RectTransform* rect = rectOn(object);
+            rect->SetParent(parent, false);
+            return rect;
+        };
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareBars"));
+        rectOn(host);
+        auto* scrollbar = static_cast<Scrollbar*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(Scrollbar::StaticClass())));
+        auto* sliderHost = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareSlider"));
+        rectOn(sliderHost)->SetParent(host->get_transform(), false);
+        auto* slider = static_cast<Slider*>(sliderHost->AddComponent(ZizavEngine::SystemTypeOfClass(Slider::StaticClass())));
+        ASSERT_TRUE(scrollbar != nullptr && slider != nullptr);
+        RectTransform* barHandle = child("BarHandle", child("BarTrack", host->get_transform()));
+        scrollbar->set_handle(barHandle);
+        RectTransform* fill = child("Fill", child("FillArea", sliderHost->get_transform()));
+        RectTransform* knob = child("Knob", child("KnobArea", sliderHost->get_transform()));
+        slider->set_fillRect(fill);
+        slider->set_handleRect(knob);
+        ZizavEngine::Object::DestroyImmediate(barHandle->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(fill->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(knob->get_gameObject());
+        s_Values.clear();
+        scrollbar->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+        slider->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+        scrollbar->set_value(0.5f);
+        slider->set_value(0.25f);
+        scrollbar->set_size(0.5f);
+        EXPECT_EQ(0.5f, scrollbar->get_value());
+        EXPECT_EQ(0.25f, slider->get_value());
+        EXPECT_EQ((std::vector<float> {0.5f, 0.25f}), s_Values);
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollRectDragsScrollsClampsSpringsBackAndCoasts)
 {
     ScrollRect* scroll = nullptr;
