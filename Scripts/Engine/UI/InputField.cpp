@@ -614,6 +614,9 @@ void InputField::LateUpdate()
     {
         if (!m_ReadOnly)
             set_text(m_ScreenKeyboard->get_text());
+        // A value-changed listener may have switched the field off, which ended the editing.
+        if (m_ScreenKeyboard == nullptr)
+            return;
         if (m_ScreenKeyboard->get_wasCanceled())
             m_EditCanceled = true;
         OnDeselect(nullptr);
@@ -662,6 +665,8 @@ void InputField::LateUpdate()
     }
     else if (TouchScreenKeyboard::get_canGetSelection())
         SyncSelectionFromKeyboard();
+    if (m_ScreenKeyboard == nullptr)
+        return;
     if (m_ScreenKeyboard->get_done())
     {
         if (m_ScreenKeyboard->get_wasCanceled())

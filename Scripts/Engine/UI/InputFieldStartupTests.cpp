@@ -576,6 +576,57 @@ TEST_F(InputFieldStartup, TheOnScreenKeyboardEditsTheFieldAndEndsWithDoneOrCance
     EXPECT_EQ("Cart two", Value());
 }
 
+namespace
+{
+// The field the listener below switches off.
+InputField* s_SwitchedField = nullptr;
+void SwitchFieldOff(System::String*)
+{
+    s_SwitchedField->get_gameObject()->SetActive(false);
+}
+}
+
+TEST_F(InputFieldStartup, AListenerThatSwitchesTheFieldOffWhileTheKeyboardTypesEndsTheEditing)
+{
+    InputField::screenKeyboardSupported = nullptr;
+    using Switch = ZizavEngine::Events::ZizavAction<System::String*>;
+    ASSERT_TRUE(Step([&] {
+        s_Field->EndEditing();
+        s_Field->set_text(System::String::New("Cart"));
+        s_Field->ActivateEditing();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    ASSERT_TRUE(Step([&] {
+        s_SwitchedField = s_Field;
+        s_Field->get_onValueChanged()->AddListener(Switch::Bind<&SwitchFieldOff>());
+    }));
+    // The keyboard's text reaches the field, whose report switches it off mid-frame.
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u"s"));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([&] {
+        EXPECT_FALSE(s_Field->get_isFocused());
+        EXPECT_FALSE(s_Field->get_gameObject()->get_activeSelf());
+        s_Field->get_gameObject()->SetActive(true);
+        s_Field->ActivateEditing();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    // Typed and done in one frame: the done keyboard's text is assigned, and its report
+    // switches the field off.
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u"t"));
+    ASSERT_TRUE(plat::ui::SystemKeyboard::PressBarButton(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([&] {
+        EXPECT_FALSE(s_Field->get_isFocused());
+        EXPECT_FALSE(s_Field->get_gameObject()->get_activeSelf());
+        s_Field->get_onValueChanged()->RemoveListener(Switch::Bind<&SwitchFieldOff>());
+        s_Field->get_gameObject()->SetActive(true);
+        s_Field->set_text(System::String::New("Cart"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(InputFieldStartup, AFingerOnTheFieldFocusesItThroughTheEventSystem)
 {
     // The editing the set-up began takes the focus on the next frame: it is let happen and then
