@@ -1624,7 +1624,8 @@ void InputField::FillCaretMesh(Mesh* mesh)
     VertexHelper* builder = plat::do2rur::New<VertexHelper>();
     try
     {
-        if (m_Editing)
+        // A text view destroyed while editing leaves nothing to measure the caret by.
+        if (m_Editing && FieldAlive(m_TextView))
         {
             const Vector2 offset = m_TextView->PixelAdjustPoint(Vector2 {0.0f, 0.0f});
             if (!get_hasSelection())

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Modules/GUIEventManager.h"
@@ -625,6 +626,36 @@ TEST_F(InputFieldStartup, AListenerThatSwitchesTheFieldOffWhileTheKeyboardTypesE
         s_Field->set_text(System::String::New("Cart"));
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(InputFieldStartup, AFieldWhoseTextViewWasDestroyedWhileEditingDrawsNoCaretAndRaisesNothing)
+{
+    ZizavEngine::UI::Text* own = nullptr;
+    ZizavEngine::UI::Text* spare = nullptr;
+    ASSERT_TRUE(Step([&] {
+        own = s_Field->get_textView();
+        GameObject& label = MakeElement("SpareFieldText", *static_cast<::Transform*>(s_Field->get_transform()->GetCachedPtr()), 0, 0, kSize[0], kSize[1]);
+        spare = AddScriptComponent<ZizavEngine::UI::Text>(label);
+        spare->UseDefaultFont();
+        s_Field->set_textView(spare);
+        s_Field->set_text(System::String::New("Cart"));
+        s_Field->MoveToEnd(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    {
+        ScopedLogCapture logs;
+        ASSERT_TRUE(Step([&] {
+            ZizavEngine::Object::DestroyImmediate(spare->get_gameObject());
+            // As the blink's next phase asks.
+            s_Field->MarkCaretDirty();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        for (const CapturedLog& log : logs.Logs())
+            ADD_FAILURE() << log.message;
+    }
+    ASSERT_TRUE(Step([&] { EXPECT_EQ(0, s_Field->get_caretMesh()->get_vertexCount()); }));
+    ASSERT_TRUE(Step([&] { s_Field->set_textView(own); }));
 }
 
 TEST_F(InputFieldStartup, AFingerOnTheFieldFocusesItThroughTheEventSystem)
