@@ -49,6 +49,7 @@ void RegisterUIFieldRenames()
         RegisterRenamedField(graphic, "m_Mat", "m_Material");
     RegisterRenamedField("Image", "m_Frame", "m_Sprite");
     RegisterRenamedField("RawImage", "m_Tex", "m_SourceTexture");
+    RegisterRenamedField("Mask", "m_ShowGraphic", "m_DrawMaskGraphic");
     static const Rename kFontSettings[] = {
         {"font", "m_Font"}, {"fontSize", "m_FontSize"}, {"fontStyle", "m_FontStyle"}, {"alignment", "m_Alignment"}, {"richText", "m_RichText"}};
     RegisterAll("TextFontSettings", kFontSettings);

@@ -614,6 +614,9 @@ void InputField::LateUpdate()
     {
         if (!m_ReadOnly)
             set_text(m_ScreenKeyboard->get_text());
+        // A value-changed listener may have switched the field off, which ended the editing.
+        if (m_ScreenKeyboard == nullptr)
+            return;
         if (m_ScreenKeyboard->get_wasCanceled())
             m_EditCanceled = true;
         OnDeselect(nullptr);
@@ -662,6 +665,8 @@ void InputField::LateUpdate()
     }
     else if (TouchScreenKeyboard::get_canGetSelection())
         SyncSelectionFromKeyboard();
+    if (m_ScreenKeyboard == nullptr)
+        return;
     if (m_ScreenKeyboard->get_done())
     {
         if (m_ScreenKeyboard->get_wasCanceled())
@@ -773,7 +778,7 @@ void InputField::OnUpdateSelected(BaseEventInfo* eventInfo)
             }
             consumed = true;
         }
-        else if ((raw == 13 || raw == 14) && pending->get_commandName()->ToUtf8() == kSelectAllCommand)
+        else if (const std::int32_t type = pending->get_type(); (type == 13 || type == 14) && pending->get_commandName()->ToUtf8() == kSelectAllCommand)
         {
             SelectAllText();
             consumed = true;
@@ -1619,7 +1624,8 @@ void InputField::FillCaretMesh(Mesh* mesh)
     VertexHelper* builder = plat::do2rur::New<VertexHelper>();
     try
     {
-        if (m_Editing)
+        // A text view destroyed while editing leaves nothing to measure the caret by.
+        if (m_Editing && FieldAlive(m_TextView))
         {
             const Vector2 offset = m_TextView->PixelAdjustPoint(Vector2 {0.0f, 0.0f});
             if (!get_hasSelection())

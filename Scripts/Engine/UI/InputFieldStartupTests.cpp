@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Modules/GUIEventManager.h"
@@ -574,6 +575,87 @@ TEST_F(InputFieldStartup, TheOnScreenKeyboardEditsTheFieldAndEndsWithDoneOrCance
     EXPECT_FALSE(s_Field->get_isFocused());
     EXPECT_TRUE(s_Field->get_wasCanceled());
     EXPECT_EQ("Cart two", Value());
+}
+
+namespace
+{
+// The field the listener below switches off.
+InputField* s_SwitchedField = nullptr;
+void SwitchFieldOff(System::String*)
+{
+    s_SwitchedField->get_gameObject()->SetActive(false);
+}
+}
+
+TEST_F(InputFieldStartup, AListenerThatSwitchesTheFieldOffWhileTheKeyboardTypesEndsTheEditing)
+{
+    InputField::screenKeyboardSupported = nullptr;
+    using Switch = ZizavEngine::Events::ZizavAction<System::String*>;
+    ASSERT_TRUE(Step([&] {
+        s_Field->EndEditing();
+        s_Field->set_text(System::String::New("Cart"));
+        s_Field->ActivateEditing();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    ASSERT_TRUE(Step([&] {
+        s_SwitchedField = s_Field;
+        s_Field->get_onValueChanged()->AddListener(Switch::Bind<&SwitchFieldOff>());
+    }));
+    // The keyboard's text reaches the field, whose report switches it off mid-frame.
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u"s"));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([&] {
+        EXPECT_FALSE(s_Field->get_isFocused());
+        EXPECT_FALSE(s_Field->get_gameObject()->get_activeSelf());
+        s_Field->get_gameObject()->SetActive(true);
+        s_Field->ActivateEditing();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(3));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    // Typed and done in one frame: the done keyboard's text is assigned, and its report
+    // switches the field off.
+    ASSERT_TRUE(plat::ui::SystemKeyboard::Type(u"t"));
+    ASSERT_TRUE(plat::ui::SystemKeyboard::PressBarButton(0));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(Step([&] {
+        EXPECT_FALSE(s_Field->get_isFocused());
+        EXPECT_FALSE(s_Field->get_gameObject()->get_activeSelf());
+        s_Field->get_onValueChanged()->RemoveListener(Switch::Bind<&SwitchFieldOff>());
+        s_Field->get_gameObject()->SetActive(true);
+        s_Field->set_text(System::String::New("Cart"));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
+TEST_F(InputFieldStartup, AFieldWhoseTextViewWasDestroyedWhileEditingDrawsNoCaretAndRaisesNothing)
+{
+    ZizavEngine::UI::Text* own = nullptr;
+    ZizavEngine::UI::Text* spare = nullptr;
+    ASSERT_TRUE(Step([&] {
+        own = s_Field->get_textView();
+        GameObject& label = MakeElement("SpareFieldText", *static_cast<::Transform*>(s_Field->get_transform()->GetCachedPtr()), 0, 0, kSize[0], kSize[1]);
+        spare = AddScriptComponent<ZizavEngine::UI::Text>(label);
+        spare->UseDefaultFont();
+        s_Field->set_textView(spare);
+        s_Field->set_text(System::String::New("Cart"));
+        s_Field->MoveToEnd(false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Field->get_isFocused());
+    {
+        ScopedLogCapture logs;
+        ASSERT_TRUE(Step([&] {
+            ZizavEngine::Object::DestroyImmediate(spare->get_gameObject());
+            // As the blink's next phase asks.
+            s_Field->MarkCaretDirty();
+        }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        for (const CapturedLog& log : logs.Logs())
+            ADD_FAILURE() << log.message;
+    }
+    ASSERT_TRUE(Step([&] { EXPECT_EQ(0, s_Field->get_caretMesh()->get_vertexCount()); }));
+    ASSERT_TRUE(Step([&] { s_Field->set_textView(own); }));
 }
 
 TEST_F(InputFieldStartup, AFingerOnTheFieldFocusesItThroughTheEventSystem)

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
+#include "Scripts/Engine/UIModule.h"
 
 namespace ZizavEngine::UI
 {
@@ -63,7 +64,7 @@ RectTransform* RectMask2D::get_rectTransform()
     return m_CachedRectTransform;
 }
 
-Canvas* RectMask2D::OuterCanvas()
+Canvas* RectMask2D::get_outerCanvas()
 {
     if (!ZizavEngine::Object::op_Implicit(m_CachedCanvas))
     {
@@ -75,7 +76,7 @@ Canvas* RectMask2D::OuterCanvas()
 
 Rect RectMask2D::get_canvasRect()
 {
-    return m_CornerClipper->GetCanvasRect(get_rectTransform(), OuterCanvas());
+    return m_CornerClipper->GetCanvasRect(get_rectTransform(), get_outerCanvas());
 }
 
 void RectMask2D::AddClipTarget(IClipTarget* target)
@@ -107,7 +108,7 @@ bool RectMask2D::IsRaycastAllowed(Vector2 sp, Camera* eventCamera)
 Rect RectMask2D::RectInRootCanvas()
 {
     plat::do2rur::Ref<RectTransform>(get_rectTransform())->GetWorldCorners(m_RootCorners);
-    if (Canvas* outer = OuterCanvas(); outer != nullptr)
+    if (Canvas* outer = get_outerCanvas(); outer != nullptr)
     {
         Transform* root = plat::do2rur::Ref<Canvas>(outer->get_rootCanvas())->get_transform();
         for (std::int32_t i = 0; i < 4; ++i)
@@ -118,7 +119,7 @@ Rect RectMask2D::RectInRootCanvas()
 
 void RectMask2D::ApplyClipping()
 {
-    Canvas* outer = OuterCanvas();
+    Canvas* outer = get_outerCanvas();
     if (outer == nullptr)
         return;
     if (m_RecomputeClipRegions)
@@ -133,12 +134,16 @@ void RectMask2D::ApplyClipping()
     const bool clipRectChanged = clipRect.m_XMin != m_LastClipRect.m_XMin || clipRect.m_YMin != m_LastClipRect.m_YMin || clipRect.m_Width != m_LastClipRect.m_Width ||
                                  clipRect.m_Height != m_LastClipRect.m_Height;
     const bool forceClip = m_ForceClip;
-    // Culls every target each run: whether a renderer moved is not asked of the engine.
     for (std::int32_t i = 0; i < m_ClipTargets->get_Count(); ++i)
     {
-        auto* target = dynamic_cast<IClipTarget*>(m_ClipTargets->get_Item(i));
+        System::Object* entry = m_ClipTargets->get_Item(i);
+        auto* target = dynamic_cast<IClipTarget*>(entry);
         if (clipRectChanged || forceClip)
             target->ApplyClipRect(clipRect, validRect);
+        // A graphic that stayed put under an unchanged rectangle keeps its cull state.
+        if (auto* graphic = dynamic_cast<ClippableGraphic*>(entry);
+            graphic != nullptr && !clipRectChanged && !plat::do2rur::Ref<CanvasRenderer>(graphic->get_canvasRenderer())->get_hasMoved())
+            continue;
         if (maskIsCulled)
             target->CullByClipRect(Rect {0, 0, 0, 0}, false);
         else

@@ -60,7 +60,7 @@ public:
     DO2RUR_END
 
 private:
-    Canvas* OuterCanvas();
+    Canvas* get_outerCanvas();
     Rect RectInRootCanvas();
 };
 

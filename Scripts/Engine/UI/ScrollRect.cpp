@@ -436,7 +436,8 @@ void ScrollRect::LateUpdate()
         }
         SetContentAnchoredPosition(position);
     }
-    if (m_Dragging && m_Inertia)
+    // A frame that took no time gives no speed; dividing by it would leave the content at NaN.
+    if (m_Dragging && m_Inertia && deltaTime > 0)
     {
         const Vector2 anchored = m_Content->get_anchoredPosition();
         const Vector2 newVelocity {(anchored.x - m_PrevPosition.x) / deltaTime, (anchored.y - m_PrevPosition.y) / deltaTime};

@@ -80,7 +80,8 @@ void Scrollbar::RefreshTrackRect()
 void Scrollbar::PlaceHandle()
 {
     m_DrivenTracker.Clear();
-    if (!Alive(m_TrackRect))
+    // A handle destroyed by a script leaves nothing to place; the value still holds.
+    if (!Alive(m_TrackRect) || !Alive(m_Handle))
         return;
     m_DrivenTracker.Add(this, m_Handle, kDrivenAnchors);
     Vector2 anchorMin {0, 0};
@@ -113,7 +114,7 @@ void Scrollbar::OnBeginDrag(EventSystems::PointerEventInfo* eventInfo)
         return;
     m_GrabOffset = Vector2 {0, 0};
     Vector2 localMousePos {};
-    if (RectTransformUtility::RectangleContainsScreenPoint(m_Handle, eventInfo->position, eventInfo->get_hoverCamera()) &&
+    if (Alive(m_Handle) && RectTransformUtility::RectangleContainsScreenPoint(m_Handle, eventInfo->position, eventInfo->get_hoverCamera()) &&
         RectTransformUtility::ScreenPointToLocalPointInRectangle(m_Handle, eventInfo->position, eventInfo->get_pressCamera(), &localMousePos))
     {
         const Rect r = m_Handle->get_rect();
@@ -129,7 +130,7 @@ void Scrollbar::OnDrag(EventSystems::PointerEventInfo* eventInfo)
 
 void Scrollbar::DragTo(EventSystems::PointerEventInfo* eventInfo)
 {
-    if (eventInfo->button != EventSystems::PointerButton::Left || !Alive(m_TrackRect))
+    if (eventInfo->button != EventSystems::PointerButton::Left || !Alive(m_TrackRect) || !Alive(m_Handle))
         return;
     Vector2 localCursor {};
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(m_TrackRect, eventInfo->position, eventInfo->get_pressCamera(), &localCursor))
@@ -177,7 +178,7 @@ plat::do2rur::Iterator Scrollbar::RepeatPageStep(EventSystems::PointerEventInfo*
     while (m_PressedNotDragging)
     {
         Vector2 localMousePos {};
-        if (!RectTransformUtility::RectangleContainsScreenPoint(m_Handle, eventInfo->position, eventInfo->get_hoverCamera()) &&
+        if (Alive(m_Handle) && !RectTransformUtility::RectangleContainsScreenPoint(m_Handle, eventInfo->position, eventInfo->get_hoverCamera()) &&
             RectTransformUtility::ScreenPointToLocalPointInRectangle(m_Handle, eventInfo->position, eventInfo->get_pressCamera(), &localMousePos))
         {
             const float axisCoordinate = get_axis() == ScrollbarAxis::Horizontal ? localMousePos.x : localMousePos.y;

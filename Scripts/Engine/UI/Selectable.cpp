@@ -412,7 +412,8 @@ Selectable* Selectable::FindSelectableOnDown()
 
 void Selectable::MoveSelectionTo(EventSystems::AxisEventInfo* eventInfo, Selectable* selectable)
 {
-    if (selectable == nullptr || !selectable->IsActive())
+    // An explicit target may have been destroyed since it was set.
+    if (!Alive(selectable) || !selectable->IsActive())
         return;
     plat::do2rur::Ref<EventSystems::AxisEventInfo>(eventInfo)->set_selectedObject(selectable->get_gameObject());
 }

@@ -141,7 +141,8 @@ void Slider::RefreshVisuals()
     m_Tracker.Clear();
     const std::int32_t axis = Axis();
     const float normalized = get_normalizedValue();
-    if (Alive(m_FillContainerRect))
+    // A fill or handle destroyed by a script is skipped; the value still holds.
+    if (Alive(m_FillContainerRect) && Alive(m_FillRect))
     {
         m_Tracker.Add(this, m_FillRect, kDrivenAnchors);
         Vector2 anchorMin {0, 0};
@@ -155,7 +156,7 @@ void Slider::RefreshVisuals()
         m_FillRect->set_anchorMin(anchorMin);
         m_FillRect->set_anchorMax(anchorMax);
     }
-    if (Alive(m_HandleContainerRect))
+    if (Alive(m_HandleContainerRect) && Alive(m_HandleRect))
     {
         m_Tracker.Add(this, m_HandleRect, kDrivenAnchors);
         Vector2 anchorMin {0, 0};
@@ -196,7 +197,7 @@ void Slider::OnPointerDown(EventSystems::PointerEventInfo* eventInfo)
     Selectable::OnPointerDown(eventInfo);
     m_Offset = Vector2 {0, 0};
     Vector2 localPoint {};
-    if (Alive(m_HandleContainerRect) && RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, eventInfo->position, eventInfo->get_hoverCamera()))
+    if (Alive(m_HandleContainerRect) && Alive(m_HandleRect) && RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect, eventInfo->position, eventInfo->get_hoverCamera()))
     {
         if (RectTransformUtility::ScreenPointToLocalPointInRectangle(m_HandleRect, eventInfo->position, eventInfo->get_pressCamera(), &localPoint))
             m_Offset = localPoint;
@@ -277,7 +278,7 @@ void Slider::OnDidApplyAnimationProperties()
     m_Value = ClampValue(m_Value);
     const std::int32_t axis = Axis();
     float oldNormalizedValue = get_normalizedValue();
-    if (Alive(m_FillContainerRect))
+    if (Alive(m_FillContainerRect) && Alive(m_FillRect))
     {
         if (Alive(m_FillImage) && m_FillImage->get_drawMode() == ImageDrawMode::Filled)
             oldNormalizedValue = m_FillImage->get_fillAmount();
@@ -288,7 +289,7 @@ void Slider::OnDidApplyAnimationProperties()
             oldNormalizedValue = get_reverseValue() ? 1 - On(anchorMin, axis) : On(anchorMax, axis);
         }
     }
-    else if (Alive(m_HandleContainerRect))
+    else if (Alive(m_HandleContainerRect) && Alive(m_HandleRect))
     {
         Vector2 anchorMin = m_HandleRect->get_anchorMin();
         oldNormalizedValue = get_reverseValue() ? 1 - On(anchorMin, axis) : On(anchorMin, axis);

@@ -34,7 +34,7 @@ void Toggle::Ctor()
     m_OnValueChanged = plat::do2rur::New<ToggleEvent>();
 }
 
-void Toggle::Set(bool value, bool sendCallback)
+void Toggle::SetValue(bool value, bool sendCallback)
 {
     if (m_IsOn == value)
         return;
@@ -124,7 +124,7 @@ void Toggle::OnDidApplyAnimationProperties()
         if (m_IsOn != shown)
         {
             m_IsOn = shown;
-            Set(!shown, true);
+            SetValue(!shown, true);
         }
     }
     Selectable::OnDidApplyAnimationProperties();

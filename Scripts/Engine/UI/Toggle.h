@@ -30,7 +30,7 @@ public:
     DO2RUR_METHOD(Ctor)
     bool get_isOn() { return m_IsOn; }
     DO2RUR_METHOD(get_isOn)
-    void set_isOn(bool value) { Set(value, true); }
+    void set_isOn(bool value) { SetValue(value, true); }
     DO2RUR_METHOD(set_isOn)
     ToggleGroup* get_group() { return m_Group; }
     DO2RUR_METHOD(get_group)
@@ -50,8 +50,8 @@ public:
     DO2RUR_METHOD(set_graphic)
 
     // The value, with or without the value-changed event.
-    void Set(bool value, bool sendCallback);
-    DO2RUR_METHOD(Set)
+    void SetValue(bool value, bool sendCallback);
+    DO2RUR_METHOD(SetValue)
 
     void OnPointerClick(EventSystems::PointerEventInfo* eventInfo) override;
     void OnSubmit(EventSystems::BaseEventInfo* eventInfo) override;

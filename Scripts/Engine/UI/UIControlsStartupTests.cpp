@@ -35,6 +35,7 @@
 #include "Scripts/Engine/UI/Dropdown.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/Mask.h"
 #include "Scripts/Engine/UI/ScrollRect.h"
 #include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UI/Slider.h"
@@ -823,6 +824,28 @@ TEST_F(UIControlsStartup, FieldsStoredUnderTheirFormerNamesLoadIntoTheControl)
         ASSERT_NE(nullptr, readLabel);
         EXPECT_EQ(C::kFittedFontSize, readLabel->m_FontSettings->m_FontSize);
         DestroySingleObject(labelCopy);
+
+        // A mask's hidden graphic as older data named it.
+        auto* maskHost = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("OldMask"));
+        maskHost->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass()));
+        auto* mask = static_cast<Mask*>(maskHost->AddComponent(ZizavEngine::SystemTypeOfClass(Mask::StaticClass())));
+        ASSERT_NE(nullptr, mask);
+        mask->m_DrawMaskGraphic = false;
+        auto* storedMask = static_cast<NuboBehaviour*>(mask->GetCachedPtr());
+        TypeTree maskTree(kMemTempAlloc);
+        BuildTypeTreeOfObject(*storedMask, maskTree, 0);
+        dynamic_array<uint8_t> maskBytes(kMemTempAlloc);
+        WriteObjectToBytes(*storedMask, maskBytes, 0);
+        tree = maskTree;
+        rename(0, "m_DrawMaskGraphic", "m_ShowGraphic");
+        // Read back over the same component, its field first put back to the default.
+        mask->m_DrawMaskGraphic = true;
+        MemoryCacheReader maskReader(maskBytes);
+        CheckedReadTransfer maskTransfer(tree, maskReader, 0, maskBytes.size(), 0);
+        storedMask->TransferSafeRead(maskTransfer);
+        maskTransfer.Finish();
+        EXPECT_FALSE(mask->m_DrawMaskGraphic);
+        ZizavEngine::Object::DestroyImmediate(maskHost);
     }));
 }
 
@@ -1144,6 +1167,47 @@ TEST_F(UIControlsStartup, AScrollbarPagesTowardAHeldPointerFollowsADragAndStepsW
     }));
 }
 
+TEST_F(UIControlsStartup, AScrollbarOrSliderWhoseHandleWasDestroyedStillTakesAndReportsItsValue)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        const auto rectOn = [](ZizavEngine::GameObject* object) {
+            return static_cast<RectTransform*>(object->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));
+        };
+        const auto child = [&](const char* name, ZizavEngine::Transform* parent) {
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+            RectTransform* rect = rectOn(object);
+            rect->SetParent(parent, false);
+            return rect;
+        };
+        auto* host = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareBars"));
+        rectOn(host);
+        auto* scrollbar = static_cast<Scrollbar*>(host->AddComponent(ZizavEngine::SystemTypeOfClass(Scrollbar::StaticClass())));
+        auto* sliderHost = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareSlider"));
+        rectOn(sliderHost)->SetParent(host->get_transform(), false);
+        auto* slider = static_cast<Slider*>(sliderHost->AddComponent(ZizavEngine::SystemTypeOfClass(Slider::StaticClass())));
+        ASSERT_TRUE(scrollbar != nullptr && slider != nullptr);
+        RectTransform* barHandle = child("BarHandle", child("BarTrack", host->get_transform()));
+        scrollbar->set_handle(barHandle);
+        RectTransform* fill = child("Fill", child("FillArea", sliderHost->get_transform()));
+        RectTransform* knob = child("Knob", child("KnobArea", sliderHost->get_transform()));
+        slider->set_fillRect(fill);
+        slider->set_handleRect(knob);
+        ZizavEngine::Object::DestroyImmediate(barHandle->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(fill->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(knob->get_gameObject());
+        s_Values.clear();
+        scrollbar->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+        slider->get_onValueChanged()->AddListener(ZizavEngine::Events::ZizavAction<float>::Bind<&LogValue>());
+        scrollbar->set_value(0.5f);
+        slider->set_value(0.25f);
+        scrollbar->set_size(0.5f);
+        EXPECT_EQ(0.5f, scrollbar->get_value());
+        EXPECT_EQ(0.25f, slider->get_value());
+        EXPECT_EQ((std::vector<float> {0.5f, 0.25f}), s_Values);
+        ZizavEngine::Object::DestroyImmediate(host);
+    }));
+}
+
 TEST_F(UIControlsStartup, AScrollRectDragsScrollsClampsSpringsBackAndCoasts)
 {
     ScrollRect* scroll = nullptr;
@@ -1181,6 +1245,12 @@ TEST_F(UIControlsStartup, AScrollRectDragsScrollsClampsSpringsBackAndCoasts)
     ASSERT_TRUE(Finger(plat::ui::kTouchPhaseMoved, x, y - 65, 2));
     ASSERT_TRUE(Harness().Step([&] { EXPECT_NEAR(-ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), content->get_anchoredPosition().y, 1e-3f); }));
     EXPECT_NEAR(20.465116f, ScrollRect::RubberDelta(50, C::kScrollViewSize[1]), 1e-4f);
+    // A frame that took no time while dragging leaves the velocity a number.
+    ASSERT_TRUE(Harness().Frames(1, 0.0));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(0.0f, ZizavEngine::Time::get_unscaledDeltaTime());
+        EXPECT_TRUE(std::isfinite(scroll->get_velocity().x) && std::isfinite(scroll->get_velocity().y));
+    }));
     // Released, it springs back towards the top, nearer every frame, and has all but arrived
     // within a second.
     ASSERT_TRUE(Finger(plat::ui::kTouchPhaseEnded, x, y - 65, 1));
@@ -1610,6 +1680,15 @@ TEST_F(UIControlsStartup, MovesFindTheNearestAlignedControlOrTheExplicitOneAsThe
         withTarget.set_selectOnLeft(gone);
         ZizavEngine::Object::DestroyImmediate(spare);
         EXPECT_TRUE(withTarget.Equals(Navigation::Default()));
+        // A move towards an explicit target that was destroyed leaves the selection where it is.
+        Navigation toGone = Navigation::Default();
+        toGone.set_mode(NavigationMode::Explicit);
+        toGone.set_selectOnRight(gone);
+        a->set_navigation(toGone);
+        a->Select();
+        a->OnMove(Move(ZizavEngine::EventSystems::MoveDirection::Right));
+        EXPECT_EQ(a->get_gameObject(), system->get_currentSelection());
+        a->set_navigation(automatic);
         // The edge point of a 100 x 50 rect towards (2, 1): the larger component made 1.
         auto* edge = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("EdgeRect"));
         auto* rect = static_cast<RectTransform*>(edge->AddComponent(ZizavEngine::SystemTypeOfClass(RectTransform::StaticClass())));

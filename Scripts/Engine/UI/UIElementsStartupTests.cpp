@@ -604,6 +604,25 @@ TEST_F(UIElementsStartup, ARectangularMaskClipsItsGraphicsAndCullsThoseWhollyOut
     EXPECT_FALSE(White(at(60, 60))) << frameprobe::PixelHex(at(60, 60));
     EXPECT_FALSE(White(at(20, 60))) << frameprobe::PixelHex(at(20, 60));
 
+    // Under an unchanged rectangle only a graphic that moved is culled again: one uncovered by a
+    // script stays as set until it moves.
+    const auto setCull = [](Image* image, bool cull) { plat::do2rur::Ref<ZizavEngine::CanvasRenderer>(image->get_canvasRenderer())->set_cull(cull); };
+    ASSERT_TRUE(Harness().Step([&] {
+        setCull(outside, false);
+        setCull(touching, false);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_FALSE(Culled(outside));
+        EXPECT_FALSE(Culled(touching));
+        static_cast<UI::RectTransform*>(outside->get_transform()->GetCachedPtr())->SetAnchoredPosition(Vector2f(110, 0));
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_TRUE(Culled(outside));
+        EXPECT_FALSE(Culled(touching));
+    }));
+
     // Off, the mask gives every graphic back: no clipping, nothing culled.
     ASSERT_TRUE(Harness().Step([&] { mask->set_enabled(false); }));
     const plat::CapturedFrame freed = Frame();
