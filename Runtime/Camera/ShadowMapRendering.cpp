@@ -344,36 +344,21 @@ void ReleaseShadowScratches(dynamic_array<ShadowMapJobHeaderScratch*>& scratches
     scratches.clear();
 }
 
-// The cascade values the receivers read (matrix 0 with the others).
+// The map's cascade values for its receivers; matrix 0 is the render loop's to publish.
 void SetCascadeParameters(GfxDevice& device, const ForwardShadowMap& map)
 {
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    const char* const names[4] = {"zizav_WorldToShadow0", "zizav_WorldToShadow1", "zizav_WorldToShadow2", "zizav_WorldToShadow3"};
+    const int index = BuiltinMatrix("zizav_WorldToShadow0");
+    if (index >= 0)
+        device.GetBuiltinParamValues().matrices[index] = map.cascades[0].worldToShadow;
+    Matrix4x4f worldToShadow[4];
+    Vector4f spheres[4];
     for (int k = 0; k < 4; ++k)
     {
-        const int index = BuiltinMatrix(names[k]);
-        if (index >= 0)
-            values.matrices[index] = map.cascades[k].worldToShadow;
+        worldToShadow[k] = map.cascades[k].worldToShadow;
+        spheres[k] = map.cascades[k].sphere;
     }
-    const float* d = map.splits.distances;
-    PutVector(values, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
-    PutVector(values, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
-    const char* const spheres[4] = {"zizav_ShadowSplitSpheres0", "zizav_ShadowSplitSpheres1", "zizav_ShadowSplitSpheres2", "zizav_ShadowSplitSpheres3"};
-    for (int k = 0; k < 4; ++k)
-        PutVector(values, spheres[k], map.cascades[k].sphere);
-    PutVector(values, "zizav_ShadowSplitSqRadii",
-        Vector4f(map.cascades[0].sphere.w, map.cascades[1].sphere.w, map.cascades[2].sphere.w, map.cascades[3].sphere.w));
-    float scales[4] = {1, 1, 1, 1};
-    const float first = Magnitude(map.cascades[0].worldToShadow.GetAxisX());
-    for (int k = 1; k < 4; ++k)
-        scales[k] = (first + 0.000001f) / (Magnitude(map.cascades[k].worldToShadow.GetAxisX()) + 0.000001f);
-    PutVector(values, "zizav_ShadowCascadeScales", Vector4f(scales[0], scales[1], scales[2], scales[3]));
-    values.dirty = 1;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    if (map.splits.cascadeCount <= 1)
-        keywords.Enable(kKeywordShadowsSingleCascade);
-    else
-        keywords.Disable(kKeywordShadowsSingleCascade);
+    SetCascadedShadowShaderParams(device.GetBuiltinParamValues(), worldToShadow, map.splits.cascadeCount, map.splits.distances, spheres,
+        ShaderLab::GetGlobalShaderKeywords());
 }
 }
 
@@ -2061,4 +2046,33 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullingR
     if (record.type == kLightDirectional && loop.map.splits.cascadeCount <= 1)
         keywords.Enable(kKeywordShadowsSingleCascade);
     return true;
+}
+
+void SetCascadedShadowShaderParams(BuiltinShaderParamValues& values, const Matrix4x4f worldToShadow[4], int cascadeCount, const float splitDistances[5],
+    const Vector4f splitSpheres[4], ShaderKeywordSet& keywords)
+{
+    const char* const names[4] = {"zizav_WorldToShadow0", "zizav_WorldToShadow1", "zizav_WorldToShadow2", "zizav_WorldToShadow3"};
+    for (int k = 1; k < 4; ++k)
+    {
+        const int index = BuiltinMatrix(names[k]);
+        if (index >= 0)
+            values.matrices[index] = worldToShadow[k];
+    }
+    const float* d = splitDistances;
+    PutVector(values, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
+    PutVector(values, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
+    const char* const spheres[4] = {"zizav_ShadowSplitSpheres0", "zizav_ShadowSplitSpheres1", "zizav_ShadowSplitSpheres2", "zizav_ShadowSplitSpheres3"};
+    for (int k = 0; k < 4; ++k)
+        PutVector(values, spheres[k], splitSpheres[k]);
+    PutVector(values, "zizav_ShadowSplitSqRadii", Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
+    float scales[4] = {1, 1, 1, 1};
+    const float first = Magnitude(worldToShadow[0].GetAxisX());
+    for (int k = 1; k < 4; ++k)
+        scales[k] = (first + 0.000001f) / (Magnitude(worldToShadow[k].GetAxisX()) + 0.000001f);
+    PutVector(values, "zizav_ShadowCascadeScales", Vector4f(scales[0], scales[1], scales[2], scales[3]));
+    values.dirty = 1;
+    if (cascadeCount <= 1)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    else
+        keywords.Disable(kKeywordShadowsSingleCascade);
 }

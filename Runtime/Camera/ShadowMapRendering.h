@@ -24,6 +24,7 @@ struct ShadowMapJobHeader;
 struct SharedLightData;
 struct ShaderKeywordSet;
 struct ActiveLightRecord;
+struct BuiltinShaderParamValues;
 
 // The casters of one shadowed light: per scene list the indices of the nodes that throw a
 // shadow into the camera's view, and the box around them.
@@ -133,6 +134,12 @@ struct ForwardShadowMap
 // A light the cache holds a map for takes it from there; a map drawn here goes into the cache
 // (when there is one).
 int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, ShadowMapCache* cache = nullptr);
+
+// A directional light's cascades for its receivers: world-to-shadow matrices 1 to 3 (the render
+// loop publishes matrix 0), the split distances and spheres, the cascade scales, and
+// "SHADOWS_SINGLE_CASCADE" for one cascade or none.
+void SetCascadedShadowShaderParams(BuiltinShaderParamValues& values, const Matrix4x4f worldToShadow[4], int cascadeCount, const float splitDistances[5],
+    const Vector4f splitSpheres[4], ShaderKeywordSet& keywords);
 
 // No receiver yet: minimum +infinity, maximum -infinity.
 MinMaxAABB EmptyShadowReceiverBounds();
