@@ -279,13 +279,19 @@ int ReflectionProbes::RenderProbe(ReflectionProbe& probe, int timeSlicing, Rende
         queued = ScheduleRequest(kFilter, probe, 63) || queued;
         queued = ScheduleRequest(kFinish, probe, 63) || queued;
     }
-    // Nothing queued (a disabled probe, or a refresh asked for while one renders): no finish will
-    // clear the flag, which would keep every later refresh of the probe away.
-    if (!queued)
+    // Nothing queued now or before (a disabled probe, or a refresh asked for while one renders):
+    // no finish would clear the flag, which would keep every later refresh of the probe away.
+    if (!queued && !HasPendingRequest(probe))
         probe.refreshing = false;
     const TimeManager* time = GetTimeManagerPtr();
     probe.lastRenderID = time != nullptr ? time->GetFrameCount() : 0;
     return probe.lastRenderID;
+}
+
+bool ReflectionProbes::HasPendingRequest(const ReflectionProbe& probe) const
+{
+    const auto of = [&](const Request& r) { return r.probe == &probe; };
+    return std::any_of(m_AllAtOnce.begin(), m_AllAtOnce.end(), of) || std::any_of(m_TimeSliced.begin(), m_TimeSliced.end(), of);
 }
 
 bool ReflectionProbes::ScheduleRequest(int kind, ReflectionProbe& probe, int faceMask)
