@@ -224,7 +224,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     ZIZAV_DELETE(m_CommandBuffers, kMemRenderer);
-    m_ShadowMapCache.reset();
+    m_ShadowCache.reset();
 }
 
 void Camera::Reset()
@@ -1404,8 +1404,8 @@ void Camera::ReleaseRenderTemporaries(const CullingResults* visible)
     ReleaseRenderLoopContext(m_RenderLoop);
     ReleaseDepthTextures();
     // A stereo render keeps its maps for the other eye.
-    if (!m_RendersStereoEyes && m_ShadowMapCache != nullptr)
-        m_ShadowMapCache->Release();
+    if (!m_RendersStereoEyes && m_ShadowCache != nullptr)
+        m_ShadowCache->Clear();
 }
 
 int Camera::Render(GfxDevice& device, CullingResults& visible, bool keepMatrices, uint32_t renderFlags, PerformRenderFunction& performRender)
@@ -1456,20 +1456,20 @@ int Camera::Render(GfxDevice& device, CullingResults& visible, bool keepMatrices
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, WantsScreenSpaceShadows(*this, visible) ? kDepthTextureModeDepth : 0);
     // The main light's shadow map, drawn before the scene and sampled by its forward passes.
-    if (m_ShadowMapCache == nullptr)
-        m_ShadowMapCache = CreateShadowCache();
+    if (m_ShadowCache == nullptr)
+        m_ShadowCache = CreateShadowCache();
     // What an interrupted render left is not of this one.
     if (!m_RendersStereoEyes)
-        m_ShadowMapCache->Release();
+        m_ShadowCache->Clear();
     // The forward loops of the default path draw their maps themselves; the deferred paths, a
     // replacement shader and other render functions get them drawn before the scene.
     std::optional<ForwardShadowRenderScope> loopShadows;
     std::optional<ForwardShadowScope> shadows;
     const int path = CalculateRenderingPath();
     if (&performRender == &DefaultPerformRenderFunction::Instance() && visible.replacement.shader == nullptr && path != 2 && path != 3)
-        loopShadows.emplace(*this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
+        loopShadows.emplace(*this, visible, *m_ShadowCache, m_RendersStereoEyes);
     else
-        shadows.emplace(device, *this, visible, *m_ShadowMapCache, m_RendersStereoEyes);
+        shadows.emplace(device, *this, visible, *m_ShadowCache, m_RendersStereoEyes);
     SetupRender(device, false);
     if (PrepareStackTarget(stack))
         SetupRender(device, false);

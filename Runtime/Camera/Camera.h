@@ -16,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-class ShadowMapCache;
+class ShadowCache;
 class GfxDevice;
 class CameraStackState;
 struct CameraCullingParameters;
@@ -599,7 +599,7 @@ private:
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
     // The shadow maps of the render in progress, kept across both eyes of a stereo render.
-    std::unique_ptr<ShadowMapCache> m_ShadowMapCache;
+    std::unique_ptr<ShadowCache> m_ShadowCache;
     bool m_RendersStereoEyes = false;
     bool m_StereoRenderInProgress = false;
     Matrix4x4f m_StereoView[2];

@@ -286,7 +286,8 @@ void ScheduleCameraLightCulling(const Camera& camera, const Plane planes[6], Act
 {
     lights.Clear();
     std::copy(planes, planes + 6, culling.planes);
-    GetLightManager().PrepareLightsForCulling(camera.GetCullingMask(), culling.input);
+    // The scene mask a camera's culling parameters carry.
+    GetLightManager().PrepareLightsForCulling(0x8000000000000000ull, camera.GetCullingMask(), culling.input);
     std::vector<SharedLightData*> directional;
     directional.reserve(culling.input.directional.size());
     for (Light* light : culling.input.directional)

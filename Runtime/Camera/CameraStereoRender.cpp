@@ -193,8 +193,8 @@ void Camera::RenderStereo(uint32_t renderFlags, PerformEyeRenderFunction* perfor
     }
     m_StereoRenderInProgress = false;
     m_RendersStereoEyes = false;
-    if (m_ShadowMapCache != nullptr)
-        m_ShadowMapCache->Release();
+    if (m_ShadowCache != nullptr)
+        m_ShadowCache->Clear();
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), id);
     SetTargetTexture(nullptr);
     m_CurrentTarget = GetTargetTexture();

@@ -63,13 +63,22 @@ void CullingGroup::Destroy(CullingGroup* group)
 
 CullingGroup::CullingGroup()
 {
-    LiveCullingGroups().push_back(this);
+    dynamic_array<CullingGroup*>& groups = LiveCullingGroups();
+    m_Index = int(groups.size());
+    groups.push_back(this);
 }
 
 CullingGroup::~CullingGroup()
 {
     dynamic_array<CullingGroup*>& groups = LiveCullingGroups();
-    groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+    if (m_Index >= 0 && size_t(m_Index) < groups.size() && groups[size_t(m_Index)] == this)
+    {
+        CullingGroup* last = groups.back();
+        groups[size_t(m_Index)] = last;
+        last->m_Index = m_Index;
+        groups.pop_back();
+    }
+    m_Index = -1;
     m_ScriptObject.ReleaseAndClear();
 }
 

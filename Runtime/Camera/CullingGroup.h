@@ -45,6 +45,9 @@ public:
     // squared distance less its squared radius exceeds.
     void SetBoundingDistances(const float* distances, int count);
     int GetSphereCount() const { return int(m_Spheres.size()); }
+    // The group's place among the live groups; the last one moves into the place a freed group
+    // leaves.
+    int GetIndex() const { return m_Index; }
     bool HasDistanceBands() const { return !m_Distances.empty(); }
     uint8_t GetState(int index) const { return m_States[index]; }
 
@@ -75,6 +78,7 @@ private:
     friend struct CullingGroupJobs;
 
     ScriptingGCHandle m_ScriptObject;
+    int m_Index = -1;
     int32_t m_TargetCameraID = 0;
     dynamic_array<Sphere> m_Spheres;
     // What was last reported, and what the culling found now.

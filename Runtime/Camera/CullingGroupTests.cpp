@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CullingGroup.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Jobs/Jobs.h"
 
 #include <gtest/gtest.h>
@@ -123,5 +125,29 @@ TEST(CullingGroupStates, JobsBandEveryGroupAndTestVisibilityOnlyForTheirCamera)
     dynamic_array<CullingGroup::Event> again(kMemTempAlloc);
     mine.CollectEvents(false, again);
     EXPECT_TRUE(again.empty());
+}
+
+// Freeing a group moves the last live group into its place; the others keep theirs.
+TEST(CullingGroupStates, FreeingAGroupMovesTheLastOneIntoItsPlace)
+{
+    CullingGroup* groups[4];
+    for (CullingGroup*& group : groups)
+        group = ZIZAV_NEW(CullingGroup, kMemRenderer)();
+    const int first = groups[0]->GetIndex();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(first + i, groups[i]->GetIndex());
+    CullingGroup::Destroy(groups[1]);
+    EXPECT_EQ(first, groups[0]->GetIndex());
+    EXPECT_EQ(first + 1, groups[3]->GetIndex());
+    EXPECT_EQ(first + 2, groups[2]->GetIndex());
+    // The last one goes without moving another.
+    CullingGroup::Destroy(groups[2]);
+    EXPECT_EQ(first + 1, groups[3]->GetIndex());
+    CullingGroup::Destroy(groups[3]);
+    CullingGroup::Destroy(groups[0]);
+    // The list is empty again: a new group takes the first place.
+    CullingGroup* alone = ZIZAV_NEW(CullingGroup, kMemRenderer)();
+    EXPECT_EQ(first, alone->GetIndex());
+    CullingGroup::Destroy(alone);
 }
 }

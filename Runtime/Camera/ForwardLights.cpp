@@ -71,6 +71,12 @@ bool ContainsLayer(uint32_t mask, int layer)
     return (mask & (1u << (layer & 31))) != 0;
 }
 
+// A mixed light in the mode whose direct light the lightmaps hold (bake class 1).
+bool IsBakedIntoLightmaps(const ActiveLightRecord& record)
+{
+    return record.bakeClass == 1;
+}
+
 bool CanBeMainLight(const ActiveLightRecord& record)
 {
     return record.type == kLightDirectional && record.renderMode != kLightRenderNotImportant && !record.state->excludeFromMainLight;
@@ -122,9 +128,9 @@ void AddLightCandidate(const ActiveLightList& lights, const Vector3f& nodeCenter
     out.push_back(LightCandidate {lightIndex, importance + GetLightImportanceBias(record.renderMode)});
 }
 
-bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, const AABB& nodeWorldBounds)
+bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, bool nodeLightmapped, const AABB& nodeWorldBounds)
 {
-    if (!ContainsLayer(light.cullingMask, layer) || !IntersectAABBAABB(nodeWorldBounds, light.bounds))
+    if ((nodeLightmapped && IsBakedIntoLightmaps(light)) || !ContainsLayer(light.cullingMask, layer) || !IntersectAABBAABB(nodeWorldBounds, light.bounds))
         return true;
     const SharedLightData& state = *light.state;
     const float range = state.GetRange();
@@ -142,9 +148,10 @@ bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, const A
     return !IntersectAABBFrustum(nodeWorldBounds, planes);
 }
 
-void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, std::vector<LightCandidate>& out)
+void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, uint16_t lightmapIndex, std::vector<LightCandidate>& out)
 {
     out.clear();
+    const bool lightmapped = lightmapIndex <= 0xFFFD;
     const int first = lights.hasMainLight ? 1 : 0;
     // Lights of the off-screen groups light what is in view too; a light of the on-screen groups
     // found beyond the far plane does not.
@@ -156,12 +163,12 @@ void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB&
             continue;
         if (record.type == kLightSpot)
         {
-            if (IsSpotLightCulledForNode(record, layer, bounds))
+            if (IsSpotLightCulledForNode(record, layer, lightmapped, bounds))
                 continue;
         }
         else
         {
-            if (!ContainsLayer(record.cullingMask, layer))
+            if ((lightmapped && IsBakedIntoLightmaps(record)) || !ContainsLayer(record.cullingMask, layer))
                 continue;
             if (record.type != kLightDirectional)
             {

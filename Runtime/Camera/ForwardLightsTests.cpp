@@ -295,8 +295,58 @@ TEST_F(ForwardLightsTests, ASpotLightReachesOnlyObjectsInsideItsCone)
     };
     record.cullingMask = ~(1u << 3);
     for (const Case& c : cases)
-        EXPECT_EQ(c.culled, IsSpotLightCulledForNode(record, c.layer, AABB(c.centre, Vector3f(0.2f, 0.2f, 0.2f)))) << c.what;
+        EXPECT_EQ(c.culled, IsSpotLightCulledForNode(record, c.layer, false, AABB(c.centre, Vector3f(0.2f, 0.2f, 0.2f)))) << c.what;
     record.state->Release();
+}
+
+// A lightmapped object (lightmap index below 0xFFFE) takes no light its lightmap holds already
+// (bake class 1); an object without a lightmap takes every light that reaches it.
+TEST_F(ForwardLightsTests, ALightmappedObjectLeavesOutTheLightsItsLightmapHolds)
+{
+    SharedLightData sun, bakedSun, bakedLamp;
+    sun.type = bakedSun.type = kLightDirectional;
+    bakedLamp.type = kLightPoint;
+    bakedLamp.range = 10.0f;
+    Light spot, bakedSpot;
+    for (Light* light : {&spot, &bakedSpot})
+    {
+        light->SetType(kLightSpot);
+        light->SetRange(10.0f);
+        light->SetSpotAngle(30.0f);
+        light->SetMatricesFromTransform(Matrix4x4f::identity);
+    }
+    ActiveLightList lights;
+    for (SharedLightData* light : {&sun, &bakedSun, &bakedLamp})
+        FillActiveLightRecord(*light, lights.AppendActiveLightRecord());
+    lights.records[2].boundingSphere = Vector4f(0, 0, 5, 10);
+    LocalLightCameraData camera;
+    camera.farLimit = camera.farClip = 1000.0f;
+    const Rectf rects[2] = {Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
+    for (Light* light : {&spot, &bakedSpot})
+        FillLocalActiveLightRecord(camera, *light->GetSharedState(), Vector4f(0, 0, 0, 10), rects, false, true, 1.0f, lights.AppendActiveLightRecord());
+    lights.directionalCount = 2;
+    for (int baked : {1, 2, 4})
+        lights.records[size_t(baked)].bakeClass = 1;
+    struct Case
+    {
+        uint16_t lightmapIndex;
+        std::vector<int> candidates;
+    };
+    const Case cases[] = {{0xFFFF, {0, 1, 2, 3, 4}}, {0xFFFE, {0, 1, 2, 3, 4}}, {0xFFFD, {0, 3}}, {0, {0, 3}}};
+    const AABB bounds(Vector3f(0, 0, 5), Vector3f(0.2f, 0.2f, 0.2f));
+    for (const Case& c : cases)
+    {
+        std::vector<LightCandidate> out;
+        GatherLightCandidates(lights, 0, bounds, c.lightmapIndex, out);
+        std::vector<int> indices;
+        for (const LightCandidate& candidate : out)
+            indices.push_back(candidate.index);
+        std::sort(indices.begin(), indices.end());
+        EXPECT_EQ(c.candidates, indices) << std::hex << c.lightmapIndex;
+    }
+    EXPECT_TRUE(IsSpotLightCulledForNode(lights.records[4], 0, true, bounds));
+    EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[4], 0, false, bounds));
+    EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[3], 0, true, bounds));
 }
 
 TEST_F(ForwardLightsTests, LightShaderDataCarriesEachTypesSlotsAndTheColourInItsSpace)

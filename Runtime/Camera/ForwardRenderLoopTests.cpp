@@ -755,7 +755,7 @@ TEST_F(ForwardShadowBindingTests, ALoopPublishesTheShadowFadeEvenWithoutAShadowL
     Camera& camera = MakeCamera();
     camera.SetFar(100.0f);
     CullingResults visible;
-    ShadowMapCache cache;
+    ShadowCache cache;
     {
         ForwardShadowRenderScope render(camera, visible, cache, false);
         ForwardShadowLoop loop;
@@ -802,7 +802,7 @@ TEST_F(ForwardShadowBindingTests, ADirectionalEntryAfterTheFourthLocalMapIsKept)
     Camera& camera = MakeCamera();
     CullingResults visible;
     ActiveLightList& list = visible.activeLights;
-    ShadowMapCache cache;
+    ShadowCache cache;
     ForwardShadowLoop loop;
     loop.shadowsOn = true;
     loop.camera = &camera;
@@ -825,7 +825,7 @@ TEST_F(ForwardShadowBindingTests, ADirectionalEntryAfterTheFourthLocalMapIsKept)
         ASSERT_NE(nullptr, map.texture);
         map.light = record.state;
         map.type = types[i];
-        cache.StoreLocal(map);
+        cache.InsertLocal(map);
     }
     EXPECT_EQ(nullptr, PrepareForwardShadowMaps(loop, camera));
     ASSERT_EQ(5u, loop.additional.size());

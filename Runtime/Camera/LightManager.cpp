@@ -1,5 +1,6 @@
 #include "Runtime/Camera/LightManager.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -101,10 +102,14 @@ void LightManager::RefreshLight(const Light& light)
         ApplyTransformChanges();
 }
 
-void LightManager::PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out)
+void LightManager::PrepareLightsForCulling(uint64_t sceneMask, uint32_t cullingMask, VisibleLightInput& out)
 {
     for (Light* light : m_Lights)
     {
+        const Transform* transform = light->GetTransform();
+        const GameObject* holder = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        if (holder != nullptr && (holder->GetCullSceneMask() & sceneMask) == 0)
+            continue;
         // A light moved after the frame's update (by a camera's script, say) is read where it is now.
         RefreshLight(*light);
         SharedLightData* state = light->GetSharedState();

@@ -48,10 +48,11 @@ public:
     void RemoveLight(Light& light);
     const std::vector<Light*>& GetLights() const { return m_Lights; }
 
-    // The lights of one camera: those active for its layers, with one reference taken on each
-    // local light. Unknown types are logged and left out. A light whose transform moved since the
-    // frame's update first brings every moved light up to date.
-    void PrepareLightsForCulling(uint32_t cullingMask, VisibleLightInput& out);
+    // The lights of one camera: those in a scene it sees (a light without a game object is seen
+    // by all) and active for its layers, with one reference taken on each local light. Unknown
+    // types are logged and left out. A light whose transform moved since the frame's update first
+    // brings every moved light up to date.
+    void PrepareLightsForCulling(uint64_t sceneMask, uint32_t cullingMask, VisibleLightInput& out);
     // The frame's main directional light among the listed ones, or null. Mode 1 takes only the
     // directional lights active for every layer (each brought up to date first); any other mode
     // every directional light.

@@ -38,7 +38,7 @@ protected:
 TEST_F(LightManagerTests, AnEmptyListGathersNothing)
 {
     VisibleLightInput input;
-    GetLightManager().PrepareLightsForCulling(~0u, input);
+    GetLightManager().PrepareLightsForCulling(~0ull, ~0u, input);
     EXPECT_TRUE(input.directional.empty());
     EXPECT_TRUE(input.local.empty());
     EXPECT_TRUE(input.shadowFlags.empty());
@@ -57,7 +57,7 @@ TEST_F(LightManagerTests, GatheringSeparatesDirectionalLightsAndBoundsLocalOnesW
     weak.SetIntensity(0.0009f);
     {
         VisibleLightInput input;
-        GetLightManager().PrepareLightsForCulling(~(1u << 7), input);
+        GetLightManager().PrepareLightsForCulling(~0ull, ~(1u << 7), input);
         ASSERT_EQ(1u, input.directional.size());
         EXPECT_EQ(&sun, input.directional[0]);
         ASSERT_EQ(2u, input.local.size());
@@ -111,7 +111,7 @@ TEST_F(LightManagerTests, VisibleLightsGoOnScreenSpotsThenPointsThenOffScreenSpo
     EXPECT_EQ(1, extras.extraPointCount);
 
     VisibleLightInput input;
-    GetLightManager().PrepareLightsForCulling(~0u, input);
+    GetLightManager().PrepareLightsForCulling(~0ull, ~0u, input);
     LightCullingOutput culled;
     JobFence fence;
     ScheduleLightCullingJob(
@@ -195,6 +195,40 @@ TEST_F(LightTransformTests, ALightCarriedByATransformFollowsItsMovesOnceAFrame)
     light.SetEnabled(false);
 }
 
+// A light is gathered only for cameras that see its game object's scene.
+TEST_F(LightTransformTests, ALightIsGatheredOnlyWhereTheCamerasSceneMaskMeetsItsScenes)
+{
+    Transform& transform = MakeObject("Lamp").GetTransform();
+    Light light;
+    light.SetType(kLightPoint);
+    light.SetTransform(&transform);
+    light.SetEnabled(true);
+    Light loose;
+    loose.SetType(kLightSpot);
+    loose.SetSpotAngle(30.0f);
+    loose.SetEnabled(true);
+    struct Case
+    {
+        uint64_t sceneMask;
+        uint64_t cameraMask;
+        size_t gathered;
+    };
+    const uint64_t defaultMask = scene->GetSceneCullingMask();
+    const Case cases[] = {{defaultMask, 0x8000000000000000ull, 2}, {0x10, 0x10, 2}, {0x10, 0x30, 2}, {0x10, 0x20, 1}, {defaultMask, 0, 1}};
+    for (const Case& c : cases)
+    {
+        scene->SetSceneCullingMask(c.sceneMask);
+        VisibleLightInput input;
+        GetLightManager().PrepareLightsForCulling(c.cameraMask, ~0u, input);
+        ASSERT_EQ(c.gathered, input.local.size()) << std::hex << c.sceneMask << " " << c.cameraMask;
+        // The light without a game object is seen from every scene.
+        EXPECT_EQ(loose.GetSharedState(), input.local.back());
+    }
+    scene->SetSceneCullingMask(defaultMask);
+    light.SetEnabled(false);
+    loose.SetEnabled(false);
+}
+
 // Moved after the frame's update, a light is gathered for a camera where it stands now.
 TEST_F(LightTransformTests, ALightMovedAfterTheFramesUpdateIsGatheredWhereItIsNow)
 {
@@ -212,7 +246,7 @@ TEST_F(LightTransformTests, ALightMovedAfterTheFramesUpdateIsGatheredWhereItIsNo
     EXPECT_FALSE(GetLightManager().TransformUnchanged(light));
     {
         VisibleLightInput input;
-        GetLightManager().PrepareLightsForCulling(~0u, input);
+        GetLightManager().PrepareLightsForCulling(~0ull, ~0u, input);
         ASSERT_EQ(1u, input.spheres.size());
         EXPECT_EQ(Vector4f(-4, 0, 2, 2), input.spheres[0]);
     }

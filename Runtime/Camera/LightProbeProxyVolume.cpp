@@ -165,9 +165,12 @@ void UpdateResolution(LightProbeProxyVolume& volume)
     ComputeProxyVolumeResolution(volume, size, n);
     for (int axis = 0; axis < 3; ++axis)
     {
-        if (volume.refreshMode == LightProbeProxyVolume::kRefreshAutomatic && n[axis] != volume.resolution[axis])
+        // Compared as stored: a box wanting more than the most would otherwise read as changed,
+        // and be resampled, every frame.
+        const int32_t stored = std::min(n[axis], kMaxResolution);
+        if (volume.refreshMode == LightProbeProxyVolume::kRefreshAutomatic && stored != volume.resolution[axis])
             volume.dirty = true;
-        volume.resolution[axis] = std::min(n[axis], kMaxResolution);
+        volume.resolution[axis] = stored;
     }
 }
 
@@ -411,12 +414,18 @@ void ComputeProxyVolumeResolution(const LightProbeProxyVolume& volume, const Vec
 {
     const float sizes[3] = {size.x, size.y, size.z};
     const float density = std::clamp(volume.probeDensity, 0.01f, 1.0f);
+    // Far above the most a volume stores, and within what an unsigned holds: a huge or NaN box
+    // neither overflows the conversion nor the power-of-two search.
+    constexpr float kLargestCount = 65536.0f;
     for (int axis = 0; axis < 3; ++axis)
     {
         if (volume.resolutionMode != 0)
             out[axis] = std::max(1, volume.customResolution[axis]);
         else
-            out[axis] = NearestProxyVolumeResolution(unsigned(sizes[axis] * density + 0.5f));
+        {
+            const float count = sizes[axis] * density + 0.5f;
+            out[axis] = NearestProxyVolumeResolution(count >= 0.0f ? unsigned(std::min(count, kLargestCount)) : 0u);
+        }
     }
 }
 

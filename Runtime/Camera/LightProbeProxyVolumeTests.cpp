@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -101,6 +102,48 @@ TEST_F(LightProbeProxyVolumeTests, AutomaticResolutionIsTheNearestPowerOfTwo)
     ComputeProxyVolumeResolution(volume, Vector3f(100, 6, 5), out);
     EXPECT_EQ(1, out[0]);
     EXPECT_EQ(3, out[1]);
+}
+
+// A box that wants more probes than a volume holds is stored at the most, and an unchanged
+// automatic volume is not resampled for it; a huge or NaN box still gets a resolution.
+TEST_F(LightProbeProxyVolumeTests, AnOversizedBoxKeepsTheMostProbesAndIsNotResampledEachFrame)
+{
+    MakeProbes();
+    struct Case
+    {
+        float size;
+        int32_t resolution;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{200.0f, 32}, {1e12f, 32}, {3e38f, 32}, {nan, 1}};
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    for (const Case& c : cases)
+    {
+        GameObject& owner = MakeObject("Volume");
+        LightProbeProxyVolume volume;
+        volume.gameObject = &owner;
+        volume.boundingBoxMode = LightProbeProxyVolume::kBoundsCustom;
+        volume.customSize = Vector3f(c.size, 1.0f, 1.0f);
+        volume.customOrigin = Vector3f(0, 0, 0);
+        manager.AddVolume(volume);
+        manager.UpdateVolumes(c.size == c.size);
+        EXPECT_EQ(c.resolution, volume.resolution[0]) << c.size;
+        EXPECT_EQ(1, volume.resolution[1]) << c.size;
+        if (c.size == c.size)
+        {
+            EXPECT_FALSE(volume.dirty) << c.size;
+            const int buffer = volume.buffer;
+            manager.UpdateVolumes(true);
+            EXPECT_EQ(buffer, volume.buffer) << c.size;
+        }
+        manager.RemoveVolume(volume);
+    }
+    int32_t out[3];
+    LightProbeProxyVolume volume;
+    ComputeProxyVolumeResolution(volume, Vector3f(-5, 1e30f, nan), out);
+    EXPECT_EQ(1, out[0]);
+    EXPECT_EQ(65536, out[1]);
+    EXPECT_EQ(1, out[2]);
 }
 
 TEST_F(LightProbeProxyVolumeTests, CornerPositioningStretchesTheExtentsButNotOnAOneProbeAxis)

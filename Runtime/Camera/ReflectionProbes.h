@@ -172,7 +172,9 @@ private:
     };
 
     bool IsEnabled(const ReflectionProbe& probe) const;
-    void ScheduleRequest(int kind, ReflectionProbe& probe, int faceMask);
+    // Whether a request of the probe's now waits.
+    bool ScheduleRequest(int kind, ReflectionProbe& probe, int faceMask);
+    bool HasPendingRequest(const ReflectionProbe& probe) const;
     void ExecuteRequest(const Request& request);
     int FindOrCreatePoolEntry(ReflectionProbe& probe);
     void CreateProbeTexture(const ReflectionProbe& probe, bool useMips, PoolEntry& entry);

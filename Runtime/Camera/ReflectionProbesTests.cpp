@@ -108,7 +108,8 @@ TEST(ReflectionProbeManager, TexturesByModeAndRequestsWaitForTheQualityLevel)
     manager.RenderProbe(probe, ReflectionProbe::kIndividualFaces, nullptr, false);
     EXPECT_EQ(0u, manager.GetPendingRequestCount());
     EXPECT_EQ("Attempting to update a disabled Reflection Probe. Action will be ignored.", logs.Messages().back());
-    probe.refreshing = false;
+    // With nothing queued the probe is not left refreshing, which would hold off its next refresh.
+    EXPECT_FALSE(probe.refreshing);
     manager.AddProbe(probe);
     manager.RenderProbe(probe, ReflectionProbe::kIndividualFaces, nullptr, false);
     // Six faces, the filter and the finish; a second request while refreshing adds nothing.

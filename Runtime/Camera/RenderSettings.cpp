@@ -294,7 +294,8 @@ void RenderSettings::CheckConsistency()
     Super::CheckConsistency();
     m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
     m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
-    m_DefaultReflectionResolution = std::clamp(NearestPowerOfTwo(std::max(m_DefaultReflectionResolution, 1)), 16, 2048);
+    // Bounded first: the search for a power of two above a damaged file's value would overflow.
+    m_DefaultReflectionResolution = std::clamp(NearestPowerOfTwo(std::clamp(m_DefaultReflectionResolution, 1, 4096)), 16, 2048);
     if (m_LinearFogEnd < m_LinearFogStart + 0.01f)
         m_LinearFogEnd = m_LinearFogStart + 0.01f;
     m_ReflectionBounces = std::clamp(m_ReflectionBounces, 1, 5);

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include <cmath>
 
 namespace
@@ -300,5 +303,31 @@ TEST_F(RenderSettingsTests, ExponentialSquaredFogIsOneMinusTheExponentialOfTheSq
     EXPECT_FLOAT_EQ(0.0f, ExpSquaredFogFactor(0.0f, 5.0f));
     EXPECT_FLOAT_EQ(1.0f - std::exp(-1.0f), ExpSquaredFogFactor(0.5f, 2.0f));
     EXPECT_FLOAT_EQ(1.0f - std::exp(-9.0f), ExpSquaredFogFactor(-3.0f, 1.0f));
+}
+
+TEST_F(RenderSettingsTests, ConsistencyRoundsTheReflectionResolutionAndBoundsTheRest)
+{
+    // The nearest power of two (a tie goes up) within 16 to 2048, whatever a file held.
+    const std::pair<int32_t, int32_t> resolutions[] = {{100, 128}, {96, 128}, {80, 64}, {5000, 2048}, {3, 16}, {0, 16}, {-7, 16},
+        {2048, 2048}, {std::numeric_limits<int32_t>::max(), 2048}, {std::numeric_limits<int32_t>::min(), 16}};
+    for (const auto& [stored, expected] : resolutions)
+    {
+        settings->m_DefaultReflectionResolution = stored;
+        settings->CheckConsistency();
+        EXPECT_EQ(expected, settings->m_DefaultReflectionResolution) << stored;
+    }
+    settings->m_FogDensity = 3.0f;
+    settings->m_HaloStrength = -1.0f;
+    settings->m_LinearFogStart = 50.0f;
+    settings->m_LinearFogEnd = 20.0f;
+    settings->m_ReflectionBounces = 9;
+    settings->CheckConsistency();
+    EXPECT_EQ(1.0f, settings->m_FogDensity);
+    EXPECT_EQ(0.0f, settings->m_HaloStrength);
+    EXPECT_FLOAT_EQ(50.01f, settings->m_LinearFogEnd);
+    EXPECT_EQ(5, settings->m_ReflectionBounces);
+    settings->m_ReflectionBounces = 0;
+    settings->CheckConsistency();
+    EXPECT_EQ(1, settings->m_ReflectionBounces);
 }
 }

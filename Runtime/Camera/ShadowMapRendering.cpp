@@ -344,36 +344,21 @@ void ReleaseShadowScratches(dynamic_array<ShadowMapJobHeaderScratch*>& scratches
     scratches.clear();
 }
 
-// The cascade values the receivers read (matrix 0 with the others).
+// The map's cascade values for its receivers; matrix 0 is the render loop's to publish.
 void SetCascadeParameters(GfxDevice& device, const ForwardShadowMap& map)
 {
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    const char* const names[4] = {"zizav_WorldToShadow0", "zizav_WorldToShadow1", "zizav_WorldToShadow2", "zizav_WorldToShadow3"};
+    const int index = BuiltinMatrix("zizav_WorldToShadow0");
+    if (index >= 0)
+        device.GetBuiltinParamValues().matrices[index] = map.cascades[0].worldToShadow;
+    Matrix4x4f worldToShadow[4];
+    Vector4f spheres[4];
     for (int k = 0; k < 4; ++k)
     {
-        const int index = BuiltinMatrix(names[k]);
-        if (index >= 0)
-            values.matrices[index] = map.cascades[k].worldToShadow;
+        worldToShadow[k] = map.cascades[k].worldToShadow;
+        spheres[k] = map.cascades[k].sphere;
     }
-    const float* d = map.splits.distances;
-    PutVector(values, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
-    PutVector(values, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
-    const char* const spheres[4] = {"zizav_ShadowSplitSpheres0", "zizav_ShadowSplitSpheres1", "zizav_ShadowSplitSpheres2", "zizav_ShadowSplitSpheres3"};
-    for (int k = 0; k < 4; ++k)
-        PutVector(values, spheres[k], map.cascades[k].sphere);
-    PutVector(values, "zizav_ShadowSplitSqRadii",
-        Vector4f(map.cascades[0].sphere.w, map.cascades[1].sphere.w, map.cascades[2].sphere.w, map.cascades[3].sphere.w));
-    float scales[4] = {1, 1, 1, 1};
-    const float first = Magnitude(map.cascades[0].worldToShadow.GetAxisX());
-    for (int k = 1; k < 4; ++k)
-        scales[k] = (first + 0.000001f) / (Magnitude(map.cascades[k].worldToShadow.GetAxisX()) + 0.000001f);
-    PutVector(values, "zizav_ShadowCascadeScales", Vector4f(scales[0], scales[1], scales[2], scales[3]));
-    values.dirty = 1;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    if (map.splits.cascadeCount <= 1)
-        keywords.Enable(kKeywordShadowsSingleCascade);
-    else
-        keywords.Disable(kKeywordShadowsSingleCascade);
+    SetCascadedShadowShaderParams(device.GetBuiltinParamValues(), worldToShadow, map.splits.cascadeCount, map.splits.distances, spheres,
+        ShaderLab::GetGlobalShaderKeywords());
 }
 }
 
@@ -1206,7 +1191,7 @@ void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const Act
 
 // A local light's map into out's next local map: the cache's (the job, when one was started, is
 // given back), else drawn from its job (taken over) and stored in the cache.
-void TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record, ShadowMapCache* cache, ShadowMapJobHeader* job, int casterCount,
+void TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record, ShadowCache* cache, ShadowMapJobHeader* job, int casterCount,
     ForwardShadowMap& out)
 {
     SharedLightData* light = record.state;
@@ -1227,7 +1212,7 @@ void TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record
     DrawLocalShadowMap(device, job, record, casterCount, out);
     if (out.spotCount > before && cache != nullptr)
     {
-        cache->StoreLocal(out.spots[before]);
+        cache->InsertLocal(out.spots[before]);
         out.spots[before].cached = true;
     }
 }
@@ -1266,7 +1251,7 @@ void RecordLocalShadowStats(const ForwardShadowMap& out)
 }
 }
 
-int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, ShadowMapCache* cache)
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, ShadowCache* cache)
 {
     ResetLocalShadowStats();
     LocalShadowInput input;
@@ -1288,24 +1273,24 @@ int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResult
     return out.spotCount;
 }
 
-const ForwardShadowMap* ShadowMapCache::FindDirectional(const SharedLightData* light) const
+const ForwardShadowMap* ShadowCache::FindDirectional(const SharedLightData* light) const
 {
     const auto found = m_Directional.find(light);
     return found != m_Directional.end() ? &found->second : nullptr;
 }
 
-const LocalShadowMap* ShadowMapCache::FindLocal(const SharedLightData* light) const
+const LocalShadowMap* ShadowCache::FindLocal(const SharedLightData* light) const
 {
     const auto found = m_Local.find(light);
     return found != m_Local.end() ? &found->second : nullptr;
 }
 
-std::unique_ptr<ShadowMapCache> CreateShadowCache()
+std::unique_ptr<ShadowCache> CreateShadowCache()
 {
-    return std::make_unique<ShadowMapCache>();
+    return std::make_unique<ShadowCache>();
 }
 
-void ShadowMapCache::StoreDirectional(const ForwardShadowMap& map)
+void ShadowCache::InsertDirectional(const ForwardShadowMap& map)
 {
     if (map.light == nullptr || map.texture == nullptr || m_Directional.count(map.light) != 0)
         return;
@@ -1317,7 +1302,7 @@ void ShadowMapCache::StoreDirectional(const ForwardShadowMap& map)
     entry.light->AddRef();
 }
 
-void ShadowMapCache::StoreLocal(const LocalShadowMap& map)
+void ShadowCache::InsertLocal(const LocalShadowMap& map)
 {
     if (map.light == nullptr || map.texture == nullptr || m_Local.count(map.light) != 0)
         return;
@@ -1327,7 +1312,7 @@ void ShadowMapCache::StoreLocal(const LocalShadowMap& map)
     entry.light->AddRef();
 }
 
-void ShadowMapCache::Release()
+void ShadowCache::Clear()
 {
     for (auto& [light, map] : m_Directional)
         ReleaseForwardShadowMap(map);
@@ -1346,7 +1331,7 @@ namespace
 {
 // A main light's map drawn in this render goes into the cache: in stereo the map itself is kept,
 // and each eye collects its own mask from it; outside stereo the mask stands for the map.
-void StoreMainShadowMap(ShadowMapCache& cache, ForwardShadowMap& map)
+void StoreMainShadowMap(ShadowCache& cache, ForwardShadowMap& map)
 {
     ForwardShadowMap entry = map;
     if (map.keptMap != nullptr)
@@ -1357,7 +1342,7 @@ void StoreMainShadowMap(ShadowMapCache& cache, ForwardShadowMap& map)
     }
     else
         map.cached = true;
-    cache.StoreDirectional(entry);
+    cache.InsertDirectional(entry);
 }
 }
 
@@ -1374,10 +1359,10 @@ int GetCollectedShadowMaskCount()
 namespace
 {
 // The cache of the render whose maps a ForwardShadowScope drew, for the lights drawn after them.
-ShadowMapCache* s_ScopeCache = nullptr;
+ShadowCache* s_ScopeCache = nullptr;
 }
 
-ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullingResults& visible, ShadowMapCache& cache, bool stereo)
+ForwardShadowScope::ForwardShadowScope(GfxDevice& device, Camera& camera, const CullingResults& visible, ShadowCache& cache, bool stereo)
     : m_Previous(s_CurrentShadowMap), m_PreviousCache(s_ScopeCache)
 {
     s_ScopeCache = &cache;
@@ -1429,7 +1414,7 @@ void ReleaseShadowEntry(ForwardShadowLight& entry)
 
 }
 
-ForwardShadowRenderScope::ForwardShadowRenderScope(Camera& renderCamera, const CullingResults& renderVisible, ShadowMapCache& renderCache, bool renderStereo)
+ForwardShadowRenderScope::ForwardShadowRenderScope(Camera& renderCamera, const CullingResults& renderVisible, ShadowCache& renderCache, bool renderStereo)
     : camera(renderCamera), visible(renderVisible), cache(renderCache), stereo(renderStereo), m_Previous(s_RenderScope)
 {
     s_RenderScope = this;
@@ -1455,7 +1440,7 @@ void PrepareShadowEntry(ForwardShadowLoop& loop, ForwardShadowLight& entry, int 
     entry.visibleIndex = visibleIndex;
     entry.lightType = record.type;
     entry.prepared = true;
-    ShadowMapCache& cache = *loop.cache;
+    ShadowCache& cache = *loop.cache;
     if (record.type == kLightDirectional)
     {
         const ForwardShadowMap* cached = cache.FindDirectional(&light);
@@ -1660,7 +1645,7 @@ bool RenderForwardShadowMap(GfxDevice& device, ForwardShadowLoop& loop, ForwardS
 {
     Camera& camera = *loop.camera;
     const CullingResults& visible = *loop.visible;
-    ShadowMapCache& cache = *loop.cache;
+    ShadowCache& cache = *loop.cache;
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     const QualitySettings* quality = FindQualitySettings();
     const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
@@ -2061,4 +2046,33 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullingR
     if (record.type == kLightDirectional && loop.map.splits.cascadeCount <= 1)
         keywords.Enable(kKeywordShadowsSingleCascade);
     return true;
+}
+
+void SetCascadedShadowShaderParams(BuiltinShaderParamValues& values, const Matrix4x4f worldToShadow[4], int cascadeCount, const float splitDistances[5],
+    const Vector4f splitSpheres[4], ShaderKeywordSet& keywords)
+{
+    const char* const names[4] = {"zizav_WorldToShadow0", "zizav_WorldToShadow1", "zizav_WorldToShadow2", "zizav_WorldToShadow3"};
+    for (int k = 1; k < 4; ++k)
+    {
+        const int index = BuiltinMatrix(names[k]);
+        if (index >= 0)
+            values.matrices[index] = worldToShadow[k];
+    }
+    const float* d = splitDistances;
+    PutVector(values, "_LightSplitsNear", Vector4f(d[0], d[1], d[2], d[3]));
+    PutVector(values, "_LightSplitsFar", Vector4f(d[1], d[2], d[3], d[4]));
+    const char* const spheres[4] = {"zizav_ShadowSplitSpheres0", "zizav_ShadowSplitSpheres1", "zizav_ShadowSplitSpheres2", "zizav_ShadowSplitSpheres3"};
+    for (int k = 0; k < 4; ++k)
+        PutVector(values, spheres[k], splitSpheres[k]);
+    PutVector(values, "zizav_ShadowSplitSqRadii", Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
+    float scales[4] = {1, 1, 1, 1};
+    const float first = Magnitude(worldToShadow[0].GetAxisX());
+    for (int k = 1; k < 4; ++k)
+        scales[k] = (first + 0.000001f) / (Magnitude(worldToShadow[k].GetAxisX()) + 0.000001f);
+    PutVector(values, "zizav_ShadowCascadeScales", Vector4f(scales[0], scales[1], scales[2], scales[3]));
+    values.dirty = 1;
+    if (cascadeCount <= 1)
+        keywords.Enable(kKeywordShadowsSingleCascade);
+    else
+        keywords.Disable(kKeywordShadowsSingleCascade);
 }

@@ -18,12 +18,13 @@ namespace ShaderLab
 class SubShader;
 }
 class RenderTexture;
-class ShadowMapCache;
+class ShadowCache;
 struct CullingResults;
 struct ShadowMapJobHeader;
 struct SharedLightData;
 struct ShaderKeywordSet;
 struct ActiveLightRecord;
+struct BuiltinShaderParamValues;
 
 // The casters of one shadowed light: per scene list the indices of the nodes that throw a
 // shadow into the camera's view, and the box around them.
@@ -132,7 +133,13 @@ struct ForwardShadowMap
 // maps; answers how many. A point light on a device without cube shadows gets none.
 // A light the cache holds a map for takes it from there; a map drawn here goes into the cache
 // (when there is one).
-int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, ShadowMapCache* cache = nullptr);
+int RenderLocalShadowMaps(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, ShadowCache* cache = nullptr);
+
+// A directional light's cascades for its receivers: world-to-shadow matrices 1 to 3 (the render
+// loop publishes matrix 0), the split distances and spheres, the cascade scales, and
+// "SHADOWS_SINGLE_CASCADE" for one cascade or none.
+void SetCascadedShadowShaderParams(BuiltinShaderParamValues& values, const Matrix4x4f worldToShadow[4], int cascadeCount, const float splitDistances[5],
+    const Vector4f splitSpheres[4], ShaderKeywordSet& keywords);
 
 // No receiver yet: minimum +infinity, maximum -infinity.
 MinMaxAABB EmptyShadowReceiverBounds();
@@ -194,7 +201,7 @@ struct ForwardShadowLoop
     // are drawn before its loops).
     Camera* camera = nullptr;
     const CullingResults* visible = nullptr;
-    ShadowMapCache* cache = nullptr;
+    ShadowCache* cache = nullptr;
     bool stereo = false;
     SharedLightData* mainShadowLight = nullptr;
     // The camera draws shadows; while an opaque loop's objects are gathered, its shadow range and
@@ -222,14 +229,14 @@ struct ForwardShadowLoop
 class ForwardShadowRenderScope
 {
 public:
-    ForwardShadowRenderScope(Camera& camera, const CullingResults& visible, ShadowMapCache& cache, bool stereo);
+    ForwardShadowRenderScope(Camera& camera, const CullingResults& visible, ShadowCache& cache, bool stereo);
     ~ForwardShadowRenderScope();
     ForwardShadowRenderScope(const ForwardShadowRenderScope&) = delete;
     ForwardShadowRenderScope& operator=(const ForwardShadowRenderScope&) = delete;
 
     Camera& camera;
     const CullingResults& visible;
-    ShadowMapCache& cache;
+    ShadowCache& cache;
     const bool stereo;
     // The render's first loop gives the frame's shadow statistics.
     bool statsTaken = false;
@@ -339,22 +346,22 @@ ShadowMapJobHeader* PrepareMainLightShadowMap(const Camera& camera, const Cullin
 // and split data from here instead of drawing it again. A directional light's entry is its
 // screen-space mask when one was collected outside stereo, its map otherwise. The textures go
 // back to the pool when the render ends (when both eyes are done in stereo).
-class ShadowMapCache
+class ShadowCache
 {
 public:
-    ShadowMapCache() = default;
-    ~ShadowMapCache() { Release(); }
-    ShadowMapCache(const ShadowMapCache&) = delete;
-    ShadowMapCache& operator=(const ShadowMapCache&) = delete;
+    ShadowCache() = default;
+    ~ShadowCache() { Clear(); }
+    ShadowCache(const ShadowCache&) = delete;
+    ShadowCache& operator=(const ShadowCache&) = delete;
 
     // The directional light's cached map (its spot list empty), or null.
     const ForwardShadowMap* FindDirectional(const SharedLightData* light) const;
     const LocalShadowMap* FindLocal(const SharedLightData* light) const;
     // The cache takes the texture over and a reference on the light.
-    void StoreDirectional(const ForwardShadowMap& map);
-    void StoreLocal(const LocalShadowMap& map);
+    void InsertDirectional(const ForwardShadowMap& map);
+    void InsertLocal(const LocalShadowMap& map);
     int Count() const { return int(m_Directional.size() + m_Local.size()); }
-    void Release();
+    void Clear();
 
 private:
     std::map<const SharedLightData*, ForwardShadowMap> m_Directional;
@@ -362,7 +369,7 @@ private:
 };
 
 // A camera's empty shadow-map cache.
-std::unique_ptr<ShadowMapCache> CreateShadowCache();
+std::unique_ptr<ShadowCache> CreateShadowCache();
 
 // How many shadow maps have been drawn since start-up (cache hits draw none).
 int GetRenderedShadowMapCount();
@@ -375,7 +382,7 @@ class ForwardShadowScope
 {
 public:
     // stereo: the render is one eye of a stereo render, whose maps the cache keeps for both eyes.
-    ForwardShadowScope(GfxDevice& device, Camera& camera, const CullingResults& visible, ShadowMapCache& cache, bool stereo);
+    ForwardShadowScope(GfxDevice& device, Camera& camera, const CullingResults& visible, ShadowCache& cache, bool stereo);
     ~ForwardShadowScope();
     ForwardShadowScope(const ForwardShadowScope&) = delete;
     ForwardShadowScope& operator=(const ForwardShadowScope&) = delete;
@@ -383,7 +390,7 @@ public:
 private:
     ForwardShadowMap m_Map;
     const ForwardShadowMap* m_Previous;
-    ShadowMapCache* m_PreviousCache;
+    ShadowCache* m_PreviousCache;
 };
 
 // What the last render with a shadowed main light made of it: the frame's shadow statistics.

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -10,6 +12,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -123,6 +126,58 @@ TEST(ShadowCasterCulling, EmptyListsGiveNoCasterAndAnEmptyBox)
     CullShadowCasters(lists, CasterVolume(), ShadowCullData(), kShadowCasterNodesPerJob, casters);
     EXPECT_EQ(0, casters.Count());
     EXPECT_GT(casters.bounds.m_Min.x, casters.bounds.m_Max.x);
+}
+
+// Matrices 1 to 3 go out (matrix 0 is the render loop's), with the splits, the spheres' squared
+// radii, the scales against matrix 0's x axis, and the single-cascade keyword for 1 or none.
+TEST(ShadowMapRendering, CascadedShadowParamsPublishTheSplitsAndTheCascadeScales)
+{
+    BuildBuiltinParamNameTables();
+    auto vector = [](const BuiltinShaderParamValues& values, const char* name) {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+        const BuiltinShaderParamValues::Vector v = index >= 0 ? values.vectors[index] : BuiltinShaderParamValues::Vector {};
+        return Vector4f(v.x, v.y, v.z, v.w);
+    };
+    auto matrix = [](BuiltinShaderParamValues& values, const char* name) -> Matrix4x4f& {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinMatrixParam(name, &index)) << name;
+        return values.matrices[index >= 0 ? index : 0];
+    };
+    Matrix4x4f worldToShadow[4];
+    Vector4f spheres[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        worldToShadow[k].SetScale(Vector3f(float(k + 1), 1, 1));
+        spheres[k] = Vector4f(float(k), 0, 0, 10.0f * float(k + 1));
+    }
+    const float distances[5] = {1, 2, 3, 4, 5};
+    const std::pair<int, bool> cascades[] = {{0, true}, {1, true}, {2, false}, {4, false}};
+    for (const auto& [count, single] : cascades)
+    {
+        BuiltinShaderParamValues values;
+        Matrix4x4f untouched;
+        untouched.SetScale(Vector3f(7, 7, 7));
+        matrix(values, "zizav_WorldToShadow0") = untouched;
+        // The keyword starts the other way round.
+        ShaderKeywordSet keywords;
+        if (!single)
+            keywords.Enable(kKeywordShadowsSingleCascade);
+        SetCascadedShadowShaderParams(values, worldToShadow, count, distances, spheres, keywords);
+        EXPECT_EQ(single, keywords.IsEnabled(kKeywordShadowsSingleCascade) != 0) << count;
+        EXPECT_EQ(7.0f, matrix(values, "zizav_WorldToShadow0").Get(0, 0));
+        EXPECT_EQ(2.0f, matrix(values, "zizav_WorldToShadow1").Get(0, 0));
+        EXPECT_EQ(4.0f, matrix(values, "zizav_WorldToShadow3").Get(0, 0));
+        EXPECT_EQ(Vector4f(1, 2, 3, 4), vector(values, "_LightSplitsNear"));
+        EXPECT_EQ(Vector4f(2, 3, 4, 5), vector(values, "_LightSplitsFar"));
+        EXPECT_EQ(Vector4f(3, 0, 0, 40), vector(values, "zizav_ShadowSplitSpheres3"));
+        EXPECT_EQ(Vector4f(10, 20, 30, 40), vector(values, "zizav_ShadowSplitSqRadii"));
+        const Vector4f scales = vector(values, "zizav_ShadowCascadeScales");
+        EXPECT_EQ(1.0f, scales.x);
+        EXPECT_NEAR(0.5f, scales.y, 1e-5f);
+        EXPECT_NEAR(0.25f, scales.w, 1e-5f);
+        EXPECT_EQ(1, values.dirty);
+    }
 }
 
 TEST(ShadowMapRendering, TheCollectingPassFollowsTheFilteringAndTheCamerasProjection)

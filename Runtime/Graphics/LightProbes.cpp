@@ -103,6 +103,9 @@ double SolveSweep(bool cubic, double a, double b, double c)
     const double r = b / 3.0 - q * q;
     const double s = q * q * q - q * b / 2.0 + c / 2.0;
     const double d = r * r * r + s * s;
+    // A triple root (a point in the plane of its hull face, say) leaves nothing to divide by.
+    if (r == 0.0 && s == 0.0)
+        return -q;
     if (d <= 0.0)
     {
         const double m = std::sqrt(-r * r * r);
@@ -123,6 +126,9 @@ double SolveSweep(bool cubic, double a, double b, double c)
     }
     const double u = std::sqrt(d) - s;
     const double w = std::cbrt(u);
+    // With r = 0 the other cube root carries the whole root.
+    if (w == 0.0)
+        return std::cbrt(-s - std::sqrt(d)) - q;
     return w - q - r / w;
 }
 }

@@ -132,14 +132,20 @@ TEST(LightProbeLookup, OuterCellsSweepTheirHullTriangle)
         int32_t kind;
         float height;
         float t;
+        // Added to the polynomial's constant term.
+        float constant;
     };
-    const Case cases[] = {{-2, 3.0f, 3.0f}, {-1, 8.0f, 2.0f}};
+    // On the hull face itself the cubic t^3 = 0 has a triple root; t^3 + 1 = 0 has its only real
+    // root in the second cube root.
+    const Case cases[] = {{-2, 3.0f, 3.0f, 0.0f}, {-1, 8.0f, 2.0f, 0.0f}, {-1, 0.0f, 0.0f, 0.0f}, {-1, 0.0f, -1.0f, 1.0f}};
     for (const Case& c : cases)
     {
         float weights[4] = {};
         float t = 0.0f;
-        GetOuterCellWeights(vertices, rays, Vector3f(0.5f, 0.5f, c.height), SweptCell(c.kind), weights, t);
-        EXPECT_NEAR(c.t, t, 1e-4f) << c.kind;
+        Tetrahedron cell = SweptCell(c.kind);
+        cell.Get(2, 3) = c.constant;
+        GetOuterCellWeights(vertices, rays, Vector3f(0.5f, 0.5f, c.height), cell, weights, t);
+        EXPECT_NEAR(c.t, t, 1e-4f) << c.kind << " at " << c.height;
         ExpectWeights({0.5f, 0.25f, 0.25f, 0.0f}, weights);
     }
     // Below the face the point lies inside the hull: the walk leaves through neighbour 3.
