@@ -106,7 +106,7 @@ private:
     void RemoveSystem(const SystemEntry& entry);
     bool AddProbeSet(const Hash128& hash);
     void RemoveProbeSet(const Hash128& hash);
-    uint8_t* GetAtlasTextureRegion(AtlasedSystem& system, const Hash128& inputHash, int output, EnlightenSceneMapping* mapping, int& rowPitch);
+    uint8_t* GetAtlasTextureRegion(AtlasedSystem& system, const RadiosityData& data, int output, EnlightenSceneMapping* mapping, int& rowPitch);
     void ReleaseAtlasOutputs(bool onlyUnused);
     void PublishRealtimeLightmaps();
     double LoadSystemsData(const EngineString& folder, std::vector<Hash128> required, double budgetMs);
@@ -159,6 +159,9 @@ bool AreRealtimeOutputsReady();
 // The manager's light falloff table (16 values: two zeros, the engine's attenuation curve at
 // thirteen distances, 1); null without a manager.
 SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable();
+// Where a scene's GI data lies: the folder of its path (the build list's path when it has a build
+// index), then "GI", then its file name without the extension.
+EngineString SceneGIFolder(const RuntimeScene& scene);
 // Gamma to linear as the GI inputs take colours.
 float GIGammaToLinear(float c);
 // A light's GUID in the solver: its hash with its bake description.

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/UUID.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
 
 #include "Runtime/GI/Enlighten/GIThreadTesting.h"
 
@@ -125,17 +126,21 @@ protected:
         MeshTests::TearDown();
     }
 
-    void WriteSystemFiles()
+    void WriteSystemFiles() { WriteSystemFiles(system, radiosityHash, 0x80, ""); }
+
+    // A system's files under the folder's subfolder `under` ("" or ending in '/'); its charting
+    // image is filled with one byte.
+    void WriteSystemFiles(const Enlighten::SystemDescription& system, const Hash128& radiosityHash, uint8_t chartFill, const std::string& under)
     {
         auto put = [&](const char* extension, const std::vector<uint8_t>& bytes) {
-            const std::string relative = MakeGIFileRelativePath(radiosityHash, extension).c_str();
+            const std::string relative = under + MakeGIFileRelativePath(radiosityHash, extension).c_str();
             std::filesystem::create_directories(std::filesystem::path(folder.path + "/" + relative).parent_path());
             folder.Write(relative, std::string(bytes.begin(), bytes.end()));
         };
         put("iws.neo", Enlighten::WriteInputWorkspace(system));
         put("vis", Enlighten::WriteVisibilityData(system));
         put("rsc.neo", Enlighten::WriteRadSystemCore(system));
-        put("rgb", Enlighten::WriteRgbxTexture(kSize, kSize * 2, std::vector<uint8_t>(size_t(kSize) * kSize * 2 * 4, 0x80)));
+        put("rgb", Enlighten::WriteRgbxTexture(kSize, kSize * 2, std::vector<uint8_t>(size_t(kSize) * kSize * 2 * 4, chartFill)));
         put("ecm", Enlighten::WriteRgbxTexture(1, 1, std::vector<uint8_t>(4, 0)));
         put("caw", Enlighten::WriteClusterAlbedoWorkspaceMaterialData(system));
     }
@@ -330,6 +335,94 @@ TEST_F(EnlightenRuntimeManagerTests, ADamagedDataFileIsRefusedAndTheSceneHasNoGI
     // The atlas is published with the black texture in place of the missing output.
     ASSERT_EQ(1u, settings->GetRenderData().realtimeLightmapTextures.size());
     EXPECT_EQ(GetTextureIDOrBlack(nullptr), settings->GetRenderData().realtimeLightmapTextures[0].lightmap);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, TwoSystemsOfOneAtlasShareItsTexturesEachAtItsOffsetUntilTheLastGoes)
+{
+    const Hash128 secondHash = Bytes(0x78, 0x45);
+    const Enlighten::SystemDescription second = Enlighten::testing::MakeWallAndFloor(Bytes(0x12, 0x23), 4, kSize);
+    WriteSystemFiles(second, secondHash, 0x40, "");
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenSystemInformation info = mapping.m_Systems[0];
+    info.rendererSize = 0;
+    info.inputSystemHash = second.guid;
+    info.radiositySystemHash = secondHash;
+    info.atlasOffsetX = kSize;
+    mapping.m_Systems.push_back(info);
+    mapping.RebuildRendererLookup();
+
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    ASSERT_EQ(2u, manager->GetSystemCount());
+    int32_t ids[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        Texture2D* texture = manager->GetSystemOutputTexture(radiosityHash, i);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(texture, manager->GetSystemOutputTexture(secondHash, i));
+        ids[i] = texture->GetInstanceID();
+    }
+    Frame();
+    // The charting texture holds each system's image at its own offset.
+    const uint8_t* chart = manager->GetSystemOutputTexture(radiosityHash, 2)->GetWritablePixels();
+    for (int y : {0, 2 * kSize - 1})
+        for (int x : {0, kSize - 1, kSize, 2 * kSize - 1})
+            EXPECT_EQ(x < kSize ? 0x80 : 0x40, chart[(size_t(y) * 16 + x) * 4]) << x << "," << y;
+
+    // One system gone: the other keeps the atlas alive.
+    mapping.m_Systems.pop_back();
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    EXPECT_EQ(1u, manager->GetSystemCount());
+    for (int32_t id : ids)
+        EXPECT_NE(nullptr, Object::IDToPointer(id));
+    mapping.m_Systems.clear();
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    for (int32_t id : ids)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
+{
+    // The output is 8 x 16 texels in a 16 x 16 atlas.
+    const int offsets[][2] = {{kSize + 1, 0}, {0, 1}, {-1, 0}, {0, -3}, {1 << 30, 1 << 30}};
+    const std::string refused = "Error adding Enlighten system " + std::string(Hash128ToString(radiosityHash.bytes).c_str()) +
+                                ": Failed to allocate system solution space.";
+    for (const auto& offset : offsets)
+    {
+        EnlightenSystemInformation& info = settings->GetEnlightenSceneMapping().m_Systems[0];
+        info.atlasOffsetX = offset[0];
+        info.atlasOffsetY = offset[1];
+        FilesTesting::CapturedErrors errors;
+        manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+        EXPECT_EQ(0u, manager->GetSystemCount()) << offset[0] << "," << offset[1];
+        EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), refused)) << offset[0] << "," << offset[1];
+        Frame();
+    }
+    // In place again, the same data is added.
+    settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetX = 0;
+    settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetY = 0;
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    EXPECT_EQ(1u, manager->GetSystemCount());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, IntegratingASceneReadsTheDataFromTheScenesGIFolder)
+{
+    WriteSystemFiles(system, radiosityHash, 0x80, "GI/Level/");
+    RuntimeScene level((folder.path + "/Level.scene").c_str(), -1);
+    EXPECT_EQ(folder.path + "/GI/Level", SceneGIFolder(level).c_str());
+    SceneRange range;
+    range.scene = &level;
+    range.firstCount = 1;
+    settings->GetEnlightenSceneMapping().m_SceneRanges.push_back(range);
+
+    FilesTesting::CapturedErrors errors;
+    manager->SetSceneLoadPending();
+    EXPECT_TRUE(manager->IntegrateScene(60000.0f, &level, settings, nullptr));
+    EXPECT_NE(nullptr, manager->GetDataCache().FindSystemData(radiosityHash));
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    manager->OnSceneLoaded(&level, 0);
+    EXPECT_EQ(1u, manager->GetSystemCount());
 }
 
 TEST_F(EnlightenRuntimeManagerTests, RealtimeLightmapsOffLeaveEverythingQueued)
