@@ -313,6 +313,24 @@ void EnlightenRuntimeManager::InvalidateEnvironment()
     std::memset(m_EnvironmentHash.bytes, 0xFF, 16);
 }
 
+bool UpdateEmissiveColor(const Hash128& materialGuid, RadiosityData& data, const float colour[4])
+{
+    // Only a system whose materials were rendered has the buffers this changes.
+    if (!data.dynamicMaterialWorkspace || !data.emissiveTextureData || !data.emissiveBuffer || !data.materialData)
+        return false;
+    float linear[3];
+    for (int k = 0; k < 3; ++k)
+        linear[k] = GIGammaToLinear(colour[k]);
+    std::vector<int32_t> lookup(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(*data.materialData) / sizeof(int32_t) + 1);
+    if (!Enlighten::SetMaterialEmissiveDynamic(lookup.data(), data.dynamicMaterialWorkspace, *data.materialData, materialGuid) ||
+        !Enlighten::SetMaterialEmissiveColour(lookup.data(), data.dynamicMaterialWorkspace, *data.materialData, materialGuid, linear))
+        return false;
+    int width = 0, height = 0;
+    GetAlbedoTextureSize(data, width, height);
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data.emissiveTextureData, width * 8, *data.materialData, data.dynamicMaterialWorkspace,
+        data.emissiveBuffer);
+}
+
 bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceID, const float colour[4])
 {
     LightmapSettings* settings = CurrentLightmapSettings();
@@ -322,19 +340,7 @@ bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceI
     const EnlightenRendererInformation* renderer = mapping.FindRenderer(rendererInstanceID);
     const Hash128 input = mapping.GetRendererInputSystemHash(rendererInstanceID);
     RadiosityData* data = renderer ? m_DataCache.FindSystemData(RadiosityHashOf(input)) : nullptr;
-    if (!data || !EnsureMaterialBuffers(*data))
-        return false;
-    float linear[3];
-    for (int k = 0; k < 3; ++k)
-        linear[k] = GIGammaToLinear(colour[k]);
-    std::vector<int32_t> lookup(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(*data->materialData) / sizeof(int32_t) + 1);
-    if (!Enlighten::SetMaterialEmissiveDynamic(lookup.data(), data->dynamicMaterialWorkspace, *data->materialData, renderer->instanceHash) ||
-        !Enlighten::SetMaterialEmissiveColour(lookup.data(), data->dynamicMaterialWorkspace, *data->materialData, renderer->instanceHash, linear))
-        return false;
-    int width = 0, height = 0;
-    GetAlbedoTextureSize(*data, width, height);
-    if (!Enlighten::InitialiseEmissiveBufferFromTexture(data->emissiveTextureData, width * 8, *data->materialData, data->dynamicMaterialWorkspace,
-            data->emissiveBuffer))
+    if (!data || !UpdateEmissiveColor(renderer->instanceHash, *data, colour))
         return false;
     InsertSorted(m_AlbedoApplyQueue, input);
     return true;
@@ -830,15 +836,13 @@ void EnlightenRuntimeManager::ReleaseAtlasOutputs(bool onlyUnused)
     }
 }
 
-bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& inputHash, bool withEmission)
+bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& inputHash, const EnlightenSceneMapping& mapping, bool withEmission)
 {
     RadiosityData* data = m_DataCache.FindSystemData(RadiosityHashOf(inputHash));
-    LightmapSettings* settings = CurrentLightmapSettings();
-    if (!data || !settings || !EnsureMaterialBuffers(*data))
+    if (!data || !EnsureMaterialBuffers(*data))
         return false;
     int w = 0, h = 0;
     GetAlbedoTextureSize(*data, w, h);
-    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
     const int systemIndex = mapping.FindSystemIndex(inputHash);
     if (systemIndex < 0 || w <= 0 || h <= 0)
         return false;
@@ -1042,10 +1046,11 @@ void EnlightenRuntimeManager::Update()
     const int32_t previous = m_QueueLengthLastFrame;
     m_QueueLengthLastFrame = length;
     const double start = NowMs();
+    LightmapSettings& settings = *CurrentLightmapSettings();
     while (!m_MaterialQueue.empty())
     {
         const Hash128 input = m_MaterialQueue.front();
-        if (RenderSystemAlbedo(input, true))
+        if (RenderSystemAlbedo(input, settings.GetEnlightenSceneMapping(), settings.GetGISettings().m_EnableRealtimeLightmaps))
             InsertSorted(m_AlbedoApplyQueue, input);
         m_MaterialQueue.erase(m_MaterialQueue.begin());
         if (NowMs() - start >= kMaterialBudgetMs)

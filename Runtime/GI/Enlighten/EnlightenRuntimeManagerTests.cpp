@@ -260,6 +260,37 @@ TEST_F(EnlightenRuntimeManagerTests, AnEmissiveColourOnTheWallLightsTheFloorWith
     EXPECT_GT(lit[1], 3.0f * lit[0]);
 }
 
+TEST_F(EnlightenRuntimeManagerTests, TheFastEmissionPathChangesOnlyRenderedSystemsAndKnownMaterials)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    RadiosityData* data = manager->GetDataCache().FindSystemData(radiosityHash);
+    ASSERT_NE(nullptr, data);
+    const float green[4] = {0, 1, 0, 1};
+    // Not rendered yet: nothing to change, nothing made.
+    EXPECT_FALSE(UpdateEmissiveColor(system.materials[0], *data, green));
+    EXPECT_EQ(nullptr, data->emissiveBuffer);
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kWallID, green));
+    EXPECT_TRUE(manager->GetAlbedoApplyQueue().empty());
+
+    Frame();
+    ASSERT_NE(nullptr, data->emissiveBuffer);
+    // The brightest green of the clusters' emission (red, green, blue, alpha each).
+    const size_t clusters = Enlighten::CalcEmissiveBufferSize(*data->inputWorkspace) / (4 * sizeof(float));
+    auto brightest = [&] {
+        float green = 0.0f;
+        for (size_t c = 0; c < clusters; ++c)
+            green = std::max(green, data->emissiveBuffer[c * 4 + 1]);
+        return green;
+    };
+    EXPECT_EQ(0.0f, brightest());
+    EXPECT_FALSE(UpdateEmissiveColor(Bytes(0x99, 9), *data, green)) << "a material the system does not have";
+    EXPECT_EQ(0.0f, brightest());
+    EXPECT_TRUE(UpdateEmissiveColor(system.materials[0], *data, green));
+    EXPECT_FLOAT_EQ(1.0f, brightest());
+    EXPECT_TRUE(manager->SetRendererEmissiveColor(kWallID, green));
+    EXPECT_EQ(1u, manager->GetAlbedoApplyQueue().size());
+}
+
 TEST_F(EnlightenRuntimeManagerTests, AMaterialUpdateRendersTheSystemsAlbedoAgain)
 {
     manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
