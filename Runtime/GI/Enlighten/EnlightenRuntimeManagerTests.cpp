@@ -241,6 +241,28 @@ TEST_F(EnlightenRuntimeManagerTests, ChangingTheLightsColourUpdatesTheBounceWith
     EXPECT_LT(after[0], 0.3f * before[0]);
 }
 
+TEST_F(EnlightenRuntimeManagerTests, ANewLightmapsModeRebuildsTheSolverWhichThenFollowsTheLightAgain)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    settings->SetLightmapsMode(settings->GetLightmapsMode() == 0 ? 1 : 0);
+    light.SetColor(ColorRGBAf(1, 0.9f, 0.9f, 1));
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    ASSERT_EQ(1u, manager->GetSystemCount());
+    float before[3];
+    AtlasTexel(0, kSize / 2, before);
+    EXPECT_GT(before[0], 0.02f);
+    light.SetColor(ColorRGBAf(0, 0, 1, 1));
+    Frame();
+    Frame();
+    float after[3];
+    AtlasTexel(0, kSize / 2, after);
+    EXPECT_LT(after[0], 0.3f * before[0]);
+    EXPECT_TRUE(manager->AreRealtimeOutputsReady());
+}
+
 TEST_F(EnlightenRuntimeManagerTests, AnEmissiveColourOnTheWallLightsTheFloorWithoutTheLight)
 {
     light.SetEnabled(false);
@@ -519,12 +541,16 @@ TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnkno
     {
         int type;
         const char* name;
-        int format;
+        int format, usageMode, colorSpace;
+        bool point;
     };
     const bool rgb9e5 = GISupportsRGB9e5();
-    const Case cases[] = {{1, "Zizav GI (4x2) Albedo", 4}, {2, "Zizav GI (4x2) Emissive fp16", 17},
-        {3, rgb9e5 ? "Zizav GI (4x2) Irradiance RGB9e5" : "Zizav GI (4x2) Irradiance RGBM", rgb9e5 ? 22 : 4}, {4, "Zizav GI (4x2) Realtime Directionality", 4},
-        {8, "Zizav GI (4x2)", 4}};
+    const Case cases[] = {{0, "Zizav GI (4x2) Charting", 4, 0, 1, true}, {1, "Zizav GI (4x2) Albedo", 4, 0, 1, true},
+        {2, "Zizav GI (4x2) Emissive fp16", 17, 0, 0, true},
+        {3, rgb9e5 ? "Zizav GI (4x2) Irradiance RGB9e5" : "Zizav GI (4x2) Irradiance RGBM", rgb9e5 ? 22 : 4, rgb9e5 ? 0 : 9, 0, false},
+        {4, "Zizav GI (4x2) Realtime Directionality", 4, 0, 0, false}, {5, "Zizav GI (4x2) Baked", 4, 2, 1, false},
+        {6, "Zizav GI (4x2) Baked Dir", 4, 0, 1, false}, {7, "Zizav GI (4x2) Input Workspace", 4, 0, 1, true},
+        {12, "Zizav GI (4x2) Baked Texel Validity", 4, 0, 1, true}, {8, "Zizav GI (4x2)", 4, 0, 1, false}};
     for (const Case& c : cases)
     {
         Texture2D* texture = BuildSystemTexture(4, 2, c.type);
@@ -532,7 +558,12 @@ TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnkno
             continue;
         ASSERT_NE(nullptr, texture) << c.type;
         EXPECT_STREQ(c.name, texture->GetName());
-        EXPECT_EQ(c.format, texture->GetTextureFormat());
+        EXPECT_EQ(c.format, texture->GetTextureFormat()) << c.type;
+        EXPECT_EQ(c.usageMode, texture->GetUsageMode()) << c.type;
+        EXPECT_EQ(c.colorSpace, texture->GetStoredColorSpace()) << c.type;
+        EXPECT_EQ(c.point, texture->GetSettings().m_FilterMode == 0) << c.type;
+        EXPECT_EQ(1, texture->GetSettings().m_WrapU) << c.type;
+        EXPECT_EQ(1, texture->GetSettings().m_WrapV) << c.type;
         DestroySingleObject(texture);
     }
     EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), "Explicitly handle all the GI texture types in BuildSystemTexture."));
