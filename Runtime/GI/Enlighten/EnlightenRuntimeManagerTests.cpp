@@ -534,6 +534,54 @@ TEST_F(EnlightenRuntimeManagerTests, TheDebugViewCyclesThroughTheMappedRenderers
     EXPECT_EQ(kFloorID, view.renderer);
 }
 
+TEST_F(EnlightenRuntimeManagerTests, RuntimeTexturesCopyTheSystemsDataAndTheDebugViewRemakesItsTextureWhenTheDataChanges)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    const RadiosityData* data = manager->GetDataCache().FindSystemData(radiosityHash);
+    ASSERT_NE(nullptr, data);
+    Texture2D* albedo = CreateRuntimeTexture(system.guid, 1);
+    ASSERT_NE(nullptr, albedo);
+    ASSERT_EQ(kSize, albedo->GetDataWidth());
+    ASSERT_EQ(kSize * 2, albedo->GetDataHeight());
+    EXPECT_EQ(0, std::memcmp(data->albedoTextureData, albedo->GetWritablePixels(), size_t(kSize) * kSize * 2 * 4));
+    DestroySingleObject(albedo);
+    // The system's rectangle of each atlas, row by row (the atlas is twice as wide).
+    for (int kind : {3, 4})
+    {
+        Texture2D* texture = CreateRuntimeTexture(system.guid, kind);
+        ASSERT_NE(nullptr, texture) << kind;
+        const Texture2D* atlas = manager->GetSystemOutputTexture(radiosityHash, kind - 3);
+        EXPECT_EQ(atlas->GetTextureFormat(), texture->GetTextureFormat());
+        for (int y = 0; y < kSize * 2; ++y)
+            EXPECT_EQ(0, std::memcmp(const_cast<Texture2D*>(atlas)->GetWritablePixels() + size_t(y) * 16 * 4, texture->GetWritablePixels() + size_t(y) * kSize * 4,
+                             size_t(kSize) * 4))
+                << kind << " row " << y;
+        DestroySingleObject(texture);
+    }
+    EXPECT_EQ(nullptr, CreateRuntimeTexture(system.guid, 5));
+    EXPECT_EQ(nullptr, CreateRuntimeTexture(system.guid, 7));
+    EXPECT_EQ(nullptr, CreateRuntimeTexture(Bytes(0x55, 5), 1));
+
+    GIDebugViewSettings view;
+    view.renderer = settings->GetInstanceID();
+    view.systemHash = system.guid;
+    EXPECT_TRUE(DrawGIDebugView(view, true, 1.0));
+    ASSERT_NE(nullptr, view.shownTexture);
+    Texture2D* shown = view.shownTexture;
+    const int32_t shownID = shown->GetInstanceID();
+    DrawGIDebugView(view, true, 1.5);
+    EXPECT_EQ(shown, view.shownTexture) << "nothing changed";
+    light.SetColor(ColorRGBAf(0, 0, 1, 1));
+    Frame();
+    Frame();
+    DrawGIDebugView(view, true, 2.0);
+    EXPECT_EQ(nullptr, Object::IDToPointer(shownID)) << "the solver wrote new irradiance";
+    ASSERT_NE(nullptr, view.shownTexture);
+    DestroySingleObject(view.shownTexture);
+}
+
 TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnknownKindIsReported)
 {
     FilesTesting::CapturedErrors errors;
