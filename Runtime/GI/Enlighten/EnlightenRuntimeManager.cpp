@@ -678,6 +678,11 @@ void EnlightenRuntimeManager::SyncLightProbes()
     }
     SortUnique(required);
     auto resize = [&] {
+        // Probe sets write through addresses into the array fixed when they were added: they all
+        // leave the solver before it moves (keeping their data), and the load adds the required
+        // ones back into the new array.
+        if (!m_ProbeSetRegistry.empty())
+            UpdateProbeSets({}, false);
         if (m_UpdateManager)
             m_UpdateManager->FinishPendingWork();
         m_RealtimeProbeData.assign(size_t(probeCount) * kProbeFloats, 0.0f);
@@ -695,10 +700,7 @@ void EnlightenRuntimeManager::SyncLightProbes()
             resize();
     }
     else
-    {
-        UpdateProbeSets(required, false);
         resize();
-    }
 }
 
 void EnlightenRuntimeManager::UpdateProbeSets(std::vector<Hash128> required, bool evictRemoved)

@@ -145,6 +145,48 @@ protected:
         put("caw", Enlighten::WriteClusterAlbedoWorkspaceMaterialData(system));
     }
 
+    // A probe set of `count` probes before the wall, its files in the folder.
+    void WriteProbeSetFiles(const Hash128& hash, int count)
+    {
+        std::vector<float> positions;
+        for (int i = 0; i < count; ++i)
+            positions.insert(positions.end(), {0.5f + 0.25f * float(i), 1.0f, 1.0f, 1.0f});
+        Enlighten::ProbeSetDescription probes;
+        probes.guid = hash;
+        Enlighten::ComputeProbeLinks(probes, {&system}, positions);
+        std::string file(4 + positions.size() * 4, '\0');
+        const uint32_t probeCount = uint32_t(count);
+        std::memcpy(file.data(), &probeCount, 4);
+        std::memcpy(file.data() + 4, positions.data(), positions.size() * 4);
+        const std::vector<uint8_t> core = Enlighten::WriteRadProbeSetCore(probes);
+        const std::string stem = MakeGIFileRelativePath(hash, "").c_str();
+        std::filesystem::create_directories(std::filesystem::path(folder.path + "/" + stem).parent_path());
+        folder.Write(stem + "rpc.neo", std::string(core.begin(), core.end()));
+        folder.Write(stem + "pos", file);
+    }
+
+    // A light-probe asset of the sets in order, each {hash, probe count}, and the mapping's sets.
+    LightProbes* UseProbeSets(const std::vector<std::pair<Hash128, int>>& sets)
+    {
+        LightProbes* probes = CreateObjectOfType<LightProbes>();
+        LightProbeData& data = probes->GetData();
+        EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+        mapping.m_Probesets.clear();
+        for (const auto& [hash, count] : sets)
+        {
+            ProbeSetIndex index;
+            index.m_Hash = hash;
+            index.m_Offset = data.GetNumProbes();
+            index.m_Size = count;
+            data.m_ProbeSets.push_back(index);
+            for (int i = 0; i < count; ++i)
+                data.m_Positions.push_back(Vector3f(1, 1, 1));
+            mapping.m_Probesets.push_back(hash);
+        }
+        settings->SetLightProbes(probes);
+        return probes;
+    }
+
     void BuildMapping()
     {
         EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
@@ -476,6 +518,32 @@ TEST_F(EnlightenRuntimeManagerTests, IntegratingASceneReadsTheDataFromTheScenesG
     EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
     manager->OnSceneLoaded(&level, 0);
     EXPECT_EQ(1u, manager->GetSystemCount());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ProbeSetsOfAGrownLightProbeAssetWriteIntoTheNewProbeArray)
+{
+    const Hash128 kept = Bytes(0x31, 1), dropped = Bytes(0x32, 2), added = Bytes(0x33, 3);
+    WriteProbeSetFiles(kept, 2);
+    WriteProbeSetFiles(dropped, 2);
+    WriteProbeSetFiles(added, 3);
+    LightProbes* first = UseProbeSets({{kept, 2}, {dropped, 2}});
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    ASSERT_EQ(size_t(4 * EnlightenRuntimeManager::kProbeFloats), manager->GetRealtimeProbeData().size());
+    EXPECT_GT(manager->GetRealtimeProbeData()[0], 0.0f);
+
+    // The next scene's asset keeps one set, drops one and adds a larger one: the array grows.
+    LightProbes* second = UseProbeSets({{kept, 2}, {added, 3}});
+    DestroySingleObject(first);
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    const std::vector<float>& values = manager->GetRealtimeProbeData();
+    ASSERT_EQ(size_t(5 * EnlightenRuntimeManager::kProbeFloats), values.size());
+    EXPECT_EQ(values.data(), second->GetRealtimeProbeData());
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    for (int probe = 0; probe < 5; ++probe)
+        EXPECT_GT(values[size_t(probe) * EnlightenRuntimeManager::kProbeFloats], 0.0f) << "probe " << probe;
 }
 
 TEST_F(EnlightenRuntimeManagerTests, RealtimeLightmapsOffLeaveEverythingQueued)
