@@ -7,6 +7,7 @@
 #include "Runtime/Files/PathNames.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/UUID.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <cstdio>
 #include <cstring>
@@ -146,7 +147,10 @@ const char* RadProbeSetCoreVariantName(const Enlighten::RadProbeSetCore* object)
 
 EngineString ResolveGIFilePath(const EngineString& base, const EngineString& relative)
 {
-    return AppendPathName(base, relative);
+    const EngineString joined = AppendPathName(base, relative);
+    // A path of a mounted file system ("mem:/", an archive) is kept as it is.
+    FileSystem& files = GetFileSystem();
+    return files.HandlerForPath(base.c_str()) != nullptr ? joined : files.ToAbsolute(joined.c_str());
 }
 
 bool OpenGIFile(File& file, const EngineString& base, const EngineString& relative, bool quiet)

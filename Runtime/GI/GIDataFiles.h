@@ -27,6 +27,7 @@ const char* GIVariantName(int index);
 const char* InputWorkspaceVariantName(const Enlighten::InputWorkspace* object);
 const char* RadSystemCoreVariantName(const Enlighten::RadSystemCore* object);
 const char* RadProbeSetCoreVariantName(const Enlighten::RadProbeSetCore* object);
+// The base and the relative path joined, made absolute unless a mounted file system owns the base.
 EngineString ResolveGIFilePath(const EngineString& base, const EngineString& relative);
 // Opens base + relative, then under "Lightmaps" two folders above an "archive:/" base; logs the
 // failure unless quiet.

@@ -22,6 +22,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
@@ -312,6 +313,24 @@ void EnlightenRuntimeManager::InvalidateEnvironment()
     std::memset(m_EnvironmentHash.bytes, 0xFF, 16);
 }
 
+bool UpdateEmissiveColor(const Hash128& materialGuid, RadiosityData& data, const float colour[4])
+{
+    // Only a system whose materials were rendered has the buffers this changes.
+    if (!data.dynamicMaterialWorkspace || !data.emissiveTextureData || !data.emissiveBuffer || !data.materialData)
+        return false;
+    float linear[3];
+    for (int k = 0; k < 3; ++k)
+        linear[k] = GIGammaToLinear(colour[k]);
+    std::vector<int32_t> lookup(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(*data.materialData) / sizeof(int32_t) + 1);
+    if (!Enlighten::SetMaterialEmissiveDynamic(lookup.data(), data.dynamicMaterialWorkspace, *data.materialData, materialGuid) ||
+        !Enlighten::SetMaterialEmissiveColour(lookup.data(), data.dynamicMaterialWorkspace, *data.materialData, materialGuid, linear))
+        return false;
+    int width = 0, height = 0;
+    GetAlbedoTextureSize(data, width, height);
+    return Enlighten::InitialiseEmissiveBufferFromTexture(data.emissiveTextureData, width * 8, *data.materialData, data.dynamicMaterialWorkspace,
+        data.emissiveBuffer);
+}
+
 bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceID, const float colour[4])
 {
     LightmapSettings* settings = CurrentLightmapSettings();
@@ -321,29 +340,22 @@ bool EnlightenRuntimeManager::SetRendererEmissiveColor(int32_t rendererInstanceI
     const EnlightenRendererInformation* renderer = mapping.FindRenderer(rendererInstanceID);
     const Hash128 input = mapping.GetRendererInputSystemHash(rendererInstanceID);
     RadiosityData* data = renderer ? m_DataCache.FindSystemData(RadiosityHashOf(input)) : nullptr;
-    if (!data || !EnsureMaterialBuffers(*data))
-        return false;
-    float linear[3];
-    for (int k = 0; k < 3; ++k)
-        linear[k] = GIGammaToLinear(colour[k]);
-    std::vector<int32_t> lookup(Enlighten::CalcMaterialGuidsLookupWorkspaceSize(*data->materialData) / sizeof(int32_t) + 1);
-    if (!Enlighten::SetMaterialEmissiveDynamic(lookup.data(), data->dynamicMaterialWorkspace, *data->materialData, renderer->instanceHash) ||
-        !Enlighten::SetMaterialEmissiveColour(lookup.data(), data->dynamicMaterialWorkspace, *data->materialData, renderer->instanceHash, linear))
-        return false;
-    int width = 0, height = 0;
-    GetAlbedoTextureSize(*data, width, height);
-    if (!Enlighten::InitialiseEmissiveBufferFromTexture(data->emissiveTextureData, width * 8, *data->materialData, data->dynamicMaterialWorkspace,
-            data->emissiveBuffer))
+    if (!data || !UpdateEmissiveColor(renderer->instanceHash, *data, colour))
         return false;
     InsertSorted(m_AlbedoApplyQueue, input);
     return true;
 }
 
-void EnlightenRuntimeManager::OnSceneLoaded(const RuntimeScene* scene, int loadMode)
+EngineString SceneGIFolder(const RuntimeScene& scene)
 {
-    if (!scene)
-        return;
-    const std::string path = scene->GetPath().c_str();
+    std::string path = scene.GetPath().c_str();
+    if (scene.GetBuildIndex() >= 0)
+        if (const BuildSettings* build = GetBuildSettingsPtr())
+        {
+            const EngineString listed = build->GetScenePathAt(scene.GetBuildIndex());
+            if (!listed.empty())
+                path = listed.c_str();
+        }
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -355,7 +367,14 @@ void EnlightenRuntimeManager::OnSceneLoaded(const RuntimeScene* scene, int loadM
     const std::string data = GetSceneManager().GetDataFolder().c_str();
     if (!data.empty() && !giFolder.empty() && giFolder[0] != '/' && giFolder.find(":/") == std::string::npos)
         giFolder = data + "/" + giFolder;
-    LoadScene(scene, loadMode == 1 || loadMode == 5, EngineString(giFolder.c_str()));
+    return EngineString(giFolder.c_str());
+}
+
+void EnlightenRuntimeManager::OnSceneLoaded(const RuntimeScene* scene, int loadMode)
+{
+    if (!scene)
+        return;
+    LoadScene(scene, loadMode == 1 || loadMode == 5, SceneGIFolder(*scene));
 }
 
 namespace
@@ -430,7 +449,8 @@ bool EnlightenRuntimeManager::IntegrateScene(float budgetMs, const RuntimeScene*
         return true;
     }
     const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
-    const EngineString folder;
+    // The data lies where the scene's completed load will look for it.
+    const EngineString folder = scene ? SceneGIFolder(*scene) : EngineString();
     const double left = LoadSystemsData(folder, RequiredSystems(mapping, scene, true), budgetMs);
     if (left <= 0.0)
         return false;
@@ -532,9 +552,10 @@ void EnlightenRuntimeManager::RemoveSystem(const SystemEntry& entry)
     EraseSorted(m_AlbedoApplyQueue, entry.inputHash);
 }
 
-uint8_t* EnlightenRuntimeManager::GetAtlasTextureRegion(AtlasedSystem& system, const Hash128& inputHash, int output, EnlightenSceneMapping* mapping,
+uint8_t* EnlightenRuntimeManager::GetAtlasTextureRegion(AtlasedSystem& system, const RadiosityData& data, int output, EnlightenSceneMapping* mapping,
     int& rowPitch)
 {
+    const Hash128 inputHash = data.systemCore->m_SystemGuid;
     const EnlightenSystemInformation* info = mapping ? mapping->FindSystem(inputHash) : nullptr;
     const EnlightenSystemAtlasInformation* atlasInfo = info ? mapping->GetAtlasOfSystem(info) : nullptr;
     if (!atlasInfo || atlasInfo->atlasSize <= 0)
@@ -558,22 +579,35 @@ uint8_t* EnlightenRuntimeManager::GetAtlasTextureRegion(AtlasedSystem& system, c
         record->needsUpload[output] = true;
         record->hasContent[output] = false;
     }
-    if (output == 1 && record->pixels[2].empty())
+    const int offsetX = info->atlasOffsetX, offsetY = info->atlasOffsetY;
+    if (output == 1)
     {
-        makeTexture(2, 4);
-        RadiosityData* data = m_DataCache.FindSystemData(RadiosityHashOf(inputHash));
-        uint8_t* pixels = record->pixels[2].data();
-        if (data && data->rgbImage && info->atlasOffsetX < size)
-            for (int y = 0; y < data->rgbImage->m_Height && info->atlasOffsetY + y < size; ++y)
-                std::memcpy(pixels + (size_t(info->atlasOffsetY + y) * size + info->atlasOffsetX) * 4, data->rgbImage->m_Pixels + size_t(y) * data->rgbImage->m_Width * 4,
-                    size_t(std::min(data->rgbImage->m_Width, size - info->atlasOffsetX)) * 4);
+        if (record->pixels[2].empty())
+            makeTexture(2, 4);
+        // Each system of the atlas puts its own image at its offset; what lies outside is cut.
+        if (const Enlighten::RgbxTexture* image = data.rgbImage)
+        {
+            uint8_t* pixels = record->pixels[2].data();
+            const int first = std::max(0, -offsetX);
+            const int last = int(std::min<int64_t>(image->m_Width, int64_t(size) - offsetX));
+            for (int y = 0; y < image->m_Height && first < last; ++y)
+            {
+                const int64_t row = int64_t(offsetY) + y;
+                if (row >= 0 && row < size)
+                    std::memcpy(pixels + (size_t(row) * size + size_t(offsetX + first)) * 4,
+                        image->m_Pixels + (size_t(y) * image->m_Width + size_t(first)) * 4, size_t(last - first) * 4);
+            }
+        }
         record->needsUpload[2] = record->hasContent[2] = true;
     }
-    if (!record->textures[output] || info->atlasOffsetX < 0 || info->atlasOffsetY < 0 || info->atlasOffsetX >= size || info->atlasOffsetY >= size)
+    // The solver writes the system's whole output rectangle from this texel on: it must lie
+    // inside the atlas.
+    const int64_t width = data.systemCore->m_OutputWidth, height = data.systemCore->m_OutputHeight;
+    if (!record->textures[output] || offsetX < 0 || offsetY < 0 || offsetX + width > size || offsetY + height > size)
         return nullptr;
     uint8_t* pixels = record->pixels[output].data();
     rowPitch = size * 4;
-    return pixels + size_t(info->atlasOffsetY) * rowPitch + size_t(info->atlasOffsetX) * 4;
+    return pixels + size_t(offsetY) * rowPitch + size_t(offsetX) * 4;
 }
 
 void EnlightenRuntimeManager::AddSystem(const Hash128& radiosityHash, EnlightenSceneMapping* mapping)
@@ -603,7 +637,7 @@ void EnlightenRuntimeManager::AddSystem(const Hash128& radiosityHash, EnlightenS
     for (int output = 0; output < 2; ++output)
     {
         int pitch = 0;
-        uint8_t* destination = GetAtlasTextureRegion(*system, inputHash, output, mapping, pitch);
+        uint8_t* destination = GetAtlasTextureRegion(*system, *data, output, mapping, pitch);
         const int format = output == 0 ? (m_OutputTextureFormat == 22 ? Enlighten::kGpuTextureFormatRGB9E5 : Enlighten::kGpuTextureFormatRGBA8)
                                        : Enlighten::kGpuTextureFormatRGBA8;
         ZizavGPUTextureUpdater* updater = destination ? CreateZizavGPUTextureUpdater(format, pitch, data->systemCore->m_OutputWidth,
@@ -644,6 +678,11 @@ void EnlightenRuntimeManager::SyncLightProbes()
     }
     SortUnique(required);
     auto resize = [&] {
+        // Probe sets write through addresses into the array fixed when they were added: they all
+        // leave the solver before it moves (keeping their data), and the load adds the required
+        // ones back into the new array.
+        if (!m_ProbeSetRegistry.empty())
+            UpdateProbeSets({}, false);
         if (m_UpdateManager)
             m_UpdateManager->FinishPendingWork();
         m_RealtimeProbeData.assign(size_t(probeCount) * kProbeFloats, 0.0f);
@@ -661,10 +700,7 @@ void EnlightenRuntimeManager::SyncLightProbes()
             resize();
     }
     else
-    {
-        UpdateProbeSets(required, false);
         resize();
-    }
 }
 
 void EnlightenRuntimeManager::UpdateProbeSets(std::vector<Hash128> required, bool evictRemoved)
@@ -787,32 +823,28 @@ void EnlightenRuntimeManager::ReleaseAtlasOutputs(bool onlyUnused)
             ++it;
             continue;
         }
-        if (uses > 0 && onlyUnused)
-        {
+        // A record still counted as used keeps its textures: something may still draw with them.
+        if (uses > 0)
             LogError("Attempting to release atlas texture that is in use. Cannot release texture.");
-            ++it;
-            continue;
-        }
-        for (int32_t& texture : record->textures)
-        {
-            if (Texture2D* alive = ResolveAtlasTexture(texture))
-                DestroySingleObject(alive);
-            texture = 0;
-        }
+        else
+            for (int32_t& texture : record->textures)
+            {
+                if (Texture2D* alive = ResolveAtlasTexture(texture))
+                    DestroySingleObject(alive);
+                texture = 0;
+            }
         delete record;
         it = m_AtlasOutputs.erase(it);
     }
 }
 
-bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& inputHash, bool withEmission)
+bool EnlightenRuntimeManager::RenderSystemAlbedo(const Hash128& inputHash, const EnlightenSceneMapping& mapping, bool withEmission)
 {
     RadiosityData* data = m_DataCache.FindSystemData(RadiosityHashOf(inputHash));
-    LightmapSettings* settings = CurrentLightmapSettings();
-    if (!data || !settings || !EnsureMaterialBuffers(*data))
+    if (!data || !EnsureMaterialBuffers(*data))
         return false;
     int w = 0, h = 0;
     GetAlbedoTextureSize(*data, w, h);
-    const EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
     const int systemIndex = mapping.FindSystemIndex(inputHash);
     if (systemIndex < 0 || w <= 0 || h <= 0)
         return false;
@@ -1016,10 +1048,11 @@ void EnlightenRuntimeManager::Update()
     const int32_t previous = m_QueueLengthLastFrame;
     m_QueueLengthLastFrame = length;
     const double start = NowMs();
+    LightmapSettings& settings = *CurrentLightmapSettings();
     while (!m_MaterialQueue.empty())
     {
         const Hash128 input = m_MaterialQueue.front();
-        if (RenderSystemAlbedo(input, true))
+        if (RenderSystemAlbedo(input, settings.GetEnlightenSceneMapping(), settings.GetGISettings().m_EnableRealtimeLightmaps))
             InsertSorted(m_AlbedoApplyQueue, input);
         m_MaterialQueue.erase(m_MaterialQueue.begin());
         if (NowMs() - start >= kMaterialBudgetMs)

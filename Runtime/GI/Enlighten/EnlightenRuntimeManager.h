@@ -106,12 +106,12 @@ private:
     void RemoveSystem(const SystemEntry& entry);
     bool AddProbeSet(const Hash128& hash);
     void RemoveProbeSet(const Hash128& hash);
-    uint8_t* GetAtlasTextureRegion(AtlasedSystem& system, const Hash128& inputHash, int output, EnlightenSceneMapping* mapping, int& rowPitch);
+    uint8_t* GetAtlasTextureRegion(AtlasedSystem& system, const RadiosityData& data, int output, EnlightenSceneMapping* mapping, int& rowPitch);
     void ReleaseAtlasOutputs(bool onlyUnused);
     void PublishRealtimeLightmaps();
     double LoadSystemsData(const EngineString& folder, std::vector<Hash128> required, double budgetMs);
     double LoadProbeSetsData(const EngineString& folder, std::vector<Hash128> required, double budgetMs);
-    bool RenderSystemAlbedo(const Hash128& inputHash, bool withEmission);
+    bool RenderSystemAlbedo(const Hash128& inputHash, const EnlightenSceneMapping& mapping, bool withEmission);
     bool ApplySystemAlbedo(const Hash128& inputHash);
     void UpdateLights();
     void UpdateEnvironment();
@@ -159,6 +159,12 @@ bool AreRealtimeOutputsReady();
 // The manager's light falloff table (16 values: two zeros, the engine's attenuation curve at
 // thirteen distances, 1); null without a manager.
 SharedLightData::ZizavInputLightFalloffTable* GetInputLightFalloffTable();
+// Where a scene's GI data lies: the folder of its path (the build list's path when it has a build
+// index), then "GI", then its file name without the extension.
+EngineString SceneGIFolder(const RuntimeScene& scene);
+// The fast path of an animated emission colour: the material's emission in the system's buffers
+// becomes the colour (gamma, made linear); false unless the system's material buffers exist.
+bool UpdateEmissiveColor(const Hash128& materialGuid, RadiosityData& data, const float colour[4]);
 // Gamma to linear as the GI inputs take colours.
 float GIGammaToLinear(float c);
 // A light's GUID in the solver: its hash with its bake description.

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/UUID.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
 
 #include "Runtime/GI/Enlighten/GIThreadTesting.h"
 
@@ -125,19 +126,65 @@ protected:
         MeshTests::TearDown();
     }
 
-    void WriteSystemFiles()
+    void WriteSystemFiles() { WriteSystemFiles(system, radiosityHash, 0x80, ""); }
+
+    // A system's files under the folder's subfolder `under` ("" or ending in '/'); its charting
+    // image is filled with one byte.
+    void WriteSystemFiles(const Enlighten::SystemDescription& system, const Hash128& radiosityHash, uint8_t chartFill, const std::string& under)
     {
         auto put = [&](const char* extension, const std::vector<uint8_t>& bytes) {
-            const std::string relative = MakeGIFileRelativePath(radiosityHash, extension).c_str();
+            const std::string relative = under + MakeGIFileRelativePath(radiosityHash, extension).c_str();
             std::filesystem::create_directories(std::filesystem::path(folder.path + "/" + relative).parent_path());
             folder.Write(relative, std::string(bytes.begin(), bytes.end()));
         };
         put("iws.neo", Enlighten::WriteInputWorkspace(system));
         put("vis", Enlighten::WriteVisibilityData(system));
         put("rsc.neo", Enlighten::WriteRadSystemCore(system));
-        put("rgb", Enlighten::WriteRgbxTexture(kSize, kSize * 2, std::vector<uint8_t>(size_t(kSize) * kSize * 2 * 4, 0x80)));
+        put("rgb", Enlighten::WriteRgbxTexture(kSize, kSize * 2, std::vector<uint8_t>(size_t(kSize) * kSize * 2 * 4, chartFill)));
         put("ecm", Enlighten::WriteRgbxTexture(1, 1, std::vector<uint8_t>(4, 0)));
         put("caw", Enlighten::WriteClusterAlbedoWorkspaceMaterialData(system));
+    }
+
+    // A probe set of `count` probes before the wall, its files in the folder.
+    void WriteProbeSetFiles(const Hash128& hash, int count)
+    {
+        std::vector<float> positions;
+        for (int i = 0; i < count; ++i)
+            positions.insert(positions.end(), {0.5f + 0.25f * float(i), 1.0f, 1.0f, 1.0f});
+        Enlighten::ProbeSetDescription probes;
+        probes.guid = hash;
+        Enlighten::ComputeProbeLinks(probes, {&system}, positions);
+        std::string file(4 + positions.size() * 4, '\0');
+        const uint32_t probeCount = uint32_t(count);
+        std::memcpy(file.data(), &probeCount, 4);
+        std::memcpy(file.data() + 4, positions.data(), positions.size() * 4);
+        const std::vector<uint8_t> core = Enlighten::WriteRadProbeSetCore(probes);
+        const std::string stem = MakeGIFileRelativePath(hash, "").c_str();
+        std::filesystem::create_directories(std::filesystem::path(folder.path + "/" + stem).parent_path());
+        folder.Write(stem + "rpc.neo", std::string(core.begin(), core.end()));
+        folder.Write(stem + "pos", file);
+    }
+
+    // A light-probe asset of the sets in order, each {hash, probe count}, and the mapping's sets.
+    LightProbes* UseProbeSets(const std::vector<std::pair<Hash128, int>>& sets)
+    {
+        LightProbes* probes = CreateObjectOfType<LightProbes>();
+        LightProbeData& data = probes->GetData();
+        EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+        mapping.m_Probesets.clear();
+        for (const auto& [hash, count] : sets)
+        {
+            ProbeSetIndex index;
+            index.m_Hash = hash;
+            index.m_Offset = data.GetNumProbes();
+            index.m_Size = count;
+            data.m_ProbeSets.push_back(index);
+            for (int i = 0; i < count; ++i)
+                data.m_Positions.push_back(Vector3f(1, 1, 1));
+            mapping.m_Probesets.push_back(hash);
+        }
+        settings->SetLightProbes(probes);
+        return probes;
     }
 
     void BuildMapping()
@@ -236,6 +283,28 @@ TEST_F(EnlightenRuntimeManagerTests, ChangingTheLightsColourUpdatesTheBounceWith
     EXPECT_LT(after[0], 0.3f * before[0]);
 }
 
+TEST_F(EnlightenRuntimeManagerTests, ANewLightmapsModeRebuildsTheSolverWhichThenFollowsTheLightAgain)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    settings->SetLightmapsMode(settings->GetLightmapsMode() == 0 ? 1 : 0);
+    light.SetColor(ColorRGBAf(1, 0.9f, 0.9f, 1));
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    ASSERT_EQ(1u, manager->GetSystemCount());
+    float before[3];
+    AtlasTexel(0, kSize / 2, before);
+    EXPECT_GT(before[0], 0.02f);
+    light.SetColor(ColorRGBAf(0, 0, 1, 1));
+    Frame();
+    Frame();
+    float after[3];
+    AtlasTexel(0, kSize / 2, after);
+    EXPECT_LT(after[0], 0.3f * before[0]);
+    EXPECT_TRUE(manager->AreRealtimeOutputsReady());
+}
+
 TEST_F(EnlightenRuntimeManagerTests, AnEmissiveColourOnTheWallLightsTheFloorWithoutTheLight)
 {
     light.SetEnabled(false);
@@ -253,6 +322,37 @@ TEST_F(EnlightenRuntimeManagerTests, AnEmissiveColourOnTheWallLightsTheFloorWith
     AtlasTexel(0, kSize / 2, lit);
     EXPECT_GT(lit[1], dark[1] + 0.02f);
     EXPECT_GT(lit[1], 3.0f * lit[0]);
+}
+
+TEST_F(EnlightenRuntimeManagerTests, TheFastEmissionPathChangesOnlyRenderedSystemsAndKnownMaterials)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    RadiosityData* data = manager->GetDataCache().FindSystemData(radiosityHash);
+    ASSERT_NE(nullptr, data);
+    const float green[4] = {0, 1, 0, 1};
+    // Not rendered yet: nothing to change, nothing made.
+    EXPECT_FALSE(UpdateEmissiveColor(system.materials[0], *data, green));
+    EXPECT_EQ(nullptr, data->emissiveBuffer);
+    EXPECT_FALSE(manager->SetRendererEmissiveColor(kWallID, green));
+    EXPECT_TRUE(manager->GetAlbedoApplyQueue().empty());
+
+    Frame();
+    ASSERT_NE(nullptr, data->emissiveBuffer);
+    // The brightest green of the clusters' emission (red, green, blue, alpha each).
+    const size_t clusters = Enlighten::CalcEmissiveBufferSize(*data->inputWorkspace) / (4 * sizeof(float));
+    auto brightest = [&] {
+        float green = 0.0f;
+        for (size_t c = 0; c < clusters; ++c)
+            green = std::max(green, data->emissiveBuffer[c * 4 + 1]);
+        return green;
+    };
+    EXPECT_EQ(0.0f, brightest());
+    EXPECT_FALSE(UpdateEmissiveColor(Bytes(0x99, 9), *data, green)) << "a material the system does not have";
+    EXPECT_EQ(0.0f, brightest());
+    EXPECT_TRUE(UpdateEmissiveColor(system.materials[0], *data, green));
+    EXPECT_FLOAT_EQ(1.0f, brightest());
+    EXPECT_TRUE(manager->SetRendererEmissiveColor(kWallID, green));
+    EXPECT_EQ(1u, manager->GetAlbedoApplyQueue().size());
 }
 
 TEST_F(EnlightenRuntimeManagerTests, AMaterialUpdateRendersTheSystemsAlbedoAgain)
@@ -332,6 +432,120 @@ TEST_F(EnlightenRuntimeManagerTests, ADamagedDataFileIsRefusedAndTheSceneHasNoGI
     EXPECT_EQ(GetTextureIDOrBlack(nullptr), settings->GetRenderData().realtimeLightmapTextures[0].lightmap);
 }
 
+TEST_F(EnlightenRuntimeManagerTests, TwoSystemsOfOneAtlasShareItsTexturesEachAtItsOffsetUntilTheLastGoes)
+{
+    const Hash128 secondHash = Bytes(0x78, 0x45);
+    const Enlighten::SystemDescription second = Enlighten::testing::MakeWallAndFloor(Bytes(0x12, 0x23), 4, kSize);
+    WriteSystemFiles(second, secondHash, 0x40, "");
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenSystemInformation info = mapping.m_Systems[0];
+    info.rendererSize = 0;
+    info.inputSystemHash = second.guid;
+    info.radiositySystemHash = secondHash;
+    info.atlasOffsetX = kSize;
+    mapping.m_Systems.push_back(info);
+    mapping.RebuildRendererLookup();
+
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    ASSERT_EQ(2u, manager->GetSystemCount());
+    int32_t ids[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        Texture2D* texture = manager->GetSystemOutputTexture(radiosityHash, i);
+        ASSERT_NE(nullptr, texture);
+        EXPECT_EQ(texture, manager->GetSystemOutputTexture(secondHash, i));
+        ids[i] = texture->GetInstanceID();
+    }
+    Frame();
+    // The charting texture holds each system's image at its own offset.
+    const uint8_t* chart = manager->GetSystemOutputTexture(radiosityHash, 2)->GetWritablePixels();
+    for (int y : {0, 2 * kSize - 1})
+        for (int x : {0, kSize - 1, kSize, 2 * kSize - 1})
+            EXPECT_EQ(x < kSize ? 0x80 : 0x40, chart[(size_t(y) * 16 + x) * 4]) << x << "," << y;
+
+    // One system gone: the other keeps the atlas alive.
+    mapping.m_Systems.pop_back();
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    EXPECT_EQ(1u, manager->GetSystemCount());
+    for (int32_t id : ids)
+        EXPECT_NE(nullptr, Object::IDToPointer(id));
+    mapping.m_Systems.clear();
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    for (int32_t id : ids)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
+{
+    // The output is 8 x 16 texels in a 16 x 16 atlas.
+    const int offsets[][2] = {{kSize + 1, 0}, {0, 1}, {-1, 0}, {0, -3}, {1 << 30, 1 << 30}};
+    const std::string refused = "Error adding Enlighten system " + std::string(Hash128ToString(radiosityHash.bytes).c_str()) +
+                                ": Failed to allocate system solution space.";
+    for (const auto& offset : offsets)
+    {
+        EnlightenSystemInformation& info = settings->GetEnlightenSceneMapping().m_Systems[0];
+        info.atlasOffsetX = offset[0];
+        info.atlasOffsetY = offset[1];
+        FilesTesting::CapturedErrors errors;
+        manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+        EXPECT_EQ(0u, manager->GetSystemCount()) << offset[0] << "," << offset[1];
+        EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), refused)) << offset[0] << "," << offset[1];
+        Frame();
+    }
+    // In place again, the same data is added.
+    settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetX = 0;
+    settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetY = 0;
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    EXPECT_EQ(1u, manager->GetSystemCount());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, IntegratingASceneReadsTheDataFromTheScenesGIFolder)
+{
+    WriteSystemFiles(system, radiosityHash, 0x80, "GI/Level/");
+    RuntimeScene level((folder.path + "/Level.scene").c_str(), -1);
+    EXPECT_EQ(folder.path + "/GI/Level", SceneGIFolder(level).c_str());
+    SceneRange range;
+    range.scene = &level;
+    range.firstCount = 1;
+    settings->GetEnlightenSceneMapping().m_SceneRanges.push_back(range);
+
+    FilesTesting::CapturedErrors errors;
+    manager->SetSceneLoadPending();
+    EXPECT_TRUE(manager->IntegrateScene(60000.0f, &level, settings, nullptr));
+    EXPECT_NE(nullptr, manager->GetDataCache().FindSystemData(radiosityHash));
+    EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+    manager->OnSceneLoaded(&level, 0);
+    EXPECT_EQ(1u, manager->GetSystemCount());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ProbeSetsOfAGrownLightProbeAssetWriteIntoTheNewProbeArray)
+{
+    const Hash128 kept = Bytes(0x31, 1), dropped = Bytes(0x32, 2), added = Bytes(0x33, 3);
+    WriteProbeSetFiles(kept, 2);
+    WriteProbeSetFiles(dropped, 2);
+    WriteProbeSetFiles(added, 3);
+    LightProbes* first = UseProbeSets({{kept, 2}, {dropped, 2}});
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    ASSERT_EQ(size_t(4 * EnlightenRuntimeManager::kProbeFloats), manager->GetRealtimeProbeData().size());
+    EXPECT_GT(manager->GetRealtimeProbeData()[0], 0.0f);
+
+    // The next scene's asset keeps one set, drops one and adds a larger one: the array grows.
+    LightProbes* second = UseProbeSets({{kept, 2}, {added, 3}});
+    DestroySingleObject(first);
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    const std::vector<float>& values = manager->GetRealtimeProbeData();
+    ASSERT_EQ(size_t(5 * EnlightenRuntimeManager::kProbeFloats), values.size());
+    EXPECT_EQ(values.data(), second->GetRealtimeProbeData());
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    for (int probe = 0; probe < 5; ++probe)
+        EXPECT_GT(values[size_t(probe) * EnlightenRuntimeManager::kProbeFloats], 0.0f) << "probe " << probe;
+}
+
 TEST_F(EnlightenRuntimeManagerTests, RealtimeLightmapsOffLeaveEverythingQueued)
 {
     manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
@@ -388,6 +602,54 @@ TEST_F(EnlightenRuntimeManagerTests, TheDebugViewCyclesThroughTheMappedRenderers
     EXPECT_EQ(kFloorID, view.renderer);
 }
 
+TEST_F(EnlightenRuntimeManagerTests, RuntimeTexturesCopyTheSystemsDataAndTheDebugViewRemakesItsTextureWhenTheDataChanges)
+{
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    Frame();
+    Frame();
+    const RadiosityData* data = manager->GetDataCache().FindSystemData(radiosityHash);
+    ASSERT_NE(nullptr, data);
+    Texture2D* albedo = CreateRuntimeTexture(system.guid, 1);
+    ASSERT_NE(nullptr, albedo);
+    ASSERT_EQ(kSize, albedo->GetDataWidth());
+    ASSERT_EQ(kSize * 2, albedo->GetDataHeight());
+    EXPECT_EQ(0, std::memcmp(data->albedoTextureData, albedo->GetWritablePixels(), size_t(kSize) * kSize * 2 * 4));
+    DestroySingleObject(albedo);
+    // The system's rectangle of each atlas, row by row (the atlas is twice as wide).
+    for (int kind : {3, 4})
+    {
+        Texture2D* texture = CreateRuntimeTexture(system.guid, kind);
+        ASSERT_NE(nullptr, texture) << kind;
+        const Texture2D* atlas = manager->GetSystemOutputTexture(radiosityHash, kind - 3);
+        EXPECT_EQ(atlas->GetTextureFormat(), texture->GetTextureFormat());
+        for (int y = 0; y < kSize * 2; ++y)
+            EXPECT_EQ(0, std::memcmp(const_cast<Texture2D*>(atlas)->GetWritablePixels() + size_t(y) * 16 * 4, texture->GetWritablePixels() + size_t(y) * kSize * 4,
+                             size_t(kSize) * 4))
+                << kind << " row " << y;
+        DestroySingleObject(texture);
+    }
+    EXPECT_EQ(nullptr, CreateRuntimeTexture(system.guid, 5));
+    EXPECT_EQ(nullptr, CreateRuntimeTexture(system.guid, 7));
+    EXPECT_EQ(nullptr, CreateRuntimeTexture(Bytes(0x55, 5), 1));
+
+    GIDebugViewSettings view;
+    view.renderer = settings->GetInstanceID();
+    view.systemHash = system.guid;
+    EXPECT_TRUE(DrawGIDebugView(view, true, 1.0));
+    ASSERT_NE(nullptr, view.shownTexture);
+    Texture2D* shown = view.shownTexture;
+    const int32_t shownID = shown->GetInstanceID();
+    DrawGIDebugView(view, true, 1.5);
+    EXPECT_EQ(shown, view.shownTexture) << "nothing changed";
+    light.SetColor(ColorRGBAf(0, 0, 1, 1));
+    Frame();
+    Frame();
+    DrawGIDebugView(view, true, 2.0);
+    EXPECT_EQ(nullptr, Object::IDToPointer(shownID)) << "the solver wrote new irradiance";
+    ASSERT_NE(nullptr, view.shownTexture);
+    DestroySingleObject(view.shownTexture);
+}
+
 TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnknownKindIsReported)
 {
     FilesTesting::CapturedErrors errors;
@@ -395,12 +657,16 @@ TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnkno
     {
         int type;
         const char* name;
-        int format;
+        int format, usageMode, colorSpace;
+        bool point;
     };
     const bool rgb9e5 = GISupportsRGB9e5();
-    const Case cases[] = {{1, "Zizav GI (4x2) Albedo", 4}, {2, "Zizav GI (4x2) Emissive fp16", 17},
-        {3, rgb9e5 ? "Zizav GI (4x2) Irradiance RGB9e5" : "Zizav GI (4x2) Irradiance RGBM", rgb9e5 ? 22 : 4}, {4, "Zizav GI (4x2) Realtime Directionality", 4},
-        {8, "Zizav GI (4x2)", 4}};
+    const Case cases[] = {{0, "Zizav GI (4x2) Charting", 4, 0, 1, true}, {1, "Zizav GI (4x2) Albedo", 4, 0, 1, true},
+        {2, "Zizav GI (4x2) Emissive fp16", 17, 0, 0, true},
+        {3, rgb9e5 ? "Zizav GI (4x2) Irradiance RGB9e5" : "Zizav GI (4x2) Irradiance RGBM", rgb9e5 ? 22 : 4, rgb9e5 ? 0 : 9, 0, false},
+        {4, "Zizav GI (4x2) Realtime Directionality", 4, 0, 0, false}, {5, "Zizav GI (4x2) Baked", 4, 2, 1, false},
+        {6, "Zizav GI (4x2) Baked Dir", 4, 0, 1, false}, {7, "Zizav GI (4x2) Input Workspace", 4, 0, 1, true},
+        {12, "Zizav GI (4x2) Baked Texel Validity", 4, 0, 1, true}, {8, "Zizav GI (4x2)", 4, 0, 1, false}};
     for (const Case& c : cases)
     {
         Texture2D* texture = BuildSystemTexture(4, 2, c.type);
@@ -408,7 +674,12 @@ TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnkno
             continue;
         ASSERT_NE(nullptr, texture) << c.type;
         EXPECT_STREQ(c.name, texture->GetName());
-        EXPECT_EQ(c.format, texture->GetTextureFormat());
+        EXPECT_EQ(c.format, texture->GetTextureFormat()) << c.type;
+        EXPECT_EQ(c.usageMode, texture->GetUsageMode()) << c.type;
+        EXPECT_EQ(c.colorSpace, texture->GetStoredColorSpace()) << c.type;
+        EXPECT_EQ(c.point, texture->GetSettings().m_FilterMode == 0) << c.type;
+        EXPECT_EQ(1, texture->GetSettings().m_WrapU) << c.type;
+        EXPECT_EQ(1, texture->GetSettings().m_WrapV) << c.type;
         DestroySingleObject(texture);
     }
     EXPECT_NE(errors.messages.end(), std::find(errors.messages.begin(), errors.messages.end(), "Explicitly handle all the GI texture types in BuildSystemTexture."));

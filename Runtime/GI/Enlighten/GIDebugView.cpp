@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/GISceneInputs.h"
 #include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -65,7 +68,74 @@ bool DrawGIDebugView(GIDebugViewSettings& settings, bool playing, double now)
             settings.systemHash = candidates[size_t(index)].second;
         }
     }
-    return settings.renderer != 0 && Object::IDToPointer(settings.renderer) != nullptr;
+    Object* renderer = settings.renderer != 0 ? Object::IDToPointer(settings.renderer) : nullptr;
+    if (renderer == nullptr)
+        return false;
+    // The shown texture follows the data: albedo and emission with each albedo update, the
+    // solver's outputs with each upload.
+    Hash128 key {};
+    SpookyHashInto(key, settings.systemHash.bytes, 16);
+    SpookyHashInto(key, &settings.textureKind, sizeof(settings.textureKind));
+    const int32_t counter = settings.textureKind == 1 || settings.textureKind == 2 ? manager->GetAlbedoUpdateCounter() : manager->GetOutputCounter();
+    SpookyHashInto(key, &counter, sizeof(counter));
+    if (!(key == settings.shownKey))
+    {
+        if (settings.shownTexture != nullptr)
+            DestroySingleObject(settings.shownTexture);
+        settings.shownTexture = CreateRuntimeTexture(settings.systemHash, settings.textureKind);
+        settings.shownKey = key;
+    }
+    if (Texture2D* texture = settings.shownTexture)
+    {
+        const int filter = texture->GetSettings().m_FilterMode;
+        texture->SetFilterMode(settings.filterMode);
+        DrawGITextureOverlay(texture, settings.textureKind, renderer, 1.0f);
+        texture->SetFilterMode(filter);
+    }
+    return true;
+}
+
+Texture2D* CreateRuntimeTexture(const Hash128& systemHash, int kind)
+{
+    EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
+    LightmapSettings* lightmaps = FindLightmapSettings();
+    const EnlightenSystemInformation* system = manager && lightmaps ? lightmaps->GetEnlightenSceneMapping().FindSystem(systemHash) : nullptr;
+    RadiosityData* data = system ? manager->GetDataCache().FindSystemData(system->radiositySystemHash) : nullptr;
+    int width = 0, height = 0;
+    if (kind == 0)
+        kind = 3;
+    // The input-lighting points need a copy of the solver's lighting buffer that it does not give.
+    if (!data || kind == 7 || !GetRuntimeTextureSize(systemHash, kind, width, height))
+        return nullptr;
+    const uint8_t* source = nullptr;
+    size_t sourcePitch = 0;
+    if (kind == 1 || kind == 2)
+    {
+        source = kind == 1 ? data->albedoTextureData : reinterpret_cast<const uint8_t*>(data->emissiveTextureData);
+        sourcePitch = size_t(width) * (kind == 1 ? 4 : 8);
+    }
+    else
+    {
+        Texture2D* atlas = manager->GetSystemOutputTexture(system->radiositySystemHash, kind == 3 ? 0 : 1);
+        const int64_t x = system->atlasOffsetX, y = system->atlasOffsetY;
+        if (!atlas || !atlas->GetWritablePixels() || x < 0 || y < 0 || x + width > atlas->GetDataWidth() || y + height > atlas->GetDataHeight())
+            return nullptr;
+        sourcePitch = size_t(atlas->GetDataWidth()) * 4;
+        source = atlas->GetWritablePixels() + size_t(y) * sourcePitch + size_t(x) * 4;
+    }
+    Texture2D* texture = source ? BuildSystemTexture(width, height, kind) : nullptr;
+    uint8_t* pixels = texture ? texture->GetWritablePixels() : nullptr;
+    const size_t row = size_t(width) * (kind == 2 ? 8 : 4);
+    if (pixels == nullptr)
+    {
+        if (texture)
+            DestroySingleObject(texture);
+        return nullptr;
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels + size_t(y) * row, source + size_t(y) * sourcePitch, row);
+    texture->UploadTexture();
+    return texture;
 }
 
 bool GetRuntimeTextureSize(const Hash128& systemHash, int kind, int& width, int& height)

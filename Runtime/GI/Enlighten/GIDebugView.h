@@ -34,11 +34,15 @@ struct GIDebugViewSettings
 
 bool HasGIDebugView();
 GIDebugViewSettings& GetGIDebugView();
-// The camera hook: only while playing, with the realtime GI manager and a renderer selected.
-// Answers whether it got as far as a renderer to draw over.
+// The camera hook: only while playing, with the realtime GI manager and a renderer selected;
+// then the renderer's GI texture of the settings' kind is made again when its data changed and
+// shown. Answers whether it got as far as a renderer to draw over.
 bool DrawGIDebugView(GIDebugViewSettings& settings, bool playing, double now);
 // The size of a system's texture of a kind; false for kinds without one or missing data.
 bool GetRuntimeTextureSize(const Hash128& systemHash, int kind, int& width, int& height);
+// A new texture of a system's data of a kind (1 albedo, 2 emission, 3 irradiance and
+// 4 directionality as the solver last wrote them), the caller's; null when anything is missing.
+Texture2D* CreateRuntimeTexture(const Hash128& systemHash, int kind);
 
 // The debug views' drawing. The materials are made on first use from their shaders; a missing
 // shader makes its routine answer -1 and draw nothing.

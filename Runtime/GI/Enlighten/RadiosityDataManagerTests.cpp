@@ -7,6 +7,7 @@
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/GI/Enlighten/ZizavGeoStream.h"
 #include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,33 @@ TEST(GIDataFiles, ThePathIsTheHashsFirstTwoDigitsThenTheHashAndTheExtension)
     const std::pair<int, const char*> variants[] = {{0, "ref"}, {1, "sse"}, {2, "nil"}, {4, "nil"}, {5, "neo"}, {-1, "neo"}, {6, "nil"}, {-2, "nil"}};
     for (const auto& [index, name] : variants)
         EXPECT_STREQ(name, GIVariantName(index)) << index;
+}
+
+TEST(GIDataFiles, ARelativeFolderIsResolvedAgainstTheCurrentDirectoryAndNamedAbsoluteInTheMessage)
+{
+    GIFolder gi;
+    const EngineString previous = GetCurrentDirectory();
+    SetCurrentDirectory(EngineString(gi.folder.path.c_str()));
+    const struct
+    {
+        const char* base;
+        std::string expected;
+    } cases[] = {{"Scenes/GI/A", gi.folder.path + "/Scenes/GI/A/ab/x.vis"}, {"/elsewhere/GI", "/elsewhere/GI/ab/x.vis"},
+        {"mem:/GI", "mem:/GI/ab/x.vis"}};
+    GetFileSystem().AcquireMemoryFileSystem();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, ResolveGIFilePath(EngineString(c.base), EngineString("ab/x.vis")).c_str()) << c.base;
+    GetFileSystem().ReleaseMemoryFileSystem();
+
+    // "." is the folder the system's files lie in.
+    File file;
+    EXPECT_TRUE(OpenGIFile(file, EngineString("."), MakeGIFileRelativePath(gi.hash, "vis"), false));
+    file.Close();
+    FilesTesting::CapturedErrors errors;
+    EXPECT_FALSE(OpenGIFile(file, EngineString("Missing"), EngineString("ab/x.vis"), false));
+    ASSERT_EQ(1u, errors.messages.size());
+    EXPECT_EQ("Failed opening GI file at relative path: 'ab/x.vis'. Absolute path: '" + gi.folder.path + "/Missing/ab/x.vis'.\n", errors.messages[0]);
+    SetCurrentDirectory(previous);
 }
 
 TEST(RadiosityDataManager, LoadsEveryChunkOfASystem)
