@@ -342,8 +342,9 @@ void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t
     GUIStyle* style)
 {
     GUILayoutUtility::SelectState(id, true);
-    // A window's pass starts white on the engine's side too.
+    // A window's pass starts as every pass does: white and unchanged.
     s_Color = Color {1.0f, 1.0f, 1.0f, 1.0f};
+    s_Changed = false;
     GUISkin* kept = get_skin();
     if (Event::CurrentRawType() == EventType::Layout)
     {

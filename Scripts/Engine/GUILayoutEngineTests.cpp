@@ -557,6 +557,37 @@ TEST_F(GUILayoutTest, EveryPassStartsWithAWhiteTint)
     }
 }
 
+struct WindowSeen
+{
+    std::int32_t id = 0;
+    bool changed = true;
+    Color tint {0.0f, 0.0f, 0.0f, 0.0f};
+};
+WindowSeen s_WindowSeen;
+
+void NoteWindow(std::int32_t id)
+{
+    s_WindowSeen = WindowSeen {id, GUI::get_changed(), GUI::get_color()};
+}
+
+// A window's function starts as a pass does, whatever the pass before it left: white, and with
+// nothing changed yet.
+TEST_F(GUILayoutTest, AWindowsFunctionStartsWhiteAndUnchanged)
+{
+    for (const std::int32_t type : {EventType::Layout, EventType::Repaint, EventType::MouseDown})
+    {
+        Begin(type);
+        GUI::set_color(Color {1.0f, 0.0f, 0.0f, 0.5f});
+        GUI::set_changed(true);
+        s_WindowSeen = WindowSeen {};
+        GUI::CallWindowDelegate(GUI::WindowFunction::Bind<&NoteWindow>(), 4, 31, nullptr, 0, 0.0f, 0.0f, GUIStyle::get_none());
+        EXPECT_EQ(4, s_WindowSeen.id) << type;
+        EXPECT_FALSE(s_WindowSeen.changed) << type;
+        EXPECT_EQ(1.0f, s_WindowSeen.tint.g) << type;
+        EXPECT_EQ(1.0f, s_WindowSeen.tint.a) << type;
+    }
+}
+
 TEST_F(GUILayoutTest, EndingALayoutPassWithoutLayoutTypeLaysNothingOut)
 {
     Begin(EventType::Layout);
