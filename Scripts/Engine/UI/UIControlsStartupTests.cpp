@@ -1629,12 +1629,15 @@ TEST_F(UIControlsStartup, ASelectablesStateFollowsTheLeftButtonAndDisabledIsShow
         button->OnPointerDown(pointer);
         EXPECT_EQ(button->get_gameObject(), system->get_currentSelection());
         EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        // The older form with an event record answers the same.
+        EXPECT_TRUE(button->IsPressed(pointer));
         // Deselected while pressed; then the pointer leaves with the press still here.
         system->SetSelection(nullptr);
         EXPECT_FALSE(button->get_isSelected());
         pointer->set_pressTarget(button->get_gameObject());
         button->OnPointerExit(pointer);
         EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        EXPECT_FALSE(button->IsPressed(pointer));
         // The press taken by another object: nothing keeps the control lit.
         pointer->set_pressTarget(ScriptComponent<Slider>(Object(C::kSlider))->get_gameObject());
         button->RefreshState(pointer);
