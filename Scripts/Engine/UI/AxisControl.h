@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UIModule.h"
@@ -24,8 +25,9 @@ inline bool KeepsMovesAlongAxis(Selectable& control, bool alongAxis)
     return control.get_navigation().get_mode() == NavigationMode::Automatic && alongAxis;
 }
 
-// An arrow along the axis with nothing selectable that way steps the value (`step(true)` up,
-// `step(false)` down, the direction's reversal taken into account); any other move navigates.
+// An arrow along the axis with nothing selectable that way (a destroyed target counts as none)
+// steps the value (`step(true)` up, `step(false)` down, the direction's reversal taken into
+// account); any other move navigates.
 template<class Step>
 void MoveAlongAxis(Selectable& control, EventSystems::AxisEventInfo* eventInfo, bool horizontal, bool reversed, Step step)
 {
@@ -38,19 +40,19 @@ void MoveAlongAxis(Selectable& control, EventSystems::AxisEventInfo* eventInfo, 
     switch (eventInfo->get_moveDirection())
     {
     case EventSystems::MoveDirection::Left:
-        along = horizontal && control.FindSelectableOnLeft() == nullptr;
+        along = horizontal && !Alive(control.FindSelectableOnLeft());
         increase = reversed;
         break;
     case EventSystems::MoveDirection::Right:
-        along = horizontal && control.FindSelectableOnRight() == nullptr;
+        along = horizontal && !Alive(control.FindSelectableOnRight());
         increase = !reversed;
         break;
     case EventSystems::MoveDirection::Up:
-        along = !horizontal && control.FindSelectableOnUp() == nullptr;
+        along = !horizontal && !Alive(control.FindSelectableOnUp());
         increase = !reversed;
         break;
     case EventSystems::MoveDirection::Down:
-        along = !horizontal && control.FindSelectableOnDown() == nullptr;
+        along = !horizontal && !Alive(control.FindSelectableOnDown());
         increase = reversed;
         break;
     default:

@@ -127,7 +127,10 @@ public:
     virtual bool IsInteractable() { return m_GroupsAllowInteraction && m_Interactable; }
     DO2RUR_METHOD(IsInteractable)
     bool IsPressed() { return IsActive() && isPointerInside && isPointerDown; }
-    DO2RUR_METHOD(IsPressed)
+    DO2RUR_METHOD_AS(IsPressed, bool (Selectable::*)())
+    // Obsolete: "Is Pressed no longer requires eventData".
+    bool IsPressed(EventSystems::BaseEventInfo*) { return IsPressed(); }
+    DO2RUR_METHOD_AS(IsPressed, bool (Selectable::*)(EventSystems::BaseEventInfo*))
     bool IsHighlighted(EventSystems::BaseEventInfo* eventInfo);
     DO2RUR_METHOD(IsHighlighted)
     void RecomputeSelectionState(EventSystems::BaseEventInfo* eventInfo);

@@ -1069,36 +1069,47 @@ TEST_F(UIControlsStartup, ASlidersMovesStepAlongItsAxisAndAnExplicitTargetTakesT
         auto* events = ZizavEngine::EventSystems::EventSystem::get_current();
         ASSERT_NE(nullptr, events);
         const Navigation automatic = slider->get_navigation();
+        // An explicit target destroyed since it was set counts as none.
+        auto* spare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("GoneTarget"));
+        auto* gone = static_cast<Selectable*>(spare->AddComponent(ZizavEngine::SystemTypeOfClass(Selectable::StaticClass())));
+        ZizavEngine::Object::DestroyImmediate(spare);
+        enum Target
+        {
+            kNone,
+            kButton,
+            kGone,
+        };
         const struct
         {
             SliderDirection direction;
-            bool explicitRight;
+            Target explicitRight;
             MoveDirection move;
             float value;
             bool navigated;
         } cases[] = {
-            {SliderDirection::LeftToRight, false, MoveDirection::Right, 6, false},
-            {SliderDirection::LeftToRight, true, MoveDirection::Right, 5, true},
-            {SliderDirection::LeftToRight, true, MoveDirection::Left, 4, false},
-            {SliderDirection::BottomToTop, false, MoveDirection::Up, 6, false},
-            {SliderDirection::BottomToTop, false, MoveDirection::Down, 4, false},
-            {SliderDirection::TopToBottom, false, MoveDirection::Up, 4, false},
-            {SliderDirection::TopToBottom, false, MoveDirection::Down, 6, false},
+            {SliderDirection::LeftToRight, kNone, MoveDirection::Right, 6, false},
+            {SliderDirection::LeftToRight, kButton, MoveDirection::Right, 5, true},
+            {SliderDirection::LeftToRight, kButton, MoveDirection::Left, 4, false},
+            {SliderDirection::LeftToRight, kGone, MoveDirection::Right, 6, false},
+            {SliderDirection::BottomToTop, kNone, MoveDirection::Up, 6, false},
+            {SliderDirection::BottomToTop, kNone, MoveDirection::Down, 4, false},
+            {SliderDirection::TopToBottom, kNone, MoveDirection::Up, 4, false},
+            {SliderDirection::TopToBottom, kNone, MoveDirection::Down, 6, false},
         };
         for (const auto& c : cases)
         {
             Navigation navigation = automatic;
-            if (c.explicitRight)
+            if (c.explicitRight != kNone)
             {
                 navigation.set_mode(NavigationMode::Explicit);
-                navigation.set_selectOnRight(button);
+                navigation.set_selectOnRight(c.explicitRight == kButton ? static_cast<Selectable*>(button) : gone);
             }
             slider->set_navigation(navigation);
             slider->set_direction(c.direction);
             slider->set_value(5);
             events->SetSelection(slider->get_gameObject());
             slider->OnMove(Move(c.move));
-            EXPECT_EQ(c.value, slider->get_value()) << int(c.direction) << " " << int(c.move) << " explicit " << c.explicitRight;
+            EXPECT_EQ(c.value, slider->get_value()) << int(c.direction) << " " << int(c.move) << " explicit " << int(c.explicitRight);
             EXPECT_EQ(c.navigated ? button->get_gameObject() : slider->get_gameObject(), events->get_currentSelection()) << int(c.move);
         }
         slider->set_navigation(automatic);
@@ -1721,12 +1732,15 @@ TEST_F(UIControlsStartup, ASelectablesStateFollowsTheLeftButtonAndDisabledIsShow
         button->OnPointerDown(pointer);
         EXPECT_EQ(button->get_gameObject(), system->get_currentSelection());
         EXPECT_EQ(SelectionState::Pressed, button->get_currentSelectionState());
+        // The older form with an event record answers the same.
+        EXPECT_TRUE(button->IsPressed(pointer));
         // Deselected while pressed; then the pointer leaves with the press still here.
         system->SetSelection(nullptr);
         EXPECT_FALSE(button->get_isSelected());
         pointer->set_pressTarget(button->get_gameObject());
         button->OnPointerExit(pointer);
         EXPECT_EQ(SelectionState::Highlighted, button->get_currentSelectionState());
+        EXPECT_FALSE(button->IsPressed(pointer));
         // The press taken by another object: nothing keeps the control lit.
         pointer->set_pressTarget(ScriptComponent<Slider>(Object(C::kSlider))->get_gameObject());
         button->RefreshState(pointer);
