@@ -477,6 +477,53 @@ TEST_F(EnlightenRuntimeManagerTests, TwoSystemsOfOneAtlasShareItsTexturesEachAtI
         EXPECT_EQ(nullptr, Object::IDToPointer(id));
 }
 
+TEST_F(EnlightenRuntimeManagerTests, UnloadingAScenesSystemsRemovesThemAndPublishesTheAtlasesLeft)
+{
+    const Hash128 secondHash = Bytes(0x79, 0x46);
+    const Enlighten::SystemDescription second = Enlighten::testing::MakeWallAndFloor(Bytes(0x13, 0x24), 4, kSize);
+    WriteSystemFiles(second, secondHash, 0x40, "");
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenRendererInformation renderer;
+    renderer.renderer.SetInstanceID(1003);
+    mapping.m_Renderers.push_back(renderer);
+    EnlightenSystemInformation info;
+    info.rendererIndex = 2;
+    info.rendererSize = 1;
+    info.atlasIndex = 1;
+    info.inputSystemHash = second.guid;
+    info.radiositySystemHash = secondHash;
+    mapping.m_Systems.push_back(info);
+    EnlightenSystemAtlasInformation atlas;
+    atlas.atlasSize = 16;
+    atlas.atlasHash = Bytes(0xCD, 4);
+    atlas.firstSystemId = 1;
+    mapping.m_SystemAtlases.push_back(atlas);
+    RuntimeScene first("Assets/First.scene", -1), later("Assets/Later.scene", -1);
+    SceneRange ranges[2];
+    ranges[0].scene = &first;
+    ranges[0].firstCount = 1;
+    ranges[1].scene = &later;
+    ranges[1].firstStart = 1;
+    ranges[1].firstCount = 1;
+    mapping.m_SceneRanges.assign(std::begin(ranges), std::end(ranges));
+    mapping.RebuildRendererLookup();
+
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    ASSERT_EQ(2u, manager->GetSystemCount());
+    Frame();
+    const int32_t gone = manager->GetSystemOutputTexture(secondHash, 0)->GetInstanceID();
+    ASSERT_EQ(2u, settings->GetRenderData().realtimeLightmapTextures.size());
+
+    settings->OnSceneUnloaded(&later);
+    EXPECT_EQ(1u, manager->GetSystemCount());
+    EXPECT_EQ(nullptr, manager->GetSystemOutputTexture(secondHash, 0));
+    ASSERT_EQ(1u, settings->GetRenderData().realtimeLightmapTextures.size());
+    EXPECT_EQ(manager->GetSystemOutputTexture(radiosityHash, 0)->GetTextureID(), settings->GetRenderData().realtimeLightmapTextures[0].lightmap);
+    Frame();
+    EXPECT_EQ(nullptr, Object::IDToPointer(gone));
+    EXPECT_NE(nullptr, manager->GetSystemOutputTexture(radiosityHash, 0));
+}
+
 TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
 {
     // The output is 8 x 16 texels in a 16 x 16 atlas.
