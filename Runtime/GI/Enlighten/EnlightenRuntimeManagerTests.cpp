@@ -593,6 +593,49 @@ TEST_F(EnlightenRuntimeManagerTests, ProbeSetsOfAGrownLightProbeAssetWriteIntoTh
         EXPECT_GT(values[size_t(probe) * EnlightenRuntimeManager::kProbeFloats], 0.0f) << "probe " << probe;
 }
 
+TEST_F(EnlightenRuntimeManagerTests, ASystemWithoutFilesIsLoggedOnceSkippedAndTriedAgainByTheNextLoad)
+{
+    FilesTesting::TempFolder empty;
+    {
+        FilesTesting::CapturedErrors errors;
+        manager->LoadScene(scene, false, EngineString(empty.path.c_str()));
+        EXPECT_EQ(0u, manager->GetSystemCount());
+        const std::string loading = "Failed loading Enlighten system data for hash: 0x" + std::string(Hash128ToString(radiosityHash.bytes).c_str());
+        EXPECT_EQ(1, std::count(errors.messages.begin(), errors.messages.end(), loading));
+        EXPECT_EQ(nullptr, manager->GetDataCache().FindSystemData(radiosityHash));
+    }
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    EXPECT_EQ(1u, manager->GetSystemCount());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, IntegratingWithNoTimeLoadsOneSystemPerCallAndNeverReportsDone)
+{
+    const Hash128 secondHash = Bytes(0x7A, 0x47);
+    WriteSystemFiles(system, radiosityHash, 0x80, "GI/Level/");
+    const Enlighten::SystemDescription second = Enlighten::testing::MakeWallAndFloor(Bytes(0x14, 0x25), 4, kSize);
+    WriteSystemFiles(second, secondHash, 0x40, "GI/Level/");
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenSystemInformation info = mapping.m_Systems[0];
+    info.rendererSize = 0;
+    info.inputSystemHash = second.guid;
+    info.radiositySystemHash = secondHash;
+    mapping.m_Systems.push_back(info);
+    RuntimeScene level((folder.path + "/Level.scene").c_str(), -1);
+    SceneRange range;
+    range.scene = &level;
+    range.firstCount = 2;
+    mapping.m_SceneRanges.push_back(range);
+
+    manager->SetSceneLoadPending();
+    auto loaded = [&] { return int(manager->GetDataCache().FindSystemData(radiosityHash) != nullptr) + int(manager->GetDataCache().FindSystemData(secondHash) != nullptr); };
+    EXPECT_FALSE(manager->IntegrateScene(0.0f, &level, settings, nullptr));
+    EXPECT_EQ(1, loaded());
+    EXPECT_FALSE(manager->IntegrateScene(0.0f, &level, settings, nullptr));
+    EXPECT_EQ(2, loaded());
+    EXPECT_FALSE(manager->IntegrateScene(0.0f, &level, settings, nullptr));
+    EXPECT_TRUE(manager->IntegrateScene(60000.0f, &level, settings, nullptr));
+}
+
 TEST_F(EnlightenRuntimeManagerTests, RealtimeLightmapsOffLeaveEverythingQueued)
 {
     manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
