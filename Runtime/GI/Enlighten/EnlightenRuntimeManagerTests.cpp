@@ -726,18 +726,22 @@ TEST_F(EnlightenRuntimeManagerTests, RuntimeTexturesCopyTheSystemsDataAndTheDebu
     view.renderer = settings->GetInstanceID();
     view.systemHash = system.guid;
     EXPECT_TRUE(DrawGIDebugView(view, true, 1.0));
-    ASSERT_NE(nullptr, view.shownTexture);
-    Texture2D* shown = view.shownTexture;
-    const int32_t shownID = shown->GetInstanceID();
+    const int32_t shownID = view.shownTexture;
+    ASSERT_NE(nullptr, ResolveAtlasTexture(shownID));
     DrawGIDebugView(view, true, 1.5);
-    EXPECT_EQ(shown, view.shownTexture) << "nothing changed";
+    EXPECT_EQ(shownID, view.shownTexture) << "nothing changed";
     light.SetColor(ColorRGBAf(0, 0, 1, 1));
     Frame();
     Frame();
     DrawGIDebugView(view, true, 2.0);
     EXPECT_EQ(nullptr, Object::IDToPointer(shownID)) << "the solver wrote new irradiance";
-    ASSERT_NE(nullptr, view.shownTexture);
-    DestroySingleObject(view.shownTexture);
+    ASSERT_NE(nullptr, ResolveAtlasTexture(view.shownTexture));
+    // A texture destroyed elsewhere is made again, not destroyed twice.
+    DestroySingleObject(ResolveAtlasTexture(view.shownTexture));
+    view.shownKey = Hash128 {};
+    DrawGIDebugView(view, true, 2.5);
+    ASSERT_NE(nullptr, ResolveAtlasTexture(view.shownTexture));
+    DestroySingleObject(ResolveAtlasTexture(view.shownTexture));
 }
 
 TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnknownKindIsReported)
