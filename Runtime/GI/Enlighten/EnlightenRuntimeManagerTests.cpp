@@ -526,8 +526,8 @@ TEST_F(EnlightenRuntimeManagerTests, UnloadingAScenesSystemsRemovesThemAndPublis
 
 TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
 {
-    // The output is 8 x 16 texels in a 16 x 16 atlas.
-    const int offsets[][2] = {{kSize + 1, 0}, {0, 1}, {-1, 0}, {0, -3}, {1 << 30, 1 << 30}};
+    // The output is 8 x 16 texels in a 16 x 16 atlas; the last atlas is larger than any texture.
+    const int offsets[][3] = {{kSize + 1, 0, 16}, {0, 1, 16}, {-1, 0, 16}, {0, -3, 16}, {1 << 30, 1 << 30, 16}, {0, 0, 1 << 20}};
     const std::string refused = "Error adding Enlighten system " + std::string(Hash128ToString(radiosityHash.bytes).c_str()) +
                                 ": Failed to allocate system solution space.";
     for (const auto& offset : offsets)
@@ -535,6 +535,7 @@ TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
         EnlightenSystemInformation& info = settings->GetEnlightenSceneMapping().m_Systems[0];
         info.atlasOffsetX = offset[0];
         info.atlasOffsetY = offset[1];
+        settings->GetEnlightenSceneMapping().m_SystemAtlases[0].atlasSize = offset[2];
         FilesTesting::CapturedErrors errors;
         manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
         EXPECT_EQ(0u, manager->GetSystemCount()) << offset[0] << "," << offset[1];
@@ -544,6 +545,7 @@ TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
     // In place again, the same data is added.
     settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetX = 0;
     settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetY = 0;
+    settings->GetEnlightenSceneMapping().m_SystemAtlases[0].atlasSize = 16;
     manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
     EXPECT_EQ(1u, manager->GetSystemCount());
 }
