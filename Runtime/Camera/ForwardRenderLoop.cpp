@@ -226,6 +226,13 @@ int Order(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// Sort distances in a total order: a distance of no number (an object placed at NaN) counts as
+// at the camera, or the sort would meet cycles and read past its entries.
+float SortableDistance(float distance)
+{
+    return std::isnan(distance) ? 0.0f : distance;
+}
+
 // The static-batch rule and the state rules both comparators share; 0 when they agree.
 int CompareBatchingAndState(const ForwardPassEntry& a, const ForwardPassEntry& b, const ForwardSortObject& x, const ForwardSortObject& y, bool distanceBuckets)
 {
@@ -243,9 +250,10 @@ int CompareBatchingAndState(const ForwardPassEntry& a, const ForwardPassEntry& b
     }
     if (distanceBuckets)
     {
+        const float xDistance = SortableDistance(x.sortDistance), yDistance = SortableDistance(y.sortDistance);
         uint32_t xBits, yBits;
-        std::memcpy(&xBits, &x.sortDistance, 4);
-        std::memcpy(&yBits, &y.sortDistance, 4);
+        std::memcpy(&xBits, &xDistance, 4);
+        std::memcpy(&yBits, &yDistance, 4);
         if (int c = Order(xBits >> 24, yBits >> 24))
             return c;
     }
@@ -281,7 +289,7 @@ bool CompareOpaqueForwardPasses(const ForwardPassEntry& a, const ForwardPassEntr
     {
         c = -Order(x.meshAndSubMesh, y.meshAndSubMesh);
         if (c == 0)
-            c = -Order(x.sortDistance, y.sortDistance);
+            c = -Order(SortableDistance(x.sortDistance), SortableDistance(y.sortDistance));
         if (c == 0)
             c = -Order(x.orderValue, y.orderValue);
     }
@@ -298,7 +306,7 @@ bool CompareTransparentForwardPasses(const ForwardPassEntry& a, const ForwardPas
     if (c == 0)
         c = Order(int16_t(x.queue), int16_t(y.queue));
     if (c == 0)
-        c = Order(x.sortDistance, y.sortDistance);
+        c = Order(SortableDistance(x.sortDistance), SortableDistance(y.sortDistance));
     // Words from 0xFFFFF000 up mean no sorting group and compare equal.
     if (c == 0 && x.sortingGroupWord != y.sortingGroupWord && (x.sortingGroupWord < 0xFFFFF000u || y.sortingGroupWord < 0xFFFFF000u))
         c = Order(x.sortingGroupWord, y.sortingGroupWord);

@@ -70,6 +70,29 @@ TEST(ForwardPassSortTests, OpaqueDrawsNearestFirstAndTransparentFarthestFirst)
     EXPECT_EQ((std::vector<int> {0, 2, 1}), SortedObjects(OnePassEach(3), objects, CompareTransparentForwardPasses));
 }
 
+TEST(ForwardPassSortTests, AnObjectAtNoNumberKeepsBothOrdersTotal)
+{
+    // A cycle among three passes breaks the sort; a NaN distance must not make one.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const bool buckets : {false, true})
+        for (const auto compare : {CompareOpaqueForwardPasses, CompareTransparentForwardPasses})
+        {
+            const std::vector<ForwardSortObject> objects = {SortObjectAt(1), SortObjectAt(nan), SortObjectAt(2), SortObjectAt(0)};
+            const std::vector<ForwardPassEntry> passes = OnePassEach(objects.size());
+            auto less = [&](int a, int b) { return compare(passes[size_t(a)], passes[size_t(b)], objects.data(), buckets); };
+            for (int a = 0; a < 4; ++a)
+                for (int b = 0; b < 4; ++b)
+                    for (int c = 0; c < 4; ++c)
+                        EXPECT_FALSE(less(a, b) && less(b, c) && less(c, a)) << a << b << c << " buckets " << buckets;
+            // The object at no number sorts against the others as the one at the camera does.
+            for (int k : {0, 2})
+            {
+                EXPECT_EQ(less(3, k), less(1, k)) << k << " buckets " << buckets;
+                EXPECT_EQ(less(k, 3), less(k, 1)) << k << " buckets " << buckets;
+            }
+        }
+}
+
 TEST(ForwardPassSortTests, EarlierRulesComeBeforeDistance)
 {
     struct Case

@@ -360,7 +360,12 @@ void LightmapSettings::OnSceneUnloaded(const RuntimeScene* scene)
     std::pair<int, int> realtime(-1, 0);
     const int range = m_EnlightenSceneMapping.FindSceneRange(scene);
     if (range >= 0)
+    {
         realtime = m_EnlightenSceneMapping.RemoveScene(range);
+        // Realtime GI lets the scene's systems go and publishes the atlases that are left.
+        if (IEnlighten* enlighten = GetIEnlighten())
+            enlighten->LoadScene(scene, false, EngineString());
+    }
     const std::pair<int, int> baked = RemoveLightmapsOfScene(scene);
     if (baked.second == 0 && realtime.second == 0)
         return;

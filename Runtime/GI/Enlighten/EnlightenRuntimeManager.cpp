@@ -38,6 +38,7 @@ namespace
 constexpr int kPlayerLoopSlot = 88;
 constexpr double kMaterialBudgetMs = 8.0;
 constexpr int64_t kAlbedoBudgetNs = 8000000;
+constexpr int kMaxAtlasSize = 16384;
 
 EnlightenRuntimeManager* s_Manager = nullptr;
 int32_t s_IrradianceFormat = 22;
@@ -558,7 +559,8 @@ uint8_t* EnlightenRuntimeManager::GetAtlasTextureRegion(AtlasedSystem& system, c
     const Hash128 inputHash = data.systemCore->m_SystemGuid;
     const EnlightenSystemInformation* info = mapping ? mapping->FindSystem(inputHash) : nullptr;
     const EnlightenSystemAtlasInformation* atlasInfo = info ? mapping->GetAtlasOfSystem(info) : nullptr;
-    if (!atlasInfo || atlasInfo->atlasSize <= 0)
+    // An atlas larger than any texture is damaged data, not pixels to allocate.
+    if (!atlasInfo || atlasInfo->atlasSize <= 0 || atlasInfo->atlasSize > kMaxAtlasSize)
         return nullptr;
     AtlasOutputRecord*& record = m_AtlasOutputs[atlasInfo->atlasHash];
     if (!record)

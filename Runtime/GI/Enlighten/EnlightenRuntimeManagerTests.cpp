@@ -477,10 +477,57 @@ TEST_F(EnlightenRuntimeManagerTests, TwoSystemsOfOneAtlasShareItsTexturesEachAtI
         EXPECT_EQ(nullptr, Object::IDToPointer(id));
 }
 
+TEST_F(EnlightenRuntimeManagerTests, UnloadingAScenesSystemsRemovesThemAndPublishesTheAtlasesLeft)
+{
+    const Hash128 secondHash = Bytes(0x79, 0x46);
+    const Enlighten::SystemDescription second = Enlighten::testing::MakeWallAndFloor(Bytes(0x13, 0x24), 4, kSize);
+    WriteSystemFiles(second, secondHash, 0x40, "");
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenRendererInformation renderer;
+    renderer.renderer.SetInstanceID(1003);
+    mapping.m_Renderers.push_back(renderer);
+    EnlightenSystemInformation info;
+    info.rendererIndex = 2;
+    info.rendererSize = 1;
+    info.atlasIndex = 1;
+    info.inputSystemHash = second.guid;
+    info.radiositySystemHash = secondHash;
+    mapping.m_Systems.push_back(info);
+    EnlightenSystemAtlasInformation atlas;
+    atlas.atlasSize = 16;
+    atlas.atlasHash = Bytes(0xCD, 4);
+    atlas.firstSystemId = 1;
+    mapping.m_SystemAtlases.push_back(atlas);
+    RuntimeScene first("Assets/First.scene", -1), later("Assets/Later.scene", -1);
+    SceneRange ranges[2];
+    ranges[0].scene = &first;
+    ranges[0].firstCount = 1;
+    ranges[1].scene = &later;
+    ranges[1].firstStart = 1;
+    ranges[1].firstCount = 1;
+    mapping.m_SceneRanges.assign(std::begin(ranges), std::end(ranges));
+    mapping.RebuildRendererLookup();
+
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    ASSERT_EQ(2u, manager->GetSystemCount());
+    Frame();
+    const int32_t gone = manager->GetSystemOutputTexture(secondHash, 0)->GetInstanceID();
+    ASSERT_EQ(2u, settings->GetRenderData().realtimeLightmapTextures.size());
+
+    settings->OnSceneUnloaded(&later);
+    EXPECT_EQ(1u, manager->GetSystemCount());
+    EXPECT_EQ(nullptr, manager->GetSystemOutputTexture(secondHash, 0));
+    ASSERT_EQ(1u, settings->GetRenderData().realtimeLightmapTextures.size());
+    EXPECT_EQ(manager->GetSystemOutputTexture(radiosityHash, 0)->GetTextureID(), settings->GetRenderData().realtimeLightmapTextures[0].lightmap);
+    Frame();
+    EXPECT_EQ(nullptr, Object::IDToPointer(gone));
+    EXPECT_NE(nullptr, manager->GetSystemOutputTexture(radiosityHash, 0));
+}
+
 TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
 {
-    // The output is 8 x 16 texels in a 16 x 16 atlas.
-    const int offsets[][2] = {{kSize + 1, 0}, {0, 1}, {-1, 0}, {0, -3}, {1 << 30, 1 << 30}};
+    // The output is 8 x 16 texels in a 16 x 16 atlas; the last atlas is larger than any texture.
+    const int offsets[][3] = {{kSize + 1, 0, 16}, {0, 1, 16}, {-1, 0, 16}, {0, -3, 16}, {1 << 30, 1 << 30, 16}, {0, 0, 1 << 20}};
     const std::string refused = "Error adding Enlighten system " + std::string(Hash128ToString(radiosityHash.bytes).c_str()) +
                                 ": Failed to allocate system solution space.";
     for (const auto& offset : offsets)
@@ -488,6 +535,7 @@ TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
         EnlightenSystemInformation& info = settings->GetEnlightenSceneMapping().m_Systems[0];
         info.atlasOffsetX = offset[0];
         info.atlasOffsetY = offset[1];
+        settings->GetEnlightenSceneMapping().m_SystemAtlases[0].atlasSize = offset[2];
         FilesTesting::CapturedErrors errors;
         manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
         EXPECT_EQ(0u, manager->GetSystemCount()) << offset[0] << "," << offset[1];
@@ -497,6 +545,7 @@ TEST_F(EnlightenRuntimeManagerTests, ASystemWhoseOutputLeavesItsAtlasIsRefused)
     // In place again, the same data is added.
     settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetX = 0;
     settings->GetEnlightenSceneMapping().m_Systems[0].atlasOffsetY = 0;
+    settings->GetEnlightenSceneMapping().m_SystemAtlases[0].atlasSize = 16;
     manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
     EXPECT_EQ(1u, manager->GetSystemCount());
 }
@@ -544,6 +593,49 @@ TEST_F(EnlightenRuntimeManagerTests, ProbeSetsOfAGrownLightProbeAssetWriteIntoTh
         Frame();
     for (int probe = 0; probe < 5; ++probe)
         EXPECT_GT(values[size_t(probe) * EnlightenRuntimeManager::kProbeFloats], 0.0f) << "probe " << probe;
+}
+
+TEST_F(EnlightenRuntimeManagerTests, ASystemWithoutFilesIsLoggedOnceSkippedAndTriedAgainByTheNextLoad)
+{
+    FilesTesting::TempFolder empty;
+    {
+        FilesTesting::CapturedErrors errors;
+        manager->LoadScene(scene, false, EngineString(empty.path.c_str()));
+        EXPECT_EQ(0u, manager->GetSystemCount());
+        const std::string loading = "Failed loading Enlighten system data for hash: 0x" + std::string(Hash128ToString(radiosityHash.bytes).c_str());
+        EXPECT_EQ(1, std::count(errors.messages.begin(), errors.messages.end(), loading));
+        EXPECT_EQ(nullptr, manager->GetDataCache().FindSystemData(radiosityHash));
+    }
+    manager->LoadScene(scene, false, EngineString(folder.path.c_str()));
+    EXPECT_EQ(1u, manager->GetSystemCount());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, IntegratingWithNoTimeLoadsOneSystemPerCallAndNeverReportsDone)
+{
+    const Hash128 secondHash = Bytes(0x7A, 0x47);
+    WriteSystemFiles(system, radiosityHash, 0x80, "GI/Level/");
+    const Enlighten::SystemDescription second = Enlighten::testing::MakeWallAndFloor(Bytes(0x14, 0x25), 4, kSize);
+    WriteSystemFiles(second, secondHash, 0x40, "GI/Level/");
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    EnlightenSystemInformation info = mapping.m_Systems[0];
+    info.rendererSize = 0;
+    info.inputSystemHash = second.guid;
+    info.radiositySystemHash = secondHash;
+    mapping.m_Systems.push_back(info);
+    RuntimeScene level((folder.path + "/Level.scene").c_str(), -1);
+    SceneRange range;
+    range.scene = &level;
+    range.firstCount = 2;
+    mapping.m_SceneRanges.push_back(range);
+
+    manager->SetSceneLoadPending();
+    auto loaded = [&] { return int(manager->GetDataCache().FindSystemData(radiosityHash) != nullptr) + int(manager->GetDataCache().FindSystemData(secondHash) != nullptr); };
+    EXPECT_FALSE(manager->IntegrateScene(0.0f, &level, settings, nullptr));
+    EXPECT_EQ(1, loaded());
+    EXPECT_FALSE(manager->IntegrateScene(0.0f, &level, settings, nullptr));
+    EXPECT_EQ(2, loaded());
+    EXPECT_FALSE(manager->IntegrateScene(0.0f, &level, settings, nullptr));
+    EXPECT_TRUE(manager->IntegrateScene(60000.0f, &level, settings, nullptr));
 }
 
 TEST_F(EnlightenRuntimeManagerTests, RealtimeLightmapsOffLeaveEverythingQueued)
@@ -636,18 +728,22 @@ TEST_F(EnlightenRuntimeManagerTests, RuntimeTexturesCopyTheSystemsDataAndTheDebu
     view.renderer = settings->GetInstanceID();
     view.systemHash = system.guid;
     EXPECT_TRUE(DrawGIDebugView(view, true, 1.0));
-    ASSERT_NE(nullptr, view.shownTexture);
-    Texture2D* shown = view.shownTexture;
-    const int32_t shownID = shown->GetInstanceID();
+    const int32_t shownID = view.shownTexture;
+    ASSERT_NE(nullptr, ResolveAtlasTexture(shownID));
     DrawGIDebugView(view, true, 1.5);
-    EXPECT_EQ(shown, view.shownTexture) << "nothing changed";
+    EXPECT_EQ(shownID, view.shownTexture) << "nothing changed";
     light.SetColor(ColorRGBAf(0, 0, 1, 1));
     Frame();
     Frame();
     DrawGIDebugView(view, true, 2.0);
     EXPECT_EQ(nullptr, Object::IDToPointer(shownID)) << "the solver wrote new irradiance";
-    ASSERT_NE(nullptr, view.shownTexture);
-    DestroySingleObject(view.shownTexture);
+    ASSERT_NE(nullptr, ResolveAtlasTexture(view.shownTexture));
+    // A texture destroyed elsewhere is made again, not destroyed twice.
+    DestroySingleObject(ResolveAtlasTexture(view.shownTexture));
+    view.shownKey = Hash128 {};
+    DrawGIDebugView(view, true, 2.5);
+    ASSERT_NE(nullptr, ResolveAtlasTexture(view.shownTexture));
+    DestroySingleObject(ResolveAtlasTexture(view.shownTexture));
 }
 
 TEST_F(EnlightenRuntimeManagerTests, SystemTexturesAreNamedByTheirKindAndAnUnknownKindIsReported)

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/GISceneInputs.h"
 #include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -80,12 +81,13 @@ bool DrawGIDebugView(GIDebugViewSettings& settings, bool playing, double now)
     SpookyHashInto(key, &counter, sizeof(counter));
     if (!(key == settings.shownKey))
     {
-        if (settings.shownTexture != nullptr)
-            DestroySingleObject(settings.shownTexture);
-        settings.shownTexture = CreateRuntimeTexture(settings.systemHash, settings.textureKind);
+        if (Texture2D* old = ResolveAtlasTexture(settings.shownTexture))
+            DestroySingleObject(old);
+        Texture2D* made = CreateRuntimeTexture(settings.systemHash, settings.textureKind);
+        settings.shownTexture = made != nullptr ? made->GetInstanceID() : 0;
         settings.shownKey = key;
     }
-    if (Texture2D* texture = settings.shownTexture)
+    if (Texture2D* texture = ResolveAtlasTexture(settings.shownTexture))
     {
         const int filter = texture->GetSettings().m_FilterMode;
         texture->SetFilterMode(settings.filterMode);

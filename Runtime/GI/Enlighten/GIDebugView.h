@@ -23,7 +23,8 @@ struct GIDebugViewSettings
     int32_t textureKind = 3;
     Hash128 systemHash {};
     Hash128 shownKey {};
-    Texture2D* shownTexture = nullptr;
+    // By instance ID (0 none): the texture may be destroyed without the record.
+    int32_t shownTexture = 0;
     int32_t filterMode = 0;
     uint8_t cycling = 0;
     uint8_t cyclingBlocked = 0;
