@@ -358,7 +358,7 @@ TEST_F(ForwardLightsTests, ALightmappedObjectLeavesOutTheLightsItsLightmapHolds)
     const AABB bounds(Vector3f(0, 0, 5), Vector3f(0.2f, 0.2f, 0.2f));
     for (const Case& c : cases)
     {
-            std::vector<LightCandidate> out;
+        std::vector<LightCandidate> out;
         RenderNode node;
         node.worldAABB = node.localAABB = bounds;
         node.lightmapIndex = c.lightmapIndex;
