@@ -128,7 +128,8 @@ void AddLightCandidate(const ActiveLightList& lights, const Vector3f& nodeCenter
     out.push_back(LightCandidate {lightIndex, importance + GetLightImportanceBias(record.renderMode)});
 }
 
-bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, bool nodeLightmapped, const AABB& nodeWorldBounds)
+bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, bool nodeLightmapped, const AABB& nodeWorldBounds, const AABB& nodeLocalBounds,
+    const Matrix4x4f& nodeLocalToWorld)
 {
     if ((nodeLightmapped && IsBakedIntoLightmaps(light)) || !ContainsLayer(light.cullingMask, layer) || !IntersectAABBAABB(nodeWorldBounds, light.bounds))
         return true;
@@ -143,15 +144,19 @@ bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, bool no
     flip.SetScale(Vector3f(1, 1, -1));
     frustum *= flip;
     frustum *= state.worldToLight;
+    // In the node's own space its box is tight, however the node turns.
+    frustum *= nodeLocalToWorld;
     Plane planes[6];
     ExtractFrustumPlanes(frustum, planes);
-    return !IntersectAABBFrustum(nodeWorldBounds, planes);
+    return !IntersectAABBFrustum(nodeLocalBounds, planes);
 }
 
-void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, uint16_t lightmapIndex, std::vector<LightCandidate>& out)
+void GatherLightCandidates(const ActiveLightList& lights, const RenderNode& node, std::vector<LightCandidate>& out)
 {
     out.clear();
-    const bool lightmapped = lightmapIndex <= 0xFFFD;
+    const int layer = int(node.layer);
+    const AABB& bounds = node.worldAABB;
+    const bool lightmapped = node.lightmapIndex <= 0xFFFD;
     const int first = lights.hasMainLight ? 1 : 0;
     // Lights of the off-screen groups light what is in view too; a light of the on-screen groups
     // found beyond the far plane does not.
@@ -163,7 +168,7 @@ void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB&
             continue;
         if (record.type == kLightSpot)
         {
-            if (IsSpotLightCulledForNode(record, layer, lightmapped, bounds))
+            if (IsSpotLightCulledForNode(record, layer, lightmapped, bounds, node.localAABB, node.worldMatrix))
                 continue;
         }
         else

@@ -71,17 +71,19 @@ struct ForwardObjectLights
 // never drawn per pixel last.
 float GetLightImportanceBias(int renderMode);
 
-// The lights of the list that reach an object on a layer within the bounds, most important
-// first; the list's main light is not among them, nor, for a lightmapped object (lightmap index
+// The lights of the list that reach the node (on its layer, within its bounds), most important
+// first; the list's main light is not among them, nor, for a lightmapped node (lightmap index
 // below 0xFFFE), the lights its lightmap already holds (bake class 1).
-void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, uint16_t lightmapIndex, std::vector<LightCandidate>& out);
+void GatherLightCandidates(const ActiveLightList& lights, const RenderNode& node, std::vector<LightCandidate>& out);
 // Appends the light at the index with its importance for an object centred there: brightness
 // (16 times for a directional light with shadows, attenuated by distance for local lights)
 // plus the render mode's bias.
 void AddLightCandidate(const ActiveLightList& lights, const Vector3f& nodeCenter, int lightIndex, std::vector<LightCandidate>& out);
-// Whether a spot light misses an object: baked into the lightmapped object's lightmap, not on its
-// layer, outside the light's bounds or outside its cone's frustum.
-bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, bool nodeLightmapped, const AABB& nodeWorldBounds);
+// Whether a spot light misses a node: baked into the lightmapped node's lightmap, not on its
+// layer, outside the light's bounds, or its own box (local bounds through its local-to-world
+// matrix) outside the cone's frustum.
+bool IsSpotLightCulledForNode(const ActiveLightRecord& light, int layer, bool nodeLightmapped, const AABB& nodeWorldBounds, const AABB& nodeLocalBounds,
+    const Matrix4x4f& nodeLocalToWorld);
 // 1 / (1 + d^2 * 25 / r^2) for four lights at once.
 void ComputeQuadraticAttenuation4(float out[4], const float distancesSquared[4], const float rangesSquared[4]);
 

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -295,7 +296,28 @@ TEST_F(ForwardLightsTests, ASpotLightReachesOnlyObjectsInsideItsCone)
     };
     record.cullingMask = ~(1u << 3);
     for (const Case& c : cases)
-        EXPECT_EQ(c.culled, IsSpotLightCulledForNode(record, c.layer, false, AABB(c.centre, Vector3f(0.2f, 0.2f, 0.2f)))) << c.what;
+    {
+        const AABB box(c.centre, Vector3f(0.2f, 0.2f, 0.2f));
+        EXPECT_EQ(c.culled, IsSpotLightCulledForNode(record, c.layer, false, box, box, Matrix4x4f::identity)) << c.what;
+    }
+    // A rod turned 45 degrees beside the cone: its world box reaches into the cone, the rod
+    // itself does not.
+    Matrix4x4f rod(Matrix4x4f::identity);
+    const float h = std::sqrt(0.5f);
+    rod.Get(0, 0) = h;
+    rod.Get(2, 0) = h;
+    rod.Get(0, 2) = -h;
+    rod.Get(2, 2) = h;
+    rod.SetPosition(Vector3f(3.5f, 0, 4));
+    const AABB local(Vector3f(0, 0, 0), Vector3f(2.83f, 0.1f, 0.1f));
+    AABB world;
+    TransformAABB(local, rod, world);
+    ASSERT_LT(world.GetMin().x, 1.5f);
+    EXPECT_TRUE(IsSpotLightCulledForNode(record, 0, false, world, local, rod));
+    // Moved across the axis, the same rod is lit.
+    rod.SetPosition(Vector3f(0, 0, 4));
+    TransformAABB(local, rod, world);
+    EXPECT_FALSE(IsSpotLightCulledForNode(record, 0, false, world, local, rod));
     record.state->Release();
 }
 
@@ -337,16 +359,19 @@ TEST_F(ForwardLightsTests, ALightmappedObjectLeavesOutTheLightsItsLightmapHolds)
     for (const Case& c : cases)
     {
         std::vector<LightCandidate> out;
-        GatherLightCandidates(lights, 0, bounds, c.lightmapIndex, out);
+        RenderNode node;
+        node.worldAABB = node.localAABB = bounds;
+        node.lightmapIndex = c.lightmapIndex;
+        GatherLightCandidates(lights, node, out);
         std::vector<int> indices;
         for (const LightCandidate& candidate : out)
             indices.push_back(candidate.index);
         std::sort(indices.begin(), indices.end());
         EXPECT_EQ(c.candidates, indices) << std::hex << c.lightmapIndex;
     }
-    EXPECT_TRUE(IsSpotLightCulledForNode(lights.records[4], 0, true, bounds));
-    EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[4], 0, false, bounds));
-    EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[3], 0, true, bounds));
+    EXPECT_TRUE(IsSpotLightCulledForNode(lights.records[4], 0, true, bounds, bounds, Matrix4x4f::identity));
+    EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[4], 0, false, bounds, bounds, Matrix4x4f::identity));
+    EXPECT_FALSE(IsSpotLightCulledForNode(lights.records[3], 0, true, bounds, bounds, Matrix4x4f::identity));
 }
 
 TEST_F(ForwardLightsTests, LightShaderDataCarriesEachTypesSlotsAndTheColourInItsSpace)

@@ -129,11 +129,11 @@ ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, boo
     return &subShader;
 }
 
-void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, int layer, uint16_t lightmapIndex, const ObjectLightRequest& request,
-    std::vector<LightCandidate>& candidates, ForwardObjectLights& lights)
+void BuildObjectLights(const ActiveLightList& activeLights, const RenderNode& node, const ObjectLightRequest& request, std::vector<LightCandidate>& candidates,
+    ForwardObjectLights& lights)
 {
-    GatherLightCandidates(activeLights, layer, bounds, lightmapIndex, candidates);
-    BuildForwardLightBlock(activeLights, candidates.data(), int(candidates.size()), layer, bounds, request, lights);
+    GatherLightCandidates(activeLights, node, candidates);
+    BuildForwardLightBlock(activeLights, candidates.data(), int(candidates.size()), int(node.layer), node.worldAABB, request, lights);
     lights.lightProbe = false;
     lights.probeMode = 0;
     lights.probeOcclusion = Vector4f(1, 1, 1, 1);
@@ -924,7 +924,7 @@ int PrepareForwardShaderRenderLoop(GfxDevice& device, RenderLoopContext& context
         if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
             request.flags = object.lightingFlags;
-            BuildObjectLights(lights, node.worldAABB, int(node.layer), node.lightmapIndex, request, candidates, object.lights);
+            BuildObjectLights(lights, node, request, candidates, object.lights);
             AddForwardShadowReceiver(loop->shadows, node.worldAABB, node.ReceivesShadows(), object.lights.mainLight, object.lights.pixelLights.data(),
                 int(object.lights.pixelLights.size()), *object.subShader);
             if (object.forward && entry.renderer != nullptr)

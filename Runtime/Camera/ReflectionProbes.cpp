@@ -263,25 +263,24 @@ int ReflectionProbes::RenderProbe(ReflectionProbe& probe, int timeSlicing, Rende
     probe.poolEntry = -1;
     probe.realtimeTarget = target;
     probe.refreshing = true;
-    bool queued = false;
     if (timeSlicing == ReflectionProbe::kIndividualFaces)
     {
         for (int face = 0; face < 6; ++face)
-            queued = ScheduleRequest(kRenderFaces, probe, 1 << face) || queued;
-        queued = ScheduleRequest(kFilter, probe, 63) || queued;
-        queued = ScheduleRequest(kFinish, probe, 63) || queued;
+            ScheduleRequest(kRenderFaces, probe, 1 << face);
+        ScheduleRequest(kFilter, probe, 63);
+        ScheduleRequest(kFinish, probe, 63);
     }
     else if (timeSlicing == ReflectionProbe::kNoTimeSlicing)
-        queued = ScheduleRequest(kAllAtOnce, probe, 63);
+        ScheduleRequest(kAllAtOnce, probe, 63);
     else
     {
-        queued = ScheduleRequest(kRenderFaces, probe, 63) || queued;
-        queued = ScheduleRequest(kFilter, probe, 63) || queued;
-        queued = ScheduleRequest(kFinish, probe, 63) || queued;
+        ScheduleRequest(kRenderFaces, probe, 63);
+        ScheduleRequest(kFilter, probe, 63);
+        ScheduleRequest(kFinish, probe, 63);
     }
-    // Nothing queued now or before (a disabled probe, or a refresh asked for while one renders):
-    // no finish would clear the flag, which would keep every later refresh of the probe away.
-    if (!queued && !HasPendingRequest(probe))
+    // Nothing waits for the probe (a disabled probe, or a refresh asked for while one renders): no
+    // finish would clear the flag, which would keep every later refresh of the probe away.
+    if (!HasPendingRequest(probe))
         probe.refreshing = false;
     const TimeManager* time = GetTimeManagerPtr();
     probe.lastRenderID = time != nullptr ? time->GetFrameCount() : 0;
@@ -294,27 +293,26 @@ bool ReflectionProbes::HasPendingRequest(const ReflectionProbe& probe) const
     return std::any_of(m_AllAtOnce.begin(), m_AllAtOnce.end(), of) || std::any_of(m_TimeSliced.begin(), m_TimeSliced.end(), of);
 }
 
-bool ReflectionProbes::ScheduleRequest(int kind, ReflectionProbe& probe, int faceMask)
+void ReflectionProbes::ScheduleRequest(int kind, ReflectionProbe& probe, int faceMask)
 {
     if (!IsEnabled(probe))
-        return false;
+        return;
     if (!m_NotRendering)
     {
         char message[256];
         std::snprintf(message, sizeof(message), "Reflection Probe '%s' cannot schedule a refresh at this point. Recursive rendering has been detected.",
             ProbeName(probe));
         LogString(message, 0, __FILE__, __LINE__, kLogModeWarning, IDOf(probe.gameObject));
-        return false;
+        return;
     }
     const Request request {&probe, faceMask, kind};
     if (kind == kAllAtOnce)
     {
         if (std::none_of(m_AllAtOnce.begin(), m_AllAtOnce.end(), [&](const Request& r) { return r.probe == &probe; }))
             m_AllAtOnce.push_back(request);
-        return true;
+        return;
     }
     m_TimeSliced.push_back(request);
-    return true;
 }
 
 void ReflectionProbes::UpdateRealtimeProbes()

@@ -172,8 +172,8 @@ private:
     };
 
     bool IsEnabled(const ReflectionProbe& probe) const;
-    // Whether a request of the probe's now waits.
-    bool ScheduleRequest(int kind, ReflectionProbe& probe, int faceMask);
+    void ScheduleRequest(int kind, ReflectionProbe& probe, int faceMask);
+    // Whether a request of the probe's waits.
     bool HasPendingRequest(const ReflectionProbe& probe) const;
     void ExecuteRequest(const Request& request);
     int FindOrCreatePoolEntry(ReflectionProbe& probe);
