@@ -857,6 +857,54 @@ TEST_F(EventSystemStartup, OnlyTheFrontSystemWorksAndAModuleNewlyChosenProcesses
     }));
 }
 
+// A current module that was destroyed reads as none, as every engine object does: it neither
+// processes nor is deactivated again, and the first supported module takes over the next frame.
+TEST_F(EventSystemStartup, ADestroyedCurrentModuleReadsAsNoneAndTheNextSupportedOneTakesOver)
+{
+    ZizavEngine::GameObject* spareObject = nullptr;
+    EventSystem* spare = nullptr;
+    ScriptedModule* first = nullptr;
+    ScriptedModule* second = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        spareObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareSystems"));
+        spare = Add<EventSystem>(spareObject);
+        first = Add<ScriptedModule>(spareObject);
+        second = Add<ScriptedModule>(spareObject);
+        first->id = 1;
+        second->id = 2;
+        first->supported = second->supported = true;
+        EventSystem::set_current(spare);
+        Log().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(first, spare->get_currentInputModule());
+        EXPECT_EQ((EventLog {"activate:1", "process:1"}), Log());
+        Log().clear();
+        ZizavEngine::Object::DestroyImmediate(first);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(second, spare->get_currentInputModule());
+        EXPECT_EQ(EventLog {"activate:2"}, Log());
+        Log().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(EventLog {"process:2"}, Log());
+        // Destroyed while current, the module leaves no deactivation behind with the system.
+        ZizavEngine::Object::DestroyImmediate(second);
+        Log().clear();
+        spare->set_enabled(false);
+        EXPECT_EQ(nullptr, spare->get_currentInputModule());
+        EXPECT_EQ(EventLog {}, Log());
+        EXPECT_FALSE(spare->IsPointerOverObject());
+        EventSystem::set_current(m_System);
+        ZizavEngine::Object::DestroyImmediate(spareObject);
+        EXPECT_EQ(m_System, EventSystem::get_current());
+    }));
+}
+
 TEST_F(EventSystemStartup, AModuleTakesThePlainInputSourceOfItsObjectAsItsDefaultAndAddsOneWhenThereIsNone)
 {
     ASSERT_TRUE(Harness().Step([&] {
