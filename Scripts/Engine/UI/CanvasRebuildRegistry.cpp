@@ -12,6 +12,7 @@
 namespace ZizavEngine::UI
 {
 CanvasRebuildRegistry* CanvasRebuildRegistry::s_Instance = nullptr;
+const CanvasRebuildRegistry::Queue::Comparison CanvasRebuildRegistry::s_CompareByDepth = &CanvasRebuildRegistry::CompareByDepth;
 
 namespace
 {
@@ -170,7 +171,7 @@ void CanvasRebuildRegistry::RunRebuildPasses()
     UISystemProfilerApi::BeginSample(UISystemProfilerApi::SampleType::Layout);
     DropInvalidTargets();
     m_InLayoutPass = true;
-    m_LayoutQueue->Sort(&CompareByDepth);
+    m_LayoutQueue->Sort(s_CompareByDepth);
     RunStages(m_LayoutQueue, CanvasUpdateStage::Prelayout, CanvasUpdateStage::PostLayout);
     for (std::int32_t i = 0; i < m_LayoutQueue->get_Count(); ++i)
         Target(m_LayoutQueue->get_Item(i))->LayoutPassComplete();

@@ -89,6 +89,8 @@ public:
     DO2RUR_END
 
     static CanvasRebuildRegistry* s_Instance;
+    // The order the layout queue is sorted by, parents first; made once.
+    static const Queue::Comparison s_CompareByDepth;
 
 private:
     static bool IsTargetUsable(ICanvasRebuildTarget* element);

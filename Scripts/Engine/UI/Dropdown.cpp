@@ -428,6 +428,9 @@ DropdownListItem* Dropdown::CreateItem(DropdownListItem* itemTemplate)
 
 DropdownListItem* Dropdown::AddListItem(DropdownOption* data, DropdownListItem* itemTemplate, ItemList* items)
 {
+    // An option a script left empty is listed as the caption shows it: no text, no image.
+    if (data == nullptr)
+        data = s_EmptyOption;
     DropdownListItem* item = CreateItem(itemTemplate);
     if (!Alive(item))
         return nullptr;

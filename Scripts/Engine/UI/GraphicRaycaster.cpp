@@ -62,11 +62,6 @@ std::int32_t GraphicRaycaster::get_renderOrderPriority()
 
 namespace
 {
-float Dot(Vector3 a, Vector3 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 // Whether the pointer lies on the event camera's viewport, or on the target display for an overlay.
 bool PointerOnViewport(Camera* cam, Vector3 pos, std::int32_t display)
 {
@@ -163,7 +158,7 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventInfo* eventInfo, EventS
         {
             const Vector3 facing = t->get_rotation() * forward;
             const Vector3 towards = ZizavEngine::Object::op_Implicit(cam) ? plat::do2rur::Ref<Transform>(cam->get_transform())->get_rotation() * forward : forward;
-            if (!(Dot(towards, facing) > 0))
+            if (!(Vector3Math::Dot(towards, facing) > 0))
                 continue;
         }
         float distance = 0;
@@ -172,7 +167,7 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventInfo* eventInfo, EventS
             const Vector3 fwd = t->get_forward();
             const Vector3 position = t->get_position();
             const Vector3 offset {position.x - ray.m_Origin.x, position.y - ray.m_Origin.y, position.z - ray.m_Origin.z};
-            distance = Dot(fwd, offset) / Dot(fwd, ray.m_Direction);
+            distance = Vector3Math::Dot(fwd, offset) / Vector3Math::Dot(fwd, ray.m_Direction);
             if (distance < 0)
                 continue;
         }

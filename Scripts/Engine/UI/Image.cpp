@@ -564,6 +564,15 @@ struct TiledLayout
     Color32 color;
 };
 
+// A whole number of tiles: none for an empty or undefined span (an inner area of no size with
+// tiles of no size divides nothing by nothing), the largest count for a span past counting.
+std::int64_t WholeTiles(double tiles)
+{
+    if (!(tiles > 0))
+        return 0;
+    return tiles < 9.2e18 ? static_cast<std::int64_t>(tiles) : INT64_MAX;
+}
+
 // The tiles across and down; over the vertex limit the counts shrink (keeping the image's
 // ratio) and the tiles grow to fill it. True when they were shrunk.
 bool CountTiles(bool fillCenter, bool bordered, TiledLayout& l, std::int64_t& nTilesW, std::int64_t& nTilesH)
@@ -573,8 +582,8 @@ bool CountTiles(bool fillCenter, bool bordered, TiledLayout& l, std::int64_t& nT
         nTilesH = nTilesW = 0;
         return false;
     }
-    nTilesW = static_cast<std::int64_t>(std::ceil((l.xMax - l.xMin) / l.tileWidth));
-    nTilesH = static_cast<std::int64_t>(std::ceil((l.yMax - l.yMin) / l.tileHeight));
+    nTilesW = WholeTiles(std::ceil((l.xMax - l.xMin) / l.tileWidth));
+    nTilesH = WholeTiles(std::ceil((l.yMax - l.yMin) / l.tileHeight));
     const double maxTiles = 65000.0 / 4.0;
     if (fillCenter)
     {
@@ -591,8 +600,8 @@ bool CountTiles(bool fillCenter, bool bordered, TiledLayout& l, std::int64_t& nT
             targetTilesW -= 2;
             targetTilesH -= 2;
         }
-        nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
-        nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
+        nTilesW = WholeTiles(std::floor(targetTilesW));
+        nTilesH = WholeTiles(std::floor(targetTilesH));
     }
     else
     {
@@ -602,8 +611,8 @@ bool CountTiles(bool fillCenter, bool bordered, TiledLayout& l, std::int64_t& nT
         const double imageRatio = static_cast<double>(nTilesW) / static_cast<double>(nTilesH);
         const double targetTilesW = (maxTiles - 4.0) / (2.0 * (1.0 + imageRatio));
         const double targetTilesH = targetTilesW * imageRatio;
-        nTilesW = static_cast<std::int64_t>(std::floor(targetTilesW));
-        nTilesH = static_cast<std::int64_t>(std::floor(targetTilesH));
+        nTilesW = WholeTiles(std::floor(targetTilesW));
+        nTilesH = WholeTiles(std::floor(targetTilesH));
     }
     l.tileWidth = (l.xMax - l.xMin) / static_cast<float>(nTilesW);
     l.tileHeight = (l.yMax - l.yMin) / static_cast<float>(nTilesH);

@@ -38,24 +38,6 @@ float SizeDeltaOn(RectTransform* rect, std::int32_t axis)
     return On(d, axis);
 }
 
-// The engine's float clamp: below min gives min, else above max gives max.
-float ClampF(float value, float min, float max)
-{
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
-}
-
-std::int32_t ClampI(std::int32_t value, std::int32_t min, std::int32_t max)
-{
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
-}
 }
 
 void LayoutGroupBase::Ctor()
@@ -273,7 +255,7 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(std::int32_t axis, bool isVertica
             RectTransform* child = ChildAt(i);
             float min = 0, preferred = 0, flexible = 0;
             GetChildSizes(child, axis, controlSize, childForceExpand, min, preferred, flexible);
-            const float requiredSpace = ClampF(innerSize, min, flexible > 0 ? size : preferred);
+            const float requiredSpace = Mathf::Clamp(innerSize, min, flexible > 0 ? size : preferred);
             const float startOffset = GetStartOffset(axis, requiredSpace);
             if (controlSize)
                 SetChildAlongAxis(child, axis, startOffset, requiredSpace);
@@ -287,7 +269,7 @@ void LinearLayoutGroup::PlaceChildrenAlongAxis(std::int32_t axis, bool isVertica
         pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - combinedPadding);
     float minMaxLerp = 0;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
-        minMaxLerp = std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)), 0.0f, 1.0f);
+        minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
     float itemFlexibleMultiplier = 0;
     if (size > GetTotalPreferredSize(axis) && GetTotalFlexibleSize(axis) > 0)
         itemFlexibleMultiplier = (size - GetTotalPreferredSize(axis)) / GetTotalFlexibleSize(axis);
@@ -418,14 +400,14 @@ void GridLayoutGroup::SetCellsAlongAxis(std::int32_t axis)
     if (m_StartAxis == GridAxis::Horizontal)
     {
         cellsPerMainAxis = std::max(1, cellCountX);
-        actualCellCountX = ClampI(cellCountX, 1, n);
-        actualCellCountY = ClampI(cellCountY, 1, Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
+        actualCellCountX = Mathf::Clamp(cellCountX, 1, n);
+        actualCellCountY = Mathf::Clamp(cellCountY, 1, Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
     else
     {
         cellsPerMainAxis = std::max(1, cellCountY);
-        actualCellCountY = ClampI(cellCountY, 1, n);
-        actualCellCountX = ClampI(cellCountX, 1, Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
+        actualCellCountY = Mathf::Clamp(cellCountY, 1, n);
+        actualCellCountX = Mathf::Clamp(cellCountX, 1, Mathf::CeilToInt(static_cast<float>(n) / static_cast<float>(cellsPerMainAxis)));
     }
     const Vector2 requiredSpace {static_cast<float>(actualCellCountX - 1) * m_Spacing.x + static_cast<float>(actualCellCountX) * m_CellSize.x,
         static_cast<float>(actualCellCountY - 1) * m_Spacing.y + static_cast<float>(actualCellCountY) * m_CellSize.y};

@@ -1,21 +1,17 @@
 #include "Scripts/Engine/UI/TransitionSettings.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/ColorMath.h"
+
+#include <cstdint>
 
 namespace ZizavEngine::UI
 {
 namespace
 {
-Color FromBytes(int r, int g, int b, int a)
+Color FromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
 {
-    return Color {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
-}
-
-// The engine's colour equality: the colours as four-component vectors nearly coincide.
-bool SameColor(const Color& a, const Color& b)
-{
-    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-    return dr * dr + dg * dg + db * db + da * da < 9.9999994e-11f;
+    return ColorMath::FromColor32(Color32 {r, g, b, a});
 }
 }
 
@@ -33,8 +29,8 @@ TransitionColors TransitionColors::get_defaultColors()
 
 bool TransitionColors::Equals(const TransitionColors& other) const
 {
-    return SameColor(m_NormalColor, other.m_NormalColor) && SameColor(m_HighlightedColor, other.m_HighlightedColor) && SameColor(m_PressedColor, other.m_PressedColor) &&
-           SameColor(m_DisabledColor, other.m_DisabledColor) && m_ColorMultiplier == other.m_ColorMultiplier && m_FadeDuration == other.m_FadeDuration;
+    return ColorMath::ApproximatelyEqual(m_NormalColor, other.m_NormalColor) && ColorMath::ApproximatelyEqual(m_HighlightedColor, other.m_HighlightedColor) && ColorMath::ApproximatelyEqual(m_PressedColor, other.m_PressedColor) &&
+           ColorMath::ApproximatelyEqual(m_DisabledColor, other.m_DisabledColor) && m_ColorMultiplier == other.m_ColorMultiplier && m_FadeDuration == other.m_FadeDuration;
 }
 
 bool TransitionColors::Equals(System::Object* other) const

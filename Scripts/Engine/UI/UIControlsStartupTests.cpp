@@ -1554,6 +1554,39 @@ TEST_F(UIControlsStartup, ADropdownOpensItsListPicksAnItemByAClickAndClosesOnACl
     }));
 }
 
+// An option a script left empty shows as the empty option: no caption, and an item without text
+// in the opened list.
+TEST_F(UIControlsStartup, ADropdownListsAnOptionLeftEmptyAsTheCaptionShowsIt)
+{
+    Dropdown* dropdown = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dropdown = ScriptComponent<Dropdown>(Object(C::kDropdown));
+        ASSERT_NE(nullptr, dropdown);
+        ASSERT_EQ(3, dropdown->get_options()->Count());
+        dropdown->get_options()->Add(nullptr);
+        dropdown->set_value(3);
+        EXPECT_EQ("", ScriptComponent<Text>(Object(C::kDropdownCaption))->get_text()->ToUtf8());
+        dropdown->Show();
+        ASSERT_NE(nullptr, dropdown->ListObject());
+        auto* items = dropdown->ListObject()->GetComponentsInChildren(ZizavEngine::SystemTypeOfClass(DropdownListItem::StaticClass()), false);
+        ASSERT_EQ(4, items->Length());
+        auto* last = static_cast<DropdownListItem*>((*items)[3]);
+        EXPECT_EQ("Item 3", last->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_TRUE(last->get_toggle()->get_isOn());
+        dropdown->Hide();
+    }));
+    ASSERT_TRUE(Harness().Frames(15));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(nullptr, dropdown->ListObject());
+        auto* saved = plat::do2rur::New<Dropdown::OptionList>();
+        for (std::int32_t i = 0; i < 3; ++i)
+            saved->Add((*dropdown->get_options())[i]);
+        dropdown->ClearOptions();
+        dropdown->AddOptions(saved);
+        dropdown->set_value(1);
+    }));
+}
+
 // Closing fades the list out and destroys it 0.15 s later; until then it counts as open, so a
 // new opening is refused, and the blocker goes at once.
 TEST_F(UIControlsStartup, ADropdownClosingRefusesANewOpeningUntilItsListIsGone)

@@ -1259,6 +1259,39 @@ TEST_F(UIElementsStartup, AnImageWhoseSpriteWasDestroyedDrawsTheDefaultQuadAsWit
     }));
 }
 
+// A sprite all border (16 pixels with borders of 8) tiled over a rect half its size: the borders
+// shrink to fill the rect, leaving an inner area of no size to tile with tiles of no size. The
+// image draws its four corners, with no tiles and no complaint about too many of them.
+TEST_F(UIElementsStartup, ATiledImageWithNothingInsideItsBordersDrawsOnlyItsCorners)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        Texture2D* sheet = CreateObjectOfType<Texture2D>();
+        sheet->Reset();
+        sheet->InitTexture(16, 16, 4, 0, 1, -1, nullptr, 2);
+        ::Sprite* frame = CreateObjectOfType<::Sprite>();
+        frame->SetName("AllBorderFrame");
+        frame->Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 100.0f, Vector4f(8, 8, 8, 8));
+        frame->SetTexture(sheet);
+        frame->GenerateRectMesh();
+        GameObject& holder = MakeElement("AllBorderImage", m_Board->GetTransform(), 300, -300, 8, 8);
+        Image* image = AddScriptComponent<Image>(holder);
+        image->set_sprite(static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(frame)));
+        image->set_drawMode(ImageDrawMode::Tiled);
+        image->set_fillCenter(true);
+        ASSERT_TRUE(image->get_hasBorder());
+        ScopedLogCapture capture;
+        const std::vector<Corner> corners = Positions(*image);
+        EXPECT_PRED2(SameCorners,
+            (std::vector<Corner> {{-4, -4}, {-4, 0}, {0, 0}, {0, -4}, {0, -4}, {0, 0}, {4, 0}, {4, -4}, {-4, 0}, {-4, 4}, {0, 4}, {0, 0}, {0, 0}, {0, 4}, {4, 4}, {4, 0}}),
+            corners)
+            << Describe(corners);
+        EXPECT_TRUE(capture.Messages().empty()) << testing::PrintToString(capture.Messages());
+        DestroyObjectImmediate(&holder);
+        DestroyObjectImmediate(frame);
+        DestroyObjectImmediate(sheet);
+    }));
+}
+
 TEST_F(UIElementsStartup, GraphicsMoveToTheCanvasAboveThemWhenACanvasComesOrGoes)
 {
     using ZizavEngine::UI::CanvasGraphicTable;

@@ -165,7 +165,7 @@ void EventSystem::RaycastAll(PointerEventInfo* eventInfo, RaycastResultList* ray
 
 bool EventSystem::IsPointerOverObject(std::int32_t pointerId)
 {
-    return m_CurrentInputModule != nullptr && m_CurrentInputModule->IsPointerOverObject(pointerId);
+    return ZizavEngine::Object::op_Implicit(m_CurrentInputModule) && m_CurrentInputModule->IsPointerOverObject(pointerId);
 }
 
 void EventSystem::OnEnable()
@@ -175,11 +175,10 @@ void EventSystem::OnEnable()
 
 void EventSystem::OnDisable()
 {
-    if (m_CurrentInputModule != nullptr)
-    {
+    // A destroyed module reads as none, as every engine object does.
+    if (ZizavEngine::Object::op_Implicit(m_CurrentInputModule))
         m_CurrentInputModule->DeactivateModule();
-        m_CurrentInputModule = nullptr;
-    }
+    m_CurrentInputModule = nullptr;
     SystemList* systems = Systems();
     const std::int32_t at = ListIndexOf(systems, this);
     if (at >= 0)
@@ -205,9 +204,9 @@ void EventSystem::SwitchInputModule(InputModuleBase* module)
 {
     if (ZizavEngine::Object::op_Equality(module, m_CurrentInputModule))
         return;
-    if (m_CurrentInputModule != nullptr)
+    if (ZizavEngine::Object::op_Implicit(m_CurrentInputModule))
         m_CurrentInputModule->DeactivateModule();
-    if (module != nullptr)
+    if (ZizavEngine::Object::op_Implicit(module))
         module->ActivateModule();
     m_CurrentInputModule = module;
 }
@@ -231,7 +230,8 @@ void EventSystem::Update()
             break;
         }
     }
-    if (m_CurrentInputModule == nullptr)
+    // A current module destroyed since it was chosen reads as none: it processes no more.
+    if (!ZizavEngine::Object::op_Implicit(m_CurrentInputModule))
     {
         for (std::int32_t i = 0; i < m_InputModules->Count(); ++i)
         {
@@ -244,14 +244,14 @@ void EventSystem::Update()
         }
         return;
     }
-    if (!changedModule && m_CurrentInputModule != nullptr)
+    if (!changedModule)
         m_CurrentInputModule->Process();
 }
 
 System::String* EventSystem::ToString()
 {
     std::string text = "Selected:" + Text(m_CurrentSelection) + "\n\n\n";
-    text += m_CurrentInputModule != nullptr ? Text(m_CurrentInputModule) : std::string("No module");
+    text += ZizavEngine::Object::op_Implicit(m_CurrentInputModule) ? Text(m_CurrentInputModule) : std::string("No module");
     return System::String::New(text.c_str());
 }
 }

@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Physics2DModule.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
@@ -398,6 +399,77 @@ TEST_F(EventSystemStartup, ADragPastTheThresholdEndsWithADropOnTheObjectUnderThe
     EXPECT_EQ((EventLog {"enter:SimpleImage", "enter:UIElementsBoard", "down:SimpleImage", "potential-drag:SimpleImage", "begin-drag:SimpleImage", "drag:SimpleImage",
                   "exit:SimpleImage", "enter:SlicedFrame", "drag:SimpleImage", "up:SimpleImage", "drop:SlicedFrame", "end-drag:SimpleImage"}),
         Log());
+}
+
+// An object destroyed while it is dragged reads as none: its release over another object drops
+// nothing there.
+TEST_F(EventSystemStartup, ADragWhoseObjectWasDestroyedDropsNothing)
+{
+    UseScriptedMouse();
+    ZizavEngine::GameObject* dragged = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        dragged = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Dragged"));
+        auto* rect = Add<ZizavEngine::RectTransform>(dragged);
+        rect->SetParent(ScriptObject(*m_Board)->get_transform(), false);
+        rect->set_anchoredPosition(Vector2 {U::kSimplePlace[0], U::kSimplePlace[1]});
+        rect->set_sizeDelta(Vector2 {40, 40});
+        Add<ZizavEngine::UI::Image>(dragged);
+        Add<EventRecorder>(dragged);
+    }));
+    const Vector2 simple = At(U::kSimplePlace);
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple));
+    ASSERT_TRUE(Mouse(simple, 0));
+    ASSERT_TRUE(Mouse(At(U::kSimplePlace, 10, 0)));
+    ASSERT_TRUE(Harness().Step([&] {
+        ASSERT_NE(Log().end(), std::find(Log().begin(), Log().end(), "begin-drag:Dragged")) << testing::PrintToString(Log());
+        ZizavEngine::Object::DestroyImmediate(dragged);
+        Log().clear();
+    }));
+    const Vector2 frame = At(U::kSlicedPlace, -56, 0);
+    ASSERT_TRUE(Mouse(frame));
+    ASSERT_TRUE(Mouse(frame, -1, 0));
+    EXPECT_EQ(Log().end(), std::find(Log().begin(), Log().end(), "drop:SlicedFrame")) << testing::PrintToString(Log());
+    EXPECT_EQ(Log().end(), std::find(Log().begin(), Log().end(), "click:SlicedFrame")) << testing::PrintToString(Log());
+}
+
+// An input override, a selection or a hovered object that was destroyed reads as none to the
+// module: the module reads its plain source, activates onto the initial selection, and reports
+// the pointer over nothing.
+TEST_F(EventSystemStartup, DestroyedSourcesSelectionsAndHoverTargetsReadAsNoneToTheModule)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* source = Add<ScriptedInput>(m_Systems);
+        m_Module->set_inputOverride(source);
+        EXPECT_EQ(source, m_Module->get_input());
+        ZizavEngine::Object::DestroyImmediate(source);
+        InputSource* plain = m_Module->get_input();
+        EXPECT_NE(static_cast<InputSource*>(source), plain);
+        ASSERT_TRUE(ZizavEngine::Object::op_Implicit(plain));
+        EXPECT_EQ(InputSource::StaticClass(), plain->do2rurClass);
+        m_Module->set_inputOverride(nullptr);
+
+        ZizavEngine::GameObject* sliced = m_Recorders[1]->get_gameObject();
+        auto* passing = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Passing"));
+        ZizavEngine::GameObject* initial = m_System->get_initialSelection();
+        m_System->set_initialSelection(sliced);
+        m_System->SetSelection(passing);
+        ZizavEngine::Object::DestroyImmediate(passing);
+        m_Module->ActivateModule();
+        EXPECT_EQ(sliced, m_System->get_currentSelection());
+        m_System->set_initialSelection(initial);
+
+        PointerEventInfo* left = nullptr;
+        m_Module->GetPointerData(StandaloneInputModule::kMouseLeftId, left, true);
+        ASSERT_NE(nullptr, left);
+        ZizavEngine::GameObject* hovered = left->hoverTarget;
+        auto* gone = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Gone"));
+        left->hoverTarget = gone;
+        EXPECT_TRUE(m_Module->IsPointerOverObject(StandaloneInputModule::kMouseLeftId));
+        ZizavEngine::Object::DestroyImmediate(gone);
+        EXPECT_FALSE(m_Module->IsPointerOverObject(StandaloneInputModule::kMouseLeftId));
+        left->hoverTarget = hovered;
+    }));
 }
 
 TEST_F(EventSystemStartup, ATapOfAFingerPressesClicksAndLeavesTheImage)
@@ -852,6 +924,54 @@ TEST_F(EventSystemStartup, OnlyTheFrontSystemWorksAndAModuleNewlyChosenProcesses
     ASSERT_TRUE(Harness().Step([&] {
         EXPECT_EQ(EventLog {}, Log());
         EXPECT_EQ(m_System, EventSystem::get_current());
+        ZizavEngine::Object::DestroyImmediate(spareObject);
+        EXPECT_EQ(m_System, EventSystem::get_current());
+    }));
+}
+
+// A current module that was destroyed reads as none, as every engine object does: it neither
+// processes nor is deactivated again, and the first supported module takes over the next frame.
+TEST_F(EventSystemStartup, ADestroyedCurrentModuleReadsAsNoneAndTheNextSupportedOneTakesOver)
+{
+    ZizavEngine::GameObject* spareObject = nullptr;
+    EventSystem* spare = nullptr;
+    ScriptedModule* first = nullptr;
+    ScriptedModule* second = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        spareObject = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("SpareSystems"));
+        spare = Add<EventSystem>(spareObject);
+        first = Add<ScriptedModule>(spareObject);
+        second = Add<ScriptedModule>(spareObject);
+        first->id = 1;
+        second->id = 2;
+        first->supported = second->supported = true;
+        EventSystem::set_current(spare);
+        Log().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(2));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(first, spare->get_currentInputModule());
+        EXPECT_EQ((EventLog {"activate:1", "process:1"}), Log());
+        Log().clear();
+        ZizavEngine::Object::DestroyImmediate(first);
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(second, spare->get_currentInputModule());
+        EXPECT_EQ(EventLog {"activate:2"}, Log());
+        Log().clear();
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(EventLog {"process:2"}, Log());
+        // Destroyed while current, the module leaves no deactivation behind with the system.
+        ZizavEngine::Object::DestroyImmediate(second);
+        Log().clear();
+        spare->set_enabled(false);
+        EXPECT_EQ(nullptr, spare->get_currentInputModule());
+        EXPECT_EQ(EventLog {}, Log());
+        EXPECT_FALSE(spare->IsPointerOverObject());
+        EventSystem::set_current(m_System);
         ZizavEngine::Object::DestroyImmediate(spareObject);
         EXPECT_EQ(m_System, EventSystem::get_current());
     }));

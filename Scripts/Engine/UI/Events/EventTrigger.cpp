@@ -15,8 +15,9 @@ void EventTrigger::Dispatch(TriggerEventKind kind, BaseEventInfo* eventInfo)
     const std::int32_t count = entries->Count();
     for (std::int32_t i = 0; i < count; ++i)
     {
-        // A callback that removed entries ends the walk with an index error, which dispatch logs.
-        EventTriggerEntry* entry = (*entries)[i];
+        // A callback that removed entries ends the walk with an index error, and an entry a script
+        // left empty with the null-reference error; dispatch logs either.
+        plat::do2rur::Ref<EventTriggerEntry> entry = (*entries)[i];
         if (entry->eventKind == kind && entry->callback != nullptr)
             entry->callback->Invoke(eventInfo);
     }

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/UI/Events/EventTrigger.h"
 
+#include "Platform/ScriptRuntime/ManagedException.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,5 +59,41 @@ TEST(EventTriggerTests, AnEventInvokesEveryEntryOfItsKindInListOrderAndSkipsEntr
     Heard().clear();
     trigger->OnSubmit(pointer);
     EXPECT_TRUE(Heard().empty());
+}
+
+// The list is the script's own: an entry left empty, or one removed by a callback, fails the walk
+// with the runtime's error at that place, which dispatch logs; the entries before it were heard.
+EventTrigger* s_Clearing = nullptr;
+void Clearing(System::Object*)
+{
+    Heard().push_back("clearing");
+    s_Clearing->get_triggers()->Clear();
+}
+
+TEST(EventTriggerTests, AnEmptyOrRemovedEntryEndsTheWalkWithTheRuntimesErrorAfterTheEntriesBeforeIt)
+{
+    const struct
+    {
+        Listener* first;
+        bool emptySecond;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {Listener::Bind<&First>(), true, {"first"}},
+        {Listener::Bind<&Clearing>(), false, {"clearing"}},
+    };
+    for (const auto& c : cases)
+    {
+        Heard().clear();
+        auto* trigger = plat::do2rur::New<EventTrigger>();
+        s_Clearing = trigger;
+        EventTrigger::EntryList* entries = trigger->get_triggers();
+        entries->Add(Entry(TriggerEventKind::PointerClick, c.first));
+        entries->Add(c.emptySecond ? nullptr : Entry(TriggerEventKind::PointerClick, Listener::Bind<&Second>()));
+        entries->Add(Entry(TriggerEventKind::PointerClick, Listener::Bind<&Third>()));
+        auto* pointer = plat::do2rur::New<PointerEventInfo>(static_cast<EventSystem*>(nullptr));
+        EXPECT_THROW(trigger->OnPointerClick(pointer), plat::do2rur::ManagedException);
+        EXPECT_EQ(c.heard, Heard());
+    }
+    s_Clearing = nullptr;
 }
 }

@@ -19,10 +19,12 @@ void InputModuleBase::Ctor()
 
 InputSource* InputModuleBase::get_input()
 {
-    if (m_InputOverride != nullptr)
+    // A destroyed source reads as none, as every engine object does.
+    if (ZizavEngine::Object::op_Implicit(m_InputOverride))
         return m_InputOverride;
-    if (m_DefaultInput != nullptr)
+    if (ZizavEngine::Object::op_Implicit(m_DefaultInput))
         return m_DefaultInput;
+    m_DefaultInput = nullptr;
     using ComponentPool = UI::ListRecyclePool<System::Object*>;
     auto* sources = ComponentPool::Get();
     plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentsInternal(SystemTypeOfClass(InputSource::StaticClass()), false, false, true, false, sources);

@@ -135,8 +135,7 @@ void Physics2DRaycaster::Raycast(PointerEventInfo* eventInfo, RaycastResultList*
         RaycastResult result {};
         result.set_gameObject(object);
         result.raycaster = this;
-        const float dx = eye.x - point.x, dy = eye.y - point.y, dz = eye.z - point.z;
-        result.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        result.distance = Vector3Math::Distance(eye, point);
         result.worldPosition = point;
         result.worldNormal = Vector3 {hit.get_normal().x, hit.get_normal().y, 0};
         result.screenPosition = eventInfo->position;

@@ -215,7 +215,7 @@ void PointerInputModuleBase::ProcessDrag(PointerEventInfo* pointerEvent)
 bool PointerInputModuleBase::IsPointerOverObject(std::int32_t pointerId)
 {
     PointerEventInfo* last = GetLastPointer(pointerId);
-    return last != nullptr && last->hoverTarget != nullptr;
+    return last != nullptr && ZizavEngine::Object::op_Implicit(last->hoverTarget);
 }
 
 void PointerInputModuleBase::ClearSelection()
@@ -279,7 +279,8 @@ void PointerInputModuleBase::ReleaseSteps(PointerEventInfo* p)
     GameObject* clickHandler = EventDispatch::FindReceiver<IPointerClickReceiver>(over);
     if (p->get_pressTarget() == clickHandler && p->clickEligible)
         EventDispatch::Execute<IPointerClickReceiver>(p->get_pressTarget(), p, EventDispatch::get_pointerClickCall());
-    else if (p->dragTarget != nullptr && p->isDragging)
+    // A dragged object destroyed on the way reads as none: nothing is dropped.
+    else if (ZizavEngine::Object::op_Implicit(p->dragTarget) && p->isDragging)
         EventDispatch::ExecuteUpHierarchy<IDropReceiver>(over, p, EventDispatch::get_dropCall());
     p->clickEligible = false;
     p->set_pressTarget(nullptr);

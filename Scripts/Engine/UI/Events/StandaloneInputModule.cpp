@@ -87,7 +87,8 @@ void StandaloneInputModule::ActivateModule()
     m_MousePosition = get_input()->get_mousePosition();
     m_LastMousePosition = m_MousePosition;
     GameObject* toSelect = system->get_currentSelection();
-    if (toSelect == nullptr)
+    // A selected object destroyed since reads as none.
+    if (!ZizavEngine::Object::op_Implicit(toSelect))
         toSelect = system->get_initialSelection();
     system->SetSelection(toSelect, GetBaseEvent());
 }
