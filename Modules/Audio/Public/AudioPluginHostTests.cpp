@@ -703,3 +703,36 @@ TEST_F(AudioPluginHostTests, AnAmbisonicClipWithoutADecoderPlaysWithAWarning)
     EXPECT_EQ(nullptr, source.m_Channel->GetAttachedDSP());
     EXPECT_GT(MixedLevel(), 0.1);
 }
+
+TEST_F(AudioPluginHostTests, ADecoderKnowsWhereThingsAreFromThePlayOnAndItsRecordGoesWithTheSourcesResources)
+{
+    AudioEffectDefinition decoder = MakeGain("Test Decoder", kAudioEffectFlagAmbisonicDecoder);
+    g_Offered.push_back(&decoder);
+    manager->SetAmbisonicDecoderPluginSetting("Test Decoder");
+    ListenerAt(Vector3f(0, 0, 2));
+    AudioClip& clip = ConstantClip(0.5f);
+    clip.m_Ambisonic = true;
+    AudioSource& source = SourceAt(Vector3f(0, 0, 3), clip);
+    source.Play(); // no update yet: the decoder runs from the manager's next mix on
+    ASSERT_NE(nullptr, source.GetAmbisonicData());
+    const AudioAmbisonicData& record = *source.GetAmbisonicData();
+    EXPECT_EQ(2, record.outputChannelCount);
+    EXPECT_EQ(3.0f, record.sourceMatrix[14]);
+    EXPECT_EQ(-2.0f, record.listenerMatrix[14]);
+
+    source.SetEnabled(false);
+    EXPECT_EQ(nullptr, source.GetAmbisonicData());
+    EXPECT_EQ(1, g_Releases);
+}
+
+TEST_F(AudioPluginHostTests, ALoadedSpatializedSourceTakesTheSpatializerSelectedSince)
+{
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.SetSpatialize(true);
+    ASSERT_EQ(nullptr, source.GetSpatializerDSP()); // none selected yet
+    manager->SetSpatializerPluginSetting("Test Spatializer");
+    source.OnLoaded(0);
+    ASSERT_NE(nullptr, source.GetSpatializerDSP());
+    EXPECT_EQ(&source, g_LastCreated->hostData);
+}

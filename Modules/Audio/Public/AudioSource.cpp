@@ -232,6 +232,7 @@ void AudioSource::ApplyAll()
     m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     SetLoop(m_Loop);
+    SetSpatialize(m_Spatialize);
     if (GetGameObjectPtr() != nullptr)
         RefreshCache();
 }
@@ -456,6 +457,7 @@ void AudioSource::Play(double time)
             // A resume: the same channel goes on.
             ApplyAll();
             UpdateChannel(*channel);
+            RefreshPluginData();
             m_UserPaused = false;
             UpdatePauseState();
             return;
@@ -478,6 +480,7 @@ void AudioSource::Play(double time)
         ApplyFilters();
         ApplyAll();
         UpdateChannel(*channel);
+        RefreshPluginData();
         m_UserPaused = false;
         // A generator has no sound to start inside.
         if (m_PlayingDSP == nullptr)
@@ -754,22 +757,25 @@ void AudioSource::SetEffectsActive(bool active)
 void AudioSource::AddToManager()
 {
     AudioManager* manager = SourceAudio();
-    if (manager != nullptr && !m_VideoInputs.empty())
-        RouteVideoInputs();
-    if (manager == nullptr || !m_PlayOnAwake || !::IsPlaying())
+    if (manager == nullptr)
         return;
-    if (manager->GetFirstListener() != nullptr)
+    if (m_PlayOnAwake && ::IsPlaying())
     {
-        m_PendingPlayOnAwake = false;
-        Play(0.0);
+        if (manager->GetFirstListener() != nullptr)
+        {
+            m_PendingPlayOnAwake = false;
+            Play(0.0);
+        }
+        else
+        {
+            m_PendingPlayOnAwake = true;
+            if (AudioClip* clip = static_cast<AudioClip*>(m_AudioClip))
+                clip->LoadAudioData();
+            manager->AddActiveSource(this);
+        }
     }
-    else
-    {
-        m_PendingPlayOnAwake = true;
-        if (AudioClip* clip = static_cast<AudioClip*>(m_AudioClip))
-            clip->LoadAudioData();
-        manager->AddActiveSource(this);
-    }
+    if (!m_VideoInputs.empty())
+        RouteVideoInputs();
 }
 
 void AudioSource::RemoveFromManager()
@@ -801,6 +807,7 @@ VideoAudioData* AudioSource::CreateVideoAudioInput(uint16_t channels, uint32_t s
     ApplyAll();
     if (SoundChannelInstance* channel = data->GetChannel().Get())
         UpdateChannel(*channel);
+    RefreshPluginData();
     manager->AddActiveSource(this);
     return data;
 }
@@ -818,6 +825,7 @@ void AudioSource::RouteVideoInputs()
         }
     ApplyFilters();
     ApplyAll();
+    RefreshPluginData();
 }
 
 void AudioSource::CleanupVideoInputs()
@@ -876,6 +884,8 @@ void AudioSource::ReleaseResources()
     }
     m_SpatializerDSP = nullptr;
     m_SpatializerData = nullptr;
+    // The stop above released the decoder that read the record.
+    FreeAmbisonicData();
     m_DryGroup = nullptr;
     m_WetGroup = nullptr;
 }
@@ -1112,6 +1122,22 @@ bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
     return channel.isVirtual();
 }
 
+// The plug-ins see where the source and the listener are.
+void AudioSource::RefreshPluginData()
+{
+    if (m_SpatializerData != nullptr)
+    {
+        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(m_SpatializerData->listenerMatrix));
+        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
+    }
+    if (AudioAmbisonicData* record = GetAmbisonicData())
+    {
+        std::memcpy(record->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(record->listenerMatrix));
+        std::memcpy(record->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(record->sourceMatrix));
+        record->outputChannelCount = m_Cache.outputChannelCount;
+    }
+}
+
 void AudioSource::PerFrameUpdate()
 {
     if (!IsActive() || !GetEnabled())
@@ -1123,7 +1149,8 @@ void AudioSource::PerFrameUpdate()
         allVirtual = UpdateChannel(*channel);
     else
     {
-        m_PendingPlayOnAwake = false;
+        // A play on awake still waiting for the frame update keeps waiting: a fixed step that
+        // comes first must not drop it.
         m_HasScheduledStart = false;
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->UnscheduleSource(this);
@@ -1138,18 +1165,7 @@ void AudioSource::PerFrameUpdate()
         SetEffectsActive(!virtualized);
         m_EffectsVirtualized = virtualized;
     }
-    // The plug-ins see where the source and the listener are.
-    if (m_SpatializerData != nullptr)
-    {
-        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(m_SpatializerData->listenerMatrix));
-        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
-    }
-    if (AudioAmbisonicData* record = GetAmbisonicData())
-    {
-        std::memcpy(record->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(record->listenerMatrix));
-        std::memcpy(record->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(record->sourceMatrix));
-        record->outputChannelCount = m_Cache.outputChannelCount;
-    }
+    RefreshPluginData();
     // A low-pass filter on the same object follows its distance curve.
     if (AudioLowPassFilter* lowPass = GetGameObject().QueryComponent<AudioLowPassFilter>(); lowPass != nullptr && lowPass->GetDSP() != nullptr)
         AUDIO_KIT_CALL(kSourceFile, lowPass->GetDSP()->setParameter(plat::audiokit::LowPass::kCutoff, AudioLowPassFilter::CutoffForLevel(CurveValue(lowPass->GetCurve()))));
