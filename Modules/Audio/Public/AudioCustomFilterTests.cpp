@@ -261,3 +261,37 @@ TEST_F(AudioCustomFilterTests, WithoutAClipOnlyAScriptFilterCanBePlayed)
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.rfind("GameObject has both an AudioSource and an AudioListener attached.", 0), 0u) << message;
 }
+
+TEST_F(AudioCustomFilterTests, AnIdleSourceLetsGoOfItsScriptFilterButNotOfTheListeners)
+{
+    GameObject& ear = ListenerAt(Vector3f(0, 0, 0));
+    NuboBehaviour& listenerScript = AddGainScript(ear);
+    ear.QueryComponent<AudioListener>()->ApplyFilters();
+    ASSERT_NE(nullptr, listenerScript.GetAudioFilter());
+    AudioSource& near = AddComponentOf<AudioSource>(ear);
+    near.Reset();
+    near.SetAudioClip(&ConstantClip(0.25f));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    NuboBehaviour& sourceScript = AddGainScript(source.GetGameObject());
+    for (AudioSource* playing : {&near, &source})
+        playing->Play();
+    manager->Update();
+    ASSERT_NE(nullptr, sourceScript.GetAudioFilter());
+    auto outputs = [](NuboBehaviour& script) {
+        int count = -1;
+        EXPECT_EQ(plat::audiokit::kOk, script.GetAudioFilter()->GetDSP()->getNumOutputs(&count));
+        return count;
+    };
+    ASSERT_EQ(1, outputs(sourceScript));
+    ASSERT_EQ(1, outputs(listenerScript));
+
+    for (AudioSource* playing : {&near, &source})
+        playing->Stop();
+    EXPECT_EQ(0, outputs(sourceScript));
+    EXPECT_EQ(1, outputs(listenerScript));
+    // The listener's filter still works on what plays next.
+    audiofiltertest::Journal().gain = 0.5f;
+    source.Play();
+    manager->Update();
+    EXPECT_NEAR(0.125f, Mix(256).back(), 1e-4);
+}

@@ -589,7 +589,8 @@ bool AudioSource::IsPlaying() const
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr || channel->m_Paused)
         return false;
-    return channel->isPlaying();
+    // A channel waiting for its sound to open plays as soon as it has.
+    return channel->isPlaying() || channel->m_PendingNode.IsInList();
 }
 
 void AudioSource::UpdatePauseState()
@@ -847,9 +848,17 @@ void AudioSource::RemoveFromManagerIfIdle(bool forced)
         for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         {
             Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+            plat::audiokit::DSP* dsp = nullptr;
             if (component.Is<AudioFilter>())
-                if (plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetDSP())
-                    AUDIO_KIT_CALL(kSourceFile, dsp->remove());
+                dsp = static_cast<AudioFilter&>(component).GetDSP();
+            else if (component.Is<NuboBehaviour>())
+            {
+                // A script filter the listener of this game object took stays on the listener.
+                AudioCustomFilter* filter = static_cast<NuboBehaviour&>(component).GetAudioFilter();
+                dsp = filter != nullptr && filter->m_PlayingListener == nullptr ? filter->GetDSP() : nullptr;
+            }
+            if (dsp != nullptr)
+                AUDIO_KIT_CALL(kSourceFile, dsp->remove());
         }
     }
     if (AudioManager* manager = GetAudioManagerPtr())

@@ -301,3 +301,22 @@ TEST_F(AudioSourceTests, ALowPassAddedBesideAPlayingSourceFiltersItWithoutACall)
     EXPECT_GT(open, 0.2);
     EXPECT_LT(filtered, open * 0.2);
 }
+
+TEST_F(AudioSourceTests, ASourceWhoseSoundIsStillOpeningCountsAsPlaying)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioClip& clip = MakeClip(plat::audiokit::MakeConstantWav(0.5f, kRate, kRate), kRate, 1.0f, [](AudioClip& c) { c.m_LoadInBackground = true; });
+    ASSERT_EQ(SoundHandle::kLoadingFile, clip.GetLoadState());
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+    source.Play();
+    manager->Update(); // started, but the channel waits for the sound manager to open it
+    ASSERT_TRUE(source.m_Channel.IsValid());
+    ASSERT_EQ(nullptr, source.m_Channel->GetFMODChannel());
+    EXPECT_TRUE(source.IsPlaying());
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    manager->GetSoundManager()->Update();
+    EXPECT_NE(nullptr, source.m_Channel->GetFMODChannel());
+    EXPECT_TRUE(source.IsPlaying());
+}
