@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/AudioTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -294,4 +295,25 @@ TEST_F(AudioCustomFilterTests, AnIdleSourceLetsGoOfItsScriptFilterButNotOfTheLis
     source.Play();
     manager->Update();
     EXPECT_NEAR(0.125f, Mix(256).back(), 1e-4);
+}
+
+TEST_F(AudioCustomFilterTests, AGeneratorWhoseScriptIsDestroyedWhilePlayingFallsSilent)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    GameObject& gameObject = MakeObject("Generator");
+    AudioSource& source = AddComponentOf<AudioSource>(gameObject);
+    source.Reset();
+    NuboBehaviour& script = AddGainScript(gameObject);
+    audiofiltertest::Journal().fill = 0.25f;
+    source.Play();
+    manager->Update();
+    EXPECT_NEAR(0.25f, Mix(256).back(), 1e-4);
+    DestroyObjectImmediate(&script);
+    manager->Update();
+    Mix(256);
+    EXPECT_NEAR(0.0f, Mix(256).back(), 1e-6);
+    // With the script gone there is nothing left to play.
+    source.Stop();
+    source.Play();
+    EXPECT_FALSE(source.m_Channel.IsValid());
 }
