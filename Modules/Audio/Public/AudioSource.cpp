@@ -339,9 +339,11 @@ void AudioSource::SetAudioClip(AudioClip* clip)
     m_AudioClip = PPtr<AudioClip>(clip);
 }
 
+// Not a number has no place in [0, 1]: it would reach the mix.
 void AudioSource::SetVolume(float volume)
 {
-    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    if (!std::isnan(volume))
+        m_Volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void AudioSource::SetPitch(float pitch)
@@ -389,7 +391,9 @@ void AudioSource::SetSpatialize(bool spatialize)
 
 void AudioSource::SetSpatialBlend(float blend)
 {
-    SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
+    // Not a number would reach the pan and the Doppler pitch.
+    if (!std::isnan(blend))
+        SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
 }
 
 void AudioSource::SetBypassEffects(bool bypass)

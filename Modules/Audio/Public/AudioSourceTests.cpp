@@ -1,6 +1,9 @@
 #include "Modules/Audio/Public/AudioTesting.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
 
 using plat::audiokit::BlockMeasure;
 using plat::audiokit::FirstNonZeroFrame;
@@ -319,4 +322,31 @@ TEST_F(AudioSourceTests, ASourceWhoseSoundIsStillOpeningCountsAsPlaying)
     manager->GetSoundManager()->Update();
     EXPECT_NE(nullptr, source.m_Channel->GetFMODChannel());
     EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTests, ANotANumberForTheVolumeOrTheSpatialBlendKeepsTheOldValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::function<void(AudioSource&)> setters[] = {
+        [nan](AudioSource& source) { source.SetVolume(nan); },
+        [nan](AudioSource& source) { source.SetSpatialBlend(nan); },
+    };
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioClip& clip = ConstantClip(0.5f);
+    for (size_t i = 0; i < std::size(setters); ++i)
+    {
+        // Two units away, 2D: heard at the clip's level on both sides, at its own pitch.
+        AudioSource& source = SourceAt(Vector3f(0, 0, 2), clip);
+        source.SetSpatialBlend(0.0f);
+        setters[i](source);
+        source.Play();
+        manager->Update();
+        EXPECT_EQ(1.0f, source.GetVolume()) << i;
+        EXPECT_EQ(0.0f, source.GetParameterCache().spatialBlendLevel) << i;
+        EXPECT_EQ(1.0f, source.GetParameterCache().dopplerPitch) << i;
+        const std::vector<float> out = Mix(64);
+        EXPECT_NEAR(0.5f, out[40], 1e-4) << i;
+        EXPECT_NEAR(0.5f, out[41], 1e-4) << i;
+        source.Stop();
+    }
 }
