@@ -350,3 +350,35 @@ TEST_F(AudioSourceTests, ANotANumberForTheVolumeOrTheSpatialBlendKeepsTheOldValu
         source.Stop();
     }
 }
+
+class AudioSourceOneVoiceTests : public AudioTests
+{
+protected:
+    void ConfigureManager(AudioManager& audio) override { audio.SetRealVoiceCount(1); }
+};
+
+TEST_F(AudioSourceOneVoiceTests, TheFiltersOfASourceNobodyHearsRestUntilItIsHeardAgain)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& first = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    first.SetLoop(true);
+    first.Play();
+    manager->Update();
+    Mix(64);
+    // One voice is mixed, the older one: the second source plays unheard.
+    AudioSource& second = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f));
+    AudioLowPassFilter& lowPass = AddComponentOf<AudioLowPassFilter>(second.GetGameObject());
+    second.SetLoop(true);
+    second.Play();
+    auto filterActive = [&] {
+        manager->Update();
+        Mix(64);
+        manager->Update();
+        bool active = false;
+        EXPECT_EQ(plat::audiokit::kOk, lowPass.GetDSP()->getActive(&active));
+        return active;
+    };
+    EXPECT_FALSE(filterActive());
+    first.Stop();
+    EXPECT_TRUE(filterActive());
+}
