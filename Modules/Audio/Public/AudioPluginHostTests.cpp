@@ -111,8 +111,10 @@ AudioEffectDefinition MakeGain(const char* name, uint64_t flags)
 
 std::vector<AudioEffectDefinition*> g_Offered;
 
+int g_Polls = 0;
 int TestLibrary(AudioEffectDefinition*** definitions)
 {
+    ++g_Polls;
     *definitions = g_Offered.data();
     return static_cast<int>(g_Offered.size());
 }
@@ -132,7 +134,7 @@ protected:
     void SetUp() override
     {
         AudioTests::SetUp();
-        g_Creates = g_Releases = g_Processed = 0;
+        g_Creates = g_Releases = g_Processed = g_Polls = 0;
         g_LastCreated = nullptr;
         gain = MakeGain("Test Gain", 0);
         spatializer = MakeGain("Test Spatializer", kAudioEffectFlagSpatializer);
@@ -735,4 +737,34 @@ TEST_F(AudioPluginHostTests, ALoadedSpatializedSourceTakesTheSpatializerSelected
     source.OnLoaded(0);
     ASSERT_NE(nullptr, source.GetSpatializerDSP());
     EXPECT_EQ(&source, g_LastCreated->hostData);
+}
+
+TEST_F(AudioPluginHostTests, APluginNameIsLookedUpAgainOnlyForAnotherSetting)
+{
+    AudioEffectDefinition decoder = MakeGain("Test Decoder", kAudioEffectFlagAmbisonicDecoder);
+    g_Offered.push_back(&decoder);
+    struct Case
+    {
+        const char* spatializerSetting;
+        const char* decoderSetting;
+        const char* spatializer;
+        const char* decoder;
+        bool looksUp;
+    };
+    const Case cases[] = {
+        {"Test Spatializer", "Test Decoder", "Test Spatializer", "Test Decoder", true},
+        {"Test Spatializer", "Test Decoder", "Test Spatializer", "Test Decoder", false}, // both resolved before
+        {"Test Decoder", "Test Decoder", "", "Test Decoder", true},                      // not a spatializer
+        {"", "Test Decoder", "", "Test Decoder", false},
+        {"", "Nobody's Plugin", "", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        manager->SetSpatializerPluginSetting(c.spatializerSetting);
+        manager->SetAmbisonicDecoderPluginSetting(c.decoderSetting);
+        g_Polls = 0;
+        EXPECT_EQ(c.spatializer, std::string(manager->GetSpatializerPluginName().c_str())) << c.spatializerSetting;
+        EXPECT_EQ(c.decoder, std::string(manager->GetAmbisonicDecoderPluginName().c_str())) << c.decoderSetting;
+        EXPECT_EQ(c.looksUp, g_Polls > 0) << c.spatializerSetting << " / " << c.decoderSetting;
+    }
 }
