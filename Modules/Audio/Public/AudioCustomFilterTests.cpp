@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/AudioTesting.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -260,4 +261,59 @@ TEST_F(AudioCustomFilterTests, WithoutAClipOnlyAScriptFilterCanBePlayed)
     ASSERT_FALSE(log.Messages().empty());
     for (const std::string& message : log.Messages())
         EXPECT_EQ(message.rfind("GameObject has both an AudioSource and an AudioListener attached.", 0), 0u) << message;
+}
+
+TEST_F(AudioCustomFilterTests, AnIdleSourceLetsGoOfItsScriptFilterButNotOfTheListeners)
+{
+    GameObject& ear = ListenerAt(Vector3f(0, 0, 0));
+    NuboBehaviour& listenerScript = AddGainScript(ear);
+    ear.QueryComponent<AudioListener>()->ApplyFilters();
+    ASSERT_NE(nullptr, listenerScript.GetAudioFilter());
+    AudioSource& near = AddComponentOf<AudioSource>(ear);
+    near.Reset();
+    near.SetAudioClip(&ConstantClip(0.25f));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    NuboBehaviour& sourceScript = AddGainScript(source.GetGameObject());
+    for (AudioSource* playing : {&near, &source})
+        playing->Play();
+    manager->Update();
+    ASSERT_NE(nullptr, sourceScript.GetAudioFilter());
+    auto outputs = [](NuboBehaviour& script) {
+        int count = -1;
+        EXPECT_EQ(plat::audiokit::kOk, script.GetAudioFilter()->GetDSP()->getNumOutputs(&count));
+        return count;
+    };
+    ASSERT_EQ(1, outputs(sourceScript));
+    ASSERT_EQ(1, outputs(listenerScript));
+
+    for (AudioSource* playing : {&near, &source})
+        playing->Stop();
+    EXPECT_EQ(0, outputs(sourceScript));
+    EXPECT_EQ(1, outputs(listenerScript));
+    // The listener's filter still works on what plays next.
+    audiofiltertest::Journal().gain = 0.5f;
+    source.Play();
+    manager->Update();
+    EXPECT_NEAR(0.125f, Mix(256).back(), 1e-4);
+}
+
+TEST_F(AudioCustomFilterTests, AGeneratorWhoseScriptIsDestroyedWhilePlayingFallsSilent)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    GameObject& gameObject = MakeObject("Generator");
+    AudioSource& source = AddComponentOf<AudioSource>(gameObject);
+    source.Reset();
+    NuboBehaviour& script = AddGainScript(gameObject);
+    audiofiltertest::Journal().fill = 0.25f;
+    source.Play();
+    manager->Update();
+    EXPECT_NEAR(0.25f, Mix(256).back(), 1e-4);
+    DestroyObjectImmediate(&script);
+    manager->Update();
+    Mix(256);
+    EXPECT_NEAR(0.0f, Mix(256).back(), 1e-6);
+    // With the script gone there is nothing left to play.
+    source.Stop();
+    source.Play();
+    EXPECT_FALSE(source.m_Channel.IsValid());
 }

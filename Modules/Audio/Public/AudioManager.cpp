@@ -722,14 +722,26 @@ AudioEffectRecord* AudioManager::GetAmbisonicDecoderPlugin()
 
 EngineString AudioManager::GetSpatializerPluginName()
 {
-    AudioEffectRecord* record = m_SpatializerPlugin.empty() ? nullptr : GetSpatializerPlugin();
-    return record != nullptr ? EngineString(record->name.c_str()) : EngineString();
+    if (m_SpatializerPlugin.empty())
+        return EngineString();
+    if (m_CachedSpatializerName != m_SpatializerPlugin)
+    {
+        AudioEffectRecord* record = GetSpatializerPlugin();
+        m_CachedSpatializerName = record != nullptr ? EngineString(record->name.c_str()) : EngineString();
+    }
+    return m_CachedSpatializerName;
 }
 
 EngineString AudioManager::GetAmbisonicDecoderPluginName()
 {
-    AudioEffectRecord* record = m_AmbisonicDecoderPlugin.empty() ? nullptr : GetAmbisonicDecoderPlugin();
-    return record != nullptr ? EngineString(record->name.c_str()) : EngineString();
+    if (m_AmbisonicDecoderPlugin.empty())
+        return EngineString();
+    if (m_CachedDecoderName != m_AmbisonicDecoderPlugin)
+    {
+        AudioEffectRecord* record = GetAmbisonicDecoderPlugin();
+        m_CachedDecoderName = record != nullptr ? EngineString(record->name.c_str()) : EngineString();
+    }
+    return m_CachedDecoderName;
 }
 
 void AudioManager::AddMixer(AudioMixer* mixer)

@@ -163,7 +163,10 @@ private:
     int32_t m_VirtualVoiceCount;
     int32_t m_RealVoiceCount;
     EngineString m_SpatializerPlugin;
+    // The plug-in names last resolved: the registry is searched again only for another setting.
+    EngineString m_CachedSpatializerName;
     EngineString m_AmbisonicDecoderPlugin;
+    EngineString m_CachedDecoderName;
     bool m_DisableAudio;
     bool m_VirtualizeEffects;
 

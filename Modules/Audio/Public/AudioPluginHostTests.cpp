@@ -111,8 +111,10 @@ AudioEffectDefinition MakeGain(const char* name, uint64_t flags)
 
 std::vector<AudioEffectDefinition*> g_Offered;
 
+int g_Polls = 0;
 int TestLibrary(AudioEffectDefinition*** definitions)
 {
+    ++g_Polls;
     *definitions = g_Offered.data();
     return static_cast<int>(g_Offered.size());
 }
@@ -132,7 +134,7 @@ protected:
     void SetUp() override
     {
         AudioTests::SetUp();
-        g_Creates = g_Releases = g_Processed = 0;
+        g_Creates = g_Releases = g_Processed = g_Polls = 0;
         g_LastCreated = nullptr;
         gain = MakeGain("Test Gain", 0);
         spatializer = MakeGain("Test Spatializer", kAudioEffectFlagSpatializer);
@@ -702,4 +704,67 @@ TEST_F(AudioPluginHostTests, AnAmbisonicClipWithoutADecoderPlaysWithAWarning)
     EXPECT_TRUE(source.m_Channel.IsValid());
     EXPECT_EQ(nullptr, source.m_Channel->GetAttachedDSP());
     EXPECT_GT(MixedLevel(), 0.1);
+}
+
+TEST_F(AudioPluginHostTests, ADecoderKnowsWhereThingsAreFromThePlayOnAndItsRecordGoesWithTheSourcesResources)
+{
+    AudioEffectDefinition decoder = MakeGain("Test Decoder", kAudioEffectFlagAmbisonicDecoder);
+    g_Offered.push_back(&decoder);
+    manager->SetAmbisonicDecoderPluginSetting("Test Decoder");
+    ListenerAt(Vector3f(0, 0, 2));
+    AudioClip& clip = ConstantClip(0.5f);
+    clip.m_Ambisonic = true;
+    AudioSource& source = SourceAt(Vector3f(0, 0, 3), clip);
+    source.Play(); // no update yet: the decoder runs from the manager's next mix on
+    ASSERT_NE(nullptr, source.GetAmbisonicData());
+    const AudioAmbisonicData& record = *source.GetAmbisonicData();
+    EXPECT_EQ(2, record.outputChannelCount);
+    EXPECT_EQ(3.0f, record.sourceMatrix[14]);
+    EXPECT_EQ(-2.0f, record.listenerMatrix[14]);
+
+    source.SetEnabled(false);
+    EXPECT_EQ(nullptr, source.GetAmbisonicData());
+    EXPECT_EQ(1, g_Releases);
+}
+
+TEST_F(AudioPluginHostTests, ALoadedSpatializedSourceTakesTheSpatializerSelectedSince)
+{
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.SetSpatialize(true);
+    ASSERT_EQ(nullptr, source.GetSpatializerDSP()); // none selected yet
+    manager->SetSpatializerPluginSetting("Test Spatializer");
+    source.OnLoaded(0);
+    ASSERT_NE(nullptr, source.GetSpatializerDSP());
+    EXPECT_EQ(&source, g_LastCreated->hostData);
+}
+
+TEST_F(AudioPluginHostTests, APluginNameIsLookedUpAgainOnlyForAnotherSetting)
+{
+    AudioEffectDefinition decoder = MakeGain("Test Decoder", kAudioEffectFlagAmbisonicDecoder);
+    g_Offered.push_back(&decoder);
+    struct Case
+    {
+        const char* spatializerSetting;
+        const char* decoderSetting;
+        const char* spatializer;
+        const char* decoder;
+        bool looksUp;
+    };
+    const Case cases[] = {
+        {"Test Spatializer", "Test Decoder", "Test Spatializer", "Test Decoder", true},
+        {"Test Spatializer", "Test Decoder", "Test Spatializer", "Test Decoder", false}, // both resolved before
+        {"Test Decoder", "Test Decoder", "", "Test Decoder", true},                      // not a spatializer
+        {"", "Test Decoder", "", "Test Decoder", false},
+        {"", "Nobody's Plugin", "", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        manager->SetSpatializerPluginSetting(c.spatializerSetting);
+        manager->SetAmbisonicDecoderPluginSetting(c.decoderSetting);
+        g_Polls = 0;
+        EXPECT_EQ(c.spatializer, std::string(manager->GetSpatializerPluginName().c_str())) << c.spatializerSetting;
+        EXPECT_EQ(c.decoder, std::string(manager->GetAmbisonicDecoderPluginName().c_str())) << c.decoderSetting;
+        EXPECT_EQ(c.looksUp, g_Polls > 0) << c.spatializerSetting << " / " << c.decoderSetting;
+    }
 }

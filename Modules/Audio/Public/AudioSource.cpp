@@ -232,6 +232,7 @@ void AudioSource::ApplyAll()
     m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
     m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
     SetLoop(m_Loop);
+    SetSpatialize(m_Spatialize);
     if (GetGameObjectPtr() != nullptr)
         RefreshCache();
 }
@@ -338,9 +339,11 @@ void AudioSource::SetAudioClip(AudioClip* clip)
     m_AudioClip = PPtr<AudioClip>(clip);
 }
 
+// Not a number has no place in [0, 1]: it would reach the mix.
 void AudioSource::SetVolume(float volume)
 {
-    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+    if (!std::isnan(volume))
+        m_Volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void AudioSource::SetPitch(float pitch)
@@ -388,7 +391,9 @@ void AudioSource::SetSpatialize(bool spatialize)
 
 void AudioSource::SetSpatialBlend(float blend)
 {
-    SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
+    // Not a number would reach the pan and the Doppler pitch.
+    if (!std::isnan(blend))
+        SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
 }
 
 void AudioSource::SetBypassEffects(bool bypass)
@@ -456,6 +461,7 @@ void AudioSource::Play(double time)
             // A resume: the same channel goes on.
             ApplyAll();
             UpdateChannel(*channel);
+            RefreshPluginData();
             m_UserPaused = false;
             UpdatePauseState();
             return;
@@ -478,6 +484,7 @@ void AudioSource::Play(double time)
         ApplyFilters();
         ApplyAll();
         UpdateChannel(*channel);
+        RefreshPluginData();
         m_UserPaused = false;
         // A generator has no sound to start inside.
         if (m_PlayingDSP == nullptr)
@@ -586,7 +593,8 @@ bool AudioSource::IsPlaying() const
     SoundChannelInstance* channel = m_Channel.Get();
     if (channel == nullptr || channel->m_Paused)
         return false;
-    return channel->isPlaying();
+    // A channel waiting for its sound to open plays as soon as it has.
+    return channel->isPlaying() || channel->m_PendingNode.IsInList();
 }
 
 void AudioSource::UpdatePauseState()
@@ -754,22 +762,25 @@ void AudioSource::SetEffectsActive(bool active)
 void AudioSource::AddToManager()
 {
     AudioManager* manager = SourceAudio();
-    if (manager != nullptr && !m_VideoInputs.empty())
-        RouteVideoInputs();
-    if (manager == nullptr || !m_PlayOnAwake || !::IsPlaying())
+    if (manager == nullptr)
         return;
-    if (manager->GetFirstListener() != nullptr)
+    if (m_PlayOnAwake && ::IsPlaying())
     {
-        m_PendingPlayOnAwake = false;
-        Play(0.0);
+        if (manager->GetFirstListener() != nullptr)
+        {
+            m_PendingPlayOnAwake = false;
+            Play(0.0);
+        }
+        else
+        {
+            m_PendingPlayOnAwake = true;
+            if (AudioClip* clip = static_cast<AudioClip*>(m_AudioClip))
+                clip->LoadAudioData();
+            manager->AddActiveSource(this);
+        }
     }
-    else
-    {
-        m_PendingPlayOnAwake = true;
-        if (AudioClip* clip = static_cast<AudioClip*>(m_AudioClip))
-            clip->LoadAudioData();
-        manager->AddActiveSource(this);
-    }
+    if (!m_VideoInputs.empty())
+        RouteVideoInputs();
 }
 
 void AudioSource::RemoveFromManager()
@@ -801,6 +812,7 @@ VideoAudioData* AudioSource::CreateVideoAudioInput(uint16_t channels, uint32_t s
     ApplyAll();
     if (SoundChannelInstance* channel = data->GetChannel().Get())
         UpdateChannel(*channel);
+    RefreshPluginData();
     manager->AddActiveSource(this);
     return data;
 }
@@ -818,6 +830,7 @@ void AudioSource::RouteVideoInputs()
         }
     ApplyFilters();
     ApplyAll();
+    RefreshPluginData();
 }
 
 void AudioSource::CleanupVideoInputs()
@@ -839,9 +852,17 @@ void AudioSource::RemoveFromManagerIfIdle(bool forced)
         for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         {
             Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+            plat::audiokit::DSP* dsp = nullptr;
             if (component.Is<AudioFilter>())
-                if (plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetDSP())
-                    AUDIO_KIT_CALL(kSourceFile, dsp->remove());
+                dsp = static_cast<AudioFilter&>(component).GetDSP();
+            else if (component.Is<NuboBehaviour>())
+            {
+                // A script filter the listener of this game object took stays on the listener.
+                AudioCustomFilter* filter = static_cast<NuboBehaviour&>(component).GetAudioFilter();
+                dsp = filter != nullptr && filter->m_PlayingListener == nullptr ? filter->GetDSP() : nullptr;
+            }
+            if (dsp != nullptr)
+                AUDIO_KIT_CALL(kSourceFile, dsp->remove());
         }
     }
     if (AudioManager* manager = GetAudioManagerPtr())
@@ -876,6 +897,8 @@ void AudioSource::ReleaseResources()
     }
     m_SpatializerDSP = nullptr;
     m_SpatializerData = nullptr;
+    // The stop above released the decoder that read the record.
+    FreeAmbisonicData();
     m_DryGroup = nullptr;
     m_WetGroup = nullptr;
 }
@@ -1112,6 +1135,22 @@ bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
     return channel.isVirtual();
 }
 
+// The plug-ins see where the source and the listener are.
+void AudioSource::RefreshPluginData()
+{
+    if (m_SpatializerData != nullptr)
+    {
+        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(m_SpatializerData->listenerMatrix));
+        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
+    }
+    if (AudioAmbisonicData* record = GetAmbisonicData())
+    {
+        std::memcpy(record->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(record->listenerMatrix));
+        std::memcpy(record->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(record->sourceMatrix));
+        record->outputChannelCount = m_Cache.outputChannelCount;
+    }
+}
+
 void AudioSource::PerFrameUpdate()
 {
     if (!IsActive() || !GetEnabled())
@@ -1123,7 +1162,8 @@ void AudioSource::PerFrameUpdate()
         allVirtual = UpdateChannel(*channel);
     else
     {
-        m_PendingPlayOnAwake = false;
+        // A play on awake still waiting for the frame update keeps waiting: a fixed step that
+        // comes first must not drop it.
         m_HasScheduledStart = false;
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->UnscheduleSource(this);
@@ -1138,18 +1178,7 @@ void AudioSource::PerFrameUpdate()
         SetEffectsActive(!virtualized);
         m_EffectsVirtualized = virtualized;
     }
-    // The plug-ins see where the source and the listener are.
-    if (m_SpatializerData != nullptr)
-    {
-        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(m_SpatializerData->listenerMatrix));
-        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
-    }
-    if (AudioAmbisonicData* record = GetAmbisonicData())
-    {
-        std::memcpy(record->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(record->listenerMatrix));
-        std::memcpy(record->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(record->sourceMatrix));
-        record->outputChannelCount = m_Cache.outputChannelCount;
-    }
+    RefreshPluginData();
     // A low-pass filter on the same object follows its distance curve.
     if (AudioLowPassFilter* lowPass = GetGameObject().QueryComponent<AudioLowPassFilter>(); lowPass != nullptr && lowPass->GetDSP() != nullptr)
         AUDIO_KIT_CALL(kSourceFile, lowPass->GetDSP()->setParameter(plat::audiokit::LowPass::kCutoff, AudioLowPassFilter::CutoffForLevel(CurveValue(lowPass->GetCurve()))));

@@ -165,6 +165,7 @@ private:
     void RefreshCache();
     bool UpdateChannel(SoundChannelInstance& channel);
     void PerFrameUpdate();
+    void RefreshPluginData();
     // Without a clip: the first filter of the game object, which must be a script's, is the
     // channel's generator.
     void PlayScriptFilter(AudioManager& manager);

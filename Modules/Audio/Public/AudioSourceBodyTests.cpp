@@ -91,3 +91,21 @@ TEST_F(AudioSourceBodyTests, ASourceOnABodyTakesTheBodysVelocityForItsDoppler)
     EXPECT_EQ(Vector3f(0, 0, 34), cache.velocity);
     EXPECT_NEAR(0.9f, cache.dopplerPitch, 1e-5);
 }
+
+TEST_F(AudioSourceBodyTests, APlayOnAwakeWaitingForTheFrameUpdateOutlivesTheFixedStepsBeforeIt)
+{
+    GameObject& gameObject = MakeObject("Source");
+    AddComponentOf<BodyStandIn>(gameObject); // the source follows the fixed steps
+    AudioSource& source = AddComponentOf<AudioSource>(gameObject);
+    source.SetAudioClip(&ToneClip(440.0f));
+    source.SetLoop(true);
+    // Woken with no listener yet: the play waits for the manager's frame update.
+    source.SetEnabled(false);
+    source.SetEnabled(true);
+    EXPECT_FALSE(source.IsPlaying());
+    for (int step = 0; step < 2; ++step)
+        manager->FixedUpdate();
+    manager->Update();
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_TRUE(source.m_Channel.IsValid());
+}

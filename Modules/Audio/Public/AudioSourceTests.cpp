@@ -1,6 +1,9 @@
 #include "Modules/Audio/Public/AudioTesting.h"
 
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <limits>
 
 using plat::audiokit::BlockMeasure;
 using plat::audiokit::FirstNonZeroFrame;
@@ -300,4 +303,82 @@ TEST_F(AudioSourceTests, ALowPassAddedBesideAPlayingSourceFiltersItWithoutACall)
     const double filtered = MeasureBlock(Mix(kRate / 4), 0).rms;
     EXPECT_GT(open, 0.2);
     EXPECT_LT(filtered, open * 0.2);
+}
+
+TEST_F(AudioSourceTests, ASourceWhoseSoundIsStillOpeningCountsAsPlaying)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioClip& clip = MakeClip(plat::audiokit::MakeConstantWav(0.5f, kRate, kRate), kRate, 1.0f, [](AudioClip& c) { c.m_LoadInBackground = true; });
+    ASSERT_EQ(SoundHandle::kLoadingFile, clip.GetLoadState());
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+    source.Play();
+    manager->Update(); // started, but the channel waits for the sound manager to open it
+    ASSERT_TRUE(source.m_Channel.IsValid());
+    ASSERT_EQ(nullptr, source.m_Channel->GetFMODChannel());
+    EXPECT_TRUE(source.IsPlaying());
+    source.Pause();
+    EXPECT_FALSE(source.IsPlaying());
+    source.Play();
+    manager->GetSoundManager()->Update();
+    EXPECT_NE(nullptr, source.m_Channel->GetFMODChannel());
+    EXPECT_TRUE(source.IsPlaying());
+}
+
+TEST_F(AudioSourceTests, ANotANumberForTheVolumeOrTheSpatialBlendKeepsTheOldValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::function<void(AudioSource&)> setters[] = {
+        [nan](AudioSource& source) { source.SetVolume(nan); },
+        [nan](AudioSource& source) { source.SetSpatialBlend(nan); },
+    };
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioClip& clip = ConstantClip(0.5f);
+    for (size_t i = 0; i < std::size(setters); ++i)
+    {
+        // Two units away, 2D: heard at the clip's level on both sides, at its own pitch.
+        AudioSource& source = SourceAt(Vector3f(0, 0, 2), clip);
+        source.SetSpatialBlend(0.0f);
+        setters[i](source);
+        source.Play();
+        manager->Update();
+        EXPECT_EQ(1.0f, source.GetVolume()) << i;
+        EXPECT_EQ(0.0f, source.GetParameterCache().spatialBlendLevel) << i;
+        EXPECT_EQ(1.0f, source.GetParameterCache().dopplerPitch) << i;
+        const std::vector<float> out = Mix(64);
+        EXPECT_NEAR(0.5f, out[40], 1e-4) << i;
+        EXPECT_NEAR(0.5f, out[41], 1e-4) << i;
+        source.Stop();
+    }
+}
+
+class AudioSourceOneVoiceTests : public AudioTests
+{
+protected:
+    void ConfigureManager(AudioManager& audio) override { audio.SetRealVoiceCount(1); }
+};
+
+TEST_F(AudioSourceOneVoiceTests, TheFiltersOfASourceNobodyHearsRestUntilItIsHeardAgain)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& first = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    first.SetLoop(true);
+    first.Play();
+    manager->Update();
+    Mix(64);
+    // One voice is mixed, the older one: the second source plays unheard.
+    AudioSource& second = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f));
+    AudioLowPassFilter& lowPass = AddComponentOf<AudioLowPassFilter>(second.GetGameObject());
+    second.SetLoop(true);
+    second.Play();
+    auto filterActive = [&] {
+        manager->Update();
+        Mix(64);
+        manager->Update();
+        bool active = false;
+        EXPECT_EQ(plat::audiokit::kOk, lowPass.GetDSP()->getActive(&active));
+        return active;
+    };
+    EXPECT_FALSE(filterActive());
+    first.Stop();
+    EXPECT_TRUE(filterActive());
 }

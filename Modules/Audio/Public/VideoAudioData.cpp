@@ -39,19 +39,22 @@ float Weight(uint32_t f, uint32_t F)
     return w[i] + (w[i + 1] - w[i]) * t;
 }
 
-uint32_t NextPowerOfTwo(uint32_t v)
+// Two seconds of float frames, rounded up to a power of two; 0 when that does not fit the
+// ring's 32-bit counters (a stream's format comes from outside).
+uint32_t RingCapacity(uint16_t channels, uint32_t sampleRate)
 {
-    uint32_t p = 1;
-    while (p < v)
+    const uint64_t wanted = static_cast<uint64_t>(channels) * sampleRate * 8;
+    uint64_t p = 1;
+    while (p < wanted)
         p <<= 1;
-    return p;
+    return p <= (uint64_t(1) << 31) ? static_cast<uint32_t>(p) : 0;
 }
 }
 
 VideoAudioData::VideoAudioData(uint16_t channels, uint32_t sampleRate)
     : m_Node(this)
     , m_Channels(channels)
-    , m_Capacity(NextPowerOfTwo(static_cast<uint32_t>(channels) * sampleRate * 8))
+    , m_Capacity(RingCapacity(channels, sampleRate))
     , m_ReadPosition(0)
     , m_WritePosition(0)
     , m_Dsp(nullptr)
@@ -71,7 +74,7 @@ VideoAudioData::~VideoAudioData()
 
 bool VideoAudioData::CreateOutput(plat::audiokit::System* system, SoundManager& sounds)
 {
-    if (system == nullptr || m_Channels == 0)
+    if (system == nullptr || m_Channels == 0 || m_Capacity == 0)
         return false;
     plat::audiokit::DspDescription description;
     std::strncpy(description.name, "Video Audio", sizeof(description.name) - 1);
@@ -115,6 +118,8 @@ void VideoAudioData::Cleanup()
 uint32_t VideoAudioData::WriteSamples(const float* samples, uint32_t sampleCount)
 {
     const uint32_t frameBytes = kBytesPerSample * m_Channels;
+    if (m_Capacity == 0)
+        return 0;
     const uint32_t mask = m_Capacity - 1;
     const uint8_t* source = reinterpret_cast<const uint8_t*>(samples);
     uint8_t* ring = reinterpret_cast<uint8_t*>(m_Ring.data());
@@ -148,6 +153,8 @@ void VideoAudioData::Discard()
 
 uint32_t VideoAudioData::CopyFrames(float* destination, uint32_t n)
 {
+    if (m_Capacity == 0)
+        return 0;
     const uint32_t frameBytes = kBytesPerSample * m_Channels;
     const uint32_t mask = m_Capacity - 1;
     const uint8_t* ring = reinterpret_cast<const uint8_t*>(m_Ring.data());
@@ -198,7 +205,8 @@ void VideoAudioData::ReadBlock(float* out, uint32_t frames)
     uint32_t discard = m_DiscardFrames.load();
     if (discard > 0)
     {
-        uint32_t taken = CopyFrames(out, std::min(L, discard * c)) / c;
+        // A block shorter than the fade takes only what fits in it.
+        uint32_t taken = CopyFrames(out, std::min({L, discard * c, total})) / c;
         if (taken > 0)
             FadeOut(out, out, taken);
         done = taken * c;
@@ -300,7 +308,7 @@ void InstallMediaSoundOutput()
     plat::SetMediaSoundOutput([](uint32_t channels, double sampleRate) -> std::unique_ptr<plat::MediaSoundStream> {
         AudioManager* manager = GetAudioManagerPtr();
         if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr || manager->GetSoundManager() == nullptr || channels == 0 ||
-            channels > 0xffff || !(sampleRate >= 1.0))
+            channels > 0xffff || !(sampleRate >= 1.0) || !(sampleRate <= 4294967295.0))
             return nullptr;
         auto data = std::make_unique<VideoAudioData>(static_cast<uint16_t>(channels), static_cast<uint32_t>(sampleRate));
         if (!data->CreateOutput(manager->GetFMODSystem(), *manager->GetSoundManager()))

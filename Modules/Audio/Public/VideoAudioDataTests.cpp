@@ -172,3 +172,59 @@ TEST_F(VideoAudioDataTests, MediaTheEngineDoesNotPlayItselfIsHeardThroughTheMixe
     RemoveMediaSoundOutput();
     EXPECT_EQ(plat::OpenMediaSoundStream(2, kRate), nullptr);
 }
+
+TEST(VideoAudioData, ADiscardInABlockShorterThanTheFadeStaysInsideTheBlock)
+{
+    VideoAudioData data(1, 1000);
+    std::vector<float> ones = Constant(500, 1, 1.0f);
+    data.WriteSamples(ones.data(), 500);
+    std::vector<float> block(256);
+    data.ReadBlock(block.data(), 256);
+    data.Discard();
+    // A 16-frame block with room marked behind it: nothing may land there.
+    std::vector<float> shortBlock(16 + 64, 7.0f);
+    data.ReadBlock(shortBlock.data(), 16);
+    for (size_t i = 16; i < shortBlock.size(); ++i)
+        ASSERT_EQ(7.0f, shortBlock[i]) << i;
+    EXPECT_NEAR(1.0f, shortBlock[0], 1e-6f);
+    EXPECT_LT(shortBlock[15], shortBlock[0]);
+    // The rest of the old data was skipped all the same.
+    EXPECT_EQ(0u, data.GetBufferedBytes());
+}
+
+TEST(VideoAudioData, AFormatWhoseRingWouldNotFitTakesNoSamples)
+{
+    struct Case
+    {
+        uint16_t channels;
+        uint32_t sampleRate;
+        uint32_t capacity;
+    };
+    const Case cases[] = {
+        {2, 48000, 1u << 20},     // two seconds of stereo, rounded up
+        {6, 44100, 1u << 22},     // just past a power of two
+        {2, 1u << 29, 0},         // a product past 32 bits
+        {4, (1u << 26) + 1, 0},   // past the largest ring the counters allow
+        {0xffff, 0xffffffffu, 0}, // the largest format a stream may state
+    };
+    for (const Case& c : cases)
+    {
+        VideoAudioData data(c.channels, c.sampleRate);
+        EXPECT_EQ(c.capacity, data.GetCapacity()) << c.channels << " x " << c.sampleRate;
+        if (c.capacity != 0)
+            continue;
+        const std::vector<float> samples = Constant(64, c.channels, 1.0f);
+        EXPECT_EQ(0u, data.WriteSamples(samples.data(), static_cast<uint32_t>(samples.size())));
+        std::vector<float> block(samples.size(), 7.0f);
+        data.ReadBlock(block.data(), 64);
+        EXPECT_EQ(0.0f, block[0]);
+    }
+}
+
+TEST_F(VideoAudioDataTests, AStreamWhoseFormatCannotBeBufferedIsRefused)
+{
+    InstallMediaSoundOutput();
+    for (double rate : {double(1u << 29), 1e12, std::nan("")})
+        EXPECT_EQ(plat::OpenMediaSoundStream(2, rate), nullptr) << rate;
+    RemoveMediaSoundOutput();
+}
