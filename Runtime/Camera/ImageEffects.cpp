@@ -162,6 +162,9 @@ void RemoveImageEffect(ImageEffectLists& effects, const ImageEffectEntry& entry)
 
 void RenderImageEffects(ShaderKeywordSet& keywords, RenderTexture* source, RenderTexture* destination, const dynamic_array<ImageEffectEntry>& list)
 {
+    // A device without image effects runs no chain and makes no copy.
+    if (GetGraphicsCaps().imageEffects <= 0)
+        return;
     if (list.empty())
     {
         if (source == destination || !IsGfxDevice())

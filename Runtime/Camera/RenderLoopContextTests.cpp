@@ -352,6 +352,7 @@ TEST_F(RenderLoopContextTests, TheSceneLeavesTheWireframeModeAsItFoundIt)
     for (int format : {0, 7})
         GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
     GetGraphicsCaps().maxRenderbufferSize = 1024;
+    GetGraphicsCaps().imageEffects = 1;
     Camera& camera = MakeCamera();
     AddImageEffect(camera.GetImageEffects(), ImageEffectEntry {&camera, &TurnWireframeOn, false, kImageEffectOpaque});
     s_WireframeEffects = 0;
@@ -406,6 +407,7 @@ TEST_F(RenderLoopContextTests, AStereoCamerasImageEffectsTakeTheirTemporariesInS
     for (int format : {0, 7})
         GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
     GetGraphicsCaps().maxRenderbufferSize = 1024;
+    GetGraphicsCaps().imageEffects = 1;
     GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
     GetGraphicsCaps().gles.hasUniformBuffers = true;
     Camera& camera = MakeCamera();
