@@ -606,6 +606,7 @@ protected:
         for (int format : {0, 7})
             GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
         GetGraphicsCaps().maxRenderbufferSize = 1024;
+        GetGraphicsCaps().imageEffects = 1;
     }
     void TearDown() override
     {
@@ -1142,6 +1143,43 @@ TEST_F(CameraTargetTests, EffectsRunFromTheStackIntermediateIntoTheScreen)
     EXPECT_EQ(nullptr, final.destination);
     EXPECT_EQ(nullptr, GetRenderManager().GetCurrentStackState());
     EXPECT_EQ(nullptr, camera.GetCurrentTarget());
+}
+
+// A device that reports no image-effect support runs no effect and makes no copy; the chain
+// leaves the targets as they were.
+TEST_F(CameraTargetTests, ADeviceWithoutImageEffectsRunsNoChain)
+{
+    RenderTexture* source = &MakeTarget(64, 64);
+    dynamic_array<ImageEffectEntry> one(kMemTempAlloc), none(kMemTempAlloc);
+    one.push_back(ImageEffectEntry {source, &RecordEffect, false, kImageEffectFinal});
+    const struct
+    {
+        int supported;
+        const dynamic_array<ImageEffectEntry>* list;
+        size_t calls;
+        bool destinationMade;
+    } cases[] = {
+        {1, &one, 1, true},
+        {0, &one, 0, false},
+        // An empty list copies only when the device has image effects.
+        {1, &none, 0, true},
+        {0, &none, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        GetGraphicsCaps().imageEffects = c.supported;
+        RenderTexture* destination = &MakeTarget(32, 32);
+        EffectCalls().clear();
+        {
+            // No blit shader here: the copies log and draw nothing.
+            ScopedLogCapture capture;
+            RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), source, destination, *c.list);
+        }
+        EXPECT_EQ(c.calls, EffectCalls().size()) << c.supported;
+        EXPECT_EQ(c.destinationMade, destination->IsCreated()) << c.supported;
+        DestroySingleObject(destination);
+    }
+    DestroySingleObject(source);
 }
 
 TEST_F(CameraTests, CamerasRenderInAscendingDepthAndLeaveWhenDisabled)

@@ -357,8 +357,10 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return;
-    PrepareRenderPathMaterial(settings->GetBuiltinShaderSetting(GraphicsSettings::kLensFlare), m_Material, 1);
-    if (m_Material == nullptr || m_Material->GetShader() == nullptr)
+    Material* material = LiveMaterial(m_MaterialID);
+    PrepareRenderPathMaterial(settings->GetBuiltinShaderSetting(GraphicsSettings::kLensFlare), material, 1);
+    m_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    if (material == nullptr || material->GetShader() == nullptr)
         return;
     Camera* camera = GetRenderManager().GetCurrentCamera();
     if (camera == nullptr)
@@ -438,7 +440,7 @@ void FlareManager::RenderFlares(const Matrix4x4f& worldToCamera)
             runStart = firstVertex[k];
             current = texture;
             GetGlobalShaderProperties().SetTextureProperty(flareTextureID, texture->GetTextureID(), kTexDim2D);
-            channels = m_Material->SetPass(0, m_Material->GetShader()->GetActiveSubShaderIndex());
+            channels = material->SetPass(0, material->GetShader()->GetActiveSubShaderIndex());
         }
     }
     draw(runStart, written, channels);

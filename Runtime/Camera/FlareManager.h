@@ -112,7 +112,8 @@ private:
     // By camera instance ID.
     std::map<int32_t, std::vector<float>> m_Brightness;
     std::vector<FlareEntry> m_Entries;
-    Material* m_Material = nullptr;
+    // The lens-flare material's instance ID: the material may be destroyed between draws.
+    int32_t m_MaterialID = 0;
     int m_LastDrawCalls = 0;
     int m_LastDrawnFlares = 0;
     int m_LastOcclusionJobs = 0;

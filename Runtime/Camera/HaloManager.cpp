@@ -163,8 +163,11 @@ void HaloManager::RenderHalos(const CullingResults* visible, const ShaderKeyword
     GraphicsSettings* settings = FindGraphicsSettings();
     if (settings == nullptr)
         return;
-    PrepareRenderPathMaterial(settings->GetBuiltinShaderSetting(GraphicsSettings::kLightHalo), m_Material, 1);
-    if (m_Material == nullptr)
+    Material* material = LiveMaterial(m_MaterialID);
+    PrepareRenderPathMaterial(settings->GetBuiltinShaderSetting(GraphicsSettings::kLightHalo), material, 1);
+    m_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    // The material outlives a destroyed shader: without one there is nothing to draw with.
+    if (material == nullptr || material->GetShader() == nullptr)
         return;
     const Camera* camera = GetRenderManager().GetCurrentCamera();
     if (camera == nullptr)
@@ -216,7 +219,7 @@ void HaloManager::RenderHalos(const CullingResults* visible, const ShaderKeyword
     if (!stereo)
         device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
-    const int channels = m_Material->SetPass(0, m_Material->GetShader()->GetActiveSubShaderIndex());
+    const int channels = material->SetPass(0, material->GetShader()->GetActiveSubShaderIndex());
     if (channels >= 0)
     {
         vbo->DrawChunk(chunk, uint32_t(channels), kGUITextureVertexFormat, GetInterleavedVertexDeclaration(device, kGUITextureVertexFormat));
@@ -238,6 +241,12 @@ void SetHierarchyInterest(Transform* transform, int system, bool interested)
 Transform* LiveTransform(Transform* transform, int32_t instanceID)
 {
     return transform != nullptr && Object::IDToPointer(instanceID) == transform ? transform : nullptr;
+}
+
+Material* LiveMaterial(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    return object != nullptr && object->Is<Material>() ? static_cast<Material*>(object) : nullptr;
 }
 
 void CreateHaloManager()

@@ -71,7 +71,8 @@ private:
     static void OnTransformReplaced(const TransformRef* transforms, int count);
 
     std::vector<HaloEntry> m_Entries;
-    Material* m_Material = nullptr;
+    // The light-halo material's instance ID: the material may be destroyed between draws.
+    int32_t m_MaterialID = 0;
     int m_LastDrawnVertices = 0;
     int m_LastJobs = 0;
     // Both registrations share the name; lights use index 1.
@@ -83,6 +84,8 @@ private:
 void SetHierarchyInterest(Transform* transform, int system, bool interested);
 // The entry's transform while it still exists, else null.
 Transform* LiveTransform(Transform* transform, int32_t instanceID);
+// The material of the instance ID while it still exists, else null.
+Material* LiveMaterial(int32_t instanceID);
 
 // Made and dropped with the render manager.
 void CreateHaloManager();

@@ -1,10 +1,14 @@
 #include "Runtime/Camera/HaloManager.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenTextureDrawing.h"
+#include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +49,86 @@ TEST_F(HaloManagerTests, HandlesCountOnFromTheLastEntryAndSurviveTheRemovalOfOth
     EXPECT_TRUE(halos->GetEntries().empty());
     EXPECT_EQ(1, halos->AddHalo(1));
     halos->RemoveHalo(1);
+}
+
+// A device whose dynamic vertex buffer is plain memory.
+class HaloDrawDevice : public RenderLoopTestDevice
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override { return new MemoryDynamicVBO(); }
+};
+
+// Halos drawn through the light-halo shader of the graphics settings.
+class HaloDrawTests : public RenderLoopTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderLoopTests::RegisterTestClasses();
+        GraphicsSettings::RegisterClass();
+    }
+    void SetUp() override
+    {
+        RenderLoopTests::SetUp();
+        SetGfxDevice(&drawDevice);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(&loopDevice);
+        RenderLoopTests::TearDown();
+    }
+    HaloDrawDevice drawDevice;
+};
+
+// The halos' material is made once and kept between draws, but its shader or the material itself
+// may be destroyed meanwhile: a material without its shader draws nothing, and a destroyed one
+// is made again.
+TEST_F(HaloDrawTests, AHaloDrawsOnlyWhileItsShaderAndMaterialAreThere)
+{
+    GraphicsSettings* graphics = CreateObjectOfType<GraphicsSettings>();
+    SetGlobalManager(kGraphicsSettingsSlot, graphics);
+    Camera& camera = MakeCamera();
+    GameObject& carrier = CreateGameObjectWithComponents("Carrier", "Transform", nullptr);
+    carrier.GetTransform().SetPosition(Vector3f(0, 0, 5));
+    HaloManager& halos = *GetHaloManager();
+    const int32_t handle = halos.AddHalo(1);
+    halos.SetHaloTransform(*halos.FindHalo(handle), &carrier.GetTransform());
+    CameraStackScope scope(camera);
+    auto draw = [&] {
+        halos.RenderHalos(nullptr, ShaderLab::GetGlobalShaderKeywords(), camera.GetWorldToCameraMatrix());
+        return halos.GetLastDrawnVertexCount();
+    };
+    auto haloMaterials = [&](const Shader* shader) {
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        Object::FindObjectsOfType(TypeOf<Material>(), materials, false);
+        std::vector<Material*> found;
+        for (Object* object : materials)
+            if (static_cast<Material*>(object)->GetShader() == shader)
+                found.push_back(static_cast<Material*>(object));
+        return found;
+    };
+
+    Shader* shader = &MakeShader("Test/Halo", {nullptr});
+    graphics->m_LightHalo.m_Shader.SetInstanceID(shader->GetInstanceID());
+    EXPECT_EQ(HaloManager::kVerticesPerHalo, draw());
+    ASSERT_EQ(1u, haloMaterials(shader).size());
+    // The shader goes, the material stays.
+    DestroySingleObject(shader);
+    EXPECT_EQ(0, draw());
+    // A new shader is taken by the kept material.
+    shader = &MakeShader("Test/Halo", {nullptr});
+    graphics->m_LightHalo.m_Shader.SetInstanceID(shader->GetInstanceID());
+    EXPECT_EQ(HaloManager::kVerticesPerHalo, draw());
+    // The material goes: a new one is made.
+    const std::vector<Material*> made = haloMaterials(shader);
+    ASSERT_EQ(1u, made.size());
+    DestroySingleObject(made[0]);
+    EXPECT_EQ(HaloManager::kVerticesPerHalo, draw());
+    EXPECT_EQ(1u, haloMaterials(shader).size());
+
+    halos.RemoveHalo(handle);
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+    DestroySingleObject(graphics);
 }
 
 TEST_F(HaloManagerTests, AHaloFadesOverTheLastOfItsSizeBeforeTheCamera)

@@ -20,6 +20,8 @@
 namespace
 {
 constexpr const char* kTempName = "ImageEffects Temp";
+// The device surface flag asking for a multisampled target to be drawn single-sampled.
+constexpr uint32_t kSingleSampleSurface = 4;
 
 int ComponentIndex(Object* owner)
 {
@@ -102,6 +104,21 @@ void PrepareTarget(RenderTexture* target)
     }
 }
 
+// A multisampled target that is about to be written whole is drawn single-sampled where the
+// device can.
+void MarkMultisampled(RenderTexture* target)
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceBase* color = target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
+    if (color == nullptr || color->samples <= 1)
+        return;
+    device.SetRenderSurfaceFlags(color, kSingleSampleSurface);
+    if (RenderSurfaceBase* depth = target != nullptr ? target->GetDepthSurface() : device.GetBackBufferDepthSurface())
+        device.SetRenderSurfaceFlags(depth, kSingleSampleSurface);
+}
+
 bool IsArray(const RenderTexture* texture)
 {
     return texture != nullptr && texture->GetDimension() == kTexDim2DArray;
@@ -162,11 +179,15 @@ void RemoveImageEffect(ImageEffectLists& effects, const ImageEffectEntry& entry)
 
 void RenderImageEffects(ShaderKeywordSet& keywords, RenderTexture* source, RenderTexture* destination, const dynamic_array<ImageEffectEntry>& list)
 {
+    // A device without image effects runs no chain and makes no copy.
+    if (GetGraphicsCaps().imageEffects <= 0)
+        return;
     if (list.empty())
     {
         if (source == destination || !IsGfxDevice())
             return;
         GfxDevice& device = GetGfxDevice();
+        MarkMultisampled(destination);
         PrepareTarget(destination);
         const RectInt viewport = device.GetViewport();
         bool targetFlag = false;
@@ -212,11 +233,13 @@ void RenderImageEffects(ShaderKeywordSet& keywords, RenderTexture* source, Rende
     if (viaTemporary)
         finalTarget = destination != nullptr ? DescriptorCopy(*destination, hdr && !last.transformsToLDR, last.kind == kImageEffectAfterScale)
                                              : FullScreenTemporary(hdr && !last.transformsToLDR, false);
+    MarkMultisampled(finalTarget);
     PrepareTarget(finalTarget);
     last.callback(last.owner, current, finalTarget);
     Release(current, source);
     if (viaTemporary)
     {
+        MarkMultisampled(finalTarget);
         PrepareTarget(destination);
         Copy(keywords, finalTarget, destination, false);
         GetRenderBufferManager().ReleaseTempBuffer(finalTarget);

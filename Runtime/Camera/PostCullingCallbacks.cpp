@@ -138,6 +138,8 @@ void CollectWillRenderObjectRenderers(const dynamic_array<Renderer*>& visible, d
 
 void SendOnWillRenderObject(const dynamic_array<Renderer*>& list)
 {
+    // Renderers the receivers add or destroy join or leave the scene after the last message.
+    RendererSceneLock lock(GetGlobalIntermediateRenderers());
     // Looked up again before each message: an earlier receiver may destroy a later renderer.
     std::vector<int32_t> ids;
     ids.reserve(list.size());

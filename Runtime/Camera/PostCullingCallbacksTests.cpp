@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/RendererScene.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,13 @@ std::vector<std::string> s_WillRender;
 // Game objects the next message destroys.
 std::vector<int32_t> s_DestroyOnMessage;
 
+// Whether the renderer scene held its changes back at each message.
+std::vector<bool> s_SceneLockedAtMessage;
+
 void RecordWillRender(Object* receiver, int, MessageData&)
 {
     s_WillRender.push_back(static_cast<Zizav::Component*>(receiver)->GetGameObject().GetName());
+    s_SceneLockedAtMessage.push_back(GetGlobalIntermediateRenderers().IsLocked());
     for (int32_t id : s_DestroyOnMessage)
         if (Object* object = Object::IDToPointer(id))
             DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
@@ -34,6 +39,7 @@ protected:
     {
         s_WillRender.clear();
         s_DestroyOnMessage.clear();
+        s_SceneLockedAtMessage.clear();
         GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnWillRenderObject, &RecordWillRender, nullptr);
     }
 
@@ -76,6 +82,26 @@ TEST_F(PostCullingCallbacksTests, RenderersDestroyedByAReceiverAreNeitherMessage
     ASSERT_EQ(2u, visible.size());
     EXPECT_EQ(&a, visible[0]);
     EXPECT_EQ(&d, visible[1]);
+}
+
+// The messages go out with the renderer scene locked, whoever sends them: a receiver that
+// destroys a renderer does not change the scene under the list being walked. The lock ends with
+// the last message.
+TEST_F(PostCullingCallbacksTests, TheMessagesGoOutWithTheSceneLocked)
+{
+    dynamic_array<Renderer*> receivers;
+    Renderer& a = MakeRenderer("A", true);
+    Renderer& b = MakeRenderer("B", true);
+    Renderer& doomed = MakeRenderer("Doomed", false);
+    receivers.push_back(&a);
+    receivers.push_back(nullptr);
+    receivers.push_back(&b);
+    s_DestroyOnMessage = {doomed.GetGameObject().GetInstanceID()};
+    ASSERT_FALSE(GetGlobalIntermediateRenderers().IsLocked());
+    SendOnWillRenderObject(receivers);
+    EXPECT_EQ((std::vector<std::string> {"A", "B"}), s_WillRender);
+    EXPECT_EQ((std::vector<bool> {true, true}), s_SceneLockedAtMessage);
+    EXPECT_FALSE(GetGlobalIntermediateRenderers().IsLocked());
 }
 
 void IgnoreTypeCallback(Renderer* const*, int, const Camera&) {}

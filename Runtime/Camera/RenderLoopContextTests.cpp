@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -352,6 +354,7 @@ TEST_F(RenderLoopContextTests, TheSceneLeavesTheWireframeModeAsItFoundIt)
     for (int format : {0, 7})
         GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
     GetGraphicsCaps().maxRenderbufferSize = 1024;
+    GetGraphicsCaps().imageEffects = 1;
     Camera& camera = MakeCamera();
     AddImageEffect(camera.GetImageEffects(), ImageEffectEntry {&camera, &TurnWireframeOn, false, kImageEffectOpaque});
     s_WireframeEffects = 0;
@@ -363,6 +366,67 @@ TEST_F(RenderLoopContextTests, TheSceneLeavesTheWireframeModeAsItFoundIt)
     }
     ASSERT_EQ(1, s_WireframeEffects);
     EXPECT_FALSE(loopDevice.GetWireframe());
+}
+
+void FillNothing(Object*, RenderTexture*, RenderTexture*) {}
+
+// A multisampled target that a copy or the last effect writes whole has its colour and depth
+// surfaces marked for single-sampled drawing; a target of one sample is left alone.
+TEST_F(RenderLoopContextTests, MultisampledTargetsWrittenWholeAreMarkedSingleSampled)
+{
+    for (int format : {0, 7})
+        GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
+    GetGraphicsCaps().maxRenderbufferSize = 1024;
+    GetGraphicsCaps().imageEffects = 1;
+    RenderTextureCaps& targets = GetGraphicsCaps().renderTextures;
+    targets.hasMultisampling = true;
+    targets.colorSampleMasks[0] |= 1u << 4;
+    targets.colorSampleMasksSRGB[0] |= 1u << 4;
+    targets.depthSampleMasks[2] |= 1u << 4;
+    auto makeTarget = [](int samples) {
+        RenderTexture* texture = CreateObjectOfType<RenderTexture>();
+        texture->Reset();
+        texture->SetWidth(32);
+        texture->SetHeight(32);
+        texture->SetDepthFormat(2);
+        texture->SetAntiAliasing(samples);
+        texture->OnLoaded(4);
+        texture->Create();
+        return texture;
+    };
+    dynamic_array<ImageEffectEntry> none(kMemTempAlloc), one(kMemTempAlloc);
+    one.push_back(ImageEffectEntry {nullptr, &FillNothing, false, kImageEffectFinal});
+    const struct
+    {
+        const char* what;
+        int samples;
+        const dynamic_array<ImageEffectEntry>* list;
+        bool marked;
+    } cases[] = {
+        {"copy into four samples", 4, &none, true},
+        {"copy into one sample", 1, &none, false},
+        {"effect into four samples", 4, &one, true},
+        {"effect into one sample", 1, &one, false},
+    };
+    for (const auto& c : cases)
+    {
+        RenderTexture* source = makeTarget(1);
+        RenderTexture* destination = makeTarget(c.samples);
+        ASSERT_NE(nullptr, destination->GetColorSurface()) << c.what;
+        ASSERT_EQ(uint32_t(c.samples), destination->GetColorSurface()->samples) << c.what;
+        loopDevice.surfaceFlags.clear();
+        {
+            // No blit shader here: the copies log and draw nothing.
+            ScopedLogCapture capture;
+            RenderImageEffects(ShaderLab::GetGlobalShaderKeywords(), source, destination, *c.list);
+        }
+        std::vector<std::pair<RenderSurfaceBase*, uint32_t>> expected;
+        if (c.marked)
+            expected = {{destination->GetColorSurface(), 4u}, {destination->GetDepthSurface(), 4u}};
+        EXPECT_EQ(expected, loopDevice.surfaceFlags) << c.what;
+        DestroySingleObject(source);
+        DestroySingleObject(destination);
+    }
 }
 
 std::vector<int> s_OpaquePoolModes, s_FinalPoolModes;
@@ -406,6 +470,7 @@ TEST_F(RenderLoopContextTests, AStereoCamerasImageEffectsTakeTheirTemporariesInS
     for (int format : {0, 7})
         GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
     GetGraphicsCaps().maxRenderbufferSize = 1024;
+    GetGraphicsCaps().imageEffects = 1;
     GetGraphicsCaps().shaderCaps |= kShaderCapsInstancing;
     GetGraphicsCaps().gles.hasUniformBuffers = true;
     Camera& camera = MakeCamera();

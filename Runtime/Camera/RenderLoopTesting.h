@@ -68,7 +68,11 @@ public:
         GfxDevice::SetStencilState(state, stencilRef);
     }
 
+    void SetRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t flags) override { surfaceFlags.emplace_back(surface, flags); }
+
     int renderJobs = 0;
+    // Every surface flag set, in order.
+    std::vector<std::pair<RenderSurfaceBase*, uint32_t>> surfaceFlags;
     // Every stencil state set, with its reference.
     std::vector<std::pair<const DeviceStencilState*, int>> stencilStates;
     int jobCount = 1;
