@@ -18,7 +18,9 @@ class FunctionRef<Result(Args...)>
 public:
     template<class Callable,
         std::enable_if_t<!std::is_same_v<std::remove_cvref_t<Callable>, FunctionRef> && std::is_object_v<std::remove_reference_t<Callable>>, int> = 0>
-    FunctionRef(Callable&& callable) noexcept
+    // Two stores: inlined into the call, it is no function of its own per lambda (and per value
+    // category), which at -Og made some eight thousand of them in the booted program.
+    __attribute__((always_inline)) FunctionRef(Callable&& callable) noexcept
         : m_Object(const_cast<void*>(static_cast<const void*>(__builtin_addressof(callable))))
         , m_Call(&CallObject<std::remove_reference_t<Callable>>)
     {

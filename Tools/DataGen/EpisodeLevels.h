@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Content/Manifest/Level.h"
+namespace Manifest::Level
+{
+struct LayoutUnit;
+}
 
 // The game's first episode: twenty levels in four groups of five (the fifth of each a bonus level),
 // each bringing in a part type. Every level is described here once: the data tool builds its

@@ -1,4 +1,3 @@
-#include "Tessel/lang/System.h"
 #include "mln/ads/AdsImpl.h"
 #include "mln/ads/AdsUtils.h"
 #include "mln/ads/AdsLogging.h"

@@ -2,6 +2,7 @@
 
 #include "Tessel/lang/Log.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Variant.h"
 
 #include <ctime>
 

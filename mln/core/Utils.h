@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Tessel/util/JSON.h"
-#include "mln/core/Variant.h"
 
 #include <map>
 #include <string>
@@ -9,6 +8,8 @@
 
 namespace mln
 {
+
+class Variant;
 
 // Helpers shared by the SDK's services.
 class Utils
