@@ -328,6 +328,38 @@ TEST_F(GameCenterTests, SignInThroughTheKitsViewDeliversTheResultAfterThePhotoTh
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
 }
 
+// A sign-in without a callback, answered at once or through the queue: the answer still fills
+// in the local player and is dropped.
+struct SignInWithoutCallbackCase
+{
+    bool kit;
+    bool signedIn;
+    int queued;
+};
+
+class GameCenterSignInWithoutCallbackTests : public GameCenterTests, public ::testing::WithParamInterface<SignInWithoutCallbackCase>
+{
+};
+
+TEST_P(GameCenterSignInWithoutCallbackTests, TheAnswerIsDropped)
+{
+    const SignInWithoutCallbackCase c = GetParam();
+    SetGameKit(c.kit);
+    if (c.signedIn)
+        LocalPlayerFake::SetAuthenticated(true, "G:local");
+    GC::SocialApi::get_LocalPlayer()->Authenticate(nullptr);
+    LocalPlayerFake::SetAuthenticated(true, "G:local");
+    LocalPlayerFake::FinishSignIn(true);
+    EXPECT_EQ(c.queued, Settle());
+    EXPECT_EQ(c.kit ? "G:local" : "", Utf8(GC::GameCenterPlatform::s_LocalPlayer->get_playerId()));
+    EXPECT_EQ(c.kit, GC::GameCenterPlatform::s_LocalPlayer->get_signedIn());
+    EXPECT_EQ(nullptr, GC::GameCenterPlatform::s_SignInCallback);
+    EXPECT_TRUE(Results().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GameCenterSignInWithoutCallbackTests,
+    ::testing::Values(SignInWithoutCallbackCase {false, false, 0}, SignInWithoutCallbackCase {true, true, 0}, SignInWithoutCallbackCase {true, false, 1}));
+
 TEST_F(GameCenterTests, AFailedSignInQueuesTheErrorsDescription)
 {
     SignInWithError();
