@@ -159,7 +159,7 @@ void PerformCreateLeaderboard(const std::optional<std::vector<std::string>>& pla
         });
 }
 
-class LeaderboardScreen : public plat::gamekit::GameCenterControllerDelegate
+class LeaderboardWrapper : public plat::gamekit::GameCenterControllerDelegate
 {
 public:
     void Show(const std::optional<std::string>& identifier, int32_t timeScope);
@@ -168,9 +168,9 @@ public:
 private:
     std::shared_ptr<plat::gamekit::GameCenterViewController> m_LeaderboardController;
 };
-std::unique_ptr<LeaderboardScreen> s_LeaderboardScreen;
+std::unique_ptr<LeaderboardWrapper> s_LeaderboardScreen;
 
-void LeaderboardScreen::Show(const std::optional<std::string>& identifier, int32_t timeScope)
+void LeaderboardWrapper::Show(const std::optional<std::string>& identifier, int32_t timeScope)
 {
     m_LeaderboardController = std::make_shared<plat::gamekit::GameCenterViewController>();
     m_LeaderboardController->gameCenterDelegate = this;
@@ -188,9 +188,9 @@ void LeaderboardScreen::Show(const std::optional<std::string>& identifier, int32
     SetFocus(false);
 }
 
-void LeaderboardScreen::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
+void LeaderboardWrapper::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
 {
-    std::unique_ptr<LeaderboardScreen> self = std::move(s_LeaderboardScreen);
+    std::unique_ptr<LeaderboardWrapper> self = std::move(s_LeaderboardScreen);
     if (plat::ui::ViewController* root = RootViewController())
         root->DismissViewController();
     SetFocus(true);
@@ -289,7 +289,7 @@ void ShowLeaderboardUI(const std::optional<std::string>& identifier, int32_t tim
     if (!HasGameKitClass(kGKGameCenterViewController))
         return;
     if (s_LeaderboardScreen == nullptr)
-        s_LeaderboardScreen = std::make_unique<LeaderboardScreen>();
+        s_LeaderboardScreen = std::make_unique<LeaderboardWrapper>();
     s_LeaderboardScreen->Show(identifier, timeScope);
 }
 
