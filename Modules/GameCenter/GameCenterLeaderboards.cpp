@@ -87,8 +87,23 @@ void ApplyLeaderboardDetails(const Leaderboard& leaderboard, ScriptingObjectPtr 
     InvokeObjectMethod(scriptLeaderboard, "SetTitle", title);
 }
 
+class LeaderboardWrapper : public plat::gamekit::GameCenterControllerDelegate
+{
+public:
+    // A leaderboard restricted to the players of these identifiers; a plain one without them
+    // or when they cannot be loaded.
+    static void PerformCreateLeaderboard(
+        const std::optional<std::vector<std::string>>& playerIds, const std::function<void(std::shared_ptr<Leaderboard>)>& callback);
+    void Show(const std::optional<std::string>& identifier, int32_t timeScope);
+    void GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController* controller) override;
+
+private:
+    std::shared_ptr<plat::gamekit::GameCenterViewController> m_LeaderboardController;
+};
+std::unique_ptr<LeaderboardWrapper> s_LeaderboardScreen;
+
 // The script leaderboard's handle is weak; flag 1 loads into it, flag 0 is the top score.
-void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, ScriptingGCHandle scriptLeaderboard, bool withLeaderboard,
+void LoadLeaderboardScores(const std::shared_ptr<Leaderboard>& leaderboard, ScriptingGCHandle scriptLeaderboard, bool withLeaderboard,
     ScriptingObjectPtr callback)
 {
     ScriptingGCHandle handle = HoldCallback(callback);
@@ -139,8 +154,8 @@ void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, 
     });
 }
 
-void PerformCreateLeaderboard(const std::optional<std::vector<std::string>>& playerIds,
-    const std::function<void(std::shared_ptr<Leaderboard>)>& callback)
+void LeaderboardWrapper::PerformCreateLeaderboard(
+    const std::optional<std::vector<std::string>>& playerIds, const std::function<void(std::shared_ptr<Leaderboard>)>& callback)
 {
     if (!playerIds)
     {
@@ -158,17 +173,6 @@ void PerformCreateLeaderboard(const std::optional<std::vector<std::string>>& pla
                 callback(std::make_shared<Leaderboard>(*players));
         });
 }
-
-class LeaderboardWrapper : public plat::gamekit::GameCenterControllerDelegate
-{
-public:
-    void Show(const std::optional<std::string>& identifier, int32_t timeScope);
-    void GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController* controller) override;
-
-private:
-    std::shared_ptr<plat::gamekit::GameCenterViewController> m_LeaderboardController;
-};
-std::unique_ptr<LeaderboardWrapper> s_LeaderboardScreen;
 
 void LeaderboardWrapper::Show(const std::optional<std::string>& identifier, int32_t timeScope)
 {
@@ -217,7 +221,7 @@ void LoadTopScore(const std::string& leaderboard, ScriptingObjectPtr callback)
     board->timeScope = 2;
     board->rangeLocation = 1;
     board->rangeLength = 1;
-    LoadLeaderboardScoresInto(board, ScriptingGCHandle(), false, callback);
+    LoadLeaderboardScores(board, ScriptingGCHandle(), false, callback);
 }
 
 void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::string& category, int32_t from, int32_t count,
@@ -238,8 +242,8 @@ void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::stri
     ScriptingGCHandle target;
     target.Acquire(scriptLeaderboard, kGCHandleWeak);
     ScriptingGCHandle callbackHandle = HoldCallback(callback);
-    PerformCreateLeaderboard(playerIds, [load, target, category, from, count, playerScope, timeScope, callbackHandle](
-                                            std::shared_ptr<Leaderboard> board) mutable {
+    LeaderboardWrapper::PerformCreateLeaderboard(playerIds, [load, target, category, from, count, playerScope, timeScope, callbackHandle](
+                                                                std::shared_ptr<Leaderboard> board) mutable {
         board->identifier = category;
         board->timeScope = timeScope;
         board->playerScope = playerScope;
@@ -261,7 +265,7 @@ void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::stri
             target.ReleaseAndClear();
         {
             ThreadAttachScope attach;
-            LoadLeaderboardScoresInto(board, target, true, callbackHandle.Resolve());
+            LoadLeaderboardScores(board, target, true, callbackHandle.Resolve());
         }
         callbackHandle.ReleaseAndClear();
     });
