@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -66,6 +67,12 @@ using ProgressCallback = std::function<void(bool success)>;
 
 void ReportProgressWithCache(double progress, const std::string& identifier, const ProgressCallback& userCallback)
 {
+    // Not a progress: a cached one would block every later report of the achievement.
+    if (std::isnan(progress))
+    {
+        userCallback(false);
+        return;
+    }
     std::optional<Achievement> report;
     {
         std::lock_guard<std::mutex> lock(s_CacheMutex);

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -514,7 +515,9 @@ TEST_F(GameCenterTests, ProgressReportsGoThroughTheCache)
         {"second", 70.0, true, "P0", 3}, // the report fails, the cache keeps 70
         {"second", 70.0, false, "P0", 3},
         {"first", 100.0, false, "P1", 4},
-        {"first", 101.0, false, "P0", 4}, // complete already
+        {"first", 101.0, false, "P0", 4},                                    // complete already
+        {"third", std::numeric_limits<double>::quiet_NaN(), false, "P0", 4}, // not a progress: neither sent nor cached
+        {"third", 30.0, false, "P1", 5},
     };
     for (const Step& step : steps)
     {
