@@ -26,14 +26,14 @@ void SetRootViewControllerSource(plat::ui::ViewController* (*rootViewController)
 void SetPlayerFocusFunction(void (*setPlayerFocus)(bool focused));
 
 // Sign-in and the local player.
-void Authenticate();
+void GameCenterAuthenticate();
 bool IsLocalPlayerAuthenticated();
 std::string GetLocalPlayerAlias();
 std::string GetLocalPlayerID();
 bool IsLocalPlayerUnderage();
 ScriptingObjectPtr GetLocalUserImage();
-void LoadFriends(ScriptingObjectPtr callback);
-void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback);
+void LoadFriendsRequest(ScriptingObjectPtr callback);
+void LoadUsersRequest(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback);
 
 // Achievements.
 void LoadAchievementDescriptions(ScriptingObjectPtr callback);

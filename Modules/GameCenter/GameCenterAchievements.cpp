@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -28,11 +29,11 @@ using plat::gamekit::AchievementDescription;
 // Identifier to achievement; absent until the first successful load or report. The kit's
 // completions and the internal calls both touch it, so it is locked.
 std::mutex s_CacheMutex;
-std::optional<std::map<std::string, Achievement>> s_AchievementCache;
-std::atomic<bool> s_ShowCompletionBanner {false};
+std::optional<std::map<std::string, Achievement>> AchievementCache;
+std::atomic<bool> ShowCompletionBannerFlag {false};
 std::atomic<int32_t> s_DescriptionImageCounter {0};
 
-class AchievementScreen : public plat::gamekit::GameCenterControllerDelegate
+class AchievementWrapper : public plat::gamekit::GameCenterControllerDelegate
 {
 public:
     void Show();
@@ -41,9 +42,9 @@ public:
 private:
     std::shared_ptr<plat::gamekit::GameCenterViewController> m_AchievementsView;
 };
-std::unique_ptr<AchievementScreen> s_AchievementScreen;
+std::unique_ptr<AchievementWrapper> s_AchievementScreen;
 
-void AchievementScreen::Show()
+void AchievementWrapper::Show()
 {
     m_AchievementsView = std::make_shared<plat::gamekit::GameCenterViewController>();
     m_AchievementsView->gameCenterDelegate = this;
@@ -53,10 +54,10 @@ void AchievementScreen::Show()
     SetFocus(false);
 }
 
-void AchievementScreen::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
+void AchievementWrapper::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
 {
     // The screen object goes with the screen; the next request makes a new one.
-    std::unique_ptr<AchievementScreen> self = std::move(s_AchievementScreen);
+    std::unique_ptr<AchievementWrapper> self = std::move(s_AchievementScreen);
     if (plat::ui::ViewController* root = RootViewController())
         root->DismissViewController();
     SetFocus(true);
@@ -66,18 +67,24 @@ using ProgressCallback = std::function<void(bool success)>;
 
 void ReportProgressWithCache(double progress, const std::string& identifier, const ProgressCallback& userCallback)
 {
+    // Not a progress: a cached one would block every later report of the achievement.
+    if (std::isnan(progress))
+    {
+        userCallback(false);
+        return;
+    }
     std::optional<Achievement> report;
     {
         std::lock_guard<std::mutex> lock(s_CacheMutex);
-        if (!s_AchievementCache)
-            s_AchievementCache.emplace();
-        auto found = s_AchievementCache->find(identifier);
-        if (found != s_AchievementCache->end())
+        if (!AchievementCache)
+            AchievementCache.emplace();
+        auto found = AchievementCache->find(identifier);
+        if (found != AchievementCache->end())
         {
             Achievement& cached = found->second;
             if (cached.percentComplete < 100.0 && progress > cached.percentComplete)
             {
-                cached.showsCompletionBanner = s_ShowCompletionBanner;
+                cached.showsCompletionBanner = ShowCompletionBannerFlag;
                 cached.percentComplete = progress;
                 report = cached;
             }
@@ -86,8 +93,8 @@ void ReportProgressWithCache(double progress, const std::string& identifier, con
         {
             Achievement created(identifier);
             created.percentComplete = progress;
-            created.showsCompletionBanner = s_ShowCompletionBanner;
-            (*s_AchievementCache)[created.identifier] = created;
+            created.showsCompletionBanner = ShowCompletionBannerFlag;
+            (*AchievementCache)[created.identifier] = created;
             report = created;
         }
     }
@@ -174,14 +181,14 @@ void LoadAchievements(ScriptingObjectPtr callback)
         else
         {
             std::lock_guard<std::mutex> lock(s_CacheMutex);
-            s_AchievementCache.emplace();
+            AchievementCache.emplace();
             for (size_t i = 0; i < count; ++i)
             {
                 const Achievement& achievement = (*achievements)[i];
                 Log(Format("Nr %d: %s - %d - %s\n", int(i), achievement.identifier.c_str(), achievement.IsCompleted() ? 1 : 0,
                     DateDescription(achievement.lastReportedDate).c_str())
                         .c_str());
-                (*s_AchievementCache)[achievement.identifier] = achievement;
+                (*AchievementCache)[achievement.identifier] = achievement;
                 if (array == nullptr)
                     continue;
                 auto* record = static_cast<GcAchievementData*>(scripting_array_element_ptr(array, sizeof(GcAchievementData), i));
@@ -206,7 +213,7 @@ void ReportProgress(const std::string& identifier, double progress, ScriptingObj
     bool cached = false;
     {
         std::lock_guard<std::mutex> lock(s_CacheMutex);
-        cached = s_AchievementCache.has_value();
+        cached = AchievementCache.has_value();
     }
     if (cached)
     {
@@ -222,11 +229,11 @@ void ReportProgress(const std::string& identifier, double progress, ScriptingObj
             }
             {
                 std::lock_guard<std::mutex> lock(s_CacheMutex);
-                if (!s_AchievementCache)
+                if (!AchievementCache)
                 {
-                    s_AchievementCache.emplace();
+                    AchievementCache.emplace();
                     for (const Achievement& achievement : *achievements)
-                        (*s_AchievementCache)[achievement.identifier] = achievement;
+                        (*AchievementCache)[achievement.identifier] = achievement;
                 }
             }
             ReportProgressWithCache(progress, identifier, userCallback);
@@ -243,7 +250,7 @@ void ResetAllAchievements()
 
 void SetShowCompletionBanner(bool show)
 {
-    s_ShowCompletionBanner = show;
+    ShowCompletionBannerFlag = show;
 }
 
 void ShowAchievementsUI()
@@ -251,7 +258,7 @@ void ShowAchievementsUI()
     if (!HasGameKitClass(kGKGameCenterViewController))
         return;
     if (s_AchievementScreen == nullptr)
-        s_AchievementScreen = std::make_unique<AchievementScreen>();
+        s_AchievementScreen = std::make_unique<AchievementWrapper>();
     s_AchievementScreen->Show();
 }
 
@@ -260,8 +267,8 @@ namespace detail
 void ResetAchievementState()
 {
     std::lock_guard<std::mutex> lock(s_CacheMutex);
-    s_AchievementCache.reset();
-    s_ShowCompletionBanner = false;
+    AchievementCache.reset();
+    ShowCompletionBannerFlag = false;
     s_DescriptionImageCounter = 0;
     s_AchievementScreen.reset();
 }

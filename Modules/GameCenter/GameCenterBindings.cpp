@@ -32,7 +32,7 @@ ScriptingStringPtr ToScriptString(const std::string& text)
 
 void GameCenterPlatform_Internal_Authenticate()
 {
-    GameCenter::Authenticate();
+    GameCenter::GameCenterAuthenticate();
 }
 bool GameCenterPlatform_Internal_Authenticated()
 {
@@ -56,11 +56,11 @@ ScriptingObjectPtr GameCenterPlatform_Internal_UserImage()
 }
 void GameCenterPlatform_Internal_LoadFriends(ScriptingObjectPtr callback)
 {
-    GameCenter::LoadFriends(callback);
+    GameCenter::LoadFriendsRequest(callback);
 }
 void GameCenterPlatform_Internal_LoadUsers(ScriptingArrayPtr userIds, ScriptingObjectPtr callback)
 {
-    GameCenter::LoadUsers(ToTexts(userIds), callback);
+    GameCenter::LoadUsersRequest(ToTexts(userIds), callback);
 }
 void GameCenterPlatform_Internal_LoadAchievementDescriptions(ScriptingObjectPtr callback)
 {

@@ -87,8 +87,23 @@ void ApplyLeaderboardDetails(const Leaderboard& leaderboard, ScriptingObjectPtr 
     InvokeObjectMethod(scriptLeaderboard, "SetTitle", title);
 }
 
+class LeaderboardWrapper : public plat::gamekit::GameCenterControllerDelegate
+{
+public:
+    // A leaderboard restricted to the players of these identifiers; a plain one without them
+    // or when they cannot be loaded.
+    static void PerformCreateLeaderboard(
+        const std::optional<std::vector<std::string>>& playerIds, const std::function<void(std::shared_ptr<Leaderboard>)>& callback);
+    void Show(const std::optional<std::string>& identifier, int32_t timeScope);
+    void GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController* controller) override;
+
+private:
+    std::shared_ptr<plat::gamekit::GameCenterViewController> m_LeaderboardController;
+};
+std::unique_ptr<LeaderboardWrapper> s_LeaderboardScreen;
+
 // The script leaderboard's handle is weak; flag 1 loads into it, flag 0 is the top score.
-void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, ScriptingGCHandle scriptLeaderboard, bool withLeaderboard,
+void LoadLeaderboardScores(const std::shared_ptr<Leaderboard>& leaderboard, ScriptingGCHandle scriptLeaderboard, bool withLeaderboard,
     ScriptingObjectPtr callback)
 {
     ScriptingGCHandle handle = HoldCallback(callback);
@@ -139,8 +154,8 @@ void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, 
     });
 }
 
-void PerformCreateLeaderboard(const std::optional<std::vector<std::string>>& playerIds,
-    const std::function<void(std::shared_ptr<Leaderboard>)>& callback)
+void LeaderboardWrapper::PerformCreateLeaderboard(
+    const std::optional<std::vector<std::string>>& playerIds, const std::function<void(std::shared_ptr<Leaderboard>)>& callback)
 {
     if (!playerIds)
     {
@@ -159,18 +174,7 @@ void PerformCreateLeaderboard(const std::optional<std::vector<std::string>>& pla
         });
 }
 
-class LeaderboardScreen : public plat::gamekit::GameCenterControllerDelegate
-{
-public:
-    void Show(const std::optional<std::string>& identifier, int32_t timeScope);
-    void GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController* controller) override;
-
-private:
-    std::shared_ptr<plat::gamekit::GameCenterViewController> m_LeaderboardController;
-};
-std::unique_ptr<LeaderboardScreen> s_LeaderboardScreen;
-
-void LeaderboardScreen::Show(const std::optional<std::string>& identifier, int32_t timeScope)
+void LeaderboardWrapper::Show(const std::optional<std::string>& identifier, int32_t timeScope)
 {
     m_LeaderboardController = std::make_shared<plat::gamekit::GameCenterViewController>();
     m_LeaderboardController->gameCenterDelegate = this;
@@ -188,9 +192,9 @@ void LeaderboardScreen::Show(const std::optional<std::string>& identifier, int32
     SetFocus(false);
 }
 
-void LeaderboardScreen::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
+void LeaderboardWrapper::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
 {
-    std::unique_ptr<LeaderboardScreen> self = std::move(s_LeaderboardScreen);
+    std::unique_ptr<LeaderboardWrapper> self = std::move(s_LeaderboardScreen);
     if (plat::ui::ViewController* root = RootViewController())
         root->DismissViewController();
     SetFocus(true);
@@ -217,7 +221,7 @@ void LoadTopScore(const std::string& leaderboard, ScriptingObjectPtr callback)
     board->timeScope = 2;
     board->rangeLocation = 1;
     board->rangeLength = 1;
-    LoadLeaderboardScoresInto(board, ScriptingGCHandle(), false, callback);
+    LoadLeaderboardScores(board, ScriptingGCHandle(), false, callback);
 }
 
 void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::string& category, int32_t from, int32_t count,
@@ -238,8 +242,8 @@ void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::stri
     ScriptingGCHandle target;
     target.Acquire(scriptLeaderboard, kGCHandleWeak);
     ScriptingGCHandle callbackHandle = HoldCallback(callback);
-    PerformCreateLeaderboard(playerIds, [load, target, category, from, count, playerScope, timeScope, callbackHandle](
-                                            std::shared_ptr<Leaderboard> board) mutable {
+    LeaderboardWrapper::PerformCreateLeaderboard(playerIds, [load, target, category, from, count, playerScope, timeScope, callbackHandle](
+                                                                std::shared_ptr<Leaderboard> board) mutable {
         board->identifier = category;
         board->timeScope = timeScope;
         board->playerScope = playerScope;
@@ -261,7 +265,7 @@ void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::stri
             target.ReleaseAndClear();
         {
             ThreadAttachScope attach;
-            LoadLeaderboardScoresInto(board, target, true, callbackHandle.Resolve());
+            LoadLeaderboardScores(board, target, true, callbackHandle.Resolve());
         }
         callbackHandle.ReleaseAndClear();
     });
@@ -289,7 +293,7 @@ void ShowLeaderboardUI(const std::optional<std::string>& identifier, int32_t tim
     if (!HasGameKitClass(kGKGameCenterViewController))
         return;
     if (s_LeaderboardScreen == nullptr)
-        s_LeaderboardScreen = std::make_unique<LeaderboardScreen>();
+        s_LeaderboardScreen = std::make_unique<LeaderboardWrapper>();
     s_LeaderboardScreen->Show(identifier, timeScope);
 }
 

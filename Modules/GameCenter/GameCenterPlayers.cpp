@@ -64,15 +64,15 @@ struct PendingScriptCallback
 };
 
 // Recursive: a callback method may make a request that queues again while it is delivered.
-struct CallbackQueue
+struct GameCenterCallbackQueue
 {
     Mutex mutex;
     std::deque<PendingScriptCallback> entries;
 };
 
-CallbackQueue& Queue()
+GameCenterCallbackQueue& Queue()
 {
-    static CallbackQueue* s_Queue = new CallbackQueue();
+    static GameCenterCallbackQueue* s_Queue = new GameCenterCallbackQueue();
     return *s_Queue;
 }
 
@@ -89,19 +89,26 @@ void Enqueue(PendingScriptCallback entry)
 }
 }
 
+namespace
+{
+// Attempted once: a framework that failed to load is not tried again. The lookup's lock is held.
+void LoadGameKitClasses(GameKitLookup& lookup)
+{
+    if (lookup.attempted)
+        return;
+    lookup.attempted = true;
+    plat::Bundle* bundle = plat::Bundle::AtPath(plat::gamekit::kGameKitFramework);
+    if (bundle != nullptr && bundle->Load())
+        for (int i = 0; i < kGameKitClassCount; ++i)
+            lookup.found[i] = bundle->ClassNamed(kGameKitClassNames[i]) != nullptr;
+}
+}
+
 bool HasGameKitClass(GameKitClass which)
 {
     GameKitLookup& lookup = Lookup();
     std::lock_guard<std::mutex> lock(lookup.mutex);
-    if (!lookup.attempted)
-    {
-        // Attempted once: a framework that failed to load is not tried again.
-        lookup.attempted = true;
-        plat::Bundle* bundle = plat::Bundle::AtPath(plat::gamekit::kGameKitFramework);
-        if (bundle != nullptr && bundle->Load())
-            for (int i = 0; i < kGameKitClassCount; ++i)
-                lookup.found[i] = bundle->ClassNamed(kGameKitClassNames[i]) != nullptr;
-    }
+    LoadGameKitClasses(lookup);
     return lookup.found[which];
 }
 
@@ -307,7 +314,20 @@ void HandleAuthenticationResult(const std::shared_ptr<plat::ui::ViewController>&
 using UserCallback = std::function<void()>;
 using IsFriendCallback = std::function<bool(const Player&)>;
 
-void LoadUserPhoto(const Player& player, int condition, int32_t index, int32_t total, const UserCallback& userCallback)
+// The users and friends requests: each ends by calling its user callback once.
+struct PlayerWrapper
+{
+    static void LoadFriends(const UserCallback& userCallback);
+    static void LoadUserIds(const std::vector<std::string>* identifiers, int condition, const UserCallback& userCallback);
+    static void ProcessUsers(const std::vector<Player>* players, int condition, const UserCallback& userCallback, const IsFriendCallback& isFriend);
+    static void ProcessNonFriendUsersUsingNewAPI(const std::vector<Player>* players, const UserCallback& userCallback,
+        const std::vector<Player>* friends);
+    static void LoadUserPhotoAsyncAndTriggerCallbackWhenNeeded(const Player& player, int condition, int32_t index, int32_t total,
+        const UserCallback& userCallback);
+};
+
+void PlayerWrapper::LoadUserPhotoAsyncAndTriggerCallbackWhenNeeded(const Player& player, int condition, int32_t index, int32_t total,
+    const UserCallback& userCallback)
 {
     player.LoadPhotoForSize(0, [condition, index, total, userCallback](const Photo* photo, const plat::ui::Error* error) {
         {
@@ -325,7 +345,7 @@ void LoadUserPhoto(const Player& player, int condition, int32_t index, int32_t t
     });
 }
 
-void ProcessUsers(const std::vector<Player>* players, int condition, const UserCallback& userCallback, const IsFriendCallback& isFriend)
+void PlayerWrapper::ProcessUsers(const std::vector<Player>* players, int condition, const UserCallback& userCallback, const IsFriendCallback& isFriend)
 {
     const int32_t count = players != nullptr ? int32_t(players->size()) : 0;
     {
@@ -345,7 +365,7 @@ void ProcessUsers(const std::vector<Player>* players, int condition, const UserC
         }
     }
     for (int32_t i = 0; i < count; ++i)
-        LoadUserPhoto((*players)[size_t(i)], condition, i, count, userCallback);
+        LoadUserPhotoAsyncAndTriggerCallbackWhenNeeded((*players)[size_t(i)], condition, i, count, userCallback);
     if (count == 0)
         userCallback();
 }
@@ -355,7 +375,8 @@ bool AlwaysFriend(const Player&)
     return true;
 }
 
-void ProcessNonFriendUsers(const std::vector<Player>* players, const UserCallback& userCallback, const std::vector<Player>* friends)
+void PlayerWrapper::ProcessNonFriendUsersUsingNewAPI(const std::vector<Player>* players, const UserCallback& userCallback,
+    const std::vector<Player>* friends)
 {
     std::set<std::string> friendIds;
     if (friends != nullptr)
@@ -364,7 +385,7 @@ void ProcessNonFriendUsers(const std::vector<Player>* players, const UserCallbac
     ProcessUsers(players, 0, userCallback, [friendIds](const Player& player) { return friendIds.count(player.playerID) != 0; });
 }
 
-void LoadUserIds(const std::vector<std::string>* identifiers, int condition, const UserCallback& userCallback)
+void PlayerWrapper::LoadUserIds(const std::vector<std::string>* identifiers, int condition, const UserCallback& userCallback)
 {
     if (identifiers == nullptr || identifiers->empty())
     {
@@ -380,7 +401,7 @@ void LoadUserIds(const std::vector<std::string>* identifiers, int condition, con
         {
             std::vector<Player> found = *players;
             LocalPlayer::Local().LoadFriendPlayers([found, userCallback](const std::vector<Player>* friends, const plat::ui::Error*) {
-                ProcessNonFriendUsers(&found, userCallback, friends);
+                ProcessNonFriendUsersUsingNewAPI(&found, userCallback, friends);
             });
         }
         else
@@ -388,7 +409,7 @@ void LoadUserIds(const std::vector<std::string>* identifiers, int condition, con
     });
 }
 
-void LoadFriendsOfLocalPlayer(const UserCallback& userCallback)
+void PlayerWrapper::LoadFriends(const UserCallback& userCallback)
 {
     if (RespondsTo("GKLocalPlayer", "loadFriendPlayersWithCompletionHandler:"))
         LocalPlayer::Local().LoadFriendPlayers([userCallback](const std::vector<Player>* players, const plat::ui::Error*) {
@@ -422,7 +443,7 @@ void SetPlayerFocusFunction(void (*setPlayerFocus)(bool))
     s_SetPlayerFocus = setPlayerFocus;
 }
 
-void Authenticate()
+void GameCenterAuthenticate()
 {
     if (!EnsureState())
     {
@@ -468,23 +489,23 @@ ScriptingObjectPtr GetLocalUserImage()
     return placeholder;
 }
 
-void LoadFriends(ScriptingObjectPtr callback)
+void LoadFriendsRequest(ScriptingObjectPtr callback)
 {
     if (!EnsureState())
         return;
-    LoadFriendsOfLocalPlayer(QueueOnce("TriggerFriendsCallbackWrapper", HoldCallback(callback), 1));
+    PlayerWrapper::LoadFriends(QueueOnce("TriggerFriendsCallbackWrapper", HoldCallback(callback), 1));
 }
 
-void LoadUsers(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback)
+void LoadUsersRequest(const std::vector<std::string>& identifiers, ScriptingObjectPtr callback)
 {
     if (!HasGameKitClass(kGKPlayer))
         return;
-    LoadUserIds(&identifiers, 0, QueueOnce("TriggerUsersCallbackWrapper", HoldCallback(callback), std::nullopt));
+    PlayerWrapper::LoadUserIds(&identifiers, 0, QueueOnce("TriggerUsersCallbackWrapper", HoldCallback(callback), std::nullopt));
 }
 
 void DeliverNextGameCenterCallback()
 {
-    CallbackQueue& queue = Queue();
+    GameCenterCallbackQueue& queue = Queue();
     Mutex::AutoLock lock(queue.mutex);
     if (queue.entries.empty())
         return;

@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/GameCenterModule.h"
@@ -22,6 +23,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,38 @@ TEST_F(GameCenterTests, SignInThroughTheKitsViewDeliversTheResultAfterThePhotoTh
     EXPECT_EQ(1, LocalPlayerFake::AuthenticationsStarted());
 }
 
+// A sign-in without a callback, answered at once or through the queue: the answer still fills
+// in the local player and is dropped.
+struct SignInWithoutCallbackCase
+{
+    bool kit;
+    bool signedIn;
+    int queued;
+};
+
+class GameCenterSignInWithoutCallbackTests : public GameCenterTests, public ::testing::WithParamInterface<SignInWithoutCallbackCase>
+{
+};
+
+TEST_P(GameCenterSignInWithoutCallbackTests, TheAnswerIsDropped)
+{
+    const SignInWithoutCallbackCase c = GetParam();
+    SetGameKit(c.kit);
+    if (c.signedIn)
+        LocalPlayerFake::SetAuthenticated(true, "G:local");
+    GC::SocialApi::get_LocalPlayer()->Authenticate(nullptr);
+    LocalPlayerFake::SetAuthenticated(true, "G:local");
+    LocalPlayerFake::FinishSignIn(true);
+    EXPECT_EQ(c.queued, Settle());
+    EXPECT_EQ(c.kit ? "G:local" : "", Utf8(GC::GameCenterPlatform::s_LocalPlayer->get_playerId()));
+    EXPECT_EQ(c.kit, GC::GameCenterPlatform::s_LocalPlayer->get_signedIn());
+    EXPECT_EQ(nullptr, GC::GameCenterPlatform::s_SignInCallback);
+    EXPECT_TRUE(Results().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GameCenterSignInWithoutCallbackTests,
+    ::testing::Values(SignInWithoutCallbackCase {false, false, 0}, SignInWithoutCallbackCase {true, true, 0}, SignInWithoutCallbackCase {true, false, 1}));
+
 TEST_F(GameCenterTests, AFailedSignInQueuesTheErrorsDescription)
 {
     SignInWithError();
@@ -481,7 +515,9 @@ TEST_F(GameCenterTests, ProgressReportsGoThroughTheCache)
         {"second", 70.0, true, "P0", 3}, // the report fails, the cache keeps 70
         {"second", 70.0, false, "P0", 3},
         {"first", 100.0, false, "P1", 4},
-        {"first", 101.0, false, "P0", 4}, // complete already
+        {"first", 101.0, false, "P0", 4},                                    // complete already
+        {"third", std::numeric_limits<double>::quiet_NaN(), false, "P0", 4}, // not a progress: neither sent nor cached
+        {"third", 30.0, false, "P1", 5},
     };
     for (const Step& step : steps)
     {
@@ -843,6 +879,102 @@ TEST_F(GameCenterTests, BufferedResultsKeepTheirArraysAndRefuseIndexesOutside)
     orphan->SetTitle(Text("t"));
     orphan->SetLocalScore((*records)[0]);
     EXPECT_EQ(nullptr, orphan->m_GenericLeaderboard);
+}
+
+void RaiseFromCallback(bool)
+{
+    Results().push_back("raised");
+    plat::do2rur::RaiseInvalidCast();
+}
+
+// A fault in a script method the engine calls is caught there: later deliveries go on and the
+// buffers keep what they held.
+TEST_F(GameCenterTests, FaultsInCalledScriptMethodsAreCaughtAndDeliveryGoesOn)
+{
+    SignIn();
+    GC::SocialApi::ReportScore(1, Text("board"), GC::BoolCallback::Bind<&RaiseFromCallback>());
+    GC::SocialApi::ReportScore(2, Text("board"), Callback<'S'>());
+    EXPECT_EQ(2, Settle());
+    EXPECT_EQ(std::vector<std::string>({"raised", "S1"}), Results());
+    EXPECT_EQ(0u, GameCenter::PendingCallbackCount());
+
+    GC::GameCenterPlatform::ClearAchievementDescriptions(1);
+    plat::do2rur::Array<GC::AchievementInfo*>* buffer = GC::GameCenterPlatform::s_DescriptionBuffer;
+    for (int32_t index : {1, -1, 0})
+    {
+        GameCenter::detail::GcAchievementDescriptionData record {
+            Text(index == 0 ? "kept" : "outside"), Text("T"), nullptr, Text("got"), Text("get"), 0, 5};
+        ScriptCallArguments arguments;
+        arguments.AddStruct(&record);
+        arguments.AddInt(index);
+        EXPECT_NO_THROW(GameCenter::detail::InvokeGameCenterPlatformMethod("SetAchievementDescription", arguments)) << index;
+    }
+    ASSERT_EQ(buffer, GC::GameCenterPlatform::s_DescriptionBuffer);
+    ASSERT_EQ(1, buffer->Length());
+    ASSERT_NE(nullptr, (*buffer)[0]);
+    EXPECT_EQ("kept", Utf8((*buffer)[0]->get_achievementId()));
+}
+
+void IgnoreDescriptions(plat::do2rur::Array<GC::AchievementInfo*>*) {}
+void IgnoreAchievements(plat::do2rur::Array<GC::AchievementProgress*>*) {}
+void IgnoreScores(plat::do2rur::Array<GC::ScoreEntry*>*) {}
+
+// Each refusal and each ignored result logs its own messages, once per call.
+TEST_F(GameCenterTests, RefusalsAndIgnoredResultsLogTheirMessagesOnce)
+{
+    ScopedLogCapture capture;
+    GC::GenericLeaderboard* board = NewBoard("board");
+    GC::GameCenterPlatform::ClearFriends(5);
+    GC::GameCenterPlatform::ClearUsers(2);
+    GC::GameCenterPlatform::ClearAchievementDescriptions(0);
+    const GC::GcUserProfileData user {Text("One"), Text("G:1"), 1, nullptr};
+    struct Case
+    {
+        const char* name;
+        void (*call)(GC::GenericLeaderboard* board, const GC::GcUserProfileData& user);
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"ReportScore", [](auto*, auto&) { GC::SocialApi::ReportScore(1, Text("board"), nullptr); }, 1},
+        {"ReportProgress", [](auto*, auto&) { GC::SocialApi::ReportProgress(Text("a"), 1.0, nullptr); }, 1},
+        {"LoadAchievements", [](auto*, auto&) { GC::SocialApi::LoadAchievements(nullptr); }, 1},
+        {"LoadAchievementDescriptions", [](auto*, auto&) { GC::SocialApi::LoadAchievementDescriptions(nullptr); }, 1},
+        {"ShowAchievementsUI", [](auto*, auto&) { GC::SocialApi::ShowAchievementsUI(); }, 1},
+        {"ShowLeaderboardUI", [](auto*, auto&) { GC::SocialApi::ShowLeaderboardUI(); }, 1},
+        {"LoadFriends", [](auto*, auto&) { Platform()->LoadFriends(GC::GameCenterPlatform::GetLocalPlayer(), nullptr); }, 1},
+        {"LoadUsers", [](auto*, auto&) { Platform()->LoadUsers(nullptr, nullptr); }, 1},
+        {"LoadScores by id", [](auto*, auto&) { Platform()->LoadScores(Text("board"), nullptr); }, 1},
+        {"LoadScores of a board", [](auto* b, auto&) { b->LoadScores(nullptr); }, 1},
+        {"IsBoardLoading", [](auto* b, auto&) { EXPECT_FALSE(Platform()->IsBoardLoading(b)); }, 1},
+        {"NewLeaderboard", [](auto*, auto&) { GC::SocialApi::NewLeaderboard(); }, 0},
+        {"SetFriendImage outside", [](auto*, auto&) { GC::GameCenterPlatform::SetFriendImage(nullptr, 5); }, 2},
+        {"SetUserImage outside", [](auto*, auto&) { GC::GameCenterPlatform::SetUserImage(nullptr, -1); }, 2},
+        {"SetUser outside", [](auto*, auto& u) { GC::GameCenterPlatform::SetUser(u, 2); }, 1},
+        {"SetFriends inside", [](auto*, auto& u) { GC::GameCenterPlatform::SetFriends(u, 4); }, 0},
+        {"SetAchievementDescriptionImage outside", [](auto*, auto&) { GC::GameCenterPlatform::SetAchievementDescriptionImage(nullptr, 0); }, 1},
+        {"no descriptions", [](auto*, auto&) { GC::GameCenterPlatform::TriggerAchievementDescriptionCallback(GC::DescriptionsCallback::Bind<&IgnoreDescriptions>()); }, 1},
+        {"no achievements", [](auto*, auto&) {
+             GC::GameCenterPlatform::AchievementCallbackWrapper(GC::AchievementsCallback::Bind<&IgnoreAchievements>(), plat::do2rur::NewArray<GC::GcAchievementData>(0));
+         },
+            1},
+        {"no scores", [](auto*, auto&) {
+             GC::GameCenterPlatform::ScoreLoaderCallbackWrapper(GC::ScoresCallback::Bind<&IgnoreScores>(), plat::do2rur::NewArray<GC::GcScoreData>(0));
+         },
+            0},
+    };
+    for (const Case& c : cases)
+    {
+        capture.Clear();
+        c.call(board, user);
+        EXPECT_EQ(c.messages, capture.Count()) << c.name;
+    }
+    capture.Clear();
+    GC::GameCenterPlatform::SetFriendImage(nullptr, 5);
+    const std::vector<std::string> pair = capture.Messages();
+    ASSERT_EQ(2u, pair.size());
+    EXPECT_NE(pair[0], pair[1]);
+    EXPECT_EQ(nullptr, Root().PresentedViewController());
+    EXPECT_EQ(0, GC::GameCenterPlatform::s_BoardWrapperCount);
 }
 
 TEST_F(GameCenterTests, TheKitsScreensTakeFocusAndGiveItBackWhenClosed)

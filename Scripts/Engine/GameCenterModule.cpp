@@ -363,7 +363,9 @@ void GameCenterPlatform::ResetStaticState()
 
 void SignInAdapter::Answer(bool success, System::String*)
 {
-    m_Callback->Invoke(success);
+    // A sign-in without a callback drops its answer, as every other request does.
+    if (m_Callback != nullptr)
+        m_Callback->Invoke(success);
 }
 
 void GameCenterPlatform::Authenticate(ILocalPlayerProfile* player, BoolCallback* callback)
