@@ -26,7 +26,7 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Content/GUIWorkbench.h"
 #include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"

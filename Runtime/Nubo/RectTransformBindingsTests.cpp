@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/Transform.h"

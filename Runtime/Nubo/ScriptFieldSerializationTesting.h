@@ -19,7 +19,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Gradient.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/ZizavEvent.h"

@@ -23,13 +23,12 @@
 #include "Scripts/Engine/GUIExitSignal.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 namespace ZizavEngine

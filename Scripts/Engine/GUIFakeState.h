@@ -12,7 +12,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 
 namespace guifake

@@ -11,9 +11,8 @@
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Engine/Transform.h"
 
 namespace ZizavEngine
 {

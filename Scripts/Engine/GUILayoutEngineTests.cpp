@@ -9,9 +9,9 @@
 #include "Scripts/Engine/GUIFakeState.h"
 #include "Scripts/Engine/GUILayoutEngine.h"
 #include "Scripts/Engine/GUILayoutUtility.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,8 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/GUI.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/SystemInfo.h"
-#include "Scripts/Engine/Transform.h"
 
 namespace ZizavEngine
 {

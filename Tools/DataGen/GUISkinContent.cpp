@@ -12,7 +12,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/SpriteArt.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/GUIWorkbench.h"
 #include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 
 #include <iterator>
 

@@ -25,6 +25,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"

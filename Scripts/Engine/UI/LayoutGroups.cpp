@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UIGenerics.h"
