@@ -38,12 +38,18 @@ namespace
 // Up to UV1, normal and tangent were always present before the channel flags existed.
 constexpr int kOldLayoutChannels = kCanvasChannelUV1 | kCanvasChannelNormal | kCanvasChannelTangent;
 
+// The object and every object below it hear the message.
+void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
+{
+    transform.GetGameObject().SendMessage(message);
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        SendToHierarchy(transform.GetChild(i), message);
+}
+
 // The canvas's own object and every object below it hear that the canvas above them changed.
 void SendHierarchyChanged(Transform& transform)
 {
-    transform.GetGameObject().SendMessage(kOnCanvasHierarchyChanged);
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-        SendHierarchyChanged(transform.GetChild(i));
+    SendToHierarchy(transform, kOnCanvasHierarchyChanged);
 }
 
 bool LiveMaterial(int32_t instanceID)
@@ -165,6 +171,14 @@ void Canvas::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     m_SortingBucketNormalizedSize = std::clamp(m_SortingBucketNormalizedSize, 0.0f, 1.0f);
+    m_Flags |= kListDirty | kBatchesDirty;
+}
+
+void Canvas::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    m_Flags |= kListDirty | kBatchesDirty;
 }
 
 void Canvas::PreDestroyCleanup()
@@ -367,11 +381,21 @@ void Canvas::SetScaleFactor(float value)
         return;
     root->m_ScaleFactor = value;
     root->UpdateCanvasRectTransform(true);
+    // Elements sized by the scale factor (text, pixel-perfect images) lay themselves out again.
+    if (root->GetGameObjectPtr() != nullptr)
+        SendToHierarchy(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
 }
 
 void Canvas::SetReferencePixelsPerUnit(float value)
 {
-    GetRootCanvas()->m_ReferencePixelsPerUnit = std::max(value, 0.0001f);
+    Canvas* root = GetRootCanvas();
+    // Written so that NaN, too, becomes the least value.
+    value = value > 0.0001f ? value : 0.0001f;
+    if (value == root->m_ReferencePixelsPerUnit)
+        return;
+    root->m_ReferencePixelsPerUnit = value;
+    if (root->GetGameObjectPtr() != nullptr)
+        SendToHierarchy(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
 }
 
 void Canvas::UpdateParentCanvas()

@@ -40,6 +40,8 @@ public:
     ~Canvas() override;
 
     void OnLoaded(int mode) override;
+    // The scale factor raised to at least 0.001; the canvas rebuilds.
+    void CheckConsistency() override;
     void PreDestroyCleanup() override;
     void AddToManager() override;
     void RemoveFromManager() override;

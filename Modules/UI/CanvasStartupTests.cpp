@@ -22,6 +22,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -38,6 +39,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include <vector>
 
@@ -106,6 +108,24 @@ bool Near(uint32_t want, uint32_t pixel)
 }
 
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu;
+
+// Stands in for a UI element that lays itself out again when its rect's dimensions change.
+class DimensionsProbe : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(DimensionsProbe, Zizav::Component)
+public:
+    DimensionsProbe(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
+
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(TypeOf<DimensionsProbe>(), kOnRectTransformDimensionsChange, &OnDimensions, nullptr);
+    }
+    static void OnDimensions(Object* receiver, int, MessageData&) { ++static_cast<DimensionsProbe*>(receiver)->heard; }
+
+    int heard = 0;
+};
+RuntimeTypeInfo DimensionsProbe::s_RuntimeTypeInfo;
 }
 
 class CanvasStartup : public testing::Test
@@ -114,6 +134,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        ObjectClassOptions probe;
+        probe.initializeClass = &DimensionsProbe::InitializeClass;
+        RegisterObjectClass<DimensionsProbe>(5701, "DimensionsProbe", probe);
         SetPresentReadbackGLES(true);
         s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
         s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(3);
@@ -439,6 +462,47 @@ TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
         inner.SetOverrideSorting(false);
         EXPECT_FALSE(manager.Contains(&inner));
         EXPECT_EQ(&top, inner.GetSortingRoot());
+    }));
+}
+
+TEST_F(CanvasStartup, ScaleAndReferencePixelsChangesReachEveryObjectOfTheRootCanvas)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        // A world canvas: its rect is not driven, so only the setters send the message.
+        GameObject& root = Root(MakeCanvas("ScaledRoot", UI::kRenderModeWorldSpace));
+        GameObject& child = CreateGameObjectWithComponents("ScaledChild", "RectTransform", nullptr);
+        child.GetTransform().SetParent(&root.GetTransform(), 0);
+        GameObject& nested = MakeCanvas("ScaledNested", UI::kRenderModeWorldSpace, &child.GetTransform());
+        UI::Canvas& top = *root.QueryComponent<UI::Canvas>();
+        UI::Canvas& inner = *nested.QueryComponent<UI::Canvas>();
+        ASSERT_EQ(&top, inner.GetParentCanvas());
+        DimensionsProbe* probes[] = {static_cast<DimensionsProbe*>(AddComponent(root, TypeOf<DimensionsProbe>())),
+            static_cast<DimensionsProbe*>(AddComponent(child, TypeOf<DimensionsProbe>())),
+            static_cast<DimensionsProbe*>(AddComponent(nested, TypeOf<DimensionsProbe>()))};
+        struct Case
+        {
+            const char* what;
+            void (*set)(UI::Canvas&);
+            int heard;
+        };
+        const Case cases[] = {
+            {"scale factor through the nested canvas", [](UI::Canvas& c) { c.SetScaleFactor(2); }, 1},
+            {"the same scale factor", [](UI::Canvas& c) { c.SetScaleFactor(2); }, 0},
+            {"NaN scale factor", [](UI::Canvas& c) { c.SetScaleFactor(std::numeric_limits<float>::quiet_NaN()); }, 0},
+            {"reference pixels per unit", [](UI::Canvas& c) { c.SetReferencePixelsPerUnit(50); }, 1},
+            {"the same reference pixels per unit", [](UI::Canvas& c) { c.SetReferencePixelsPerUnit(50); }, 0},
+            {"NaN reference pixels per unit", [](UI::Canvas& c) { c.SetReferencePixelsPerUnit(std::numeric_limits<float>::quiet_NaN()); }, 1},
+        };
+        for (const Case& c : cases)
+        {
+            for (DimensionsProbe* probe : probes)
+                probe->heard = 0;
+            c.set(inner);
+            for (DimensionsProbe* probe : probes)
+                EXPECT_EQ(c.heard, probe->heard) << c.what << " at " << probe->GetGameObject().GetName();
+        }
+        EXPECT_FLOAT_EQ(2, top.GetScaleFactor());
+        EXPECT_FLOAT_EQ(0.0001f, top.GetReferencePixelsPerUnit());
     }));
 }
 
