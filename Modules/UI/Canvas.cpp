@@ -512,6 +512,21 @@ Matrix4x4f Canvas::GetOverlayProjection()
     return ortho * GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
 }
 
+MinMaxAABB Canvas::GetBounds() const
+{
+    MinMaxAABB bounds = m_Batches.bounds;
+    for (const Canvas* nested : m_NestedCanvases)
+    {
+        const MinMaxAABB b = nested->GetBounds();
+        // An empty box (min above max) adds nothing.
+        if (b.m_Min.x > b.m_Max.x || b.m_Min.y > b.m_Max.y || b.m_Min.z > b.m_Max.z)
+            continue;
+        bounds.m_Min = Vector3f(std::min(bounds.m_Min.x, b.m_Min.x), std::min(bounds.m_Min.y, b.m_Min.y), std::min(bounds.m_Min.z, b.m_Min.z));
+        bounds.m_Max = Vector3f(std::max(bounds.m_Max.x, b.m_Max.x), std::max(bounds.m_Max.y, b.m_Max.y), std::max(bounds.m_Max.z, b.m_Max.z));
+    }
+    return bounds;
+}
+
 float Canvas::GetCanvasAlpha()
 {
     Transform* stop = m_ParentCanvas != nullptr ? &m_ParentCanvas->GetGameObject().GetTransform() : nullptr;
@@ -875,6 +890,14 @@ void Canvas::WaitForBatches()
 int Canvas::RenderOverlay(GfxDevice& device)
 {
     int draws = 0;
+    // A canvas without batches (faded out) still draws its nested canvases: one that ignores
+    // the groups above it may show.
+    if (m_Batches.batches.empty())
+    {
+        for (Canvas* nested : m_Markers)
+            draws += nested->RenderOverlay(device);
+        return draws;
+    }
     size_t marker = 0;
     for (const CanvasBatch& batch : m_Batches.batches)
     {
@@ -939,6 +962,11 @@ bool Canvas::AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix
         m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
     if (renderer == nullptr)
         return false;
+    // Among the scene's renderers by the sorting root's layer and order, as a renderer's own
+    // key ranks them; no sorting group.
+    Canvas* sortingRoot = GetSortingRoot();
+    const uint32_t key = uint32_t(sortingRoot->GetSortingLayerValue()) * 65536u + uint32_t(int32_t(sortingRoot->GetSortingOrder())) - 0x7FFF8000u;
+    renderer->SetSorting(key, uint32_t(-4096));
     for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
     {
         const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
@@ -964,8 +992,9 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
             nested->EmitForCamera(camera, sortTieBreak);
         return;
     }
-    // Nothing to bound, nothing to draw.
-    const MinMaxAABB& b = m_Batches.bounds;
+    // Nothing to bound, nothing to draw. Every batch of a sorting tree has the tree's bounds, so
+    // the camera's distance sort keeps them in their order.
+    const MinMaxAABB b = GetSortingRoot()->GetBounds();
     const bool emptyBounds = !(b.m_Min.x <= b.m_Max.x && b.m_Min.y <= b.m_Max.y && b.m_Min.z <= b.m_Max.z);
     const AABB bounds = emptyBounds ? AABB::zero : AABB((b.m_Min + b.m_Max) * 0.5f, (b.m_Max - b.m_Min) * 0.5f);
     size_t marker = 0;

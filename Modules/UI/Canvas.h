@@ -142,7 +142,8 @@ public:
     // One intermediate renderer for a batch, with a draw per sub-batch; false when the renderer
     // pool is exhausted.
     bool AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix, const AABB& bounds, int layer, Camera* camera, uint16_t sortTieBreak);
-    MinMaxAABB GetBounds() const { return m_Batches.bounds; }
+    // The batches' bounds united with those of the nested canvases, all the way down.
+    MinMaxAABB GetBounds() const;
     float GetCanvasAlpha();
 
 private:

@@ -285,6 +285,22 @@ TEST_F(CanvasStartup, ACanvasGroupsAlphaReachesItsChildren)
         << frameprobe::PixelHex(OverlayPixel(half, 0, -100)) << " for " << frameprobe::PixelHex(expected);
 }
 
+TEST_F(CanvasStartup, ANestedCanvasIgnoringTheGroupsAboveShowsUnderAFadedOutParent)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("FadedOut", UI::kRenderModeScreenSpaceOverlay));
+        static_cast<UI::CanvasGroup*>(AddComponent(root, TypeOf<UI::CanvasGroup>()))->SetAlpha(0);
+        MakeImage(root.GetTransform(), m_Square, m_Material, -100, -150, ColorRGBAf(1, 0, 0, 1));
+        GameObject& nested = MakeCanvas("OwnGroup", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        UI::CanvasGroup& own = *static_cast<UI::CanvasGroup*>(AddComponent(nested, TypeOf<UI::CanvasGroup>()));
+        own.SetIgnoreParentGroups(true);
+        MakeImage(nested.GetTransform(), m_Square, m_Material, 100, -150, ColorRGBAf(0, 1, 0, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_FALSE(Near(kRed, OverlayPixel(frame, -100, -150))) << frameprobe::PixelHex(OverlayPixel(frame, -100, -150));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 100, -150)) << frameprobe::PixelHex(OverlayPixel(frame, 100, -150));
+}
+
 TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
 {
     GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
@@ -317,6 +333,56 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
     const uint32_t nestedPixel = frameprobe::PixelAt(frame, *camera, nested->GetGameObject().GetTransform().GetPosition());
     EXPECT_PRED2(Near, kRed, nestedPixel) << frameprobe::PixelHex(nestedPixel);
+}
+
+TEST_F(CanvasStartup, BatchRenderersSortByTheirSortingRootsOrderAndShareItsBounds)
+{
+    UI::Canvas *world = nullptr, *overriding = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("SortedWorld", UI::kRenderModeWorldSpace));
+        world = root.QueryComponent<UI::Canvas>();
+        world->SetSortingOrder(7);
+        MakeImage(root.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+        // Drawn in its parent's place, with another material: a batch of its own, far off.
+        GameObject& nested = MakeCanvas("SortedNested", UI::kRenderModeWorldSpace, &root.GetTransform());
+        Material* other = Material::CreateMaterial(UIShader(), 0);
+        MakeImage(nested.GetTransform(), m_Square, other, 300, 0, ColorRGBAf(1, 0, 0, 1));
+        GameObject& own = MakeCanvas("SortedOwn", UI::kRenderModeWorldSpace, &root.GetTransform());
+        overriding = own.QueryComponent<UI::Canvas>();
+        overriding->SetOverrideSorting(true);
+        overriding->SetSortingOrder(-3);
+        MakeImage(own.GetTransform(), m_Square, m_Material, -300, 0, ColorRGBAf(0, 0, 1, 1));
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& eye = Root(CreateGameObjectWithComponents("SortEye", "Transform", "Camera", nullptr));
+        Camera* camera = eye.QueryComponent<Camera>();
+        camera->SetEnabled(false);
+        IntermediateRendererList& list = GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera->GetInstanceID());
+        world->EmitForCamera(camera, 0);
+        const size_t fromWorld = list.size();
+        overriding->EmitForCamera(camera, 1);
+        ASSERT_EQ(2u, fromWorld);
+        ASSERT_EQ(3u, list.size());
+        struct Want
+        {
+            size_t entry;
+            int order;
+        };
+        for (const Want& want : {Want {0, 7}, Want {1, 7}, Want {2, -3}})
+        {
+            const IntermediateRenderer& renderer = *list.GetEntries()[want.entry].renderer;
+            EXPECT_EQ(uint32_t(want.order) + 0x8000u + 0x80000000u, uint32_t(renderer.GetSorting())) << want.entry;
+            EXPECT_EQ(0xFFFFF000u, uint32_t(renderer.GetSorting() >> 32)) << want.entry;
+        }
+        // The nested canvas's batch has its root's bounds: both images, one centre.
+        const AABB& a = list.GetEntries()[0].renderer->GetLocalAABB();
+        const AABB& b = list.GetEntries()[1].renderer->GetLocalAABB();
+        EXPECT_EQ(a.m_Center, b.m_Center);
+        EXPECT_EQ(a.m_Extent, b.m_Extent);
+        EXPECT_GT(a.m_Extent.x, 150.0f);
+        list.ClearFrom(0);
+    }));
 }
 
 // Depths run over the whole canvas tree in drawing order: a nested canvas's elements are
