@@ -73,7 +73,8 @@ public:
     int GetSortingOrder() const { return m_SortingOrder; }
     // Only on a root or an overriding canvas.
     void SetSortingOrder(int order);
-    int GetSortingLayerID() const { return m_SortingLayerID; }
+    // Read at the sorting root.
+    int GetSortingLayerID() { return GetSortingRoot()->m_SortingLayerID; }
     // Ignored on overlay canvases and on nested canvases without override sorting; an ID the
     // tag manager does not know becomes 0.
     void SetSortingLayerID(int id);

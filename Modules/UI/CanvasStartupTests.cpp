@@ -19,6 +19,9 @@
 #include "Scripts/Engine/UIModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -39,7 +42,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include <vector>
 
@@ -622,6 +627,83 @@ void CountWillRender()
 {
     ++s_WillRenderCalls;
 }
+}
+
+namespace
+{
+// The class name of the script exception the call raised, "" for none.
+std::string ScriptRaised(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        return do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+    }
+    return "";
+}
+}
+
+TEST_F(CanvasStartup, ScriptsReadTheSortingRootsOrderAndTheRootsModeAndCamera)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    ASSERT_NE(nullptr, eye);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("ScriptRoot", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas& top = *root.QueryComponent<UI::Canvas>();
+        top.SetSortingOrder(4);
+        GameObject& nestedObject = MakeCanvas("ScriptNested", UI::kRenderModeWorldSpace, &root.GetTransform());
+        UI::Canvas& nested = *nestedObject.QueryComponent<UI::Canvas>();
+        auto* script = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(&nested));
+        ASSERT_NE(nullptr, script);
+        // Without its camera the root counts as an overlay, for the nested canvas too.
+        EXPECT_EQ(ZizavEngine::RenderMode::ScreenSpaceOverlay, script->get_renderMode());
+        EXPECT_EQ(nullptr, script->get_worldCamera());
+        top.SetCamera(camera);
+        EXPECT_EQ(ZizavEngine::RenderMode::ScreenSpaceCamera, script->get_renderMode());
+        EXPECT_EQ(Scripting::ScriptingWrapperFor(camera), script->get_worldCamera());
+        // The order is the sorting root's until the nested canvas sorts on its own.
+        EXPECT_EQ(4, script->get_sortingOrder());
+        nested.SetOverrideSorting(true);
+        nested.SetSortingOrder(-2);
+        EXPECT_EQ(-2, script->get_sortingOrder());
+        EXPECT_EQ(4, top.GetSortingOrder());
+        top.SetCamera(nullptr);
+    }));
+}
+
+TEST_F(CanvasStartup, VertexStreamsRefuseAMissingListByItsName)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    ASSERT_TRUE(Harness().Step([&] {
+        using System::Collections::Generic::List;
+        auto* vertices = plat::do2rur::New<List<ZizavEngine::UIVertex>>();
+        vertices->Add(ZizavEngine::UIVertex {});
+        auto* positions = plat::do2rur::New<List<ZizavEngine::Vector3>>();
+        auto* normals = plat::do2rur::New<List<ZizavEngine::Vector3>>();
+        auto* colors = plat::do2rur::New<List<ZizavEngine::Color32>>();
+        List<ZizavEngine::Vector2>* uvs[4] = {};
+        for (auto*& uv : uvs)
+            uv = plat::do2rur::New<List<ZizavEngine::Vector2>>();
+        auto* tangents = plat::do2rur::New<List<ZizavEngine::Vector4>>();
+        auto* indices = plat::do2rur::New<List<std::int32_t>>();
+        using R = ZizavEngine::CanvasRenderer;
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::SplitUIVertexStreams(nullptr, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], nullptr, uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, nullptr); }));
+        EXPECT_EQ("", ScriptRaised([&] { R::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::CreateUIVertexStream(vertices, positions, nullptr, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::CreateUIVertexStream(nullptr, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        // An index past a stream's end is refused by the list.
+        (*indices)[0] = 5;
+        EXPECT_EQ("IndexOutOfRangeException", ScriptRaised([&] { R::CreateUIVertexStream(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+    }));
 }
 
 TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
