@@ -465,11 +465,16 @@ void Canvas::UpdateCanvasRectTransform(bool recursive)
         rect->SetSizeDelta(size);
     if (camera != nullptr)
     {
-        const float unitsPerPixel = camera->GetOrthographic() ? camera->GetOrthographicSize() * 2 / screen.y
-                                                              : 2 * m_PlaneDistance * std::tan(camera->GetFov() * 0.5f * float(M_PI) / 180.0f) / screen.y;
-        const float s = unitsPerPixel * m_ScaleFactor;
-        if (!(rect->GetLocalScale() == Vector3f(s, s, s)))
-            rect->SetLocalScale(Vector3f(s, s, s));
+        // A camera view without height has no units per pixel: the scale stays as it was rather
+        // than become infinite for everything below the canvas.
+        if (screen.y > 0)
+        {
+            const float unitsPerPixel = camera->GetOrthographic() ? camera->GetOrthographicSize() * 2 / screen.y
+                                                                  : 2 * m_PlaneDistance * std::tan(camera->GetFov() * 0.5f * float(M_PI) / 180.0f) / screen.y;
+            const float s = unitsPerPixel * m_ScaleFactor;
+            if (!(rect->GetLocalScale() == Vector3f(s, s, s)))
+                rect->SetLocalScale(Vector3f(s, s, s));
+        }
         if (recursive)
             PlaceInFrontOfCamera();
         return;

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -387,6 +388,31 @@ TEST_F(CanvasStartup, BatchRenderersSortByTheirSortingRootsOrderAndShareItsBound
         EXPECT_EQ(a.m_Extent, b.m_Extent);
         EXPECT_GT(a.m_Extent.x, 150.0f);
         list.ClearFrom(0);
+    }));
+}
+
+TEST_F(CanvasStartup, ACameraCanvasKeepsAFiniteScaleWhileItsCameraViewHasNoHeight)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& eye = Root(CreateGameObjectWithComponents("FlatEye", "Transform", "Camera", nullptr));
+        Camera* camera = eye.QueryComponent<Camera>();
+        camera->SetEnabled(false);
+        GameObject& screen = Root(MakeCanvas("FlatCanvas", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
+        canvas->SetCamera(camera);
+        canvas->SetPlaneDistance(5);
+        for (const bool orthographic : {false, true})
+        {
+            camera->SetOrthographic(orthographic);
+            camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+            canvas->UpdateCanvasRectTransform(true);
+            const Vector3f seen = screen.GetTransform().GetLocalScale();
+            ASSERT_TRUE(std::isfinite(seen.x) && seen.x > 0) << orthographic;
+            camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 0));
+            canvas->UpdateCanvasRectTransform(true);
+            const Vector3f flat = screen.GetTransform().GetLocalScale();
+            EXPECT_EQ(seen, flat) << orthographic;
+        }
     }));
 }
 
