@@ -985,7 +985,7 @@ bool Canvas::AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix
     return true;
 }
 
-void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
+void Canvas::EmitForCamera(Camera* camera, uint16_t& counter)
 {
     const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
     const int layer = int(GetGameObject().GetLayer());
@@ -994,7 +994,7 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
     if (m_Batches.batches.empty())
     {
         for (Canvas* nested : m_Markers)
-            nested->EmitForCamera(camera, sortTieBreak);
+            nested->EmitForCamera(camera, counter);
         return;
     }
     // Nothing to bound, nothing to draw. Every batch of a sorting tree has the tree's bounds, so
@@ -1008,13 +1008,16 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
         if (batch.nestedCanvasMarker)
         {
             if (marker < m_Markers.size())
-                m_Markers[marker]->EmitForCamera(camera, sortTieBreak);
+                m_Markers[marker]->EmitForCamera(camera, counter);
             ++marker;
             continue;
         }
+        // Each batch takes the next number: the camera keeps a tree's batches in drawing order
+        // where nothing else tells them apart (they share their bounds and sorting key).
+        ++counter;
         if (batch.subBatchCount == 0 || emptyBounds || m_BufferPair == nullptr || m_Declaration == nullptr)
             continue;
-        if (!AddBatchRenderer(batch, matrix, bounds, layer, camera, sortTieBreak))
+        if (!AddBatchRenderer(batch, matrix, bounds, layer, camera, counter))
             return;
     }
 }

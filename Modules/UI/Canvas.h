@@ -138,8 +138,9 @@ public:
     const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
     // Draws the batches (nested canvases in their place) with the device's current matrices.
     int RenderOverlay(GfxDevice& device);
-    // Queues the batches as intermediate renderers for its camera, or for every camera.
-    void EmitForCamera(Camera* camera, uint16_t sortTieBreak);
+    // Queues the batches as intermediate renderers for its camera, or for every camera; each
+    // batch, nested canvases' included, takes the next number of the counter as its tie-break.
+    void EmitForCamera(Camera* camera, uint16_t& counter);
     // One intermediate renderer for a batch, with a draw per sub-batch; false when the renderer
     // pool is exhausted.
     bool AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix, const AABB& bounds, int layer, Camera* camera, uint16_t sortTieBreak);

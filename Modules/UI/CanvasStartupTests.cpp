@@ -341,7 +341,7 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kRed, nestedPixel) << frameprobe::PixelHex(nestedPixel);
 }
 
-TEST_F(CanvasStartup, BatchRenderersSortByTheirSortingRootsOrderAndShareItsBounds)
+TEST_F(CanvasStartup, BatchRenderersSortByTheirSortingRootAndThenInDrawingOrder)
 {
     UI::Canvas *world = nullptr, *overriding = nullptr;
     ASSERT_TRUE(Harness().Step([&] {
@@ -365,11 +365,16 @@ TEST_F(CanvasStartup, BatchRenderersSortByTheirSortingRootsOrderAndShareItsBound
         Camera* camera = eye.QueryComponent<Camera>();
         camera->SetEnabled(false);
         IntermediateRendererList& list = GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera->GetInstanceID());
-        world->EmitForCamera(camera, 0);
+        uint16_t counter = 0;
+        world->EmitForCamera(camera, counter);
         const size_t fromWorld = list.size();
-        overriding->EmitForCamera(camera, 1);
+        overriding->EmitForCamera(camera, counter);
         ASSERT_EQ(2u, fromWorld);
         ASSERT_EQ(3u, list.size());
+        // One number per batch, in drawing order, across the nested canvas and the next canvas.
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(i + 1, list.GetEntries()[i].renderer->GetSortTieBreak()) << i;
+        EXPECT_EQ(3, counter);
         struct Want
         {
             size_t entry;
