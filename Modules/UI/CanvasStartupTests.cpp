@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Transform.h"
