@@ -38,18 +38,10 @@ namespace
 // Up to UV1, normal and tangent were always present before the channel flags existed.
 constexpr int kOldLayoutChannels = kCanvasChannelUV1 | kCanvasChannelNormal | kCanvasChannelTangent;
 
-// The object and every object below it hear the message.
-void SendToHierarchy(Transform& transform, const MessageIdentifier& message)
-{
-    transform.GetGameObject().SendMessage(message);
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-        SendToHierarchy(transform.GetChild(i), message);
-}
-
 // The canvas's own object and every object below it hear that the canvas above them changed.
 void SendHierarchyChanged(Transform& transform)
 {
-    SendToHierarchy(transform, kOnCanvasHierarchyChanged);
+    SendToSubtree(transform, kOnCanvasHierarchyChanged);
 }
 
 bool LiveMaterial(int32_t instanceID)
@@ -383,7 +375,7 @@ void Canvas::SetScaleFactor(float value)
     root->UpdateCanvasRectTransform(true);
     // Elements sized by the scale factor (text, pixel-perfect images) lay themselves out again.
     if (root->GetGameObjectPtr() != nullptr)
-        SendToHierarchy(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
+        SendToSubtree(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
 }
 
 void Canvas::SetReferencePixelsPerUnit(float value)
@@ -395,7 +387,7 @@ void Canvas::SetReferencePixelsPerUnit(float value)
         return;
     root->m_ReferencePixelsPerUnit = value;
     if (root->GetGameObjectPtr() != nullptr)
-        SendToHierarchy(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
+        SendToSubtree(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
 }
 
 void Canvas::UpdateParentCanvas()

@@ -128,9 +128,17 @@ public:
     {
         GetMessageHandler().RegisterMessageCallback(TypeOf<DimensionsProbe>(), kOnRectTransformDimensionsChange, &OnDimensions, nullptr);
     }
-    static void OnDimensions(Object* receiver, int, MessageData&) { ++static_cast<DimensionsProbe*>(receiver)->heard; }
+    static void OnDimensions(Object* receiver, int, MessageData&)
+    {
+        DimensionsProbe& probe = *static_cast<DimensionsProbe*>(receiver);
+        ++probe.heard;
+        if (probe.destroyItsObject)
+            DestroyObjectImmediate(&probe.GetGameObject());
+    }
 
     int heard = 0;
+    // Destroys its game object, children and all, as it hears the message.
+    bool destroyItsObject = false;
 };
 RuntimeTypeInfo DimensionsProbe::s_RuntimeTypeInfo;
 }
@@ -606,6 +614,30 @@ TEST_F(CanvasStartup, ScaleAndReferencePixelsChangesReachEveryObjectOfTheRootCan
         }
         EXPECT_FLOAT_EQ(2, top.GetScaleFactor());
         EXPECT_FLOAT_EQ(0.0001f, top.GetReferencePixelsPerUnit());
+    }));
+}
+
+TEST_F(CanvasStartup, AnObjectDestroyedAsItHearsOfTheScaleLeavesTheOthersHearingIt)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("DestroyingRoot", UI::kRenderModeWorldSpace));
+        const auto child = [&](const char* name, Transform& parent) -> GameObject& {
+            GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+            object.GetTransform().SetParent(&parent, 0);
+            return object;
+        };
+        GameObject& doomed = child("Doomed", root.GetTransform());
+        child("DoomedChild", doomed.GetTransform());
+        GameObject& after = child("After", root.GetTransform());
+        const auto probe = [](GameObject& object) { return static_cast<DimensionsProbe*>(AddComponent(object, TypeOf<DimensionsProbe>())); };
+        DimensionsProbe* first = probe(root);
+        probe(doomed)->destroyItsObject = true;
+        DimensionsProbe* last = probe(after);
+        const int32_t doomedID = doomed.GetInstanceID();
+        root.QueryComponent<UI::Canvas>()->SetScaleFactor(3);
+        EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+        EXPECT_EQ(1, first->heard);
+        EXPECT_EQ(1, last->heard);
     }));
 }
 
