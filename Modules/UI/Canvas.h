@@ -50,7 +50,6 @@ public:
     Canvas* GetRootCanvas();
     // The root's mode; a camera-mode root whose camera does not resolve counts as an overlay.
     int GetRenderMode();
-    int GetStoredRenderMode() const { return m_RenderMode; }
     void SetRenderMode(int mode) { m_RenderMode = mode; }
     Camera* GetCamera() const;
     void SetCamera(Camera* camera);
