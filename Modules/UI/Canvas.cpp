@@ -41,9 +41,7 @@ constexpr int kOldLayoutChannels = kCanvasChannelUV1 | kCanvasChannelNormal | kC
 // The canvas's own object and every object below it hear that the canvas above them changed.
 void SendHierarchyChanged(Transform& transform)
 {
-    transform.GetGameObject().SendMessage(kOnCanvasHierarchyChanged);
-    for (int i = 0; i < transform.GetChildCount(); ++i)
-        SendHierarchyChanged(transform.GetChild(i));
+    SendToSubtree(transform, kOnCanvasHierarchyChanged);
 }
 
 bool LiveMaterial(int32_t instanceID)
@@ -165,6 +163,14 @@ void Canvas::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     m_SortingBucketNormalizedSize = std::clamp(m_SortingBucketNormalizedSize, 0.0f, 1.0f);
+    m_Flags |= kListDirty | kBatchesDirty;
+}
+
+void Canvas::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    m_Flags |= kListDirty | kBatchesDirty;
 }
 
 void Canvas::PreDestroyCleanup()
@@ -367,11 +373,21 @@ void Canvas::SetScaleFactor(float value)
         return;
     root->m_ScaleFactor = value;
     root->UpdateCanvasRectTransform(true);
+    // Elements sized by the scale factor (text, pixel-perfect images) lay themselves out again.
+    if (root->GetGameObjectPtr() != nullptr)
+        SendToSubtree(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
 }
 
 void Canvas::SetReferencePixelsPerUnit(float value)
 {
-    GetRootCanvas()->m_ReferencePixelsPerUnit = std::max(value, 0.0001f);
+    Canvas* root = GetRootCanvas();
+    // Written so that NaN, too, becomes the least value.
+    value = value > 0.0001f ? value : 0.0001f;
+    if (value == root->m_ReferencePixelsPerUnit)
+        return;
+    root->m_ReferencePixelsPerUnit = value;
+    if (root->GetGameObjectPtr() != nullptr)
+        SendToSubtree(root->GetGameObject().GetTransform(), kOnRectTransformDimensionsChange);
 }
 
 void Canvas::UpdateParentCanvas()
@@ -441,11 +457,16 @@ void Canvas::UpdateCanvasRectTransform(bool recursive)
         rect->SetSizeDelta(size);
     if (camera != nullptr)
     {
-        const float unitsPerPixel = camera->GetOrthographic() ? camera->GetOrthographicSize() * 2 / screen.y
-                                                              : 2 * m_PlaneDistance * std::tan(camera->GetFov() * 0.5f * float(M_PI) / 180.0f) / screen.y;
-        const float s = unitsPerPixel * m_ScaleFactor;
-        if (!(rect->GetLocalScale() == Vector3f(s, s, s)))
-            rect->SetLocalScale(Vector3f(s, s, s));
+        // A camera view without height has no units per pixel: the scale stays as it was rather
+        // than become infinite for everything below the canvas.
+        if (screen.y > 0)
+        {
+            const float unitsPerPixel = camera->GetOrthographic() ? camera->GetOrthographicSize() * 2 / screen.y
+                                                                  : 2 * m_PlaneDistance * std::tan(camera->GetFov() * 0.5f * float(M_PI) / 180.0f) / screen.y;
+            const float s = unitsPerPixel * m_ScaleFactor;
+            if (!(rect->GetLocalScale() == Vector3f(s, s, s)))
+                rect->SetLocalScale(Vector3f(s, s, s));
+        }
         if (recursive)
             PlaceInFrontOfCamera();
         return;
@@ -486,6 +507,21 @@ Matrix4x4f Canvas::GetOverlayProjection()
     Matrix4x4f ortho;
     ortho.SetOrtho(0, size.x, 0, size.y, -1000, 1000);
     return ortho * GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
+}
+
+MinMaxAABB Canvas::GetBounds() const
+{
+    MinMaxAABB bounds = m_Batches.bounds;
+    for (const Canvas* nested : m_NestedCanvases)
+    {
+        const MinMaxAABB b = nested->GetBounds();
+        // An empty box (min above max) adds nothing.
+        if (b.m_Min.x > b.m_Max.x || b.m_Min.y > b.m_Max.y || b.m_Min.z > b.m_Max.z)
+            continue;
+        bounds.m_Min = Vector3f(std::min(bounds.m_Min.x, b.m_Min.x), std::min(bounds.m_Min.y, b.m_Min.y), std::min(bounds.m_Min.z, b.m_Min.z));
+        bounds.m_Max = Vector3f(std::max(bounds.m_Max.x, b.m_Max.x), std::max(bounds.m_Max.y, b.m_Max.y), std::max(bounds.m_Max.z, b.m_Max.z));
+    }
+    return bounds;
 }
 
 float Canvas::GetCanvasAlpha()
@@ -851,6 +887,14 @@ void Canvas::WaitForBatches()
 int Canvas::RenderOverlay(GfxDevice& device)
 {
     int draws = 0;
+    // A canvas without batches (faded out) still draws its nested canvases: one that ignores
+    // the groups above it may show.
+    if (m_Batches.batches.empty())
+    {
+        for (Canvas* nested : m_Markers)
+            draws += nested->RenderOverlay(device);
+        return draws;
+    }
     size_t marker = 0;
     for (const CanvasBatch& batch : m_Batches.batches)
     {
@@ -915,6 +959,11 @@ bool Canvas::AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix
         m_Batches.stride, matrix, sortTieBreak, bounds, batch.material, layer, 0, 0, camera, clipped);
     if (renderer == nullptr)
         return false;
+    // Among the scene's renderers by the sorting root's layer and order, as a renderer's own
+    // key ranks them; no sorting group.
+    Canvas* sortingRoot = GetSortingRoot();
+    const uint32_t key = uint32_t(sortingRoot->GetSortingLayerValue()) * 65536u + uint32_t(int32_t(sortingRoot->GetSortingOrder())) - 0x7FFF8000u;
+    renderer->SetSorting(key, uint32_t(-4096));
     for (int s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
     {
         const CanvasSubBatch& sub = m_Batches.subBatches[size_t(s)];
@@ -928,7 +977,7 @@ bool Canvas::AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix
     return true;
 }
 
-void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
+void Canvas::EmitForCamera(Camera* camera, uint16_t& counter)
 {
     const Matrix4x4f matrix = GetRootCanvas()->GetGameObject().GetTransform().GetLocalToWorldMatrix();
     const int layer = int(GetGameObject().GetLayer());
@@ -937,11 +986,12 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
     if (m_Batches.batches.empty())
     {
         for (Canvas* nested : m_Markers)
-            nested->EmitForCamera(camera, sortTieBreak);
+            nested->EmitForCamera(camera, counter);
         return;
     }
-    // Nothing to bound, nothing to draw.
-    const MinMaxAABB& b = m_Batches.bounds;
+    // Nothing to bound, nothing to draw. Every batch of a sorting tree has the tree's bounds, so
+    // the camera's distance sort keeps them in their order.
+    const MinMaxAABB b = GetSortingRoot()->GetBounds();
     const bool emptyBounds = !(b.m_Min.x <= b.m_Max.x && b.m_Min.y <= b.m_Max.y && b.m_Min.z <= b.m_Max.z);
     const AABB bounds = emptyBounds ? AABB::zero : AABB((b.m_Min + b.m_Max) * 0.5f, (b.m_Max - b.m_Min) * 0.5f);
     size_t marker = 0;
@@ -950,13 +1000,16 @@ void Canvas::EmitForCamera(Camera* camera, uint16_t sortTieBreak)
         if (batch.nestedCanvasMarker)
         {
             if (marker < m_Markers.size())
-                m_Markers[marker]->EmitForCamera(camera, sortTieBreak);
+                m_Markers[marker]->EmitForCamera(camera, counter);
             ++marker;
             continue;
         }
+        // Each batch takes the next number: the camera keeps a tree's batches in drawing order
+        // where nothing else tells them apart (they share their bounds and sorting key).
+        ++counter;
         if (batch.subBatchCount == 0 || emptyBounds || m_BufferPair == nullptr || m_Declaration == nullptr)
             continue;
-        if (!AddBatchRenderer(batch, matrix, bounds, layer, camera, sortTieBreak))
+        if (!AddBatchRenderer(batch, matrix, bounds, layer, camera, counter))
             return;
     }
 }

@@ -40,6 +40,8 @@ public:
     ~Canvas() override;
 
     void OnLoaded(int mode) override;
+    // The scale factor raised to at least 0.001; the canvas rebuilds.
+    void CheckConsistency() override;
     void PreDestroyCleanup() override;
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -48,7 +50,6 @@ public:
     Canvas* GetRootCanvas();
     // The root's mode; a camera-mode root whose camera does not resolve counts as an overlay.
     int GetRenderMode();
-    int GetStoredRenderMode() const { return m_RenderMode; }
     void SetRenderMode(int mode) { m_RenderMode = mode; }
     Camera* GetCamera() const;
     void SetCamera(Camera* camera);
@@ -71,7 +72,8 @@ public:
     int GetSortingOrder() const { return m_SortingOrder; }
     // Only on a root or an overriding canvas.
     void SetSortingOrder(int order);
-    int GetSortingLayerID() const { return m_SortingLayerID; }
+    // Read at the sorting root.
+    int GetSortingLayerID() { return GetSortingRoot()->m_SortingLayerID; }
     // Ignored on overlay canvases and on nested canvases without override sorting; an ID the
     // tag manager does not know becomes 0.
     void SetSortingLayerID(int id);
@@ -135,12 +137,14 @@ public:
     const std::vector<CanvasRenderElement>& GetElements() const { return m_Elements; }
     // Draws the batches (nested canvases in their place) with the device's current matrices.
     int RenderOverlay(GfxDevice& device);
-    // Queues the batches as intermediate renderers for its camera, or for every camera.
-    void EmitForCamera(Camera* camera, uint16_t sortTieBreak);
+    // Queues the batches as intermediate renderers for its camera, or for every camera; each
+    // batch, nested canvases' included, takes the next number of the counter as its tie-break.
+    void EmitForCamera(Camera* camera, uint16_t& counter);
     // One intermediate renderer for a batch, with a draw per sub-batch; false when the renderer
     // pool is exhausted.
     bool AddBatchRenderer(const CanvasBatch& batch, const Matrix4x4f& matrix, const AABB& bounds, int layer, Camera* camera, uint16_t sortTieBreak);
-    MinMaxAABB GetBounds() const { return m_Batches.bounds; }
+    // The batches' bounds united with those of the nested canvases, all the way down.
+    MinMaxAABB GetBounds() const;
     float GetCanvasAlpha();
 
 private:

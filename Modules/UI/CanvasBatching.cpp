@@ -111,6 +111,26 @@ uint8_t ToByte(float v)
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Past this many grid cells an entry is given a depth of its own instead of being entered in
+// every cell: a rect that is not finite, or huge next to the bucket size, would otherwise run
+// the walk over the cells for ever (or overflow the cell coordinates).
+constexpr double kMaxCellsPerEntry = double(1 << 20);
+
+// The cells x0..x1, y0..y1 a rect covers at bucket size s; false when they cannot be walked.
+bool CoveredCells(float minX, float minY, float maxX, float maxY, float s, int& x0, int& x1, int& y0, int& y1)
+{
+    const double fx0 = std::floor(double(minX) / s), fx1 = std::ceil(double(maxX) / s) - 1;
+    const double fy0 = std::floor(double(minY) / s), fy1 = std::ceil(double(maxY) / s) - 1;
+    const double low = double(std::numeric_limits<int>::min()), high = double(std::numeric_limits<int>::max());
+    // The comparisons also refuse NaN.
+    if (!(fx0 >= low && fy0 >= low && fx1 <= high && fy1 <= high))
+        return false;
+    if (std::max(0.0, fx1 - fx0 + 1) * std::max(0.0, fy1 - fy0 + 1) > kMaxCellsPerEntry)
+        return false;
+    x0 = int(fx0), x1 = int(fx1), y0 = int(fy0), y1 = int(fy1);
+    return true;
+}
+
 struct CellRecord
 {
     float minX, minY, maxX, maxY;
@@ -361,6 +381,9 @@ void AppendDrawEntries(std::vector<CanvasDrawEntry>& entries, const CanvasRender
             const CanvasSubmeshRecord& sub = el.submeshes[k];
             if (sub.vertexCount == 0 || sub.indexCount == 0)
                 continue;
+            // No draw call can address it with 16-bit indices: it is left out, not drawn wrong.
+            if (sub.vertexCount > kMaxCanvasSubBatchVertices)
+                continue;
             if (!alive(i, k, el.materials[k]))
                 continue;
             CanvasDrawEntry e = base;
@@ -407,7 +430,10 @@ void SortDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDr
     bool afterNonCoplanar = false;
     for (CanvasDrawEntry& e : entries)
     {
-        if (!e.coplanar || e.nestedCanvasMarker)
+        const float minX = e.rectMin.x, minY = e.rectMin.y, maxX = e.rectMax.x, maxY = e.rectMax.y;
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        const bool walkable = CoveredCells(minX, minY, maxX, maxY, s, x0, x1, y0, y1);
+        if (!e.coplanar || e.nestedCanvasMarker || !walkable)
         {
             e.depth = running + 1;
             running = e.depth;
@@ -420,9 +446,6 @@ void SortDrawEntries(std::vector<CanvasDrawEntry>& entries, std::vector<CanvasDr
             base = running + 1;
             afterNonCoplanar = false;
         }
-        const float minX = e.rectMin.x, minY = e.rectMin.y, maxX = e.rectMax.x, maxY = e.rectMax.y;
-        const int x0 = int(std::floor(minX / s)), x1 = int(std::ceil(maxX / s)) - 1;
-        const int y0 = int(std::floor(minY / s)), y1 = int(std::ceil(maxY / s)) - 1;
         int relative = 0;
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)

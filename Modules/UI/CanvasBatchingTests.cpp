@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace UI;
@@ -176,6 +177,53 @@ TEST(CanvasBatchingTests, SubBatchStopsBelowSixtyFiveThousandFiveHundredThirtySi
     EXPECT_EQ(2u * 49152u, data.subBatches[1].range.firstIndexByte);
     // Indices of the second draw count from its own base vertex.
     EXPECT_EQ(0, data.indices[49152]);
+}
+
+TEST(CanvasBatchingTests, ASubmeshTooLargeForSixteenBitIndicesIsLeftOut)
+{
+    // 65,540 vertices fit no draw call; the small image after it still draws on its own.
+    MeshDataPtr quads = MakeQuads(16385);
+    MeshDataPtr quad = MakeQuads(1);
+    CanvasRenderElement big = Image(quads.get(), 0, 0, 10, 10, 7, 3);
+    big.submeshes[0].vertexCount = 16385 * 4;
+    big.submeshes[0].indexCount = 16385 * 6;
+    const CanvasRenderElement elements[] = {big, Image(quad.get(), 50, 0, 10, 10, 7, 3)};
+    CanvasBatchData data;
+    BuildCanvasBatches(data, elements, 2, kWhite, {}, kAllAlive);
+    for (const CanvasSubBatch& sub : data.subBatches)
+        EXPECT_LE(sub.range.vertexCount, kMaxCanvasSubBatchVertices);
+    ASSERT_EQ(1, DrawCalls(data));
+    EXPECT_EQ(4u, data.vertexCount);
+    EXPECT_EQ(0, data.indices[0]);
+}
+
+TEST(CanvasBatchingTests, ARectTheGridCannotHoldGetsADepthOfItsOwn)
+{
+    // The odd element (material 9) comes first; the image laid over it (material 2) must stay
+    // above it although its material ID sorts first at an equal depth.
+    MeshDataPtr quad = MakeQuads(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        float minX, maxX;
+    };
+    const Case cases[] = {{"huge", 0, 1e30f}, {"far", 1e30f, 1e30f + 1e24f}, {"nan", nan, 10}};
+    for (const Case& c : cases)
+    {
+        CanvasRenderElement odd = Image(quad.get(), 0, 0, 10, 10, 9, 1);
+        odd.rectMin.x = c.minX;
+        odd.rectMax.x = c.maxX;
+        odd.rectMax.z = -c.minX;
+        odd.rectMin.z = -c.maxX;
+        const CanvasRenderElement elements[] = {odd, Image(quad.get(), 0, 0, 10, 10, 2, 1)};
+        std::vector<CanvasDrawEntry> entries, scratch;
+        BuildCanvasDrawEntries(entries, elements, 2, {}, kAllAlive);
+        SortDrawEntries(entries, scratch, {});
+        ASSERT_EQ(2u, entries.size()) << c.name;
+        EXPECT_EQ(9, entries[0].material) << c.name;
+        EXPECT_LT(entries[0].depth, entries[1].depth) << c.name;
+    }
 }
 
 TEST(CanvasBatchingTests, ClipRectsWithinAMillionthShareADrawCall)

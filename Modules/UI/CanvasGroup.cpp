@@ -6,6 +6,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <vector>
 
 MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged", MessageIdentifier::kSendToScripts);
 
@@ -13,11 +14,11 @@ namespace UI
 {
 namespace
 {
-void SendToSubtree(Transform& transform)
+void ListSubtree(Transform& transform, std::vector<int32_t>& objects)
 {
-    transform.GetGameObject().SendMessage(kOnCanvasGroupChanged);
+    objects.push_back(transform.GetGameObject().GetInstanceID());
     for (int i = 0; i < transform.GetChildCount(); ++i)
-        SendToSubtree(transform.GetChild(i));
+        ListSubtree(transform.GetChild(i), objects);
 }
 
 void GroupMoved(Object* receiver, int, MessageData&)
@@ -26,6 +27,16 @@ void GroupMoved(Object* receiver, int, MessageData&)
     if (group.GetEnabled())
         group.Notify();
 }
+}
+
+void SendToSubtree(Transform& root, const MessageIdentifier& message)
+{
+    // Listed first and looked up again one by one: a receiver may destroy what is still to come.
+    std::vector<int32_t> objects;
+    ListSubtree(root, objects);
+    for (const int32_t id : objects)
+        if (GameObject* object = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
+            object->SendMessage(message);
 }
 
 void CanvasGroup::RegisterMessages()
@@ -38,7 +49,7 @@ void CanvasGroup::Notify()
 {
     if (GetGameObjectPtr() == nullptr || !GetGameObject().IsActiveInHierarchy())
         return;
-    SendToSubtree(GetGameObject().GetTransform());
+    SendToSubtree(GetGameObject().GetTransform(), kOnCanvasGroupChanged);
 }
 
 void CanvasGroup::OnLoaded(int mode)

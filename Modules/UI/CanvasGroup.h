@@ -10,6 +10,10 @@ extern MessageIdentifier kOnCanvasGroupChanged;
 
 namespace UI
 {
+// Sends the message to the object of `root` and every object below it, parents first. The
+// receivers may destroy objects of the subtree, `root`'s own too: the rest still hear it.
+void SendToSubtree(Transform& root, const MessageIdentifier& message);
+
 // Fades and gates a subtree of canvas UI: its alpha multiplies every canvas renderer and canvas
 // below it; the script toolkit reads its interactable and blocks-raycasts flags.
 class CanvasGroup : public Behaviour

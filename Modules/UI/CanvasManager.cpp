@@ -277,9 +277,9 @@ void CanvasManager::EmitCanvasesForCameras()
         canvas->WaitForBatches();
         const int mode = canvas->GetRenderMode();
         if (mode == kRenderModeScreenSpaceCamera)
-            canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), counter++);
+            canvas->EmitForCamera(canvas->GetRootCanvas()->GetCamera(), counter);
         else if (mode == kRenderModeWorldSpace)
-            canvas->EmitForCamera(nullptr, counter++);
+            canvas->EmitForCamera(nullptr, counter);
     }
 }
 
@@ -293,7 +293,7 @@ void CanvasManager::EmitCanvasesForCamera(Camera& camera)
         if (mode == kRenderModeWorldSpace || (mode == kRenderModeScreenSpaceCamera && canvas->GetRootCanvas()->GetCamera() == &camera))
         {
             canvas->WaitForBatches();
-            canvas->EmitForCamera(&camera, counter++);
+            canvas->EmitForCamera(&camera, counter);
         }
     }
 }

@@ -13,15 +13,20 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UIModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -37,7 +42,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
 
 #include <vector>
 
@@ -106,6 +115,32 @@ bool Near(uint32_t want, uint32_t pixel)
 }
 
 constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu;
+
+// Stands in for a UI element that lays itself out again when its rect's dimensions change.
+class DimensionsProbe : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(DimensionsProbe, Zizav::Component)
+public:
+    DimensionsProbe(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
+
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(TypeOf<DimensionsProbe>(), kOnRectTransformDimensionsChange, &OnDimensions, nullptr);
+    }
+    static void OnDimensions(Object* receiver, int, MessageData&)
+    {
+        DimensionsProbe& probe = *static_cast<DimensionsProbe*>(receiver);
+        ++probe.heard;
+        if (probe.destroyItsObject)
+            DestroyObjectImmediate(&probe.GetGameObject());
+    }
+
+    int heard = 0;
+    // Destroys its game object, children and all, as it hears the message.
+    bool destroyItsObject = false;
+};
+RuntimeTypeInfo DimensionsProbe::s_RuntimeTypeInfo;
 }
 
 class CanvasStartup : public testing::Test
@@ -114,6 +149,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        ObjectClassOptions probe;
+        probe.initializeClass = &DimensionsProbe::InitializeClass;
+        RegisterObjectClass<DimensionsProbe>(5701, "DimensionsProbe", probe);
         SetPresentReadbackGLES(true);
         s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
         s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(3);
@@ -262,6 +300,22 @@ TEST_F(CanvasStartup, ACanvasGroupsAlphaReachesItsChildren)
         << frameprobe::PixelHex(OverlayPixel(half, 0, -100)) << " for " << frameprobe::PixelHex(expected);
 }
 
+TEST_F(CanvasStartup, ANestedCanvasIgnoringTheGroupsAboveShowsUnderAFadedOutParent)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("FadedOut", UI::kRenderModeScreenSpaceOverlay));
+        static_cast<UI::CanvasGroup*>(AddComponent(root, TypeOf<UI::CanvasGroup>()))->SetAlpha(0);
+        MakeImage(root.GetTransform(), m_Square, m_Material, -100, -150, ColorRGBAf(1, 0, 0, 1));
+        GameObject& nested = MakeCanvas("OwnGroup", UI::kRenderModeScreenSpaceOverlay, &root.GetTransform());
+        UI::CanvasGroup& own = *static_cast<UI::CanvasGroup*>(AddComponent(nested, TypeOf<UI::CanvasGroup>()));
+        own.SetIgnoreParentGroups(true);
+        MakeImage(nested.GetTransform(), m_Square, m_Material, 100, -150, ColorRGBAf(0, 1, 0, 1));
+    }));
+    const plat::CapturedFrame frame = Frame();
+    EXPECT_FALSE(Near(kRed, OverlayPixel(frame, -100, -150))) << frameprobe::PixelHex(OverlayPixel(frame, -100, -150));
+    EXPECT_PRED2(Near, kGreen, OverlayPixel(frame, 100, -150)) << frameprobe::PixelHex(OverlayPixel(frame, 100, -150));
+}
+
 TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
 {
     GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
@@ -294,6 +348,86 @@ TEST_F(CanvasStartup, CameraAndWorldSpaceCanvasesDrawThroughTheCamera)
     EXPECT_PRED2(Near, kGreen, worldPixel) << frameprobe::PixelHex(worldPixel);
     const uint32_t nestedPixel = frameprobe::PixelAt(frame, *camera, nested->GetGameObject().GetTransform().GetPosition());
     EXPECT_PRED2(Near, kRed, nestedPixel) << frameprobe::PixelHex(nestedPixel);
+}
+
+TEST_F(CanvasStartup, BatchRenderersSortByTheirSortingRootAndThenInDrawingOrder)
+{
+    UI::Canvas *world = nullptr, *overriding = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("SortedWorld", UI::kRenderModeWorldSpace));
+        world = root.QueryComponent<UI::Canvas>();
+        world->SetSortingOrder(7);
+        MakeImage(root.GetTransform(), m_Square, m_Material, 0, 0, ColorRGBAf(0, 1, 0, 1));
+        // Drawn in its parent's place, with another material: a batch of its own, far off.
+        GameObject& nested = MakeCanvas("SortedNested", UI::kRenderModeWorldSpace, &root.GetTransform());
+        Material* other = Material::CreateMaterial(UIShader(), 0);
+        MakeImage(nested.GetTransform(), m_Square, other, 300, 0, ColorRGBAf(1, 0, 0, 1));
+        GameObject& own = MakeCanvas("SortedOwn", UI::kRenderModeWorldSpace, &root.GetTransform());
+        overriding = own.QueryComponent<UI::Canvas>();
+        overriding->SetOverrideSorting(true);
+        overriding->SetSortingOrder(-3);
+        MakeImage(own.GetTransform(), m_Square, m_Material, -300, 0, ColorRGBAf(0, 0, 1, 1));
+    }));
+    ASSERT_TRUE(Harness().Frames(1));
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& eye = Root(CreateGameObjectWithComponents("SortEye", "Transform", "Camera", nullptr));
+        Camera* camera = eye.QueryComponent<Camera>();
+        camera->SetEnabled(false);
+        IntermediateRendererList& list = GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), camera->GetInstanceID());
+        uint16_t counter = 0;
+        world->EmitForCamera(camera, counter);
+        const size_t fromWorld = list.size();
+        overriding->EmitForCamera(camera, counter);
+        ASSERT_EQ(2u, fromWorld);
+        ASSERT_EQ(3u, list.size());
+        // One number per batch, in drawing order, across the nested canvas and the next canvas.
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(i + 1, list.GetEntries()[i].renderer->GetSortTieBreak()) << i;
+        EXPECT_EQ(3, counter);
+        struct Want
+        {
+            size_t entry;
+            int order;
+        };
+        for (const Want& want : {Want {0, 7}, Want {1, 7}, Want {2, -3}})
+        {
+            const IntermediateRenderer& renderer = *list.GetEntries()[want.entry].renderer;
+            EXPECT_EQ(uint32_t(want.order) + 0x8000u + 0x80000000u, uint32_t(renderer.GetSorting())) << want.entry;
+            EXPECT_EQ(0xFFFFF000u, uint32_t(renderer.GetSorting() >> 32)) << want.entry;
+        }
+        // The nested canvas's batch has its root's bounds: both images, one centre.
+        const AABB& a = list.GetEntries()[0].renderer->GetLocalAABB();
+        const AABB& b = list.GetEntries()[1].renderer->GetLocalAABB();
+        EXPECT_EQ(a.m_Center, b.m_Center);
+        EXPECT_EQ(a.m_Extent, b.m_Extent);
+        EXPECT_GT(a.m_Extent.x, 150.0f);
+        list.ClearFrom(0);
+    }));
+}
+
+TEST_F(CanvasStartup, ACameraCanvasKeepsAFiniteScaleWhileItsCameraViewHasNoHeight)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& eye = Root(CreateGameObjectWithComponents("FlatEye", "Transform", "Camera", nullptr));
+        Camera* camera = eye.QueryComponent<Camera>();
+        camera->SetEnabled(false);
+        GameObject& screen = Root(MakeCanvas("FlatCanvas", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas* canvas = screen.QueryComponent<UI::Canvas>();
+        canvas->SetCamera(camera);
+        canvas->SetPlaneDistance(5);
+        for (const bool orthographic : {false, true})
+        {
+            camera->SetOrthographic(orthographic);
+            camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+            canvas->UpdateCanvasRectTransform(true);
+            const Vector3f seen = screen.GetTransform().GetLocalScale();
+            ASSERT_TRUE(std::isfinite(seen.x) && seen.x > 0) << orthographic;
+            camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 0));
+            canvas->UpdateCanvasRectTransform(true);
+            const Vector3f flat = screen.GetTransform().GetLocalScale();
+            EXPECT_EQ(seen, flat) << orthographic;
+        }
+    }));
 }
 
 // Depths run over the whole canvas tree in drawing order: a nested canvas's elements are
@@ -442,6 +576,71 @@ TEST_F(CanvasStartup, CanvasesFindTheirParentsAndKeepTheirSettingsInRange)
     }));
 }
 
+TEST_F(CanvasStartup, ScaleAndReferencePixelsChangesReachEveryObjectOfTheRootCanvas)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        // A world canvas: its rect is not driven, so only the setters send the message.
+        GameObject& root = Root(MakeCanvas("ScaledRoot", UI::kRenderModeWorldSpace));
+        GameObject& child = CreateGameObjectWithComponents("ScaledChild", "RectTransform", nullptr);
+        child.GetTransform().SetParent(&root.GetTransform(), 0);
+        GameObject& nested = MakeCanvas("ScaledNested", UI::kRenderModeWorldSpace, &child.GetTransform());
+        UI::Canvas& top = *root.QueryComponent<UI::Canvas>();
+        UI::Canvas& inner = *nested.QueryComponent<UI::Canvas>();
+        ASSERT_EQ(&top, inner.GetParentCanvas());
+        DimensionsProbe* probes[] = {static_cast<DimensionsProbe*>(AddComponent(root, TypeOf<DimensionsProbe>())),
+            static_cast<DimensionsProbe*>(AddComponent(child, TypeOf<DimensionsProbe>())),
+            static_cast<DimensionsProbe*>(AddComponent(nested, TypeOf<DimensionsProbe>()))};
+        struct Case
+        {
+            const char* what;
+            void (*set)(UI::Canvas&);
+            int heard;
+        };
+        const Case cases[] = {
+            {"scale factor through the nested canvas", [](UI::Canvas& c) { c.SetScaleFactor(2); }, 1},
+            {"the same scale factor", [](UI::Canvas& c) { c.SetScaleFactor(2); }, 0},
+            {"NaN scale factor", [](UI::Canvas& c) { c.SetScaleFactor(std::numeric_limits<float>::quiet_NaN()); }, 0},
+            {"reference pixels per unit", [](UI::Canvas& c) { c.SetReferencePixelsPerUnit(50); }, 1},
+            {"the same reference pixels per unit", [](UI::Canvas& c) { c.SetReferencePixelsPerUnit(50); }, 0},
+            {"NaN reference pixels per unit", [](UI::Canvas& c) { c.SetReferencePixelsPerUnit(std::numeric_limits<float>::quiet_NaN()); }, 1},
+        };
+        for (const Case& c : cases)
+        {
+            for (DimensionsProbe* probe : probes)
+                probe->heard = 0;
+            c.set(inner);
+            for (DimensionsProbe* probe : probes)
+                EXPECT_EQ(c.heard, probe->heard) << c.what << " at " << probe->GetGameObject().GetName();
+        }
+        EXPECT_FLOAT_EQ(2, top.GetScaleFactor());
+        EXPECT_FLOAT_EQ(0.0001f, top.GetReferencePixelsPerUnit());
+    }));
+}
+
+TEST_F(CanvasStartup, AnObjectDestroyedAsItHearsOfTheScaleLeavesTheOthersHearingIt)
+{
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("DestroyingRoot", UI::kRenderModeWorldSpace));
+        const auto child = [&](const char* name, Transform& parent) -> GameObject& {
+            GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+            object.GetTransform().SetParent(&parent, 0);
+            return object;
+        };
+        GameObject& doomed = child("Doomed", root.GetTransform());
+        child("DoomedChild", doomed.GetTransform());
+        GameObject& after = child("After", root.GetTransform());
+        const auto probe = [](GameObject& object) { return static_cast<DimensionsProbe*>(AddComponent(object, TypeOf<DimensionsProbe>())); };
+        DimensionsProbe* first = probe(root);
+        probe(doomed)->destroyItsObject = true;
+        DimensionsProbe* last = probe(after);
+        const int32_t doomedID = doomed.GetInstanceID();
+        root.QueryComponent<UI::Canvas>()->SetScaleFactor(3);
+        EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+        EXPECT_EQ(1, first->heard);
+        EXPECT_EQ(1, last->heard);
+    }));
+}
+
 TEST_F(CanvasStartup, RectTransformsAreHitAndSnappedToWholePixels)
 {
     UI::Canvas* canvas = nullptr;
@@ -492,6 +691,83 @@ void CountWillRender()
 {
     ++s_WillRenderCalls;
 }
+}
+
+namespace
+{
+// The class name of the script exception the call raised, "" for none.
+std::string ScriptRaised(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        return do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+    }
+    return "";
+}
+}
+
+TEST_F(CanvasStartup, ScriptsReadTheSortingRootsOrderAndTheRootsModeAndCamera)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+    ASSERT_NE(nullptr, eye);
+    Camera* camera = eye->QueryComponent<Camera>();
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& root = Root(MakeCanvas("ScriptRoot", UI::kRenderModeScreenSpaceCamera));
+        UI::Canvas& top = *root.QueryComponent<UI::Canvas>();
+        top.SetSortingOrder(4);
+        GameObject& nestedObject = MakeCanvas("ScriptNested", UI::kRenderModeWorldSpace, &root.GetTransform());
+        UI::Canvas& nested = *nestedObject.QueryComponent<UI::Canvas>();
+        auto* script = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(&nested));
+        ASSERT_NE(nullptr, script);
+        // Without its camera the root counts as an overlay, for the nested canvas too.
+        EXPECT_EQ(ZizavEngine::RenderMode::ScreenSpaceOverlay, script->get_renderMode());
+        EXPECT_EQ(nullptr, script->get_worldCamera());
+        top.SetCamera(camera);
+        EXPECT_EQ(ZizavEngine::RenderMode::ScreenSpaceCamera, script->get_renderMode());
+        EXPECT_EQ(Scripting::ScriptingWrapperFor(camera), script->get_worldCamera());
+        // The order is the sorting root's until the nested canvas sorts on its own.
+        EXPECT_EQ(4, script->get_sortingOrder());
+        nested.SetOverrideSorting(true);
+        nested.SetSortingOrder(-2);
+        EXPECT_EQ(-2, script->get_sortingOrder());
+        EXPECT_EQ(4, top.GetSortingOrder());
+        top.SetCamera(nullptr);
+    }));
+}
+
+TEST_F(CanvasStartup, VertexStreamsRefuseAMissingListByItsName)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    ASSERT_TRUE(Harness().Step([&] {
+        using System::Collections::Generic::List;
+        auto* vertices = plat::do2rur::New<List<ZizavEngine::UIVertex>>();
+        vertices->Add(ZizavEngine::UIVertex {});
+        auto* positions = plat::do2rur::New<List<ZizavEngine::Vector3>>();
+        auto* normals = plat::do2rur::New<List<ZizavEngine::Vector3>>();
+        auto* colors = plat::do2rur::New<List<ZizavEngine::Color32>>();
+        List<ZizavEngine::Vector2>* uvs[4] = {};
+        for (auto*& uv : uvs)
+            uv = plat::do2rur::New<List<ZizavEngine::Vector2>>();
+        auto* tangents = plat::do2rur::New<List<ZizavEngine::Vector4>>();
+        auto* indices = plat::do2rur::New<List<std::int32_t>>();
+        using R = ZizavEngine::CanvasRenderer;
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::SplitUIVertexStreams(nullptr, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], nullptr, uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, nullptr); }));
+        EXPECT_EQ("", ScriptRaised([&] { R::SplitUIVertexStreams(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::CreateUIVertexStream(vertices, positions, nullptr, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        EXPECT_EQ("ArgumentNullException", ScriptRaised([&] { R::CreateUIVertexStream(nullptr, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+        // An index past a stream's end is refused by the list.
+        (*indices)[0] = 5;
+        EXPECT_EQ("IndexOutOfRangeException", ScriptRaised([&] { R::CreateUIVertexStream(vertices, positions, colors, uvs[0], uvs[1], uvs[2], uvs[3], normals, tangents, indices); }));
+    }));
 }
 
 TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)

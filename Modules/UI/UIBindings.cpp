@@ -17,6 +17,7 @@
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -36,7 +37,7 @@ namespace
 // Canvas
 int Canvas_get_renderMode(ScriptingObjectPtr self)
 {
-    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetStoredRenderMode();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetRenderMode();
 }
 void Canvas_set_renderMode(ScriptingObjectPtr self, int value)
 {
@@ -52,7 +53,7 @@ ScriptingObjectPtr Canvas_get_rootCanvas(ScriptingObjectPtr self)
 }
 ScriptingObjectPtr Canvas_get_worldCamera(ScriptingObjectPtr self)
 {
-    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetCamera());
+    return Scripting::ScriptingWrapperFor(ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetRootCanvas()->GetCamera());
 }
 void Canvas_set_worldCamera(ScriptingObjectPtr self, ScriptingObjectPtr camera)
 {
@@ -92,7 +93,7 @@ void Canvas_set_overrideSorting(ScriptingObjectPtr self, bool value)
 }
 int Canvas_get_sortingOrder(ScriptingObjectPtr self)
 {
-    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetSortingOrder();
+    return ScriptingObjectToNativeOrRaise<UI::Canvas>(self).GetSortingRoot()->GetSortingOrder();
 }
 void Canvas_set_sortingOrder(ScriptingObjectPtr self, int value)
 {
@@ -226,37 +227,40 @@ void CanvasRenderer_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr m
     ScriptingObjectToNativeOrRaise<UI::CanvasRenderer>(self).SetPopMaterial(OptionalOf<Material>(material), index);
 }
 // Vertex streams: each list is rewritten in place, its array replaced only when too small, its
-// count set and its version bumped (open enumerators of it become invalid).
+// count set and its version bumped (open enumerators of it become invalid). A missing list
+// raises ArgumentNullException with its parameter's name.
 template<class T>
-System::Collections::Generic::List<T>& Stream(ScriptingObjectPtr list, std::int32_t count)
+System::Collections::Generic::List<T>& StreamOf(ScriptingObjectPtr list, const char* name)
 {
-    auto* l = static_cast<System::Collections::Generic::List<T>*>(list);
+    if (list == nullptr)
+        Scripting::RaiseArgumentNullException(name);
+    return *static_cast<System::Collections::Generic::List<T>*>(list);
+}
+template<class T>
+System::Collections::Generic::List<T>& Stream(ScriptingObjectPtr list, std::int32_t count, const char* name)
+{
+    auto* l = &StreamOf<T>(list, name);
     if (l->Capacity() < count)
         l->_items = plat::do2rur::NewArray<T>(count);
     l->_size = count;
     ++l->_version;
     return *l;
 }
-template<class T>
-System::Collections::Generic::List<T>& StreamOf(ScriptingObjectPtr list)
-{
-    return *static_cast<System::Collections::Generic::List<T>*>(list);
-}
 void CanvasRenderer_SplitUIVertexStreamsInternal(ScriptingObjectPtr verts, ScriptingObjectPtr positions, ScriptingObjectPtr colors, ScriptingObjectPtr uv0S, ScriptingObjectPtr uv1S,
     ScriptingObjectPtr uv2S, ScriptingObjectPtr uv3S, ScriptingObjectPtr normals, ScriptingObjectPtr tangents)
 {
     using ZizavEngine::Vector2;
     using ZizavEngine::Vector3;
-    auto& vertices = StreamOf<ZizavEngine::UIVertex>(verts);
+    auto& vertices = StreamOf<ZizavEngine::UIVertex>(verts, "verts");
     const std::int32_t n = vertices.Count();
-    auto& p = Stream<Vector3>(positions, n);
-    auto& c = Stream<ZizavEngine::Color32>(colors, n);
-    auto& t0 = Stream<Vector2>(uv0S, n);
-    auto& t1 = Stream<Vector2>(uv1S, n);
-    auto& t2 = Stream<Vector2>(uv2S, n);
-    auto& t3 = Stream<Vector2>(uv3S, n);
-    auto& no = Stream<Vector3>(normals, n);
-    auto& ta = Stream<ZizavEngine::Vector4>(tangents, n);
+    auto& p = Stream<Vector3>(positions, n, "positions");
+    auto& c = Stream<ZizavEngine::Color32>(colors, n, "colors");
+    auto& t0 = Stream<Vector2>(uv0S, n, "uv0S");
+    auto& t1 = Stream<Vector2>(uv1S, n, "uv1S");
+    auto& t2 = Stream<Vector2>(uv2S, n, "uv2S");
+    auto& t3 = Stream<Vector2>(uv3S, n, "uv3S");
+    auto& no = Stream<Vector3>(normals, n, "normals");
+    auto& ta = Stream<ZizavEngine::Vector4>(tangents, n, "tangents");
     for (std::int32_t i = 0; i < n; ++i)
     {
         const ZizavEngine::UIVertex& v = vertices[i];
@@ -272,8 +276,8 @@ void CanvasRenderer_SplitUIVertexStreamsInternal(ScriptingObjectPtr verts, Scrip
 }
 void CanvasRenderer_SplitIndicesStreamsInternal(ScriptingObjectPtr verts, ScriptingObjectPtr indices)
 {
-    const std::int32_t n = StreamOf<ZizavEngine::UIVertex>(verts).Count();
-    auto& out = Stream<std::int32_t>(indices, n);
+    const std::int32_t n = StreamOf<ZizavEngine::UIVertex>(verts, "verts").Count();
+    auto& out = Stream<std::int32_t>(indices, n, "indices");
     for (std::int32_t i = 0; i < n; ++i)
         out[i] = i;
 }
@@ -282,17 +286,17 @@ void CanvasRenderer_CreateUIVertexStreamInternal(ScriptingObjectPtr verts, Scrip
 {
     using ZizavEngine::Vector2;
     using ZizavEngine::Vector3;
-    auto& order = StreamOf<std::int32_t>(indices);
-    auto& p = StreamOf<Vector3>(positions);
-    auto& c = StreamOf<ZizavEngine::Color32>(colors);
-    auto& t0 = StreamOf<Vector2>(uv0S);
-    auto& t1 = StreamOf<Vector2>(uv1S);
-    auto& t2 = StreamOf<Vector2>(uv2S);
-    auto& t3 = StreamOf<Vector2>(uv3S);
-    auto& no = StreamOf<Vector3>(normals);
-    auto& ta = StreamOf<ZizavEngine::Vector4>(tangents);
+    auto& order = StreamOf<std::int32_t>(indices, "indices");
+    auto& p = StreamOf<Vector3>(positions, "positions");
+    auto& c = StreamOf<ZizavEngine::Color32>(colors, "colors");
+    auto& t0 = StreamOf<Vector2>(uv0S, "uv0S");
+    auto& t1 = StreamOf<Vector2>(uv1S, "uv1S");
+    auto& t2 = StreamOf<Vector2>(uv2S, "uv2S");
+    auto& t3 = StreamOf<Vector2>(uv3S, "uv3S");
+    auto& no = StreamOf<Vector3>(normals, "normals");
+    auto& ta = StreamOf<ZizavEngine::Vector4>(tangents, "tangents");
     const std::int32_t n = order.Count();
-    auto& vertices = Stream<ZizavEngine::UIVertex>(verts, n);
+    auto& vertices = Stream<ZizavEngine::UIVertex>(verts, n, "verts");
     for (std::int32_t j = 0; j < n; ++j)
     {
         // Out-of-range positions raise the list's index error.
