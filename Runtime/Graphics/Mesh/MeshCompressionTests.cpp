@@ -255,10 +255,14 @@ TEST_F(MeshCompressionTests, QuaternionCurvesRoundTripWithTimeStepsPackedQuatern
                 EXPECT_NEAR(original.outSlope.x, key.outSlope.x, 1.0f / 63.0f);
                 EXPECT_NEAR(original.outSlope.w, key.outSlope.w, 1.0f / 63.0f);
                 if (c.equalSlopes)
+                {
                     EXPECT_EQ(key.inSlope.w, key.outSlope.w);
+                }
             }
             else if (!c.equalSlopes)
+            {
                 EXPECT_NE(key.inSlope.x, key.outSlope.x);
+            }
         }
     }
 }
