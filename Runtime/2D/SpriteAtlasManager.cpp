@@ -117,6 +117,10 @@ void SpriteAtlasManager::Register(int32_t atlasInstanceID)
             if (Object* object = Object::IDToPointer(spriteID))
                 if (Sprite* sprite = dynamic_cast<Sprite*>(object))
                     sprite->SetSpriteAtlas(atlasInstanceID);
+        // The sprites' users may have destroyed the atlas.
+        atlas = dynamic_cast<SpriteAtlas*>(Object::IDToPointer(atlasInstanceID));
+        if (atlas == nullptr)
+            return;
     }
     ScriptingExceptionPtr exception = nullptr;
     if (m_Hooks.postRegisteredAtlas != nullptr && !m_Hooks.postRegisteredAtlas(*atlas, &exception))
@@ -209,8 +213,12 @@ void SpriteAtlasManager::DispatchAtlasRequests()
 {
     std::stable_sort(m_RequestedTags.begin(), m_RequestedTags.end());
     m_RequestedTags.erase(std::unique(m_RequestedTags.begin(), m_RequestedTags.end()), m_RequestedTags.end());
+    // A listener may load sprites that queue new tags while this runs: they are appended after
+    // the ones asked here and stay for the next update.
+    const std::vector<std::string> tags = m_RequestedTags;
+    m_HasPendingRequests = false;
     bool delivered = true;
-    for (const std::string& tag : m_RequestedTags)
+    for (const std::string& tag : tags)
     {
         ScriptingExceptionPtr exception = nullptr;
         const int result = m_Hooks.requestAtlas != nullptr ? m_Hooks.requestAtlas(tag.c_str(), &exception) : 0;
@@ -229,8 +237,7 @@ void SpriteAtlasManager::DispatchAtlasRequests()
         }
     }
     if (delivered)
-        m_RequestedTags.clear();
-    m_HasPendingRequests = false;
+        m_RequestedTags.erase(m_RequestedTags.begin(), m_RequestedTags.begin() + std::ptrdiff_t(std::min(tags.size(), m_RequestedTags.size())));
 }
 
 size_t SpriteAtlasManager::GetPendingSpriteCount(const char* tag) const

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace
 {
 std::vector<std::string>& AtlasRequests()
@@ -13,28 +16,56 @@ std::vector<std::string>& AtlasRequests()
     return requests;
 }
 int s_AtlasListened = 1;
+// Run by a request, as a listener that loads more sprites would.
+std::function<void(const char*)> s_OnAtlasRequest;
 int RecordAtlasRequest(const char* tag, ScriptingExceptionPtr*)
 {
     AtlasRequests().push_back(tag);
+    if (s_OnAtlasRequest)
+        s_OnAtlasRequest(tag);
     return s_AtlasListened;
 }
 int s_AtlasAnnouncements = 0;
-bool RecordAtlasRegistered(SpriteAtlas&, ScriptingExceptionPtr*)
+bool RecordAtlasRegistered(SpriteAtlas& atlas, ScriptingExceptionPtr*)
 {
-    ++s_AtlasAnnouncements;
+    // Reads the atlas, as making its script object does.
+    s_AtlasAnnouncements += atlas.GetTag().empty() ? 0 : 1;
     return true;
 }
+
+// A user of a sprite that destroys an object when told the sprite changed.
+class DestroyingSpriteUser : public SpriteUser
+{
+public:
+    explicit DestroyingSpriteUser(Object* victim)
+        : victim(victim) {}
+    void OnSpriteDestroy() override {}
+    void OnSpriteChanged() override
+    {
+        if (victim != nullptr)
+            DestroySingleObject(victim);
+        victim = nullptr;
+    }
+    void UpdateCachedSprite(bool) override {}
+    Object* victim;
+};
 }
 
 class SpriteAtlasTests : public SpriteTests
 {
 protected:
+    void TearDown() override
+    {
+        s_OnAtlasRequest = nullptr;
+        SpriteTests::TearDown();
+    }
     void SetUp() override
     {
         SpriteTests::SetUp();
         AtlasRequests().clear();
         s_AtlasListened = 1;
         s_AtlasAnnouncements = 0;
+        s_OnAtlasRequest = nullptr;
         ASSERT_NE(nullptr, GetSpriteAtlasManager());
         GetSpriteAtlasManager()->SetScriptHooks(SpriteAtlasManager::ScriptHooks {&RecordAtlasRequest, &RecordAtlasRegistered});
     }
@@ -97,6 +128,24 @@ TEST_F(SpriteAtlasTests, WaitingSpritesAreRequestedOnceAndBoundWhenAnAtlasRegist
     EXPECT_EQ(texture.GetTextureID(), renderer.GetPropertyBlock()->GetTexture(ShaderLab::GetPropertyID("_MainTex"))->texture);
 }
 
+TEST_F(SpriteAtlasTests, AnAtlasDestroyedWhileItsSpritesBindIsNotAnnounced)
+{
+    Texture2D& texture = MakeOpaqueTexture(64, 64);
+    Sprite& a = MakeTaggedSprite({EngineString("parts")}, 1);
+    Sprite& b = MakeTaggedSprite({EngineString("parts")}, 2);
+    SpriteAtlas& atlas = MakeAtlas("parts", texture, {1, 2});
+    const int32_t atlasID = atlas.GetInstanceID();
+    DestroyingSpriteUser user(&atlas);
+    SpriteUserNode node(&user);
+    a.AddUser(node);
+    GetSpriteAtlasManager()->Register(atlasID);
+    EXPECT_EQ(nullptr, Object::IDToPointer(atlasID));
+    EXPECT_EQ(0, s_AtlasAnnouncements);
+    // The other sprite found its atlas gone and waits for another one.
+    EXPECT_EQ(1u, GetSpriteAtlasManager()->GetPendingSpriteCount("parts"));
+    EXPECT_FALSE(b.GetRenderData().IsPacked());
+}
+
 TEST_F(SpriteAtlasTests, SpritesWithoutTagsQueueNothing)
 {
     MakeTaggedSprite({}, 1);
@@ -139,6 +188,27 @@ TEST_F(SpriteAtlasTests, AnUnheardRequestStopsTheDispatchAndKeepsEveryTag)
     MakeTaggedSprite({EngineString("d")}, 4);
     GetSpriteAtlasManager()->Update();
     EXPECT_EQ((std::vector<std::string> {"a", "a", "b", "c", "d"}), AtlasRequests());
+}
+
+TEST_F(SpriteAtlasTests, TagsQueuedWhileRequestsAreDispatchedAreAskedNextUpdate)
+{
+    for (int i = 0; i < 8; ++i)
+        MakeTaggedSprite({EngineString(std::string(1, char('a' + i)).c_str())}, i + 1);
+    int loaded = 0;
+    s_OnAtlasRequest = [&](const char*) {
+        if (loaded >= 8)
+            return;
+        MakeTaggedSprite({EngineString(("late" + std::to_string(loaded)).c_str())}, 100 + loaded);
+        ++loaded;
+    };
+    GetSpriteAtlasManager()->Update();
+    EXPECT_EQ(8u, AtlasRequests().size());
+    EXPECT_EQ(8u, GetSpriteAtlasManager()->GetRequestedTags().size());
+    s_OnAtlasRequest = nullptr;
+    AtlasRequests().clear();
+    GetSpriteAtlasManager()->Update();
+    EXPECT_EQ((std::vector<std::string> {"late0", "late1", "late2", "late3", "late4", "late5", "late6", "late7"}), AtlasRequests());
+    EXPECT_TRUE(GetSpriteAtlasManager()->GetRequestedTags().empty());
 }
 
 TEST_F(SpriteAtlasTests, AnAtlasRoundTripsAndKeepsTheFirstRecordOfAKey)

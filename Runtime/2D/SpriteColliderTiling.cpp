@@ -215,6 +215,15 @@ ColliderTilingJobData* NewJob(const SpriteTilingProperty& parameters, float tole
     job->isBox = isBox;
     const Vector2f origin(-parameters.drawSize.x * parameters.pivot.x, -parameters.drawSize.y * parameters.pivot.y);
     job->sectionCount = ComputeTilingSections(parameters.border, origin, parameters.drawSize, parameters.spriteSize, job->sections);
+    // A grid the renderer cannot draw (a sliver of a centre tiled over a large size) would take
+    // unbounded time and memory here; its shape is one piece per section instead.
+    if (parameters.drawMode == kSpriteDrawModeTiled)
+    {
+        uint32_t vertices = 0, indices = 0;
+        CountTiledGeometry(parameters.adaptiveThreshold, parameters.drawMode, parameters.adaptive, job->sections, job->sectionCount, vertices, indices);
+        if (vertices > kSlicedSpriteMaxVertices || indices > kSlicedSpriteMaxIndices)
+            job->parameters.drawMode = kSpriteDrawModeSliced;
+    }
     return job;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,42 @@ TEST(ScheduleTiledBoxShapeJob, CutsTheBoxIntoRectanglesPerTile)
         ScheduleTiledBoxShapeJob(fence, c.parameters, 0.0025f, c.bottomLeft, c.topRight, output);
         CompleteFence(fence);
         ExpectPaths(c.expected, PathsOf(output), c.name);
+    }
+}
+TEST(ScheduleTiledShapeJobs, GridsTooLargeToDrawAreShapedAsSliced)
+{
+    // A 0.01-wide centre tiled over 197 units needs some 59000 tiles, more than a sprite mesh
+    // holds: the renderer draws one stretched quad, and the shape is one piece per section
+    // (the centre stretched 19701 times) instead of one per tile.
+    const SpriteTilingProperty parameters = Parameters(kSpriteDrawModeTiled, Vector2f(200, 3), Vector4f(1.495f, 1, 1.495f, 1));
+    const float stretch = (200.0f - 2.99f) / 0.01f;
+    const float left = 1.495f + 0.002f * stretch, right = 1.495f + 0.008f * stretch;
+    struct Case
+    {
+        const char* name;
+        bool box;
+    };
+    for (const Case& c : {Case {"polygon", false}, Case {"box", true}})
+    {
+        Polygon2D output;
+        JobFence fence;
+        if (c.box)
+            ScheduleTiledBoxShapeJob(fence, parameters, 0.0025f, Vector2f(1.497f, 1.2f), Vector2f(1.503f, 1.8f), output);
+        else
+            ScheduleTiledPolygonShapeJob(fence, parameters, 0.0025f, 3,
+                PolygonOf({{Vector2f(1.497f, 1.2f), Vector2f(1.503f, 1.2f), Vector2f(1.503f, 1.8f), Vector2f(1.497f, 1.8f)}}), output);
+        CompleteFence(fence);
+        const Paths paths = PathsOf(output);
+        ASSERT_EQ(1u, paths.size()) << c.name;
+        ASSERT_EQ(4u, paths[0].size()) << c.name;
+        float minX = paths[0][0].x, maxX = paths[0][0].x;
+        for (const Vector2f& p : paths[0])
+        {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+        }
+        EXPECT_NEAR(left, minX, 0.5f) << c.name;
+        EXPECT_NEAR(right, maxX, 0.5f) << c.name;
     }
 }
 }

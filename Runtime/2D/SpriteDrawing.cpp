@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancedDraw.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/TriangleStrips.h"
@@ -258,6 +259,63 @@ int SpriteDrawNodeRun(GfxDevice& device, const SpriteRenderNode* nodes, int coun
         n = end;
     }
     return draws;
+}
+
+bool SpriteFillInstanceData(const InstancedNode& node, InstancedDrawDescription& out, void* userData)
+{
+    const SpriteRenderNode& sprite = *static_cast<const SpriteRenderNode*>(node.rendererData);
+    if (sprite.gpuBuffers == nullptr || sprite.gpuBuffers->vertexFormat == nullptr || sprite.geometry == nullptr ||
+        sprite.geometry->vertexData.GetVertexCount() == 0 || sprite.gpuBuffers->indexBuffer == nullptr)
+        return false;
+    const uint32_t channels = *static_cast<const uint32_t*>(userData);
+    // The node holds both references for as long as the draw runs.
+    CustomMeshGeometry geometry;
+    geometry.sharedData = sprite.geometry;
+    geometry.buffers = sprite.gpuBuffers;
+    MeshDrawBinding binding;
+    MeshDrawRange range;
+    if (MeshBuffers::GetSubMeshDrawRange(geometry, channels, 0, binding, range, false) == 0 || range.indexCount == 0 || binding.streamCount == 0 ||
+        binding.streamCount > InstancedDrawDescription::kMaxStreams)
+        return false;
+    out.indexBuffer = binding.indexBuffer;
+    out.streamCount = binding.streamCount;
+    for (int s = 0; s < binding.streamCount; ++s)
+        out.streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
+    out.declaration = binding.declaration;
+    out.range.topology = range.topology;
+    out.range.firstIndexByte = range.firstIndexByte;
+    out.range.indexCount = range.indexCount;
+    out.range.baseVertex = range.baseVertex;
+    out.range.firstVertex = range.firstVertex;
+    out.range.vertexCount = range.vertexCount;
+    out.channels = channels;
+    return true;
+}
+
+int SpriteDrawNodesInstanced(GfxDevice& device, const InstancingProps& props, const SpriteRenderNode* nodes, const int32_t* rendererIDs,
+    const ShaderPropertySheet* const* properties, int count,
+    uint32_t wantedChannels, const ShaderPropertySheet* materialSheet)
+{
+    std::vector<InstancedNode> instances(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+    {
+        const SpriteRenderNode& sprite = nodes[i];
+        InstancedNode& instance = instances[size_t(i)];
+        instance.worldMatrix = sprite.worldMatrix;
+        instance.lodFade = 0.0f;
+        instance.meshKey = reinterpret_cast<uintptr_t>(sprite.geometry);
+        instance.isSprite = true;
+        instance.spriteColor = ColorRGBAf(sprite.color[0], sprite.color[1], sprite.color[2], sprite.color[3]);
+        instance.flipX = sprite.flipX;
+        instance.flipY = sprite.flipY;
+        instance.rendererInstanceID = rendererIDs != nullptr ? rendererIDs[i] : 0;
+        instance.rendererData = const_cast<SpriteRenderNode*>(&sprite);
+        // A renderer's own values (its property block) are its instance's.
+        instance.properties = properties != nullptr ? properties[i] : nullptr;
+        instance.groupKey = reinterpret_cast<uintptr_t>(instance.properties);
+    }
+    uint32_t channels = wantedChannels;
+    return DrawInstancedNodes(props, device, instances.data(), count, materialSheet, &SpriteFillInstanceData, &channels);
 }
 
 const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int maskInteraction)

@@ -6,7 +6,11 @@
 #include <cstdint>
 
 class GfxDevice;
+class InstancingProps;
+class ShaderPropertySheet;
 struct DeviceStencilState;
+struct InstancedDrawDescription;
+struct InstancedNode;
 struct MeshBuffers;
 struct MeshSharedData;
 
@@ -45,6 +49,16 @@ bool SpriteDrawNode(GfxDevice& device, const SpriteRenderNode& node, uint32_t wa
 // Nodes merged into one dynamic draw in world space; false when the chunk could not be had.
 bool SpriteDrawBatch(GfxDevice& device, const SpriteRenderNode* nodes, int count, uint32_t totalVertices, uint32_t totalIndices,
     uint32_t wantedChannels);
+
+// The per-node step of instanced drawing: the node's uploaded buffers and the first sub-mesh of
+// its geometry; userData points at the wanted channels. False when the node cannot be drawn
+// instanced (nothing uploaded, no vertices or no index buffer).
+bool SpriteFillInstanceData(const InstancedNode& node, InstancedDrawDescription& out, void* userData);
+// A run of nodes drawn instanced with the pass's instancing layout; the colour and flips go into
+// the instance data. Answers the device draws made.
+int SpriteDrawNodesInstanced(GfxDevice& device, const InstancingProps& props, const SpriteRenderNode* nodes, const int32_t* rendererIDs,
+    const ShaderPropertySheet* const* properties, int count,
+    uint32_t wantedChannels, const ShaderPropertySheet* materialSheet);
 
 // The device stencil state of a mask interaction (0 none, 1 inside, 2 outside).
 const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int maskInteraction);

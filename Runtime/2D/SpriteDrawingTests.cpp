@@ -1,7 +1,12 @@
 #include "Runtime/2D/SpriteDrawing.h"
 #include "Runtime/2D/SpriteTesting.h"
 
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/InstancedDraw.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 
@@ -243,4 +248,69 @@ TEST_F(SpriteDrawingTests, SpriteNodesOfOneSpriteBatchThroughTheirCallbacks)
     queue.Clear();
     EXPECT_EQ(references - 3, geometry->refCount.load());
     geometry->Release();
+}
+
+// With the pass's instancing layout, a run of sprites is one instanced draw of the sprite's own
+// uploaded mesh; the per-node step refuses nodes with nothing uploaded or no index buffer.
+TEST_F(SpriteDrawingTests, InstancedRunsDrawTheSpriteMeshFromItsUploadedBuffers)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    RenderNodeQueue queue;
+    for (int i = 0; i < 3; ++i)
+    {
+        SpriteRenderer& renderer = MakeRenderer("Node", &sprite);
+        renderer.GetGameObject().GetTransform().SetPosition(Vector3f(float(i), 0, 0));
+        FillRenderNode(queue, renderer, 0.0f);
+    }
+    ASSERT_EQ(3u, queue.nodes.size());
+    EXPECT_EQ(uint32_t(kDrawBatcherInstancing), queue.nodes[0].draw.instancingOptions);
+
+    GpuProgramParameters parameters;
+    const int cb = parameters.AddConstantBuffer("ZizavInstancing_Props", 64 * 64, 1);
+    parameters.AddStructParam(cb, 0, "Instance", 0, 64, 64);
+    parameters.AddMatrixParam("zizav_ObjectToWorldArray", 0, 0, kShaderParamFloat, 4, 4, cb, 0, 1, nullptr);
+    parameters.MakeReady();
+    const GpuProgramParameters* stages[6] = {nullptr, &parameters, nullptr, nullptr, nullptr, nullptr};
+    InstancingProps props;
+    props.Build(stages);
+    ASSERT_TRUE(props.CanInstance());
+
+    const RenderNodeItem items[3] = {{0, 0}, {1, 0}, {2, 0}};
+    RenderNodeBatch batch;
+    batch.items = items;
+    batch.count = 3;
+    batch.dynamicBatching = true;
+    batch.instancing = &props;
+    const SpriteRenderNode& first = *static_cast<const SpriteRenderNode*>(queue.nodes[0].drawData);
+    ASSERT_NE(nullptr, first.gpuBuffers->indexBuffer);
+    EXPECT_EQ(1, queue.nodes[0].draw.multi(device, queue, batch, kSpriteDrawChannels));
+    ASSERT_EQ(1u, device.draws.size());
+    EXPECT_EQ(3u, device.draws[0].range.instanceCount);
+    EXPECT_EQ(first.gpuBuffers->indexBuffer, device.draws[0].indexBuffer);
+    EXPECT_EQ(6u, device.draws[0].range.indexCount);
+    EXPECT_EQ(4u, device.draws[0].range.vertexCount);
+    ASSERT_FALSE(device.draws[0].streams.empty());
+    EXPECT_EQ(first.gpuBuffers->vertexStreams[0].buffer, device.draws[0].streams[0].buffer);
+
+    // Nodes the per-node step cannot draw.
+    MeshBuffers* empty = MeshBuffers::Create();
+    MeshBuffers* noIndices = MeshBuffers::Create();
+    noIndices->vertexFormat = first.gpuBuffers->vertexFormat;
+    noIndices->vertexStreams[0] = first.gpuBuffers->vertexStreams[0];
+    for (MeshBuffers* buffers : {empty, noIndices})
+    {
+        SpriteRenderNode node = first;
+        node.gpuBuffers = buffers;
+        InstancedNode instance;
+        instance.rendererData = &node;
+        InstancedDrawDescription description;
+        uint32_t channels = kSpriteDrawChannels;
+        EXPECT_FALSE(SpriteFillInstanceData(instance, description, &channels)) << (buffers == empty ? "nothing uploaded" : "no index buffer");
+    }
+    // The stream belongs to the sprite's holder.
+    noIndices->vertexStreams[0] = MeshVertexStream {};
+    noIndices->vertexFormat = nullptr;
+    empty->Release();
+    noIndices->Release();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -631,11 +632,27 @@ int DrawSpriteRenderNode(GfxDevice& device, const RenderNodeQueue& queue, int no
 
 int DrawSpriteRenderNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
 {
-    ApplySpriteDrawProperties(device);
     std::vector<SpriteRenderNode> nodes;
     nodes.reserve(size_t(batch.count));
     for (int i = 0; i < batch.count; ++i)
         nodes.push_back(SpriteNodeData(queue, batch.items[i].nodeIndex));
+    if (batch.instancing != nullptr)
+    {
+        // The instance data carries each renderer's colour and flips.
+        std::vector<int32_t> rendererIDs(size_t(batch.count), 0);
+        std::vector<const ShaderPropertySheet*> properties(size_t(batch.count), nullptr);
+        for (int i = 0; i < batch.count; ++i)
+        {
+            const RenderNode& node = queue.nodes[size_t(batch.items[i].nodeIndex)];
+            rendererIDs[size_t(i)] = node.rendererInstanceID;
+            properties[size_t(i)] = node.properties;
+        }
+        const RenderNode& first = queue.nodes[size_t(batch.items[0].nodeIndex)];
+        Material* material = first.materials != nullptr ? first.materials[batch.items[0].subIndex].material : nullptr;
+        return SpriteDrawNodesInstanced(device, *batch.instancing, nodes.data(), rendererIDs.data(), properties.data(), batch.count, channels,
+            material != nullptr ? &material->GetProperties() : nullptr);
+    }
+    ApplySpriteDrawProperties(device);
     return SpriteDrawNodeRun(device, nodes.data(), batch.count, channels | kShaderChannelsColorBit, batch.dynamicBatching);
 }
 
@@ -656,6 +673,8 @@ void SetSpriteNodeDraw(RenderNode& node, void* memory, const SpriteRenderNode& s
     node.draw.cleanup = &ReleaseSpriteRenderNode;
     node.draw.batchWords[0] = kRenderNodeBatchable;
     node.draw.batchWords[1] = sprite.batchKey;
+    // Mirrored renderers keep the plain draws, as meshes do.
+    node.draw.instancingOptions = sprite.worldMatrix.GetDeterminant() > 0.0f ? uint32_t(kDrawBatcherInstancing) : 0u;
     ClearNodeProbeUsage(node);
 }
 }

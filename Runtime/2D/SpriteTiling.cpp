@@ -234,7 +234,7 @@ bool ScheduleSlicedSpriteMeshJob(JobFence& fence, MeshSharedData* geometry, cons
         rd.textureRectOffset, rd.GetPackingRotation(), rd.downscaleMultiplier, uvMax);
     job->cornerUVs = Vector4f(uvMin.x, uvMin.y, uvMax.x, uvMax.y);
 
-    if (vertices >= 1 && vertices <= 65534 && indices >= 1 && indices <= 196604)
+    if (vertices >= 1 && vertices <= kSlicedSpriteMaxVertices && indices >= 1 && indices <= kSlicedSpriteMaxIndices)
     {
         job->adaptiveThreshold = adaptiveThreshold;
         job->spriteSize = size;

@@ -34,6 +34,9 @@ int ComputeTilingSections(const Vector4f& borders, const Vector2f& origin, const
 // their size.
 void GetSectionTileLayout(const SpriteTilingSection& section, int drawMode, bool adaptive, float adaptiveThreshold, Vector2f& count,
     Vector2f& tileSize);
+// The largest grid a sprite renderer draws; beyond it the renderer draws one stretched quad.
+inline constexpr uint32_t kSlicedSpriteMaxVertices = 65534;
+inline constexpr uint32_t kSlicedSpriteMaxIndices = 196604;
 void CountTiledGeometry(float adaptiveThreshold, int drawMode, bool adaptive, const SpriteTilingSection* sections, int count,
     uint32_t& vertexCount, uint32_t& indexCount);
 

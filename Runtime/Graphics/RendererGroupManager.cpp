@@ -82,7 +82,11 @@ void RendererGroupManager::Unregister(RendererGroup& group)
 void RendererGroupManager::Refresh()
 {
     if (m_Groups.empty())
+    {
+        // The records of groups that left would otherwise stay published.
+        m_Records.clear();
         return;
+    }
     // A refresh may move groups in the list: the next node is taken first.
     for (ListNode<RendererGroup>* node = m_List.begin(); node != m_List.end();)
     {

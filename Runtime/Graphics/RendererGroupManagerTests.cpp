@@ -136,6 +136,25 @@ TEST_F(RendererGroupManagerTests, TopLevelGroupsPublishTheirPositionAndSortKeyAn
     EXPECT_EQ(0u, records[1].sortKey);
 }
 
+TEST_F(RendererGroupManagerTests, RecordsFollowTheGroupsThatLeave)
+{
+    Manager().Register(outer);
+    Manager().Register(other);
+    RendererGroupManager::Update();
+    dynamic_array<RendererGroupRecord> records;
+    Manager().CopyRecords(records);
+    EXPECT_EQ(2u, records.size());
+    // One left, then the last one.
+    for (TestGroup* group : {&outer, &other})
+    {
+        const size_t left = group == &outer ? 1u : 0u;
+        Manager().Unregister(*group);
+        RendererGroupManager::Update();
+        Manager().CopyRecords(records);
+        EXPECT_EQ(left, records.size()) << group->name;
+    }
+}
+
 TEST_F(RendererGroupManagerTests, ANestedGroupMarkedDirtyRefreshesFirst)
 {
     Manager().Register(outer);

@@ -388,7 +388,8 @@ void CompressQuaternionCurve(CompressedAnimationCurve& out, const AnimationCurve
     // All in-slopes in key order, then all out-slopes.
     dynamic_array<float> slopes(static_cast<size_t>(keys) * 8, kMemTempAlloc);
     uint32_t previous = 0;
-    bool inSlopesValid = true;
+    // The short form gives each key its in-slope on both sides: only when that loses nothing.
+    bool slopesShared = true;
     for (int k = 0; k < keys; ++k)
     {
         const KeyframeTpl<Quaternionf>& key = curve.GetKey(k);
@@ -402,12 +403,12 @@ void CompressQuaternionCurve(CompressedAnimationCurve& out, const AnimationCurve
         {
             slopes[static_cast<size_t>(k) * 4 + c] = in[c];
             slopes[(static_cast<size_t>(keys) + k) * 4 + c] = outSlope[c];
-            inSlopesValid = inSlopesValid && !std::isnan(in[c]);
+            slopesShared = slopesShared && in[c] == outSlope[c];
         }
     }
     out.m_Times.PackInts(deltas.data(), keys);
     out.m_Values.PackQuats(values.data(), keys);
-    out.m_Slopes.PackFloats(slopes.data(), 1, 4, (inSlopesValid ? 4 : 8) * keys, 6, false);
+    out.m_Slopes.PackFloats(slopes.data(), 1, 4, (slopesShared ? 4 : 8) * keys, 6, false);
     out.m_PreInfinity = curve.GetPreInfinityInternal();
     out.m_PostInfinity = curve.GetPostInfinityInternal();
     out.m_Path = path;

@@ -169,7 +169,7 @@ TEST_F(MeshCompressionTests, TheOlderFormWithoutSetInfoReadsTwoSetsFromFourValue
 
 namespace
 {
-AnimationCurveQuat QuaternionCurve(const std::vector<float>& times, bool nanInSlope)
+AnimationCurveQuat QuaternionCurve(const std::vector<float>& times, bool nanInSlope, bool equalSlopes = false)
 {
     std::vector<KeyframeTpl<Quaternionf>> keys;
     for (size_t k = 0; k < times.size(); ++k)
@@ -180,6 +180,8 @@ AnimationCurveQuat QuaternionCurve(const std::vector<float>& times, bool nanInSl
         key.outSlope = Quaternionf(-0.5f, 0.25f * float(k), 0.0f, 0.5f);
         if (nanInSlope && k == 1)
             key.inSlope.y = std::nanf("");
+        if (equalSlopes)
+            key.outSlope = key.inSlope;
         keys.push_back(key);
     }
     AnimationCurveQuat curve;
@@ -195,12 +197,19 @@ TEST_F(MeshCompressionTests, QuaternionCurvesRoundTripWithTimeStepsPackedQuatern
     struct Case
     {
         bool nanInSlope;
+        bool equalSlopes;
         uint32_t slopeItems;
-    } cases[] = {{false, 4 * 3}, {true, 8 * 3}};
+    } cases[] = {
+        // Only slopes equal on both sides of every key are stored once.
+        {false, true, 4 * 3},
+        {false, false, 8 * 3},
+        {true, true, 8 * 3},
+        {true, false, 8 * 3},
+    };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.nanInSlope);
-        const AnimationCurveQuat source = QuaternionCurve({-1.0f, 0.0f, 2.0f}, c.nanInSlope);
+        SCOPED_TRACE(testing::Message() << "NaN " << c.nanInSlope << " equal " << c.equalSlopes);
+        const AnimationCurveQuat source = QuaternionCurve({-1.0f, 0.0f, 2.0f}, c.nanInSlope, c.equalSlopes);
         CompressedAnimationCurve compressed;
         CompressQuaternionCurve(compressed, source, EngineString("Body/Arm"));
         std::vector<uint32_t> deltas(compressed.m_Times.m_NumItems);
@@ -242,12 +251,18 @@ TEST_F(MeshCompressionTests, QuaternionCurvesRoundTripWithTimeStepsPackedQuatern
             {
                 EXPECT_NEAR(original.inSlope.x, key.inSlope.x, 1.0f / 63.0f);
                 EXPECT_NEAR(original.inSlope.z, key.inSlope.z, 1.0f / 63.0f);
-                // The short form gives the in-slope on both sides.
-                EXPECT_EQ(key.inSlope.x, key.outSlope.x);
-                EXPECT_EQ(key.inSlope.w, key.outSlope.w);
+                // Both sides come back as they were.
+                EXPECT_NEAR(original.outSlope.x, key.outSlope.x, 1.0f / 63.0f);
+                EXPECT_NEAR(original.outSlope.w, key.outSlope.w, 1.0f / 63.0f);
+                if (c.equalSlopes)
+                {
+                    EXPECT_EQ(key.inSlope.w, key.outSlope.w);
+                }
             }
-            else
+            else if (!c.equalSlopes)
+            {
                 EXPECT_NE(key.inSlope.x, key.outSlope.x);
+            }
         }
     }
 }
