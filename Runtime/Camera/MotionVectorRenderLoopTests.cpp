@@ -124,3 +124,162 @@ TEST_F(MotionVectorLoopTests, RecordsAreDrawnAloneByTheDeviceJobsWithTheirOwnVal
     SetGfxDevice(&loopDevice);
 }
 }
+
+namespace
+{
+class StereoTestScreen : public RenderLoopTestScreen
+{
+public:
+    bool IsStereoscopic() const override { return true; }
+};
+
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::equal(a.GetPtr(), a.GetPtr() + 16, b.GetPtr());
+}
+
+Matrix4x4f Translation(float x)
+{
+    Matrix4x4f m(Matrix4x4f::identity);
+    m.SetPosition(Vector3f(x, 0, 0));
+    return m;
+}
+
+// The matrices a camera's motion is drawn with and hands on come from what it renders: its own
+// (mono), the device's current eye (a stereo camera rendering its eyes one by one), or both eyes
+// (a stereo device); next frame's previous matrices are the ones handed on.
+TEST_F(MotionVectorLoopTests, CameraMotionMatricesFollowTheEyesRendered)
+{
+    struct Case
+    {
+        bool stereoScreen;
+        int deviceMode;
+        int activeEye;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, 0, 0, "mono camera"},
+        {true, 0, 1, "stereo camera, eye 1 rendered alone"},
+        {true, 0, 0, "stereo camera, eye 0 rendered alone"},
+        {true, 2, 0, "stereo device"},
+    };
+    for (const Case& c : cases)
+    {
+        SetScreenManager(c.stereoScreen ? new StereoTestScreen() : new RenderLoopTestScreen());
+        Camera& camera = MakeCamera();
+        ASSERT_EQ(c.stereoScreen, camera.IsStereoEnabled()) << c.what;
+        // Distinct previous matrices for the camera and each eye.
+        camera.SetNonJitteredViewProjection(Translation(1));
+        camera.SetStereoNonJitteredViewProjection(0, Translation(2));
+        camera.SetStereoNonJitteredViewProjection(1, Translation(3));
+        camera.CommitPreviousViewProjection();
+        loopDevice.SetSinglePassStereo(c.deviceMode);
+        loopDevice.SetStereoActiveEye(c.activeEye);
+        const Matrix4x4f mono = ComputeNonJitteredViewProjection(camera, kMonoEye);
+        const Matrix4x4f eyes[2] = {ComputeNonJitteredViewProjection(camera, 0), ComputeNonJitteredViewProjection(camera, 1)};
+        // The eyes' own view and projection, not the camera's.
+        ASSERT_FALSE(SameMatrix(mono, eyes[0])) << c.what;
+
+        MotionVectorRecord record;
+        SetupCameraMotionMatrices(camera, record);
+        if (c.deviceMode != 0)
+        {
+            for (int eye = 0; eye < 2; ++eye)
+            {
+                EXPECT_TRUE(SameMatrix(Translation(float(2 + eye)), record.stereoPreviousViewProjection[eye])) << c.what << " eye " << eye;
+                EXPECT_TRUE(SameMatrix(eyes[eye], record.stereoNonJitteredViewProjection[eye])) << c.what << " eye " << eye;
+            }
+        }
+        else if (c.stereoScreen)
+        {
+            EXPECT_TRUE(SameMatrix(Translation(float(2 + c.activeEye)), record.previousViewProjection)) << c.what;
+            EXPECT_TRUE(SameMatrix(eyes[c.activeEye], record.nonJitteredViewProjection)) << c.what;
+        }
+        else
+        {
+            EXPECT_TRUE(SameMatrix(Translation(1), record.previousViewProjection)) << c.what;
+            EXPECT_TRUE(SameMatrix(mono, record.nonJitteredViewProjection)) << c.what;
+        }
+
+        StoreCameraMotionMatrices(camera, record);
+        camera.CommitPreviousViewProjection();
+        if (!c.stereoScreen)
+        {
+            EXPECT_TRUE(SameMatrix(mono, camera.GetPreviousViewProjection())) << c.what;
+        }
+        for (int eye = 0; eye < 2 && c.stereoScreen; ++eye)
+        {
+            // An eye not rendered keeps its previous matrix.
+            const bool rendered = c.deviceMode != 0 || eye == c.activeEye;
+            EXPECT_TRUE(SameMatrix(rendered ? eyes[eye] : Translation(float(2 + eye)), camera.GetStereoPreviousViewProjection(eye))) << c.what << " eye " << eye;
+        }
+        loopDevice.SetSinglePassStereo(0);
+        loopDevice.SetStereoActiveEye(0);
+    }
+    SetScreenManager(new RenderLoopTestScreen());
+}
+}
+
+namespace
+{
+// Notes, per draw, the array length of each camera-motion property it was given (0 when absent).
+class MotionPropertyDevice : public RenderLoopTestDevice
+{
+public:
+    void SetPerDrawProperties(const ShaderPropertySheet& sheet) override
+    {
+        std::vector<int> lengths;
+        for (const char* name : {"_PreviousVP", "_NonJitteredVP", "_StereoPreviousVP", "_StereoNonJitteredVP"})
+        {
+            int length = 0;
+            for (int p = 0; p < sheet.GetPropertyCount(); ++p)
+                if (sheet.GetNameAt(p) == ShaderLab::GetPropertyID(name))
+                    length = sheet.GetArrayLengthAt(p);
+            lengths.push_back(length);
+        }
+        draws.push_back(lengths);
+    }
+    std::vector<std::vector<int>> draws;
+};
+
+// A stereo device's draws read both eyes' matrices as two-element arrays instead of the single ones.
+TEST_F(MotionVectorLoopTests, DrawsOnAStereoDeviceTakeBothEyesMatrices)
+{
+    Shader& shader = MakeShader("Motion", {"MotionVectors"});
+    Material& material = MakeMaterial(shader);
+    Camera& camera = MakeCamera();
+    MakeQuad(&material);
+    MotionPropertyDevice recording;
+    SetGfxDevice(&recording);
+    CullingResults visible;
+    CullCamera(camera, visible);
+    struct Case
+    {
+        int mode;
+        std::vector<int> lengths;
+    };
+    const Case cases[] = {{0, {1, 1, 0, 0}}, {2, {0, 0, 2, 2}}};
+    for (const Case& c : cases)
+    {
+        recording.draws.clear();
+        recording.SetSinglePassStereo(c.mode);
+        RenderLoopHolder holder;
+        ScopedRenderLoopContext context(camera, visible, holder, 0);
+        MotionVectorRenderLoop* loop = new MotionVectorRenderLoop(context.Get());
+        MotionVectorRecord record;
+        record.material = &material;
+        record.shader = &shader;
+        record.pass = shader.GetShaderLabShader()->GetSubShader(0).GetPass(0);
+        loop->records.push_back(record);
+        JobFence fence;
+        ScheduleMotionVectorSort(*loop, fence);
+        ExecuteMotionVectorLoop(recording, *loop, fence);
+        CompleteFence(fence);
+        ASSERT_EQ(1u, recording.draws.size()) << c.mode;
+        EXPECT_EQ(c.lengths, recording.draws[0]) << c.mode;
+        recording.ReleaseAsyncCommandArg(loop);
+        recording.SetSinglePassStereo(0);
+    }
+    SetGfxDevice(&loopDevice);
+}
+}
