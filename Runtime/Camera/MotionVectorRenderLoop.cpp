@@ -371,8 +371,13 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     motion->SetName("Camera MotionVectors");
     motion->SetFilterMode(0);
     motion->Create();
+    // A camera drawing straight into target buffers of its own tests against their depth and
+    // gets them back afterwards, not the surfaces of the texture behind its first colour buffer.
+    const bool explicitBuffers = camera.GetTargetTexture() == nullptr && !camera.RendersToScreen() && target == camera.GetTargetColorTexture(0);
     RenderSurfaceBase* color = motion->GetColorSurface();
     RenderSurfaceBase* depth = ownDepth ? motion->GetDepthSurface() : target->GetDepthSurface();
+    if (explicitBuffers)
+        depth = camera.GetTargetDepthSurface() != nullptr ? camera.GetTargetDepthSurface() : device.GetBackBufferDepthSurface();
     RenderTexture::SetRenderTargets(1, &color, depth, motion, 0, -1, 0, 0);
     if (ownDepth)
         device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
@@ -439,7 +444,13 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     s_Stats.objects = loop->objects.load(std::memory_order_relaxed);
     device.ReleaseAsyncCommandArg(loop);
 
-    RenderTexture::SetActive(target);
+    if (explicitBuffers)
+    {
+        RenderSurfaceBase* targetColor = camera.GetTargetColorSurface(0) != nullptr ? camera.GetTargetColorSurface(0) : device.GetBackBufferColorSurface();
+        RenderTexture::SetRenderTargets(1, &targetColor, depth, target, 0, -1, 0, 0);
+    }
+    else
+        RenderTexture::SetActive(target);
     globals.SetTextureProperty(ids.texture, motion->GetTextureID(), kTexDim2D);
     StoreCameraMotionMatrices(camera, templateRecord);
     s_Stats.rendered = true;

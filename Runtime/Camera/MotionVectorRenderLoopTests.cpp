@@ -1,6 +1,12 @@
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -280,6 +286,119 @@ TEST_F(MotionVectorLoopTests, DrawsOnAStereoDeviceTakeBothEyesMatrices)
         recording.ReleaseAsyncCommandArg(loop);
         recording.SetSinglePassStereo(0);
     }
+    SetGfxDevice(&loopDevice);
+}
+}
+
+namespace
+{
+// Notes the colour and depth surface of every target binding.
+class TargetRecordingDevice : public RenderLoopTestDevice
+{
+public:
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        bindings.emplace_back(setup.color[0], setup.depth);
+        RenderLoopTestDevice::SetRenderTargets(setup);
+    }
+    std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> bindings;
+};
+
+class MotionVectorTargetTests : public RenderLoopTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderLoopTests::RegisterTestClasses();
+        GraphicsSettings::RegisterClass();
+        Texture::RegisterClass();
+        RenderTexture::RegisterClass();
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps() = m_Caps;
+        RenderLoopTests::TearDown();
+    }
+
+    RenderTexture& MakeTexture(int depthFormat)
+    {
+        RenderTexture* texture = CreateObjectOfType<RenderTexture>();
+        texture->Reset();
+        texture->SetWidth(64);
+        texture->SetHeight(32);
+        texture->SetDepthFormat(depthFormat);
+        texture->OnLoaded(4);
+        texture->Create();
+        return *texture;
+    }
+
+    const GraphicsCaps m_Caps = GetGraphicsCaps();
+};
+
+// The motion pass tests against the depth the camera draws with, and the camera's target is bound
+// again after it: its texture, the screen, or the colour and depth buffers it was given (not the
+// surfaces of the texture behind its first colour buffer).
+TEST_F(MotionVectorTargetTests, TheCamerasOwnTargetAndDepthAreUsedAndBoundAgain)
+{
+    GetGraphicsCaps().renderTextures.supportsFormat[0] = true;
+    GetGraphicsCaps().renderTextures.supportsFormat[13] = true;
+    GetGraphicsCaps().maxRenderbufferSize = 1024;
+    Shader& motionShader = MakeShader("Hidden/Motion", {"MotionVectors", nullptr, nullptr});
+    GraphicsSettings* settings = CreateObjectOfType<GraphicsSettings>();
+    SetGlobalManager(kGraphicsSettingsSlot, settings);
+    settings->m_MotionVectors.m_Shader.SetInstanceID(motionShader.GetInstanceID());
+    settings->m_MotionVectors.m_Mode = 1;
+    ASSERT_TRUE(IsMotionVectorRenderingSupported());
+
+    Camera& camera = MakeCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+    RenderTexture& texture = MakeTexture(2);
+    RenderTexture& colorBuffer = MakeTexture(2);
+    RenderTexture& depthBuffer = MakeTexture(2);
+    // The colour buffer's texture has a depth surface of its own, which the camera does not use.
+    ASSERT_NE(nullptr, colorBuffer.GetDepthSurface());
+    ASSERT_NE(nullptr, depthBuffer.GetDepthSurface());
+    TargetRecordingDevice recording;
+    SetGfxDevice(&recording);
+    enum Target
+    {
+        kScreen,
+        kTexture,
+        kBuffers
+    };
+    for (const Target target : {kScreen, kTexture, kBuffers})
+    {
+        RenderSurfaceBase* colors[1] = {colorBuffer.GetColorSurface()};
+        RenderTexture* colorTextures[1] = {&colorBuffer};
+        if (target == kBuffers)
+            camera.SetTargetBuffersInternal(nullptr, 1, colors, depthBuffer.GetDepthSurface(), colorTextures);
+        else
+            camera.SetTargetTexture(target == kTexture ? &texture : nullptr);
+        CullingResults visible;
+        CullCamera(camera, visible);
+        CameraStackScope stack(camera);
+        // The camera's render binds its target first.
+        camera.SetupRender(recording, false);
+        recording.bindings.clear();
+        {
+            RenderLoopHolder holder;
+            ScopedRenderLoopContext context(camera, visible, holder, 0);
+            RenderMotionVectors(recording, context.Get());
+        }
+        ASSERT_TRUE(GetLastMotionVectorStats().rendered) << target;
+        RenderTexture* motion = GetLastMotionVectorStats().texture;
+        ASSERT_NE(nullptr, motion) << target;
+        ASSERT_EQ(2u, recording.bindings.size()) << target;
+        RenderSurfaceBase* const depth = target == kScreen ? motion->GetDepthSurface() : target == kTexture ? texture.GetDepthSurface()
+                                                                                                            : depthBuffer.GetDepthSurface();
+        RenderSurfaceBase* const color = target == kScreen ? recording.GetBackBufferColorSurface() : target == kTexture ? texture.GetColorSurface()
+                                                                                                                        : colorBuffer.GetColorSurface();
+        EXPECT_EQ(motion->GetColorSurface(), recording.bindings[0].first) << target;
+        EXPECT_EQ(depth, recording.bindings[0].second) << target;
+        EXPECT_EQ(color, recording.bindings[1].first) << target;
+        EXPECT_EQ(target == kScreen ? recording.GetBackBufferDepthSurface() : depth, recording.bindings[1].second) << target;
+    }
+    camera.SetTargetTexture(nullptr);
     SetGfxDevice(&loopDevice);
 }
 }
