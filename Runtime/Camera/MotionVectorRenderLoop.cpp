@@ -133,6 +133,8 @@ struct MotionVectorPropertyIDs
     int previousM = ShaderLab::GetPropertyID("_PreviousM");
     int previousVP = ShaderLab::GetPropertyID("_PreviousVP");
     int nonJitteredVP = ShaderLab::GetPropertyID("_NonJitteredVP");
+    int stereoPreviousVP = ShaderLab::GetPropertyID("_StereoPreviousVP");
+    int stereoNonJitteredVP = ShaderLab::GetPropertyID("_StereoNonJitteredVP");
     int depthBias = ShaderLab::GetPropertyID("_MotionVectorDepthBias");
     int texture = ShaderLab::GetPropertyID("_CameraMotionVectorsTexture");
 };
@@ -140,6 +142,22 @@ const MotionVectorPropertyIDs& PropertyIDs()
 {
     static const MotionVectorPropertyIDs s_IDs;
     return s_IDs;
+}
+
+static_assert(sizeof(Matrix4x4f) == 16 * sizeof(float), "the eyes' matrices are set as one array");
+
+// The camera's two matrices, or on a stereo device both eyes' as two-element arrays.
+void SetCameraMotionProperties(ShaderPropertySheet& sheet, const MotionVectorRecord& record, bool stereo)
+{
+    const MotionVectorPropertyIDs& ids = PropertyIDs();
+    if (stereo)
+    {
+        sheet.SetArray(ids.stereoNonJitteredVP, ShaderPropertySheet::kKindMatrix, record.stereoNonJitteredViewProjection, 2);
+        sheet.SetArray(ids.stereoPreviousVP, ShaderPropertySheet::kKindMatrix, record.stereoPreviousViewProjection, 2);
+        return;
+    }
+    sheet.SetMatrix(ids.nonJitteredVP, record.nonJitteredViewProjection.GetPtr());
+    sheet.SetMatrix(ids.previousVP, record.previousViewProjection.GetPtr());
 }
 }
 
@@ -173,14 +191,53 @@ bool IsMotionVectorRenderingSupported()
     return MotionVectorShader() != nullptr && GetGraphicsCaps().renderTextures.supportsFormat[kMotionVectorFormat];
 }
 
+namespace
+{
+bool DeviceRendersStereo()
+{
+    return IsGfxDevice() && GetGfxDevice().GetSinglePassStereo() != 0;
+}
+
+int DeviceCurrentEye()
+{
+    return IsGfxDevice() ? GetGfxDevice().GetStereoActiveEye() & 1 : 0;
+}
+}
+
 void SetupCameraMotionMatrices(const Camera& camera, MotionVectorRecord& templateRecord)
 {
+    if (DeviceRendersStereo())
+    {
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            templateRecord.stereoPreviousViewProjection[eye] = camera.GetStereoPreviousViewProjection(eye);
+            templateRecord.stereoNonJitteredViewProjection[eye] = ComputeNonJitteredViewProjection(camera, eye);
+        }
+        return;
+    }
+    if (camera.IsStereoEnabled())
+    {
+        const int eye = DeviceCurrentEye();
+        templateRecord.previousViewProjection = camera.GetStereoPreviousViewProjection(eye);
+        templateRecord.nonJitteredViewProjection = ComputeNonJitteredViewProjection(camera, eye);
+        return;
+    }
     templateRecord.previousViewProjection = camera.GetPreviousViewProjection();
-    templateRecord.nonJitteredViewProjection = ComputeNonJitteredViewProjection(camera);
+    templateRecord.nonJitteredViewProjection = ComputeNonJitteredViewProjection(camera, kMonoEye);
 }
 
 void StoreCameraMotionMatrices(Camera& camera, const MotionVectorRecord& templateRecord)
 {
+    // A stereo camera makes its eyes' matrices next frame's previous ones, not its own.
+    if (camera.IsStereoEnabled())
+    {
+        if (DeviceRendersStereo())
+            for (int eye = 0; eye < 2; ++eye)
+                camera.SetStereoNonJitteredViewProjection(eye, templateRecord.stereoNonJitteredViewProjection[eye]);
+        else
+            camera.SetStereoNonJitteredViewProjection(DeviceCurrentEye(), templateRecord.nonJitteredViewProjection);
+        return;
+    }
     camera.SetNonJitteredViewProjection(templateRecord.nonJitteredViewProjection);
 }
 
@@ -223,6 +280,7 @@ void MotionVectorJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDev
     batcher.Begin(device, nodes, false, false);
     const BuildSettings* build = GetBuildSettingsPtr();
     const float depthBias = build == nullptr || build->GetEnableDynamicBatching() ? -0.001f : 0.0f;
+    const bool stereo = device.GetSinglePassStereo() != 0;
     int objects = 0;
     for (int i = scratch.first; i < scratch.end; ++i)
     {
@@ -238,8 +296,7 @@ void MotionVectorJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDev
         sheet.SetFloat(ids.hasLastPositionData, lastPositions ? 1.0f : 0.0f);
         sheet.SetFloat(ids.forceNoMotion, ((node.rendererFlags >> 10) & 3) == 2 ? 1.0f : 0.0f);
         sheet.SetFloat(ids.depthBias, depthBias);
-        sheet.SetMatrix(ids.nonJitteredVP, record.nonJitteredViewProjection.GetPtr());
-        sheet.SetMatrix(ids.previousVP, record.previousViewProjection.GetPtr());
+        SetCameraMotionProperties(sheet, record, stereo);
         sheet.SetMatrix(ids.previousM, record.previousModel.GetPtr());
         const int before = batcher.GetDrawCount();
         batcher.DrawSingle(scratch.passState, *record.material, *record.pass, record.shader, RenderNodeItem {entry.node, int(entry.materialSlot)}, lastPositions ? 1 : 0);
@@ -265,16 +322,17 @@ bool ShouldDrawObjectMotion(uint16_t rendererFlags, bool shaderHasMotionPass, co
     return moved || mode == 2;
 }
 
-Matrix4x4f ComputeNonJitteredViewProjection(const Camera& camera)
+Matrix4x4f ComputeNonJitteredViewProjection(const Camera& camera, int eye)
 {
-    Matrix4x4f projection = camera.GetNonJitteredProjection();
+    const bool mono = eye == kMonoEye;
+    Matrix4x4f projection = mono ? camera.GetNonJitteredProjection() : camera.GetStereoNonJitteredProjection(eye);
     if (IsGfxDevice())
     {
         GfxDevice& device = GetGfxDevice();
         device.CalculateDeviceProjectionMatrix(projection, true, device.GetInvertProjectionMatrix());
     }
     Matrix4x4f result = projection;
-    result *= camera.GetWorldToCameraMatrix();
+    result *= mono ? camera.GetWorldToCameraMatrix() : camera.GetStereoViewMatrix(eye);
     return result;
 }
 
@@ -313,15 +371,19 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     motion->SetName("Camera MotionVectors");
     motion->SetFilterMode(0);
     motion->Create();
+    // A camera drawing straight into target buffers of its own tests against their depth and
+    // gets them back afterwards, not the surfaces of the texture behind its first colour buffer.
+    const bool explicitBuffers = camera.GetTargetTexture() == nullptr && !camera.RendersToScreen() && target == camera.GetTargetColorTexture(0);
     RenderSurfaceBase* color = motion->GetColorSurface();
     RenderSurfaceBase* depth = ownDepth ? motion->GetDepthSurface() : target->GetDepthSurface();
+    if (explicitBuffers)
+        depth = camera.GetTargetDepthSurface() != nullptr ? camera.GetTargetDepthSurface() : device.GetBackBufferDepthSurface();
     RenderTexture::SetRenderTargets(1, &color, depth, motion, 0, -1, 0, 0);
     if (ownDepth)
         device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
 
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
-    globals.SetMatrix(ids.previousVP, templateRecord.previousViewProjection.GetPtr());
-    globals.SetMatrix(ids.nonJitteredVP, templateRecord.nonJitteredViewProjection.GetPtr());
+    SetCameraMotionProperties(globals, templateRecord, device.GetSinglePassStereo() != 0);
     Matrix4x4f clipToWorld;
     Matrix4x4f::InvertFull(templateRecord.nonJitteredViewProjection, clipToWorld);
     globals.SetMatrix(ShaderLab::GetPropertyID("_MotionClipToWorld"), clipToWorld.GetPtr());
@@ -382,7 +444,13 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     s_Stats.objects = loop->objects.load(std::memory_order_relaxed);
     device.ReleaseAsyncCommandArg(loop);
 
-    RenderTexture::SetActive(target);
+    if (explicitBuffers)
+    {
+        RenderSurfaceBase* targetColor = camera.GetTargetColorSurface(0) != nullptr ? camera.GetTargetColorSurface(0) : device.GetBackBufferColorSurface();
+        RenderTexture::SetRenderTargets(1, &targetColor, depth, target, 0, -1, 0, 0);
+    }
+    else
+        RenderTexture::SetActive(target);
     globals.SetTextureProperty(ids.texture, motion->GetTextureID(), kTexDim2D);
     StoreCameraMotionMatrices(camera, templateRecord);
     s_Stats.rendered = true;

@@ -23,6 +23,7 @@ class Pass;
 // One object the motion-vector pass draws: the pass it draws with (its own shader's, or the
 // built-in motion-vector material's), its entry in the loop's copy of the opaque list, and the
 // matrices it reads (the camera's, from the template record, and its node's previous world matrix).
+// On a stereo device the per-eye matrices are read instead of the single ones.
 struct MotionVectorRecord
 {
     Material* material = nullptr;
@@ -33,6 +34,8 @@ struct MotionVectorRecord
     Matrix4x4f previousViewProjection = Matrix4x4f::identity;
     Matrix4x4f previousModel = Matrix4x4f::identity;
     Matrix4x4f nonJitteredViewProjection = Matrix4x4f::identity;
+    Matrix4x4f stereoPreviousViewProjection[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f stereoNonJitteredViewProjection[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
 };
 
 // The draws of one camera's object motion, shared read-only by its jobs.
@@ -71,9 +74,12 @@ struct MotionVectorRenderLoopScratch final : GfxDeviceAsyncCommand::ArgScratch
 // other than the error shader, and the device can render its two-channel half-float target.
 bool IsMotionVectorRenderingSupported();
 
-// The camera's matrices every record copies: its previous view-projection and the non-jittered one.
+// The camera's matrices every record copies: its previous view-projection and the non-jittered
+// one; both eyes' on a stereo device, the device's current eye's for a camera rendering its eyes
+// one by one, else the camera's own.
 void SetupCameraMotionMatrices(const Camera& camera, MotionVectorRecord& templateRecord);
-// Hands the non-jittered view-projection to the camera, which makes it next frame's previous one.
+// Hands the non-jittered view-projection to the camera (per eye as it was set up), which makes it
+// next frame's previous one.
 void StoreCameraMotionMatrices(Camera& camera, const MotionVectorRecord& templateRecord);
 
 // Sorts the records on a job (sorting value, queue, coarse distance, mesh and submesh descending,
@@ -90,8 +96,10 @@ void MotionVectorJob(GfxDeviceAsyncCommand::ArgScratch* scratch, const GfxDevice
 // only when it moved (some matrix element by more than 1e-5) or its mode (2) forces no motion.
 bool ShouldDrawObjectMotion(uint16_t rendererFlags, bool shaderHasMotionPass, const Matrix4x4f& current, const Matrix4x4f& previous);
 
-// The camera's view-projection without jitter, in the device's convention.
-Matrix4x4f ComputeNonJitteredViewProjection(const Camera& camera);
+// The camera's view-projection without jitter (an eye's for eye 0 or 1, the camera's own for
+// kMonoEye), in the device's convention.
+constexpr int kMonoEye = 2;
+Matrix4x4f ComputeNonJitteredViewProjection(const Camera& camera, int eye);
 
 // What the last motion-vector render drew.
 struct MotionVectorStats
