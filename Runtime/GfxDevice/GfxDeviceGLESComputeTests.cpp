@@ -179,6 +179,28 @@ TEST_F(GfxDeviceGLESComputeTests, AProgramWritesAnImageThatReadsBack)
     }
 }
 
+// An sRGB texture is bound as an image through a linear view; deleting the texture deletes the
+// view too, which would otherwise keep the texture's storage alive.
+TEST_F(GfxDeviceGLESComputeTests, DeletingATextureDeletesItsLinearImageView)
+{
+    constexpr int kSRGBA8 = 4;
+    ASSERT_EQ(GLenum(GL_SRGB8_ALPHA8), m_Layer->GetEnumTables().Format(kSRGBA8).internalFormat);
+    if (!GetGraphicsCaps().gles.hasTextureViews || (GetGraphicsCaps().formatUsage[kSRGBA8] & kUsageSample) == 0)
+        GTEST_SKIP() << "no texture views";
+    const std::vector<uint8_t> texels(size_t(kSize * kSize * 4), 0x80);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), kSize, kSize, kSRGBA8, 1, 0, 0);
+    m_Device->BindImageTexture(texture, 0);
+    const TextureGLES* record = m_Device->FindTexture(texture);
+    ASSERT_NE(nullptr, record);
+    const GLuint view = record->linearView;
+    ASSERT_NE(0u, view);
+    EXPECT_TRUE(glIsTexture(view));
+    m_Device->DeleteTexture(texture);
+    EXPECT_FALSE(glIsTexture(view));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 // A resolve into a texture that image stores wrote waits behind one framebuffer barrier.
 TEST_F(GfxDeviceGLESComputeTests, AResolveIntoATextureImageStoresWroteWaitsForThem)
 {

@@ -167,6 +167,30 @@ TEST_F(GfxDeviceGLESMultisampledTextureTests, ASurfaceWhoseSamplesShadersReadIsA
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// The engine sends a render texture's sampling settings like any texture's; a multisampled
+// texture has no sampler state, and GL would refuse each parameter with an error.
+TEST_F(GfxDeviceGLESMultisampledTextureTests, SamplingSettingsLeaveAMultisampledTextureAlone)
+{
+    if (!Multisampling() || m_Layer->GetEntryPoint(kGL_glTexStorage2DMultisample) == nullptr)
+        GTEST_SKIP() << "no multisampled textures";
+    constexpr uint32_t kMultisampledTexture = 0x4000;
+    RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4, true, kMultisampledTexture);
+    const TextureGLES* record = m_Device->FindTexture(msaa->textureID);
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(GLenum(GL_TEXTURE_2D_MULTISAMPLE), record->target);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    GfxSamplerSettings settings;
+    settings.filter = 2;
+    settings.wrapU = settings.wrapV = 0;
+    settings.hasMipmaps = true;
+    settings.compareMode = 0;
+    m_Device->SetTextureParams(msaa->textureID, settings);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(GLenum(GL_TEXTURE_2D_MULTISAMPLE), m_Device->FindTexture(msaa->textureID)->target);
+}
+
 TEST_F(GfxDeviceGLESMultisampledReadTests, ASingleSampledTargetIsReadWithoutATemporary)
 {
     ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);

@@ -183,6 +183,15 @@ void GfxDeviceGLES::BindTextureForUpload(TextureGLES& record)
 
 void GfxDeviceGLES::ReleaseTextureName(TextureGLES& record)
 {
+    // The linear view for image binding is a texture of its own; it would keep the storage alive.
+    if (record.linearView != 0 && record.linearView != 0xFFFFFFFFu)
+    {
+        m_CallLayer->UnbindTextureEverywhere(record.linearView);
+        ForgetTextureGLES(m_DeviceState, record.linearView);
+        DEVICE_GL(glDeleteTextures)
+        (1, &record.linearView);
+        record.linearView = 0;
+    }
     if (record.name == 0 || record.name == 0xFFFFFFFFu)
         return;
     m_CallLayer->UnbindTextureEverywhere(record.name);
@@ -196,24 +205,54 @@ void GfxDeviceGLES::ReleaseTextureName(TextureGLES& record)
 namespace
 {
 constexpr int kAlpha8GraphicsFormat = 61;
+// Desktop GL's per-texture mip bias; ES headers lack it.
+constexpr GLenum kTextureLodBias = 0x8501;
+
+// A block-compressed texture keeps no levels smaller than one block: drivers refuse images of
+// them, and a mip chain missing them would leave the texture incomplete.
+int LevelCountOfStorage(int format, int mipCount)
+{
+    if (mipCount < 2 || !IsCompressedFormat(uint32_t(format)))
+        return std::max(1, mipCount);
+    const PixelFormatDesc& desc = GetPixelFormatDesc(uint32_t(format));
+    const int block = std::max({1, int(desc.blockWidth), int(desc.blockHeight)});
+    int blockLevels = 1;
+    for (int edge = block; edge > 1; edge >>= 1)
+        ++blockLevels;
+    return mipCount < blockLevels ? 1 : mipCount - blockLevels + 1;
+}
 }
 
 void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth)
 {
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    const GraphicsCaps& caps = GetGraphicsCaps();
     BindTextureForUpload(record);
+    const int levels = LevelCountOfStorage(format, mipCount);
+    // Storage made once stays as it is: its size, format and levels cannot change.
+    if (caps.gles.hasTextureStorage && m_Level >= kGLLevelES30)
+    {
+        GLint immutable = 0;
+        DEVICE_GL(glGetTexParameteriv)
+        (record.target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        if (immutable != 0)
+            return;
+    }
     record.format = format;
     record.width = width;
     record.height = height;
     record.depth = depth;
-    record.mipCount = std::max(1, mipCount);
+    record.mipCount = levels;
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_MIN_FILTER, mipCount < 2 ? GL_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    if (m_Level >= kGLLevelES30)
+    if (caps.gles.hasTextureBaseLevel)
         DEVICE_GL(glTexParameteri)
-    (record.target, GL_TEXTURE_MAX_LEVEL, record.mipCount - 1);
+    (record.target, GL_TEXTURE_BASE_LEVEL, 0);
+    if (caps.hasMipMaxLevel)
+        DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
         return;
     // The alpha-only format is a red texture where the context swizzles: it samples as alpha.
@@ -228,21 +267,19 @@ void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCoun
     const bool compressed = desc.externalFormat == 0;
     if (desc.immutableStorage && m_Level >= kGLLevelES30)
     {
-        GLint immutable = 0;
-        DEVICE_GL(glGetTexParameteriv)
-        (record.target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
-        if (immutable != 0)
-            return;
+        const int storageLevels = caps.gles.hasFullMipChainStorage ? std::max(1, mipCount) : levels;
         NoteUpload(workclock::TextureUpload::kStorage, record, record.target, 0, width, height, IsVolumeTarget(record.target) ? depth : 1,
             desc.internalFormat);
         if (IsVolumeTarget(record.target))
             DEVICE_GL(glTexStorage3D)
-        (record.target, record.mipCount, desc.internalFormat, width, height, depth);
-        else DEVICE_GL(glTexStorage2D)(record.target, record.mipCount, desc.internalFormat, width, height);
+        (record.target, storageLevels, desc.internalFormat, width, height, depth);
+        else DEVICE_GL(glTexStorage2D)(record.target, storageLevels, desc.internalFormat, width, height);
         return;
     }
     // Without immutable storage each level is given its size as it is uploaded; level 0 now.
-    const uint32_t internal = m_Level == kGLLevelES20 ? desc.externalFormat : desc.internalFormat;
+    // OpenGL ES 2 names the format by its external form, save sRGB ones on Adreno 4xx to 6xx.
+    const bool keepInternal = caps.gles.isAdreno4To6 && IsSRGBFormat(uint32_t(format));
+    const uint32_t internal = m_Level == kGLLevelES20 && !keepInternal ? desc.externalFormat : desc.internalFormat;
     const int faces = IsCubeTarget(record.target) ? 6 : 1;
     for (int face = 0; face < faces; ++face)
     {
@@ -586,7 +623,8 @@ void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
     if (surface == nullptr || !m_CallLayer)
         return;
     const TextureGLES* record = FindTexture(surface->textureID);
-    if (record == nullptr || record->name == 0)
+    // An external image has no mip chain GL could build.
+    if (record == nullptr || record->name == 0 || record->target == GL_TEXTURE_EXTERNAL_OES)
         return;
     m_CallLayer->BindTextureOnUnit(0, record->name, record->target);
     m_DeviceState.activeUnit = 0;
@@ -620,6 +658,9 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
     if (!m_CallLayer || settings.dimension < kTexDim2D || settings.dimension > kTexDimCubeArray)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, TargetOfDimension(settings.dimension));
+    // A multisampled texture has no sampler state: GL refuses every parameter below.
+    if (record.target == GL_TEXTURE_2D_MULTISAMPLE)
+        return;
     BindTextureForUpload(record);
     const GraphicsCaps& caps = GetGraphicsCaps();
     // External images only clamp; mirror-once falls back to mirror where GL has no such mode
@@ -645,11 +686,14 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
     (record.target, GL_TEXTURE_MAG_FILTER, GLint(gles::kMagFilter[filter]));
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_MIN_FILTER,
-        GLint(settings.hasMipmaps ? gles::kMinFilterMips[filter] : gles::kMinFilterNoMips[filter]));
+        GLint(settings.hasMipmaps && !external ? gles::kMinFilterMips[filter] : gles::kMinFilterNoMips[filter]));
     if (settings.anisotropy > 0 && caps.hasAnisoFilter)
         DEVICE_GL(glTexParameterf)
     (record.target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
         float(std::min(settings.anisotropy, caps.maxAnisotropy)));
+    if (caps.hasMipLodBias)
+        DEVICE_GL(glTexParameterf)
+    (record.target, kTextureLodBias, settings.mipBias);
     if (m_Level >= kGLLevelES30 && settings.compareMode == 1)
         DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_COMPARE_MODE, GL_NONE);

@@ -248,6 +248,46 @@ TEST_F(GfxDeviceGLESTests, MirrorOnceTakesAWrapTheContextAccepts)
     m_Device->InvalidateState();
 }
 
+// A block-compressed texture's mip chain stops at the last level of at least one block, so the
+// texture is complete without the images drivers refuse; other formats keep every level.
+TEST_F(GfxDeviceGLESTests, ACompressedTextureLeavesOutTheLevelsSmallerThanOneBlock)
+{
+    if (m_ES2 || !GetGraphicsCaps().hasMipMaxLevel)
+        GTEST_SKIP() << "no compressed formats with a settable last level";
+    struct Case
+    {
+        int format, size, mips, levels;
+    };
+    // 123: ETC2 RGBA with 4 x 4 blocks; 8: RGBA8.
+    const Case cases[] = {
+        {123, 2048, 12, 10},
+        {123, 2, 2, 1},
+        {123, 4, 3, 1},
+        {123, 16, 5, 3},
+        {123, 16, 1, 1},
+        {8, 2048, 12, 12},
+        {8, 2, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        if ((GetGraphicsCaps().formatUsage[c.format] & kUsageSample) == 0)
+            continue;
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, nullptr, 0, c.size, c.size, c.format, c.mips, 0, 0);
+        const TextureGLES* record = m_Device->FindTexture(texture);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(c.levels, record->mipCount) << c.format << " " << c.mips;
+        glBindTexture(GL_TEXTURE_2D, record->name);
+        GLint maxLevel = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(c.levels - 1, maxLevel) << c.format << " " << c.mips;
+        m_Device->DeleteTexture(texture);
+    }
+    m_Device->InvalidateState();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(GfxDeviceGLESTests, ACubeMapArrayIsUploadedOnlyWhereTheCapsHaveCubeMapArrays)
 {
     // Two cube maps of 2x2 RGBA8 faces with their 1x1 level, each level of each face one value.
