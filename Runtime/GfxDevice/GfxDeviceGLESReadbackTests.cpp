@@ -424,8 +424,9 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AResolveDropsTheCurrentDepthThatIsNot
 
 namespace
 {
-// A rectangle in a format the context cannot sample is not sent, as whole images are not.
-TEST_F(GfxDeviceGLESMultisampledReadTests, ASubImageInAFormatTheContextCannotSampleIsNotSent)
+// A rectangle in a format the context cannot sample never goes up in that format: as whole
+// images do, it goes up converted to the first sampled format of its fallback chain, or not at all.
+TEST_F(GfxDeviceGLESMultisampledReadTests, ASubImageInAFormatTheContextCannotSampleGoesUpInItsFallback)
 {
     int refused = 0;
     for (int format = 1; format < kGraphicsFormatCount && refused == 0; ++format)
@@ -433,13 +434,19 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, ASubImageInAFormatTheContextCannotSam
             refused = format;
     if (refused == 0)
         GTEST_SKIP() << "every format with a GL form samples here";
+    int fallback = int(GetPixelFormatDesc(uint32_t(refused)).fallbackFormat);
+    while (fallback > 0 && (GetGraphicsCaps().formatUsage[fallback] & kUsageSample) == 0)
+        fallback = int(GetPixelFormatDesc(uint32_t(fallback)).fallbackFormat);
     const TextureID texture = m_Device->CreateTextureID();
     const uint8_t texels[64] = {};
     m_Device->UploadTexture2D(texture, kTexDim2D, texels, 64, 4, 4, 8, 1, 0, 0);
     m_Layer->ResetCallCounts();
     m_Device->UploadTextureSubData2D(texture, texels, 64, 0, 0, 0, 4, 4, refused);
-    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glTexSubImage2D) + m_Layer->CallCount(kGL_glCompressedTexSubImage2D)) << refused;
+    const bool compressedFallback = fallback > 0 && IsCompressedFormat(uint32_t(fallback));
+    EXPECT_EQ(fallback > 0 && !compressedFallback ? 1u : 0u, m_Layer->CallCount(kGL_glTexSubImage2D)) << refused << " " << fallback;
+    EXPECT_EQ(compressedFallback ? 1u : 0u, m_Layer->CallCount(kGL_glCompressedTexSubImage2D)) << refused << " " << fallback;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << refused;
+    m_Layer->ResetCallCounts();
     m_Device->UploadTextureSubData2D(texture, texels, 64, 0, 0, 0, 4, 4, 8);
     EXPECT_EQ(1u, m_Layer->CallCount(kGL_glTexSubImage2D));
     m_Device->DeleteTexture(texture);

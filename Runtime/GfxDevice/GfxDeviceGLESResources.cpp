@@ -25,6 +25,36 @@ bool CanSampleFormat(int format)
 {
     return format >= 0 && format < kGraphicsFormatCount && (GetGraphicsCaps().formatUsage[format] & kUsageSample) != 0;
 }
+
+// The format an upload goes up in: the format where the context samples it, else the first one
+// along its fallback chain that it samples; the format itself where none does.
+int SampledUploadFormat(int format)
+{
+    int candidate = format;
+    for (int step = 0; step < 8 && candidate > 0 && candidate < int(kPixelFormatCount); ++step)
+    {
+        if (CanSampleFormat(candidate))
+            return candidate;
+        const int next = int(GetPixelFormatDesc(uint32_t(candidate)).fallbackFormat);
+        if (next == candidate)
+            break;
+        candidate = next;
+    }
+    return format;
+}
+
+// One image in the upload format: the image itself where the formats agree, else converted into
+// `scratch`, with `bytes` its size there.
+const uint8_t* ImageInUploadFormat(int format, int uploadFormat, const uint8_t* image, int width, int height, int depth,
+    std::vector<uint8_t>& scratch, int& bytes)
+{
+    if (format == uploadFormat)
+        return image;
+    bytes = ComputeVolumeSize(width, height, depth, uint32_t(uploadFormat));
+    scratch.resize(size_t(std::max(bytes, 0)));
+    ConvertImage(uint32_t(format), image, uint32_t(uploadFormat), scratch.data(), width, height, depth);
+    return scratch.data();
+}
 }
 
 namespace
@@ -383,7 +413,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
         return;
     const uint32_t target = dimension == kTexDim2D || dimension == kTexDim3D ? TargetOfDimension(dimension) : GL_TEXTURE_2D;
     TextureGLES& record = FindOrCreateTexture(texture, target);
-    AllocateTexture(record, format, mipCount, width, height, 1);
+    AllocateTexture(record, SampledUploadFormat(format), mipCount, width, height, 1);
     UploadTextureImage(record, format, data, size, 0, width, height, 1);
 }
 
@@ -395,6 +425,10 @@ int GfxDeviceGLES::UploadTextureImage(TextureGLES& record, int format, const uin
     const bool cube = IsCubeTarget(record.target);
     const bool volume = record.target == GL_TEXTURE_3D;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    const int uploadFormat = SampledUploadFormat(format);
+    if (uploadFormat != format && IsCompressedFormat(uint32_t(format)))
+        LogFormatDecompressWarning(uint32_t(format));
+    std::vector<uint8_t> scratch;
     int uploaded = 0;
     for (int face = 0; face < (cube ? 6 : 1); ++face)
     {
@@ -408,7 +442,10 @@ int GfxDeviceGLES::UploadTextureImage(TextureGLES& record, int format, const uin
             const int bytes = ImageBytes(pixelBytes, w, h, d, uint32_t(format));
             if (end != nullptr && cursor + bytes > end)
                 break;
-            UploadImage(record, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target, level, w, h, d, format, cursor, bytes, 0);
+            int sent = bytes;
+            const uint8_t* image = ImageInUploadFormat(format, uploadFormat, cursor, w, h, d, scratch, sent);
+            UploadImage(record, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target, level, w, h, d, uploadFormat, image,
+                sent, 0);
             cursor += bytes;
             uploaded += bytes;
         }
@@ -458,7 +495,12 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
 void GfxDeviceGLES::UploadTextureSubImage2D(TextureGLES& record, int format, int mip, int x, int y, const uint8_t* data, int width, int height,
     int size)
 {
-    // As for whole images, a format the context cannot sample is not sent: GL would only raise an error.
+    // A format the context cannot sample goes up converted along its fallback chain; one with no
+    // sampled fallback is not sent: GL would only raise an error.
+    const int uploadFormat = SampledUploadFormat(format);
+    std::vector<uint8_t> scratch;
+    data = ImageInUploadFormat(format, uploadFormat, data, width, height, 1, scratch, size);
+    format = uploadFormat;
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
         return;
@@ -477,7 +519,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
     if (!m_CallLayer || !texture.IsValid() || size <= 0)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP);
-    AllocateTexture(record, format, mipCount, size, size, 1);
+    AllocateTexture(record, SampledUploadFormat(format), mipCount, size, size, 1);
     UploadTextureImage(record, format, data, 0, faceSize, size, size, 1);
 }
 
@@ -487,7 +529,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
     if (!m_CallLayer || !texture.IsValid() || m_Level < kGLLevelES30)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_3D);
-    AllocateTexture(record, format, mipCount, width, height, depth);
+    AllocateTexture(record, SampledUploadFormat(format), mipCount, width, height, depth);
     UploadTextureImage(record, format, data, size, 0, width, height, depth);
 }
 
@@ -497,10 +539,12 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
     if (!m_CallLayer || !texture.IsValid() || m_Level < kGLLevelES30 || count <= 0)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_2D_ARRAY);
-    AllocateTexture(record, format, mipCount, width, height, count);
+    const int uploadFormat = SampledUploadFormat(format);
+    AllocateTexture(record, uploadFormat, mipCount, width, height, count);
     if (data == nullptr)
         return;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    std::vector<uint8_t> scratch;
     for (int slice = 0; slice < count; ++slice)
     {
         const uint8_t* cursor = data + size_t(slice) * size_t(elementSize);
@@ -508,7 +552,9 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
         {
             const int w = std::max(1, width >> level), h = std::max(1, height >> level);
             const int bytes = ImageBytes(pixelBytes, w, h, 1, uint32_t(format));
-            UploadImage(record, GL_TEXTURE_2D_ARRAY, level, w, h, 1, format, cursor, bytes, slice);
+            int sent = bytes;
+            const uint8_t* image = ImageInUploadFormat(format, uploadFormat, cursor, w, h, 1, scratch, sent);
+            UploadImage(record, GL_TEXTURE_2D_ARRAY, level, w, h, 1, uploadFormat, image, sent, slice);
             cursor += bytes;
         }
     }
@@ -523,10 +569,12 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP_ARRAY);
     const int layerFaces = 6 * cubemapCount;
-    AllocateTexture(record, format, mipCount, width, width, layerFaces);
+    const int uploadFormat = SampledUploadFormat(format);
+    AllocateTexture(record, uploadFormat, mipCount, width, width, layerFaces);
     if (data == nullptr)
         return;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    std::vector<uint8_t> scratch;
     // Layer-face i is face i % 6 of cube map i / 6, as the images follow each other in the data.
     for (int image = 0; image < layerFaces; ++image)
     {
@@ -538,7 +586,9 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
             const int bytes = ImageBytes(pixelBytes, s, s, 1, uint32_t(format));
             if (cursor + bytes > end)
                 break;
-            UploadImage(record, GL_TEXTURE_CUBE_MAP_ARRAY, level, s, s, 1, format, cursor, bytes, image);
+            int sent = bytes;
+            const uint8_t* converted = ImageInUploadFormat(format, uploadFormat, cursor, s, s, 1, scratch, sent);
+            UploadImage(record, GL_TEXTURE_CUBE_MAP_ARRAY, level, s, s, 1, uploadFormat, converted, sent, image);
             cursor += bytes;
         }
     }
