@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
 
