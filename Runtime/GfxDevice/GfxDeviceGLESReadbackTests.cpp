@@ -289,6 +289,40 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAFloatTargetIntoAFixedPointT
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
     EXPECT_EQ(0x00FF00FFu, Pixel(7, 7));
 }
+
+// Where reads need no resolve, the float texture itself is drawn across with the screen blitter,
+// which binds it on unit 0 behind the device's unit records: a draw reading the grabbed texture
+// there afterwards gets it.
+TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabDrawnAcrossLeavesTheDrawsBindingsRight)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no float render targets";
+    constexpr int kARGBHalf = 2;
+    RenderSurfaceBase* hdr = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kARGBHalf, 0);
+    if (hdr == nullptr)
+        GTEST_SKIP() << "no half-float render targets";
+    m_Surfaces.push_back(hdr);
+    BindTarget(hdr);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    RenderSurfaceBase* grabbed = MakeColorSurface(8, 8, 1);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool multisample = caps.hasMultisampleFramebuffer;
+    caps.hasMultisampleFramebuffer = false;
+    m_Layer->ResetCallCounts();
+    m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), 2, 2, 8, 8);
+    caps.hasMultisampleFramebuffer = multisample;
+    ASSERT_EQ(1u, m_Layer->CallCount(kGL_glDrawElements));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    GfxTextureParam drawn;
+    drawn.texture = grabbed->textureID;
+    m_Device->SetTextures(0, 1, &drawn);
+    glActiveTexture(GL_TEXTURE0);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLint(grabbed->textureName), bound);
+    BindTarget(grabbed);
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+}
 }
 
 namespace

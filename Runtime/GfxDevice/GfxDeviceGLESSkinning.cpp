@@ -21,16 +21,6 @@ GLESCallLayer& Layer()
     return *GetCurrentCallLayer();
 }
 
-// The bone textures are bound behind the device's unit records: the records that no longer say
-// what GL has bound are forgotten, so the next draw's binding is neither skipped nor misplaced.
-void ForgetStaleTextureUnits(DeviceStateGLES& state, const GLESCallLayer& layer)
-{
-    for (int unit = 0; unit < 32; ++unit)
-        if (state.units[unit].texture != int32_t(layer.BoundTexture(unit)))
-            state.units[unit] = DeviceStateGLES::TextureUnit {-1, -1, 0};
-    state.activeUnit = layer.CurrentTextureUnit();
-}
-
 struct SkinningProgram
 {
     int32_t program = 0;
@@ -396,7 +386,8 @@ void GfxDeviceGLES::UploadSkinBones(TransformFeedbackSkinPoseBuffer& pose, const
                 out[row * 4 + column] = m[column * 4 + row];
     }
     pose.method->Unmap();
-    ForgetStaleTextureUnits(m_DeviceState, *m_CallLayer);
+    // The bone textures went through the call layer alone.
+    ForgetStaleTextureUnitsGLES(m_DeviceState, *m_CallLayer);
 }
 
 void GfxDeviceGLES::SkinWithPoseBuffer(const SkinJobDescription& job)
@@ -481,7 +472,8 @@ void GfxDeviceGLES::SkinWithTransformFeedback(const SkinJobDescription& job)
         MarkBuffersUsed(nullptr, streams, 2);
     }
     state.queue.clear();
-    ForgetStaleTextureUnits(m_DeviceState, *m_CallLayer);
+    // The bone textures went through the call layer alone.
+    ForgetStaleTextureUnitsGLES(m_DeviceState, *m_CallLayer);
     m_CallLayer->Disable(gles::kEnableRasterizerDiscard);
     if (GetGraphicsCaps().gles.maxUniformBufferBindings > 0)
         m_CallLayer->BindUniformBufferBase(0, 0);
