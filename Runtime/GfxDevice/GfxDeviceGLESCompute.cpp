@@ -195,7 +195,7 @@ void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID handle, int binding, int c
                 if (IsNewer(state.writeSerial, kBarrierTextureFetch))
                     m_PendingBarriers |= kBarrierBits[kBarrierTextureFetch];
                 if (const TextureGLES* view = FindTexture(state.bufferView))
-                    m_CallLayer->BindTextureOnUnit(binding & 0xFFFF, view->name, GL_TEXTURE_BUFFER);
+                    BindTextureWithSamplerGLES(m_DeviceState, *m_CallLayer, view->name, GL_TEXTURE_BUFFER, binding & 0xFFFF, -1);
             }
             else
                 BindImageTexture(state.bufferView, binding & 0x3FFFFFFF);
@@ -453,7 +453,8 @@ void GfxDeviceGLES::UpdateComputeResources(const ComputeResourceLists& lists)
             continue;
         if (IsNewer(record->writeSerial, kBarrierTextureFetch))
             m_PendingBarriers |= kBarrierBits[kBarrierTextureFetch];
-        m_CallLayer->BindTextureOnUnit(kernel.textures[i].bindPoint, record->name, record->target);
+        // Through the device's unit records, which the draws' bindings trust.
+        BindTextureWithSamplerGLES(m_DeviceState, *m_CallLayer, record->name, record->target, kernel.textures[i].bindPoint, -1);
     }
     for (size_t i = 0; i < kernel.buffers.size() && i < state.buffers.size(); ++i)
         if (const ComputeBuffer* buffer = state.buffers[i])

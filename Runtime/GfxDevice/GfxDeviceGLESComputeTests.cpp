@@ -179,6 +179,77 @@ TEST_F(GfxDeviceGLESComputeTests, AProgramWritesAnImageThatReadsBack)
     }
 }
 
+// An sRGB texture is bound as an image through a linear view; deleting the texture deletes the
+// view too, which would otherwise keep the texture's storage alive.
+TEST_F(GfxDeviceGLESComputeTests, DeletingATextureDeletesItsLinearImageView)
+{
+    constexpr int kSRGBA8 = 4;
+    ASSERT_EQ(GLenum(GL_SRGB8_ALPHA8), m_Layer->GetEnumTables().Format(kSRGBA8).internalFormat);
+    if (!GetGraphicsCaps().gles.hasTextureViews || (GetGraphicsCaps().formatUsage[kSRGBA8] & kUsageSample) == 0)
+        GTEST_SKIP() << "no texture views";
+    const std::vector<uint8_t> texels(size_t(kSize * kSize * 4), 0x80);
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), kSize, kSize, kSRGBA8, 1, 0, 0);
+    m_Device->BindImageTexture(texture, 0);
+    const TextureGLES* record = m_Device->FindTexture(texture);
+    ASSERT_NE(nullptr, record);
+    const GLuint view = record->linearView;
+    ASSERT_NE(0u, view);
+    EXPECT_TRUE(glIsTexture(view));
+    m_Device->DeleteTexture(texture);
+    EXPECT_FALSE(glIsTexture(view));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// A kernel's textures are bound through the device's unit records: a draw's binding afterwards
+// lands on the unit it names and is not skipped as already bound.
+TEST_F(GfxDeviceGLESComputeTests, AKernelsTexturesLeaveTheDrawsBindingsRight)
+{
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    TextureID textures[3];
+    for (TextureID& texture : textures)
+    {
+        texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texel, 4, 1, 1, 8, 1, 0, 0);
+    }
+    auto nameOf = [&](TextureID texture) { return GLint(m_Device->FindTexture(texture)->name); };
+    struct Case
+    {
+        int kernelUnit;
+        int drawnAgain;
+    };
+    // The kernel's texture over the draw's on its unit; the kernel's on another unit, then a new one drawn.
+    const Case cases[] = {{0, 0}, {3, 2}};
+    for (const Case& c : cases)
+    {
+        GfxTextureParam drawn;
+        drawn.texture = textures[0];
+        m_Device->SetTextures(0, 1, &drawn);
+        ComputeShaderKernel kernel;
+        kernel.textures.resize(1);
+        kernel.textures[0].bindPoint = c.kernelUnit;
+        ComputeKernelState state;
+        state.textures.resize(1);
+        state.textures[0].texture = textures[1];
+        ComputeResourceLists lists;
+        lists.kernel = &kernel;
+        lists.state = &state;
+        m_Device->UpdateComputeResources(lists);
+        drawn.texture = textures[c.drawnAgain];
+        m_Device->SetTextures(0, 1, &drawn);
+        glActiveTexture(GL_TEXTURE0);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(nameOf(textures[c.drawnAgain]), bound) << c.kernelUnit;
+        glActiveTexture(GLenum(GL_TEXTURE0 + c.kernelUnit));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(nameOf(c.kernelUnit == 0 ? textures[c.drawnAgain] : textures[1]), bound) << c.kernelUnit;
+        m_Device->InvalidateState();
+    }
+    for (const TextureID texture : textures)
+        m_Device->DeleteTexture(texture);
+}
+
 // A resolve into a texture that image stores wrote waits behind one framebuffer barrier.
 TEST_F(GfxDeviceGLESComputeTests, AResolveIntoATextureImageStoresWroteWaitsForThem)
 {

@@ -167,6 +167,30 @@ TEST_F(GfxDeviceGLESMultisampledTextureTests, ASurfaceWhoseSamplesShadersReadIsA
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
+// The engine sends a render texture's sampling settings like any texture's; a multisampled
+// texture has no sampler state, and GL would refuse each parameter with an error.
+TEST_F(GfxDeviceGLESMultisampledTextureTests, SamplingSettingsLeaveAMultisampledTextureAlone)
+{
+    if (!Multisampling() || m_Layer->GetEntryPoint(kGL_glTexStorage2DMultisample) == nullptr)
+        GTEST_SKIP() << "no multisampled textures";
+    constexpr uint32_t kMultisampledTexture = 0x4000;
+    RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4, true, kMultisampledTexture);
+    const TextureGLES* record = m_Device->FindTexture(msaa->textureID);
+    ASSERT_NE(nullptr, record);
+    ASSERT_EQ(GLenum(GL_TEXTURE_2D_MULTISAMPLE), record->target);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    GfxSamplerSettings settings;
+    settings.filter = 2;
+    settings.wrapU = settings.wrapV = 0;
+    settings.hasMipmaps = true;
+    settings.compareMode = 0;
+    m_Device->SetTextureParams(msaa->textureID, settings);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(GLenum(GL_TEXTURE_2D_MULTISAMPLE), m_Device->FindTexture(msaa->textureID)->target);
+}
+
 TEST_F(GfxDeviceGLESMultisampledReadTests, ASingleSampledTargetIsReadWithoutATemporary)
 {
     ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
@@ -264,6 +288,40 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabFromAFloatTargetIntoAFixedPointT
     BindTarget(grabbed);
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
     EXPECT_EQ(0x00FF00FFu, Pixel(7, 7));
+}
+
+// Where reads need no resolve, the float texture itself is drawn across with the screen blitter,
+// which binds it on unit 0 behind the device's unit records: a draw reading the grabbed texture
+// there afterwards gets it.
+TEST_F(GfxDeviceGLESMultisampledReadTests, AGrabDrawnAcrossLeavesTheDrawsBindingsRight)
+{
+    if (m_ES2)
+        GTEST_SKIP() << "no float render targets";
+    constexpr int kARGBHalf = 2;
+    RenderSurfaceBase* hdr = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), kSize, kSize, 1, 1, kTexDim2D, kARGBHalf, 0);
+    if (hdr == nullptr)
+        GTEST_SKIP() << "no half-float render targets";
+    m_Surfaces.push_back(hdr);
+    BindTarget(hdr);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    RenderSurfaceBase* grabbed = MakeColorSurface(8, 8, 1);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool multisample = caps.hasMultisampleFramebuffer;
+    caps.hasMultisampleFramebuffer = false;
+    m_Layer->ResetCallCounts();
+    m_Device->GrabIntoRenderTexture(RenderSurfaceHandle(grabbed), RenderSurfaceHandle(), 2, 2, 8, 8);
+    caps.hasMultisampleFramebuffer = multisample;
+    ASSERT_EQ(1u, m_Layer->CallCount(kGL_glDrawElements));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    GfxTextureParam drawn;
+    drawn.texture = grabbed->textureID;
+    m_Device->SetTextures(0, 1, &drawn);
+    glActiveTexture(GL_TEXTURE0);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLint(grabbed->textureName), bound);
+    BindTarget(grabbed);
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
 }
 }
 
@@ -400,8 +458,9 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, AResolveDropsTheCurrentDepthThatIsNot
 
 namespace
 {
-// A rectangle in a format the context cannot sample is not sent, as whole images are not.
-TEST_F(GfxDeviceGLESMultisampledReadTests, ASubImageInAFormatTheContextCannotSampleIsNotSent)
+// A rectangle in a format the context cannot sample never goes up in that format: as whole
+// images do, it goes up converted to the first sampled format of its fallback chain, or not at all.
+TEST_F(GfxDeviceGLESMultisampledReadTests, ASubImageInAFormatTheContextCannotSampleGoesUpInItsFallback)
 {
     int refused = 0;
     for (int format = 1; format < kGraphicsFormatCount && refused == 0; ++format)
@@ -409,13 +468,19 @@ TEST_F(GfxDeviceGLESMultisampledReadTests, ASubImageInAFormatTheContextCannotSam
             refused = format;
     if (refused == 0)
         GTEST_SKIP() << "every format with a GL form samples here";
+    int fallback = int(GetPixelFormatDesc(uint32_t(refused)).fallbackFormat);
+    while (fallback > 0 && (GetGraphicsCaps().formatUsage[fallback] & kUsageSample) == 0)
+        fallback = int(GetPixelFormatDesc(uint32_t(fallback)).fallbackFormat);
     const TextureID texture = m_Device->CreateTextureID();
     const uint8_t texels[64] = {};
     m_Device->UploadTexture2D(texture, kTexDim2D, texels, 64, 4, 4, 8, 1, 0, 0);
     m_Layer->ResetCallCounts();
     m_Device->UploadTextureSubData2D(texture, texels, 64, 0, 0, 0, 4, 4, refused);
-    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glTexSubImage2D) + m_Layer->CallCount(kGL_glCompressedTexSubImage2D)) << refused;
+    const bool compressedFallback = fallback > 0 && IsCompressedFormat(uint32_t(fallback));
+    EXPECT_EQ(fallback > 0 && !compressedFallback ? 1u : 0u, m_Layer->CallCount(kGL_glTexSubImage2D)) << refused << " " << fallback;
+    EXPECT_EQ(compressedFallback ? 1u : 0u, m_Layer->CallCount(kGL_glCompressedTexSubImage2D)) << refused << " " << fallback;
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << refused;
+    m_Layer->ResetCallCounts();
     m_Device->UploadTextureSubData2D(texture, texels, 64, 0, 0, 0, 4, 4, 8);
     EXPECT_EQ(1u, m_Layer->CallCount(kGL_glTexSubImage2D));
     m_Device->DeleteTexture(texture);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
 
@@ -24,6 +25,36 @@ namespace
 bool CanSampleFormat(int format)
 {
     return format >= 0 && format < kGraphicsFormatCount && (GetGraphicsCaps().formatUsage[format] & kUsageSample) != 0;
+}
+
+// The format an upload goes up in: the format where the context samples it, else the first one
+// along its fallback chain that it samples; the format itself where none does.
+int SampledUploadFormat(int format)
+{
+    int candidate = format;
+    for (int step = 0; step < 8 && candidate > 0 && candidate < int(kPixelFormatCount); ++step)
+    {
+        if (CanSampleFormat(candidate))
+            return candidate;
+        const int next = int(GetPixelFormatDesc(uint32_t(candidate)).fallbackFormat);
+        if (next == candidate)
+            break;
+        candidate = next;
+    }
+    return format;
+}
+
+// One image in the upload format: the image itself where the formats agree, else converted into
+// `scratch`, with `bytes` its size there.
+const uint8_t* ImageInUploadFormat(int format, int uploadFormat, const uint8_t* image, int width, int height, int depth,
+    std::vector<uint8_t>& scratch, int& bytes)
+{
+    if (format == uploadFormat)
+        return image;
+    bytes = ComputeVolumeSize(width, height, depth, uint32_t(uploadFormat));
+    scratch.resize(size_t(std::max(bytes, 0)));
+    ConvertImage(uint32_t(format), image, uint32_t(uploadFormat), scratch.data(), width, height, depth);
+    return scratch.data();
 }
 }
 
@@ -183,6 +214,15 @@ void GfxDeviceGLES::BindTextureForUpload(TextureGLES& record)
 
 void GfxDeviceGLES::ReleaseTextureName(TextureGLES& record)
 {
+    // The linear view for image binding is a texture of its own; it would keep the storage alive.
+    if (record.linearView != 0 && record.linearView != 0xFFFFFFFFu)
+    {
+        m_CallLayer->UnbindTextureEverywhere(record.linearView);
+        ForgetTextureGLES(m_DeviceState, record.linearView);
+        DEVICE_GL(glDeleteTextures)
+        (1, &record.linearView);
+        record.linearView = 0;
+    }
     if (record.name == 0 || record.name == 0xFFFFFFFFu)
         return;
     m_CallLayer->UnbindTextureEverywhere(record.name);
@@ -196,24 +236,54 @@ void GfxDeviceGLES::ReleaseTextureName(TextureGLES& record)
 namespace
 {
 constexpr int kAlpha8GraphicsFormat = 61;
+// Desktop GL's per-texture mip bias; ES headers lack it.
+constexpr GLenum kTextureLodBias = 0x8501;
+
+// A block-compressed texture keeps no levels smaller than one block: drivers refuse images of
+// them, and a mip chain missing them would leave the texture incomplete.
+int LevelCountOfStorage(int format, int mipCount)
+{
+    if (mipCount < 2 || !IsCompressedFormat(uint32_t(format)))
+        return std::max(1, mipCount);
+    const PixelFormatDesc& desc = GetPixelFormatDesc(uint32_t(format));
+    const int block = std::max({1, int(desc.blockWidth), int(desc.blockHeight)});
+    int blockLevels = 1;
+    for (int edge = block; edge > 1; edge >>= 1)
+        ++blockLevels;
+    return mipCount < blockLevels ? 1 : mipCount - blockLevels + 1;
+}
 }
 
 void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth)
 {
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    const GraphicsCaps& caps = GetGraphicsCaps();
     BindTextureForUpload(record);
+    const int levels = LevelCountOfStorage(format, mipCount);
+    // Storage made once stays as it is: its size, format and levels cannot change.
+    if (caps.gles.hasTextureStorage && m_Level >= kGLLevelES30)
+    {
+        GLint immutable = 0;
+        DEVICE_GL(glGetTexParameteriv)
+        (record.target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        if (immutable != 0)
+            return;
+    }
     record.format = format;
     record.width = width;
     record.height = height;
     record.depth = depth;
-    record.mipCount = std::max(1, mipCount);
+    record.mipCount = levels;
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_MIN_FILTER, mipCount < 2 ? GL_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    if (m_Level >= kGLLevelES30)
+    if (caps.gles.hasTextureBaseLevel)
         DEVICE_GL(glTexParameteri)
-    (record.target, GL_TEXTURE_MAX_LEVEL, record.mipCount - 1);
+    (record.target, GL_TEXTURE_BASE_LEVEL, 0);
+    if (caps.hasMipMaxLevel)
+        DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
         return;
     // The alpha-only format is a red texture where the context swizzles: it samples as alpha.
@@ -228,21 +298,19 @@ void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCoun
     const bool compressed = desc.externalFormat == 0;
     if (desc.immutableStorage && m_Level >= kGLLevelES30)
     {
-        GLint immutable = 0;
-        DEVICE_GL(glGetTexParameteriv)
-        (record.target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
-        if (immutable != 0)
-            return;
+        const int storageLevels = caps.gles.hasFullMipChainStorage ? std::max(1, mipCount) : levels;
         NoteUpload(workclock::TextureUpload::kStorage, record, record.target, 0, width, height, IsVolumeTarget(record.target) ? depth : 1,
             desc.internalFormat);
         if (IsVolumeTarget(record.target))
             DEVICE_GL(glTexStorage3D)
-        (record.target, record.mipCount, desc.internalFormat, width, height, depth);
-        else DEVICE_GL(glTexStorage2D)(record.target, record.mipCount, desc.internalFormat, width, height);
+        (record.target, storageLevels, desc.internalFormat, width, height, depth);
+        else DEVICE_GL(glTexStorage2D)(record.target, storageLevels, desc.internalFormat, width, height);
         return;
     }
     // Without immutable storage each level is given its size as it is uploaded; level 0 now.
-    const uint32_t internal = m_Level == kGLLevelES20 ? desc.externalFormat : desc.internalFormat;
+    // OpenGL ES 2 names the format by its external form, save sRGB ones on Adreno 4xx to 6xx.
+    const bool keepInternal = caps.gles.isAdreno4To6 && IsSRGBFormat(uint32_t(format));
+    const uint32_t internal = m_Level == kGLLevelES20 && !keepInternal ? desc.externalFormat : desc.internalFormat;
     const int faces = IsCubeTarget(record.target) ? 6 : 1;
     for (int face = 0; face < faces; ++face)
     {
@@ -346,7 +414,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
         return;
     const uint32_t target = dimension == kTexDim2D || dimension == kTexDim3D ? TargetOfDimension(dimension) : GL_TEXTURE_2D;
     TextureGLES& record = FindOrCreateTexture(texture, target);
-    AllocateTexture(record, format, mipCount, width, height, 1);
+    AllocateTexture(record, SampledUploadFormat(format), mipCount, width, height, 1);
     UploadTextureImage(record, format, data, size, 0, width, height, 1);
 }
 
@@ -358,6 +426,10 @@ int GfxDeviceGLES::UploadTextureImage(TextureGLES& record, int format, const uin
     const bool cube = IsCubeTarget(record.target);
     const bool volume = record.target == GL_TEXTURE_3D;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    const int uploadFormat = SampledUploadFormat(format);
+    if (uploadFormat != format && IsCompressedFormat(uint32_t(format)))
+        LogFormatDecompressWarning(uint32_t(format));
+    std::vector<uint8_t> scratch;
     int uploaded = 0;
     for (int face = 0; face < (cube ? 6 : 1); ++face)
     {
@@ -371,7 +443,10 @@ int GfxDeviceGLES::UploadTextureImage(TextureGLES& record, int format, const uin
             const int bytes = ImageBytes(pixelBytes, w, h, d, uint32_t(format));
             if (end != nullptr && cursor + bytes > end)
                 break;
-            UploadImage(record, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target, level, w, h, d, format, cursor, bytes, 0);
+            int sent = bytes;
+            const uint8_t* image = ImageInUploadFormat(format, uploadFormat, cursor, w, h, d, scratch, sent);
+            UploadImage(record, cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target, level, w, h, d, uploadFormat, image,
+                sent, 0);
             cursor += bytes;
             uploaded += bytes;
         }
@@ -421,7 +496,12 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
 void GfxDeviceGLES::UploadTextureSubImage2D(TextureGLES& record, int format, int mip, int x, int y, const uint8_t* data, int width, int height,
     int size)
 {
-    // As for whole images, a format the context cannot sample is not sent: GL would only raise an error.
+    // A format the context cannot sample goes up converted along its fallback chain; one with no
+    // sampled fallback is not sent: GL would only raise an error.
+    const int uploadFormat = SampledUploadFormat(format);
+    std::vector<uint8_t> scratch;
+    data = ImageInUploadFormat(format, uploadFormat, data, width, height, 1, scratch, size);
+    format = uploadFormat;
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
         return;
@@ -440,7 +520,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
     if (!m_CallLayer || !texture.IsValid() || size <= 0)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP);
-    AllocateTexture(record, format, mipCount, size, size, 1);
+    AllocateTexture(record, SampledUploadFormat(format), mipCount, size, size, 1);
     UploadTextureImage(record, format, data, 0, faceSize, size, size, 1);
 }
 
@@ -450,7 +530,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
     if (!m_CallLayer || !texture.IsValid() || m_Level < kGLLevelES30)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_3D);
-    AllocateTexture(record, format, mipCount, width, height, depth);
+    AllocateTexture(record, SampledUploadFormat(format), mipCount, width, height, depth);
     UploadTextureImage(record, format, data, size, 0, width, height, depth);
 }
 
@@ -460,10 +540,12 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
     if (!m_CallLayer || !texture.IsValid() || m_Level < kGLLevelES30 || count <= 0)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_2D_ARRAY);
-    AllocateTexture(record, format, mipCount, width, height, count);
+    const int uploadFormat = SampledUploadFormat(format);
+    AllocateTexture(record, uploadFormat, mipCount, width, height, count);
     if (data == nullptr)
         return;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    std::vector<uint8_t> scratch;
     for (int slice = 0; slice < count; ++slice)
     {
         const uint8_t* cursor = data + size_t(slice) * size_t(elementSize);
@@ -471,7 +553,9 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
         {
             const int w = std::max(1, width >> level), h = std::max(1, height >> level);
             const int bytes = ImageBytes(pixelBytes, w, h, 1, uint32_t(format));
-            UploadImage(record, GL_TEXTURE_2D_ARRAY, level, w, h, 1, format, cursor, bytes, slice);
+            int sent = bytes;
+            const uint8_t* image = ImageInUploadFormat(format, uploadFormat, cursor, w, h, 1, scratch, sent);
+            UploadImage(record, GL_TEXTURE_2D_ARRAY, level, w, h, 1, uploadFormat, image, sent, slice);
             cursor += bytes;
         }
     }
@@ -486,10 +570,12 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
         return;
     TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP_ARRAY);
     const int layerFaces = 6 * cubemapCount;
-    AllocateTexture(record, format, mipCount, width, width, layerFaces);
+    const int uploadFormat = SampledUploadFormat(format);
+    AllocateTexture(record, uploadFormat, mipCount, width, width, layerFaces);
     if (data == nullptr)
         return;
     const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    std::vector<uint8_t> scratch;
     // Layer-face i is face i % 6 of cube map i / 6, as the images follow each other in the data.
     for (int image = 0; image < layerFaces; ++image)
     {
@@ -501,7 +587,9 @@ void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* dat
             const int bytes = ImageBytes(pixelBytes, s, s, 1, uint32_t(format));
             if (cursor + bytes > end)
                 break;
-            UploadImage(record, GL_TEXTURE_CUBE_MAP_ARRAY, level, s, s, 1, format, cursor, bytes, image);
+            int sent = bytes;
+            const uint8_t* converted = ImageInUploadFormat(format, uploadFormat, cursor, s, s, 1, scratch, sent);
+            UploadImage(record, GL_TEXTURE_CUBE_MAP_ARRAY, level, s, s, 1, uploadFormat, converted, sent, image);
             cursor += bytes;
         }
     }
@@ -586,7 +674,8 @@ void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
     if (surface == nullptr || !m_CallLayer)
         return;
     const TextureGLES* record = FindTexture(surface->textureID);
-    if (record == nullptr || record->name == 0)
+    // An external image has no mip chain GL could build.
+    if (record == nullptr || record->name == 0 || record->target == GL_TEXTURE_EXTERNAL_OES)
         return;
     m_CallLayer->BindTextureOnUnit(0, record->name, record->target);
     m_DeviceState.activeUnit = 0;
@@ -620,6 +709,9 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
     if (!m_CallLayer || settings.dimension < kTexDim2D || settings.dimension > kTexDimCubeArray)
         return;
     TextureGLES& record = FindOrCreateTexture(texture, TargetOfDimension(settings.dimension));
+    // A multisampled texture has no sampler state: GL refuses every parameter below.
+    if (record.target == GL_TEXTURE_2D_MULTISAMPLE)
+        return;
     BindTextureForUpload(record);
     const GraphicsCaps& caps = GetGraphicsCaps();
     // External images only clamp; mirror-once falls back to mirror where GL has no such mode
@@ -645,11 +737,14 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings
     (record.target, GL_TEXTURE_MAG_FILTER, GLint(gles::kMagFilter[filter]));
     DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_MIN_FILTER,
-        GLint(settings.hasMipmaps ? gles::kMinFilterMips[filter] : gles::kMinFilterNoMips[filter]));
+        GLint(settings.hasMipmaps && !external ? gles::kMinFilterMips[filter] : gles::kMinFilterNoMips[filter]));
     if (settings.anisotropy > 0 && caps.hasAnisoFilter)
         DEVICE_GL(glTexParameterf)
     (record.target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
         float(std::min(settings.anisotropy, caps.maxAnisotropy)));
+    if (caps.hasMipLodBias)
+        DEVICE_GL(glTexParameterf)
+    (record.target, kTextureLodBias, settings.mipBias);
     if (m_Level >= kGLLevelES30 && settings.compareMode == 1)
         DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_COMPARE_MODE, GL_NONE);

@@ -386,6 +386,8 @@ void GfxDeviceGLES::UploadSkinBones(TransformFeedbackSkinPoseBuffer& pose, const
                 out[row * 4 + column] = m[column * 4 + row];
     }
     pose.method->Unmap();
+    // The bone textures went through the call layer alone.
+    ForgetStaleTextureUnitsGLES(m_DeviceState, *m_CallLayer);
 }
 
 void GfxDeviceGLES::SkinWithPoseBuffer(const SkinJobDescription& job)
@@ -470,6 +472,8 @@ void GfxDeviceGLES::SkinWithTransformFeedback(const SkinJobDescription& job)
         MarkBuffersUsed(nullptr, streams, 2);
     }
     state.queue.clear();
+    // The bone textures went through the call layer alone.
+    ForgetStaleTextureUnitsGLES(m_DeviceState, *m_CallLayer);
     m_CallLayer->Disable(gles::kEnableRasterizerDiscard);
     if (GetGraphicsCaps().gles.maxUniformBufferBindings > 0)
         m_CallLayer->BindUniformBufferBase(0, 0);

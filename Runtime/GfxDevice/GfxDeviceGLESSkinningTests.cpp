@@ -239,6 +239,41 @@ TEST_F(GfxDeviceGLESSkinningTests, SkinsLikeTheCpuWithBonesInATexture)
     Run({"texture, 1 bone, all channels", 2, 1, kSkinPosition | kSkinNormal | kSkinTangent});
 }
 
+// The bone texture goes through a unit behind the device's unit records: a draw's binding on
+// that unit afterwards still lands, and on the unit it names.
+TEST_F(GfxDeviceGLESSkinningTests, BonesInATextureLeaveTheDrawsBindingsRight)
+{
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    TextureID textures[2];
+    for (TextureID& texture : textures)
+    {
+        texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texel, 4, 1, 1, 8, 1, 0, 0);
+    }
+    GfxTextureParam drawn[2];
+    drawn[0].texture = textures[0];
+    drawn[1].texture = textures[1];
+    drawn[1].textureUnit = 3;
+    // Unit 3 is the device's active unit when skinning starts.
+    m_Device->SetTextures(0, 2, drawn);
+    PreparedSkin prepared;
+    Prepare({"texture, 2 bones, position", 2, 2, kSkinPosition}, *m_Device, false, m_Buffers, prepared);
+    ASSERT_FALSE(HasFatalFailure());
+    m_Device->SkinWithPoseBuffer(prepared.job);
+    m_Device->SetTextures(0, 2, drawn);
+    for (const GfxTextureParam& param : drawn)
+    {
+        glActiveTexture(GLenum(GL_TEXTURE0 + param.textureUnit));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(GLint(m_Device->FindTexture(param.texture)->name), bound) << param.textureUnit;
+    }
+    Check(prepared, *m_Device, true);
+    m_Device->InvalidateState();
+    for (const TextureID texture : textures)
+        m_Device->DeleteTexture(texture);
+}
+
 // Requests of one layout and bone count share one program.
 TEST_F(GfxDeviceGLESSkinningTests, ProgramsAreCachedByLayoutAndBoneCount)
 {

@@ -914,8 +914,12 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         SetRenderTargets(into);
         ApplyPending();
         if (MakeScreenBlitterGLES(m_ScreenBlitter, *this, 1, 0))
+        {
             BlitScreenRectGLES(m_ScreenBlitter, *this, source->width, source->height, source->textureID,
                 RectInt {x, y, width, height}, RectInt {0, 0, width, height});
+            // The blitter binds the source through the call layer alone.
+            ForgetStaleTextureUnitsGLES(m_DeviceState, *m_CallLayer);
+        }
         SetRenderTargets(previous);
         ApplyPending();
     }

@@ -248,6 +248,100 @@ TEST_F(GfxDeviceGLESTests, MirrorOnceTakesAWrapTheContextAccepts)
     m_Device->InvalidateState();
 }
 
+// A block-compressed texture's mip chain stops at the last level of at least one block, so the
+// texture is complete without the images drivers refuse; other formats keep every level.
+TEST_F(GfxDeviceGLESTests, ACompressedTextureLeavesOutTheLevelsSmallerThanOneBlock)
+{
+    if (m_ES2 || !GetGraphicsCaps().hasMipMaxLevel)
+        GTEST_SKIP() << "no compressed formats with a settable last level";
+    struct Case
+    {
+        int format, size, mips, levels;
+    };
+    // 123: ETC2 RGBA with 4 x 4 blocks; 8: RGBA8.
+    const Case cases[] = {
+        {123, 2048, 12, 10},
+        {123, 2, 2, 1},
+        {123, 4, 3, 1},
+        {123, 16, 5, 3},
+        {123, 16, 1, 1},
+        {8, 2048, 12, 12},
+        {8, 2, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        if ((GetGraphicsCaps().formatUsage[c.format] & kUsageSample) == 0)
+            continue;
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, nullptr, 0, c.size, c.size, c.format, c.mips, 0, 0);
+        const TextureGLES* record = m_Device->FindTexture(texture);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(c.levels, record->mipCount) << c.format << " " << c.mips;
+        glBindTexture(GL_TEXTURE_2D, record->name);
+        GLint maxLevel = -1;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(c.levels - 1, maxLevel) << c.format << " " << c.mips;
+        m_Device->DeleteTexture(texture);
+    }
+    m_Device->InvalidateState();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+// Images in a format the context cannot sample go up converted along the format's fallback
+// chain (here ARGB32 to RGBA32) instead of leaving the texture without storage.
+TEST_F(GfxDeviceGLESTests, AnUnsampledFormatIsUploadedInItsFallback)
+{
+    constexpr int kARGB32 = 85, kRGBA32 = 8;
+    ASSERT_EQ(uint32_t(kRGBA32), GetPixelFormatDesc(kARGB32).fallbackFormat);
+    uint32_t& usage = GetGraphicsCaps().formatUsage[kARGB32];
+    const uint32_t saved = usage;
+    usage &= ~uint32_t(kUsageSample);
+    // Six 1x1 faces, each A, R, G, B with its own red.
+    std::vector<uint8_t> faces;
+    for (uint8_t face = 0; face < 6; ++face)
+        faces.insert(faces.end(), {0xF0, uint8_t(10 + face), 0x20, 0x30});
+    struct Case
+    {
+        const char* kind;
+        uint32_t target;
+    };
+    const Case cases[] = {{"2D", GL_TEXTURE_2D}, {"cube", GL_TEXTURE_CUBE_MAP}};
+    for (const Case& c : cases)
+    {
+        const TextureID texture = m_Device->CreateTextureID();
+        if (c.target == GL_TEXTURE_CUBE_MAP)
+            m_Device->UploadTextureCube(texture, faces.data(), 4, 1, kARGB32, 1, 0, 0);
+        else
+            m_Device->UploadTexture2D(texture, kTexDim2D, faces.data(), 4, 1, 1, kARGB32, 1, 0, 0);
+        const TextureGLES* record = m_Device->FindTexture(texture);
+        ASSERT_NE(record, nullptr) << c.kind;
+        EXPECT_EQ(kRGBA32, record->format) << c.kind;
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        const int count = c.target == GL_TEXTURE_CUBE_MAP ? 6 : 1;
+        for (int face = 0; face < count; ++face)
+        {
+            const uint32_t image = c.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : GL_TEXTURE_2D;
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, image, record->name, 0);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER)) << c.kind << " " << face;
+            uint8_t back[4] = {};
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
+            EXPECT_EQ(10 + face, back[0]) << c.kind << " " << face;
+            EXPECT_EQ(0x20, back[1]) << c.kind << " " << face;
+            EXPECT_EQ(0x30, back[2]) << c.kind << " " << face;
+            EXPECT_EQ(0xF0, back[3]) << c.kind << " " << face;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        m_Device->DeleteTexture(texture);
+    }
+    usage = saved;
+    m_Device->InvalidateState();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(GfxDeviceGLESTests, ACubeMapArrayIsUploadedOnlyWhereTheCapsHaveCubeMapArrays)
 {
     // Two cube maps of 2x2 RGBA8 faces with their 1x1 level, each level of each face one value.

@@ -261,10 +261,16 @@ void DataBufferPoolGLES::Release(DataBufferGLES* buffer)
 {
     if (buffer == nullptr)
         return;
-    const int usage = buffer->GetUsage();
     if (IsInFlight(*buffer))
         m_Pending.push_back(buffer);
-    else if (usage >= 0 && usage < kDataBufferUsageCount)
+    else
+        MakeFree(buffer);
+}
+
+void DataBufferPoolGLES::MakeFree(DataBufferGLES* buffer)
+{
+    const int usage = buffer->GetUsage();
+    if (usage >= 0 && usage < kDataBufferUsageCount)
         m_Free[usage].emplace(buffer->GetSize(), buffer);
     else
         delete buffer;
@@ -299,7 +305,7 @@ void DataBufferPoolGLES::AdvanceFrame()
         if (IsInFlight(*buffer))
             stillPending.push_back(buffer);
         else
-            m_Free[buffer->GetUsage()].emplace(buffer->GetSize(), buffer);
+            MakeFree(buffer);
     }
     m_Pending.swap(stillPending);
     if (m_CurrentFrame % 10 == 0)
@@ -355,6 +361,6 @@ void DataBufferPoolGLES::FinishAll()
 {
     m_CompletedFrame = m_CurrentFrame;
     for (DataBufferGLES* buffer : m_Pending)
-        m_Free[buffer->GetUsage()].emplace(buffer->GetSize(), buffer);
+        MakeFree(buffer);
     m_Pending.clear();
 }

@@ -117,6 +117,8 @@ private:
     ~DataBufferPoolGLES();
     void Prune();
     void FreeAll(bool deleteGLObjects);
+    // A buffer the GPU is done with: into the free list of its usage, or freed when it has none.
+    void MakeFree(DataBufferGLES* buffer);
 
     uint32_t m_CurrentFrame = 4;
     std::vector<DataBufferGLES*> m_Pending;

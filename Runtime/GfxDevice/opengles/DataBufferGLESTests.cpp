@@ -215,6 +215,29 @@ TEST_F(DataBufferGLESTests, UsagesGiveTheirHintsAndAnInvalidOneIsReported)
     EXPECT_EQ(kDataBufferNoTarget, DataBufferBindTargetGLES(11));
 }
 
+// A buffer of an invalid usage has no free list: once the GPU is done with it, whether the frame
+// finished or the pool was told all frames did, it is freed instead of filed out of range.
+TEST_F(DataBufferGLESTests, AnInvalidUsageBufferReleasedInFlightIsFreedWhenTheGpuIsDone)
+{
+    for (const bool finishAll : {false, true})
+    {
+        SetConsoleHook(&RecordDataBufferConsole);
+        DataBufferGLES* invalid = Pool().Acquire(16, 11, false);
+        SetConsoleHook(nullptr);
+        ASSERT_NE(nullptr, invalid);
+        invalid->MarkUsedByGPU();
+        Pool().Release(invalid);
+        ASSERT_EQ(1u, Pool().GetPendingCount()) << finishAll;
+        if (finishAll)
+            Pool().FinishAll();
+        else
+            FramesUntilFree(0);
+        EXPECT_EQ(0u, Pool().GetPendingCount()) << finishAll;
+        for (int usage = 0; usage < kDataBufferUsageCount; ++usage)
+            EXPECT_EQ(0u, Pool().GetFreeCount(usage)) << finishAll << " " << usage;
+    }
+}
+
 TEST_F(DataBufferGLESTests, TheBindTargetOfAUsageFollowsTheCopyBufferAndMaliFlags)
 {
     struct Case

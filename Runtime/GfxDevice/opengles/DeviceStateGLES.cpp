@@ -29,6 +29,14 @@ void ForgetTextureGLES(DeviceStateGLES& state, uint32_t texture)
             unit = DeviceStateGLES::TextureUnit {-1, -1, 0};
 }
 
+void ForgetStaleTextureUnitsGLES(DeviceStateGLES& state, const GLESCallLayer& layer)
+{
+    for (int unit = 0; unit < 32; ++unit)
+        if (state.units[unit].texture != int32_t(layer.BoundTexture(unit)))
+            state.units[unit] = DeviceStateGLES::TextureUnit {-1, -1, 0};
+    state.activeUnit = layer.CurrentTextureUnit();
+}
+
 void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, uint32_t texture, uint32_t target,
     int unit, int samplerKey)
 {

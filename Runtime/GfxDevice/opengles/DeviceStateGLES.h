@@ -38,6 +38,9 @@ void SetProgramGLES(DeviceStateGLES& state, GLESCallLayer& layer, uint32_t progr
     int patchVertices, uint32_t clipMask);
 // Forgets a deleted texture in every unit record.
 void ForgetTextureGLES(DeviceStateGLES& state, uint32_t texture);
+// After textures were bound through the call layer alone: forgets the unit records that no
+// longer say what GL has bound and takes the layer's active unit.
+void ForgetStaleTextureUnitsGLES(DeviceStateGLES& state, const GLESCallLayer& layer);
 // Binds a texture with the sampler of its key on a unit, skipping what is already bound.
 void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, uint32_t texture, uint32_t target,
     int unit, int samplerKey);

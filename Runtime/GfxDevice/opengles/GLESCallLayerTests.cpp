@@ -188,6 +188,42 @@ TEST_F(GLESCallLayerTests, MirrorOnceIsClaimedExactlyWhenTheContextTakesTheWrapM
     EXPECT_EQ(0, bound);
 }
 
+// A sampler takes wraps GL accepts (mirror-once as mirror where the context has no mirror-once)
+// and the minification of a texture without mipmaps.
+TEST_F(GLESCallLayerTests, ASamplerTakesTheWrapsAndFiltersTheContextAccepts)
+{
+    if (m_Level == kGLLevelES20 || m_Layer.GetEntryPoint(kGL_glGenSamplers) == nullptr)
+        GTEST_SKIP() << "no sampler objects";
+    struct Case
+    {
+        int filter, wrapS, wrapT, wrapR;
+        GLint mag, min, s, t, r;
+    };
+    const GLint mirrorOnce = GetGraphicsCaps().hasMirrorOnce ? GLint(GL_MIRROR_CLAMP_TO_EDGE) : GLint(GL_MIRRORED_REPEAT);
+    const Case cases[] = {
+        {0, 0, 1, 2, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT},
+        {1, 3, 0, 3, GL_LINEAR, GL_LINEAR, mirrorOnce, GL_REPEAT, mirrorOnce},
+        {2, 1, 3, 0, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, mirrorOnce, GL_REPEAT},
+    };
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    for (const Case& c : cases)
+    {
+        const GLuint sampler = m_Layer.CreateSampler(c.filter, c.wrapS, c.wrapT, c.wrapR);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << c.filter;
+        const std::pair<GLenum, GLint> expected[] = {{GL_TEXTURE_MAG_FILTER, c.mag}, {GL_TEXTURE_MIN_FILTER, c.min},
+            {GL_TEXTURE_WRAP_S, c.s}, {GL_TEXTURE_WRAP_T, c.t}, {GL_TEXTURE_WRAP_R, c.r}};
+        for (const auto& [name, value] : expected)
+        {
+            GLint actual = -1;
+            glGetSamplerParameteriv(sampler, name, &actual);
+            EXPECT_EQ(value, actual) << c.filter << " " << std::hex << name;
+        }
+        m_Layer.DeleteSampler(sampler);
+    }
+}
+
 TEST_F(GLESCallLayerTests, ExtensionsAreAskedOfTheDriver)
 {
     const std::string list = m_Layer.ExtensionList();

@@ -163,16 +163,23 @@ uint32_t GLESCallLayer::CreateSampler(int filter, int wrapS, int wrapT, int wrap
     GLES_CALL(glGenSamplers)
     (1, &sampler);
     filter = std::clamp(filter, 0, 2);
+    // Mirror-once falls back to mirror where GL has no such mode: the enum would only raise an
+    // error and leave the sampler repeating.
+    const bool mirrorOnce = GetGraphicsCaps().hasMirrorOnce;
+    auto wrap = [mirrorOnce](int mode) {
+        mode &= 3;
+        return GLint(gles::kWrapMode[mode == 3 && !mirrorOnce ? 2 : mode]);
+    };
     GLES_CALL(glSamplerParameteri)
     (sampler, GL_TEXTURE_MAG_FILTER, GLint(gles::kMagFilter[filter]));
     GLES_CALL(glSamplerParameteri)
-    (sampler, GL_TEXTURE_MIN_FILTER, GLint(gles::kMinFilterMips[filter]));
+    (sampler, GL_TEXTURE_MIN_FILTER, GLint(gles::kMinFilterNoMips[filter]));
     GLES_CALL(glSamplerParameteri)
-    (sampler, GL_TEXTURE_WRAP_S, GLint(gles::kWrapMode[wrapS & 3]));
+    (sampler, GL_TEXTURE_WRAP_S, wrap(wrapS));
     GLES_CALL(glSamplerParameteri)
-    (sampler, GL_TEXTURE_WRAP_T, GLint(gles::kWrapMode[wrapT & 3]));
+    (sampler, GL_TEXTURE_WRAP_T, wrap(wrapT));
     GLES_CALL(glSamplerParameteri)
-    (sampler, GL_TEXTURE_WRAP_R, GLint(gles::kWrapMode[wrapR & 3]));
+    (sampler, GL_TEXTURE_WRAP_R, wrap(wrapR));
     return sampler;
 }
 
