@@ -216,6 +216,8 @@ void SkinnedMeshRenderer::Reset()
 void SkinnedMeshRenderer::DeactivateComponent(int mode)
 {
     Super::DeactivateComponent(mode);
+    // A deactivated renderer may come back under another animator: it binds again then.
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::OnBecameVisible()
