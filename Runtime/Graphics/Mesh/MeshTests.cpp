@@ -377,6 +377,30 @@ TEST_F(MeshTests, TwoThreadsAskingForOneDeclarationGetTheSameOne)
     EXPECT_EQ(1u, format.GetCache().GetCount());
 }
 
+// The table starts at 32 buckets and doubles once more than half would be used; every
+// declaration stays findable through the copies.
+TEST_F(MeshTests, TheDeclarationTableStartsAt32BucketsAndDoublesPastHalfFull)
+{
+    struct Step
+    {
+        uint64_t entries;
+        size_t buckets;
+    };
+    const Step steps[] = {{0, 32}, {1, 32}, {16, 32}, {17, 64}, {32, 64}, {33, 128}};
+    GfxDoubleCache cache;
+    uint64_t inserted = 0;
+    const auto build = [](void*, uint64_t key) { return reinterpret_cast<VertexDeclaration*>(static_cast<uintptr_t>(key * 16)); };
+    for (const Step& step : steps)
+    {
+        for (; inserted < step.entries; ++inserted)
+            cache.FindOrInsert(inserted + 1, build, nullptr);
+        EXPECT_EQ(step.entries, cache.GetCount());
+        EXPECT_EQ(step.buckets, cache.GetBucketCount()) << step.entries;
+        for (uint64_t key = 1; key <= inserted; ++key)
+            EXPECT_EQ(reinterpret_cast<VertexDeclaration*>(static_cast<uintptr_t>(key * 16)), cache.Find(key)) << key;
+    }
+}
+
 TEST_F(MeshTests, TheLastReferenceToMeshBuffersReleasesTheirDeviceBuffers)
 {
     MeshBuffers* buffers = MeshBuffers::Create();

@@ -71,8 +71,8 @@ struct GfxDoubleCache::Table
 {
     google::dense_hash_map<uint64_t, VertexDeclaration*, KeyHash> map;
 
+    // 32 buckets, doubled once more than half are used.
     Table()
-        : map(32)
     {
         map.set_empty_key(kEmptyKey);
         map.set_deleted_key(kDeletedKey);
@@ -118,9 +118,12 @@ VertexDeclaration* GfxDoubleCache::FindOrInsert(uint64_t key, Builder build, voi
     VertexDeclaration* declaration = build(context, key);
     // Readers may be searching the current table: a new entry always goes into a complete
     // copy that replaces it, and the old table is freed at the end of the frame.
+    // Re-inserted into a fresh table rather than copied, so that the copy keeps the bucket
+    // count doubled from 32 instead of one shrunk to its entries.
     Table* grown = ZIZAV_NEW(Table, kMemGfxDevice)();
-    grown->map = current->map;
-    (*grown).map[key] = declaration;
+    for (const auto& entry : current->map)
+        grown->map.insert(entry);
+    grown->map[key] = declaration;
     m_Table.store(grown, std::memory_order_release);
     if (EndOfFrameCallbacks::Exists())
         EndOfFrameCallbacks::Enqueue(ZIZAV_NEW(DelayedDeletor<Table>, kMemGfxDevice)(current, kMemGfxDevice), false);
