@@ -303,6 +303,9 @@ TEST_F(MeshTests, ADynamicMeshUpdatesItsBuffersInPlace)
     EXPECT_EQ(first, mesh.GetBuffers().vertexStreams[0].buffer);
     EXPECT_EQ(created, device.created);
     EXPECT_EQ(1, RecordingMeshDevice::Bytes(first).updates);
+    // Copied, not kept by reference: the upload lets go of the mesh's data when it returns.
+    EXPECT_EQ(0u, RecordingMeshDevice::Bytes(first).lastUpdateFlags);
+    EXPECT_FLOAT_EQ(-2.0f, reinterpret_cast<const float*>(RecordingMeshDevice::Bytes(first).bytes.data())[0]);
     // A static mesh gets new buffers.
     Mesh& still = Quad();
     still.UploadMeshData(false);

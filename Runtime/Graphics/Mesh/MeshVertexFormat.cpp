@@ -422,7 +422,9 @@ GfxBuffer* UpdateOrCreate(GfxBuffer* existing, const GfxBufferDesc& desc, const 
     GfxDevice& device = GetGfxDevice();
     if (existing != nullptr && SameDesc(existing->GetDesc(), desc) && (desc.usage == 1 || desc.usage == 2))
     {
-        device.UpdateBuffer(existing, data, size);
+        // Flags 0: the device copies the data, which the caller may free once this returns.
+        (void)size;
+        device.UpdateBuffer(existing, data, 0);
         return existing;
     }
     if (existing != nullptr)

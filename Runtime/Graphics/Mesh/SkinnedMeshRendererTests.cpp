@@ -676,6 +676,8 @@ TEST_F(SkinnedMeshRendererTests, ACpuSkinIsAJobItemHoldingTheMeshAndReachesTheBu
     ASSERT_EQ(renderer.GetSkinnedVertices().size(), after.size());
     EXPECT_EQ(0, memcmp(after.data(), renderer.GetSkinnedVertices().data(), after.size()));
     EXPECT_NE(before, after);
+    // Copied: the output array is written again by the next skin.
+    EXPECT_EQ(0u, RecordingMeshDevice::Bytes(renderer.GetSkinnedBuffer()).lastUpdateFlags);
     ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
     shared->Release();
 }
