@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/HalfConversion.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +241,78 @@ TEST(VertexData, WrapChannelViewsOutsideMemory)
     EXPECT_EQ(5.0f, FloatAt(view, kShaderChannelVertex, 1, 1));
     // The view is not freed with the object.
 }
+}
+
+namespace
+{
+// A stored "VertexData" with the given channel array, and dataSize bytes of 0x5A.
+dynamic_array<uint8_t> WriteStoredVertexData(int32_t mask, uint32_t vertexCount, std::initializer_list<ChannelInfo> channels, uint32_t dataSize)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(mask, "m_CurrentChannels");
+    write.Transfer(vertexCount, "m_VertexCount");
+    dynamic_array<ChannelInfo> stored(kMemTempAlloc);
+    stored.assign(channels.begin(), channels.end());
+    write.Transfer(stored, "m_Channels");
+    write.Align();
+    const std::vector<uint8_t> data(dataSize, 0x5A);
+    write.TransferTypelessData(dataSize, data.data());
+    write.Finish();
+    return bytes;
+}
+}
+
+// Older files store six channels (no third and fourth texture sets) or none; a count of any
+// other length is refused. Offsets always come from the layout rule.
+TEST(VertexData, StoredChannelArraysOfEightSixOrNoEntriesLoadAndOtherCountsAreRefused)
+{
+    const ChannelInfo position {0, 0, kVertexFormatFloat, 3}, normal {0, 12, kVertexFormatFloat, 3}, colour {0, 24, kVertexFormatColorUNorm8, 3},
+        uv {0, 28, kVertexFormatFloat, 2}, none {0, 0, 0, 0}, tangent {0, 36, kVertexFormatFloat, 4};
+    struct Case
+    {
+        const char* what;
+        int32_t mask;
+        std::initializer_list<ChannelInfo> channels;
+        uint32_t dataSize;
+        uint32_t expectedMask;
+        uint8_t expectedStride;
+        const char* expectedError;
+    };
+    const uint32_t six = kShaderChannelsVertexBit | kShaderChannelsNormalBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0) | kShaderChannelsTangentBit;
+    const Case cases[] = {
+        // The colour's three stored bytes become four: 12 + 12 + 4 + 8 + 16.
+        {"six", static_cast<int32_t>(six), {position, normal, colour, uv, none, tangent}, 2 * 52, six, 52, nullptr},
+        {"eight", static_cast<int32_t>(six), {position, normal, {0, 24, kVertexFormatColorUNorm8, 4}, uv, none, none, none, tangent}, 2 * 52, six, 52, nullptr},
+        // Bit 5 of the oldest files is the tangent; default formats: 12 + 16.
+        {"none", 0x21, {}, 2 * 28, kShaderChannelsVertexBit | kShaderChannelsTangentBit, 28, nullptr},
+        {"seven", static_cast<int32_t>(six), {position, normal, colour, uv, none, none, tangent}, 0, 0, 0, "Unknown shader channel count"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const dynamic_array<uint8_t> bytes = WriteStoredVertexData(c.mask, 2, c.channels, c.dataSize);
+        VertexData data;
+        ScopedLogCapture log;
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        data.Transfer(read);
+        EXPECT_EQ(c.expectedMask, data.GetChannelMask());
+        EXPECT_EQ(c.expectedStride, data.GetStream(0).stride);
+        if (c.expectedError != nullptr)
+        {
+            EXPECT_EQ(std::vector<std::string> {c.expectedError}, log.Errors());
+            continue;
+        }
+        EXPECT_TRUE(log.Errors().empty());
+        const ChannelInfo& t = data.GetChannel(kShaderChannelTangent);
+        EXPECT_EQ(kVertexFormatFloat, t.format);
+        EXPECT_EQ(4, t.dimension);
+        EXPECT_EQ(c.expectedStride - 16, t.offset);
+        EXPECT_FALSE(data.GetChannel(kShaderChannelTexCoord2).IsValid());
+        EXPECT_FALSE(data.GetChannel(kShaderChannelTexCoord3).IsValid());
+        if ((c.expectedMask & kShaderChannelsColorBit) != 0)
+            EXPECT_EQ(4, data.GetChannel(kShaderChannelColor).dimension);
+        ASSERT_EQ(c.dataSize, data.GetDataSize());
+        EXPECT_EQ(0x5A, data.GetDataPtr()[c.dataSize - 1]);
+    }
 }
