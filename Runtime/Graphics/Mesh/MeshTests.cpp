@@ -404,6 +404,19 @@ TEST_F(MeshTests, TheDeclarationTableStartsAt32BucketsAndDoublesPastHalfFull)
     }
 }
 
+// A declaration that could not be made (no device yet) is not remembered: the next request makes it.
+TEST_F(MeshTests, ADeclarationNotMadeIsAskedForAgain)
+{
+    GfxDoubleCache cache;
+    static VertexDeclaration* made = reinterpret_cast<VertexDeclaration*>(uintptr_t(0x40));
+    const auto none = [](void*, uint64_t) -> VertexDeclaration* { return nullptr; };
+    const auto some = [](void*, uint64_t) -> VertexDeclaration* { return made; };
+    EXPECT_EQ(nullptr, cache.FindOrInsert(9, none, nullptr));
+    EXPECT_EQ(0u, cache.GetCount());
+    EXPECT_EQ(made, cache.FindOrInsert(9, some, nullptr));
+    EXPECT_EQ(made, cache.Find(9));
+}
+
 TEST_F(MeshTests, TheLastReferenceToMeshBuffersReleasesTheirDeviceBuffers)
 {
     MeshBuffers* buffers = MeshBuffers::Create();

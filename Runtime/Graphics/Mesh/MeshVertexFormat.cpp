@@ -116,6 +116,9 @@ VertexDeclaration* GfxDoubleCache::FindOrInsert(uint64_t key, Builder build, voi
     if (it != current->map.end())
         return it->second;
     VertexDeclaration* declaration = build(context, key);
+    // Nothing built (no device yet): kept out of the table, so that a later request builds again.
+    if (declaration == nullptr)
+        return nullptr;
     // Readers may be searching the current table: a new entry always goes into a complete
     // copy that replaces it, and the old table is freed at the end of the frame.
     // Re-inserted into a fresh table rather than copied, so that the copy keeps the bucket
