@@ -82,7 +82,7 @@ bool IsPackedForDeviceSkinning(const SkinJobBlock& block)
 
 void SkinnedMeshRenderersUpdate()
 {
-    if (!IsGfxDevice() || !GetGfxDevice().IsValidState())
+    if (!IsPlaying() || !IsGfxDevice() || !GetGfxDevice().IsValidState())
         return;
     GetSkinnedMeshRendererManager().SkinActiveRenderers(1, nullptr);
 }
