@@ -417,6 +417,46 @@ TEST_F(MeshTests, ADeclarationNotMadeIsAskedForAgain)
     EXPECT_EQ(made, cache.Find(9));
 }
 
+// A buffer is updated in place only for a description equal in every field and a usage that
+// allows it; otherwise it is made again.
+TEST_F(MeshTests, OnlyAnEqualDescriptionOfAnUpdatableUsageIsUpdatedInPlace)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t usage;
+        uint32_t size;
+        uint32_t computeID;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"dynamic, equal", 1, 24, 0, true},
+        {"usage 2, equal", 2, 24, 0, true},
+        {"static, equal", 0, 24, 0, false},
+        {"dynamic, another size", 1, 36, 0, false},
+        {"dynamic, another compute id", 1, 24, 7, false},
+    };
+    const uint8_t data[36] = {1, 2, 3};
+    for (const Case& c : cases)
+    {
+        MeshBuffers* buffers = MeshBuffers::Create();
+        GfxBufferDesc desc;
+        desc.size = 24;
+        desc.stride = 12;
+        desc.usage = c.usage;
+        buffers->UpdateOrCreateBuffer(0, desc, data, 24);
+        GfxBuffer* first = buffers->vertexStreams[0].buffer;
+        desc.size = c.size;
+        desc.computeBufferID = ComputeBufferID(c.computeID);
+        const int created = device.created;
+        buffers->UpdateOrCreateBuffer(0, desc, data, c.size);
+        EXPECT_EQ(c.inPlace, buffers->vertexStreams[0].buffer == first) << c.what;
+        EXPECT_EQ(c.inPlace ? created : created + 1, device.created) << c.what;
+        EXPECT_EQ(c.computeID, buffers->vertexStreams[0].buffer->GetDesc().computeBufferID.m_ID) << c.what;
+        buffers->Release();
+    }
+}
+
 TEST_F(MeshTests, TheLastReferenceToMeshBuffersReleasesTheirDeviceBuffers)
 {
     MeshBuffers* buffers = MeshBuffers::Create();

@@ -417,7 +417,7 @@ namespace
 {
 bool SameDesc(const GfxBufferDesc& a, const GfxBufferDesc& b)
 {
-    return a.size == b.size && a.target == b.target && a.usage == b.usage && a.stride == b.stride;
+    return a.size == b.size && a.target == b.target && a.usage == b.usage && a.stride == b.stride && a.computeBufferID.m_ID == b.computeBufferID.m_ID;
 }
 
 GfxBuffer* UpdateOrCreate(GfxBuffer* existing, const GfxBufferDesc& desc, const void* data, uint32_t size)
