@@ -457,6 +457,27 @@ TEST_F(MeshTests, OnlyAnEqualDescriptionOfAnUpdatableUsageIsUpdatedInPlace)
     }
 }
 
+// Graphics start makes the formats of fixed layouts in the order they were registered, and
+// graphics stop forgets them.
+TEST_F(MeshTests, FixedLayoutFormatsResolveInRegistrationOrderAtGraphicsStart)
+{
+    // Layouts no mesh of these tests uses, so that their formats are made here.
+    const uint32_t texCoord2And3 = (1u << kShaderChannelTexCoord2) | (1u << kShaderChannelTexCoord3);
+    StaticVertexFormat first(texCoord2And3 | kShaderChannelsTangentBit);
+    StaticVertexFormat second(texCoord2And3);
+    StaticVertexFormat third(texCoord2And3 | kShaderChannelsColorBit);
+    InitializeStaticVertexFormats();
+    ASSERT_NE(nullptr, first.GetVertexFormat());
+    ASSERT_NE(nullptr, second.GetVertexFormat());
+    ASSERT_NE(nullptr, third.GetVertexFormat());
+    EXPECT_LT(first.GetVertexFormat()->GetID(), second.GetVertexFormat()->GetID());
+    EXPECT_LT(second.GetVertexFormat()->GetID(), third.GetVertexFormat()->GetID());
+    EXPECT_EQ(texCoord2And3, second.GetVertexFormat()->GetAvailableChannels());
+    ReleaseStaticVertexFormats();
+    EXPECT_EQ(nullptr, first.GetVertexFormat());
+    EXPECT_EQ(nullptr, GetNormalOnlyVertexFormat().GetVertexFormat());
+}
+
 TEST_F(MeshTests, TheLastReferenceToMeshBuffersReleasesTheirDeviceBuffers)
 {
     MeshBuffers* buffers = MeshBuffers::Create();

@@ -3,8 +3,10 @@
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 
@@ -58,11 +60,35 @@ void CreateFormatManager(void*)
 
 void DestroyFormatManager(void*)
 {
+    // The fixed layouts' formats go with the manager.
+    ReleaseStaticVertexFormats();
     ZIZAV_DELETE(s_FormatManager, kMemGfxDevice);
     s_FormatManager = nullptr;
 }
 
-RegisterRuntimeInitializeAndCleanup s_FormatManagerEntry(&CreateFormatManager, &DestroyFormatManager, 0);
+void RegisterFormatCallbackOnce(CallbackArray& callbacks, void (*callback)())
+{
+    if (!callbacks.Contains(reinterpret_cast<void*>(callback), nullptr))
+        callbacks.Register(callback, nullptr, nullptr);
+}
+
+// The manager, and the fixed layouts' formats made once graphics are up and forgotten when the
+// device goes.
+void InitializeFormatManagerEntry(void*)
+{
+    CreateFormatManager(nullptr);
+    RegisterFormatCallbackOnce(GlobalCallbacks::Get().graphicsInitialized, &InitializeStaticVertexFormats);
+    RegisterFormatCallbackOnce(GetGfxDeviceCleanupCallbacks(), &ReleaseStaticVertexFormats);
+}
+
+void CleanupFormatManagerEntry(void*)
+{
+    GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&InitializeStaticVertexFormats), nullptr);
+    GetGfxDeviceCleanupCallbacks().Unregister(reinterpret_cast<void*>(&ReleaseStaticVertexFormats), nullptr);
+    DestroyFormatManager(nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_FormatManagerEntry(&InitializeFormatManagerEntry, &CleanupFormatManagerEntry, 0);
 
 StaticVertexFormat s_NormalOnlyFormat(kShaderChannelsNormalBit);
 }
@@ -331,9 +357,12 @@ ChannelLayout BuildDefaultChannelLayout(uint32_t channelMask)
 
 StaticVertexFormat::StaticVertexFormat(uint32_t channelMask)
     : m_ChannelMask(channelMask)
-    , m_Next(s_StaticFormats)
 {
-    s_StaticFormats = this;
+    // Appended: graphics start resolves the formats in registration order.
+    StaticVertexFormat** link = &s_StaticFormats;
+    while (*link != nullptr)
+        link = &(*link)->m_Next;
+    *link = this;
 }
 
 StaticVertexFormat::~StaticVertexFormat()
