@@ -14,11 +14,13 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -130,6 +132,29 @@ TEST(AnimatorSkinningStartup, AWorkerWithoutBonesOfItsOwnIsSkinnedAndBoundedFrom
     // The stride carried the foot along.
     EXPECT_GT(Magnitude(bones[W::kLeftLowerLegBone]->TransformPoint(corner) - first), 0.01f);
     EXPECT_TRUE(manager.HasCache(*renderer));
+
+    // A mesh whose bone names do not match its bind poses leaves the renderer unbound, reported
+    // once; the mesh with matching names binds again.
+    Mesh* matching = renderer->GetCachedMesh();
+    {
+        ScopedLogCapture log;
+        ASSERT_TRUE(harness.Step([&] {
+            Mesh* mismatched = dynamic_cast<Mesh*>(CloneObject(*matching));
+            ASSERT_NE(nullptr, mismatched);
+            mismatched->SetBoneNameHashes(hashes.data(), count - 1);
+            renderer->SetMesh(mismatched);
+        }));
+        ASSERT_TRUE(harness.Frames(3));
+        EXPECT_FALSE(renderer->GetAnimatorBones().found);
+        const std::vector<std::string> errors = log.Errors();
+        EXPECT_EQ(1, std::count(errors.begin(), errors.end(), std::string("Bones do not match bindpose.")));
+    }
+    ASSERT_TRUE(harness.Step([&] { renderer->SetMesh(matching); }));
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_TRUE(renderer->GetAnimatorBones().found);
+    // Switched off, the renderer lets its animator's bones go.
+    ASSERT_TRUE(harness.Step([&] { worker->Deactivate(0); }));
+    EXPECT_FALSE(renderer->GetAnimatorBones().found);
 
     harness.Terminate();
     EXPECT_FALSE(harness.AbortReason().has_value());

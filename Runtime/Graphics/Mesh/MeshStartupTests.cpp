@@ -19,6 +19,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/TriangleStrips.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
@@ -678,6 +680,11 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         ASSERT_NO_FATAL_FAILURE(ProbeCommandBufferMeshDraw(harness));
         ASSERT_NO_FATAL_FAILURE(ProbeAnimationBindings(harness, animation, groundRenderer));
         ASSERT_NO_FATAL_FAILURE(ProbeCratesFollowed(harness));
+        // The fixed layouts (the skinned motion stream's normals, the sprite batches) have their
+        // formats once graphics are up.
+        ASSERT_NE(nullptr, GetNormalOnlyVertexFormat().GetVertexFormat());
+        EXPECT_EQ(kShaderChannelsNormalBit, GetNormalOnlyVertexFormat().GetVertexFormat()->GetAvailableChannels());
+        EXPECT_NE(nullptr, GetSpriteBatchVertexFormat(0x8F).GetVertexFormat());
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
         SetIAnimation(nullptr);

@@ -25,6 +25,8 @@ public:
             : GfxBuffer(desc) {}
         std::vector<uint8_t> bytes;
         int updates = 0;
+        // The flags of the last whole-buffer update (bit 0: the device may keep the pointer).
+        uint32_t lastUpdateFlags = 0;
     };
     struct Declaration : VertexDeclaration
     {
@@ -52,10 +54,11 @@ public:
         ++created;
         return buffer;
     }
-    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t size) override
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override
     {
         Buffer& b = *static_cast<Buffer*>(buffer);
-        b.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        b.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + b.GetSize());
+        b.lastUpdateFlags = flags;
         ++b.updates;
     }
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override

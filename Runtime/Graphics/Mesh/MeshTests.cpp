@@ -303,6 +303,9 @@ TEST_F(MeshTests, ADynamicMeshUpdatesItsBuffersInPlace)
     EXPECT_EQ(first, mesh.GetBuffers().vertexStreams[0].buffer);
     EXPECT_EQ(created, device.created);
     EXPECT_EQ(1, RecordingMeshDevice::Bytes(first).updates);
+    // Copied, not kept by reference: the upload lets go of the mesh's data when it returns.
+    EXPECT_EQ(0u, RecordingMeshDevice::Bytes(first).lastUpdateFlags);
+    EXPECT_FLOAT_EQ(-2.0f, reinterpret_cast<const float*>(RecordingMeshDevice::Bytes(first).bytes.data())[0]);
     // A static mesh gets new buffers.
     Mesh& still = Quad();
     still.UploadMeshData(false);
@@ -375,6 +378,104 @@ TEST_F(MeshTests, TwoThreadsAskingForOneDeclarationGetTheSameOne)
     EXPECT_NE(nullptr, results[0]);
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(1u, format.GetCache().GetCount());
+}
+
+// The table starts at 32 buckets and doubles once more than half would be used; every
+// declaration stays findable through the copies.
+TEST_F(MeshTests, TheDeclarationTableStartsAt32BucketsAndDoublesPastHalfFull)
+{
+    struct Step
+    {
+        uint64_t entries;
+        size_t buckets;
+    };
+    const Step steps[] = {{0, 32}, {1, 32}, {16, 32}, {17, 64}, {32, 64}, {33, 128}};
+    GfxDoubleCache cache;
+    uint64_t inserted = 0;
+    const auto build = [](void*, uint64_t key) { return reinterpret_cast<VertexDeclaration*>(static_cast<uintptr_t>(key * 16)); };
+    for (const Step& step : steps)
+    {
+        for (; inserted < step.entries; ++inserted)
+            cache.FindOrInsert(inserted + 1, build, nullptr);
+        EXPECT_EQ(step.entries, cache.GetCount());
+        EXPECT_EQ(step.buckets, cache.GetBucketCount()) << step.entries;
+        for (uint64_t key = 1; key <= inserted; ++key)
+            EXPECT_EQ(reinterpret_cast<VertexDeclaration*>(static_cast<uintptr_t>(key * 16)), cache.Find(key)) << key;
+    }
+}
+
+// A declaration that could not be made (no device yet) is not remembered: the next request makes it.
+TEST_F(MeshTests, ADeclarationNotMadeIsAskedForAgain)
+{
+    GfxDoubleCache cache;
+    static VertexDeclaration* made = reinterpret_cast<VertexDeclaration*>(uintptr_t(0x40));
+    const auto none = [](void*, uint64_t) -> VertexDeclaration* { return nullptr; };
+    const auto some = [](void*, uint64_t) -> VertexDeclaration* { return made; };
+    EXPECT_EQ(nullptr, cache.FindOrInsert(9, none, nullptr));
+    EXPECT_EQ(0u, cache.GetCount());
+    EXPECT_EQ(made, cache.FindOrInsert(9, some, nullptr));
+    EXPECT_EQ(made, cache.Find(9));
+}
+
+// A buffer is updated in place only for a description equal in every field and a usage that
+// allows it; otherwise it is made again.
+TEST_F(MeshTests, OnlyAnEqualDescriptionOfAnUpdatableUsageIsUpdatedInPlace)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t usage;
+        uint32_t size;
+        uint32_t computeID;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"dynamic, equal", 1, 24, 0, true},
+        {"usage 2, equal", 2, 24, 0, true},
+        {"static, equal", 0, 24, 0, false},
+        {"dynamic, another size", 1, 36, 0, false},
+        {"dynamic, another compute id", 1, 24, 7, false},
+    };
+    const uint8_t data[36] = {1, 2, 3};
+    for (const Case& c : cases)
+    {
+        MeshBuffers* buffers = MeshBuffers::Create();
+        GfxBufferDesc desc;
+        desc.size = 24;
+        desc.stride = 12;
+        desc.usage = c.usage;
+        buffers->UpdateOrCreateBuffer(0, desc, data, 24);
+        GfxBuffer* first = buffers->vertexStreams[0].buffer;
+        desc.size = c.size;
+        desc.computeBufferID = ComputeBufferID(c.computeID);
+        const int created = device.created;
+        buffers->UpdateOrCreateBuffer(0, desc, data, c.size);
+        EXPECT_EQ(c.inPlace, buffers->vertexStreams[0].buffer == first) << c.what;
+        EXPECT_EQ(c.inPlace ? created : created + 1, device.created) << c.what;
+        EXPECT_EQ(c.computeID, buffers->vertexStreams[0].buffer->GetDesc().computeBufferID.m_ID) << c.what;
+        buffers->Release();
+    }
+}
+
+// Graphics start makes the formats of fixed layouts in the order they were registered, and
+// graphics stop forgets them.
+TEST_F(MeshTests, FixedLayoutFormatsResolveInRegistrationOrderAtGraphicsStart)
+{
+    // Layouts no mesh of these tests uses, so that their formats are made here.
+    const uint32_t texCoord2And3 = (1u << kShaderChannelTexCoord2) | (1u << kShaderChannelTexCoord3);
+    StaticVertexFormat first(texCoord2And3 | kShaderChannelsTangentBit);
+    StaticVertexFormat second(texCoord2And3);
+    StaticVertexFormat third(texCoord2And3 | kShaderChannelsColorBit);
+    InitializeStaticVertexFormats();
+    ASSERT_NE(nullptr, first.GetVertexFormat());
+    ASSERT_NE(nullptr, second.GetVertexFormat());
+    ASSERT_NE(nullptr, third.GetVertexFormat());
+    EXPECT_LT(first.GetVertexFormat()->GetID(), second.GetVertexFormat()->GetID());
+    EXPECT_LT(second.GetVertexFormat()->GetID(), third.GetVertexFormat()->GetID());
+    EXPECT_EQ(texCoord2And3, second.GetVertexFormat()->GetAvailableChannels());
+    ReleaseStaticVertexFormats();
+    EXPECT_EQ(nullptr, first.GetVertexFormat());
+    EXPECT_EQ(nullptr, GetNormalOnlyVertexFormat().GetVertexFormat());
 }
 
 TEST_F(MeshTests, TheLastReferenceToMeshBuffersReleasesTheirDeviceBuffers)

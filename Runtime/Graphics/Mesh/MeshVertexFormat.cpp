@@ -3,8 +3,10 @@
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 
@@ -58,11 +60,35 @@ void CreateFormatManager(void*)
 
 void DestroyFormatManager(void*)
 {
+    // The fixed layouts' formats go with the manager.
+    ReleaseStaticVertexFormats();
     ZIZAV_DELETE(s_FormatManager, kMemGfxDevice);
     s_FormatManager = nullptr;
 }
 
-RegisterRuntimeInitializeAndCleanup s_FormatManagerEntry(&CreateFormatManager, &DestroyFormatManager, 0);
+void RegisterFormatCallbackOnce(CallbackArray& callbacks, void (*callback)())
+{
+    if (!callbacks.Contains(reinterpret_cast<void*>(callback), nullptr))
+        callbacks.Register(callback, nullptr, nullptr);
+}
+
+// The manager, and the fixed layouts' formats made once graphics are up and forgotten when the
+// device goes.
+void InitializeFormatManagerEntry(void*)
+{
+    CreateFormatManager(nullptr);
+    RegisterFormatCallbackOnce(GlobalCallbacks::Get().graphicsInitialized, &InitializeStaticVertexFormats);
+    RegisterFormatCallbackOnce(GetGfxDeviceCleanupCallbacks(), &ReleaseStaticVertexFormats);
+}
+
+void CleanupFormatManagerEntry(void*)
+{
+    GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&InitializeStaticVertexFormats), nullptr);
+    GetGfxDeviceCleanupCallbacks().Unregister(reinterpret_cast<void*>(&ReleaseStaticVertexFormats), nullptr);
+    DestroyFormatManager(nullptr);
+}
+
+RegisterRuntimeInitializeAndCleanup s_FormatManagerEntry(&InitializeFormatManagerEntry, &CleanupFormatManagerEntry, 0);
 
 StaticVertexFormat s_NormalOnlyFormat(kShaderChannelsNormalBit);
 }
@@ -71,8 +97,8 @@ struct GfxDoubleCache::Table
 {
     google::dense_hash_map<uint64_t, VertexDeclaration*, KeyHash> map;
 
+    // 32 buckets, doubled once more than half are used.
     Table()
-        : map(32)
     {
         map.set_empty_key(kEmptyKey);
         map.set_deleted_key(kDeletedKey);
@@ -116,11 +142,17 @@ VertexDeclaration* GfxDoubleCache::FindOrInsert(uint64_t key, Builder build, voi
     if (it != current->map.end())
         return it->second;
     VertexDeclaration* declaration = build(context, key);
+    // Nothing built (no device yet): kept out of the table, so that a later request builds again.
+    if (declaration == nullptr)
+        return nullptr;
     // Readers may be searching the current table: a new entry always goes into a complete
     // copy that replaces it, and the old table is freed at the end of the frame.
+    // Re-inserted into a fresh table rather than copied, so that the copy keeps the bucket
+    // count doubled from 32 instead of one shrunk to its entries.
     Table* grown = ZIZAV_NEW(Table, kMemGfxDevice)();
-    grown->map = current->map;
-    (*grown).map[key] = declaration;
+    for (const auto& entry : current->map)
+        grown->map.insert(entry);
+    grown->map[key] = declaration;
     m_Table.store(grown, std::memory_order_release);
     if (EndOfFrameCallbacks::Exists())
         EndOfFrameCallbacks::Enqueue(ZIZAV_NEW(DelayedDeletor<Table>, kMemGfxDevice)(current, kMemGfxDevice), false);
@@ -325,9 +357,12 @@ ChannelLayout BuildDefaultChannelLayout(uint32_t channelMask)
 
 StaticVertexFormat::StaticVertexFormat(uint32_t channelMask)
     : m_ChannelMask(channelMask)
-    , m_Next(s_StaticFormats)
 {
-    s_StaticFormats = this;
+    // Appended: graphics start resolves the formats in registration order.
+    StaticVertexFormat** link = &s_StaticFormats;
+    while (*link != nullptr)
+        link = &(*link)->m_Next;
+    *link = this;
 }
 
 StaticVertexFormat::~StaticVertexFormat()
@@ -411,7 +446,7 @@ namespace
 {
 bool SameDesc(const GfxBufferDesc& a, const GfxBufferDesc& b)
 {
-    return a.size == b.size && a.target == b.target && a.usage == b.usage && a.stride == b.stride;
+    return a.size == b.size && a.target == b.target && a.usage == b.usage && a.stride == b.stride && a.computeBufferID.m_ID == b.computeBufferID.m_ID;
 }
 
 GfxBuffer* UpdateOrCreate(GfxBuffer* existing, const GfxBufferDesc& desc, const void* data, uint32_t size)
@@ -419,7 +454,9 @@ GfxBuffer* UpdateOrCreate(GfxBuffer* existing, const GfxBufferDesc& desc, const 
     GfxDevice& device = GetGfxDevice();
     if (existing != nullptr && SameDesc(existing->GetDesc(), desc) && (desc.usage == 1 || desc.usage == 2))
     {
-        device.UpdateBuffer(existing, data, size);
+        // Flags 0: the device copies the data, which the caller may free once this returns.
+        (void)size;
+        device.UpdateBuffer(existing, data, 0);
         return existing;
     }
     if (existing != nullptr)

@@ -12,8 +12,8 @@ class VertexDeclaration;
 struct GfxBufferDesc;
 
 // Declarations of one format by 64-bit key: lock-free lookups; inserts take the mutex and go
-// in place while the table has room, else into a grown copy that replaces it (the old table is
-// freed at the end of the frame, so readers still searching it stay valid).
+// into a complete copy that replaces the table (the old table is freed at the end of the frame,
+// so readers still searching it stay valid).
 class GfxDoubleCache
 {
 public:

@@ -82,7 +82,7 @@ bool IsPackedForDeviceSkinning(const SkinJobBlock& block)
 
 void SkinnedMeshRenderersUpdate()
 {
-    if (!IsGfxDevice() || !GetGfxDevice().IsValidState())
+    if (!IsPlaying() || !IsGfxDevice() || !GetGfxDevice().IsValidState())
         return;
     GetSkinnedMeshRendererManager().SkinActiveRenderers(1, nullptr);
 }
@@ -216,6 +216,8 @@ void SkinnedMeshRenderer::Reset()
 void SkinnedMeshRenderer::DeactivateComponent(int mode)
 {
     Super::DeactivateComponent(mode);
+    // A deactivated renderer may come back under another animator: it binds again then.
+    UnbindAnimator();
 }
 
 void SkinnedMeshRenderer::OnBecameVisible()
@@ -646,7 +648,8 @@ void SkinnedMeshRenderer::ReleasePendingSkin()
     if (m_SkinnedBuffer == nullptr || m_SkinnedBuffer->GetSize() != m_SkinnedVertices.size() || m_SkinnedBuffer->GetDesc().usage != kCpuSkinnedUsage)
         EnsureSkinnedBuffer(false);
     if (m_SkinnedBuffer != nullptr && m_SkinnedBuffer->GetSize() == m_SkinnedVertices.size())
-        GetGfxDevice().UpdateBuffer(m_SkinnedBuffer, m_SkinnedVertices.data(), static_cast<uint32_t>(m_SkinnedVertices.size()));
+        // Copied (flags 0): the output array is written again by the next skin.
+        GetGfxDevice().UpdateBuffer(m_SkinnedBuffer, m_SkinnedVertices.data(), 0);
 }
 
 void SkinnedMeshRenderer::ReleaseSkinnedBuffers()

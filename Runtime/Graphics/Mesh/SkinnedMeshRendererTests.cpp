@@ -392,6 +392,34 @@ TEST_F(SkinnedMeshRendererTests, BlendShapeWeightsGrowToTheChannelCountAndRefuse
     EXPECT_EQ(std::vector<std::string> {"Array index (5) is out of bounds (size=5)"}, log.Errors());
 }
 
+// A renderer's binding to its animator's bones ends when it is switched off, whether the mesh
+// or the bones change, so that a stale node list never skins it.
+TEST_F(SkinnedMeshRendererTests, DeactivatingTheRendererOrChangingItsMeshOrBonesForgetsTheAnimatorsBones)
+{
+    const char* const cases[] = {"deactivate", "mesh", "bones"};
+    for (const char* change : cases)
+    {
+        Mesh& mesh = TwoBoneMesh(true);
+        SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+        SkinnedMeshRenderer::AnimatorBones& bones = renderer.GetAnimatorBones();
+        bones.meshID = mesh.GetInstanceID();
+        bones.found = true;
+        bones.nodes = {3, 4};
+        const std::string which = change;
+        if (which == "deactivate")
+            renderer.GetGameObject().Deactivate(0);
+        else if (which == "mesh")
+            renderer.SetMesh(&TwoBoneMesh(false));
+        else
+        {
+            const Transform* own[] = {&renderer.GetGameObject().GetTransform()};
+            renderer.SetBones(own, 1);
+        }
+        EXPECT_FALSE(renderer.GetAnimatorBones().found) << change;
+        EXPECT_TRUE(renderer.GetAnimatorBones().nodes.empty()) << change;
+    }
+}
+
 TEST_F(SkinnedMeshRendererTests, BlendShapesApplyBeforeTheBonesAndAloneWithoutThem)
 {
     Mesh& mesh = TwoBoneMesh(true);
@@ -648,6 +676,8 @@ TEST_F(SkinnedMeshRendererTests, ACpuSkinIsAJobItemHoldingTheMeshAndReachesTheBu
     ASSERT_EQ(renderer.GetSkinnedVertices().size(), after.size());
     EXPECT_EQ(0, memcmp(after.data(), renderer.GetSkinnedVertices().data(), after.size()));
     EXPECT_NE(before, after);
+    // Copied: the output array is written again by the next skin.
+    EXPECT_EQ(0u, RecordingMeshDevice::Bytes(renderer.GetSkinnedBuffer()).lastUpdateFlags);
     ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
     shared->Release();
 }

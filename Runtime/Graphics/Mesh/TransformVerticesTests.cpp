@@ -68,6 +68,48 @@ TEST(TransformVerticesStrided, GeneratedSpriteNormalsAndTangentsIgnoreTheMirror)
     EXPECT_EQ((std::vector<float> {0, 1, 0, -1}), Floats(dst + 24, 4));
 }
 
+// With the colour bit the sprite kernels run: the zero block is left out, and the generated
+// tangent comes from the mirrored matrix while the normal keeps pointing along -z.
+TEST(TransformVerticesStrided, SpriteKernelsWriteTheirLayoutWithATangentMirroredInX)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t generated;
+        uint32_t stride;
+    };
+    const Case cases[] = {
+        {"position", 0, 24},
+        {"normal", kTransformGenerateNormal, 36},
+        {"normal and tangent", kTransformGenerateNormal | kTransformGenerateTangent, 52},
+    };
+    const float src[5] = {2, 3, 4, 0.5f, 0.25f};
+    const uint32_t color = 0xA1B2C3D4;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uint8_t dst[64];
+        memset(dst, 0xEE, sizeof(dst));
+        const uint32_t flags = kTransformSprite | kTransformWriteColor | kTransformMirrorX | kTransformZeroBlock | c.generated;
+        ASSERT_EQ(c.stride, TransformVerticesStrided(dst, Matrix4x4f::identity, 1, reinterpret_cast<const uint8_t*>(src), -1, -1, 20, nullptr, 0, 8, flags, color));
+        EXPECT_EQ((std::vector<float> {-2, 3, 4}), Floats(dst, 3));
+        size_t at = 12;
+        if ((c.generated & kTransformGenerateNormal) != 0)
+        {
+            EXPECT_EQ((std::vector<float> {0, 0, -1}), Floats(dst + at, 3));
+            at += 12;
+        }
+        uint32_t stored;
+        memcpy(&stored, dst + at, 4);
+        EXPECT_EQ(color, stored);
+        EXPECT_EQ((std::vector<float> {0.5f, 0.25f}), Floats(dst + at + 4, 2));
+        at += 12;
+        if ((c.generated & kTransformGenerateTangent) != 0)
+            EXPECT_EQ((std::vector<float> {-1, 0, 0, -1}), Floats(dst + at, 4));
+        EXPECT_EQ(0xEE, dst[c.stride]);
+    }
+}
+
 TEST(TransformVerticesStrided, NormalsTakeTheInverseTransposeWhenAsked)
 {
     Matrix4x4f scale = Matrix4x4f::identity;

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/HalfConversion.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +241,138 @@ TEST(VertexData, WrapChannelViewsOutsideMemory)
     EXPECT_EQ(5.0f, FloatAt(view, kShaderChannelVertex, 1, 1));
     // The view is not freed with the object.
 }
+}
+
+namespace
+{
+// A stored "VertexData" with the given channel array, and dataSize bytes of 0x5A.
+dynamic_array<uint8_t> WriteStoredVertexData(int32_t mask, uint32_t vertexCount, std::initializer_list<ChannelInfo> channels, uint32_t dataSize)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(mask, "m_CurrentChannels");
+    write.Transfer(vertexCount, "m_VertexCount");
+    dynamic_array<ChannelInfo> stored(kMemTempAlloc);
+    stored.assign(channels.begin(), channels.end());
+    write.Transfer(stored, "m_Channels");
+    write.Align();
+    const std::vector<uint8_t> data(dataSize, 0x5A);
+    write.TransferTypelessData(dataSize, data.data());
+    write.Finish();
+    return bytes;
+}
+}
+
+// Older files store six channels (no third and fourth texture sets) or none; a count of any
+// other length is refused. Offsets always come from the layout rule.
+TEST(VertexData, StoredChannelArraysOfEightSixOrNoEntriesLoadAndOtherCountsAreRefused)
+{
+    const ChannelInfo position {0, 0, kVertexFormatFloat, 3}, normal {0, 12, kVertexFormatFloat, 3}, colour {0, 24, kVertexFormatColorUNorm8, 3},
+        uv {0, 28, kVertexFormatFloat, 2}, none {0, 0, 0, 0}, tangent {0, 36, kVertexFormatFloat, 4};
+    struct Case
+    {
+        const char* what;
+        int32_t mask;
+        std::initializer_list<ChannelInfo> channels;
+        uint32_t dataSize;
+        uint32_t expectedMask;
+        uint8_t expectedStride;
+        const char* expectedError;
+    };
+    const uint32_t six = kShaderChannelsVertexBit | kShaderChannelsNormalBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0) | kShaderChannelsTangentBit;
+    const Case cases[] = {
+        // The colour's three stored bytes become four: 12 + 12 + 4 + 8 + 16.
+        {"six", static_cast<int32_t>(six), {position, normal, colour, uv, none, tangent}, 2 * 52, six, 52, nullptr},
+        {"eight", static_cast<int32_t>(six), {position, normal, {0, 24, kVertexFormatColorUNorm8, 4}, uv, none, none, none, tangent}, 2 * 52, six, 52, nullptr},
+        // Bit 5 of the oldest files is the tangent; default formats: 12 + 16.
+        {"none", 0x21, {}, 2 * 28, kShaderChannelsVertexBit | kShaderChannelsTangentBit, 28, nullptr},
+        {"seven", static_cast<int32_t>(six), {position, normal, colour, uv, none, none, tangent}, 0, 0, 0, "Unknown shader channel count"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const dynamic_array<uint8_t> bytes = WriteStoredVertexData(c.mask, 2, c.channels, c.dataSize);
+        VertexData data;
+        ScopedLogCapture log;
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        data.Transfer(read);
+        EXPECT_EQ(c.expectedMask, data.GetChannelMask());
+        EXPECT_EQ(c.expectedStride, data.GetStream(0).stride);
+        if (c.expectedError != nullptr)
+        {
+            EXPECT_EQ(std::vector<std::string> {c.expectedError}, log.Errors());
+            continue;
+        }
+        EXPECT_TRUE(log.Errors().empty());
+        const ChannelInfo& t = data.GetChannel(kShaderChannelTangent);
+        EXPECT_EQ(kVertexFormatFloat, t.format);
+        EXPECT_EQ(4, t.dimension);
+        EXPECT_EQ(c.expectedStride - 16, t.offset);
+        EXPECT_FALSE(data.GetChannel(kShaderChannelTexCoord2).IsValid());
+        EXPECT_FALSE(data.GetChannel(kShaderChannelTexCoord3).IsValid());
+        if ((c.expectedMask & kShaderChannelsColorBit) != 0)
+            EXPECT_EQ(4, data.GetChannel(kShaderChannelColor).dimension);
+        ASSERT_EQ(c.dataSize, data.GetDataSize());
+        EXPECT_EQ(0x5A, data.GetDataPtr()[c.dataSize - 1]);
+    }
+}
+
+// Integer formats convert among themselves by extension, low bits or bit copy; the fill of a
+// fourth component is 1.0 in the destination's format for positions only, and zero for integer
+// destinations; integers and floats or normalized formats do not mix.
+TEST(VertexData, IntegerConversionsAndTheFourthComponentsFillAreByteExact)
+{
+    struct Case
+    {
+        const char* what;
+        int channel;
+        ChannelFormat from;
+        std::vector<uint8_t> input;
+        ChannelFormat to;
+        std::vector<uint8_t> expected;
+        const char* error;
+    };
+    const float half = 0.5f;
+    uint8_t halfBytes[4];
+    memcpy(halfBytes, &half, 4);
+    const std::vector<uint8_t> halves = {halfBytes[0], halfBytes[1], halfBytes[2], halfBytes[3], halfBytes[0], halfBytes[1], halfBytes[2], halfBytes[3],
+        halfBytes[0], halfBytes[1], halfBytes[2], halfBytes[3]};
+    const uint16_t halfOne = FloatToHalf(1.0f);
+    const Case cases[] = {
+        {"unsigned widens by zeros", kShaderChannelTexCoord0, {kVertexFormatUInt8, 2}, {0xFF, 0x01}, {kVertexFormatSInt16, 2}, {0xFF, 0, 0x01, 0}, nullptr},
+        {"signed widens by its sign", kShaderChannelTexCoord0, {kVertexFormatSInt8, 2}, {0xFF, 0x02}, {kVertexFormatUInt16, 2}, {0xFF, 0xFF, 0x02, 0}, nullptr},
+        {"narrowing keeps the low bits", kShaderChannelTexCoord0, {kVertexFormatUInt32, 1}, {0x78, 0x56, 0x34, 0x12}, {kVertexFormatUInt8, 1}, {0x78}, nullptr},
+        {"same size is a bit copy", kShaderChannelTexCoord0, {kVertexFormatSInt16, 1}, {0x34, 0x92}, {kVertexFormatUInt16, 1}, {0x34, 0x92}, nullptr},
+        {"an integer position's w is zero", kShaderChannelVertex, {kVertexFormatUInt8, 3}, {1, 2, 3}, {kVertexFormatUInt16, 4}, {1, 0, 2, 0, 3, 0, 0, 0}, nullptr},
+        {"a position's w is 255 in unsigned bytes", kShaderChannelVertex, {kVertexFormatFloat, 3}, halves, {kVertexFormatUNorm8, 4}, {128, 128, 128, 255}, nullptr},
+        {"a position's w is 127 in signed bytes", kShaderChannelVertex, {kVertexFormatFloat, 3}, halves, {kVertexFormatSNorm8, 4}, {64, 64, 64, 127}, nullptr},
+        {"the same format is copied and zero-filled, w too", kShaderChannelVertex, {kVertexFormatFloat16, 1}, {0, 0}, {kVertexFormatFloat16, 4}, {0, 0, 0, 0, 0, 0, 0, 0}, nullptr},
+        {"a normal's w is 0", kShaderChannelNormal, {kVertexFormatFloat, 3}, halves, {kVertexFormatUNorm8, 4}, {128, 128, 128, 0}, nullptr},
+        {"half one to unsigned bytes", kShaderChannelTexCoord0, {kVertexFormatFloat16, 1}, {uint8_t(halfOne & 0xFF), uint8_t(halfOne >> 8)}, {kVertexFormatUNorm8, 1}, {255}, nullptr},
+        {"float to an integer", kShaderChannelVertex, {kVertexFormatFloat, 3}, halves, {kVertexFormatUInt8, 4}, {0, 0, 0, 0}, "Unsupported conversion of vertex data (format 0 to 7, dimensions 3 to 4)"},
+        {"colour bytes to unsigned bytes", kShaderChannelColor, {kVertexFormatColorUNorm8, 4}, {9, 9, 9, 9}, {kVertexFormatUNorm8, 4}, {0, 0, 0, 0}, "Unsupported conversion of vertex data (format 2 to 3, dimensions 4 to 4)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ChannelFormat from[kShaderChannelCount];
+        ChannelFormat to[kShaderChannelCount];
+        memcpy(from, kDefaultChannelFormats, sizeof(from));
+        memcpy(to, kDefaultChannelFormats, sizeof(to));
+        from[c.channel] = c.from;
+        to[c.channel] = c.to;
+        VertexData source;
+        source.Resize(1, 1u << c.channel, 0, kDefaultStreamMasks, from);
+        memcpy(source.GetChannelStrideIterator(c.channel).pointer, c.input.data(), c.input.size());
+        VertexData destination;
+        destination.Resize(1, 1u << c.channel, 0, kDefaultStreamMasks, to);
+        ScopedLogCapture log;
+        CopyVertexChannels(1, 1u << c.channel, source, destination);
+        const uint8_t* out = destination.GetChannelStrideIterator(c.channel).pointer;
+        EXPECT_EQ(c.expected, std::vector<uint8_t>(out, out + c.expected.size()));
+        if (c.error != nullptr)
+            EXPECT_EQ(std::vector<std::string> {c.error}, log.Errors());
+        else
+            EXPECT_TRUE(log.Errors().empty());
+    }
 }
