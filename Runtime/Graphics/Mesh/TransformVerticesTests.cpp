@@ -105,7 +105,9 @@ TEST(TransformVerticesStrided, SpriteKernelsWriteTheirLayoutWithATangentMirrored
         EXPECT_EQ((std::vector<float> {0.5f, 0.25f}), Floats(dst + at + 4, 2));
         at += 12;
         if ((c.generated & kTransformGenerateTangent) != 0)
+        {
             EXPECT_EQ((std::vector<float> {-1, 0, 0, -1}), Floats(dst + at, 4));
+        }
         EXPECT_EQ(0xEE, dst[c.stride]);
     }
 }

@@ -311,7 +311,9 @@ TEST(VertexData, StoredChannelArraysOfEightSixOrNoEntriesLoadAndOtherCountsAreRe
         EXPECT_FALSE(data.GetChannel(kShaderChannelTexCoord2).IsValid());
         EXPECT_FALSE(data.GetChannel(kShaderChannelTexCoord3).IsValid());
         if ((c.expectedMask & kShaderChannelsColorBit) != 0)
+        {
             EXPECT_EQ(4, data.GetChannel(kShaderChannelColor).dimension);
+        }
         ASSERT_EQ(c.dataSize, data.GetDataSize());
         EXPECT_EQ(0x5A, data.GetDataPtr()[c.dataSize - 1]);
     }
