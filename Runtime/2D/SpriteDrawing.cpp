@@ -277,18 +277,7 @@ bool SpriteFillInstanceData(const InstancedNode& node, InstancedDrawDescription&
     if (MeshBuffers::GetSubMeshDrawRange(geometry, channels, 0, binding, range, false) == 0 || range.indexCount == 0 || binding.streamCount == 0 ||
         binding.streamCount > InstancedDrawDescription::kMaxStreams)
         return false;
-    out.indexBuffer = binding.indexBuffer;
-    out.streamCount = binding.streamCount;
-    for (int s = 0; s < binding.streamCount; ++s)
-        out.streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
-    out.declaration = binding.declaration;
-    out.range.topology = range.topology;
-    out.range.firstIndexByte = range.firstIndexByte;
-    out.range.indexCount = range.indexCount;
-    out.range.baseVertex = range.baseVertex;
-    out.range.firstVertex = range.firstVertex;
-    out.range.vertexCount = range.vertexCount;
-    out.channels = channels;
+    MeshBuffers::DescribeInstancedDraw(binding, range, channels, out);
     return true;
 }
 

@@ -35,18 +35,7 @@ bool SetupMeshRendererDraw(const InstancedNode& node, InstancedDrawDescription& 
         return false;
     }
     geometry.taken.push_back(mesh);
-    out.indexBuffer = binding.indexBuffer;
-    out.streamCount = binding.streamCount;
-    for (int s = 0; s < binding.streamCount; ++s)
-        out.streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
-    out.declaration = binding.declaration;
-    out.range.topology = range.topology;
-    out.range.firstIndexByte = range.firstIndexByte;
-    out.range.indexCount = range.indexCount;
-    out.range.baseVertex = range.baseVertex;
-    out.range.firstVertex = range.firstVertex;
-    out.range.vertexCount = range.vertexCount;
-    out.channels = geometry.channels;
+    MeshBuffers::DescribeInstancedDraw(binding, range, geometry.channels, out);
     return true;
 }
 }

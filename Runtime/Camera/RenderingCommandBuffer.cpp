@@ -695,18 +695,7 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
         if (MeshBuffers::GetSubMeshDrawRange(*geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0 && range.indexCount != 0)
         {
             InstancedDrawDescription description;
-            description.indexBuffer = binding.indexBuffer;
-            description.streamCount = std::min(binding.streamCount, InstancedDrawDescription::kMaxStreams);
-            for (int i = 0; i < description.streamCount; ++i)
-                description.streams[i] = VertexStreamSource {binding.streams[i].buffer, binding.streams[i].stride};
-            description.declaration = binding.declaration;
-            description.range.topology = range.topology;
-            description.range.firstIndexByte = range.firstIndexByte;
-            description.range.indexCount = range.indexCount;
-            description.range.baseVertex = range.baseVertex;
-            description.range.firstVertex = range.firstVertex;
-            description.range.vertexCount = range.vertexCount;
-            description.channels = static_cast<uint32_t>(channels);
+            MeshBuffers::DescribeInstancedDraw(binding, range, static_cast<uint32_t>(channels), description);
             DrawMeshInstancedFromCommandBuffer(props, device, properties, description, &material.GetProperties());
         }
     }

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/InstancedDraw.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
@@ -12,6 +13,7 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -594,4 +596,20 @@ void CustomMeshGeometry::Release()
     if (secondBuffers != nullptr)
         secondBuffers->Release();
     *this = CustomMeshGeometry();
+}
+
+void MeshBuffers::DescribeInstancedDraw(const MeshDrawBinding& binding, const MeshDrawRange& range, uint32_t channels, InstancedDrawDescription& out)
+{
+    out.indexBuffer = binding.indexBuffer;
+    out.streamCount = std::min(binding.streamCount, InstancedDrawDescription::kMaxStreams);
+    for (int s = 0; s < out.streamCount; ++s)
+        out.streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
+    out.declaration = binding.declaration;
+    out.range.topology = range.topology;
+    out.range.firstIndexByte = range.firstIndexByte;
+    out.range.indexCount = range.indexCount;
+    out.range.baseVertex = range.baseVertex;
+    out.range.firstVertex = range.firstVertex;
+    out.range.vertexCount = range.vertexCount;
+    out.channels = channels;
 }

@@ -151,6 +151,7 @@ struct MeshDrawRange
 
 struct MeshSharedData;
 struct MeshBuffers;
+struct InstancedDrawDescription;
 
 // The per-render-node record: the geometry and buffers of the mesh and of an optional second
 // mesh (additional vertex streams), each with a reference held.
@@ -197,6 +198,9 @@ struct MeshBuffers
     static int GetSubMeshDrawRange(const CustomMeshGeometry& geometry, uint32_t wantedChannels, int subMesh, MeshDrawBinding& out,
         MeshDrawRange& range, bool keepIndexBuffer);
     static void AddDefaultStreams(MeshDrawBinding& out, uint32_t vertexCount, uint32_t wantedChannels, uint32_t presentChannels);
+    // The instanced draw's geometry for a bound sub-mesh: its index buffer, as many of its
+    // streams as the description holds, its declaration and range.
+    static void DescribeInstancedDraw(const MeshDrawBinding& binding, const MeshDrawRange& range, uint32_t channels, InstancedDrawDescription& out);
 };
 
 class GfxDevice;
