@@ -1062,7 +1062,7 @@ Material* LitMaterial()
     for (Object* object : found)
         if (std::string(object->GetName()) == Manifest::Materials::kLitCrate)
             return static_cast<Material*>(object);
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kDiffuse)) : nullptr;
     if (shader == nullptr)
         return nullptr;

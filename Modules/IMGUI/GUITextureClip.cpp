@@ -28,7 +28,7 @@ int32_t s_ClipTexture = 0, s_ClipMaterial = 0, s_ClipTextMaterial = 0;
 
 int32_t MakeClipMaterial(const char* shaderName, Texture2D& clipTexture)
 {
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
     if (shader == nullptr)
         return 0;

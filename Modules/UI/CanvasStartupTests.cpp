@@ -56,7 +56,7 @@ namespace
 {
 Shader* UIShader()
 {
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     return mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault)) : nullptr;
 }
 

@@ -129,7 +129,7 @@ ScriptingObjectPtr CanvasMaterial(PPtr<Material>& made, int pipelineKind, const 
     Material* material = made;
     if (material == nullptr)
     {
-        ScriptMapper* mapper = GetScriptMapperPtr();
+        ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
         if (shader == nullptr && mapper != nullptr)
             shader = mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault));

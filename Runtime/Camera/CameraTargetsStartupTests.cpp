@@ -106,7 +106,7 @@ TEST(CameraTargetsStartup, CamerasShareATargetAndEffectsDrawThroughMaterials)
         Camera& under = MakeTextureCamera("UnderCamera", *camera, *shared, -10.0f, Camera::kClearSolidColor);
         under.SetBackgroundColor(ColorRGBAf(green[0], green[1], green[2], green[3]));
         Camera& over = MakeTextureCamera("OverCamera", *camera, *shared, -9.0f, Camera::kClearDepthOnly);
-        Shader* unlitTexture = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kUnlitTexture));
+        Shader* unlitTexture = GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kUnlitTexture));
         Material* shown = Material::CreateMaterial(unlitTexture, 0);
         ASSERT_NE(nullptr, shown);
         shown->SetTexture(ShaderLab::GetPropertyID("_MainTex"), shared->GetInstanceID());

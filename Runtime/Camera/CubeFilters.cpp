@@ -59,7 +59,7 @@ bool EnsureMaterial(Material*& cached, const char* shaderName)
 {
     if (cached != nullptr)
         return true;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
     if (shader == nullptr)
         return false;

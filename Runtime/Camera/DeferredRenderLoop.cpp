@@ -1300,7 +1300,7 @@ RenderTexture* GetDeferredGBufferTexture(int index)
 RenderTexture* CombineDepthNormals(GfxDevice& device, CameraStackState& stack, RenderTexture& normals, int width, int height)
 {
     static PPtr<Material> cache;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Material* material = CachedMaterial(cache, mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kCombineDepthNormals)) : nullptr);
     if (material == nullptr)
         return nullptr;

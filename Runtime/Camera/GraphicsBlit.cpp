@@ -96,7 +96,7 @@ Material* GetBuiltinBlitMaterial(int index)
         return nullptr;
     if (Material* cached = s_BuiltinMaterials[index])
         return cached;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(kBuiltinBlitShaders[index])) : nullptr;
     if (shader == nullptr)
     {

@@ -58,7 +58,7 @@ TEST(ProjectorStartup, AProjectorMultipliesItsColourOverWhatItCovers)
         const uint32_t groundAt = PixelAt(before, *camera, covered);
         const uint32_t besideAt = PixelAt(before, *camera, beside);
 
-        Shader* shader = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kProjectorMultiply));
+        Shader* shader = GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kProjectorMultiply));
         ASSERT_NE(nullptr, shader);
         Material* material = Material::CreateMaterial(shader, 0);
         const float red[4] = {1, 0, 0, 1};

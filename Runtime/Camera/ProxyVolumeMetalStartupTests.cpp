@@ -218,7 +218,7 @@ TEST_F(ProxyVolumeMetalStartup, ALargeObjectUnderAVolumeIsLitPerTexelAndWithoutI
     ASSERT_NE(nullptr, GetLightProbes()) << "the level's probes";
     LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
     ASSERT_NE(nullptr, volumes);
-    Shader* shader = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kProbeLit));
+    Shader* shader = GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kProbeLit));
     ASSERT_NE(nullptr, shader);
     Material* probeLit = nullptr;
     ASSERT_TRUE(Step([&] { probeLit = Material::CreateMaterial(shader, 0); }));

@@ -134,7 +134,7 @@ TEST(ReflectionProbesStartup, AShinySphereShowsTheDefaultThenABakedThenARealtime
         MeshFilter* filter = crate->QueryComponent<MeshFilter>();
         ASSERT_NE(nullptr, filter);
         filter->SetSharedMesh(MakeSphereMesh().GetInstanceID());
-        Shader* shader = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kReflectiveProbe));
+        Shader* shader = GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kReflectiveProbe));
         ASSERT_NE(nullptr, shader);
         RendererSetMaterial(*renderer, Material::CreateMaterial(shader, 0));
         renderer->SetReflectionProbeUsage(1);

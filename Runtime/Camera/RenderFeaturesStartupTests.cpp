@@ -58,7 +58,7 @@ uint32_t Halved(uint32_t pixel)
 
 Shader* ScriptMapperShader(const char* name)
 {
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     return mapper != nullptr ? mapper->FindShader(EngineString(name)) : nullptr;
 }
 

@@ -50,7 +50,7 @@ TEST(ReplacementShaderStartup, ACameraWithAReplacementShaderDrawsOnlyTheObjectsI
 
         // The depth-normals shader has an opaque sub-shader only: the unlit crates draw their
         // view normals and depth with it instead of their colour.
-        Shader* depthNormals = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kDepthNormals));
+        Shader* depthNormals = GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kDepthNormals));
         ASSERT_NE(nullptr, depthNormals);
         ASSERT_TRUE(harness.Step([&] { camera->SetReplacementShader(depthNormals, "RenderType"); }));
         ASSERT_TRUE(harness.Frames(1));

@@ -41,7 +41,7 @@ const DrawingPropertyIDs& DrawingIDs()
 
 int32_t MakeMaterial(const char* shaderName)
 {
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
     if (shader == nullptr)
         return 0;

@@ -195,7 +195,7 @@ bool IsOrange(const ColorRGBA32& pixel)
 // back by the nearest depth.
 void ExpectTheBlitMaterialCopiesOverANearDepth(Material& blit)
 {
-    Shader* tested = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kUnlitTexture));
+    Shader* tested = GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kUnlitTexture));
     ASSERT_NE(nullptr, tested);
     Material* depthTested = Material::CreateMaterial(tested, 0);
     RenderTexture* source = NewTarget(0);
@@ -257,7 +257,7 @@ TEST(ScriptablePipelineStartup, ThePipelineAssetRendersEveryCameraAndSuppliesDef
         ASSERT_NE(nullptr, stencilWrite);
         EXPECT_EQ(stencilWrite, Material::GetStencilWriteMaterial());
         EXPECT_NE(standard, stencilWrite);
-        EXPECT_EQ(GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kStencilWrite)), stencilWrite->GetShader());
+        EXPECT_EQ(GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kStencilWrite)), stencilWrite->GetShader());
         EXPECT_NE(Shader::GetErrorShader(), stencilWrite->GetShader());
         EXPECT_EQ(61u, stencilWrite->GetHideFlags());
         Material* blank = Material::GetBlankMaterial();

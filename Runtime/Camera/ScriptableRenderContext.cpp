@@ -41,7 +41,7 @@ void EnsureBlitMaterial()
 {
     if (static_cast<Material*>(s_BlitMaterial) != nullptr)
         return;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString("Hidden/BlitCopyWithDepth")) : nullptr;
     if (shader == nullptr)
     {

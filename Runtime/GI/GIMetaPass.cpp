@@ -52,7 +52,7 @@ Material* DefaultMetaMaterial()
     static PPtr<Material> s_Default;
     if (Material* made = s_Default)
         return made;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString("Standard")) : nullptr;
     Material* material = shader != nullptr ? Material::CreateMaterial(shader, 61) : nullptr;
     s_Default.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);

@@ -101,7 +101,7 @@ void CustomRenderTextureManager::MakeSharedState()
 {
     if (m_Made)
         return;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString("Hidden/BlitCopy")) : nullptr;
     if (shader != nullptr)
         m_BlitMaterial = Material::CreateMaterial(shader, 61);

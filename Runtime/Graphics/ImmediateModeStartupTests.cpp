@@ -243,7 +243,7 @@ TEST(ImmediateModeStartup, ScriptsDrawQuadsTrianglesLinesAndMeshesWithTheLastPas
         ASSERT_NE(nullptr, crate);
         Mesh* cube = crate->QueryComponent<MeshRenderer>()->GetCachedMesh();
         ASSERT_NE(nullptr, cube);
-        Shader* shader = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kUnlitColor));
+        Shader* shader = GetScriptMapper()->FindShader(EngineString(Manifest::Shaders::kUnlitColor));
         ASSERT_NE(nullptr, shader);
         Material* red = Material::CreateMaterial(shader, 0);
         const float colour[4] = {1, 0, 0, 1};

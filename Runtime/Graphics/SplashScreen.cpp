@@ -99,7 +99,7 @@ Material* SplashMaterial()
 {
     if (Material* material = PPtr<Material>::FromInstanceID(s_SplashMaterial))
         return material;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kGUITexture)) : nullptr;
     if (shader == nullptr)
         return nullptr;

@@ -108,7 +108,7 @@ constexpr int kDrawSize = 16;
 std::vector<ColorRGBA32> DrawnPixels(Texture2D& texture)
 {
     std::vector<ColorRGBA32> pixels(kDrawSize * kDrawSize, ColorRGBA32(0, 0, 0, 0));
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUnlitTexture)) : nullptr;
     EXPECT_NE(nullptr, shader);
     if (shader == nullptr)

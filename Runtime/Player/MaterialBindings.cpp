@@ -45,7 +45,7 @@ ShaderPropertySheet*& BlockSheet(ScriptingObjectPtr block)
 
 ScriptingObjectPtr Shader_Find(ScriptingStringPtr name)
 {
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     if (mapper == nullptr || name == nullptr)
         return nullptr;
     return Scripting::ScriptingWrapperFor(mapper->FindShader(scripting_string_to_engine_string(name)));

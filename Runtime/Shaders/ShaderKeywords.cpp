@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogOnce.h"
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 
 namespace
 {
@@ -24,16 +24,42 @@ const char* const kBuiltinKeywordNames[kBuiltinKeywordCount] = {"SPOT", "DIRECTI
     "PROCEDURAL_INSTANCING_ON", "ZIZAV_SINGLE_PASS_STEREO", "ETC1_EXTERNAL_ALPHA", "STEREO_INSTANCING_ON",
     "STEREO_MULTIVIEW_ON", "EDITOR_VISUALIZATION"};
 
-// std::string compares bytes as unsigned values, shorter first on a common prefix.
-struct KeywordTable
+// Bytes compared as unsigned values, the shorter first on a common prefix.
+struct KeywordNameLess
 {
-    ReadWriteSpinLock lock;
-    std::map<std::string, int> indices;
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
-KeywordTable* g_KeywordTable = nullptr;
+// The name copy a new entry owns, made before the write side is taken.
+char* CopyKeywordName(const char* name)
+{
+    const size_t size = std::strlen(name) + 1;
+    char* copy = static_cast<char*>(LabelledAlloc(size, 16, kMemShader, __FILE__, __LINE__));
+    std::memcpy(copy, name, size);
+    return copy;
+}
+}
 
-KeywordTable& Table()
+struct ShaderKeywordTable
+{
+    ShaderKeywordTable() = default;
+    ShaderKeywordTable(const ShaderKeywordTable&) = delete;
+    ShaderKeywordTable& operator=(const ShaderKeywordTable&) = delete;
+    ~ShaderKeywordTable()
+    {
+        for (auto& entry : indices)
+            LabelledFree(const_cast<char*>(entry.first), kMemShader);
+    }
+
+    ReadWriteSpinLock lock;
+    std::map<const char*, int, KeywordNameLess> indices;
+};
+
+namespace
+{
+ShaderKeywordTable* g_KeywordTable = nullptr;
+
+ShaderKeywordTable& Table()
 {
     // Lookups before the start-up table ran (tests, static users) get the table made on demand.
     static std::once_flag s_Once;
@@ -61,7 +87,7 @@ RegisterRuntimeInitializeAndCleanup s_KeywordsRegistration(&InitKeywordsCallback
 
 int GetShaderKeywordIndex(const char* name)
 {
-    KeywordTable& table = Table();
+    ShaderKeywordTable& table = Table();
     table.lock.ReadLock();
     auto found = table.indices.find(name);
     if (found != table.indices.end())
@@ -79,48 +105,49 @@ int GetShaderKeywordIndex(const char* name)
         for (const auto& entry : table.indices)
         {
             message.append(" ", 1);
-            message.append(entry.first.data(), entry.first.size());
+            message.append(entry.first);
         }
         table.lock.ReadUnlock();
         LogOnce(message.c_str(), kLogModeError);
         return ShaderKeywordSet::kMaxKeywords - 1;
     }
     table.lock.ReadUnlock();
-    std::string copy(name);
+    char* copy = CopyKeywordName(name);
     WriteLockScope write(table.lock);
-    // Another thread may have filled the table since the look-up: an index past the last bit
-    // would write outside every keyword set.
+    // Another thread may have added the name, or filled the table, since the look-up: an index
+    // past the last bit would write outside every keyword set.
     auto present = table.indices.find(copy);
-    if (present != table.indices.end())
-        return present->second;
-    if (table.indices.size() >= size_t(ShaderKeywordSet::kMaxKeywords))
-        return ShaderKeywordSet::kMaxKeywords - 1;
-    return table.indices.emplace(std::move(copy), int(table.indices.size())).first->second;
+    if (present != table.indices.end() || table.indices.size() >= size_t(ShaderKeywordSet::kMaxKeywords))
+    {
+        LabelledFree(copy, kMemShader);
+        return present != table.indices.end() ? present->second : ShaderKeywordSet::kMaxKeywords - 1;
+    }
+    return table.indices.emplace(copy, int(table.indices.size())).first->second;
 }
 
 const char* GetShaderKeywordName(int index)
 {
-    KeywordTable& table = Table();
+    ShaderKeywordTable& table = Table();
     ReadLockScope read(table.lock);
     for (const auto& entry : table.indices)
         if (entry.second == index)
-            return entry.first.c_str();
+            return entry.first;
     return "";
 }
 
 int GetShaderKeywordCount()
 {
-    KeywordTable& table = Table();
+    ShaderKeywordTable& table = Table();
     ReadLockScope read(table.lock);
     return int(table.indices.size());
 }
 
 void InitShaderKeywords()
 {
-    delete g_KeywordTable;
-    g_KeywordTable = new KeywordTable();
+    ZIZAV_DELETE(g_KeywordTable, kMemShader);
+    g_KeywordTable = ZIZAV_NEW(ShaderKeywordTable, kMemShader)();
     for (const char* name : kBuiltinKeywordNames)
-        g_KeywordTable->indices.emplace(name, int(g_KeywordTable->indices.size()));
+        g_KeywordTable->indices.emplace(CopyKeywordName(name), int(g_KeywordTable->indices.size()));
 }
 
 void CleanupShaderKeywords()
@@ -134,7 +161,13 @@ void ParseShaderKeywords(const EngineString& text, ShaderKeywordSet& set)
 {
     set.Reset();
     const size_t length = text.size();
-    std::string token;
+    // Material keyword strings are short: their tokens need no heap.
+    constexpr size_t kStackBufferSize = 2000;
+    char stackBuffer[kStackBufferSize];
+    char* heapBuffer = length + 1 >= kStackBufferSize
+                           ? static_cast<char*>(LabelledAlloc(length + 1, 16, kMemTempAlloc, __FILE__, __LINE__))
+                           : nullptr;
+    char* token = heapBuffer != nullptr ? heapBuffer : stackBuffer;
     size_t position = 0;
     while (position <= length)
     {
@@ -143,11 +176,14 @@ void ParseShaderKeywords(const EngineString& text, ShaderKeywordSet& set)
         const size_t end = space != nullptr ? size_t(static_cast<const char*>(space) - text.data()) : length;
         if (end > position)
         {
-            token.assign(start, end - position);
-            set.Enable(GetShaderKeywordIndex(token.c_str()));
+            std::memcpy(token, start, end - position);
+            token[end - position] = '\0';
+            set.Enable(GetShaderKeywordIndex(token));
         }
         position = end + 1;
     }
+    if (heapBuffer != nullptr)
+        LabelledFree(heapBuffer, kMemTempAlloc);
 }
 
 void ShaderKeywordSetToNames(const ShaderKeywordSet& set, std::vector<EngineString>& names)

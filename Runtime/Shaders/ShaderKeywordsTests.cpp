@@ -1,3 +1,4 @@
+#include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
@@ -6,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -47,6 +52,13 @@ TEST_F(ShaderKeywordsTests, TheFullTableRefusesNewNamesOnceWithItsMessage)
     EXPECT_EQ(0u, message.find("Maximum number (256) of shader keywords exceeded, keyword ONE_TOO_MANY will be ignored.\n"
                                "You will have to delete some shaders or make them use less keywords.\nKeywords used in project now: "));
     EXPECT_NE(std::string::npos, message.find(" DIRECTIONAL DIRECTIONAL_COOKIE"));
+    // Every entry of the table follows, in byte order.
+    std::istringstream listed(message.substr(message.find("now:") + 4));
+    std::vector<std::string> names;
+    for (std::string name; listed >> name;)
+        names.push_back(name);
+    EXPECT_EQ(256u, names.size());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_EQ(255, GetShaderKeywordIndex("ONE_TOO_MANY"));
     EXPECT_EQ(1u, capture.Errors().size());
 }
@@ -107,5 +119,24 @@ TEST_F(ShaderKeywordsTests, ThePluginConfigurationReservesKeywordsByTheirIndexIn
     EXPECT_TRUE(configure.SharesReservedKeyword(cube));
     EXPECT_TRUE(configure.SharesReservedKeyword(editor));
     EXPECT_FALSE(configure.SharesReservedKeyword(spot));
+}
+
+TEST_F(ShaderKeywordsTests, ANewNameIsCopiedOnceUnderTheShaderLabel)
+{
+    labelcounts::Enable();
+    const int64_t bytes = labelcounts::Bytes(kMemShader);
+    const int64_t blocks = labelcounts::Blocks(kMemShader);
+    const char* name = "A_KEYWORD_OF_THIRTY_ONE_LETTERS";
+    const int index = GetShaderKeywordIndex(name);
+    GetShaderKeywordIndex(name);
+    GetShaderKeywordIndex("SPOT");
+    const int64_t addedBytes = labelcounts::Bytes(kMemShader) - bytes;
+    const int64_t addedBlocks = labelcounts::Blocks(kMemShader) - blocks;
+    labelcounts::Disable();
+    EXPECT_EQ(int64_t(std::strlen(name) + 1), addedBytes);
+    EXPECT_EQ(1, addedBlocks);
+    // The table hands out its own copy, not the caller's text.
+    EXPECT_NE(name, GetShaderKeywordName(index));
+    EXPECT_STREQ(name, GetShaderKeywordName(index));
 }
 }

@@ -1,11 +1,12 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
+#include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Shaders/ReadWriteSpinLock.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
-#include <string>
 
 namespace ShaderLab
 {
@@ -23,38 +24,61 @@ const char* const kLightModeNames[kLightModeCount] = {"ALWAYS", "VERTEX", "VERTE
 // ASCII letters compare without case; every other byte as it is.
 struct CaseInsensitiveLess
 {
-    bool operator()(const std::string& a, const std::string& b) const
+    bool operator()(const char* a, const char* b) const
     {
-        const size_t common = a.size() < b.size() ? a.size() : b.size();
-        for (size_t i = 0; i < common; ++i)
+        for (;; ++a, ++b)
         {
-            unsigned char x = static_cast<unsigned char>(a[i]);
-            unsigned char y = static_cast<unsigned char>(b[i]);
+            unsigned char x = static_cast<unsigned char>(*a);
+            unsigned char y = static_cast<unsigned char>(*b);
             if (x >= 'A' && x <= 'Z')
                 x = static_cast<unsigned char>(x + 32);
             if (y >= 'A' && y <= 'Z')
                 y = static_cast<unsigned char>(y + 32);
-            if (x != y)
+            if (x != y || x == 0)
                 return x < y;
         }
-        return a.size() < b.size();
     }
 };
 
-struct TagTable
+// The name copy a new entry owns, made before the write side is taken.
+char* CopyTagName(const char* name)
 {
-    ReadWriteSpinLock lock;
-    std::map<std::string, int, CaseInsensitiveLess> ids;
-};
-
-TagTable* g_TagTable = nullptr;
-
-int AddTag(TagTable& table, const char* name)
-{
-    return table.ids.emplace(name, int(table.ids.size())).first->second;
+    const size_t size = std::strlen(name) + 1;
+    char* copy = static_cast<char*>(LabelledAlloc(size, 16, kMemShader, __FILE__, __LINE__));
+    std::memcpy(copy, name, size);
+    return copy;
+}
 }
 
-TagTable& Table()
+struct ShaderTagTable
+{
+    ShaderTagTable() = default;
+    ShaderTagTable(const ShaderTagTable&) = delete;
+    ShaderTagTable& operator=(const ShaderTagTable&) = delete;
+    ~ShaderTagTable()
+    {
+        for (auto& entry : ids)
+            LabelledFree(const_cast<char*>(entry.first), kMemShader);
+    }
+
+    ReadWriteSpinLock lock;
+    std::map<const char*, int, CaseInsensitiveLess> ids;
+};
+
+namespace
+{
+ShaderTagTable* g_TagTable = nullptr;
+
+// Copies the name only when it is new; the caller holds the write side (or owns the table).
+int AddTag(ShaderTagTable& table, const char* name)
+{
+    auto present = table.ids.find(name);
+    if (present != table.ids.end())
+        return present->second;
+    return table.ids.emplace(CopyTagName(name), int(table.ids.size())).first->second;
+}
+
+ShaderTagTable& Table()
 {
     static std::once_flag s_Once;
     std::call_once(s_Once, [] {
@@ -81,16 +105,22 @@ int GetShaderTagID(const char* name)
 {
     if (name == nullptr || name[0] == '\0')
         return 0;
-    TagTable& table = Table();
+    ShaderTagTable& table = Table();
     {
         ReadLockScope read(table.lock);
         auto found = table.ids.find(name);
         if (found != table.ids.end())
             return found->second;
     }
-    std::string copy(name);
+    char* copy = CopyTagName(name);
     WriteLockScope write(table.lock);
-    return table.ids.emplace(std::move(copy), int(table.ids.size())).first->second;
+    auto present = table.ids.find(copy);
+    if (present != table.ids.end())
+    {
+        LabelledFree(copy, kMemShader);
+        return present->second;
+    }
+    return table.ids.emplace(copy, int(table.ids.size())).first->second;
 }
 
 int GetShaderTagID(const EngineString& name)
@@ -102,18 +132,18 @@ EngineString GetShaderTagName(int id)
 {
     if (id == 0)
         return EngineString();
-    TagTable& table = Table();
+    ShaderTagTable& table = Table();
     ReadLockScope read(table.lock);
     for (const auto& entry : table.ids)
         if (entry.second == id)
-            return EngineString(entry.first.c_str(), entry.first.size());
+            return EngineString(entry.first);
     return EngineString("<unknown tag>");
 }
 
 void InitShaderTags()
 {
-    delete g_TagTable;
-    g_TagTable = new TagTable();
+    ZIZAV_DELETE(g_TagTable, kMemShader);
+    g_TagTable = ZIZAV_NEW(ShaderTagTable, kMemShader)();
     AddTag(*g_TagTable, "<invalid>");
     for (const char* name : kRegisteredTagNames)
         AddTag(*g_TagTable, name);

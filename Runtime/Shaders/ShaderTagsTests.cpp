@@ -23,6 +23,10 @@ TEST_F(ShaderTagsTests, NamesIgnoreLetterCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(28, GetShaderTagID("MyTag"));
     EXPECT_EQ(28, GetShaderTagID("MYTAG"));
     EXPECT_STREQ("MyTag", GetShaderTagName(28).c_str());
+    // Letters past a common prefix still decide; the shorter name is a different tag.
+    EXPECT_EQ(29, GetShaderTagID("MyTa"));
+    EXPECT_EQ(30, GetShaderTagID("MyTag_"));
+    EXPECT_EQ(28, GetShaderTagID("mytag"));
 }
 
 TEST_F(ShaderTagsTests, EmptyAndUnknownTags)

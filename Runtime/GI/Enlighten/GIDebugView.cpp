@@ -207,7 +207,7 @@ Material* DebugMaterial(PPtr<Material>& cache, const char* shaderName)
 {
     if (Material* made = cache)
         return made;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
     if (shader == nullptr)
         return nullptr;

@@ -306,7 +306,7 @@ Material* CachedMaterial(int32_t& instanceID, const char* shaderName)
 {
     if (Material* cached = PPtr<Material>::FromInstanceID(instanceID))
         return cached;
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
     Material* material = Material::CreateMaterial(shader != nullptr ? shader : Shader::GetErrorShader(), kModuleMaterialHideFlags);
     instanceID = material->GetInstanceID();

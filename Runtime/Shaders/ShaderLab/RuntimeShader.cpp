@@ -34,7 +34,7 @@ int FindIn(const std::map<int, int>& tags, int key)
 
 Shader* ResolveShader(const EngineString& name, dynamic_array<PPtr<Shader>>& list, int listMode)
 {
-    ScriptMapper* mapper = GetScriptMapperPtr();
+    ScriptMapper* mapper = GetScriptMapper();
     if (listMode == 1 || mapper == nullptr)
         return ScriptMapper::FindShaderInList(mapper, name, list, 1);
     return ScriptMapper::FindShaderInList(mapper, name, list, listMode);

@@ -219,7 +219,7 @@ void ScriptMapper::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PreloadShaders, "m_PreloadShaders");
 }
 
-ScriptMapper* GetScriptMapperPtr()
+ScriptMapper* GetScriptMapper()
 {
     return static_cast<ScriptMapper*>(GetGlobalManager(kScriptMapperSlot));
 }

@@ -61,7 +61,7 @@ private:
     std::multimap<EngineString, int32_t> m_NameToObject;
 };
 
-ScriptMapper* GetScriptMapperPtr();
+ScriptMapper* GetScriptMapper();
 
 // The current name of a legacy shader name; null when it has none.
 const char* GetAlternativeShaderName(const char* name);

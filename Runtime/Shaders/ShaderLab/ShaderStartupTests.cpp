@@ -200,7 +200,7 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         ASSERT_NE(nullptr, clear);
         EXPECT_STREQ(Manifest::Shaders::kClear, clear->GetName());
 
-        ScriptMapper* mapper = GetScriptMapperPtr();
+        ScriptMapper* mapper = GetScriptMapper();
         ASSERT_NE(nullptr, mapper);
         const char* names[] = {Manifest::Shaders::kError, Manifest::Shaders::kClear, Manifest::Shaders::kColored, Manifest::Shaders::kText,
             Manifest::Shaders::kSprite, Manifest::Shaders::kUnlitColor, Manifest::Shaders::kUnlitTexture, Manifest::Shaders::kBlitCopy, Manifest::Shaders::kBlitCopyWithDepth,

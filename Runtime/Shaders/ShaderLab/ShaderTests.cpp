@@ -4,11 +4,16 @@
 #include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <gtest/gtest.h>
 
 #include <lz4.h>
+
+#include <map>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -234,5 +239,71 @@ TEST_F(ShaderTests, TheScriptsLastPassIsForgottenWhenItsShaderLosesItsRuntimeFor
     DestroySingleObject(other);
     EXPECT_EQ(-1, GetScriptLastPassState().channels);
     GetScriptLastPassState() = ScriptLastPass {};
+}
+
+// Indices become names after a read; a write numbers the names again in the order it visits them.
+TEST_F(ShaderTests, APassNameTableResolvesAfterReadAndIsRenumberedBeforeWrite)
+{
+    SerializedPass pass;
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    // As a file may number its names: sparse, out of order, one entry at -1.
+    for (auto [name, index] : {std::pair<const char*, int>("_Color", 7), {"_Main", 3}, {"_Never", -1}, {"A_KEYWORD_ONLY_A_FILE_NAMES", 9}})
+        pass.m_NameIndices.push_back(SerializedNameIndex {EngineString(name), index});
+    SerializedSubProgram vertex;
+    for (int index : {7, 5, -1})
+    {
+        vertex.m_VectorParams.emplace_back();
+        vertex.m_VectorParams.back().m_NameIndex = index;
+    }
+    vertex.m_ConstantBuffers.emplace_back();
+    vertex.m_ConstantBuffers.back().m_NameIndex = 3;
+    vertex.m_ConstantBuffers.back().m_VectorParams.emplace_back();
+    vertex.m_ConstantBuffers.back().m_VectorParams.back().m_NameIndex = 7;
+    vertex.m_KeywordIndices.push_back(9);
+    vertex.m_KeywordIndices.push_back(4);
+    pass.programs[kProgramStageVertex].m_SubPrograms.push_back(std::move(vertex));
+    SerializedSubProgram fragment;
+    fragment.m_KeywordSet.Enable(100);
+    fragment.m_MatrixParams.emplace_back();
+    fragment.m_MatrixParams.back().m_NameIndex = 3;
+    pass.programs[kProgramStageFragment].m_SubPrograms.push_back(std::move(fragment));
+
+    const int nextKeyword = GetShaderKeywordCount();
+    pass.ResolveNameIndices();
+    const SerializedSubProgram& v = pass.programs[kProgramStageVertex].m_SubPrograms[0];
+    const SerializedSubProgram& f = pass.programs[kProgramStageFragment].m_SubPrograms[0];
+    struct Resolved
+    {
+        const EngineString& name;
+        const char* expected;
+    };
+    const Resolved resolved[] = {{v.m_VectorParams[0].m_Name, "_Color"}, {v.m_VectorParams[1].m_Name, ""},
+        {v.m_VectorParams[2].m_Name, ""}, {v.m_ConstantBuffers[0].m_Name, "_Main"},
+        {v.m_ConstantBuffers[0].m_VectorParams[0].m_Name, "_Color"}, {f.m_MatrixParams[0].m_Name, "_Main"}};
+    for (const Resolved& r : resolved)
+        EXPECT_STREQ(r.expected, r.name.c_str());
+    // The unknown keyword joined the process's table; the index the table lacks is skipped.
+    EXPECT_EQ(nextKeyword + 1, GetShaderKeywordCount());
+    EXPECT_STREQ("A_KEYWORD_ONLY_A_FILE_NAMES", GetShaderKeywordName(nextKeyword));
+    EXPECT_EQ(1, v.m_KeywordSet.Count());
+    EXPECT_TRUE(v.m_KeywordSet.IsEnabled(nextKeyword));
+    // The fragment variant read no keyword indices: its set is cleared.
+    EXPECT_TRUE(f.m_KeywordSet.IsEmpty());
+
+    pass.RebuildNameIndices();
+    // Visiting order: vertex vectors, buffer name, buffer vectors, keyword; then the fragment matrix.
+    std::map<std::string, int> table;
+    for (const SerializedNameIndex& entry : pass.m_NameIndices)
+        table[entry.first.c_str()] = entry.second;
+    const std::map<std::string, int> expected = {{"_Color", 0}, {"", 1}, {"_Main", 2}, {"A_KEYWORD_ONLY_A_FILE_NAMES", 3}};
+    EXPECT_EQ(expected, table);
+    const int indices[] = {v.m_VectorParams[0].m_NameIndex, v.m_VectorParams[1].m_NameIndex, v.m_VectorParams[2].m_NameIndex,
+        v.m_ConstantBuffers[0].m_NameIndex, v.m_ConstantBuffers[0].m_VectorParams[0].m_NameIndex, f.m_MatrixParams[0].m_NameIndex};
+    const int expectedIndices[] = {0, 1, 1, 2, 0, 2};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(expectedIndices[i], indices[i]) << i;
+    ASSERT_EQ(1u, v.m_KeywordIndices.size());
+    EXPECT_EQ(3, v.m_KeywordIndices[0]);
+    EXPECT_TRUE(f.m_KeywordIndices.empty());
 }
 }
