@@ -537,7 +537,7 @@ void ContraptionController::PruneJointRecords()
         if (BasePart* carrier = OwnerOf(pair.carrier); IsAlive(carrier))
             carrier->OnUnlinked();
         if (BasePart* part = OwnerOf(pair.part); IsAlive(part))
-            part->OnLinkBroken();
+            part->ConfigurePhysics();
     }
 }
 

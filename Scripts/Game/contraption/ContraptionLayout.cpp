@@ -423,6 +423,8 @@ bool ContraptionController::SaveLayout(System::String* key, System::String* save
     // Marked only once the file is synced in place, so the mark never promises a layout that is
     // missing.
     GameProgress::SetInt(key->ToUtf8(), 1);
+    // Written now: a game that stops before the next automatic save keeps the mark.
+    GameProgress::Save();
     return true;
 }
 }

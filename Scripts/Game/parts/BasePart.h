@@ -214,9 +214,8 @@ public:
     // for one.
     virtual void AddDecorations();
     // The part types' own body set-up (continuous collision for fast parts, say) ends here.
+    // It runs again when a broken joint sets the part free of the part that carried it.
     virtual void ConfigurePhysics() {}
-    // A broken joint set the part free of the part that carried it.
-    virtual void OnLinkBroken() {}
     // Let go by the joint that held it, with that joint's force.
     virtual void Detach(float breakForce) { Break(breakForce, true); }
 

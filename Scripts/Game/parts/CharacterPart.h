@@ -161,7 +161,6 @@ public:
     // A part now carries the character (or none does): discrete contacts while carried,
     // continuous ones alone.
     void ConfigurePhysics() override;
-    void OnLinkBroken() override { ConfigurePhysics(); }
     // A blast at the point, within 1.5 units, tears the character from its joints (let go with
     // the strength) and makes the body sweep for contacts.
     void ApplyBlast(ZizavEngine::Vector3 point, std::int32_t strength);

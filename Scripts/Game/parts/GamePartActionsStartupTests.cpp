@@ -135,6 +135,8 @@ TEST_F(GamePartActionsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsS
         int mark = -1;
         ASSERT_TRUE(s_Harness->Step([&] {
             result = machine->SaveLayout(System::String::New(c.key), System::String::New(c.name));
+            // Read back from the store's file: the mark is on disk before the frame's end.
+            Cobblecart::GameProgress::ReloadLocal();
             mark = Cobblecart::GameProgress::GetInt(c.key, 0);
         }));
         EXPECT_EQ(c.saved, result) << c.name;
