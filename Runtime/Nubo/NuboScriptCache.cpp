@@ -11,29 +11,17 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace
 {
-// A class's instance methods sorted by name, one per name.
-struct ScriptMethodsByName
-{
-    std::vector<std::pair<std::string_view, ScriptingMethodPtr>> entries;
-
-    ScriptingMethodPtr Find(std::string_view name) const
-    {
-        auto found = std::lower_bound(entries.begin(), entries.end(), name, [](const auto& entry, std::string_view key) { return entry.first < key; });
-        return found != entries.end() && found->first == name ? found->second : nullptr;
-    }
-};
+using ScriptMethodsByName = std::map<std::string_view, ScriptingMethodPtr>;
 
 // Script errors of the cache are errors against the context object.
 constexpr uint32_t kScriptCacheErrorMode = 0x804;
@@ -229,9 +217,10 @@ void CollectMessageMethods(NuboScriptCache& cache, const ScriptMethodsByName& by
         const MessageIdentifier& message = *messages[n];
         if ((message.options & MessageIdentifier::kSendToScripts) == 0)
             continue;
-        ScriptingMethodPtr method = byName.Find(message.messageName);
-        if (method == nullptr)
+        auto found = byName.find(message.messageName);
+        if (found == byName.end())
             continue;
+        ScriptingMethodPtr method = found->second;
         if (std::strcmp(message.messageName, "OnLevelWasLoaded") == 0)
         {
             const EngineString text = Format("%s was found on %s\n%s", message.messageName, className,
@@ -277,8 +266,8 @@ int32_t ScriptKindOf(ScriptingClassPtr klass)
 
 // Instance methods by name over the class and its bases up to ZizavEngine.Object; a derived
 // class's method replaces a base's of the same name. Walked from the class down to its bases, the
-// first name kept is the answer: one sorted array, no node per method, no copied names (the
-// runtime's names live as long as their classes).
+// first name kept is the answer: no per-class map, no copied names (the runtime's names live as
+// long as their classes).
 ScriptMethodsByName InstanceMethodsByName(ScriptingClassPtr klass)
 {
     ScriptMethodsByName byName;
@@ -288,16 +277,13 @@ ScriptMethodsByName InstanceMethodsByName(ScriptingClassPtr klass)
     {
         methods.clear();
         scripting_class_get_methods(c, methods);
+        // Within one class the first declaration of a name wins.
         for (ScriptingMethodPtr method : methods)
             if (scripting_method_is_instance(method))
-                byName.entries.emplace_back(scripting_method_get_name(method), method);
+                byName.emplace(scripting_method_get_name(method), method);
         if (c == object)
             break;
     }
-    // Stable: within one class, and from the class to its bases, the first of a name wins.
-    std::stable_sort(byName.entries.begin(), byName.entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    byName.entries.erase(std::unique(byName.entries.begin(), byName.entries.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-        byName.entries.end());
     return byName;
 }
 }
@@ -379,7 +365,8 @@ NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int
         const MethodSlot& slot = s_MethodSlots[i];
         if (slot.name == nullptr)
             continue;
-        ScriptingMethodPtr method = byName.Find(slot.name);
+        auto found = byName.find(slot.name);
+        ScriptingMethodPtr method = found != byName.end() ? found->second : nullptr;
         if (method == nullptr)
             continue;
         if (slot.checker != nullptr)
