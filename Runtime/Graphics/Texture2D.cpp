@@ -170,6 +170,15 @@ void TextureImageData::AllocatePixels()
     pixels = static_cast<uint8_t*>(ZIZAV_MALLOC_ALIGNED(label, bytes == 0 ? 1 : bytes, 16));
 }
 
+void TextureImageData::AdoptMappedPixels(MappedBytes& bytes)
+{
+    if (pixels != nullptr)
+        return;
+    mapping = bytes;
+    bytes = MappedBytes {};
+    pixels = mapping.data;
+}
+
 TextureImageData* TextureImageData::Clone() const
 {
     TextureImageData* copy = Create(width, height, format, imageSize, imageCount, mipCount, false, pixels != nullptr, label);
@@ -182,7 +191,9 @@ void TextureImageData::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    if (pixels != nullptr)
+    if (mapping.base != nullptr)
+        ReleaseMappedBytes(mapping);
+    else if (pixels != nullptr)
         MemFree(pixels, label);
     delete this;
 }
@@ -1293,10 +1304,21 @@ void Texture2D::Transfer(TransferFunction& transfer)
                 placement.image->AllocatePixels();
                 return placement.image->pixels;
             }
+            // Pixels read straight from a file of the disk are its mapped pages instead of a
+            // copy in fresh memory: most are uploaded and dropped, the rest copy what they write.
+            static bool Adopt(void* context, uint32_t count, MappedBytes* bytes)
+            {
+                Placement& placement = *static_cast<Placement*>(context);
+                if (count != placement.image->GetDataSize() || placement.image->pixels != nullptr)
+                    return false;
+                if (bytes != nullptr)
+                    placement.image->AdoptMappedPixels(*bytes);
+                return true;
+            }
         } placement {m_ImageData, allocate};
         uint32_t count = 0;
         if constexpr (kind == TransferKind::kBinaryRead)
-            count = transfer.TransferTypelessDataPlaced(&Placement::Place, &placement);
+            count = transfer.TransferTypelessDataAdopted(&Placement::Adopt, size_t(GetTextureDataTailSize(format)), &Placement::Place, &placement);
         else
             count = transfer.TransferTypelessDataPlaced(&Placement::Place, &placement, "image data");
         uint8_t* buffer = m_ImageData->pixels;

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/TextureImageLayout.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Serialize/MappedBytes.h"
 
 #include <atomic>
 
@@ -22,6 +23,9 @@ struct TextureImageData
     int imageCount = 0;
     int mipCount = 0;
     MemLabelId label = kMemTexture;
+    // When set, the pixels are these mapped bytes of the file they were read from (writes stay
+    // private to the process), released with the data instead of freed under the label.
+    MappedBytes mapping;
 
     // Pixels: imageSize x imageCount bytes plus the format's tail, filled with 0xCD when asked;
     // no buffer when allocate is false.
@@ -30,6 +34,8 @@ struct TextureImageData
     TextureImageData* Clone() const;
     // Makes the pixel buffer (uninitialized) when there is none.
     void AllocatePixels();
+    // Takes the bytes as the pixels; only while there is no buffer.
+    void AdoptMappedPixels(MappedBytes& bytes);
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
     size_t GetDataSize() const { return size_t(imageSize) * size_t(imageCount); }

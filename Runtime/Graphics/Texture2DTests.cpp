@@ -9,6 +9,7 @@
 #include "Runtime/Image/TextureDecompressor.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerTesting.h"
+#include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/SerializeTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -19,7 +20,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -707,6 +712,82 @@ TEST_F(Texture2DTests, SerializedFormRoundTrips)
     checked->TransferSafeRead(safe);
     EXPECT_EQ(checked->GetDataHeight(), 2);
     EXPECT_EQ(std::memcmp(checked->GetImageData()->pixels, pixels, 8), 0);
+}
+
+// Pixels read from a file of the disk by the binary reader are its mapped pages, not a copy; a
+// write to them stays with the texture and never reaches the file, and the texture that drops them
+// after its upload hands the device the stored bytes. Small images, and bytes read from memory,
+// are copied into memory of their own as before.
+TEST_F(Texture2DTests, PixelsReadFromAFileAreItsMappedPagesAndWritesStayWithTheTexture)
+{
+    struct Case
+    {
+        int size;
+        bool readable;
+        bool mapped;
+    };
+    const Case cases[] = {{128, true, true}, {128, false, true}, {16, true, false}};
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("texture-map-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.size) + (c.readable ? " readable" : " unreadable"));
+        Texture2D* texture = MakeTexture(c.size, c.size, 4, false);
+        uint8_t* stored = const_cast<uint8_t*>(texture->GetImageData()->pixels);
+        const size_t count = size_t(c.size) * size_t(c.size) * 4;
+        for (size_t i = 0; i < count; ++i)
+            stored[i] = uint8_t(i * 7 + i / 4096);
+        const std::vector<uint8_t> pixels(stored, stored + count);
+        texture->SetIsReadable(c.readable);
+        texture->SetName("Mapped");
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        texture->TransferWrite(write);
+
+        // The object starts off a page boundary, as objects of a scene file do.
+        const std::string path = (folder / "texture.bytes").string();
+        const std::string prefix(100, 'x');
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(prefix.data(), std::streamsize(prefix.size()));
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        FileCacherRead reader(kMemTempAlloc, path.c_str(), 4096);
+        ASSERT_TRUE(reader.IsOpen());
+        Texture2D* back = CreateObjectOfType<Texture2D>();
+        {
+            BinaryReadTransfer read(reader, prefix.size(), bytes.size(), 0);
+            back->TransferRead(read);
+            EXPECT_EQ(read.GetPosition(), bytes.size());
+            read.Finish();
+        }
+        EXPECT_STREQ(back->GetName(), "Mapped");
+        ASSERT_NE(back->GetImageData(), nullptr);
+        EXPECT_EQ(back->GetImageData()->mapping.base != nullptr, c.mapped);
+        ASSERT_NE(back->GetImageData()->pixels, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(back->GetImageData()->pixels, back->GetImageData()->pixels + count), pixels);
+
+        if (c.readable)
+        {
+            back->SetPixel(0, 0, 0, ColorRGBAf(0, 0, 0, 0));
+            back->SetPixel(0, c.size - 1, c.size - 1, ColorRGBAf(0, 0, 0, 0));
+            EXPECT_EQ(back->GetImageData()->pixels[0], 0);
+            EXPECT_EQ(back->GetImageData()->pixels[count - 1], 0);
+        }
+        else
+        {
+            device.uploads.clear();
+            back->OnLoaded(0);
+            ASSERT_EQ(device.uploads.size(), 1u);
+            EXPECT_EQ(device.uploads[0].bytes, pixels);
+            EXPECT_EQ(back->GetImageData(), nullptr);
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(file.size(), prefix.size() + bytes.size());
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin() + std::ptrdiff_t(prefix.size())));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A damaged size field that claims far more bytes than the data holds allocates nothing: the

@@ -51,6 +51,35 @@ uint32_t BinaryReadTransfer::TransferTypelessData(void* data, size_t capacity, u
     return TransferTypelessDataPlaced(&TypelessBuffer::Place, &buffer, metaFlags);
 }
 
+uint32_t BinaryReadTransfer::TransferTypelessDataAdopted(TypelessAdoption adopt, size_t tail, TypelessPlacement place, void* context)
+{
+    uint32_t size = 0;
+    m_Cursor.ReadValue(size);
+    if (size == 0)
+        return 0;
+    if (!CountFits(static_cast<int32_t>(size), 1))
+        return 0;
+    // Swapped bytes are rewritten anyway: a mapping would only copy its pages on the swap.
+    MappedBytes bytes;
+    if (size >= kMapTypelessFrom && !ConvertEndianess() && adopt(context, size, nullptr) && m_Cursor.MapBytes(size, tail, bytes))
+    {
+        adopt(context, size, &bytes);
+        Align();
+        return size;
+    }
+    return ReadPlaced(size, place, context);
+}
+
+uint32_t BinaryReadTransfer::ReadPlaced(uint32_t size, TypelessPlacement place, void* context)
+{
+    if (void* data = place(context, size))
+        m_Cursor.Read(data, size);
+    else
+        m_Cursor.Skip(size);
+    Align();
+    return size;
+}
+
 uint32_t BinaryReadTransfer::TransferTypelessDataPlaced(TypelessPlacement place, void* context, uint32_t)
 {
     uint32_t size = 0;
@@ -59,10 +88,5 @@ uint32_t BinaryReadTransfer::TransferTypelessDataPlaced(TypelessPlacement place,
         return 0;
     if (!CountFits(static_cast<int32_t>(size), 1))
         return 0;
-    if (void* data = place(context, size))
-        m_Cursor.Read(data, size);
-    else
-        m_Cursor.Skip(size);
-    Align();
-    return size;
+    return ReadPlaced(size, place, context);
 }

@@ -58,11 +58,18 @@ public:
     // The same, asking place for the buffer once the count is known (so a buffer is sized by
     // the bytes stored, not by fields that may disagree with them).
     uint32_t TransferTypelessDataPlaced(TypelessPlacement place, void* context, uint32_t metaFlags = 0);
+    // The same, where bytes of at least kMapTypelessFrom of a reader that maps its file may come
+    // as a mapping of it (with tail bytes after them): adopt, asked with no bytes whether it takes
+    // count of them so, and then handed them, owns them; otherwise they are placed and read.
+    using TypelessAdoption = bool (*)(void* context, uint32_t count, MappedBytes* bytes);
+    uint32_t TransferTypelessDataAdopted(TypelessAdoption adopt, size_t tail, TypelessPlacement place, void* context);
+    static constexpr uint32_t kMapTypelessFrom = 8 * 1024;
 
 private:
     // Whether count elements of at least minimumSize bytes can still lie in the data; marks
     // the overrun when not.
     bool CountFits(int32_t count, size_t minimumSize);
+    uint32_t ReadPlaced(uint32_t size, TypelessPlacement place, void* context);
 
     MemLabelId m_Label;
     bool m_Overrun;

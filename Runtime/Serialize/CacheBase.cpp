@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 const void* CacheReaderBase::GetAddressOfMemory()
 {
     LogString("GetAddressOfMemory called on CacheReaderBase which does not support it", 0, "", __LINE__, kLogModeError);
@@ -16,6 +20,20 @@ void* CacheWriterBase::GetAddressOfMemory()
 {
     LogString("GetAddressOfMemory called on CacheWriterBase which does not support it", 0, "", __LINE__, kLogModeError);
     return nullptr;
+}
+
+bool CacheReaderBase::MapBytes(uint64_t, size_t, size_t, MappedBytes&)
+{
+    return false;
+}
+
+void ReleaseMappedBytes(MappedBytes& bytes)
+{
+#if defined(__linux__)
+    if (bytes.base != nullptr)
+        munmap(bytes.base, bytes.length);
+#endif
+    bytes = MappedBytes {};
 }
 
 void CacheReaderBase::DirectRead(void* destination, uint64_t position, size_t size)

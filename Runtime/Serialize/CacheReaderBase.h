@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Serialize/MappedBytes.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstddef>
@@ -24,6 +25,9 @@ public:
     // The whole data when it lies in memory as one piece, else null; asks quietly, for the
     // readers that take a faster road over such data.
     virtual const uint8_t* ResidentData() const { return nullptr; }
+    // Maps [position, position + size + tail) of the file, answering the first size bytes at
+    // out.data; false (nothing mapped) where the source cannot map or the range passes its end.
+    virtual bool MapBytes(uint64_t position, size_t size, size_t tail, MappedBytes& out);
 };
 
 // Copies bytes at an absolute position through the reader's blocks.

@@ -6,6 +6,7 @@
 
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -105,6 +106,21 @@ void FileCacherRead::DirectRead(void* destination, uint64_t position, size_t siz
     workclock::RecordRead(m_Path.c_str(), read);
     if (read < size)
         memset(static_cast<uint8_t*>(destination) + read, 0, size - read);
+}
+
+bool FileCacherRead::MapBytes(uint64_t position, size_t size, size_t tail, MappedBytes& out)
+{
+    const auto* local = m_Open ? dynamic_cast<const LocalFileSystemPosix*>(m_Entry->accessorHandler) : nullptr;
+    if (local == nullptr || position > m_FileSize || m_FileSize - position < uint64_t(size) + tail)
+        return false;
+    workclock::Scope timed(workclock::kDataRead);
+    MappedBytes mapped;
+    mapped.data = local->MapPrivateRange(*m_Entry, position, size + tail, mapped.base, mapped.length);
+    if (mapped.data == nullptr)
+        return false;
+    workclock::RecordRead(m_Path.c_str(), size);
+    out = mapped;
+    return true;
 }
 
 void FileCacherRead::LockCacheBlock(size_t block, const uint8_t*& start, const uint8_t*& end)

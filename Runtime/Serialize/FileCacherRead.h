@@ -23,6 +23,8 @@ public:
     size_t GetCacheSize() const override { return m_BlockSize; }
     EngineString GetPathName() const override { return m_Path; }
     uint64_t GetFileLength() const override { return m_FileSize; }
+    // Files of the local disk map; an archive's nodes do not.
+    bool MapBytes(uint64_t position, size_t size, size_t tail, MappedBytes& out) override;
 
 private:
     struct CachedBlock

@@ -94,6 +94,17 @@ void SerializedSpanCursor::AlignSlow()
     m_Blocks.Align();
 }
 
+bool SerializedSpanCursor::MapBytes(size_t size, size_t tail, MappedBytes& out)
+{
+    const uint64_t position = GetPosition();
+    if (m_Reader == nullptr || position > m_End || m_End - position < size)
+        return false;
+    if (!m_Reader->MapBytes(position, size, tail, out))
+        return false;
+    Skip(size);
+    return true;
+}
+
 bool SerializedSpanCursor::CheckBounds(uint64_t position, uint64_t size)
 {
     if (m_InSpan && position >= m_Start && position + size <= m_SpanPosition + static_cast<uint64_t>(m_SpanEnd - m_SpanStart))

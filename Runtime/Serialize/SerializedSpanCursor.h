@@ -105,6 +105,10 @@ public:
     CacheReaderBase* GetReader() const { return m_Reader; }
     // As the block cursor's: logs and latches the past-end flag when the range is outside.
     bool CheckBounds(uint64_t position, uint64_t size);
+    // The next size bytes mapped from the reader's file, their tail bytes after them, and the
+    // cursor past them; false (the cursor where it was) when they pass the object's end or the
+    // reader cannot map them (a reader of memory never does).
+    bool MapBytes(size_t size, size_t tail, MappedBytes& out);
 
 private:
     // No bytes at position: every read, skip and alignment takes the slow road.

@@ -1,8 +1,17 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -283,4 +292,106 @@ TEST(Transfer, AFirstFormLayerMaskWithBitFiveReadsItsUpperHalfSet)
         read.Transfer(mask, "Base");
         EXPECT_EQ(c.read, mask.m_Bits) << c.version << " " << c.stored;
     }
+}
+
+namespace
+{
+// The adopter of the mapped-bytes read: keeps what it is handed, or refuses.
+struct Adopter
+{
+    bool takes = true;
+    MappedBytes bytes;
+    std::vector<uint8_t> placed;
+
+    static bool Adopt(void* context, uint32_t, MappedBytes* bytes)
+    {
+        Adopter& adopter = *static_cast<Adopter*>(context);
+        if (adopter.takes && bytes != nullptr)
+        {
+            adopter.bytes = *bytes;
+            *bytes = MappedBytes {};
+        }
+        return adopter.takes;
+    }
+    static void* Place(void* context, uint32_t count)
+    {
+        Adopter& adopter = *static_cast<Adopter*>(context);
+        adopter.placed.resize(count);
+        return adopter.placed.data();
+    }
+};
+}
+
+// Large typeless bytes of a file on disk may come as its mapped pages, their tail inside the
+// file; everything else (small bytes, a refusing adopter, a tail past the file's end, bytes in
+// memory) is placed and read. Either way the fields after them read the same.
+TEST(Transfer, LargeTypelessBytesOfAFileComeMappedOrPlacedAndTheReadGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t size;
+        bool takes;
+        size_t tail;
+        bool fromMemory;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"large", 40000, true, 0, false, true},
+        {"large with a tail inside the file", 40000, true, 4, false, true},
+        {"small", 1000, true, 0, false, false},
+        {"refused", 40000, false, 0, false, false},
+        {"tail past the end", 40000, true, 64, false, false},
+        {"in memory", 40000, true, 0, true, false},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / ("typeless-map-" + std::to_string(::getpid()))).string();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // 3 bytes before, the count, the bytes padded to a multiple of 4 from the file's start, a marker.
+        std::vector<uint8_t> data(3, 0xEE);
+        const uint8_t* count = reinterpret_cast<const uint8_t*>(&c.size);
+        data.insert(data.end(), count, count + 4);
+        for (uint32_t i = 0; i < c.size; ++i)
+            data.push_back(uint8_t(i * 13 + i / 4096));
+        while (data.size() % 4 != 0)
+            data.push_back(0);
+        const uint32_t marker = 0xC0FFEE42;
+        data.insert(data.end(), reinterpret_cast<const uint8_t*>(&marker), reinterpret_cast<const uint8_t*>(&marker) + 4);
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+        }
+        const std::vector<uint8_t> expected(data.begin() + 7, data.begin() + 7 + c.size);
+        Adopter adopter;
+        adopter.takes = c.takes;
+        FileCacherRead file(kMemTempAlloc, path.c_str(), 4096);
+        ASSERT_TRUE(file.IsOpen());
+        dynamic_array<uint8_t> held(kMemTempAlloc);
+        held.assign(data.data(), data.data() + data.size());
+        MemoryCacheReader memory(held);
+        CacheReaderBase& reader = c.fromMemory ? static_cast<CacheReaderBase&>(memory) : file;
+        BinaryReadTransfer read(reader, 3, data.size() - 3, 0);
+        EXPECT_EQ(read.TransferTypelessDataAdopted(&Adopter::Adopt, c.tail, &Adopter::Place, &adopter), c.size);
+        uint32_t after = 0;
+        read.Transfer(after, "marker");
+        EXPECT_EQ(after, marker);
+        EXPECT_FALSE(read.HasOverrun());
+        read.Finish();
+        EXPECT_EQ(adopter.bytes.base != nullptr, c.mapped);
+        if (c.mapped)
+        {
+            EXPECT_EQ(std::vector<uint8_t>(adopter.bytes.data, adopter.bytes.data + c.size), expected);
+            // A write stays in this process: the file keeps its bytes.
+            adopter.bytes.data[0] ^= 0xFF;
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(stored, data);
+            ReleaseMappedBytes(adopter.bytes);
+            EXPECT_EQ(adopter.bytes.base, nullptr);
+        }
+        else
+            EXPECT_EQ(adopter.placed, expected);
+    }
+    std::remove(path.c_str());
 }

@@ -654,6 +654,28 @@ const void* LocalFileSystemPosix::MapForReading(const char* path, uint64_t* size
     return bytes;
 }
 
+uint8_t* LocalFileSystemPosix::MapPrivateRange(FileSystemEntry& file, uint64_t position, size_t size, void*& base, size_t& length) const
+{
+#if !defined(MADV_POPULATE_READ)
+    constexpr int MADV_POPULATE_READ = 22;
+#endif
+    static const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    const int descriptor = DescriptorOf(file);
+    const uint64_t start = position & ~(page - 1);
+    if (descriptor < 0 || size == 0)
+        return nullptr;
+    const size_t mapped = size_t(position - start) + size;
+    void* bytes = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE, descriptor, off_t(start));
+    if (bytes == MAP_FAILED)
+        return nullptr;
+    // Read-populated, the pages are the cache's own; a write-populate would copy every one. Only
+    // advice: without it the first reads fault them in.
+    ::madvise(bytes, mapped, MADV_POPULATE_READ);
+    base = bytes;
+    length = mapped;
+    return static_cast<uint8_t*>(bytes) + (position - start);
+}
+
 void LocalFileSystemPosix::Unmap(const void* bytes, uint64_t size)
 {
     if (bytes != nullptr)

@@ -63,6 +63,11 @@ public:
     // the file cannot be mapped or is empty.
     const void* MapForReading(const char* path, uint64_t* size) const;
     static void Unmap(const void* bytes, uint64_t size);
+    // [position, position + size) of the open file, mapped private and writable from the page
+    // holding position (base, length: what to unmap); its pages are filled from the file's cache
+    // up front, and a write copies the page it touches for this process alone. Null when the
+    // file cannot be mapped.
+    uint8_t* MapPrivateRange(FileSystemEntry& file, uint64_t position, size_t size, void*& base, size_t& length) const;
 
     // The process-wide application path (empty until set).
     EngineString GetApplicationPath() const override;
