@@ -148,9 +148,14 @@ void GeometryJobState::ScheduleGeometryJobs(GfxDevice& device, JobForEachFunc* j
 
 void GeometryJobState::FinishGeometryJobBatch(GfxDevice& device)
 {
-    if (m_Scheduled == m_Finished)
-        return;
+    // A batch that got no memory still has jobs reading its descriptors: they finish here too,
+    // before the caller lets the descriptors go.
     SyncFence(m_BatchFence);
+    if (m_Scheduled == m_Finished)
+    {
+        m_BatchFence = JobFence();
+        return;
+    }
     DynamicVBO* vbo = device.GetDynamicVBOIfAny();
     // A chunk of an earlier frame is no longer the buffer's to release.
     if (vbo != nullptr && vbo->IsHandleValid(m_Chunk))

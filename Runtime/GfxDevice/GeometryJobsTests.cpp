@@ -2,10 +2,14 @@
 
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -187,5 +191,31 @@ TEST_F(GeometryJobsTests, BufferJobsWriteMappedRangesThatTheFrameEndUnmaps)
     state.EndGeometryJob(device, 3);
     state.EndGeometryJob(device, 40);
     EXPECT_EQ(2u, device.writes.size());
+}
+
+std::atomic<int> g_SlowJobsDone {0};
+void SlowJob(void*, unsigned)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    g_SlowJobsDone.fetch_add(1);
+}
+
+// The caller frees the descriptors once the batch is finished; jobs of a batch that got no memory
+// read them too, on the workers, and must be done by then.
+TEST(GeometryJobsWorkers, FinishingABatchWithoutMemoryWaitsForItsJobs)
+{
+    CreateJobQueue("Zizav Job System", "Worker Thread", 2);
+    GeometryJobDevice device;
+    GeometryJobState state;
+    DynamicVBOChunkHandle handle;
+    GeometryJobInstruction descriptors[3];
+    descriptors[0].vertexStride = 12;
+    g_SlowJobsDone = 0;
+    state.ScheduleGeometryJobs(device, &SlowJob, nullptr, nullptr, descriptors, 3, 0, &handle);
+    state.FinishGeometryJobBatch(device);
+    EXPECT_EQ(3, g_SlowJobsDone.load());
+    EXPECT_EQ(0u, state.GetBatchesScheduled());
+    StopJobWorkers();
+    CleanupJobSystems();
 }
 }

@@ -56,6 +56,9 @@ uint32_t InstancingBindingBytes(uint32_t flags, uint32_t count, uint32_t boundCo
 
 float QuantizeInstanceLODFade(float fade)
 {
+    // A NaN fade would reach the shader as NaN; it draws as not fading instead.
+    if (std::isnan(fade))
+        return 0.0f;
     if (fade <= 0.0f)
         return -fade;
     return std::min(std::floor(16.0f * fade), 15.0f) / 16.0f;

@@ -34,5 +34,6 @@ uint32_t InstancingBufferBytes(uint32_t count, uint32_t stride, uint32_t offset,
 uint32_t InstancingBindingBytes(uint32_t flags, uint32_t count, uint32_t boundCount, uint32_t stride,
     uint32_t offset, uint32_t lastSize);
 
-// The LOD fade written per instance: a cross-fade value in 16 steps; zero and below fade out.
+// The LOD fade written per instance: a cross-fade value in 16 steps; zero and below fade out,
+// NaN writes zero.
 float QuantizeInstanceLODFade(float fade);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 std::vector<InstancingSegment> Split(const std::vector<InstancedNodeKey>& nodes, int maximum)
@@ -69,7 +71,7 @@ TEST(InstancingBatchesTests, RaisedCountsAndBindingSizes)
 TEST(InstancingBatchesTests, LODFadeIsQuantisedToSixteenSteps)
 {
     const float cases[][2] = {{0.5f, 0.5f}, {0.99f, 0.9375f}, {-0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 0.9375f},
-        {0.06f, 0.0f}, {0.0625f, 0.0625f}};
+        {0.06f, 0.0f}, {0.0625f, 0.0625f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {std::numeric_limits<float>::infinity(), 0.9375f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(c[1], QuantizeInstanceLODFade(c[0])) << c[0];
 }

@@ -49,8 +49,9 @@ void GfxDeviceWorker::StartThread()
         return;
     m_Thread = new Thread();
     m_Thread->SetName("ZizavGfxDeviceWorker");
-    m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, kThreadStackSize, GetThreadAffinity());
+    // Set first so the render thread is created at its priority rather than raised later.
     m_Thread->SetPriority(GetThreadPriority());
+    m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, kThreadStackSize, GetThreadAffinity());
 }
 
 void* GfxDeviceWorker::ThreadMain(void* data)
