@@ -96,7 +96,9 @@ TEST_F(GfxDeviceInitTest, TheThreadingModeAndTheRendererDecideBetweenTheDeviceAn
             EXPECT_NE(std::string::npos, s_SetupConsole.find(c.message)) << s_SetupConsole;
             EXPECT_NE(device, &GetRealGfxDevice());
             if (client != nullptr)
+            {
                 EXPECT_EQ(c.renderThread, client->GetWorker() != nullptr && client->GetWorker()->HasThread());
+            }
         }
         else
         {
