@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenTextureDrawing.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
