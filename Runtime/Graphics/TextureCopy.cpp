@@ -159,18 +159,22 @@ bool CopyTexture(Texture* source, Texture* destination)
     uint8_t* from = nullptr;
     uint8_t* to = nullptr;
     size_t fromSize = 0, toSize = 0;
+    // The device copies every image, so the CPU copy must too (a cube map's faces 1 to 5 included).
+    size_t copySize = 0;
     // Classes are told apart by their C++ types: a class that is not registered has no type range.
     if (dynamic_cast<Texture3D*>(source) != nullptr && dynamic_cast<Texture3D*>(destination) != nullptr)
     {
         Texture3D& a = *dynamic_cast<Texture3D*>(source);
         Texture3D& b = *dynamic_cast<Texture3D*>(destination);
         from = a.GetPixelData(), to = b.GetPixelData(), fromSize = a.GetDataSize(), toSize = b.GetDataSize();
+        copySize = fromSize;
     }
     else if (dynamic_cast<Texture2DArray*>(source) != nullptr && dynamic_cast<Texture2DArray*>(destination) != nullptr)
     {
         Texture2DArray& a = *dynamic_cast<Texture2DArray*>(source);
         Texture2DArray& b = *dynamic_cast<Texture2DArray*>(destination);
         from = a.GetPixelData(), to = b.GetPixelData(), fromSize = a.GetDataSize(), toSize = b.GetDataSize();
+        copySize = fromSize;
     }
     else if (dynamic_cast<Texture2D*>(source) != nullptr && dynamic_cast<Texture2D*>(destination) != nullptr)
     {
@@ -179,6 +183,7 @@ bool CopyTexture(Texture* source, Texture* destination)
         from = a.GetWritablePixels(), to = b.GetWritablePixels();
         fromSize = from != nullptr ? size_t(a.GetImageData()->imageSize) : 0;
         toSize = to != nullptr ? size_t(b.GetImageData()->imageSize) : 0;
+        copySize = from != nullptr && to != nullptr ? std::min(a.GetImageData()->GetDataSize(), b.GetImageData()->GetDataSize()) : 0;
     }
     if (from != nullptr && to != nullptr)
     {
@@ -188,7 +193,7 @@ bool CopyTexture(Texture* source, Texture* destination)
                 int(fromSize), int(toSize));
             return false;
         }
-        memcpy(to, from, fromSize);
+        memcpy(to, from, copySize);
     }
     GetGfxDevice().CopyTexture(source->GetTextureID(), destination->GetTextureID());
     return true;

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/TextureCopy.h"
 
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -51,6 +52,7 @@ protected:
     {
         Texture::RegisterClass();
         Texture2D::RegisterClass();
+        Cubemap::RegisterClass();
         Texture2DArray::RegisterClass();
         RenderTexture::RegisterClass();
     }
@@ -124,6 +126,26 @@ TEST_F(TextureCopyTests, WholeTextureCopiesAreCheckedInOrder)
     EXPECT_TRUE(log.messages.empty());
     EXPECT_EQ(std::vector<std::string> {"whole"}, device.copies);
     EXPECT_EQ(1, b->GetImageData()->pixels[100]);
+}
+
+TEST_F(TextureCopyTests, AWholeCubeMapCopyKeepsEveryFaceOfTheReadableCopyInStep)
+{
+    Cubemap* cubes[2] = {};
+    for (Cubemap*& cube : cubes)
+    {
+        cube = CreateObjectOfType<Cubemap>();
+        cube->Reset();
+        ASSERT_TRUE(cube->InitTexture(4, 4, 4, 0, 6, -1, nullptr, 2));
+    }
+    const size_t face = size_t(cubes[0]->GetImageData()->imageSize);
+    for (int f = 0; f < 6; ++f)
+    {
+        memset(cubes[0]->GetWritablePixels() + f * face, 10 + f, face);
+        memset(cubes[1]->GetWritablePixels() + f * face, 0, face);
+    }
+    EXPECT_TRUE(CopyTexture(cubes[0], cubes[1]));
+    for (int f = 0; f < 6; ++f)
+        EXPECT_EQ(10 + f, cubes[1]->GetImageData()->pixels[f * face + face - 1]) << "face " << f;
 }
 
 TEST_F(TextureCopyTests, ElementCopiesCheckMipsElementsAndSizes)
