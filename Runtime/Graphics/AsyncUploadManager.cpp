@@ -288,8 +288,8 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
         break;
     }
     case kTexDimCube:
-        if (!UploadCubeData(command.textureID, command.decodedData != nullptr ? command.decodedData : command.data, int(command.readSize), int(command.imageSize), command.uploadWidth,
-                command.mipCount, command.format, command.uploadFlags, command.colorSpace, device))
+        if (!Cubemap::UploadCubeData(command.textureID, command.decodedData != nullptr ? command.decodedData : command.data, int(command.readSize),
+                int(command.imageSize), command.uploadWidth, command.uploadHeight, command.mipCount, command.format, command.uploadFlags, command.colorSpace, device))
             return false;
         break;
     // Without the device's support the command completes without an upload.

@@ -59,13 +59,13 @@ bool Cubemap::InitTexture(int width, int height, int32_t format, int flags, int,
     return true;
 }
 
-bool UploadCubeData(TextureID texture, const uint8_t* data, int dataSize, int faceSize, int width, int mipCount, int32_t format,
-    uint32_t uploadFlags, int colorSpace, GfxDevice& device)
+bool Cubemap::UploadCubeData(TextureID texture, const uint8_t* data, int dataSize, int faceSize, int width, int height, int mipCount,
+    int32_t format, uint32_t uploadFlags, int colorSpace, GfxDevice& device)
 {
     uint8_t* decrunched = nullptr;
     if (IsCrunchedTextureFormat(format))
     {
-        decrunched = DecrunchTextureData(data, dataSize, format, mipCount, width, width, 6, kMemTexture);
+        decrunched = DecrunchTextureData(data, dataSize, format, mipCount, width, height, 6, kMemTexture);
         if (decrunched == nullptr)
             return false;
         data = decrunched;
@@ -93,7 +93,7 @@ void Cubemap::UploadTexture()
     const int32_t format = m_ImageData->format;
     const int faceSize = m_ImageData->imageSize;
     const int dataSize = IsCrunchedTextureFormat(format) ? faceSize : 6 * faceSize;
-    if (!UploadCubeData(EnsureTextureID(), m_ImageData->pixels, dataSize, faceSize, m_GLWidth, m_ImageData->mipCount, format, 1,
+    if (!UploadCubeData(EnsureTextureID(), m_ImageData->pixels, dataSize, faceSize, m_GLWidth, m_GLHeight, m_ImageData->mipCount, format, 1,
             GetActiveTextureColorSpace(), device))
     {
         LogCubemapError("Decrunching failed.", *this);

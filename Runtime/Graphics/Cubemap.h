@@ -19,13 +19,14 @@ public:
     void UploadTexture() override;
     void RebuildMipMap() override;
 
+    // Hands six faces of faceSize bytes each to the device as one cube texture; the
+    // synchronous and the asynchronous upload share it. Faces are square: height only sizes the decrunch.
+    static bool UploadCubeData(TextureID texture, const uint8_t* data, int dataSize, int faceSize, int width, int height, int mipCount,
+        int32_t format, uint32_t uploadFlags, int colorSpace, GfxDevice& device);
+
     // The source textures the faces were made from; kept and stored, never read.
     dynamic_array<PPtr<Texture2D>> m_SourceTextures;
 
 protected:
     bool FillAsyncUploadCommand(AsyncUploadDesc& desc) override;
 };
-
-// Hands six faces of faceSize bytes each to the device as one cube texture.
-bool UploadCubeData(TextureID texture, const uint8_t* data, int dataSize, int faceSize, int width, int mipCount, int32_t format,
-    uint32_t uploadFlags, int colorSpace, GfxDevice& device);
