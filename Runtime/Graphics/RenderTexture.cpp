@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -216,7 +217,8 @@ int RenderTexture::GetRuntimeMemorySize() const
         bytes += bytes / 3;
     const int depthBytes = m_Desc.depthFormat >= 0 && m_Desc.depthFormat < 3 ? kDepthBytes[m_Desc.depthFormat] : 0;
     bytes += int64_t(m_Desc.width) * m_Desc.height * depthBytes;
-    return int(bytes * m_Desc.antiAliasing);
+    // The size is an int: a texture past 2 GB reports the most it can rather than a wrapped value.
+    return int(std::min<int64_t>(bytes * m_Desc.antiAliasing, std::numeric_limits<int>::max()));
 }
 
 namespace

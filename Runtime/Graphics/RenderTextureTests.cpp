@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,28 @@ TEST_F(RenderTextureTests, MemoryIsAccountedWhileCreated)
     cube.flags |= kRTMipMap;
     // 64 x 64 x 4 x 6, a third more for the mips, then 16-bit depth.
     EXPECT_EQ(98304 + 32768 + 8192, MakeTexture(cube)->GetRuntimeMemorySize());
+}
+
+TEST_F(RenderTextureTests, AHugeTextureReportsTheLargestMemorySizeRatherThanAWrappedOne)
+{
+    const struct
+    {
+        int width, height, format, antiAliasing;
+        int expected;
+    } cases[] = {
+        // 16384 x 16384 x (16 + 4) bytes, 8 samples: about 43 GB.
+        {16384, 16384, 11, 8, std::numeric_limits<int>::max()},
+        // 8192 x 8192 x (4 + 4) bytes x 8 samples is exactly 4 GB, which wraps to 0.
+        {8192, 8192, 0, 8, std::numeric_limits<int>::max()},
+        {8192, 8192, 0, 1, 536870912},
+    };
+    for (const auto& c : cases)
+    {
+        RenderTextureDesc desc = Desc(c.width, c.height);
+        desc.colorFormat = c.format;
+        desc.antiAliasing = c.antiAliasing;
+        EXPECT_EQ(c.expected, MakeTexture(desc)->GetRuntimeMemorySize()) << c.width << "x" << c.height << " format " << c.format;
+    }
 }
 
 TEST_F(RenderTextureTests, ACreatedTextureRefusesDescriptionChanges)
