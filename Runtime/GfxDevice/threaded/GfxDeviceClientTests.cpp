@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
@@ -1119,6 +1120,44 @@ TEST(GfxDeviceClientTests, AWriteOutsideTheRealBufferIsReportedOnTheRenderThread
         EXPECT_EQ(c.legal ? std::vector<std::string>() : std::vector<std::string> {"Illegal offset/size in BeginBufferWrite()"},
             errors.messages)
             << c.offset << "+" << c.size;
+    }
+}
+
+TEST(GfxDeviceClientTests, APlatformSurfaceTheRenderThreadCannotCreateIsMarkedOnBothRecords)
+{
+    // The client answers before the render thread tries: the failure can only be left on the records.
+    class RefusingDevice : public RecordingDevice
+    {
+    public:
+        bool refuse = false;
+        bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int) override { return !refuse; }
+        bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int) override { return !refuse; }
+    };
+    struct Case
+    {
+        bool color, refuse;
+    };
+    const Case cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const Case& c : cases)
+    {
+        RefusingDevice device;
+        device.refuse = c.refuse;
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        RenderSurfaceBase* surface = client.AllocRenderSurface(c.color);
+        surface->flags = 0x100;
+        if (c.color)
+            EXPECT_TRUE(client.CreateColorRenderSurfacePlatform(surface, 3));
+        else
+            EXPECT_TRUE(client.CreateDepthRenderSurfacePlatform(surface, 3));
+        client.FinishRenderingAndWait();
+        const RenderSurfaceBase* real = static_cast<ClientRenderSurface*>(surface)->realSurface;
+        ASSERT_NE(nullptr, real);
+        const uint32_t expected = c.refuse ? 0x140u : 0x100u;
+        EXPECT_EQ(expected, surface->flags) << c.color << c.refuse;
+        EXPECT_EQ(expected, real->flags) << c.color << c.refuse;
+        client.DeallocRenderSurface(surface);
+        client.FinishRenderingAndWait();
     }
 }
 

@@ -942,10 +942,15 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         if (record->realSurface == nullptr)
             break;
         CopyRenderSurfaceDescription(*record->realSurface, *record);
-        if (code == kGfxCmd_CreateColorRenderSurfacePlatform)
-            device.CreateColorRenderSurfacePlatform(record->realSurface, format);
-        else
-            device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
+        const bool created = code == kGfxCmd_CreateColorRenderSurfacePlatform
+                                 ? device.CreateColorRenderSurfacePlatform(record->realSurface, format)
+                                 : device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
+        // The client returned before the surface existed: the failure is left on both records.
+        if (!created)
+        {
+            record->realSurface->flags |= kSurfaceNoStorage;
+            record->flags |= kSurfaceNoStorage;
+        }
         break;
     }
     case kGfxCmd_SetRenderSurfaceFlags:
