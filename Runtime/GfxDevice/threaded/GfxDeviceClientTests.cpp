@@ -1161,6 +1161,70 @@ TEST(GfxDeviceClientTests, APlatformSurfaceTheRenderThreadCannotCreateIsMarkedOn
     }
 }
 
+TEST(GfxDeviceClientTests, AComputeProgramHandleReachesTheRealProgramInBothModes)
+{
+    // Records every compute call with the program it was given.
+    class ComputeDevice : public RecordingDevice
+    {
+    public:
+        ComputeProgram* CreateComputeProgram(const uint8_t* code, int size) override
+        {
+            Record("Create " + std::string(reinterpret_cast<const char*>(code), size_t(size)));
+            return reinterpret_cast<ComputeProgram*>(&programs[size % 2]);
+        }
+        void DestroyComputeProgram(ComputeProgram*& program) override
+        {
+            Record("Destroy " + Name(program));
+            program = nullptr;
+        }
+        void PrepareComputeDispatch(ComputeProgram* program) override { Record("Prepare " + Name(program)); }
+        void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override
+        {
+            Record("Dispatch " + Name(program) + " " + Words({x, y, z}));
+        }
+        void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID buffer, uint32_t offset) override
+        {
+            Record("Indirect " + Name(program) + " " + Words({int(buffer.m_ID), int(offset)}));
+        }
+        std::string Name(ComputeProgram* program) const
+        {
+            return program == reinterpret_cast<const ComputeProgram*>(&programs[0])   ? "even"
+                   : program == reinterpret_cast<const ComputeProgram*>(&programs[1]) ? "odd"
+                                                                                      : "other";
+        }
+        int programs[2] = {};
+    };
+    for (const bool threaded : {false, true})
+    {
+        ComputeDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            if (threaded)
+                client.StartWorkerThread();
+            const uint8_t code[] = {'k', 'e', 'r', 'n', 'e', 'l', '!'};
+            ComputeProgram* program = client.CreateComputeProgram(code, int(sizeof(code)));
+            ASSERT_NE(nullptr, program);
+            client.PrepareComputeDispatch(program);
+            client.DispatchComputeProgram(program, 8, 4, 1);
+            client.DispatchComputeProgramIndirect(program, ComputeBufferID(12), 16);
+            ComputeProgram* none = nullptr;
+            client.DispatchComputeProgram(none, 1, 1, 1);
+            client.DestroyComputeProgram(none);
+            client.DestroyComputeProgram(program);
+            EXPECT_EQ(nullptr, program);
+            client.FinishRenderingAndWait();
+        }
+        std::vector<std::string> compute;
+        for (const std::string& entry : device.Log())
+            if (entry.rfind("Create", 0) == 0 || entry.rfind("Destroy", 0) == 0 || entry.rfind("Prepare", 0) == 0 ||
+                entry.rfind("Dispatch", 0) == 0 || entry.rfind("Indirect", 0) == 0)
+                compute.push_back(entry);
+        const std::vector<std::string> expected = {"Create kernel!", "Prepare odd", "Dispatch odd " + Words({8, 4, 1}),
+            "Indirect odd " + Words({12, 16}), "Destroy odd"};
+        EXPECT_EQ(expected, compute) << threaded;
+    }
+}
+
 TEST(GfxDeviceClientTests, BufferWrappersLeftAtShutdownAreFreedWithTheClient)
 {
     // The leak checker of the sanitizer build fails the run if a wrapper outlives its client.

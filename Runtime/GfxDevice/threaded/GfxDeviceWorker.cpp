@@ -1097,6 +1097,42 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         device.DrawNullGeometry(topology, vertexCount, Read<int32_t>(stream));
         break;
     }
+    case kGfxCmd_CreateComputeProgram:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        const uint32_t size = Read<uint32_t>(stream);
+        const void* code = BeginLargeData(&stream, size, false);
+        box->realProgram = device.CreateComputeProgram(static_cast<const uint8_t*>(code), int(size));
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        device.DestroyComputeProgram(box->realProgram);
+        delete box;
+        break;
+    }
+    case kGfxCmd_PrepareComputeDispatch:
+        device.PrepareComputeDispatch(Read<ClientComputeProgram*>(stream)->realProgram);
+        break;
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        struct
+        {
+            int32_t x, y, z;
+        } groups = Read<decltype(groups)>(stream);
+        device.DispatchComputeProgram(box->realProgram, groups.x, groups.y, groups.z);
+        break;
+    }
+    case kGfxCmd_DispatchComputeProgramIndirect:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        const uint32_t buffer = Read<uint32_t>(stream);
+        device.DispatchComputeProgramIndirect(box->realProgram, ComputeBufferID(buffer), Read<uint32_t>(stream));
+        break;
+    }
     case kGfxCmd_SetComputeOption230:
         device.SetComputeOption230(Read<int32_t>(stream));
         break;
