@@ -2022,6 +2022,25 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
     delete box;
 }
 
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources& resources, void* first,
+    void* second, bool flag)
+{
+    ClientComputeProgram* box = ComputeProgramBox(program);
+    if (box == nullptr)
+        return;
+    if (!RecordsToRing())
+        return m_RealDevice->ResolveComputeProgramResources(box->realProgram, resources, first, second, flag);
+    // The caller reads what the render thread fills in.
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_ResolveComputeProgramResources);
+    WriteValue(box);
+    WriteValue(&resources);
+    WriteValue(first);
+    WriteValue(second);
+    WriteValue<uint8_t>(flag ? 1 : 0);
+    SubmitAndWait();
+}
+
 void GfxDeviceClient::PrepareComputeDispatch(ComputeProgram* program)
 {
     ClientComputeProgram* box = ComputeProgramBox(program);

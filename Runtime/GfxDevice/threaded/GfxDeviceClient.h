@@ -195,6 +195,8 @@ public:
     // Compute programs are client boxes holding the real device's program.
     ComputeProgram* CreateComputeProgram(const uint8_t* code, int size) override;
     void DestroyComputeProgram(ComputeProgram*& program) override;
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources& resources, void* first, void* second,
+        bool flag) override;
     void PrepareComputeDispatch(ComputeProgram* program) override;
     void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
     void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID buffer, uint32_t offset) override;

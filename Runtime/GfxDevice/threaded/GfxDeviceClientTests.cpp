@@ -1177,6 +1177,13 @@ TEST(GfxDeviceClientTests, AComputeProgramHandleReachesTheRealProgramInBothModes
             Record("Destroy " + Name(program));
             program = nullptr;
         }
+        void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources& resources, void* first,
+            void* second, bool flag) override
+        {
+            Record("Resolve " + Name(program) + " " + std::to_string(flag) + " " +
+                   std::to_string(static_cast<const void*>(&resources) == second));
+            *static_cast<int*>(first) = 77;
+        }
         void PrepareComputeDispatch(ComputeProgram* program) override { Record("Prepare " + Name(program)); }
         void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override
         {
@@ -1204,6 +1211,12 @@ TEST(GfxDeviceClientTests, AComputeProgramHandleReachesTheRealProgramInBothModes
             const uint8_t code[] = {'k', 'e', 'r', 'n', 'e', 'l', '!'};
             ComputeProgram* program = client.CreateComputeProgram(code, int(sizeof(code)));
             ASSERT_NE(nullptr, program);
+            // The caller reads what the resolve filled in as soon as the call returns.
+            int resolved = 0;
+            alignas(8) uint8_t resources[8] = {};
+            client.ResolveComputeProgramResources(program, *reinterpret_cast<ComputeKernelResources*>(resources), &resolved,
+                resources, true);
+            EXPECT_EQ(77, resolved) << threaded;
             client.PrepareComputeDispatch(program);
             client.DispatchComputeProgram(program, 8, 4, 1);
             client.DispatchComputeProgramIndirect(program, ComputeBufferID(12), 16);
@@ -1216,10 +1229,10 @@ TEST(GfxDeviceClientTests, AComputeProgramHandleReachesTheRealProgramInBothModes
         }
         std::vector<std::string> compute;
         for (const std::string& entry : device.Log())
-            if (entry.rfind("Create", 0) == 0 || entry.rfind("Destroy", 0) == 0 || entry.rfind("Prepare", 0) == 0 ||
+            if (entry.rfind("Create", 0) == 0 || entry.rfind("Destroy", 0) == 0 || entry.rfind("Prepare", 0) == 0 || entry.rfind("Resolve", 0) == 0 ||
                 entry.rfind("Dispatch", 0) == 0 || entry.rfind("Indirect", 0) == 0)
                 compute.push_back(entry);
-        const std::vector<std::string> expected = {"Create kernel!", "Prepare odd", "Dispatch odd " + Words({8, 4, 1}),
+        const std::vector<std::string> expected = {"Create kernel!", "Resolve odd 1 1", "Prepare odd", "Dispatch odd " + Words({8, 4, 1}),
             "Indirect odd " + Words({12, 16}), "Destroy odd"};
         EXPECT_EQ(expected, compute) << threaded;
     }

@@ -1113,6 +1113,17 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         delete box;
         break;
     }
+    case kGfxCmd_ResolveComputeProgramResources:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        ComputeKernelResources* resources = Read<ComputeKernelResources*>(stream);
+        void* first = Read<void*>(stream);
+        void* second = Read<void*>(stream);
+        const bool flag = Read<uint8_t>(stream) != 0;
+        device.ResolveComputeProgramResources(box->realProgram, *resources, first, second, flag);
+        m_CompletionSemaphore.Signal();
+        break;
+    }
     case kGfxCmd_PrepareComputeDispatch:
         device.PrepareComputeDispatch(Read<ClientComputeProgram*>(stream)->realProgram);
         break;
