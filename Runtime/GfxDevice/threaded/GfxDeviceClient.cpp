@@ -1985,3 +1985,96 @@ void GfxDeviceClient::SetComputeOption230(int value)
     WriteCommand(kGfxCmd_SetComputeOption230);
     WriteValue<int32_t>(value);
 }
+
+ComputeProgram* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, int size)
+{
+    ClientComputeProgram* box = new ClientComputeProgram();
+    if (!m_Recording)
+    {
+        box->realProgram = m_RealDevice->CreateComputeProgram(code, size);
+        return reinterpret_cast<ComputeProgram*>(box);
+    }
+    // The box is filled once, on the render thread: a replayed list would make a second program.
+    MarkNotReplayable();
+    const uint32_t bytes = code != nullptr && size > 0 ? uint32_t(size) : 0u;
+    WriteCommand(kGfxCmd_CreateComputeProgram);
+    WriteValue(box);
+    WriteValue<uint32_t>(bytes);
+    WriteBufferData(code, bytes, false);
+    return reinterpret_cast<ComputeProgram*>(box);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
+{
+    ClientComputeProgram* box = ComputeProgramBox(program);
+    if (box == nullptr)
+        return;
+    program = nullptr;
+    if (m_Recording)
+    {
+        // The render thread destroys the real program and frees the box.
+        WriteCommand(kGfxCmd_DestroyComputeProgram);
+        WriteValue(box);
+        SubmitCommands();
+        return;
+    }
+    m_RealDevice->DestroyComputeProgram(box->realProgram);
+    delete box;
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources& resources, void* first,
+    void* second, bool flag)
+{
+    ClientComputeProgram* box = ComputeProgramBox(program);
+    if (box == nullptr)
+        return;
+    if (!RecordsToRing())
+        return m_RealDevice->ResolveComputeProgramResources(box->realProgram, resources, first, second, flag);
+    // The caller reads what the render thread fills in.
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_ResolveComputeProgramResources);
+    WriteValue(box);
+    WriteValue(&resources);
+    WriteValue(first);
+    WriteValue(second);
+    WriteValue<uint8_t>(flag ? 1 : 0);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::PrepareComputeDispatch(ComputeProgram* program)
+{
+    ClientComputeProgram* box = ComputeProgramBox(program);
+    if (box == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->PrepareComputeDispatch(box->realProgram);
+    WriteCommand(kGfxCmd_PrepareComputeDispatch);
+    WriteValue(box);
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, int x, int y, int z)
+{
+    ClientComputeProgram* box = ComputeProgramBox(program);
+    if (box == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->DispatchComputeProgram(box->realProgram, x, y, z);
+    WriteCommand(kGfxCmd_DispatchComputeProgram);
+    WriteValue(box);
+    WriteValue<int32_t>(x);
+    WriteValue<int32_t>(y);
+    WriteValue<int32_t>(z);
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID buffer, uint32_t offset)
+{
+    ClientComputeProgram* box = ComputeProgramBox(program);
+    if (box == nullptr)
+        return;
+    if (!m_Recording)
+        return m_RealDevice->DispatchComputeProgramIndirect(box->realProgram, buffer, offset);
+    WriteCommand(kGfxCmd_DispatchComputeProgramIndirect);
+    WriteValue(box);
+    WriteValue<uint32_t>(buffer.m_ID);
+    WriteValue<uint32_t>(offset);
+}

@@ -192,6 +192,14 @@ public:
     void ClearRandomWriteTargets() override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     void SetComputeOption230(int value) override;
+    // Compute programs are client boxes holding the real device's program.
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, int size) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources& resources, void* first, void* second,
+        bool flag) override;
+    void PrepareComputeDispatch(ComputeProgram* program) override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID buffer, uint32_t offset) override;
 
     // Render surfaces are client records holding the real device's records.
     size_t RenderSurfaceRecordSize(bool isColor) const override;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
@@ -1119,6 +1120,121 @@ TEST(GfxDeviceClientTests, AWriteOutsideTheRealBufferIsReportedOnTheRenderThread
         EXPECT_EQ(c.legal ? std::vector<std::string>() : std::vector<std::string> {"Illegal offset/size in BeginBufferWrite()"},
             errors.messages)
             << c.offset << "+" << c.size;
+    }
+}
+
+TEST(GfxDeviceClientTests, APlatformSurfaceTheRenderThreadCannotCreateIsMarkedOnBothRecords)
+{
+    // The client answers before the render thread tries: the failure can only be left on the records.
+    class RefusingDevice : public RecordingDevice
+    {
+    public:
+        bool refuse = false;
+        bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, int) override { return !refuse; }
+        bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int) override { return !refuse; }
+    };
+    struct Case
+    {
+        bool color, refuse;
+    };
+    const Case cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const Case& c : cases)
+    {
+        RefusingDevice device;
+        device.refuse = c.refuse;
+        GfxDeviceClient client(&device, true, kTestRing);
+        client.StartWorkerThread();
+        RenderSurfaceBase* surface = client.AllocRenderSurface(c.color);
+        surface->flags = 0x100;
+        if (c.color)
+            EXPECT_TRUE(client.CreateColorRenderSurfacePlatform(surface, 3));
+        else
+            EXPECT_TRUE(client.CreateDepthRenderSurfacePlatform(surface, 3));
+        client.FinishRenderingAndWait();
+        const RenderSurfaceBase* real = static_cast<ClientRenderSurface*>(surface)->realSurface;
+        ASSERT_NE(nullptr, real);
+        const uint32_t expected = c.refuse ? 0x140u : 0x100u;
+        EXPECT_EQ(expected, surface->flags) << c.color << c.refuse;
+        EXPECT_EQ(expected, real->flags) << c.color << c.refuse;
+        client.DeallocRenderSurface(surface);
+        client.FinishRenderingAndWait();
+    }
+}
+
+TEST(GfxDeviceClientTests, AComputeProgramHandleReachesTheRealProgramInBothModes)
+{
+    // Records every compute call with the program it was given.
+    class ComputeDevice : public RecordingDevice
+    {
+    public:
+        ComputeProgram* CreateComputeProgram(const uint8_t* code, int size) override
+        {
+            Record("Create " + std::string(reinterpret_cast<const char*>(code), size_t(size)));
+            return reinterpret_cast<ComputeProgram*>(&programs[size % 2]);
+        }
+        void DestroyComputeProgram(ComputeProgram*& program) override
+        {
+            Record("Destroy " + Name(program));
+            program = nullptr;
+        }
+        void ResolveComputeProgramResources(ComputeProgram* program, ComputeKernelResources& resources, void* first,
+            void* second, bool flag) override
+        {
+            Record("Resolve " + Name(program) + " " + std::to_string(flag) + " " +
+                   std::to_string(static_cast<const void*>(&resources) == second));
+            *static_cast<int*>(first) = 77;
+        }
+        void PrepareComputeDispatch(ComputeProgram* program) override { Record("Prepare " + Name(program)); }
+        void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override
+        {
+            Record("Dispatch " + Name(program) + " " + Words({x, y, z}));
+        }
+        void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID buffer, uint32_t offset) override
+        {
+            Record("Indirect " + Name(program) + " " + Words({int(buffer.m_ID), int(offset)}));
+        }
+        std::string Name(ComputeProgram* program) const
+        {
+            return program == reinterpret_cast<const ComputeProgram*>(&programs[0])   ? "even"
+                   : program == reinterpret_cast<const ComputeProgram*>(&programs[1]) ? "odd"
+                                                                                      : "other";
+        }
+        int programs[2] = {};
+    };
+    for (const bool threaded : {false, true})
+    {
+        ComputeDevice device;
+        {
+            GfxDeviceClient client(&device, threaded, kTestRing);
+            if (threaded)
+                client.StartWorkerThread();
+            const uint8_t code[] = {'k', 'e', 'r', 'n', 'e', 'l', '!'};
+            ComputeProgram* program = client.CreateComputeProgram(code, int(sizeof(code)));
+            ASSERT_NE(nullptr, program);
+            // The caller reads what the resolve filled in as soon as the call returns.
+            int resolved = 0;
+            alignas(8) uint8_t resources[8] = {};
+            client.ResolveComputeProgramResources(program, *reinterpret_cast<ComputeKernelResources*>(resources), &resolved,
+                resources, true);
+            EXPECT_EQ(77, resolved) << threaded;
+            client.PrepareComputeDispatch(program);
+            client.DispatchComputeProgram(program, 8, 4, 1);
+            client.DispatchComputeProgramIndirect(program, ComputeBufferID(12), 16);
+            ComputeProgram* none = nullptr;
+            client.DispatchComputeProgram(none, 1, 1, 1);
+            client.DestroyComputeProgram(none);
+            client.DestroyComputeProgram(program);
+            EXPECT_EQ(nullptr, program);
+            client.FinishRenderingAndWait();
+        }
+        std::vector<std::string> compute;
+        for (const std::string& entry : device.Log())
+            if (entry.rfind("Create", 0) == 0 || entry.rfind("Destroy", 0) == 0 || entry.rfind("Prepare", 0) == 0 || entry.rfind("Resolve", 0) == 0 ||
+                entry.rfind("Dispatch", 0) == 0 || entry.rfind("Indirect", 0) == 0)
+                compute.push_back(entry);
+        const std::vector<std::string> expected = {"Create kernel!", "Resolve odd 1 1", "Prepare odd", "Dispatch odd " + Words({8, 4, 1}),
+            "Indirect odd " + Words({12, 16}), "Destroy odd"};
+        EXPECT_EQ(expected, compute) << threaded;
     }
 }
 

@@ -942,10 +942,15 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         if (record->realSurface == nullptr)
             break;
         CopyRenderSurfaceDescription(*record->realSurface, *record);
-        if (code == kGfxCmd_CreateColorRenderSurfacePlatform)
-            device.CreateColorRenderSurfacePlatform(record->realSurface, format);
-        else
-            device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
+        const bool created = code == kGfxCmd_CreateColorRenderSurfacePlatform
+                                 ? device.CreateColorRenderSurfacePlatform(record->realSurface, format)
+                                 : device.CreateDepthRenderSurfacePlatform(record->realSurface, format);
+        // The client returned before the surface existed: the failure is left on both records.
+        if (!created)
+        {
+            record->realSurface->flags |= kSurfaceNoStorage;
+            record->flags |= kSurfaceNoStorage;
+        }
         break;
     }
     case kGfxCmd_SetRenderSurfaceFlags:
@@ -1090,6 +1095,53 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         const int32_t topology = Read<int32_t>(stream);
         const int32_t vertexCount = Read<int32_t>(stream);
         device.DrawNullGeometry(topology, vertexCount, Read<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_CreateComputeProgram:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        const uint32_t size = Read<uint32_t>(stream);
+        const void* code = BeginLargeData(&stream, size, false);
+        box->realProgram = device.CreateComputeProgram(static_cast<const uint8_t*>(code), int(size));
+        EndLargeData(&stream);
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        device.DestroyComputeProgram(box->realProgram);
+        delete box;
+        break;
+    }
+    case kGfxCmd_ResolveComputeProgramResources:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        ComputeKernelResources* resources = Read<ComputeKernelResources*>(stream);
+        void* first = Read<void*>(stream);
+        void* second = Read<void*>(stream);
+        const bool flag = Read<uint8_t>(stream) != 0;
+        device.ResolveComputeProgramResources(box->realProgram, *resources, first, second, flag);
+        m_CompletionSemaphore.Signal();
+        break;
+    }
+    case kGfxCmd_PrepareComputeDispatch:
+        device.PrepareComputeDispatch(Read<ClientComputeProgram*>(stream)->realProgram);
+        break;
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        struct
+        {
+            int32_t x, y, z;
+        } groups = Read<decltype(groups)>(stream);
+        device.DispatchComputeProgram(box->realProgram, groups.x, groups.y, groups.z);
+        break;
+    }
+    case kGfxCmd_DispatchComputeProgramIndirect:
+    {
+        ClientComputeProgram* box = Read<ClientComputeProgram*>(stream);
+        const uint32_t buffer = Read<uint32_t>(stream);
+        device.DispatchComputeProgramIndirect(box->realProgram, ComputeBufferID(buffer), Read<uint32_t>(stream));
         break;
     }
     case kGfxCmd_SetComputeOption230:

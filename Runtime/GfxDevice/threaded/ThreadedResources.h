@@ -9,6 +9,8 @@
 
 #include <map>
 
+struct ComputeProgram;
+
 // The objects the client hands out at once, before the render thread has made the real ones; the
 // worker (or a direct call) fills in the real object, and commands carry only the wrapper.
 class ThreadedBuffer : public GfxBuffer
@@ -133,6 +135,18 @@ inline void CopyRenderSurfaceDescription(RenderSurfaceBase& destination, const R
     destination.storeAction = source.storeAction;
     destination.backBuffer = source.backBuffer;
     destination.color = source.color;
+}
+
+// The compute program handle the client hands out: the real device's program, null until the
+// render thread has made it.
+struct ClientComputeProgram
+{
+    ComputeProgram* realProgram = nullptr;
+};
+
+inline ClientComputeProgram* ComputeProgramBox(ComputeProgram* program)
+{
+    return reinterpret_cast<ClientComputeProgram*>(program);
 }
 
 // The real surface behind a client record (null stays null).
