@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -306,4 +307,46 @@ TEST_F(ShaderTests, APassNameTableResolvesAfterReadAndIsRenumberedBeforeWrite)
     EXPECT_EQ(3, v.m_KeywordIndices[0]);
     EXPECT_TRUE(f.m_KeywordIndices.empty());
 }
+}
+
+// Each sheet is a copy of the shader's defaults that the caller owns; a shader still waiting for
+// its parse (no runtime shader yet) hands out an empty sheet instead of none.
+TEST_F(ShaderTests, PropertySheetsStartFromTheShadersDefaults)
+{
+    UseDevice(new StandInProgramDevice(11));
+    const int blendID = GetPropertyID("_SrcBlend");
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Sheets";
+    SerializedProperty blend;
+    blend.m_Name = "_SrcBlend";
+    blend.m_Type = kPropertyFloat;
+    blend.m_DefValue[0] = 5;
+    parsed.m_PropInfo.m_Props.push_back(blend);
+    parsed.m_SubShaders.emplace_back();
+    SerializedPass pass;
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        pass.programs[stage].m_SubPrograms.emplace_back();
+    parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+    shader->OnDataRead();
+    ASSERT_EQ(nullptr, shader->GetShaderLabShader());
+
+    ShaderPropertySheet* pending = shader->CreatePropertySheet(kMemShader);
+    ASSERT_NE(nullptr, pending);
+    EXPECT_TRUE(pending->IsEmpty());
+    pending->Release();
+
+    ASSERT_NE(nullptr, shader->ParseIfNeeded());
+    ShaderPropertySheet* first = shader->CreatePropertySheet(kMemShader);
+    ASSERT_NE(nullptr, first);
+    const int position = first->FindPropertyIndex(blendID, ShaderPropertySheet::kKindFloat);
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(5.0f, first->GetFloatAt(position));
+    first->SetFloat(blendID, 1.0f);
+    ShaderPropertySheet* second = shader->CreatePropertySheet(kMemTempAlloc);
+    EXPECT_EQ(5.0f, second->GetFloatAt(second->FindPropertyIndex(blendID, ShaderPropertySheet::kKindFloat)));
+    first->Release();
+    second->Release();
+    DestroySingleObject(shader);
 }
