@@ -350,3 +350,62 @@ TEST_F(ShaderTests, PropertySheetsStartFromTheShadersDefaults)
     second->Release();
     DestroySingleObject(shader);
 }
+
+// The pass shadow casters are drawn with: a subshader's own caster pass, else the shader-wide
+// first one; none for a subshader that casts no shadows or when the shader has no caster pass.
+TEST_F(ShaderTests, TheShadowCasterPassComesFromTheSubShaderOrTheShader)
+{
+    UseDevice(new StandInProgramDevice(11));
+    // Per subshader: whether its second pass is a caster, and whether it refuses to cast shadows.
+    auto makeShader = [](const std::vector<std::pair<bool, bool>>& subShaders) {
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = "Test/Casters";
+        for (const auto& subShader : subShaders)
+        {
+            parsed.m_SubShaders.emplace_back();
+            if (subShader.second)
+                parsed.m_SubShaders.back().m_Tags.tags[kTagForceNoShadowCasting] = kTagTrue;
+            for (const char* mode : {"ALWAYS", subShader.first ? "SHADOWCASTER" : "ALWAYS"})
+            {
+                SerializedPass pass;
+                pass.m_State.m_Tags.tags[kTagLightMode] = GetShaderTagID(mode);
+                pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+                for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+                    pass.programs[stage].m_SubPrograms.emplace_back();
+                parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+            }
+        }
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        return shader;
+    };
+    struct Case
+    {
+        std::vector<std::pair<bool, bool>> subShaders;
+        int asked;
+        // Subshader and pass of the expected caster; -1 for none.
+        int subShader, pass;
+    };
+    const Case cases[] = {
+        {{{false, false}, {true, false}}, 0, 1, 1},
+        {{{false, false}, {true, false}}, 1, 1, 1},
+        {{{true, true}, {true, false}}, 0, -1, 0},
+        {{{false, false}, {false, false}}, 0, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Shader* shader = makeShader(c.subShaders);
+        ShaderLab::RuntimeShader* runtime = shader->GetShaderLabShader();
+        ASSERT_NE(nullptr, runtime);
+        ASSERT_EQ(int(c.subShaders.size()), runtime->GetSubShaderCount());
+        int passIndex = -7;
+        ShaderLab::Pass* pass = shader->GetShadowCasterPassToUse(c.asked, &passIndex);
+        if (c.subShader < 0)
+            EXPECT_EQ(nullptr, pass) << c.asked;
+        else
+            EXPECT_EQ(runtime->GetSubShader(c.subShader).GetPass(c.pass), pass) << c.asked;
+        EXPECT_EQ(c.pass, passIndex) << c.asked;
+        DestroySingleObject(shader);
+    }
+}
