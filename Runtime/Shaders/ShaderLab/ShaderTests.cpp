@@ -409,3 +409,33 @@ TEST_F(ShaderTests, TheShadowCasterPassComesFromTheSubShaderOrTheShader)
         DestroySingleObject(shader);
     }
 }
+
+// The blob only serves the parse: once the runtime shader is built, no entry is found any more.
+TEST_F(ShaderTests, ParsingFreesTheProgramBlob)
+{
+    UseDevice(new StandInProgramDevice(11));
+    const ShaderPackedPrograms whole = Pack({{9, Blob({{1, 2}, {3, 4, 5}})}});
+    Shader* source = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *source->GetParsedForm();
+    parsed.m_Name = "Test/Blob";
+    parsed.m_SubShaders.emplace_back();
+    SerializedPass pass;
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        pass.programs[stage].m_SubPrograms.emplace_back();
+    parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+    Shader* loaded = RoundTrip(*source, &whole);
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(loaded->GetProgramBlobEntry(0, &data, &length));
+    ASSERT_NE(nullptr, loaded->ParseIfNeeded());
+    EXPECT_TRUE(loaded->IsSupported());
+    EXPECT_STREQ("Test/Blob", loaded->GetName());
+    EXPECT_EQ(0u, loaded->GetProgramBlob().capacity());
+    for (uint32_t index : {0u, 1u, 2u})
+    {
+        EXPECT_FALSE(loaded->GetProgramBlobEntry(index, &data, &length)) << index;
+        EXPECT_EQ(nullptr, data);
+        EXPECT_EQ(0u, length);
+    }
+}
