@@ -102,4 +102,28 @@ TEST(BinaryProgramData, TruncatedOrTooOldChunksAreRefused)
     EXPECT_EQ(0u, GetBinaryProgramType(old.bytes.data(), old.bytes.data() + old.bytes.size()));
     EXPECT_EQ(0u, GetBinaryProgramType(old.bytes.data(), old.bytes.data() + 7));
 }
+// The struct list and the multisampled word of textures start with the versions just above
+// their boundaries; a chunk laid out for its version reads back whole.
+TEST(BinaryProgramData, StructsAndTheMultisampledWordFollowTheVersion)
+{
+    const uint32_t versions[] = {201609010, 201703279, 201703280, 201708219, 201708220};
+    for (uint32_t version : versions)
+    {
+        const bool structs = version > 201703279, multisampled = version > 201708219;
+        ChunkBytes chunk;
+        chunk.Header(version, 3, {}, "x");
+        chunk.Word(1).String("$Globals").Word(0).Word(0);
+        if (structs)
+            chunk.Word(0);
+        chunk.Word(1).String("_T").Word(kBindingTexture).Word(2).Word((1u << 8) | 3);
+        if (multisampled)
+            chunk.Word(1);
+        auto program = Parse(chunk.bytes);
+        ASSERT_NE(nullptr, program) << version;
+        ASSERT_EQ(1u, program->m_TextureParams.size()) << version;
+        EXPECT_EQ(multisampled, program->m_TextureParams[0].m_MultiSampled) << version;
+        EXPECT_EQ(1, program->m_TextureParams[0].m_SamplerIndex) << version;
+        EXPECT_EQ(3, program->m_TextureParams[0].m_Dim) << version;
+    }
+}
 }

@@ -215,9 +215,9 @@ RuntimeShader::~RuntimeShader()
     delete m_DefaultProperties;
 }
 
-ShaderPropertySheet* RuntimeShader::CreatePropertySheet() const
+ShaderPropertySheet* RuntimeShader::CreatePropertySheet(MemLabelId label) const
 {
-    return new ShaderPropertySheet(*m_DefaultProperties);
+    return new ShaderPropertySheet(label, *m_DefaultProperties);
 }
 
 int RuntimeShader::FindTag(int key, bool activeOnly) const

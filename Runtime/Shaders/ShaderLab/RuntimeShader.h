@@ -130,7 +130,8 @@ public:
     void PostLoad(Shader* owner);
     void RemoveUnsupportedSubShaders();
     // A new sheet with the default property values; the caller owns it.
-    ShaderPropertySheet* CreatePropertySheet() const;
+    // A new sheet holding the default property values, allocated under `label`.
+    ShaderPropertySheet* CreatePropertySheet(MemLabelId label = kMemShader) const;
     const ShaderPropertySheet& GetDefaultProperties() const { return *m_DefaultProperties; }
     int FindTag(int key, bool activeOnly) const;
     int GetSubShaderQueue(int index) const;

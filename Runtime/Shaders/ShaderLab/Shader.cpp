@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <lz4.h>
@@ -270,6 +271,13 @@ void Shader::PostParseUpdate()
 bool Shader::IsSupported() const
 {
     return m_RuntimeShader != s_DefaultRuntimeShader;
+}
+
+ShaderPropertySheet* Shader::CreatePropertySheet(MemLabelId label) const
+{
+    if (m_RuntimeShader == nullptr)
+        return new ShaderPropertySheet(label);
+    return m_RuntimeShader->CreatePropertySheet(label);
 }
 
 int Shader::GetActiveSubShaderIndex() const

@@ -14,6 +14,7 @@ class RuntimeShader;
 class Pass;
 struct SerializedShader;
 }
+class ShaderPropertySheet;
 
 // Compressed program chunks, one per shader compiler platform, as a shader asset stores them.
 struct ShaderPackedPrograms
@@ -50,6 +51,9 @@ public:
     ShaderLab::RuntimeShader* ParseIfNeeded();
     bool NeedsParse() const { return m_NeedsParse; }
     bool IsSupported() const;
+    // A new sheet (the caller owns it) with the runtime shader's default property values; an
+    // empty one while there is no runtime shader, so callers never meet a null sheet.
+    ShaderPropertySheet* CreatePropertySheet(MemLabelId label) const;
     int GetActiveSubShaderIndex() const;
     int FindSubShaderWithTag(int tag, int value) const;
     ShaderLab::Pass* GetShadowCasterPassToUse(int subShaderIndex, int* passIndex) const;

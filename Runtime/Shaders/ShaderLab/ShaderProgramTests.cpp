@@ -194,6 +194,45 @@ TEST_F(ShaderProgramTests, ConstantBuffersTakeTheBindingOfTheirName)
     EXPECT_EQ(3, buffers[1].bindIndex);
 }
 
+// Instancing buffers are told apart by name on every device; the stereo buffers only on the
+// devices that render stereo, and only at their expected size (else a warning and an ordinary buffer).
+TEST_F(ShaderProgramTests, InstancingAndStereoBuffersAreToldApartByNameAndSize)
+{
+    struct Case
+    {
+        int renderer;
+        const char* name;
+        int size, kind;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {11, "ZizavInstancing_Props", 20, 1, nullptr},
+        {16, "ZizavInstancing_Props", 20, 1, nullptr},
+        {16, "ZizavStereoGlobals", 1088, 2, nullptr},
+        {11, "ZizavStereoGlobals", 1088, 0, nullptr},
+        {2, "ZizavStereoEyeIndices", 32, 2, nullptr},
+        {13, "ZizavDrawCallInfo", 16, 2, nullptr},
+        {16, "ZizavStereoEyeIndex", 20, 0,
+            "Expected size of ZizavStereoEyeIndex constant buffer is 16, but found 32 in shader '<unknown shader>'. Stereo rendering may "
+            "not work."},
+        {16, "PerDraw", 1088, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        UseDevice(new StandInProgramDevice(c.renderer));
+        SerializedSubProgram variant;
+        variant.AddConstantBuffer(c.name, c.size);
+        ScopedLogCapture capture;
+        std::unique_ptr<SubProgram> made(CreateSubProgram(variant, nullptr, nullptr));
+        ASSERT_NE(nullptr, made) << c.name;
+        ASSERT_EQ(1u, made->GetParameters().GetConstantBuffers().size());
+        EXPECT_EQ(c.kind, made->GetParameters().GetConstantBuffers()[0].bindKind) << c.renderer << " " << c.name;
+        ASSERT_EQ(c.warning != nullptr ? 1u : 0u, capture.Count()) << c.renderer << " " << c.name;
+        if (c.warning != nullptr)
+            EXPECT_EQ(c.warning, capture.Messages()[0]);
+    }
+}
+
 TEST_F(ShaderProgramTests, VariantCacheKeysHashTheirWordsWithXXH32)
 {
     ShaderKeywordSet set;

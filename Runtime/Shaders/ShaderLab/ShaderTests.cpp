@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -306,4 +307,135 @@ TEST_F(ShaderTests, APassNameTableResolvesAfterReadAndIsRenumberedBeforeWrite)
     EXPECT_EQ(3, v.m_KeywordIndices[0]);
     EXPECT_TRUE(f.m_KeywordIndices.empty());
 }
+}
+
+// Each sheet is a copy of the shader's defaults that the caller owns; a shader still waiting for
+// its parse (no runtime shader yet) hands out an empty sheet instead of none.
+TEST_F(ShaderTests, PropertySheetsStartFromTheShadersDefaults)
+{
+    UseDevice(new StandInProgramDevice(11));
+    const int blendID = GetPropertyID("_SrcBlend");
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Sheets";
+    SerializedProperty blend;
+    blend.m_Name = "_SrcBlend";
+    blend.m_Type = kPropertyFloat;
+    blend.m_DefValue[0] = 5;
+    parsed.m_PropInfo.m_Props.push_back(blend);
+    parsed.m_SubShaders.emplace_back();
+    SerializedPass pass;
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        pass.programs[stage].m_SubPrograms.emplace_back();
+    parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+    shader->OnDataRead();
+    ASSERT_EQ(nullptr, shader->GetShaderLabShader());
+
+    ShaderPropertySheet* pending = shader->CreatePropertySheet(kMemShader);
+    ASSERT_NE(nullptr, pending);
+    EXPECT_TRUE(pending->IsEmpty());
+    pending->Release();
+
+    ASSERT_NE(nullptr, shader->ParseIfNeeded());
+    ShaderPropertySheet* first = shader->CreatePropertySheet(kMemShader);
+    ASSERT_NE(nullptr, first);
+    const int position = first->FindPropertyIndex(blendID, ShaderPropertySheet::kKindFloat);
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(5.0f, first->GetFloatAt(position));
+    first->SetFloat(blendID, 1.0f);
+    ShaderPropertySheet* second = shader->CreatePropertySheet(kMemTempAlloc);
+    EXPECT_EQ(5.0f, second->GetFloatAt(second->FindPropertyIndex(blendID, ShaderPropertySheet::kKindFloat)));
+    first->Release();
+    second->Release();
+    DestroySingleObject(shader);
+}
+
+// The pass shadow casters are drawn with: a subshader's own caster pass, else the shader-wide
+// first one; none for a subshader that casts no shadows or when the shader has no caster pass.
+TEST_F(ShaderTests, TheShadowCasterPassComesFromTheSubShaderOrTheShader)
+{
+    UseDevice(new StandInProgramDevice(11));
+    // Per subshader: whether its second pass is a caster, and whether it refuses to cast shadows.
+    auto makeShader = [](const std::vector<std::pair<bool, bool>>& subShaders) {
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = "Test/Casters";
+        for (const auto& subShader : subShaders)
+        {
+            parsed.m_SubShaders.emplace_back();
+            if (subShader.second)
+                parsed.m_SubShaders.back().m_Tags.tags[kTagForceNoShadowCasting] = kTagTrue;
+            for (const char* mode : {"ALWAYS", subShader.first ? "SHADOWCASTER" : "ALWAYS"})
+            {
+                SerializedPass pass;
+                pass.m_State.m_Tags.tags[kTagLightMode] = GetShaderTagID(mode);
+                pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+                for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+                    pass.programs[stage].m_SubPrograms.emplace_back();
+                parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+            }
+        }
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        return shader;
+    };
+    struct Case
+    {
+        std::vector<std::pair<bool, bool>> subShaders;
+        int asked;
+        // Subshader and pass of the expected caster; -1 for none.
+        int subShader, pass;
+    };
+    const Case cases[] = {
+        {{{false, false}, {true, false}}, 0, 1, 1},
+        {{{false, false}, {true, false}}, 1, 1, 1},
+        {{{true, true}, {true, false}}, 0, -1, 0},
+        {{{false, false}, {false, false}}, 0, -1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Shader* shader = makeShader(c.subShaders);
+        ShaderLab::RuntimeShader* runtime = shader->GetShaderLabShader();
+        ASSERT_NE(nullptr, runtime);
+        ASSERT_EQ(int(c.subShaders.size()), runtime->GetSubShaderCount());
+        int passIndex = -7;
+        ShaderLab::Pass* pass = shader->GetShadowCasterPassToUse(c.asked, &passIndex);
+        if (c.subShader < 0)
+            EXPECT_EQ(nullptr, pass) << c.asked;
+        else
+            EXPECT_EQ(runtime->GetSubShader(c.subShader).GetPass(c.pass), pass) << c.asked;
+        EXPECT_EQ(c.pass, passIndex) << c.asked;
+        DestroySingleObject(shader);
+    }
+}
+
+// The blob only serves the parse: once the runtime shader is built, no entry is found any more.
+TEST_F(ShaderTests, ParsingFreesTheProgramBlob)
+{
+    UseDevice(new StandInProgramDevice(11));
+    const ShaderPackedPrograms whole = Pack({{9, Blob({{1, 2}, {3, 4, 5}})}});
+    Shader* source = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *source->GetParsedForm();
+    parsed.m_Name = "Test/Blob";
+    parsed.m_SubShaders.emplace_back();
+    SerializedPass pass;
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        pass.programs[stage].m_SubPrograms.emplace_back();
+    parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+    Shader* loaded = RoundTrip(*source, &whole);
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(loaded->GetProgramBlobEntry(0, &data, &length));
+    ASSERT_NE(nullptr, loaded->ParseIfNeeded());
+    EXPECT_TRUE(loaded->IsSupported());
+    EXPECT_STREQ("Test/Blob", loaded->GetName());
+    EXPECT_EQ(0u, loaded->GetProgramBlob().capacity());
+    for (uint32_t index : {0u, 1u, 2u})
+    {
+        EXPECT_FALSE(loaded->GetProgramBlobEntry(index, &data, &length)) << index;
+        EXPECT_EQ(nullptr, data);
+        EXPECT_EQ(0u, length);
+    }
 }
