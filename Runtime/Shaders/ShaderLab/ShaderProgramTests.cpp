@@ -229,7 +229,9 @@ TEST_F(ShaderProgramTests, InstancingAndStereoBuffersAreToldApartByNameAndSize)
         EXPECT_EQ(c.kind, made->GetParameters().GetConstantBuffers()[0].bindKind) << c.renderer << " " << c.name;
         ASSERT_EQ(c.warning != nullptr ? 1u : 0u, capture.Count()) << c.renderer << " " << c.name;
         if (c.warning != nullptr)
+        {
             EXPECT_EQ(c.warning, capture.Messages()[0]);
+        }
     }
 }
 
