@@ -154,6 +154,25 @@ TEST_F(MetalTest, ScratchPagesServeOneFrameAndComeBackOnlyWhenIdle)
     EXPECT_EQ(8388608u, large.buffer->Length());
 }
 
+TEST_F(MetalTest, RequestsNoPageCouldHoldAreRefusedAndThePoolStaysUsable)
+{
+    MetalScratchBuffer ring(0, 4194304, 16, 4);
+    MetalScratchAllocation before;
+    ASSERT_NE(nullptr, ring.Allocate(8, &before, 0));
+    const size_t sizes[] = {size_t(1) << 40, SIZE_MAX - 15, SIZE_MAX};
+    for (size_t size : sizes)
+    {
+        MetalScratchAllocation refused;
+        EXPECT_EQ(nullptr, ring.Allocate(size, &refused, 16)) << size;
+        EXPECT_EQ(nullptr, refused.buffer) << size;
+        EXPECT_EQ(before.buffer, ring.CurrentPage()->buffer) << "no page taken for " << size;
+    }
+    MetalScratchAllocation after;
+    ASSERT_NE(nullptr, ring.Allocate(8, &after, 0));
+    EXPECT_EQ(before.buffer, after.buffer);
+    EXPECT_EQ(8u, after.offset);
+}
+
 TEST_F(MetalTest, AFullQueueOfBusyPagesGivesItsOldestANewBuffer)
 {
     MetalScratchBuffer pool(1, 64, 16, 4);
