@@ -471,6 +471,41 @@ TEST_F(MetalTest, RenderSurfacesGetTheirTexturesByKind)
     EXPECT_EQ("Target resolved", CreateMetalResolveTexture(*m_Metal, surface, descriptor)->label);
 }
 
+TEST_F(MetalTest, DepthResolveTexturesFollowTheDepthFormatWithoutDepthResolveSupport)
+{
+    GetGraphicsCaps().metal.hasMetalFamily3 = false;
+    struct Case
+    {
+        int format;
+        uint32_t metalFlags;
+        bool depthResolve, stencilResolve;
+    } cases[] = {
+        {0, kMetalSurfaceSingleSample, false, false},
+        {1, kMetalSurfaceSingleSample, true, false},
+        {2, kMetalSurfaceSingleSample, true, true},
+        {2, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        RenderSurfaceBase surface;
+        surface.color = false;
+        surface.width = surface.height = 8;
+        surface.samples = 2;
+        surface.metalFlags = c.metalFlags;
+        CreateMetalDepthSurface(*m_Metal, surface, c.format);
+        EXPECT_EQ(c.format, surface.depthFormat) << c.format;
+        ASSERT_EQ(c.depthResolve, surface.metalDepthResolve != nullptr) << c.format << " flags " << c.metalFlags;
+        EXPECT_EQ(c.stencilResolve, surface.metalStencilResolve != nullptr) << c.format << " flags " << c.metalFlags;
+        if (c.depthResolve)
+        {
+            EXPECT_EQ(uint32_t(plat::kMTLPixelFormatDepth32Float), surface.metalDepthResolve->PixelFormat()) << c.format;
+            EXPECT_EQ(1u, surface.metalDepthResolve->SampleCount()) << c.format;
+        }
+        if (c.stencilResolve)
+            EXPECT_EQ(uint32_t(plat::kMTLPixelFormatStencil8), surface.metalStencilResolve->PixelFormat()) << c.format;
+    }
+}
+
 TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)
 {
     GfxDeviceMetal device(m_Metal);
