@@ -270,6 +270,50 @@ TEST_F(MetalTest, BuffersOfNoSizeAndComputeBuffers)
         << "compute buffers start zeroed";
     EXPECT_EQ("Compute_" + std::to_string(metal.computeID), metal.storage.buffer->label);
     device.DeleteBuffer(buffer);
+
+    // A buffer is known by the ID its description carries, under which the device finds it.
+    compute.computeBufferID = ComputeBufferID(77);
+    GfxBuffer* given = device.CreateBuffer(compute, nullptr);
+    EXPECT_EQ(77u, static_cast<BufferMetal*>(given)->computeID);
+    EXPECT_EQ("Compute_77", static_cast<BufferMetal*>(given)->storage.buffer->label);
+    EXPECT_EQ(static_cast<BufferMetal*>(given), device.FindComputeBuffer(77));
+    device.DeleteBuffer(given);
+    EXPECT_EQ(nullptr, device.FindComputeBuffer(77));
+}
+
+TEST_F(MetalTest, WritesReachingPastABuffersStorageAreRefused)
+{
+    struct Case
+    {
+        uint32_t usage;
+        size_t offset, length;
+        bool accepted;
+    } cases[] = {
+        {0, 0, 16, true},
+        {0, 12, 4, true},
+        {0, 12, 0, true},
+        {0, 12, 5, false},
+        {0, 17, 0, false},
+        {0, 8, SIZE_MAX - 4, false},
+        {1, 0, 16, true},
+        {1, 16, 1, false},
+        {1, SIZE_MAX, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        GfxBufferDesc desc;
+        desc.size = 16;
+        desc.usage = c.usage;
+        BufferMetal buffer(nullptr, desc, nullptr, false);
+        uint8_t* target = buffer.BeginWrite(c.offset, c.length);
+        EXPECT_EQ(c.accepted, target != nullptr) << c.usage << " " << c.offset << "+" << c.length;
+        if (target != nullptr)
+        {
+            EXPECT_EQ(buffer.storage.contents + buffer.storage.offset + c.offset, target);
+            EXPECT_LE(c.offset + (c.length != 0 ? c.length : 16 - c.offset), buffer.storage.size);
+        }
+        buffer.EndWrite();
+    }
 }
 
 TEST_F(MetalTest, ADynamicBufferMovesWhileTheGPUMayReadItAndKeepsItsContents)
