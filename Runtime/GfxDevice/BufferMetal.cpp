@@ -48,7 +48,11 @@ BufferMetal::BufferMetal(GfxDeviceMetal* device, const GfxBufferDesc& desc, cons
     }
     if (compute != 0)
     {
-        computeID = device != nullptr ? device->CreateComputeBufferID().m_ID : 0;
+        // The caller knows the buffer by the ID it put in the description; one is made only
+        // when none was given.
+        computeID = GetDesc().computeBufferID.m_ID;
+        if (computeID == 0 && device != nullptr)
+            computeID = device->CreateComputeBufferID().m_ID;
         label = "Compute_" + std::to_string(computeID);
         SetLabel();
         if (storage.contents != nullptr)
@@ -91,6 +95,10 @@ uint8_t* BufferMetal::BeginWrite(size_t offset, size_t length)
 {
     if (length == 0 && pool)
         length = pool->PageSize() > offset ? pool->PageSize() - offset : 0;
+    // A write reaching past the storage would land outside the Metal buffer.
+    const size_t capacity = pool ? pool->PageSize() : storage.size;
+    if (offset > capacity || length > capacity - offset)
+        return nullptr;
     // Once moved in a frame, later writes of that frame go to the same fresh region.
     const int32_t frame = int32_t(MetalFrameCounters::FrameNumber());
     if (ringBuffered && pool && (!storage.buffer || (!MetalFrameCounters::IsIdle(storage.frame) && m_MovedFrame != frame)))

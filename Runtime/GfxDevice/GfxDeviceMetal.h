@@ -289,6 +289,8 @@ public:
     // inverted), in its read-back format; what the GPU had to finish is committed and waited for.
     bool ReadMetalSurfacePixels(RenderSurfaceBase& surface, int x, int y, int width, int height, std::vector<uint8_t>& pixels,
         int& format, size_t& rowBytes);
+    // The same region flipped to rows from the top and converted into the destination image.
+    bool ReadMetalSurfaceIntoImage(const ImageReference& destination, RenderSurfaceBase& surface, int x, int y, int width, int height);
 
 private:
     void ResetPassActions();

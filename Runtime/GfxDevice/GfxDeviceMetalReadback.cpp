@@ -76,20 +76,18 @@ bool GfxDeviceMetal::ReadMetalSurfacePixels(RenderSurfaceBase& surface, int x, i
     return true;
 }
 
-namespace
-{
-bool ReadIntoImage(GfxDeviceMetal& device, RenderSurfaceBase& surface, int x, int y, int width, int height, const ImageReference& destination)
+bool GfxDeviceMetal::ReadMetalSurfaceIntoImage(const ImageReference& destination, RenderSurfaceBase& surface, int x, int y, int width,
+    int height)
 {
     std::vector<uint8_t> pixels;
     int format = 0;
     size_t rowBytes = 0;
-    if (!device.ReadMetalSurfacePixels(surface, x, y, width, height, pixels, format, rowBytes))
+    if (!ReadMetalSurfacePixels(surface, x, y, width, height, pixels, format, rowBytes))
         return false;
     const ImageReference source(width, height, int32_t(rowBytes), format, pixels.data());
     FlipImageRows(source);
     ConvertImage(source, destination, 0);
     return true;
-}
 }
 
 bool GfxDeviceMetal::CaptureScreenshot(int x, int y, int width, int height, uint8_t* out)
@@ -98,7 +96,7 @@ bool GfxDeviceMetal::CaptureScreenshot(int x, int y, int width, int height, uint
     if (out == nullptr || m_BackBufferColor == nullptr || width <= 0 || height <= 0)
         return false;
     const ImageReference destination(width, height, width * 4, kTexFormatRGBA32, out);
-    ReadIntoImage(*this, *m_BackBufferColor, x, y, width, height, destination);
+    ReadMetalSurfaceIntoImage(destination, *m_BackBufferColor, x, y, width, height);
     EnsureCommandBuffer();
     return true;
 }
@@ -125,7 +123,7 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int x, int y, int widt
     ResetPassActions();
     const ImageReference part(width, height, image.m_RowBytes, image.m_Format,
         image.m_Pixels + ptrdiff_t(destinationY) * image.m_RowBytes + GetRowBytesFromWidthAndFormat(destinationX, image.m_Format));
-    const bool read = ReadIntoImage(*this, *target, x, y, width, height, part);
+    const bool read = ReadMetalSurfaceIntoImage(part, *target, x, y, width, height);
     EnsureCommandBuffer();
     m_PassOpen = false;
     return read;

@@ -154,6 +154,25 @@ TEST_F(MetalTest, ScratchPagesServeOneFrameAndComeBackOnlyWhenIdle)
     EXPECT_EQ(8388608u, large.buffer->Length());
 }
 
+TEST_F(MetalTest, RequestsNoPageCouldHoldAreRefusedAndThePoolStaysUsable)
+{
+    MetalScratchBuffer ring(0, 4194304, 16, 4);
+    MetalScratchAllocation before;
+    ASSERT_NE(nullptr, ring.Allocate(8, &before, 0));
+    const size_t sizes[] = {size_t(1) << 40, SIZE_MAX - 15, SIZE_MAX};
+    for (size_t size : sizes)
+    {
+        MetalScratchAllocation refused;
+        EXPECT_EQ(nullptr, ring.Allocate(size, &refused, 16)) << size;
+        EXPECT_EQ(nullptr, refused.buffer) << size;
+        EXPECT_EQ(before.buffer, ring.CurrentPage()->buffer) << "no page taken for " << size;
+    }
+    MetalScratchAllocation after;
+    ASSERT_NE(nullptr, ring.Allocate(8, &after, 0));
+    EXPECT_EQ(before.buffer, after.buffer);
+    EXPECT_EQ(8u, after.offset);
+}
+
 TEST_F(MetalTest, AFullQueueOfBusyPagesGivesItsOldestANewBuffer)
 {
     MetalScratchBuffer pool(1, 64, 16, 4);
@@ -251,6 +270,50 @@ TEST_F(MetalTest, BuffersOfNoSizeAndComputeBuffers)
         << "compute buffers start zeroed";
     EXPECT_EQ("Compute_" + std::to_string(metal.computeID), metal.storage.buffer->label);
     device.DeleteBuffer(buffer);
+
+    // A buffer is known by the ID its description carries, under which the device finds it.
+    compute.computeBufferID = ComputeBufferID(77);
+    GfxBuffer* given = device.CreateBuffer(compute, nullptr);
+    EXPECT_EQ(77u, static_cast<BufferMetal*>(given)->computeID);
+    EXPECT_EQ("Compute_77", static_cast<BufferMetal*>(given)->storage.buffer->label);
+    EXPECT_EQ(static_cast<BufferMetal*>(given), device.FindComputeBuffer(77));
+    device.DeleteBuffer(given);
+    EXPECT_EQ(nullptr, device.FindComputeBuffer(77));
+}
+
+TEST_F(MetalTest, WritesReachingPastABuffersStorageAreRefused)
+{
+    struct Case
+    {
+        uint32_t usage;
+        size_t offset, length;
+        bool accepted;
+    } cases[] = {
+        {0, 0, 16, true},
+        {0, 12, 4, true},
+        {0, 12, 0, true},
+        {0, 12, 5, false},
+        {0, 17, 0, false},
+        {0, 8, SIZE_MAX - 4, false},
+        {1, 0, 16, true},
+        {1, 16, 1, false},
+        {1, SIZE_MAX, 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        GfxBufferDesc desc;
+        desc.size = 16;
+        desc.usage = c.usage;
+        BufferMetal buffer(nullptr, desc, nullptr, false);
+        uint8_t* target = buffer.BeginWrite(c.offset, c.length);
+        EXPECT_EQ(c.accepted, target != nullptr) << c.usage << " " << c.offset << "+" << c.length;
+        if (target != nullptr)
+        {
+            EXPECT_EQ(buffer.storage.contents + buffer.storage.offset + c.offset, target);
+            EXPECT_LE(c.offset + (c.length != 0 ? c.length : 16 - c.offset), buffer.storage.size);
+        }
+        buffer.EndWrite();
+    }
 }
 
 TEST_F(MetalTest, ADynamicBufferMovesWhileTheGPUMayReadItAndKeepsItsContents)
@@ -450,6 +513,41 @@ TEST_F(MetalTest, RenderSurfacesGetTheirTexturesByKind)
     const plat::MTLTextureDescriptor descriptor = CreateMetalSurfaceTexture(*m_Metal, surface, plat::kMTLPixelFormatBGRA8Unorm);
     surface.metalTexture->label = "Target";
     EXPECT_EQ("Target resolved", CreateMetalResolveTexture(*m_Metal, surface, descriptor)->label);
+}
+
+TEST_F(MetalTest, DepthResolveTexturesFollowTheDepthFormatWithoutDepthResolveSupport)
+{
+    GetGraphicsCaps().metal.hasMetalFamily3 = false;
+    struct Case
+    {
+        int format;
+        uint32_t metalFlags;
+        bool depthResolve, stencilResolve;
+    } cases[] = {
+        {0, kMetalSurfaceSingleSample, false, false},
+        {1, kMetalSurfaceSingleSample, true, false},
+        {2, kMetalSurfaceSingleSample, true, true},
+        {2, 0, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        RenderSurfaceBase surface;
+        surface.color = false;
+        surface.width = surface.height = 8;
+        surface.samples = 2;
+        surface.metalFlags = c.metalFlags;
+        CreateMetalDepthSurface(*m_Metal, surface, c.format);
+        EXPECT_EQ(c.format, surface.depthFormat) << c.format;
+        ASSERT_EQ(c.depthResolve, surface.metalDepthResolve != nullptr) << c.format << " flags " << c.metalFlags;
+        EXPECT_EQ(c.stencilResolve, surface.metalStencilResolve != nullptr) << c.format << " flags " << c.metalFlags;
+        if (c.depthResolve)
+        {
+            EXPECT_EQ(uint32_t(plat::kMTLPixelFormatDepth32Float), surface.metalDepthResolve->PixelFormat()) << c.format;
+            EXPECT_EQ(1u, surface.metalDepthResolve->SampleCount()) << c.format;
+        }
+        if (c.stencilResolve)
+            EXPECT_EQ(uint32_t(plat::kMTLPixelFormatStencil8), surface.metalStencilResolve->PixelFormat()) << c.format;
+    }
 }
 
 TEST_F(MetalTest, TargetsAttachmentLevelsAndTheRemapWords)

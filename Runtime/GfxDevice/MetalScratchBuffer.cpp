@@ -82,6 +82,10 @@ bool MetalScratchBuffer::NewPageBuffer(Page& page, size_t size)
 
 void* MetalScratchBuffer::Allocate(size_t size, MetalScratchAllocation* out, size_t alignment)
 {
+    // Used bytes are 32-bit: a larger request could never be held, and rounding it up to a
+    // power of two would not end.
+    if (size > UINT32_MAX)
+        return nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     auto aligned = [alignment](size_t offset) { return alignment != 0 ? (offset + alignment - 1) / alignment * alignment : offset; };
     size_t offset = aligned(m_Current != nullptr ? m_Current->used : 0);
@@ -91,7 +95,7 @@ void* MetalScratchBuffer::Allocate(size_t size, MetalScratchAllocation* out, siz
         AcquirePage(size);
         offset = aligned(m_Current != nullptr ? m_Current->used : 0);
     }
-    if (m_Current == nullptr || m_Current->length < offset + size)
+    if (m_Current == nullptr || m_Current->length < offset + size || offset + size > UINT32_MAX)
         return nullptr;
     if (out != nullptr)
         *out = {m_Current->buffer, m_Current->contents, offset, size, frame};

@@ -151,7 +151,9 @@ void CreateMetalDepthResolveTextures(plat::MTLDevice& device, RenderSurfaceBase&
     RenderSurfaceBase single = surface;
     single.metalTexture.reset();
     single.textureID = TextureID();
-    const plat::MTLTextureDescriptor descriptor = CreateMetalSurfaceTexture(device, single, plat::kMTLPixelFormatDepth32Float);
+    // A surface without depth gets no depth resolve texture either.
+    const uint32_t pixelFormat = depthFormat != 0 ? uint32_t(plat::kMTLPixelFormatDepth32Float) : 0u;
+    const plat::MTLTextureDescriptor descriptor = CreateMetalSurfaceTexture(device, single, pixelFormat);
     surface.metalDepthResolve = single.metalTexture;
     if (surface.metalDepthResolve && surface.metalTexture)
         surface.metalDepthResolve->label = surface.metalTexture->label;
