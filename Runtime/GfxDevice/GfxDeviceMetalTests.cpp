@@ -546,7 +546,9 @@ TEST_F(MetalTest, DepthResolveTexturesFollowTheDepthFormatWithoutDepthResolveSup
             EXPECT_EQ(1u, surface.metalDepthResolve->SampleCount()) << c.format;
         }
         if (c.stencilResolve)
+        {
             EXPECT_EQ(uint32_t(plat::kMTLPixelFormatStencil8), surface.metalStencilResolve->PixelFormat()) << c.format;
+        }
     }
 }
 
