@@ -118,6 +118,21 @@ protected:
     // The level from its stored solution to the goal and the results screen's buttons, with a
     // look at the screen each frame from its first one: its follow-up panels open before the
     // buttons come in.
+    // Loads the named level from the flow, waits for its build screen and places its stored
+    // solution there.
+    static void BuildStoredSolution(const char* name, Cobblecart::LevelManager*& level)
+    {
+        Cobblecart::LevelManager* before = CurrentLevel();
+        bool asked = false;
+        ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New(name)); }));
+        ASSERT_TRUE(asked);
+        level = WaitForBuilding(before);
+        ASSERT_NE(nullptr, level);
+        Solution solution;
+        std::string error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
+        ASSERT_TRUE(PlaceSolution(level, solution));
+    }
     static Cobblecart::LevelCompleteScreen* FinishLevelWatching(Cobblecart::LevelManager* level, const std::function<void(Cobblecart::LevelCompleteScreen*)>& look)
     {
         Solution solution;
@@ -1841,17 +1856,9 @@ TEST_F(GameFlowCommandsStartup, ThePlayCommandReportsTheMachinesAchievementsAsIt
     };
     const Manifest::Achievements::PopAchievement& parts = Manifest::Achievements::kMachineAchievements[0];
     System::String* id = System::String::New(parts.id);
-    Cobblecart::LevelManager* before = CurrentLevel();
-    bool asked = false;
-    ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New("Summit")); }));
-    ASSERT_TRUE(asked);
-    Cobblecart::LevelManager* level = WaitForBuilding(before);
-    ASSERT_NE(nullptr, level);
-    Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
+    Cobblecart::LevelManager* level = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BuildStoredSolution("Summit", level));
     const auto play = [&] { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandPlay}); }); };
-    ASSERT_TRUE(PlaceSolution(level, solution));
     ASSERT_GE(level->get_Contraption()->GetPartCount(), parts.threshold);
     ASSERT_EQ(0.0, progress(id));
     ASSERT_EQ(0, PlayingCopies(&Cobblecart::SharedContent::playSound)) << "the data set's play sound";
@@ -1882,16 +1889,8 @@ TEST_F(GameFlowCommandsStartup, MarkerAchievementsCountThePartTypesCarryingEachM
 {
     namespace Achievements = Manifest::Achievements;
     ASSERT_NE(nullptr, OpenLevelScene());
-    Cobblecart::LevelManager* before = CurrentLevel();
-    bool asked = false;
-    ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New("Summit")); }));
-    ASSERT_TRUE(asked);
-    Cobblecart::LevelManager* level = WaitForBuilding(before);
-    ASSERT_NE(nullptr, level);
-    Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
+    Cobblecart::LevelManager* level = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BuildStoredSolution("Summit", level));
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::AchievementReporter* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetStoredInstance();
     auto* table = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance();
@@ -1944,16 +1943,8 @@ TEST_F(GameFlowCommandsStartup, TheFinishedMachinesAchievementsAskForRotorsOnlyA
 {
     namespace Achievements = Manifest::Achievements;
     ASSERT_NE(nullptr, OpenLevelScene());
-    Cobblecart::LevelManager* before = CurrentLevel();
-    bool asked = false;
-    ASSERT_TRUE(s_Harness->Step([&] { asked = Flow()->LoadLevelByName(System::String::New("Summit")); }));
-    ASSERT_TRUE(asked);
-    Cobblecart::LevelManager* level = WaitForBuilding(before);
-    ASSERT_NE(nullptr, level);
-    Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), "Summit", solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
+    Cobblecart::LevelManager* level = nullptr;
+    ASSERT_NO_FATAL_FAILURE(BuildStoredSolution("Summit", level));
     Cobblecart::ContraptionController* machine = level->GetGameModeValueA();
     ASSERT_NE(nullptr, machine);
     Cobblecart::BasePart* core = machine->FindPartOfType10();
