@@ -184,6 +184,12 @@ void Wallet::Impl::parseVouchers(const util::JSON::array_t& list)
         if (!id)
             continue;
         const bool isPending = std::find(pending.begin(), pending.end(), id->asString()) != pending.end();
+        const util::JSON* product = payment::typedMember(element, "productId", util::JSON::TYPE_STRING);
+        const util::JSON* consumableFlag = payment::typedMember(element, "consumable", util::JSON::TYPE_BOOL);
+        // A voucher in mid-consumption is skipped before its members are read, so a damaged one
+        // cannot fail the answer; it is kept aside only when whole, for the recovery to finish.
+        if (isPending && (!product || !consumableFlag))
+            continue;
         const std::string& productId = element.getString("productId");
         const bool consumable = element.getBool("consumable");
         const util::JSON* subscription = payment::typedMember(element, "subscription", util::JSON::TYPE_BOOL);

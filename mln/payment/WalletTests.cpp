@@ -138,6 +138,15 @@ TEST_F(WalletTests, StateAnswersAndFailures)
     EXPECT_EQ(std::optional<std::vector<std::string>>({"b"}), Fetch(wallet).ids);
     ASSERT_EQ(1u, wallet.getPendingVouchers().size());
     EXPECT_EQ("a", wallet.getPendingVouchers()[0].getId());
+    // A recorded voucher is passed over before its members are read: lacking one fails nothing.
+    for (const char* recorded : {R"({"id":"a","productId":"gems"})", R"({"id":"a","consumable":"yes"})"})
+    {
+        backend.ClearOverrides();
+        backend.Override("GET", "/wallet/3.0/state", 200,
+            std::string(R"({"vouchers":[)") + recorded + R"(,{"id":"b","productId":"gems","consumable":true}]})");
+        EXPECT_EQ(std::optional<std::vector<std::string>>({"b"}), Fetch(wallet).ids) << recorded;
+        EXPECT_TRUE(wallet.getPendingVouchers().empty());
+    }
 }
 
 TEST_F(WalletTests, ConsumeAnswersBecomeCodes)
