@@ -267,6 +267,43 @@ TEST_F(PaymentServiceTests, APurchaseCancelledInTheStoreDialogGrantsNothing)
     EXPECT_EQ(1u, StoredVouchers().size());
 }
 
+TEST_F(PaymentServiceTests, AnAnswerToTheDialogOfAServiceAlreadyGoneReachesNothing)
+{
+    for (const bool restore : {false, true})
+    {
+        SCOPED_TRACE(restore ? "restore" : "purchase");
+        auto payment = CloudPayment(false);
+        if (restore)
+            ASSERT_EQ(Payment::ERROR_NONE, payment->restorePurchases(nullptr, nullptr, nullptr));
+        else
+        {
+            ASSERT_EQ(Payment::ERROR_NONE,
+                payment->purchaseProduct(
+                    CatalogProduct(*payment, "gems"), [](const Payment::Info&) {},
+                    [](Payment::ErrorCode, const Payment::Info&) {}, nullptr));
+        }
+        ASSERT_TRUE(PumpUntil([] { return !plat::ui::AlertView::Visible().empty(); }));
+        const auto orphan = plat::ui::AlertView::Visible().back();
+        payment.reset();
+        // The player answers after the game dropped its payment service.
+        ASSERT_TRUE(orphan->TapButton(0));
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(backend.RequestsTo("/paymentBroker/purchase").empty());
+    }
+
+    // The next service's dialog still answers its own purchase.
+    auto payment = CloudPayment(false);
+    PurchaseOutcome bought;
+    ASSERT_EQ(Payment::ERROR_NONE,
+        payment->purchaseProduct(
+            CatalogProduct(*payment, "gems"), [&](const Payment::Info& info) { bought.success.emplace(info); },
+            [&](Payment::ErrorCode code, const Payment::Info& info) { bought.error.emplace(code, info); }, nullptr));
+    ASSERT_TRUE(PumpUntil([] { return !plat::ui::AlertView::Visible().empty(); }));
+    ASSERT_TRUE(plat::ui::AlertView::Visible().back()->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return bought.done(); }));
+    EXPECT_TRUE(bought.success);
+}
+
 TEST_F(PaymentServiceTests, ABrokerRefusalFailsThePurchaseAndGrantsNothing)
 {
     auto payment = CloudPayment();

@@ -22,6 +22,20 @@ std::shared_ptr<Payment::Product> s_simulatedProduct;
 // The id of the purchase started last. It travels in the receipt so that a receipt validated
 // again (after a lost answer) names the same purchase and is not granted twice.
 std::string s_simulatedTransactionId;
+
+// The alerts are process-wide and may still be up when the provider that showed them is gone:
+// their answers pass through here, and a destroyed provider is forgotten.
+class SimulatorAlertRelay : public pf::AlertBoxListener
+{
+public:
+    SimulatorPaymentProvider* owner = nullptr;
+    void dialogDismissed(pf::AlertBox* dialog, pf::AlertBox::Result result) override
+    {
+        if (owner)
+            owner->dialogDismissed(dialog, result);
+    }
+};
+SimulatorAlertRelay s_alertRelay;
 }
 
 SimulatorPaymentProvider::SimulatorPaymentProvider(const std::shared_ptr<CatalogService>& catalogService)
@@ -33,6 +47,8 @@ SimulatorPaymentProvider::SimulatorPaymentProvider(const std::shared_ptr<Catalog
 
 SimulatorPaymentProvider::~SimulatorPaymentProvider()
 {
+    if (s_alertRelay.owner == this)
+        s_alertRelay.owner = nullptr;
     m_showDialogLink = nullptr;
 }
 
@@ -82,7 +98,8 @@ void SimulatorPaymentProvider::showDialog(const std::string& message)
         onPurchaseSuccess();
         return;
     }
-    purchaseAlert.show("Payment Simulator", message, pf::AlertBox::BUTTONS_OK_CANCEL, this);
+    s_alertRelay.owner = this;
+    purchaseAlert.show("Payment Simulator", message, pf::AlertBox::BUTTONS_OK_CANCEL, &s_alertRelay);
 }
 
 void SimulatorPaymentProvider::dialogDismissed(pf::AlertBox* dialog, pf::AlertBox::Result result)
@@ -121,7 +138,9 @@ void SimulatorPaymentProvider::restorePurchases()
         restoreDone(m_restorable);
         return;
     }
-    restoreAlert.show("Payment Simulator", "Restore non-consumable items", pf::AlertBox::BUTTONS_OK_CANCEL, this);
+    s_alertRelay.owner = this;
+    restoreAlert.show("Payment Simulator", "Restore non-consumable items", pf::AlertBox::BUTTONS_OK_CANCEL,
+        &s_alertRelay);
 }
 
 } // namespace mln::payment
