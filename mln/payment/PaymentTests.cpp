@@ -464,6 +464,98 @@ TEST_F(PaymentServiceTests, RefreshesDuringAPurchaseLeaveOneConsistentWallet)
     EXPECT_EQ((std::vector<std::string> {bought.success->getVoucherId()}), ids);
 }
 
+TEST_F(PaymentServiceTests, EachSelectionAndReloadRewritesTheCachedCatalog)
+{
+    std::vector<std::string> cachedIds;
+    auto cached = [&](const std::string& catalogName, const std::string& providerName) {
+        std::vector<std::string> ids;
+        for (const Payment::Product& product : Payment::getCachedCatalog(catalogName, providerName))
+            ids.push_back(product.getId() + "=" + product.getPrice());
+        return ids;
+    };
+    EXPECT_TRUE(cached(paymentBundleId, "Simulator").empty());
+    auto payment = CloudPayment();
+    EXPECT_EQ((std::vector<std::string> {"gems=0.99", "unlock=2 coins"}), cached(paymentBundleId, "Simulator"));
+
+    // A reload takes the server's new catalog, writes it to the cache and answers the provider's name.
+    backend.SetPaymentCatalog("Simulator",
+        "{\"products\":[{\"productId\":\"gems\",\"storeProductId\":\"com.cobble.gems\",\"consumable\":true,"
+        "\"productToken\":\"tok-gems\",\"referencePrice\":1.5}]}");
+    Outcome reloaded;
+    ASSERT_EQ(Payment::ERROR_NONE,
+        payment->fetchCatalog([&](const std::string& text) { reloaded.success = text; },
+            [&](Payment::ErrorCode code, const std::string& text) { reloaded.error = std::make_pair(code, text); }));
+    ASSERT_TRUE(PumpUntil([&] { return reloaded.done(); }));
+    EXPECT_EQ(std::optional<std::string>("Simulator"), reloaded.success);
+    ASSERT_EQ(1u, payment->getCatalog().size());
+    EXPECT_EQ((std::vector<std::string> {"gems=1.5"}), cached(paymentBundleId, "Simulator"));
+    EXPECT_TRUE(payment->isInitialized());
+
+    // A reload that fails keeps the catalog and the cache, and the service stays ready.
+    backend.Override("GET", "/providers/Simulator/products", 200, "<html>");
+    Outcome failed;
+    ASSERT_EQ(Payment::ERROR_NONE,
+        payment->fetchCatalog([&](const std::string& text) { failed.success = text; },
+            [&](Payment::ErrorCode code, const std::string& text) { failed.error = std::make_pair(code, text); }));
+    ASSERT_TRUE(PumpUntil([&] { return failed.done(); }));
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(Payment::ERROR_FAILED, failed.error->first);
+    EXPECT_EQ("Failed to reload catalog", failed.error->second);
+    EXPECT_EQ(1u, payment->getCatalog().size());
+    EXPECT_EQ((std::vector<std::string> {"gems=1.5"}), cached(paymentBundleId, "Simulator"));
+    EXPECT_TRUE(payment->isInitialized());
+
+    // The key is the two names joined by one ':', whatever they hold; entries of another shape read as none.
+    {
+        util::RegistryAccessor accessor(true);
+        util::JSON& module = accessor.registry()[Payment::Impl::registryKey];
+        module["a:b:Simulator"] = util::toJSON(R"({"products":[{"productId":"p","productType":"NONCONSUMABLE"}]})");
+        module["odd:Simulator"] = util::toJSON(R"({"products":{"productId":"p"}})");
+        module["flat:Simulator"] = util::toJSON(R"([1])");
+    }
+    const struct
+    {
+        const char* catalogName;
+        const char* providerName;
+        std::vector<std::string> ids;
+    } keys[] = {
+        {"a:b", "Simulator", {"p="}},
+        {"a", "b:Simulator", {"p="}},
+        {"a:b", "", {}},
+        {"odd", "Simulator", {}},
+        {"flat", "Simulator", {}},
+        {"none", "Simulator", {}},
+    };
+    for (const auto& key : keys)
+        EXPECT_EQ(key.ids, cached(key.catalogName, key.providerName)) << key.catalogName << " / " << key.providerName;
+}
+
+TEST_F(PaymentServiceTests, OnlyAWalletDrivenInitializationAnnouncesItsCompletion)
+{
+    for (const bool cloud : {true, false})
+    {
+        SCOPED_TRACE(cloud ? "cloud" : "device");
+        std::vector<std::string> order;
+        auto link = lang::event::getGlobalEventProcessor().doListen(
+            payment::PaymentProvider::PAYMENT_INITIALIZATION_COMPLETED, [&] { order.push_back("announced"); });
+        Payment payment(session, paymentBundleId, "Simulator", cloud);
+        EXPECT_EQ(cloud ? 4 : 0, payment.getCapabilities());
+        ASSERT_EQ(Payment::ERROR_NONE,
+            payment.initialize([&](const std::string& name) { order.push_back("success " + name); },
+                [&](Payment::ErrorCode, const std::string& text) { order.push_back("error " + text); },
+                [](const Payment::Info&) {}));
+        EXPECT_FALSE(payment.isEnabled());
+        ASSERT_TRUE(PumpUntil([&] { return !order.empty(); }));
+        PumpFor(std::chrono::milliseconds(50));
+        if (cloud)
+            EXPECT_EQ((std::vector<std::string> {"success Simulator", "announced"}), order);
+        else
+            EXPECT_EQ((std::vector<std::string> {"success Simulator"}), order);
+        EXPECT_EQ(cloud ? 7 : 3, payment.getCapabilities());
+        EXPECT_TRUE(payment.isEnabled());
+    }
+}
+
 TEST_F(PaymentServiceTests, LocalModeChecksPurchasesOnTheDevice)
 {
     Payment payment(paymentCatalogText, "Simulator");
