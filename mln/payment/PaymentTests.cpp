@@ -553,6 +553,22 @@ TEST_F(PaymentServiceTests, OnlyAWalletDrivenInitializationAnnouncesItsCompletio
             EXPECT_EQ((std::vector<std::string> {"success Simulator"}), order);
         EXPECT_EQ(cloud ? 7 : 3, payment.getCapabilities());
         EXPECT_TRUE(payment.isEnabled());
+
+        // Initializing again selects anew: until it completes the service is not ready.
+        order.clear();
+        ASSERT_EQ(Payment::ERROR_NONE,
+            payment.initialize([&](const std::string& name) { order.push_back("success " + name); },
+                [&](Payment::ErrorCode, const std::string& text) { order.push_back("error " + text); },
+                [](const Payment::Info&) {}));
+        EXPECT_FALSE(payment.isInitialized());
+        EXPECT_TRUE(payment.getCatalog().empty());
+        EXPECT_FALSE(payment.isEnabled());
+        ASSERT_TRUE(PumpUntil([&] { return !order.empty(); }));
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(cloud ? 2u : 1u, order.size());
+        EXPECT_TRUE(payment.isInitialized());
+        EXPECT_EQ(2u, payment.getCatalog().size());
+        EXPECT_EQ(cloud ? 7 : 3, payment.getCapabilities());
     }
 }
 
