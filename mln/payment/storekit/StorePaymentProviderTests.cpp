@@ -406,6 +406,17 @@ TEST_F(StorePaymentTests, AStoreThatAnswersNothingOrDamagedProductsFailsInitiali
     EXPECT_EQ("Received a corrupt or incomplete product from StoreKit", failure->second);
 }
 
+TEST_F(StorePaymentTests, AStoreThatSellsNoneOfTheCatalogRejectsItAllAndStillStarts)
+{
+    plat::storekit::SetProducts({});
+    auto payment = StorePayment();
+    EXPECT_TRUE(payment->getCatalog().empty());
+    EXPECT_TRUE(payment->isInitialized());
+    EXPECT_TRUE(Logged("original catalog size: 3, merged catalog size: 0 "));
+    for (const char* id : {"com.cobble.gems", "com.cobble.unlock", "com.cobble.gone"})
+        EXPECT_TRUE(Logged(std::string("iOSStore Rejected product from catalog: ") + id + " ")) << id;
+}
+
 TEST(StorePaymentProvider, TheHashedAccountIdIsEightGroupsOfEightHexDigits)
 {
     core::AsyncServiceBase service("StoreHashTest");
