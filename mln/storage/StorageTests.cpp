@@ -341,5 +341,68 @@ TEST_F(StorageTests, ABrokenHashCacheBehavesAsEmptyAndIsReplaced)
     Storage::Impl::deleteLocalKey(file, "k");
     EXPECT_TRUE(Logged("Key not deleted because it doesn't exist in the local cache"));
 }
+
+TEST_F(StorageTests, AConflictCallbackThatDestroysTheServiceEndsTheWrite)
+{
+    const struct
+    {
+        const char* key;
+        bool deletedOnServer;
+        const char* resolved;
+    } cases[] = {{"kept", false, "mine"}, {"reset", true, "mine"}, {"dropped", true, ""}};
+    for (const auto& c : cases)
+    {
+        auto storage = std::make_unique<Storage>(session);
+        ASSERT_TRUE(Write(*storage, c.key, "100")) << c.key;
+        const std::string builtKey = std::string("[my]/[client]/") + c.key;
+        if (c.deletedOnServer)
+            backend.DeleteStored(session->getAccountId(), builtKey);
+        else
+            backend.WriteFromOtherDevice(session->getAccountId(), builtKey, "250", "SDKv1");
+        const std::string hashBefore = CachedHash(builtKey);
+        bool asked = false;
+        Reset();
+        storage->set(c.key, "120", OnWritten(), OnFailure(),
+            [&](const std::string&, const std::string&, const std::string&) {
+                asked = true;
+                storage.reset();
+                return std::string(c.resolved);
+            });
+        ASSERT_TRUE(PumpUntil([&] { return asked; })) << c.key;
+        PumpFor(std::chrono::milliseconds(200));
+        EXPECT_FALSE(written.has_value()) << c.key;
+        EXPECT_FALSE(failure.has_value()) << c.key;
+        for (const auto& sent : backend.RequestsTo("/storage/1.0/state"))
+            EXPECT_EQ(std::string::npos, sent.body.find("force=true")) << c.key;
+        if (c.deletedOnServer)
+        {
+            EXPECT_EQ(hashBefore, CachedHash(builtKey)) << c.key;
+        }
+    }
+}
+
+TEST_F(StorageTests, AServiceDestroyedWhileItsRequestIsInFlightReportsNothing)
+{
+    const std::function<void(Storage&)> starts[] = {
+        [this](Storage& storage) { storage.set("k", "v", OnWritten(), OnFailure(), nullptr); },
+        [this](Storage& storage) { storage.get("k", OnRead(), OnFailure()); },
+        [this](Storage& storage) {
+            storage.get(
+                {"a"}, "k", [this](const std::string&, const std::map<std::string, std::string>&) { read = ""; },
+                OnFailure());
+        },
+    };
+    backend.SetLatencyMilliseconds(150);
+    for (const auto& start : starts)
+    {
+        Reset();
+        {
+            Storage storage(session);
+            start(storage);
+        }
+        PumpFor(std::chrono::milliseconds(300));
+        EXPECT_FALSE(written.has_value() || read.has_value() || failure.has_value());
+    }
+}
 }
 }
