@@ -115,5 +115,25 @@ TEST_F(PushNotificationsTests, RefusalsReportStatusAndBody)
     ASSERT_TRUE(Finish());
     EXPECT_EQ(std::make_pair(500, std::string("Session not initialized!")), failure);
 }
+
+TEST_F(PushNotificationsTests, AServiceDestroyedWhileItsRequestIsInFlightReportsNothing)
+{
+    const std::function<void(PushNotifications&)> starts[] = {
+        [this](PushNotifications& push) { push.registerDevice(OnSuccess(), OnError()); },
+        [this](PushNotifications& push) { push.unregisterDevice(OnSuccess(), OnError()); },
+        [this](PushNotifications& push) { push.notificationClicked("c1", OnSuccess(), OnError()); },
+    };
+    backend.SetLatencyMilliseconds(150);
+    for (const auto& start : starts)
+    {
+        Reset();
+        {
+            PushNotifications push(session, "t");
+            start(push);
+        }
+        PumpFor(std::chrono::milliseconds(300));
+        EXPECT_FALSE(succeeded || failure.has_value());
+    }
+}
 }
 }

@@ -185,6 +185,50 @@ TEST_F(SessionTests, SecondSignInWhileOneIsInFlightIsRefused)
     EXPECT_EQ(Session::AlreadyInitialized, second);
 }
 
+TEST_F(SessionTests, ASessionDestroyedWhileItsRequestIsInFlightReportsNothing)
+{
+    const struct
+    {
+        const char* name;
+        bool signedIn;
+        std::function<void(Session&)> start;
+    } cases[] = {
+        {"register", false, [this](Session& s) { s.registerPlayer(OnSuccess(), OnFailure()); }},
+        {"login", false,
+            [this](Session& s) {
+                s.login(DummyNetworkCredentialsBuilder::create("in-flight"), OnSuccess(), OnFailure());
+            }},
+        {"restore", false, [this](Session& s) { s.restore("refresh", OnSuccess(), OnFailure()); }},
+        {"renewal", true,
+            [this](Session& s) {
+                s.updateAccessToken([this](const AccessToken&) { succeeded = true; }, OnFailure());
+            }},
+        {"findPlayers", true,
+            [this](Session& s) {
+                s.findPlayers(
+                    Session::Id, {"p"}, [this](const std::map<std::string, OtherPlayer>&) { succeeded = true; },
+                    OnFailure());
+            }},
+        {"setData", true,
+            [this](Session& s) {
+                s.getCurrentPlayer()->setData(
+                    PlayerData(), [this] { succeeded = true; },
+                    [this](Player::ErrorCode) { failure = Session::Other; });
+            }},
+    };
+    for (const auto& c : cases)
+    {
+        std::shared_ptr<Session> session = c.signedIn ? SignedIn() : std::make_shared<Session>(Parameters());
+        backend.SetLatencyMilliseconds(150);
+        Reset();
+        c.start(*session);
+        session.reset();
+        PumpFor(std::chrono::milliseconds(300));
+        EXPECT_FALSE(Finished()) << c.name;
+        backend.SetLatencyMilliseconds(0);
+    }
+}
+
 TEST_F(SessionTests, RestoreAfterARestartSignsTheSamePlayerIn)
 {
     std::string playerId;
