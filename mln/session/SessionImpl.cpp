@@ -400,7 +400,11 @@ void SessionImpl::attach(const Session::TokenRequestCallback& onTokenRequested, 
     if (checkIfAlreadyInitializedAndReportFailure(onFailure))
         return;
     m_attachedTokenUpdateCallback = onTokenRequested;
-    postEvent([this, onTokenRequested, onFailure] {
+    postEvent([this, self = weak_from_this(), onTokenRequested, onFailure] {
+        // The application's callback may drop the last reference to the session.
+        const std::shared_ptr<SessionImpl> keep = self.lock();
+        if (!keep)
+            return;
         try
         {
             const std::string text = onTokenRequested();
@@ -530,7 +534,10 @@ void SessionImpl::updateAccessToken(const Session::AccessTokenCallback& onSucces
             postEvent([onError] { onError(Session::Other); });
         return;
     }
-    postEvent([this, onError] {
+    postEvent([this, self = weak_from_this(), onError] {
+        const std::shared_ptr<SessionImpl> keep = self.lock();
+        if (!keep)
+            return;
         try
         {
             parseJsonOnAttachedTokenUpdated(m_attachedTokenUpdateCallback());

@@ -281,6 +281,33 @@ TEST_F(SessionTests, RestoreWithoutAStoredTokenFailsAndLeavesTheSessionOpen)
     EXPECT_TRUE(succeeded);
 }
 
+TEST_F(SessionTests, ATokenCallbackMayDropTheLastReferenceToItsSession)
+{
+    const std::string answer = "{\"accessToken\":\"a\",\"player\":{\"id\":\"p\"},\"accessTokenExpiresIn\":60}";
+    // The call of the token callback that drops the session: the attach itself, or the renewal after it.
+    for (int dropOnCall : {1, 2})
+    {
+        auto session = std::make_shared<Session>(Parameters());
+        int calls = 0;
+        session->attach(
+            [&] {
+                if (++calls == dropOnCall)
+                    session.reset();
+                return answer;
+            },
+            OnFailure());
+        ASSERT_TRUE(PumpUntil([&] { return calls == 1; })) << dropOnCall;
+        if (session)
+        {
+            session->updateAccessToken(nullptr, OnFailure());
+            ASSERT_TRUE(PumpUntil([&] { return calls == 2; })) << dropOnCall;
+        }
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_FALSE(session) << dropOnCall;
+        EXPECT_FALSE(failure.has_value()) << dropOnCall;
+    }
+}
+
 TEST_F(SessionTests, TheOlderLibrarysRefreshTokenIsReadUntilTheSdkStoresOne)
 {
     {
