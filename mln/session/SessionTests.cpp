@@ -410,7 +410,7 @@ TEST_F(SessionTests, FailedRenewalsKeepTheRefreshTokenAndReportTheirCode)
     EXPECT_EQ(refresh, SessionImpl::readStoredRefreshToken());
 
     std::optional<AccessToken> renewed;
-    session->updateAccessToken([&](const AccessToken& token) { renewed = token; }, OnFailure());
+    session->updateAccessToken([&](const AccessToken& token) { renewed.emplace(token); }, OnFailure());
     ASSERT_TRUE(PumpUntil([&] { return renewed.has_value() || failure.has_value(); }));
     ASSERT_TRUE(renewed.has_value());
     EXPECT_FALSE(renewed->isExpired());
