@@ -7,6 +7,7 @@
 #include "mln/core/Compression.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Utils.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 #include "mln/storage/LocalStorage.h"
@@ -140,7 +141,9 @@ std::string Storage::Impl::buildKey(const std::string& key) const
 
 std::string Storage::Impl::cacheFileName(const IdentitySessionBase* session)
 {
-    return CACHE_PREFIX + session->getAccountId();
+    // The account id comes from the server: escaped, it stays part of one file name and cannot
+    // lead the file out of the app-data folder.
+    return CACHE_PREFIX + Utils::URLEncode(session->getAccountId());
 }
 
 std::string Storage::Impl::loadHash(const std::string& fileName, const std::string& builtKey)

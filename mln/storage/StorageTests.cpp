@@ -5,12 +5,15 @@
 #include "mln/core/Compression.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
+#include "mln/session/IdentitySessionBase.h"
+#include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 #include "mln/storage/LocalStorage.h"
 #include "mln/storage/StorageImpl.h"
 
 #include <lzma.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace mln
@@ -97,6 +100,25 @@ TEST(StorageJsonParser, AnswersOfTheWrongShapeAreInvalidResponses)
         }
     }
 }
+
+// A session of a given account id, as the server hands ids out.
+class StorageTestsAccount : public IdentitySessionBase
+{
+public:
+    explicit StorageTestsAccount(std::string id)
+        : m_id(std::move(id))
+    {
+    }
+    std::vector<std::string> getRequestHeaders() const override { return {}; }
+    std::string getAccountId() const override { return m_id; }
+    std::string getSharedAccountId() const override { return m_id; }
+    std::string getAccessTokenString() const override { return ""; }
+    const IdentitySessionParameters& getParams() const override { return m_params; }
+
+private:
+    std::string m_id;
+    IdentitySessionParameters m_params;
+};
 
 // Against the backend program over real HTTP, one process for the test program, its state in
 // SQLite.
@@ -403,6 +425,33 @@ TEST_F(StorageTests, AServiceDestroyedWhileItsRequestIsInFlightReportsNothing)
         PumpFor(std::chrono::milliseconds(300));
         EXPECT_FALSE(written.has_value() || read.has_value() || failure.has_value());
     }
+}
+
+TEST_F(StorageTests, TheHashCacheOfAnyAccountIdStaysOneFileOfTheAppDataFolder)
+{
+    const std::filesystem::path outside = std::filesystem::path(folder).parent_path();
+    const std::string escapee = std::filesystem::path(folder).filename().string() + "-escaped";
+    const struct
+    {
+        std::string id;
+        std::string fileName;
+    } cases[] = {
+        {"0f3a-b1_c.d", "vantor_storage_hashes_0f3a-b1_c.d"},
+        {"/../../" + escapee, "vantor_storage_hashes_%2F..%2F..%2F" + escapee},
+        {"..\\..\\" + escapee, "vantor_storage_hashes_..%5C..%5C" + escapee},
+        {"a/b", "vantor_storage_hashes_a%2Fb"},
+    };
+    for (const auto& c : cases)
+    {
+        const StorageTestsAccount account(c.id);
+        const std::string file = Storage::Impl::cacheFileName(&account);
+        EXPECT_EQ(c.fileName, file) << c.id;
+        Storage::Impl::saveHash(file, "k", "h-" + c.id);
+        EXPECT_EQ("h-" + c.id, Storage::Impl::loadHash(file, "k")) << c.id;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(folder) / c.fileName)) << c.id;
+        EXPECT_FALSE(std::filesystem::exists(outside / escapee)) << c.id;
+    }
+    std::filesystem::remove(outside / escapee);
 }
 }
 }
