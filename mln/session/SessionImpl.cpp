@@ -55,6 +55,21 @@ util::JSON signedBody(const IdentitySessionParameters& parameters)
     return body;
 }
 
+QuarnRequest signInRequest(
+    const IdentitySessionParameters& parameters, const std::string& path, const NetworkCredentials* credentials)
+{
+    QuarnRequest request(parameters, "session", "1", path);
+    util::JSON body = signedBody(parameters);
+    if (credentials)
+    {
+        body["network"]["type"] = credentials->getNetworkName();
+        body["network"]["credentials"] = credentials->getCredentials();
+    }
+    request.setJsonBody(body);
+    request.disableLogging();
+    return request;
+}
+
 const char* idTypeName(Session::IdType type)
 {
     static const char* const names[] = {"ID", "FACEBOOK_ID", "GAMECENTER_ID", "DUMMY_ID"};
@@ -293,15 +308,18 @@ void SessionImpl::signIn(const char* operation, const std::string& path, const N
 {
     if (checkIfAlreadyInitializedAndReportFailure(onFailure))
         return;
-    util::JSON body = signedBody(m_params);
-    if (credentials)
-    {
-        body["network"]["type"] = credentials->getNetworkName();
-        body["network"]["credentials"] = credentials->getCredentials();
-    }
-    QuarnRequest request(m_params, "session", "1", path);
-    request.setJsonBody(body);
-    request.disableLogging();
+    QuarnRequest request = [&] {
+        try
+        {
+            return signInRequest(m_params, path, credentials);
+        }
+        catch (...)
+        {
+            // Refused before it was sent (an unknown network): the session stays free to sign in.
+            m_state = NotInitialized;
+            throw;
+        }
+    }();
     const std::string name = operation;
     httpPost(
         request,

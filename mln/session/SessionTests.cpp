@@ -164,6 +164,9 @@ TEST_F(SessionTests, RefusedLoginsFailWithTheirCodeAndAllowANewAttempt)
     EXPECT_EQ(Session::Other, failure) << "an answer without player";
     EXPECT_TRUE(session.getAccessTokenString().empty());
     Reset();
+    // A login refused before it is sent leaves the session free for the next attempt.
+    EXPECT_THROW(session.login(NetworkCredentials(static_cast<NetworkProvider>(5), "x"), OnSuccess(), OnFailure()),
+        Exception);
     session.login(credentials, OnSuccess(), OnFailure());
     ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
     EXPECT_TRUE(succeeded) << (failure ? int(*failure) : -1);
