@@ -287,6 +287,38 @@ TEST_F(StorageTests, AConflictingWriteIsResolvedThroughTheCallbackAndForced)
     EXPECT_EQ(Storage::Conflict, failure) << "no conflict callback";
 }
 
+TEST_F(StorageTests, AConflictIsResolvedOnceAndAFailedReadEndsTheWrite)
+{
+    Storage storage(session);
+    ASSERT_TRUE(Write(storage, "gems", "1"));
+    const struct
+    {
+        int writeRefusals;
+        int readStatus;
+        int resolutions;
+        Storage::ErrorCode code;
+    } cases[] = {
+        {2, 0, 1, Storage::Conflict},
+        {1, 500, 0, Storage::Other},
+        {1, 400, 0, Storage::BadRequest},
+    };
+    for (const auto& c : cases)
+    {
+        backend.Override("POST", "/storage/1.0/state", 409, "{}", c.writeRefusals);
+        if (c.readStatus)
+            backend.Override("GET", "/storage/1.0/state", c.readStatus, "{}", 1);
+        int resolutions = 0;
+        EXPECT_FALSE(Write(storage, "gems", "2", [&](const std::string&, const std::string& local, const std::string&) {
+            ++resolutions;
+            return local;
+        }));
+        EXPECT_EQ(c.code, failure) << c.writeRefusals << " " << c.readStatus;
+        EXPECT_EQ(c.resolutions, resolutions) << c.writeRefusals << " " << c.readStatus;
+        backend.ClearOverrides();
+        LiftRateLimits();
+    }
+}
+
 TEST_F(StorageTests, AKeyDeletedOnTheServerStaysDeletedWhenTheResolverSaysSo)
 {
     Storage storage(session);
