@@ -110,6 +110,11 @@ TEST_F(PushNotificationsTests, RefusalsReportStatusAndBody)
     EXPECT_EQ(std::make_pair(201, std::string("{\"created\":true}")), failure);
 
     Reset();
+    // Without a session nothing can be sent: each call refuses at once instead of crashing.
+    PushNotifications none(nullptr, "t");
+    EXPECT_THROW(none.registerDevice(OnSuccess(), OnError()), std::exception);
+    EXPECT_THROW(none.unregisterDevice(OnSuccess(), OnError()), std::exception);
+    EXPECT_THROW(none.notificationClicked("c", OnSuccess(), OnError()), std::exception);
     PushNotifications idle(std::make_shared<Session>(Parameters()), "t");
     idle.unregisterDevice(OnSuccess(), OnError());
     ASSERT_TRUE(Finish());
