@@ -394,16 +394,18 @@ void SessionImpl::restore(const std::string& refreshToken, const Session::Succes
                 try
                 {
                     parseJsonOnUserAuthorized(util::toJSON(body));
-                    m_state = Initialized;
-                    if (onSuccess)
-                        onSuccess();
                 }
-                catch (const util::JSON::JSONException&)
+                // Also a player record the factory refuses (no "id"), which is not a JSON error.
+                catch (const std::exception&)
                 {
                     m_state = NotInitialized;
                     if (onFailure)
                         onFailure(Session::BadRequest);
+                    return;
                 }
+                m_state = Initialized;
+                if (onSuccess)
+                    onSuccess();
             });
         },
         [this, onFailure](ErrorCode code) {
@@ -430,7 +432,7 @@ void SessionImpl::attach(const Session::TokenRequestCallback& onTokenRequested, 
             setDeviceLogLevel(text);
             m_state = Initialized;
         }
-        catch (const util::JSON::JSONException&)
+        catch (const std::exception&)
         {
             m_state = NotInitialized;
             if (onFailure)

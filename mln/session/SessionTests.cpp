@@ -363,6 +363,34 @@ TEST_F(SessionTests, AttachTakesTokensFromTheApplicationAndStoresNoRefreshToken)
     EXPECT_EQ(Session::BadRequest, failure);
 }
 
+TEST_F(SessionTests, AnswersWhosePlayerTheFactoryRefusesFailTheSignIn)
+{
+    const std::string answer = "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"accessTokenExpiresIn\":60,"
+                               "\"player\":{\"customerId\":1}}";
+    const struct
+    {
+        const char* name;
+        std::function<void(Session&)> start;
+        Session::ErrorCode code;
+    } cases[] = {
+        {"register", [this](Session& s) { s.registerPlayer(OnSuccess(), OnFailure()); }, Session::Other},
+        {"restore", [this](Session& s) { s.restore("r", OnSuccess(), OnFailure()); }, Session::BadRequest},
+        {"attach", [&](Session& s) { s.attach([&] { return answer; }, OnFailure()); }, Session::BadRequest},
+    };
+    backend.Override("POST", "sessions/register", 200, answer);
+    backend.Override("POST", "sessions/refresh", 200, answer);
+    for (const auto& c : cases)
+    {
+        Reset();
+        Session session(Parameters());
+        c.start(session);
+        ASSERT_TRUE(PumpUntil([this] { return Finished(); })) << c.name;
+        EXPECT_EQ(c.code, failure) << c.name;
+        EXPECT_EQ(SessionImpl::NotInitialized, session.impl().getState()) << c.name;
+        EXPECT_TRUE(session.getAccessTokenString().empty()) << c.name;
+    }
+}
+
 TEST_F(SessionTests, OneRenewalServesABurstOfRefusedRequestsAndEachIsRepeatedWithTheFreshToken)
 {
     std::shared_ptr<Session> session = SignedIn();
