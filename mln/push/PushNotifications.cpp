@@ -34,7 +34,7 @@ public:
             return;
         try
         {
-            QuarnRequest request(m_session->getParams(), "push2", "1", "devices/register");
+            QuarnRequest request(m_session, "push2", "1", "devices/register");
             util::JSON body(util::JSON::TYPE_OBJECT);
             body["messageToken"] = m_deviceToken;
             body["type"] = "APNS";
@@ -52,7 +52,7 @@ public:
     {
         if (!onSuccess || !onError)
             return;
-        send(QuarnRequest(m_session->getParams(), "push2", "1", "devices/unregister"), onSuccess, onError);
+        send(QuarnRequest(m_session, "push2", "1", "devices/unregister"), onSuccess, onError);
     }
 
     void notificationClicked(const std::string& campaignId, const SuccessCallback& onSuccess,

@@ -110,10 +110,35 @@ TEST_F(PushNotificationsTests, RefusalsReportStatusAndBody)
     EXPECT_EQ(std::make_pair(201, std::string("{\"created\":true}")), failure);
 
     Reset();
+    // Without a session nothing can be sent: each call refuses at once instead of crashing.
+    PushNotifications none(nullptr, "t");
+    EXPECT_THROW(none.registerDevice(OnSuccess(), OnError()), std::exception);
+    EXPECT_THROW(none.unregisterDevice(OnSuccess(), OnError()), std::exception);
+    EXPECT_THROW(none.notificationClicked("c", OnSuccess(), OnError()), std::exception);
     PushNotifications idle(std::make_shared<Session>(Parameters()), "t");
     idle.unregisterDevice(OnSuccess(), OnError());
     ASSERT_TRUE(Finish());
     EXPECT_EQ(std::make_pair(500, std::string("Session not initialized!")), failure);
+}
+
+TEST_F(PushNotificationsTests, AServiceDestroyedWhileItsRequestIsInFlightReportsNothing)
+{
+    const std::function<void(PushNotifications&)> starts[] = {
+        [this](PushNotifications& push) { push.registerDevice(OnSuccess(), OnError()); },
+        [this](PushNotifications& push) { push.unregisterDevice(OnSuccess(), OnError()); },
+        [this](PushNotifications& push) { push.notificationClicked("c1", OnSuccess(), OnError()); },
+    };
+    backend.SetLatencyMilliseconds(150);
+    for (const auto& start : starts)
+    {
+        Reset();
+        {
+            PushNotifications push(session, "t");
+            start(push);
+        }
+        PumpFor(std::chrono::milliseconds(300));
+        EXPECT_FALSE(succeeded || failure.has_value());
+    }
 }
 }
 }

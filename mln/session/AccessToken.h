@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace mln
@@ -11,21 +12,20 @@ class AccessToken
 {
 public:
     // `expiresAt` is absolute: milliseconds since 1970, not a lifetime.
-    AccessToken(const std::string& token, int64_t expiresAt)
-        : m_token(token)
-        , m_expiresAt(expiresAt)
-    {
-    }
+    AccessToken(const std::string& token, int64_t expiresAt);
+    AccessToken(const AccessToken& other);
+    AccessToken& operator=(const AccessToken&) = delete;
+    ~AccessToken();
 
-    const std::string& getToken() const { return m_token; }
+    const std::string& getToken() const;
     // True from the expiry millisecond on; the clock is read on every call.
     bool isExpired() const;
     // Never negative.
     int64_t expiresInMillis() const;
 
 private:
-    std::string m_token;
-    int64_t m_expiresAt;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace mln

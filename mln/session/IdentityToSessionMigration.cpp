@@ -363,10 +363,21 @@ void IdentityToSessionMigrationImpl::identityLoginWithCredentials(const NetworkC
         checkIdentityUserExists(
             credentials,
             [this, networkName, onSuccess, onFailure](bool exists, const Attributes& attributes) {
-                if (exists)
-                    identityLoginWithExternalNetwork(networkName, attributes, onSuccess, onFailure);
-                else
+                if (!exists)
+                {
                     onFailure(Session::NotFound, "No such identity account for given credentials.");
+                    return;
+                }
+                // On the HTTP thread an error cannot reach the caller: it fails the identity login,
+                // which then falls back to the session login (an unreadable account id in the registry).
+                try
+                {
+                    identityLoginWithExternalNetwork(networkName, attributes, onSuccess, onFailure);
+                }
+                catch (const std::exception& e)
+                {
+                    onFailure(Session::Other, e.what());
+                }
             },
             onFailure);
         return;

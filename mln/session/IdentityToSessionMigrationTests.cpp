@@ -248,5 +248,23 @@ TEST_F(IdentityToSessionMigrationTests, ExternalNetworksAreCheckedThenLoggedIn)
     EXPECT_EQ("/v3.0/me?access_token=fb-access", backend.RequestsTo("/v3.0/me").back().target);
     EXPECT_TRUE(backend.Problems().empty());
 }
+
+TEST_F(IdentityToSessionMigrationTests, AnUnreadableAccountIdInTheRegistryEndsTheIdentityLoginInTheSessionLogin)
+{
+    backend.AddIdentity("", "", "gamecenter", "G:78");
+    {
+        util::RegistryAccessor framework(true);
+        framework.registry()["id"] = 5;
+    }
+    const NetworkCredentials gameCenter =
+        GameCenterNetworkCredentialsBuilder::create("G:78", "com.example", "c2FsdA==", "https://k", "c2ln", 5);
+    migration->loginMigratableIdentity(gameCenter, OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    ASSERT_NE(nullptr, session) << (failure ? int(*failure) : -1);
+    EXPECT_FALSE(session->getCurrentPlayer()->isMigrated());
+    EXPECT_EQ(1u, backend.RequestsTo("external/exists").size());
+    EXPECT_TRUE(backend.RequestsTo("sessions/migrate").empty());
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/login").size());
+}
 }
 }

@@ -27,8 +27,11 @@ TEST(AccessToken, ExpiresAtItsMillisecondAndNeverReportsNegativeTimeLeft)
     EXPECT_FALSE(later.isExpired());
     EXPECT_GT(later.expiresInMillis(), 50000);
     EXPECT_LE(later.expiresInMillis(), 60000);
-    const AccessToken copy(later);
+    auto source = std::make_unique<AccessToken>("b", credentialsTestNow() + 60000);
+    const AccessToken copy(*source);
+    source.reset();
     EXPECT_EQ("b", copy.getToken());
+    EXPECT_FALSE(copy.isExpired());
 }
 
 TEST(NetworkCredentials, NamesOfTheFiveNetworksAndRefusalOfOthers)

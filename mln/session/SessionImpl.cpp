@@ -55,6 +55,21 @@ util::JSON signedBody(const IdentitySessionParameters& parameters)
     return body;
 }
 
+QuarnRequest signInRequest(
+    const IdentitySessionParameters& parameters, const std::string& path, const NetworkCredentials* credentials)
+{
+    QuarnRequest request(parameters, "session", "1", path);
+    util::JSON body = signedBody(parameters);
+    if (credentials)
+    {
+        body["network"]["type"] = credentials->getNetworkName();
+        body["network"]["credentials"] = credentials->getCredentials();
+    }
+    request.setJsonBody(body);
+    request.disableLogging();
+    return request;
+}
+
 const char* idTypeName(Session::IdType type)
 {
     static const char* const names[] = {"ID", "FACEBOOK_ID", "GAMECENTER_ID", "DUMMY_ID"};
@@ -293,15 +308,18 @@ void SessionImpl::signIn(const char* operation, const std::string& path, const N
 {
     if (checkIfAlreadyInitializedAndReportFailure(onFailure))
         return;
-    util::JSON body = signedBody(m_params);
-    if (credentials)
-    {
-        body["network"]["type"] = credentials->getNetworkName();
-        body["network"]["credentials"] = credentials->getCredentials();
-    }
-    QuarnRequest request(m_params, "session", "1", path);
-    request.setJsonBody(body);
-    request.disableLogging();
+    QuarnRequest request = [&] {
+        try
+        {
+            return signInRequest(m_params, path, credentials);
+        }
+        catch (...)
+        {
+            // Refused before it was sent (an unknown network): the session stays free to sign in.
+            m_state = NotInitialized;
+            throw;
+        }
+    }();
     const std::string name = operation;
     httpPost(
         request,
@@ -376,16 +394,18 @@ void SessionImpl::restore(const std::string& refreshToken, const Session::Succes
                 try
                 {
                     parseJsonOnUserAuthorized(util::toJSON(body));
-                    m_state = Initialized;
-                    if (onSuccess)
-                        onSuccess();
                 }
-                catch (const util::JSON::JSONException&)
+                // Also a player record the factory refuses (no "id"), which is not a JSON error.
+                catch (const std::exception&)
                 {
                     m_state = NotInitialized;
                     if (onFailure)
                         onFailure(Session::BadRequest);
+                    return;
                 }
+                m_state = Initialized;
+                if (onSuccess)
+                    onSuccess();
             });
         },
         [this, onFailure](ErrorCode code) {
@@ -400,7 +420,11 @@ void SessionImpl::attach(const Session::TokenRequestCallback& onTokenRequested, 
     if (checkIfAlreadyInitializedAndReportFailure(onFailure))
         return;
     m_attachedTokenUpdateCallback = onTokenRequested;
-    postEvent([this, onTokenRequested, onFailure] {
+    postEvent([this, self = weak_from_this(), onTokenRequested, onFailure] {
+        // The application's callback may drop the last reference to the session.
+        const std::shared_ptr<SessionImpl> keep = self.lock();
+        if (!keep)
+            return;
         try
         {
             const std::string text = onTokenRequested();
@@ -408,7 +432,7 @@ void SessionImpl::attach(const Session::TokenRequestCallback& onTokenRequested, 
             setDeviceLogLevel(text);
             m_state = Initialized;
         }
-        catch (const util::JSON::JSONException&)
+        catch (const std::exception&)
         {
             m_state = NotInitialized;
             if (onFailure)
@@ -530,7 +554,10 @@ void SessionImpl::updateAccessToken(const Session::AccessTokenCallback& onSucces
             postEvent([onError] { onError(Session::Other); });
         return;
     }
-    postEvent([this, onError] {
+    postEvent([this, self = weak_from_this(), onError] {
+        const std::shared_ptr<SessionImpl> keep = self.lock();
+        if (!keep)
+            return;
         try
         {
             parseJsonOnAttachedTokenUpdated(m_attachedTokenUpdateCallback());

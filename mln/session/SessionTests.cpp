@@ -164,6 +164,9 @@ TEST_F(SessionTests, RefusedLoginsFailWithTheirCodeAndAllowANewAttempt)
     EXPECT_EQ(Session::Other, failure) << "an answer without player";
     EXPECT_TRUE(session.getAccessTokenString().empty());
     Reset();
+    // A login refused before it is sent leaves the session free for the next attempt.
+    EXPECT_THROW(session.login(NetworkCredentials(static_cast<NetworkProvider>(5), "x"), OnSuccess(), OnFailure()),
+        Exception);
     session.login(credentials, OnSuccess(), OnFailure());
     ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
     EXPECT_TRUE(succeeded) << (failure ? int(*failure) : -1);
@@ -183,6 +186,50 @@ TEST_F(SessionTests, SecondSignInWhileOneIsInFlightIsRefused)
     session.restore([] {}, [&](Session::ErrorCode code) { second = code; });
     ASSERT_TRUE(PumpUntil([&] { return second.has_value(); }));
     EXPECT_EQ(Session::AlreadyInitialized, second);
+}
+
+TEST_F(SessionTests, ASessionDestroyedWhileItsRequestIsInFlightReportsNothing)
+{
+    const struct
+    {
+        const char* name;
+        bool signedIn;
+        std::function<void(Session&)> start;
+    } cases[] = {
+        {"register", false, [this](Session& s) { s.registerPlayer(OnSuccess(), OnFailure()); }},
+        {"login", false,
+            [this](Session& s) {
+                s.login(DummyNetworkCredentialsBuilder::create("in-flight"), OnSuccess(), OnFailure());
+            }},
+        {"restore", false, [this](Session& s) { s.restore("refresh", OnSuccess(), OnFailure()); }},
+        {"renewal", true,
+            [this](Session& s) {
+                s.updateAccessToken([this](const AccessToken&) { succeeded = true; }, OnFailure());
+            }},
+        {"findPlayers", true,
+            [this](Session& s) {
+                s.findPlayers(
+                    Session::Id, {"p"}, [this](const std::map<std::string, OtherPlayer>&) { succeeded = true; },
+                    OnFailure());
+            }},
+        {"setData", true,
+            [this](Session& s) {
+                s.getCurrentPlayer()->setData(
+                    PlayerData(), [this] { succeeded = true; },
+                    [this](Player::ErrorCode) { failure = Session::Other; });
+            }},
+    };
+    for (const auto& c : cases)
+    {
+        std::shared_ptr<Session> session = c.signedIn ? SignedIn() : std::make_shared<Session>(Parameters());
+        backend.SetLatencyMilliseconds(150);
+        Reset();
+        c.start(*session);
+        session.reset();
+        PumpFor(std::chrono::milliseconds(300));
+        EXPECT_FALSE(Finished()) << c.name;
+        backend.SetLatencyMilliseconds(0);
+    }
 }
 
 TEST_F(SessionTests, RestoreAfterARestartSignsTheSamePlayerIn)
@@ -237,6 +284,33 @@ TEST_F(SessionTests, RestoreWithoutAStoredTokenFailsAndLeavesTheSessionOpen)
     EXPECT_TRUE(succeeded);
 }
 
+TEST_F(SessionTests, ATokenCallbackMayDropTheLastReferenceToItsSession)
+{
+    const std::string answer = "{\"accessToken\":\"a\",\"player\":{\"id\":\"p\"},\"accessTokenExpiresIn\":60}";
+    // The call of the token callback that drops the session: the attach itself, or the renewal after it.
+    for (int dropOnCall : {1, 2})
+    {
+        auto session = std::make_shared<Session>(Parameters());
+        int calls = 0;
+        session->attach(
+            [&] {
+                if (++calls == dropOnCall)
+                    session.reset();
+                return answer;
+            },
+            OnFailure());
+        ASSERT_TRUE(PumpUntil([&] { return calls == 1; })) << dropOnCall;
+        if (session)
+        {
+            session->updateAccessToken(nullptr, OnFailure());
+            ASSERT_TRUE(PumpUntil([&] { return calls == 2; })) << dropOnCall;
+        }
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_FALSE(session) << dropOnCall;
+        EXPECT_FALSE(failure.has_value()) << dropOnCall;
+    }
+}
+
 TEST_F(SessionTests, TheOlderLibrarysRefreshTokenIsReadUntilTheSdkStoresOne)
 {
     {
@@ -289,6 +363,34 @@ TEST_F(SessionTests, AttachTakesTokensFromTheApplicationAndStoresNoRefreshToken)
     EXPECT_EQ(Session::BadRequest, failure);
 }
 
+TEST_F(SessionTests, AnswersWhosePlayerTheFactoryRefusesFailTheSignIn)
+{
+    const std::string answer = "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"accessTokenExpiresIn\":60,"
+                               "\"player\":{\"customerId\":1}}";
+    const struct
+    {
+        const char* name;
+        std::function<void(Session&)> start;
+        Session::ErrorCode code;
+    } cases[] = {
+        {"register", [this](Session& s) { s.registerPlayer(OnSuccess(), OnFailure()); }, Session::Other},
+        {"restore", [this](Session& s) { s.restore("r", OnSuccess(), OnFailure()); }, Session::BadRequest},
+        {"attach", [&](Session& s) { s.attach([&] { return answer; }, OnFailure()); }, Session::BadRequest},
+    };
+    backend.Override("POST", "sessions/register", 200, answer);
+    backend.Override("POST", "sessions/refresh", 200, answer);
+    for (const auto& c : cases)
+    {
+        Reset();
+        Session session(Parameters());
+        c.start(session);
+        ASSERT_TRUE(PumpUntil([this] { return Finished(); })) << c.name;
+        EXPECT_EQ(c.code, failure) << c.name;
+        EXPECT_EQ(SessionImpl::NotInitialized, session.impl().getState()) << c.name;
+        EXPECT_TRUE(session.getAccessTokenString().empty()) << c.name;
+    }
+}
+
 TEST_F(SessionTests, OneRenewalServesABurstOfRefusedRequestsAndEachIsRepeatedWithTheFreshToken)
 {
     std::shared_ptr<Session> session = SignedIn();
@@ -339,7 +441,7 @@ TEST_F(SessionTests, FailedRenewalsKeepTheRefreshTokenAndReportTheirCode)
     EXPECT_EQ(refresh, SessionImpl::readStoredRefreshToken());
 
     std::optional<AccessToken> renewed;
-    session->updateAccessToken([&](const AccessToken& token) { renewed = token; }, OnFailure());
+    session->updateAccessToken([&](const AccessToken& token) { renewed.emplace(token); }, OnFailure());
     ASSERT_TRUE(PumpUntil([&] { return renewed.has_value() || failure.has_value(); }));
     ASSERT_TRUE(renewed.has_value());
     EXPECT_FALSE(renewed->isExpired());

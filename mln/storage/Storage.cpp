@@ -7,6 +7,7 @@
 #include "mln/core/Compression.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Utils.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 #include "mln/storage/LocalStorage.h"
@@ -140,7 +141,9 @@ std::string Storage::Impl::buildKey(const std::string& key) const
 
 std::string Storage::Impl::cacheFileName(const IdentitySessionBase* session)
 {
-    return CACHE_PREFIX + session->getAccountId();
+    // The account id comes from the server: escaped, it stays part of one file name and cannot
+    // lead the file out of the app-data folder.
+    return CACHE_PREFIX + Utils::URLEncode(session->getAccountId());
 }
 
 std::string Storage::Impl::loadHash(const std::string& fileName, const std::string& builtKey)
@@ -324,15 +327,19 @@ void Storage::Impl::set(const std::string& key, const std::string& value, const 
                     postEvent([onError, failedKey, code] { onError(failedKey, code); });
                 return;
             }
+            const std::weak_ptr<char> lifetime = m_lifetime;
             get(
                 failedKey,
-                [this, value, mode, onSuccess, onError, onConflict](
+                [this, lifetime, value, mode, onSuccess, onError, onConflict](
                     const std::string& readKey, const std::string& serverValue) {
                     const std::string resolved = onConflict(readKey, value, serverValue);
+                    if (lifetime.expired())
+                        return;
                     logInternalTag(4, STORAGE_TAG, "Forcing update of key with resolved value");
                     sendKeyValue(readKey, resolved, true, mode, onSuccess, onError);
                 },
-                [this, value, mode, onSuccess, onError, onConflict](const std::string& readKey, ErrorCode readCode) {
+                [this, lifetime, value, mode, onSuccess, onError, onConflict](
+                    const std::string& readKey, ErrorCode readCode) {
                     if (readCode != NotFound)
                     {
                         if (onError)
@@ -342,6 +349,8 @@ void Storage::Impl::set(const std::string& key, const std::string& value, const 
                     logInternalTag(
                         4, STORAGE_TAG, "The key was deleted on the server, prompting the developer for resolution");
                     const std::string resolved = onConflict(readKey, value, std::string());
+                    if (lifetime.expired())
+                        return;
                     if (!resolved.empty())
                     {
                         logInternalTag(4, STORAGE_TAG, "Resetting the key on the server with resolved value");

@@ -39,6 +39,8 @@ private:
     std::string m_keyPrefix;
     std::shared_ptr<IdentitySessionBase> m_session;
     bool m_escapeKeys;
+    // Expires with the service: the conflict callback runs inside it and may destroy it.
+    std::shared_ptr<char> m_lifetime = std::make_shared<char>();
 };
 
 } // namespace mln

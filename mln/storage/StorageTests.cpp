@@ -5,12 +5,15 @@
 #include "mln/core/Compression.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
+#include "mln/session/IdentitySessionBase.h"
+#include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 #include "mln/storage/LocalStorage.h"
 #include "mln/storage/StorageImpl.h"
 
 #include <lzma.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace mln
@@ -97,6 +100,25 @@ TEST(StorageJsonParser, AnswersOfTheWrongShapeAreInvalidResponses)
         }
     }
 }
+
+// A session of a given account id, as the server hands ids out.
+class StorageTestsAccount : public IdentitySessionBase
+{
+public:
+    explicit StorageTestsAccount(std::string id)
+        : m_id(std::move(id))
+    {
+    }
+    std::vector<std::string> getRequestHeaders() const override { return {}; }
+    std::string getAccountId() const override { return m_id; }
+    std::string getSharedAccountId() const override { return m_id; }
+    std::string getAccessTokenString() const override { return ""; }
+    const IdentitySessionParameters& getParams() const override { return m_params; }
+
+private:
+    std::string m_id;
+    IdentitySessionParameters m_params;
+};
 
 // Against the backend program over real HTTP, one process for the test program, its state in
 // SQLite.
@@ -265,6 +287,38 @@ TEST_F(StorageTests, AConflictingWriteIsResolvedThroughTheCallbackAndForced)
     EXPECT_EQ(Storage::Conflict, failure) << "no conflict callback";
 }
 
+TEST_F(StorageTests, AConflictIsResolvedOnceAndAFailedReadEndsTheWrite)
+{
+    Storage storage(session);
+    ASSERT_TRUE(Write(storage, "gems", "1"));
+    const struct
+    {
+        int writeRefusals;
+        int readStatus;
+        int resolutions;
+        Storage::ErrorCode code;
+    } cases[] = {
+        {2, 0, 1, Storage::Conflict},
+        {1, 500, 0, Storage::Other},
+        {1, 400, 0, Storage::BadRequest},
+    };
+    for (const auto& c : cases)
+    {
+        backend.Override("POST", "/storage/1.0/state", 409, "{}", c.writeRefusals);
+        if (c.readStatus)
+            backend.Override("GET", "/storage/1.0/state", c.readStatus, "{}", 1);
+        int resolutions = 0;
+        EXPECT_FALSE(Write(storage, "gems", "2", [&](const std::string&, const std::string& local, const std::string&) {
+            ++resolutions;
+            return local;
+        }));
+        EXPECT_EQ(c.code, failure) << c.writeRefusals << " " << c.readStatus;
+        EXPECT_EQ(c.resolutions, resolutions) << c.writeRefusals << " " << c.readStatus;
+        backend.ClearOverrides();
+        LiftRateLimits();
+    }
+}
+
 TEST_F(StorageTests, AKeyDeletedOnTheServerStaysDeletedWhenTheResolverSaysSo)
 {
     Storage storage(session);
@@ -340,6 +394,96 @@ TEST_F(StorageTests, ABrokenHashCacheBehavesAsEmptyAndIsReplaced)
     EXPECT_TRUE(Logged("Key deleted from local cache"));
     Storage::Impl::deleteLocalKey(file, "k");
     EXPECT_TRUE(Logged("Key not deleted because it doesn't exist in the local cache"));
+}
+
+TEST_F(StorageTests, AConflictCallbackThatDestroysTheServiceEndsTheWrite)
+{
+    const struct
+    {
+        const char* key;
+        bool deletedOnServer;
+        const char* resolved;
+    } cases[] = {{"kept", false, "mine"}, {"reset", true, "mine"}, {"dropped", true, ""}};
+    for (const auto& c : cases)
+    {
+        auto storage = std::make_unique<Storage>(session);
+        ASSERT_TRUE(Write(*storage, c.key, "100")) << c.key;
+        const std::string builtKey = std::string("[my]/[client]/") + c.key;
+        if (c.deletedOnServer)
+            backend.DeleteStored(session->getAccountId(), builtKey);
+        else
+            backend.WriteFromOtherDevice(session->getAccountId(), builtKey, "250", "SDKv1");
+        const std::string hashBefore = CachedHash(builtKey);
+        bool asked = false;
+        Reset();
+        storage->set(c.key, "120", OnWritten(), OnFailure(),
+            [&](const std::string&, const std::string&, const std::string&) {
+                asked = true;
+                storage.reset();
+                return std::string(c.resolved);
+            });
+        ASSERT_TRUE(PumpUntil([&] { return asked; })) << c.key;
+        PumpFor(std::chrono::milliseconds(200));
+        EXPECT_FALSE(written.has_value()) << c.key;
+        EXPECT_FALSE(failure.has_value()) << c.key;
+        for (const auto& sent : backend.RequestsTo("/storage/1.0/state"))
+            EXPECT_EQ(std::string::npos, sent.body.find("force=true")) << c.key;
+        if (c.deletedOnServer)
+        {
+            EXPECT_EQ(hashBefore, CachedHash(builtKey)) << c.key;
+        }
+    }
+}
+
+TEST_F(StorageTests, AServiceDestroyedWhileItsRequestIsInFlightReportsNothing)
+{
+    const std::function<void(Storage&)> starts[] = {
+        [this](Storage& storage) { storage.set("k", "v", OnWritten(), OnFailure(), nullptr); },
+        [this](Storage& storage) { storage.get("k", OnRead(), OnFailure()); },
+        [this](Storage& storage) {
+            storage.get(
+                {"a"}, "k", [this](const std::string&, const std::map<std::string, std::string>&) { read = ""; },
+                OnFailure());
+        },
+    };
+    backend.SetLatencyMilliseconds(150);
+    for (const auto& start : starts)
+    {
+        Reset();
+        {
+            Storage storage(session);
+            start(storage);
+        }
+        PumpFor(std::chrono::milliseconds(300));
+        EXPECT_FALSE(written.has_value() || read.has_value() || failure.has_value());
+    }
+}
+
+TEST_F(StorageTests, TheHashCacheOfAnyAccountIdStaysOneFileOfTheAppDataFolder)
+{
+    const std::filesystem::path outside = std::filesystem::path(folder).parent_path();
+    const std::string escapee = std::filesystem::path(folder).filename().string() + "-escaped";
+    const struct
+    {
+        std::string id;
+        std::string fileName;
+    } cases[] = {
+        {"0f3a-b1_c.d", "vantor_storage_hashes_0f3a-b1_c.d"},
+        {"/../../" + escapee, "vantor_storage_hashes_%2F..%2F..%2F" + escapee},
+        {"..\\..\\" + escapee, "vantor_storage_hashes_..%5C..%5C" + escapee},
+        {"a/b", "vantor_storage_hashes_a%2Fb"},
+    };
+    for (const auto& c : cases)
+    {
+        const StorageTestsAccount account(c.id);
+        const std::string file = Storage::Impl::cacheFileName(&account);
+        EXPECT_EQ(c.fileName, file) << c.id;
+        Storage::Impl::saveHash(file, "k", "h-" + c.id);
+        EXPECT_EQ("h-" + c.id, Storage::Impl::loadHash(file, "k")) << c.id;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(folder) / c.fileName)) << c.id;
+        EXPECT_FALSE(std::filesystem::exists(outside / escapee)) << c.id;
+    }
+    std::filesystem::remove(outside / escapee);
 }
 }
 }

@@ -52,7 +52,7 @@ public:
 
     void requestSummary(const SuccessCallback& onSuccess, const ErrorCallback& onError)
     {
-        QuarnRequest request(m_session->getParams(), "summary", "1", "player/summary");
+        QuarnRequest request(m_session, "summary", "1", "player/summary");
         request.addJsonContent();
         lang::analytics::log("gdpr_api", {{"gdpr_event", "summary_requested"}});
         httpPut(

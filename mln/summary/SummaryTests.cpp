@@ -80,6 +80,9 @@ TEST_F(SummaryTests, RequestsThePlayersSummaryAndRecordsTheRequest)
     EXPECT_TRUE(Logged("Failed to parse response"));
     lang::analytics::removeListener(&analytics);
     EXPECT_EQ(std::vector<std::string>(3, "gdpr_api"), analytics.events);
+    // Without a session nothing can be sent: the call refuses at once instead of crashing.
+    Summary none(nullptr);
+    EXPECT_THROW(none.requestSummary([&](const Summary::Response& r) { response = r; }, onError), std::exception);
 }
 }
 }
