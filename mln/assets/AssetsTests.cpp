@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 namespace mln
 {
@@ -392,6 +393,67 @@ TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
     ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
     EXPECT_EQ(Assets::OtherError, *code);
     EXPECT_THROW(Assets(nullptr), Exception);
+}
+
+TEST_F(AssetsServiceTests, ARemovalWithoutCallbacksStillDeletesAndTheRemovedAssetHasNoChecksum)
+{
+    backend.SetAsset("kept", "k");
+    backend.SetAsset("withdrawn", "w");
+    const Assets service(session);
+    ASSERT_EQ("", Load(service, {"kept", "withdrawn"}).message);
+    ASSERT_EQ(Md5Of("w"), service.getChecksum("withdrawn"));
+    backend.RemoveAsset("withdrawn");
+    service.removeObsoleteAssets(nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !std::filesystem::exists(folder + "/assets_service/withdrawn"); }));
+    EXPECT_EQ("", service.getChecksum("withdrawn"));
+    EXPECT_EQ("", service.get("withdrawn"));
+    EXPECT_EQ(Md5Of("k"), service.getChecksum("kept"));
+}
+
+TEST_F(AssetsServiceTests, MetadataArrivesOnTheUpdateThreadAndAnUnknownNameIsNamedInTheError)
+{
+    backend.SetAsset("x", "ex");
+    backend.SetAsset("y", "why");
+    const Assets service(session);
+    const std::thread::id updateThread = std::this_thread::get_id();
+    struct
+    {
+        std::vector<std::string> names;
+        size_t listed = 0;
+        std::vector<std::string> failed;
+        int code = 0;
+        std::string message;
+    } cases[] = {{{"x", "missing"}, 0, {"missing"}, Assets::AssetsNotFound, "Assets not found"}, {{"x"}, 1, {}, 0, ""}, {{}, 2, {}, 0, ""}};
+    for (const auto& c : cases)
+    {
+        bool done = false;
+        std::map<std::string, Assets::Info> infos;
+        std::vector<std::string> failed;
+        int code = 0;
+        std::string message;
+        std::thread::id ranOn;
+        service.loadMetadata(
+            c.names,
+            [&](const std::map<std::string, Assets::Info>& listed) {
+                infos = listed;
+                ranOn = std::this_thread::get_id();
+                done = true;
+            },
+            [&](const std::vector<std::string>& asked, const std::vector<std::string>& notFound, Assets::ErrorCode failure, const std::string& text) {
+                EXPECT_EQ(c.names, asked);
+                failed = notFound;
+                code = failure;
+                message = text;
+                ranOn = std::this_thread::get_id();
+                done = true;
+            });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_EQ(updateThread, ranOn);
+        EXPECT_EQ(c.listed, infos.size()) << c.names.size();
+        EXPECT_EQ(c.failed, failed);
+        EXPECT_EQ(c.code, code);
+        EXPECT_EQ(c.message, message);
+    }
 }
 }
 } // namespace mln
