@@ -370,6 +370,46 @@ TEST_F(AssetsServiceTests, AnInterruptedDownloadIsResumedFromItsPartialFileWhenT
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }
 
+TEST_F(AssetsServiceTests, ARefusedRangeLoadsTheWholeFileIntoTheEmptiedPartialFile)
+{
+    const std::string bytes = "0123456789abcdefghij";
+    backend.SetAsset("clip", bytes);
+    std::filesystem::create_directories(folder + "/assets_service");
+    std::ofstream(folder + "/assets_service/clip.part", std::ios::binary) << bytes.substr(0, 8);
+    assets::Checksum().put("clip.part", Md5Of(bytes));
+    backend.Override("GET", "/cdn/clip", 416, "", 1);
+    const Assets service(session, true);
+    const Outcome outcome = Load(service, {"clip"});
+    ASSERT_EQ("", outcome.message);
+    EXPECT_TRUE(Logged("Couldn't resume downloading of clip, trying to load the whole file"));
+    EXPECT_EQ(bytes, FileText("assets_service/clip"));
+    EXPECT_EQ(Md5Of(bytes), service.getChecksum("clip"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/clip.part"));
+    EXPECT_EQ("", assets::Checksum().get("clip.part"));
+    const auto requests = backend.RequestsTo("/cdn/clip");
+    ASSERT_LE(2u, requests.size());
+    EXPECT_EQ("bytes=8-20", requests[requests.size() - 2].Header("Range"));
+    EXPECT_EQ("", requests.back().Header("Range"));
+}
+
+TEST_F(AssetsServiceTests, AFreshDownloadRefusedByTheServerLeavesAPartialFileWithoutTheRefusalsBody)
+{
+    const std::string bytes = "the whole asset";
+    backend.SetAsset("pack", bytes);
+    backend.SetAssetDownloadStatus("pack", 503);
+    const Assets service(session, true);
+    EXPECT_EQ(Assets::OtherError, Load(service, {"pack"}).code);
+    ASSERT_TRUE(std::filesystem::exists(folder + "/assets_service/pack.part"));
+    EXPECT_EQ("", FileText("assets_service/pack.part"));
+    EXPECT_EQ(Md5Of(bytes), assets::Checksum().get("pack.part"));
+    // The next attempt asks for the range from its first byte and stores the whole asset.
+    backend.SetAssetDownloadStatus("pack", 0);
+    ASSERT_EQ("", Load(service, {"pack"}).message);
+    EXPECT_EQ("bytes=0-" + std::to_string(bytes.size()), backend.RequestsTo("/cdn/pack").back().Header("Range"));
+    EXPECT_EQ(bytes, FileText("assets_service/pack"));
+    EXPECT_EQ(Md5Of(bytes), service.getChecksum("pack"));
+}
+
 TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
 {
     backend.SetAsset("x", "x");
