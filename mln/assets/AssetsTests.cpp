@@ -435,6 +435,36 @@ TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
     EXPECT_THROW(Assets(nullptr), Exception);
 }
 
+TEST_F(AssetsServiceTests, AStoredDigestCountsOnlyWhileItsFileIsThere)
+{
+    const assets::Checksum checksum;
+    checksum.put("gone", Md5Of("g"));
+    checksum.put("gone.part", Md5Of("g"));
+    EXPECT_EQ("", checksum.get("gone"));
+    EXPECT_FALSE(assets::AssetsUtils::assetHashUnchanged({"gone", Md5Of("g"), "", 1}));
+    try
+    {
+        checksum.calculate("gone");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ("File assets_service/gone does not exist.", e.what());
+    }
+    std::filesystem::create_directories(folder + "/assets_service");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"empty", ""}, {"block", std::string(1024, 'b')}, {"longer", std::string(2500, 'l') + "tail"}};
+    for (const auto& f : files)
+    {
+        std::ofstream(folder + "/assets_service/" + f.name, std::ios::binary) << f.bytes;
+        EXPECT_EQ(Md5Of(f.bytes), checksum.calculate(f.name)) << f.name;
+    }
+    EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", checksum.calculate("empty"));
+}
+
 TEST_F(AssetsServiceTests, ARemovalWithoutCallbacksStillDeletesAndTheRemovedAssetHasNoChecksum)
 {
     backend.SetAsset("kept", "k");
