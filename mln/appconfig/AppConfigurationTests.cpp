@@ -21,7 +21,8 @@ std::string Base64Url(const unsigned char* bytes, size_t length, bool keepPaddin
     const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(length));
     out.resize(static_cast<size_t>(size));
     for (char& c : out)
-        c = c == '+' ? '-' : c == '/' ? '_' : c;
+        c = c == '+' ? '-' : c == '/' ? '_'
+                                      : c;
     while (!keepPadding && !out.empty() && out.back() == '=')
         out.pop_back();
     return out;
