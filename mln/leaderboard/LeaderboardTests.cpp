@@ -370,7 +370,7 @@ TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScore
     EXPECT_EQ("", sent[2]["level"].get<std::string>());
 }
 
-TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheOnlyWhereThePartAllows)
+TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheUnlessItWasNotFoundOrRefused)
 {
     {
         Leaderboard board(session);
