@@ -435,6 +435,28 @@ TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
     EXPECT_THROW(Assets(nullptr), Exception);
 }
 
+TEST_F(AssetsServiceTests, AServiceTornDownWhileItsLoadIsInFlightReportsNothing)
+{
+    backend.SetAsset("big", std::string(5000, 'b'));
+    for (const bool resume : {false, true})
+    {
+        SCOPED_TRACE(resume);
+        backend.SetLatencyMilliseconds(200);
+        bool reported = false;
+        {
+            const Assets service(session, resume);
+            service.load(
+                {"big"}, [&](const std::map<std::string, std::string>&) { reported = true; },
+                [&](const std::vector<std::string>&, const std::vector<std::string>&, Assets::ErrorCode, const std::string&) { reported = true; },
+                [&](const std::map<std::string, std::string>&, const std::vector<std::string>&, double, double) { reported = true; });
+            PumpFor(std::chrono::milliseconds(50));
+        }
+        backend.SetLatencyMilliseconds(0);
+        PumpFor(std::chrono::milliseconds(400));
+        EXPECT_FALSE(reported);
+    }
+}
+
 TEST_F(AssetsServiceTests, AStoredDigestCountsOnlyWhileItsFileIsThere)
 {
     const assets::Checksum checksum;
