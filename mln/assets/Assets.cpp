@@ -197,21 +197,23 @@ public:
     }
 
 private:
-    // `file` is the writer's file, which held `kept` bytes before the request.
+    // `file` is the writer's file, which held `kept` bytes before the request. A ranged request
+    // takes only 206: a 200 carries the whole file, which appended to the part held would not
+    // be the asset.
     void get(const std::string& url, std::shared_ptr<core::HttpDataWriter> writer, const std::vector<std::string>& headers,
-        const std::string& file, unsigned long kept, const Done& done)
+        const std::string& file, unsigned long kept, const Done& done, bool ranged = false)
     {
         net::AsyncHttpRequest http = net::get(url, kAssetDownloadTimeout);
         for (const std::string& line : headers)
             http.header(line);
         http.receiver([writer](const void* bytes, unsigned long length) { writer->write(bytes, length); });
         auto self = shared_from_this();
-        http.then([self, writer, file, kept, done](net::HttpResponse&& response) {
-            const bool ok = response.status == 200 || response.status == 206;
+        http.then([self, writer, file, kept, done, ranged](net::HttpResponse&& response) {
+            const bool ok = response.status == 206 || (response.status == 200 && !ranged);
             if (!ok)
             {
-                // The body of a refusal is no part of the asset: a later resume would append
-                // the asset's bytes to it.
+                // The body of a refusal (or of a whole file for a range) is no part of the
+                // asset: a later resume would append the asset's bytes to it.
                 writer->stream = nullptr;
                 std::error_code ignored;
                 std::filesystem::resize_file(file, kept, ignored);
@@ -326,28 +328,30 @@ private:
             auto writer = std::make_shared<core::HttpDataWriter>();
             writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial, io::append_t {}));
             auto self = shared_from_this();
-            get(info.cdnUrl, writer, {range}, partial, have, [self, info, partial, writer, done](bool ok) {
-                writer->stream = nullptr;
-                if (ok)
-                {
-                    done(finishResumed(info.name));
-                    return;
-                }
-                logInternalTag(kAssetsWarning, kLoaderTag, "Couldn't resume downloading of %s, trying to load the whole file", info.name.c_str());
-                try
-                {
-                    auto whole = std::make_shared<core::HttpDataWriter>();
-                    whole->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial));
-                    self->get(info.cdnUrl, whole, {}, partial, 0, [info, whole, done](bool wholeOk) {
-                        whole->stream = nullptr;
-                        done(wholeOk && finishResumed(info.name));
-                    });
-                }
-                catch (const std::exception&)
-                {
-                    done(false);
-                }
-            });
+            get(
+                info.cdnUrl, writer, {range}, partial, have, [self, info, partial, writer, done](bool ok) {
+                    writer->stream = nullptr;
+                    if (ok)
+                    {
+                        done(finishResumed(info.name));
+                        return;
+                    }
+                    logInternalTag(kAssetsWarning, kLoaderTag, "Couldn't resume downloading of %s, trying to load the whole file", info.name.c_str());
+                    try
+                    {
+                        auto whole = std::make_shared<core::HttpDataWriter>();
+                        whole->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial));
+                        self->get(info.cdnUrl, whole, {}, partial, 0, [info, whole, done](bool wholeOk) {
+                            whole->stream = nullptr;
+                            done(wholeOk && finishResumed(info.name));
+                        });
+                    }
+                    catch (const std::exception&)
+                    {
+                        done(false);
+                    }
+                },
+                true);
         }
         catch (const std::exception&)
         {

@@ -3,6 +3,7 @@
 
 #include "Platform/Core/ExtendedAttributes.h"
 #include "Platform/Core/UserFolders.h"
+#include "Platform/Testing/LocalHttpServer.h"
 #include "Tessel/io/PathName.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
@@ -390,6 +391,32 @@ TEST_F(AssetsServiceTests, ARefusedRangeLoadsTheWholeFileIntoTheEmptiedPartialFi
     ASSERT_LE(2u, requests.size());
     EXPECT_EQ("bytes=8-20", requests[requests.size() - 2].Header("Range"));
     EXPECT_EQ("", requests.back().Header("Range"));
+}
+
+TEST_F(AssetsServiceTests, AWholeFileAnsweredToARangeReplacesThePartialFileInsteadOfJoiningIt)
+{
+    const std::string bytes = "0123456789abcdefghij";
+    // A CDN that takes ranges in name only: every answer is the whole file with 200.
+    plat::testing::LocalHttpServer cdn;
+    cdn.HandleStream("GET", "/clip", [&](const plat::testing::LocalHttpServer::Request&) {
+        return plat::testing::LocalHttpServer::StreamedResponse {
+            200, {{"Accept-Ranges", "bytes"}}, -1, [&](const plat::testing::LocalHttpServer::BodyWriter& write) { write(bytes.data(), bytes.size()); }};
+    });
+    backend.Override("POST", "/assets", 200,
+        R"({"assets":[{"name":"clip","hash":")" + Md5Of(bytes) + R"(","size":20,"cdnURL":")" + cdn.URL("/clip") + R"("}],"failedAssets":[]})");
+    std::filesystem::create_directories(folder + "/assets_service");
+    std::ofstream(folder + "/assets_service/clip.part", std::ios::binary) << bytes.substr(0, 8);
+    assets::Checksum().put("clip.part", Md5Of(bytes));
+    const Assets service(session, true);
+    ASSERT_EQ("", Load(service, {"clip"}).message);
+    EXPECT_EQ(bytes, FileText("assets_service/clip"));
+    EXPECT_EQ(Md5Of(bytes), service.getChecksum("clip"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/clip.part"));
+    bool ranged = false;
+    for (const auto& request : cdn.Requests())
+        ranged = ranged || request.Header("Range") == "bytes=8-20";
+    EXPECT_TRUE(ranged);
+    backend.ClearOverrides();
 }
 
 TEST_F(AssetsServiceTests, AFreshDownloadRefusedByTheServerLeavesAPartialFileWithoutTheRefusalsBody)
