@@ -280,6 +280,30 @@ TEST_F(CobbleBackendTests, ScoresReachTheLeaderboard)
     EXPECT_EQ(first.player, friends["scores"][0]["accountId"]);
 }
 
+TEST_F(CobbleBackendTests, AnAssetIsServedWholeOrByTheRangeAsked)
+{
+    const std::string bytes = "0123456789abcdefghij";
+    process.Control("PUT", "documents",
+        json {{"collection", "assets"}, {"key", "ranged.bin"}, {"key2", ""},
+            {"value", {{"bytes", backend::Base64Url(bytes, true)}, {"size", bytes.size()}, {"hash", backend::Md5Hex(bytes)}}}});
+    const struct
+    {
+        const char* range;
+        int status;
+        std::string body;
+    } cases[] = {{"", 200, bytes}, {"bytes=8-20", 206, bytes.substr(8)}, {"bytes=0-3", 206, "0123"}, {"bytes=0-", 206, bytes}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.range);
+        httplib::Headers headers;
+        if (*c.range)
+            headers.emplace("Range", c.range);
+        const Answer answer = call(url, "GET", "/cdn/ranged.bin", "", "", "application/json", headers);
+        EXPECT_EQ(c.status, answer.status);
+        EXPECT_EQ(c.body, answer.body);
+    }
+}
+
 TEST_F(CobbleBackendTests, ControlEndpointsNeedTheControlToken)
 {
     EXPECT_EQ(401, call(url, "GET", "/_backend/health").status);

@@ -14,6 +14,7 @@
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "mln/core/Application.h"
+#include "mln/core/Cloud.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
 
@@ -23,6 +24,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -298,6 +300,32 @@ TEST_F(AnalyticsDispatcherTests, APassUploadsTheQueuedEventsAsOneLogOfTheTokenAn
     ExpectNowhere(session->getAccessTokenString() + "," + session->getEncodedAppEnv());
 }
 
+TEST_F(AnalyticsDispatcherTests, AServerClockMoreThanAnHourOffCorrectsTheEventsTimes)
+{
+    // The device's second may tick between the server's answer and its own reading. (A server
+    // behind the device is the core's to refuse, and the process keeps the offset it learnt.)
+    const std::int64_t at = 1501592602045;
+    const struct
+    {
+        int serverAhead;
+        std::set<int> corrections;
+    } cases[] = {{3600, {0}}, {3602, {3601, 3602}}, {86400, {86399, 86400}}};
+    for (const auto& c : cases)
+    {
+        backend.SetClockOffsetSeconds(c.serverAhead);
+        analytics::EventDispatcher dispatcher(session, queue, 60000, 5000000);
+        queue->pushLoggedEvent(MakeEvent("timed", at));
+        Pass(dispatcher);
+        const auto received = backend.AnalyticsEvents();
+        ASSERT_FALSE(received.empty());
+        std::set<std::string> expected;
+        for (int correction : c.corrections)
+            expected.insert(analytics::EventConverter::eventToGathererEvent(MakeEvent("timed", at), correction).timestamp());
+        EXPECT_EQ(1u, expected.count(received.back().timestamp)) << c.serverAhead << " " << received.back().timestamp;
+    }
+    Cloud::setServerTime(static_cast<unsigned long long>(std::time(nullptr)));
+}
+
 TEST_F(AnalyticsDispatcherTests, ALogIsKeptOrDroppedByTheGatherersAnswer)
 {
     const struct
@@ -543,6 +571,49 @@ TEST_F(AnalyticsServiceTests, TheGamesEventsReachTheGathererWithTheServicesOwn)
     EXPECT_EQ(0u, backend.AnalyticsEvents()[30].parameters.count("deferred_deeplink"));
     service.reset();
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+// The time in the background on a stepped clock: ten seconds or more starts the next session.
+class AnalyticsGraceTests : public AnalyticsServiceTests
+{
+protected:
+    // Whole seconds, so that ten seconds on are ten thousand milliseconds on.
+    plat::ManualClock clock {std::floor(plat::Now())};
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        AnalyticsServiceTests::SetUp();
+    }
+    void TearDown() override
+    {
+        AnalyticsServiceTests::TearDown();
+        plat::SetClock(nullptr);
+    }
+};
+
+TEST_F(AnalyticsGraceTests, AReturnBeforeTenSecondsContinuesTheSessionAndOneAtOrAfterStartsTheNext)
+{
+    using Names = std::vector<std::string>;
+    const struct
+    {
+        double away;
+        Names heard;
+    } cases[] = {
+        {9.999, {"App Goes Background", "App Comes Foreground"}},
+        {10.0, {"App Goes Background", "App Comes Foreground", "session_started 1"}},
+        {0.5, {"App Goes Background", "App Comes Foreground"}},
+        {3600.0, {"App Goes Background", "App Comes Foreground", "session_started 2"}},
+    };
+    auto service = std::make_unique<Analytics>(session);
+    EXPECT_EQ((Names {"session_started 0", "App Comes Foreground"}), heard.Names());
+    for (const auto& c : cases)
+    {
+        Application::suspend();
+        clock.Advance(c.away);
+        Application::activate();
+        EXPECT_EQ(c.heard, heard.Names()) << c.away;
+    }
+    service.reset();
 }
 }
 } // namespace mln

@@ -4,12 +4,78 @@
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <map>
 #include <optional>
 
 namespace mln
 {
 namespace
 {
+// URL-safe Base64 and the HMAC-SHA256, computed apart from the SDK's own helpers.
+std::string Base64Url(const unsigned char* bytes, size_t length, bool keepPadding)
+{
+    std::string out(4 * (length / 3 + 1) + 1, '\0');
+    const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes, static_cast<int>(length));
+    out.resize(static_cast<size_t>(size));
+    for (char& c : out)
+        c = c == '+' ? '-' : c == '/' ? '_'
+                                      : c;
+    while (!keepPadding && !out.empty() && out.back() == '=')
+        out.pop_back();
+    return out;
+}
+
+std::string Base64Url(const std::string& text)
+{
+    return Base64Url(reinterpret_cast<const unsigned char*>(text.data()), text.size(), true);
+}
+
+std::string MacText(const std::string& key, const std::string& text, bool keepPadding = false)
+{
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &length);
+    return Base64Url(mac, length, keepPadding);
+}
+
+TEST(AppConfigurationAnswer, TheSignatureIsTheUnpaddedMacOfTheBase64TextAsReceived)
+{
+    const std::string key(32, 'k');
+    const std::string encoded = Base64Url(R"({"a":1})");
+    const struct
+    {
+        const char* what;
+        std::string configuration;
+        std::string signature;
+        bool matches;
+        std::string decoded;
+    } cases[] = {
+        {"the MAC of the Base64 text", encoded, MacText(key, encoded), true, R"({"a":1})"},
+        {"the same with its padding", encoded, MacText(key, encoded, true), false, ""},
+        {"the MAC of the decoded text", encoded, MacText(key, R"({"a":1})"), false, ""},
+        {"under another key", encoded, MacText(std::string(32, 'j'), encoded), false, ""},
+        {"an empty configuration", "", MacText(key, ""), true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string body = R"({"configuration": ")" + c.configuration + R"(", "signature": ")" + c.signature + R"("})";
+        std::string decoded = "untouched";
+        std::string signature;
+        EXPECT_EQ(c.matches, AppConfiguration::readAnswer(body, key, decoded, signature));
+        if (c.matches)
+        {
+            EXPECT_EQ(c.decoded, decoded);
+            EXPECT_EQ(43u, signature.size());
+        }
+        else
+            EXPECT_EQ("untouched", decoded);
+    }
+}
+
 class AppConfigurationTests : public testing::CloudFixture
 {
 protected:
@@ -79,6 +145,27 @@ TEST_F(AppConfigurationTests, AFetchDeliversTheVerifiedTextOrTheReasonItWasRefus
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(std::string::npos, asked.front().body.find(R"({"request":{"variables":{"app":{)")) << asked.front().body;
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(AppConfigurationTests, TwoFetchesInFlightEachDeliverTheirOwnTextAndSignature)
+{
+    const std::string key = Utils::padSecret(backend.ClientSecret());
+    const std::string first = R"({"a":1})";
+    const std::string second = R"({"b":2})";
+    backend.SetAppConfiguration(second);
+    backend.Override("POST", "config", 200,
+        R"({"configuration": ")" + Base64Url(first) + R"(", "signature": ")" + MacText(key, Base64Url(first)) + R"("})", 1);
+    AppConfiguration service(session);
+    std::map<std::string, std::string> signatureOf;
+    int errors = 0;
+    for (int i = 0; i < 2; ++i)
+        service.fetch([&](const std::string& configuration) { signatureOf[configuration] = service.getSignature(); },
+            [&](AppConfiguration::ErrorCode, const std::string&) { ++errors; });
+    ASSERT_TRUE(PumpUntil([&] { return signatureOf.size() + errors == 2; }));
+    EXPECT_EQ(0, errors);
+    EXPECT_EQ(MacText(key, Base64Url(first)), signatureOf[first]);
+    EXPECT_EQ(MacText(key, Base64Url(second)), signatureOf[second]);
+    EXPECT_TRUE(service.getSignature().empty());
 }
 
 TEST_F(AppConfigurationTests, AnOlderRevisionOrAnotherKeyIsRefused)

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <filesystem>
 
 namespace mln
 {
@@ -196,15 +197,29 @@ public:
     }
 
 private:
+    // `file` is the writer's file, which held `kept` bytes before the request. A ranged request
+    // takes only 206: a 200 carries the whole file, which appended to the part held would not
+    // be the asset.
     void get(const std::string& url, std::shared_ptr<core::HttpDataWriter> writer, const std::vector<std::string>& headers,
-        const Done& done)
+        const std::string& file, unsigned long kept, const Done& done, bool ranged = false)
     {
         net::AsyncHttpRequest http = net::get(url, kAssetDownloadTimeout);
         for (const std::string& line : headers)
             http.header(line);
         http.receiver([writer](const void* bytes, unsigned long length) { writer->write(bytes, length); });
         auto self = shared_from_this();
-        http.then([self, done](net::HttpResponse&& response) { done(response.status == 200 || response.status == 206); });
+        http.then([self, writer, file, kept, done, ranged](net::HttpResponse&& response) {
+            const bool ok = response.status == 206 || (response.status == 200 && !ranged);
+            if (!ok)
+            {
+                // The body of a refusal (or of a whole file for a range) is no part of the
+                // asset: a later resume would append the asset's bytes to it.
+                writer->stream = nullptr;
+                std::error_code ignored;
+                std::filesystem::resize_file(file, kept, ignored);
+            }
+            done(ok);
+        });
         http.fail([self, url, done](net::HttpError&& error) {
             logInternalTag(kAssetsError, kLoaderTag, "Unable to load resource %s + Error: %s (%d)", url.c_str(), error.message.c_str(), error.code);
             done(false);
@@ -221,9 +236,10 @@ private:
             createParentFolder(tmp);
             logInternalTag(kAssetsDebug, kLoaderTag, "Creating output stream for %s", io::AppDataFileSystem::abspath(tmp).c_str());
             auto writer = std::make_shared<core::HttpDataWriter>();
-            writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(io::AppDataFileSystem::abspath(tmp)));
+            const std::string tmpPath = io::AppDataFileSystem::abspath(tmp);
+            writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(tmpPath));
             auto self = shared_from_this();
-            get(info.cdnUrl, writer, {}, [self, info, flags, asset, tmp, writer, done, retried](bool ok) {
+            get(info.cdnUrl, writer, {}, tmpPath, 0, [self, info, flags, asset, tmp, writer, done, retried](bool ok) {
                 try
                 {
                     const unsigned long written = writer->written;
@@ -312,28 +328,30 @@ private:
             auto writer = std::make_shared<core::HttpDataWriter>();
             writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial, io::append_t {}));
             auto self = shared_from_this();
-            get(info.cdnUrl, writer, {range}, [self, info, partial, writer, done](bool ok) {
-                writer->stream = nullptr;
-                if (ok)
-                {
-                    done(finishResumed(info.name));
-                    return;
-                }
-                logInternalTag(kAssetsWarning, kLoaderTag, "Couldn't resume downloading of %s, trying to load the whole file", info.name.c_str());
-                try
-                {
-                    auto whole = std::make_shared<core::HttpDataWriter>();
-                    whole->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial));
-                    self->get(info.cdnUrl, whole, {}, [info, whole, done](bool wholeOk) {
-                        whole->stream = nullptr;
-                        done(wholeOk && finishResumed(info.name));
-                    });
-                }
-                catch (const std::exception&)
-                {
-                    done(false);
-                }
-            });
+            get(
+                info.cdnUrl, writer, {range}, partial, have, [self, info, partial, writer, done](bool ok) {
+                    writer->stream = nullptr;
+                    if (ok)
+                    {
+                        done(finishResumed(info.name));
+                        return;
+                    }
+                    logInternalTag(kAssetsWarning, kLoaderTag, "Couldn't resume downloading of %s, trying to load the whole file", info.name.c_str());
+                    try
+                    {
+                        auto whole = std::make_shared<core::HttpDataWriter>();
+                        whole->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial));
+                        self->get(info.cdnUrl, whole, {}, partial, 0, [info, whole, done](bool wholeOk) {
+                            whole->stream = nullptr;
+                            done(wholeOk && finishResumed(info.name));
+                        });
+                    }
+                    catch (const std::exception&)
+                    {
+                        done(false);
+                    }
+                },
+                true);
         }
         catch (const std::exception&)
         {

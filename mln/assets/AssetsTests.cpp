@@ -3,6 +3,7 @@
 
 #include "Platform/Core/ExtendedAttributes.h"
 #include "Platform/Core/UserFolders.h"
+#include "Platform/Testing/LocalHttpServer.h"
 #include "Tessel/io/PathName.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 namespace mln
 {
@@ -369,6 +371,72 @@ TEST_F(AssetsServiceTests, AnInterruptedDownloadIsResumedFromItsPartialFileWhenT
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }
 
+TEST_F(AssetsServiceTests, ARefusedRangeLoadsTheWholeFileIntoTheEmptiedPartialFile)
+{
+    const std::string bytes = "0123456789abcdefghij";
+    backend.SetAsset("clip", bytes);
+    std::filesystem::create_directories(folder + "/assets_service");
+    std::ofstream(folder + "/assets_service/clip.part", std::ios::binary) << bytes.substr(0, 8);
+    assets::Checksum().put("clip.part", Md5Of(bytes));
+    backend.Override("GET", "/cdn/clip", 416, "", 1);
+    const Assets service(session, true);
+    const Outcome outcome = Load(service, {"clip"});
+    ASSERT_EQ("", outcome.message);
+    EXPECT_TRUE(Logged("Couldn't resume downloading of clip, trying to load the whole file"));
+    EXPECT_EQ(bytes, FileText("assets_service/clip"));
+    EXPECT_EQ(Md5Of(bytes), service.getChecksum("clip"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/clip.part"));
+    EXPECT_EQ("", assets::Checksum().get("clip.part"));
+    const auto requests = backend.RequestsTo("/cdn/clip");
+    ASSERT_LE(2u, requests.size());
+    EXPECT_EQ("bytes=8-20", requests[requests.size() - 2].Header("Range"));
+    EXPECT_EQ("", requests.back().Header("Range"));
+}
+
+TEST_F(AssetsServiceTests, AWholeFileAnsweredToARangeReplacesThePartialFileInsteadOfJoiningIt)
+{
+    const std::string bytes = "0123456789abcdefghij";
+    // A CDN that takes ranges in name only: every answer is the whole file with 200.
+    plat::testing::LocalHttpServer cdn;
+    cdn.HandleStream("GET", "/clip", [&](const plat::testing::LocalHttpServer::Request&) {
+        return plat::testing::LocalHttpServer::StreamedResponse {
+            200, {{"Accept-Ranges", "bytes"}}, -1, [&](const plat::testing::LocalHttpServer::BodyWriter& write) { write(bytes.data(), bytes.size()); }};
+    });
+    backend.Override("POST", "/assets", 200,
+        R"({"assets":[{"name":"clip","hash":")" + Md5Of(bytes) + R"(","size":20,"cdnURL":")" + cdn.URL("/clip") + R"("}],"failedAssets":[]})");
+    std::filesystem::create_directories(folder + "/assets_service");
+    std::ofstream(folder + "/assets_service/clip.part", std::ios::binary) << bytes.substr(0, 8);
+    assets::Checksum().put("clip.part", Md5Of(bytes));
+    const Assets service(session, true);
+    ASSERT_EQ("", Load(service, {"clip"}).message);
+    EXPECT_EQ(bytes, FileText("assets_service/clip"));
+    EXPECT_EQ(Md5Of(bytes), service.getChecksum("clip"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/clip.part"));
+    bool ranged = false;
+    for (const auto& request : cdn.Requests())
+        ranged = ranged || request.Header("Range") == "bytes=8-20";
+    EXPECT_TRUE(ranged);
+    backend.ClearOverrides();
+}
+
+TEST_F(AssetsServiceTests, AFreshDownloadRefusedByTheServerLeavesAPartialFileWithoutTheRefusalsBody)
+{
+    const std::string bytes = "the whole asset";
+    backend.SetAsset("pack", bytes);
+    backend.SetAssetDownloadStatus("pack", 503);
+    const Assets service(session, true);
+    EXPECT_EQ(Assets::OtherError, Load(service, {"pack"}).code);
+    ASSERT_TRUE(std::filesystem::exists(folder + "/assets_service/pack.part"));
+    EXPECT_EQ("", FileText("assets_service/pack.part"));
+    EXPECT_EQ(Md5Of(bytes), assets::Checksum().get("pack.part"));
+    // The next attempt asks for the range from its first byte and stores the whole asset.
+    backend.SetAssetDownloadStatus("pack", 0);
+    ASSERT_EQ("", Load(service, {"pack"}).message);
+    EXPECT_EQ("bytes=0-" + std::to_string(bytes.size()), backend.RequestsTo("/cdn/pack").back().Header("Range"));
+    EXPECT_EQ(bytes, FileText("assets_service/pack"));
+    EXPECT_EQ(Md5Of(bytes), service.getChecksum("pack"));
+}
+
 TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
 {
     backend.SetAsset("x", "x");
@@ -392,6 +460,119 @@ TEST_F(AssetsServiceTests, ObsoleteFilesGoAndPartialFilesOfListedAssetsStay)
     ASSERT_TRUE(PumpUntil([&] { return code.has_value(); }));
     EXPECT_EQ(Assets::OtherError, *code);
     EXPECT_THROW(Assets(nullptr), Exception);
+}
+
+TEST_F(AssetsServiceTests, AServiceTornDownWhileItsLoadIsInFlightReportsNothing)
+{
+    backend.SetAsset("big", std::string(5000, 'b'));
+    for (const bool resume : {false, true})
+    {
+        SCOPED_TRACE(resume);
+        backend.SetLatencyMilliseconds(200);
+        bool reported = false;
+        {
+            const Assets service(session, resume);
+            service.load(
+                {"big"}, [&](const std::map<std::string, std::string>&) { reported = true; },
+                [&](const std::vector<std::string>&, const std::vector<std::string>&, Assets::ErrorCode, const std::string&) { reported = true; },
+                [&](const std::map<std::string, std::string>&, const std::vector<std::string>&, double, double) { reported = true; });
+            PumpFor(std::chrono::milliseconds(50));
+        }
+        backend.SetLatencyMilliseconds(0);
+        PumpFor(std::chrono::milliseconds(400));
+        EXPECT_FALSE(reported);
+    }
+}
+
+TEST_F(AssetsServiceTests, AStoredDigestCountsOnlyWhileItsFileIsThere)
+{
+    const assets::Checksum checksum;
+    checksum.put("gone", Md5Of("g"));
+    checksum.put("gone.part", Md5Of("g"));
+    EXPECT_EQ("", checksum.get("gone"));
+    EXPECT_FALSE(assets::AssetsUtils::assetHashUnchanged({"gone", Md5Of("g"), "", 1}));
+    try
+    {
+        checksum.calculate("gone");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const Exception& e)
+    {
+        EXPECT_STREQ("File assets_service/gone does not exist.", e.what());
+    }
+    std::filesystem::create_directories(folder + "/assets_service");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"empty", ""}, {"block", std::string(1024, 'b')}, {"longer", std::string(2500, 'l') + "tail"}};
+    for (const auto& f : files)
+    {
+        std::ofstream(folder + "/assets_service/" + f.name, std::ios::binary) << f.bytes;
+        EXPECT_EQ(Md5Of(f.bytes), checksum.calculate(f.name)) << f.name;
+    }
+    EXPECT_EQ("d41d8cd98f00b204e9800998ecf8427e", checksum.calculate("empty"));
+}
+
+TEST_F(AssetsServiceTests, ARemovalWithoutCallbacksStillDeletesAndTheRemovedAssetHasNoChecksum)
+{
+    backend.SetAsset("kept", "k");
+    backend.SetAsset("withdrawn", "w");
+    const Assets service(session);
+    ASSERT_EQ("", Load(service, {"kept", "withdrawn"}).message);
+    ASSERT_EQ(Md5Of("w"), service.getChecksum("withdrawn"));
+    backend.RemoveAsset("withdrawn");
+    service.removeObsoleteAssets(nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !std::filesystem::exists(folder + "/assets_service/withdrawn"); }));
+    EXPECT_EQ("", service.getChecksum("withdrawn"));
+    EXPECT_EQ("", service.get("withdrawn"));
+    EXPECT_EQ(Md5Of("k"), service.getChecksum("kept"));
+}
+
+TEST_F(AssetsServiceTests, MetadataArrivesOnTheUpdateThreadAndAnUnknownNameIsNamedInTheError)
+{
+    backend.SetAsset("x", "ex");
+    backend.SetAsset("y", "why");
+    const Assets service(session);
+    const std::thread::id updateThread = std::this_thread::get_id();
+    struct
+    {
+        std::vector<std::string> names;
+        size_t listed = 0;
+        std::vector<std::string> failed;
+        int code = 0;
+        std::string message;
+    } cases[] = {{{"x", "missing"}, 0, {"missing"}, Assets::AssetsNotFound, "Assets not found"}, {{"x"}, 1, {}, 0, ""}, {{}, 2, {}, 0, ""}};
+    for (const auto& c : cases)
+    {
+        bool done = false;
+        std::map<std::string, Assets::Info> infos;
+        std::vector<std::string> failed;
+        int code = 0;
+        std::string message;
+        std::thread::id ranOn;
+        service.loadMetadata(
+            c.names,
+            [&](const std::map<std::string, Assets::Info>& listed) {
+                infos = listed;
+                ranOn = std::this_thread::get_id();
+                done = true;
+            },
+            [&](const std::vector<std::string>& asked, const std::vector<std::string>& notFound, Assets::ErrorCode failure, const std::string& text) {
+                EXPECT_EQ(c.names, asked);
+                failed = notFound;
+                code = failure;
+                message = text;
+                ranOn = std::this_thread::get_id();
+                done = true;
+            });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_EQ(updateThread, ranOn);
+        EXPECT_EQ(c.listed, infos.size()) << c.names.size();
+        EXPECT_EQ(c.failed, failed);
+        EXPECT_EQ(c.code, code);
+        EXPECT_EQ(c.message, message);
+    }
 }
 }
 } // namespace mln

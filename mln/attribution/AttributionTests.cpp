@@ -247,6 +247,39 @@ TEST_F(AttributionTests, TheRecordAllowsThreeAttemptsAndNoneAfterALinkCame)
     EXPECT_EQ(asked, backend.RequestsTo("attribution/launch").size());
 }
 
+TEST_F(AttributionTests, AnAnswerOfStatus200CountsAsReceivedEvenWithoutALinkOrJson)
+{
+    SignIn();
+    const struct
+    {
+        const char* body;
+        const char* launchCalled;
+    } cases[] = {{"{}", "true"}, {R"({"deferredDeepLink": 7, "callFiltered": "yes"})", "true"}, {"not json", "true"}, {R"({"callFiltered": true})", "false"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        AttributionSender::resetInstance();
+        attribution.reset();
+        {
+            util::RegistryAccessor registry(true);
+            registry.registry().remove("mln::Attribution");
+        }
+        {
+            std::lock_guard<std::mutex> lock(heard.mutex);
+            heard.events.clear();
+        }
+        backend.Override("POST", "attribution/launch", 200, c.body, 1);
+        EXPECT_EQ(std::optional<std::string>(""), AskForLink());
+        const util::JSON record = Record();
+        EXPECT_TRUE(record.getBool("deeplink_received"));
+        EXPECT_EQ(1, record.getInteger<int>("retry_attempts"));
+        const auto reports = heard.Named("PlatformIDs");
+        ASSERT_EQ(1u, reports.size());
+        EXPECT_EQ("", reports[0].parameters.at("deferred_deeplink"));
+        EXPECT_EQ(c.launchCalled, reports[0].parameters.at("launch_called"));
+    }
+}
+
 TEST_F(AttributionTests, OnceAnalyticsReportedFirstNoLaunchIsMadeAndALaterHandlerGetsNothing)
 {
     SignIn();

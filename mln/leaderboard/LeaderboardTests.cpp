@@ -344,6 +344,39 @@ TEST_F(LeaderboardTests, ScoresKeptWhileOfflineAreSentOnceWhenTheConnectionRetur
     EXPECT_EQ(9u, ScoresSent(session->getAccessTokenString()).size());
 }
 
+TEST_F(LeaderboardTests, NegativePointsAreRefusedUnsentAndAnAnswerOtherThan200KeepsTheScores)
+{
+    Leaderboard board(session);
+    const auto sentCount = [&] { return ScoresSent(session->getAccessTokenString()).size(); };
+    const struct
+    {
+        const char* what;
+        Score score;
+        int status;
+        std::optional<Leaderboard::ErrorCode> outcome;
+        size_t sentAfter;
+    } steps[] = {
+        {"no points", MakeScore("cave3", 0), 0, std::nullopt, 1},
+        {"negative points", MakeScore("cave3", -1), 0, Leaderboard::InvalidRequest, 1},
+        {"a made-up score", Score(), 0, Leaderboard::InvalidRequest, 1},
+        {"an answer of 201", MakeScore("cave4", 4), 201, Leaderboard::NetworkError, 2},
+        // The kept score goes again with the next one.
+        {"the next one", MakeScore("cave5", 5), 0, std::nullopt, 4},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.status != 0)
+            backend.AddFault(MakeFault(backend::Fault::Kind::Status, "POST", "leaderboard/1.0/score", step.status));
+        EXPECT_EQ(step.outcome, Submit(board, step.score));
+        EXPECT_EQ(step.sentAfter, sentCount());
+    }
+    const auto sent = ScoresSent(session->getAccessTokenString());
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("cave4", sent[2]["level"].get<std::string>());
+    EXPECT_EQ("cave5", sent[3]["level"].get<std::string>());
+}
+
 TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScoreOnce)
 {
     Leaderboard board(session);
@@ -370,7 +403,7 @@ TEST_F(LeaderboardTests, ARejectedBatchIsDroppedAndAnAcceptedOneAnswersEachScore
     EXPECT_EQ("", sent[2]["level"].get<std::string>());
 }
 
-TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheOnlyWhereThePartAllows)
+TEST_F(LeaderboardTests, AFailedOwnScoreQueryAnswersFromTheCacheUnlessItWasNotFoundOrRefused)
 {
     {
         Leaderboard board(session);

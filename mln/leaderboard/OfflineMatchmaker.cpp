@@ -1,5 +1,7 @@
 #include "mln/leaderboard/OfflineMatchmaker.h"
 
+#include "Tessel/lang/EventProcessor.h"
+#include "Tessel/lang/Link.h"
 #include "Tessel/lang/Throwable.h"
 #include "Tessel/net/HttpTypes.h"
 #include "Tessel/util/JSON.h"
@@ -26,12 +28,16 @@ public:
     explicit Impl(std::shared_ptr<IdentitySessionBase> identity)
         : AsyncServiceBase(kMatchTag)
         , session(std::move(identity))
+        , answerListener(lang::event::getGlobalEventProcessor().doListen(answerEvent, [](const std::function<void()>& run) { run(); }))
     {
     }
     ~Impl() override
     {
         onShutdown();
         stopHttp();
+        session.reset();
+        // A queued answer finds no listener once it is gone.
+        answerListener = nullptr;
     }
 
     void getAttributes(const GetAttributesCallback& callback)
@@ -67,7 +73,7 @@ public:
         {
             logInternalTag(kMatchWarning, kMatchTag, "setAttributes() called with zero items in attributes map. Nothing to do.");
             if (callback)
-                postEvent([callback] { callback(Success); });
+                lang::event::getGlobalEventProcessor().enqueue(0, 0.0f, answerEvent, std::function<void()>([callback] { callback(Success); }));
             return;
         }
         try
@@ -147,6 +153,9 @@ private:
     }
 
     std::shared_ptr<IdentitySessionBase> session;
+    // The service's own event on the global event processor; its listener runs what it carries.
+    lang::event::Event<void(const std::function<void()>&)> answerEvent;
+    lang::Ptr<lang::event::Link> answerListener;
 };
 
 OfflineMatchmaker::Attributes OfflineMatchmaker::parseGetAttributesSuccessResponse(const std::string& body)

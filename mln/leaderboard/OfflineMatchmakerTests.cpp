@@ -1,11 +1,13 @@
 #include "mln/leaderboard/OfflineMatchmaker.h"
 
 #include "Platform/Testing/BackendProcess.h"
+#include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Throwable.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace mln
@@ -126,6 +128,24 @@ TEST_F(OfflineMatchmakerTests, PlayersArePairedByTheirAttributes)
     ASSERT_FALSE(asked.empty());
     EXPECT_NE(std::string::npos, asked.back().body.find(R"("amount":0)")) << asked.back().body;
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(OfflineMatchmakerTests, NothingToSetAnswersAtTheNextEventProcessingUnlessTheServiceWentFirst)
+{
+    const auto me = Register();
+    auto matchmaker = std::make_unique<OfflineMatchmaker>(me);
+    std::optional<OfflineMatchmaker::ResultCode> code;
+    matchmaker->setAttributes({}, [&](OfflineMatchmaker::ResultCode result) { code = result; });
+    EXPECT_FALSE(code.has_value());
+    lang::event::process(0.0f);
+    EXPECT_EQ(std::optional(OfflineMatchmaker::Success), code);
+
+    code.reset();
+    matchmaker->setAttributes({}, [&](OfflineMatchmaker::ResultCode result) { code = result; });
+    matchmaker.reset();
+    lang::event::process(0.0f);
+    PumpFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(code.has_value());
 }
 
 TEST_F(OfflineMatchmakerTests, FailuresAreToldApart)

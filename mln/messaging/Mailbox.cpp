@@ -3,6 +3,8 @@
 #include "mln/core/Timer.h"
 #include "mln/messaging/Messaging.h"
 
+#include <memory>
+
 namespace mln
 {
 namespace
@@ -29,13 +31,29 @@ public:
     }
     ~Impl() { delete messaging; }
 
+    // The caller's callbacks may destroy the mailbox: each runs from a copy, and false says the
+    // mailbox is gone, so that nothing of it is touched after.
+    bool reportState()
+    {
+        const std::weak_ptr<bool> alive = lifetime;
+        if (const StateCallback callback = stateCallback)
+            callback(state);
+        return !alive.expired();
+    }
+    bool reportMessages(const std::vector<Message>& fetched)
+    {
+        const std::weak_ptr<bool> alive = lifetime;
+        if (const MessagesCallback callback = messagesCallback)
+            callback(fetched);
+        return !alive.expired();
+    }
+
     void setState(StateType next)
     {
         if (state == next)
             return;
         state = next;
-        if (stateCallback)
-            stateCallback(state);
+        reportState();
     }
 
     void sync()
@@ -43,9 +61,8 @@ public:
         if (state == StateSyncing)
             return;
         state = StateSyncing;
-        if (stateCallback)
-            stateCallback(state);
-        runPhase();
+        if (reportState())
+            runPhase();
     }
 
     void runPhase()
@@ -68,9 +85,9 @@ public:
                 if (!fetched.empty())
                 {
                     messages.insert(messages.end(), fetched.begin(), fetched.end());
-                    if (messagesCallback)
-                        messagesCallback(fetched);
                     next = fetched.front().getCursor();
+                    if (!reportMessages(fetched))
+                        return;
                 }
                 phase = 1;
                 cursor = next;
@@ -99,8 +116,8 @@ public:
                 if (!fetched.empty())
                 {
                     messages.insert(messages.end(), fetched.begin(), fetched.end());
-                    if (messagesCallback)
-                        messagesCallback(fetched);
+                    if (!reportMessages(fetched))
+                        return;
                 }
                 setState(StateSynced);
             },
@@ -118,10 +135,15 @@ public:
         if (monitoring)
             return;
         monitoring = true;
+        const std::weak_ptr<bool> alive = lifetime;
         sync();
+        if (alive.expired())
+            return;
         timer.setHandler([this] {
+            const std::weak_ptr<bool> running = lifetime;
             sync();
-            timer.start(kMailboxSyncSeconds);
+            if (!running.expired())
+                timer.start(kMailboxSyncSeconds);
         });
         timer.start(kMailboxSyncSeconds);
     }
@@ -190,6 +212,8 @@ public:
     std::vector<Message> messages;
     // Deleted first, in the destructor: its pending answers never reach the fields above.
     Messaging* messaging;
+    // Expires with the mailbox; callbacks watch it.
+    std::shared_ptr<bool> lifetime = std::make_shared<bool>(true);
 };
 
 Mailbox::Mailbox(std::shared_ptr<IdentitySessionBase> session)

@@ -4,6 +4,7 @@
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
+#include <memory>
 #include <optional>
 
 namespace mln
@@ -110,6 +111,45 @@ TEST_F(MailboxTests, TheMailboxesOfTwoSessionsOfOnePlayerConverge)
     Sync(restarted);
     EXPECT_EQ(Contents(first), Contents(restarted));
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(MailboxTests, ACallbackMayDestroyItsMailbox)
+{
+    const auto alice = Register();
+    const auto bob = Register();
+    Mailbox outbox(alice);
+    Send(outbox, bob->getAccountId(), "one");
+    const struct
+    {
+        const char* what;
+        bool byMessages;
+        Mailbox::StateType state;
+        bool monitoring;
+    } cases[] = {
+        {"the state callback as syncing begins", false, Mailbox::StateSyncing, false},
+        {"the state callback as monitoring syncs", false, Mailbox::StateSyncing, true},
+        {"the messages callback of the unread block", true, Mailbox::StateSyncing, false},
+        {"the state callback once synced", false, Mailbox::StateSynced, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LiftRateLimits();
+        auto mailbox = std::make_unique<Mailbox>(bob);
+        if (c.byMessages)
+            mailbox->setMessagesReceivedCallback([&](const std::vector<Message>&) { mailbox.reset(); });
+        else
+            mailbox->setStateChangedCallback([&, wanted = c.state](Mailbox::StateType state) {
+                if (state == wanted)
+                    mailbox.reset();
+            });
+        if (c.monitoring)
+            mailbox->startMonitoring();
+        else
+            mailbox->sync();
+        EXPECT_TRUE(PumpUntil([&] { return mailbox == nullptr; }));
+        PumpFor(std::chrono::milliseconds(20));
+    }
 }
 
 TEST_F(MailboxTests, FailuresLeaveTheStepToRepeatAndReachTheCallers)

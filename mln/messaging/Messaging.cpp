@@ -11,6 +11,7 @@
 #include "mln/session/IdentitySessionBase.h"
 #include "mln/storage/LocalStorage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <exception>
 
@@ -26,6 +27,13 @@ constexpr int kMaxResends = 9;
 std::string actorKey(const Messaging::ActorHandle& handle)
 {
     return handle.getActorType() + handle.getId();
+}
+
+// A node goes into a header line of every later request to its actor: a line break in it
+// would add headers of the backend's choosing.
+bool isHeaderValue(const std::string& node)
+{
+    return std::none_of(node.begin(), node.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 }
 
@@ -105,6 +113,8 @@ std::string Messaging::Impl::loadNodeKeyHeader(const ActorHandle& handle) const
         nodes.checkType(util::JSON::TYPE_OBJECT);
         const util::JSON& node = nodes.get(actorKey(handle));
         node.checkType(util::JSON::TYPE_STRING);
+        if (!isHeaderValue(node.asString()))
+            throw Exception("the cached node is no header value");
         return "Node-Key: " + node.asString();
     }
     catch (const std::exception&)
@@ -134,14 +144,20 @@ void Messaging::Impl::performRequest(int retryCount, RequestBuilder builder, Htt
             return handler(response);
         if (response.status == 410 && retryCount < kMaxResends)
         {
+            bool usable = false;
             try
             {
                 const util::JSON body = util::toJSON(response.body);
                 const util::JSON& node = body.get("node");
                 node.checkType(util::JSON::TYPE_STRING);
-                saveActorUrl(handle, node.asString());
+                usable = isHeaderValue(node.asString());
+                if (usable)
+                    saveActorUrl(handle, node.asString());
             }
             catch (const util::JSON::JSONException&)
+            {
+            }
+            if (!usable)
             {
                 logInternalTag(kMessagingDebug, kMessagingTag, "Error! Failed to save actor url!");
                 return postError(onError, ErrorInvalidParameters);

@@ -284,6 +284,10 @@ TEST_F(MessagingServiceTests, RedirectsAndFailuresLoseNoMessageAndDeliverNoneTwi
         {"a 400", MessagingFault(backend::Fault::Kind::Status, key + "/message", 400), Messaging::ErrorInvalidParameters, false},
         {"a redirect without node", MessagingFault(backend::Fault::Kind::Status, key + "/message", 410, R"({"node":5})"),
             Messaging::ErrorInvalidParameters, false},
+        // The node goes into a header line: one that would break the line is no node.
+        {"a redirect to a node with a line break",
+            MessagingFault(backend::Fault::Kind::Status, key + "/message", 410, R"({"node":"node-8\r\nX-Injected: 1"})"),
+            Messaging::ErrorInvalidParameters, false},
         // The backend kept it but the answer never came: told once, reported as lost in transit.
         {"a dropped connection", MessagingFault(backend::Fault::Kind::Drop, key + "/message"), Messaging::ErrorNetworkFailure, true},
         {"an unreadable accepted answer", MessagingFault(backend::Fault::Kind::Malformed, key + "/message"), Messaging::ErrorOther, true},
@@ -300,6 +304,9 @@ TEST_F(MessagingServiceTests, RedirectsAndFailuresLoseNoMessageAndDeliverNoneTwi
             expected.push_back(c.what);
     }
     EXPECT_TRUE(Logged("Error! Failed to save actor url!"));
+    EXPECT_EQ("Node-Key: node-7", messaging.impl().loadNodeKeyHeader(to));
+    for (const auto& request : backend.RequestsTo(key + "/message"))
+        EXPECT_EQ("", request.Header("X-Injected"));
     LiftRateLimits();
     std::vector<std::string> received;
     for (const Message& message : Fetch(inbox, Handle("u", ""), "unread"))

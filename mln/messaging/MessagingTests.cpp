@@ -85,7 +85,7 @@ TEST(MessagingJsonTests, BodiesAreWrittenAsTheBackendReadsThem)
             .toString(false));
 }
 
-TEST(MessagingJsonTests, AnswersAreReadOrRefusedWithThePartsErrors)
+TEST(MessagingJsonTests, AnswersAreReadOrRefusedWithTheirErrorCodes)
 {
     const Message fetched = MessagingJsonParser::jsonToMessage(
         R"({"cursor":"9","message":{"class":"text","id":"m1","from":"u-1","sender":"p1","content":5,"prio":5,"tag":"x","timestamp":1500}})");

@@ -50,7 +50,7 @@ Response assetMetadata(Exchange& ex)
     return Answer(failed.empty() ? 200 : 404, json {{"assets", listed}, {"failedAssets", failed}});
 }
 
-// A byte range is cut by the HTTP server.
+// A byte range is cut by the HTTP server; its answer is 206, as HTTP has it for a range.
 Response cdn(Exchange& ex)
 {
     if (ex.request.HasHeader("Valmo-Access-Token"))
@@ -60,7 +60,7 @@ Response cdn(Exchange& ex)
         return Error(404, "no asset");
     if (const int status = asset->value("downloadStatus", 0); status != 0)
         return Text(status, "text/plain", "refused");
-    Response response = Text(200, "application/octet-stream", Base64UrlDecode(asset->value("bytes", "")));
+    Response response = Text(ex.request.HasHeader("Range") ? 206 : 200, "application/octet-stream", Base64UrlDecode(asset->value("bytes", "")));
     response.headers.emplace_back("Accept-Ranges", "bytes");
     return response;
 }
