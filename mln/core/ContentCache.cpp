@@ -110,6 +110,7 @@ void ContentCache::download(const std::string& url, const std::string& extension
     http.receiver([writer](const void* bytes, unsigned long length) { writer->write(bytes, length); });
     http.then([this, presence = m_presence, writer, url, tmpPath, filePath, loadData](net::HttpResponse&& response) {
         const unsigned long written = writer->written;
+        const bool writeFailed = writer->failed;
         writer->stream = nullptr;
         std::lock_guard<std::mutex> present(presence->mutex);
         if (!presence->alive)
@@ -129,6 +130,10 @@ void ContentCache::download(const std::string& url, const std::string& extension
                     post(url, true);
                     return;
                 }
+                // A chunk that failed, or bytes lost when the file closed, leave it short: it
+                // is not the URL's file.
+                if (writeFailed || io::CacheFileSystem::getSize(tmpPath) != written)
+                    throw Exception("Incomplete file");
                 io::CacheFileSystem::rename(tmpPath, filePath);
                 finishDownload(filePath);
                 updateCacheAndNotifyListeners(url, filePath, loadData);
@@ -345,6 +350,7 @@ unsigned long HttpDataWriter::write(const void* bytes, unsigned long length)
     catch (const std::exception& e)
     {
         logInternalTag(1, "HttpDataWriter", "Write failed: %s", e.what());
+        failed = true;
         return 0;
     }
     written += length;

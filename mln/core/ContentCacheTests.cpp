@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 #include <utime.h>
 #include <vector>
@@ -256,6 +258,43 @@ TEST_F(ContentCacheTests, FailedDownloadsLeaveNoFileAndSayWhy)
         EXPECT_TRUE(Logged(c.logLine)) << c.logLine;
         EXPECT_EQ("", cache->get(c.url));
     }
+}
+
+TEST_F(ContentCacheTests, ADownloadThatCouldNotBeWrittenWholeIsNotKept)
+{
+    // A file-size limit stands in for a full disk: a short body is lost when its file closes, a
+    // long one in a chunk's write.
+    server.Handle("GET", "/large.png", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response {200, {}, std::string(200000, 'p')};
+    });
+    struct Case
+    {
+        std::string path;
+        rlim_t limit;
+    };
+    const Case cases[] = {{"/banner.png", 3}, {"/large.png", 50000}};
+    for (const Case& c : cases)
+    {
+        const std::string url = server.URL(c.path);
+        outcomes.clear();
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = c.limit;
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+        cache->request(url, "");
+        const bool answered = PumpUntil(1);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+        ASSERT_TRUE(answered) << c.path;
+        EXPECT_EQ("failed " + url, outcomes[0]);
+        const std::string file = io::CacheFileSystem::abspath(cache->urlToFilePath(url, ""));
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.path;
+        EXPECT_TRUE(TemporariesBeside(file).empty()) << c.path;
+        EXPECT_EQ("", cache->get(url));
+    }
+    EXPECT_TRUE(Logged("Download failed: Incomplete file"));
 }
 
 TEST_F(ContentCacheTests, CleaningDeletesTheOldestFilesThatNoRequestHolds)
