@@ -14,8 +14,8 @@ namespace plat::testing
 template<class Run>
 void WithUnreadableFile(const std::string& path, Run&& run)
 {
-    struct stat info {};
-    stat(path.c_str(), &info);
+    struct stat info;
+    const mode_t mode = stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0600;
     chmod(path.c_str(), 0);
     __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved[_LINUX_CAPABILITY_U32S_3] {};
@@ -25,6 +25,6 @@ void WithUnreadableFile(const std::string& path, Run&& run)
     syscall(SYS_capset, &header, reduced);
     run();
     syscall(SYS_capset, &header, saved);
-    chmod(path.c_str(), info.st_mode & 07777);
+    chmod(path.c_str(), mode);
 }
 }
