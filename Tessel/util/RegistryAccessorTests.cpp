@@ -1,7 +1,7 @@
 #include "Tessel/util/RegistryAccessor.h"
 
 #include "Platform/Testing/StaleTemporaries.h"
-#include "Platform/Testing/UnreadableFile.h"
+#include "Platform/Testing/Permissions.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
@@ -113,7 +113,7 @@ TEST_F(RegistryFolderTests, AFileThatCouldNotBeReadIsKeptRatherThanReplaced)
     lang::testing::RecordingLogListener log;
     {
         std::unique_ptr<util::RegistryAccessor> accessor;
-        plat::testing::WithUnreadableFile(file(), [&] { accessor = std::make_unique<util::RegistryAccessor>(true); });
+        plat::testing::WithPermissions(file(), 0, [&] { accessor = std::make_unique<util::RegistryAccessor>(true); });
         EXPECT_FALSE(accessor->registry().has("kept"));
         accessor->registry()["new"] = 1;
         accessor->commit();

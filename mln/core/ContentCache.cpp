@@ -309,8 +309,17 @@ void ContentCache::clean()
     {
         File file;
         file.path = io::PathName(m_folder, entry.name).fullPath();
-        file.modified = io::CacheFileSystem::getLastModifiedTime(file.path);
-        file.size = io::CacheFileSystem::getSize(file.path);
+        // A file may go between the listing and here (a download renames its temporary): it
+        // is passed over rather than failing the request that cleans up.
+        try
+        {
+            file.modified = io::CacheFileSystem::getLastModifiedTime(file.path);
+            file.size = io::CacheFileSystem::getSize(file.path);
+        }
+        catch (const io::IOException&)
+        {
+            continue;
+        }
         total += file.size;
         files.push_back(std::move(file));
     }
@@ -331,7 +340,14 @@ void ContentCache::clean()
         if (protectedPaths.count(file.path) != 0)
             continue;
         logInternalTag(4, kCacheTag, "Delete %s", file.path.c_str());
-        io::CacheFileSystem::remove(file.path);
+        try
+        {
+            io::CacheFileSystem::remove(file.path);
+        }
+        catch (const io::IOException&)
+        {
+            continue;
+        }
         total -= file.size;
     }
     logInternalTag(4, kCacheTag, "Cache new size %zd", ssize_t(total));

@@ -1,6 +1,7 @@
 #include "mln/core/ContentCache.h"
 
 #include "Platform/Testing/LocalHttpServer.h"
+#include "Platform/Testing/Permissions.h"
 #include "Tessel/io/FileSystems.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/EventProcessor.h"
@@ -323,6 +324,28 @@ TEST_F(ContentCacheTests, CleaningDeletesTheOldestFilesThatNoRequestHolds)
     EXPECT_TRUE(std::filesystem::exists(held));
     EXPECT_FALSE(std::filesystem::exists(middle));
     EXPECT_TRUE(std::filesystem::exists(newest));
+}
+
+TEST_F(ContentCacheTests, CleaningPassesOverFilesItCannotReach)
+{
+    // Files listed but then out of reach, as one that goes between the listing and its turn (a
+    // download renaming its temporary): the clean-up neither throws nor counts them as deleted.
+    // A folder without search permission keeps its files from being measured, a read-only one
+    // from being deleted.
+    const mode_t folderModes[] = {0600, 0555};
+    for (const mode_t mode : folderModes)
+    {
+        ContentCache small(*service, "ads", 100);
+        const std::string oldest = PutFile("oldest", 60, 300);
+        const std::string newest = PutFile("newest", 50, 100);
+        plat::testing::WithPermissions((root / "ads").string(), mode, [&] { EXPECT_NO_THROW(small.clean()) << mode; });
+        EXPECT_TRUE(std::filesystem::exists(oldest)) << mode;
+        EXPECT_TRUE(std::filesystem::exists(newest)) << mode;
+        small.clean();
+        EXPECT_FALSE(std::filesystem::exists(oldest)) << mode;
+        EXPECT_TRUE(Logged("Cache new size 50")) << mode;
+        std::filesystem::remove(newest);
+    }
 }
 
 TEST_F(ContentCacheTests, GetOfAFileDeletedBehindTheCacheDropsOneRequest)

@@ -2,7 +2,7 @@
 #include "mln/core/SecureStorage.h"
 
 #include "Platform/Testing/StaleTemporaries.h"
-#include "Platform/Testing/UnreadableFile.h"
+#include "Platform/Testing/Permissions.h"
 
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
@@ -72,7 +72,7 @@ TEST_F(SdkRegistryFolderTests, AFileThatCouldNotBeReadIsKeptRatherThanReplaced)
     lang::testing::RecordingLogListener log;
     {
         std::unique_ptr<mln::Registry> registry;
-        plat::testing::WithUnreadableFile(root + "/signet.registry", [&] { registry = std::make_unique<mln::Registry>(); });
+        plat::testing::WithPermissions(root + "/signet.registry", 0, [&] { registry = std::make_unique<mln::Registry>(); });
         EXPECT_FALSE(registry->registry().has("refresh"));
         registry->registry()["other"] = 1;
         registry->commit();
