@@ -44,6 +44,7 @@ std::string cookieLine(const plat::HTTPCookie& cookie)
 }
 
 class HttpDelegate;
+class NotificationListener;
 
 using Completion = std::pair<std::shared_ptr<HttpTaskImpl>, std::optional<plat::URLError>>;
 
@@ -54,7 +55,7 @@ struct HttpTaskQueueImpl
     std::map<double, std::shared_ptr<plat::URLSession>> sessions;
     std::map<double, std::shared_ptr<HttpDelegate>> delegates;
     std::map<plat::URLSession*, unsigned long> runningPerSession;
-    plat::ObserverToken resignListener = 0;
+    std::shared_ptr<NotificationListener> resignListener;
     std::vector<std::shared_ptr<HttpTaskImpl>> running;
     // Completions of different sessions reach the ring one at a time.
     std::mutex pushMutex;
@@ -71,6 +72,38 @@ struct HttpTaskQueueImpl
     }
 
     plat::URLSession& sessionFor(double timeout);
+    void closeIdleSessions();
+};
+
+// Closes the idle sessions of its queue when the application resigns active. The notification
+// centre calls it on the main thread, outside its own lock, so a queue torn down on another
+// thread meanwhile must first detach it (waiting for a call in progress).
+class NotificationListener
+{
+public:
+    explicit NotificationListener(HttpTaskQueueImpl* queue)
+        : m_queue(queue)
+    {
+    }
+
+    void applicationWillResignActive()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queue)
+            m_queue->closeIdleSessions();
+    }
+
+    void detach()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue = nullptr;
+    }
+
+    plat::ObserverToken token = 0;
+
+private:
+    std::mutex m_mutex;
+    HttpTaskQueueImpl* m_queue;
 };
 
 class HttpDelegate : public plat::URLSessionDataDelegate
@@ -202,16 +235,18 @@ plat::URLSession& HttpTaskQueueImpl::sessionFor(double timeout)
 HttpTaskQueue::HttpTaskQueue()
     : m_impl(std::make_unique<HttpTaskQueueImpl>())
 {
-    HttpTaskQueue* self = this;
-    m_impl->resignListener = plat::NotificationCenter::Default().AddObserver(plat::ui::kWillResignActiveNotification,
-        nullptr, [self](const plat::Notification&) { self->closeIdleSessions(); });
+    auto listener = std::make_shared<NotificationListener>(m_impl.get());
+    listener->token = plat::NotificationCenter::Default().AddObserver(plat::ui::kWillResignActiveNotification,
+        nullptr, [listener](const plat::Notification&) { listener->applicationWillResignActive(); });
+    m_impl->resignListener = std::move(listener);
 }
 
 HttpTaskQueue::~HttpTaskQueue()
 {
     if (!m_impl)
         return;
-    plat::NotificationCenter::Default().RemoveObserver(m_impl->resignListener);
+    m_impl->resignListener->detach();
+    plat::NotificationCenter::Default().RemoveObserver(m_impl->resignListener->token);
     std::map<double, std::shared_ptr<plat::URLSession>> sessions;
     std::map<double, std::shared_ptr<HttpDelegate>> delegates;
     {
@@ -290,19 +325,24 @@ bool HttpTaskQueue::hasSession(double timeoutSeconds) const
 
 void HttpTaskQueue::closeIdleSessions()
 {
+    m_impl->closeIdleSessions();
+}
+
+void HttpTaskQueueImpl::closeIdleSessions()
+{
     std::vector<std::shared_ptr<plat::URLSession>> closing;
     {
-        std::lock_guard<std::mutex> lock(m_impl->mutex);
-        for (auto it = m_impl->sessions.begin(); it != m_impl->sessions.end();)
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = sessions.begin(); it != sessions.end();)
         {
-            auto count = m_impl->runningPerSession.find(it->second.get());
-            if (count == m_impl->runningPerSession.end() || count->second == 0)
+            auto count = runningPerSession.find(it->second.get());
+            if (count == runningPerSession.end() || count->second == 0)
             {
-                if (count != m_impl->runningPerSession.end())
-                    m_impl->runningPerSession.erase(count);
-                m_impl->delegates.erase(it->first);
+                if (count != runningPerSession.end())
+                    runningPerSession.erase(count);
+                delegates.erase(it->first);
                 closing.push_back(it->second);
-                it = m_impl->sessions.erase(it);
+                it = sessions.erase(it);
             }
             else
                 ++it;

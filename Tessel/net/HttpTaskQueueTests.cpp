@@ -281,6 +281,24 @@ TEST_F(HttpTaskQueueTests, DestroyingTheQueueWithRunningRequestsCallsNothing)
     EXPECT_EQ(0u, outcomes.count("held"));
 }
 
+TEST(HttpTaskQueueTeardown, AQueueDestroyedWhileTheApplicationResignsActiveIsNotTouched)
+{
+    // Registered before the queue's listener, so a posting stops here first: the notification
+    // centre has already taken its observers when the queue goes.
+    Gate gate;
+    plat::NotificationCenter& center = plat::NotificationCenter::Default();
+    const plat::ObserverToken first =
+        center.AddObserver(plat::ui::kWillResignActiveNotification, nullptr, [&](const plat::Notification&) { gate.Pass(); });
+    auto queue = std::make_unique<HttpTaskQueue>();
+    std::thread main([&] { center.Post(plat::ui::kWillResignActiveNotification, nullptr); });
+    gate.AwaitWaiters(1);
+    queue->stop();
+    queue.reset();
+    gate.Open();
+    main.join();
+    center.RemoveObserver(first);
+}
+
 TEST_F(HttpTaskQueueTests, HttpsNeedsATrustedCertificate)
 {
     plat::testing::TestCertificate certificate;

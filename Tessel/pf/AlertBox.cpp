@@ -10,19 +10,19 @@ namespace pf
 
 // What the alert view's delegate knows; shared with the view's handler so that the box's
 // destruction can detach it.
-struct AlertDelegate
+struct ValAlertViewDelegate
 {
-    bool buttonWasPressed = false;
-    int buttonType = 0;
-    AlertBoxListener* listener = nullptr;
-    AlertBox* dialog = nullptr;
+    bool m_buttonWasPressed = false;
+    int m_buttonType = 0;
+    AlertBoxListener* m_listener = nullptr;
+    AlertBox* m_dialog = nullptr;
 };
 
 class AlertBoxImpl
 {
 public:
     std::vector<std::string> customButtons;
-    std::shared_ptr<AlertDelegate> delegate;
+    std::shared_ptr<ValAlertViewDelegate> delegate;
     std::shared_ptr<plat::ui::AlertView> alertView;
 };
 
@@ -99,15 +99,15 @@ void AlertBox::show(const std::string& title, const std::string& message, int bu
     if (listener != nullptr)
     {
         if (!m_impl->delegate)
-            m_impl->delegate = std::make_shared<AlertDelegate>();
-        AlertDelegate& delegate = *m_impl->delegate;
-        delegate.dialog = this;
-        delegate.buttonType = buttonSet;
-        delegate.listener = listener;
+            m_impl->delegate = std::make_shared<ValAlertViewDelegate>();
+        ValAlertViewDelegate& delegate = *m_impl->delegate;
+        delegate.m_dialog = this;
+        delegate.m_buttonType = buttonSet;
+        delegate.m_listener = listener;
         handler = [delegate = m_impl->delegate](int position) {
-            delegate->buttonWasPressed = true;
-            if (delegate->listener != nullptr)
-                delegate->listener->dialogDismissed(delegate->dialog, resultOf(delegate->buttonType, position));
+            delegate->m_buttonWasPressed = true;
+            if (delegate->m_listener != nullptr)
+                delegate->m_listener->dialogDismissed(delegate->m_dialog, resultOf(delegate->m_buttonType, position));
         };
     }
     if (m_impl->alertView)

@@ -3,6 +3,8 @@
 #include "Platform/Core/UnscannedStatic.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/AppDataStreams.h"
+#include "Tessel/io/FileSystems.h"
+#include "Tessel/io/IOException.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/Mutex.h"
 
@@ -21,6 +23,9 @@ lang::Mutex s_registryLock;
 // (they are written under the lock by whichever thread reads the registry).
 JSON s_registry PLAT_UNSCANNED_STATIC;
 int s_nesting PLAT_UNSCANNED_STATIC = 0;
+// Set while the loaded document is not the file's: the file is there but could not be read (a
+// passing I/O error), so saving would replace everything in it with the little set since.
+bool s_fileUnread = false;
 
 std::vector<unsigned char>& registryKey()
 {
@@ -91,10 +96,17 @@ void RegistryAccessor::commit()
 void RegistryAccessor::readRegistryFromFile()
 {
     io::AppDataOutputStream::removeStaleTemporaries(REGISTRY_FILE);
+    s_fileUnread = false;
     try
     {
         io::AppDataInputStream in(REGISTRY_FILE);
         s_registry = decrypt(io::toVector(in));
+    }
+    catch (const io::IOException& e)
+    {
+        s_fileUnread = io::AppDataFileSystem::exists(REGISTRY_FILE);
+        lang::log::log("", REGISTRY_SOURCE, "readRegistryFromFile", 118, lang::log::PRIORITY_ERROR,
+            "Registry load failed because the file seems to be corrupted: %s", e.what());
     }
     catch (const std::exception& e)
     {
@@ -106,6 +118,12 @@ void RegistryAccessor::readRegistryFromFile()
 
 void RegistryAccessor::saveRegistryToFile()
 {
+    if (s_fileUnread)
+    {
+        lang::log::log("", REGISTRY_SOURCE, "saveRegistryToFile", 161, lang::log::PRIORITY_ERROR,
+            "Registry flush to the file system failed: %s", "the file could not be read, so it is kept");
+        return;
+    }
     try
     {
         const std::vector<unsigned char> sealed = encrypt(s_registry);

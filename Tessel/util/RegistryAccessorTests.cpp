@@ -1,6 +1,7 @@
 #include "Tessel/util/RegistryAccessor.h"
 
 #include "Platform/Testing/StaleTemporaries.h"
+#include "Platform/Testing/Permissions.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -99,6 +101,35 @@ TEST_F(RegistryFolderTests, ReadOnlyChangesAreLostAndNestedAccessorsShare)
     util::RegistryAccessor later(false);
     EXPECT_TRUE(later.registry().has("kept"));
     EXPECT_FALSE(later.registry().has("dropped"));
+}
+
+TEST_F(RegistryFolderTests, AFileThatCouldNotBeReadIsKeptRatherThanReplaced)
+{
+    {
+        util::RegistryAccessor writer(true);
+        writer.registry()["kept"] = "stored";
+    }
+    const ByteVector stored = fileBytes();
+    lang::testing::RecordingLogListener log;
+    {
+        std::unique_ptr<util::RegistryAccessor> accessor;
+        plat::testing::WithPermissions(file(), 0, [&] { accessor = std::make_unique<util::RegistryAccessor>(true); });
+        EXPECT_FALSE(accessor->registry().has("kept"));
+        accessor->registry()["new"] = 1;
+        accessor->commit();
+    }
+    EXPECT_EQ(stored, fileBytes());
+    ASSERT_EQ(3u, log.events().size());
+    EXPECT_NE(std::string::npos, log.events()[0].message.find("Permission denied"));
+    EXPECT_EQ("Registry flush to the file system failed: the file could not be read, so it is kept",
+        log.events()[1].message);
+    // Read again by the next outermost accessor, the file is the registry once more.
+    util::RegistryAccessor later(true);
+    EXPECT_EQ("stored", later.registry().getString("kept"));
+    later.registry()["new"] = 2;
+    later.commit();
+    util::RegistryAccessor reread(false);
+    EXPECT_EQ(2, reread.registry().getInteger("new"));
 }
 
 TEST_F(RegistryFolderTests, DamagedFiles)

@@ -23,8 +23,6 @@ namespace mln::core
 {
 namespace
 {
-// How long the process's tear-down waits for a service's delivery thread.
-
 struct LiveServices
 {
     std::mutex mutex;

@@ -11,10 +11,10 @@
 namespace mln
 {
 
-lang::event::Event<void()> Cloud::SIGNET_ACTIVATE("SIGNET_ACTIVATE");
-lang::event::Event<void()> Cloud::SIGNET_PRE_SUSPEND("SIGNET_PRE_SUSPEND");
-lang::event::Event<void()> Cloud::SIGNET_SUSPEND("SIGNET_SUSPEND");
-lang::event::Event<void()> Cloud::SIGNET_DESTROY("SIGNET_DESTROY");
+lang::event::Event<void()> Cloud::SIGNET_ACTIVATE;
+lang::event::Event<void()> Cloud::SIGNET_PRE_SUSPEND;
+lang::event::Event<void()> Cloud::SIGNET_SUSPEND;
+lang::event::Event<void()> Cloud::SIGNET_DESTROY;
 
 namespace
 {

@@ -110,6 +110,7 @@ void ContentCache::download(const std::string& url, const std::string& extension
     http.receiver([writer](const void* bytes, unsigned long length) { writer->write(bytes, length); });
     http.then([this, presence = m_presence, writer, url, tmpPath, filePath, loadData](net::HttpResponse&& response) {
         const unsigned long written = writer->written;
+        const bool writeFailed = writer->failed;
         writer->stream = nullptr;
         std::lock_guard<std::mutex> present(presence->mutex);
         if (!presence->alive)
@@ -129,6 +130,10 @@ void ContentCache::download(const std::string& url, const std::string& extension
                     post(url, true);
                     return;
                 }
+                // A chunk that failed, or bytes lost when the file closed, leave it short: it
+                // is not the URL's file.
+                if (writeFailed || io::CacheFileSystem::getSize(tmpPath) != written)
+                    throw Exception("Incomplete file");
                 io::CacheFileSystem::rename(tmpPath, filePath);
                 finishDownload(filePath);
                 updateCacheAndNotifyListeners(url, filePath, loadData);
@@ -304,8 +309,17 @@ void ContentCache::clean()
     {
         File file;
         file.path = io::PathName(m_folder, entry.name).fullPath();
-        file.modified = io::CacheFileSystem::getLastModifiedTime(file.path);
-        file.size = io::CacheFileSystem::getSize(file.path);
+        // A file may go between the listing and here (a download renames its temporary): it
+        // is passed over rather than failing the request that cleans up.
+        try
+        {
+            file.modified = io::CacheFileSystem::getLastModifiedTime(file.path);
+            file.size = io::CacheFileSystem::getSize(file.path);
+        }
+        catch (const io::IOException&)
+        {
+            continue;
+        }
         total += file.size;
         files.push_back(std::move(file));
     }
@@ -326,7 +340,14 @@ void ContentCache::clean()
         if (protectedPaths.count(file.path) != 0)
             continue;
         logInternalTag(4, kCacheTag, "Delete %s", file.path.c_str());
-        io::CacheFileSystem::remove(file.path);
+        try
+        {
+            io::CacheFileSystem::remove(file.path);
+        }
+        catch (const io::IOException&)
+        {
+            continue;
+        }
         total -= file.size;
     }
     logInternalTag(4, kCacheTag, "Cache new size %zd", ssize_t(total));
@@ -345,6 +366,7 @@ unsigned long HttpDataWriter::write(const void* bytes, unsigned long length)
     catch (const std::exception& e)
     {
         logInternalTag(1, "HttpDataWriter", "Write failed: %s", e.what());
+        failed = true;
         return 0;
     }
     written += length;

@@ -104,6 +104,8 @@ struct HttpDataWriter
 
     lang::Ptr<io::OutputStream> stream;
     unsigned long written = 0;
+    // Set by a chunk that could not be written: the file misses it.
+    bool failed = false;
 };
 } // namespace core
 } // namespace mln

@@ -1,6 +1,7 @@
 #include "mln/core/ContentCache.h"
 
 #include "Platform/Testing/LocalHttpServer.h"
+#include "Platform/Testing/Permissions.h"
 #include "Tessel/io/FileSystems.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/EventProcessor.h"
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 #include <utime.h>
 #include <vector>
@@ -258,6 +261,43 @@ TEST_F(ContentCacheTests, FailedDownloadsLeaveNoFileAndSayWhy)
     }
 }
 
+TEST_F(ContentCacheTests, ADownloadThatCouldNotBeWrittenWholeIsNotKept)
+{
+    // A file-size limit stands in for a full disk: a short body is lost when its file closes, a
+    // long one in a chunk's write.
+    server.Handle("GET", "/large.png", [](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Response {200, {}, std::string(200000, 'p')};
+    });
+    struct Case
+    {
+        std::string path;
+        rlim_t limit;
+    };
+    const Case cases[] = {{"/banner.png", 3}, {"/large.png", 50000}};
+    for (const Case& c : cases)
+    {
+        const std::string url = server.URL(c.path);
+        outcomes.clear();
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = c.limit;
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+        cache->request(url, "");
+        const bool answered = PumpUntil(1);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+        ASSERT_TRUE(answered) << c.path;
+        EXPECT_EQ("failed " + url, outcomes[0]);
+        const std::string file = io::CacheFileSystem::abspath(cache->urlToFilePath(url, ""));
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.path;
+        EXPECT_TRUE(TemporariesBeside(file).empty()) << c.path;
+        EXPECT_EQ("", cache->get(url));
+    }
+    EXPECT_TRUE(Logged("Download failed: Incomplete file"));
+}
+
 TEST_F(ContentCacheTests, CleaningDeletesTheOldestFilesThatNoRequestHolds)
 {
     ContentCache small(*service, "ads", 100);
@@ -284,6 +324,28 @@ TEST_F(ContentCacheTests, CleaningDeletesTheOldestFilesThatNoRequestHolds)
     EXPECT_TRUE(std::filesystem::exists(held));
     EXPECT_FALSE(std::filesystem::exists(middle));
     EXPECT_TRUE(std::filesystem::exists(newest));
+}
+
+TEST_F(ContentCacheTests, CleaningPassesOverFilesItCannotReach)
+{
+    // Files listed but then out of reach, as one that goes between the listing and its turn (a
+    // download renaming its temporary): the clean-up neither throws nor counts them as deleted.
+    // A folder without search permission keeps its files from being measured, a read-only one
+    // from being deleted.
+    const mode_t folderModes[] = {0600, 0555};
+    for (const mode_t mode : folderModes)
+    {
+        ContentCache small(*service, "ads", 100);
+        const std::string oldest = PutFile("oldest", 60, 300);
+        const std::string newest = PutFile("newest", 50, 100);
+        plat::testing::WithPermissions((root / "ads").string(), mode, [&] { EXPECT_NO_THROW(small.clean()) << mode; });
+        EXPECT_TRUE(std::filesystem::exists(oldest)) << mode;
+        EXPECT_TRUE(std::filesystem::exists(newest)) << mode;
+        small.clean();
+        EXPECT_FALSE(std::filesystem::exists(oldest)) << mode;
+        EXPECT_TRUE(Logged("Cache new size 50")) << mode;
+        std::filesystem::remove(newest);
+    }
 }
 
 TEST_F(ContentCacheTests, GetOfAFileDeletedBehindTheCacheDropsOneRequest)

@@ -4,6 +4,7 @@
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/io/FileSystems.h"
+#include "Tessel/io/IOException.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/Mutex.h"
 #include "Tessel/util/RegistryAccessor.h"
@@ -21,6 +22,9 @@ const char* const SIGNET_FILE = "signet.registry";
 lang::Mutex s_signetLock;
 util::JSON s_signet;
 int s_signetNesting = 0;
+// Set while the loaded document is not the file's: the file is there but could not be read (a
+// passing I/O error), so a commit would replace everything in it with the little set since.
+bool s_signetUnread = false;
 
 std::vector<unsigned char>& signetKey()
 {
@@ -78,12 +82,18 @@ void Registry::commit()
 void Registry::readRegistryFromFile()
 {
     io::AppDataOutputStream::removeStaleTemporaries(SIGNET_FILE);
+    s_signetUnread = false;
     try
     {
         if (!io::AppDataFileSystem::exists(SIGNET_FILE))
             return;
         io::AppDataInputStream in(SIGNET_FILE);
         s_signet = decrypt(io::toVector(in));
+    }
+    catch (const io::IOException& e)
+    {
+        s_signetUnread = io::AppDataFileSystem::exists(SIGNET_FILE);
+        logInternalTag(lang::log::PRIORITY_ERROR, "Registry", "loading failed: %s", e.what());
     }
     catch (const std::exception& e)
     {
@@ -93,6 +103,12 @@ void Registry::readRegistryFromFile()
 
 void Registry::saveRegistryToFile()
 {
+    if (s_signetUnread)
+    {
+        logInternalTag(lang::log::PRIORITY_ERROR, "Registry", "Failed to flush to file system: %s",
+            "the file could not be read, so it is kept");
+        return;
+    }
     try
     {
         const std::vector<unsigned char> sealed = encrypt(s_signet);

@@ -2,6 +2,7 @@
 #include "mln/core/SecureStorage.h"
 
 #include "Platform/Testing/StaleTemporaries.h"
+#include "Platform/Testing/Permissions.h"
 
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/RecordingLogListener.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +60,30 @@ TEST_F(SdkRegistryFolderTests, MissingFileIsQuietAndCommitSurvivesReload)
     mln::Registry again;
     EXPECT_EQ("token", again.registry().getString("refresh"));
     EXPECT_FALSE(again.registry().has("uncommitted"));
+}
+
+TEST_F(SdkRegistryFolderTests, AFileThatCouldNotBeReadIsKeptRatherThanReplaced)
+{
+    {
+        mln::Registry registry;
+        registry.registry()["refresh"] = "token";
+        registry.commit();
+    }
+    lang::testing::RecordingLogListener log;
+    {
+        std::unique_ptr<mln::Registry> registry;
+        plat::testing::WithPermissions(root + "/signet.registry", 0, [&] { registry = std::make_unique<mln::Registry>(); });
+        EXPECT_FALSE(registry->registry().has("refresh"));
+        registry->registry()["other"] = 1;
+        registry->commit();
+    }
+    const std::vector<std::string> messages = log.messages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("Permission denied")) << messages[0];
+    EXPECT_NE(std::string::npos, messages[1].find("Failed to flush to file system: the file could not be read, so it is kept"))
+        << messages[1];
+    mln::Registry later;
+    EXPECT_EQ("token", later.registry().getString("refresh"));
 }
 
 TEST_F(SdkRegistryFolderTests, CorruptFileIsLoggedWithoutItsContent)
