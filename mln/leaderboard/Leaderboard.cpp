@@ -8,6 +8,7 @@
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Logging.h"
+#include "mln/core/Utils.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionBase.h"
 #include "mln/storage/LocalStorage.h"
@@ -336,7 +337,8 @@ private:
         const std::string accountId = session->getAccountId();
         if (accountId.empty())
             throw Exception("Empty accountID");
-        return kBoardCachePrefix + accountId;
+        // The account id comes from the server: escaped, it stays one file name of the app-data folder.
+        return kBoardCachePrefix + Utils::URLEncode(accountId);
     }
 
     void loadFromCache()

@@ -14,6 +14,7 @@
 #include <openssl/sha.h>
 
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -131,7 +132,9 @@ class OfflineSession : public Session
 public:
     using Session::Session;
     std::string getAccessTokenString() const override { return offline ? std::string() : Session::getAccessTokenString(); }
+    std::string getAccountId() const override { return accountId.empty() ? Session::getAccountId() : accountId; }
     std::atomic<bool> offline {false};
+    std::string accountId; // set before any service reads it
 };
 
 class LeaderboardTests : public testing::CloudFixture
@@ -295,6 +298,25 @@ TEST_F(LeaderboardTests, ScoresAreSubmittedAndReadBackByRangeAroundThePlayerAndF
         EXPECT_EQ(r.error, List(r.call).error);
     }
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+TEST_F(LeaderboardTests, TheScoreCacheOfAnyAccountIdStaysOneFileOfTheAppDataFolder)
+{
+    const std::filesystem::path outside = std::filesystem::path(folder).parent_path();
+    const std::string escapee = std::filesystem::path(folder).filename().string() + "-escaped";
+    session->accountId = "/../../" + escapee;
+    session->offline = true;
+    {
+        Leaderboard board(session);
+        board.submitScore(
+            MakeScore("cave1", 10), [] {}, [](Leaderboard::ErrorCode) {});
+        PumpFor(std::chrono::milliseconds(50));
+    }
+    const std::string name = "vantor_game_scores_%2F..%2F..%2F" + escapee;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(folder) / name));
+    EXPECT_NE(std::string::npos, storage::LocalStorage(name).content().find("cave1"));
+    EXPECT_FALSE(std::filesystem::exists(outside / escapee));
+    std::filesystem::remove(outside / escapee);
 }
 
 TEST_F(LeaderboardTests, ScoresKeptWhileOfflineAreSentOnceWhenTheConnectionReturns)

@@ -70,7 +70,8 @@ std::string Messaging::Impl::buildMessageUrl(const ActorHandle& handle) const
 
 std::string Messaging::Impl::cacheFileName() const
 {
-    return "vantor_messaging_" + m_identity->getAccountId();
+    // The account id comes from the server: escaped, it stays one file name of the app-data folder.
+    return "vantor_messaging_" + Utils::URLEncode(m_identity->getAccountId());
 }
 
 void Messaging::Impl::saveActorUrl(const ActorHandle& handle, const std::string& node)

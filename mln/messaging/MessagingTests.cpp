@@ -180,6 +180,14 @@ TEST_F(MessagingCoreTests, PathsAndTheNodeCacheFollowTheActorKey)
     // Ids from answers stay inside their segment.
     EXPECT_EQ("actor/u-..%2F..%2Fadmin", impl.buildActorUrl(Handle("u", "../../admin")));
     EXPECT_EQ("vantor_messaging_account", impl.cacheFileName());
+    // An account id from the server stays one file name.
+    for (const auto& [id, name] : {std::pair {"a/b", "vantor_messaging_a%2Fb"}, {"../../x", "vantor_messaging_..%2F..%2Fx"},
+             {"..\\x", "vantor_messaging_..%5Cx"}})
+    {
+        session->accountId = id;
+        EXPECT_EQ(name, impl.cacheFileName()) << id;
+    }
+    session->accountId = "account";
 
     EXPECT_EQ("Node-Key: _index", impl.loadNodeKeyHeader(Handle("u", "42")));
     impl.saveActorUrl(Handle("u", "42"), "node-7");

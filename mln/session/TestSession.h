@@ -23,7 +23,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return {"Valmo-Access-Token: " + m_token, "Valmo-App-Env: ZW52"};
     }
-    std::string getAccountId() const override { return "account"; }
+    std::string getAccountId() const override { return accountId; }
     std::string getSharedAccountId() const override { return "shared"; }
     std::string getAccessTokenString() const override
     {
@@ -50,6 +50,7 @@ public:
         m_token = access;
         m_refresh = refresh;
     }
+    std::string accountId = "account";
     std::string nextToken = "fresh-token";
     bool refreshWorks = true;
     std::atomic<int> refreshes {0};
