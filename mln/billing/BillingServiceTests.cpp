@@ -8,6 +8,9 @@
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tools/Backend/Settings.h"
+#include "Tessel/util/JSON.h"
+#include "mln/billing/BillingRecords.h"
+#include "mln/billing/InternalProduct.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -458,6 +461,70 @@ TEST_F(BillingServiceTests, PromotedPurchasesWaitForTheAppWhileItRunsAndWhileItS
     PumpUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_TRUE(plat::ui::AlertView::Visible().empty());
     EXPECT_EQ((std::map<std::string, int> {{"NON_CONSUMABLE", 1}}), Stored());
+}
+
+TEST_F(BillingServiceTests, RefusedCallsAnswerThroughTheirOwnErrorCallback)
+{
+    using Failure = std::pair<Billing::ErrorCode, std::string>;
+    std::vector<Failure> failures;
+    const auto onError = [&](Billing::ErrorCode code, const std::string& message) { failures.emplace_back(code, message); };
+    const auto failed = [&](size_t count) { return PumpUntil([&] { return failures.size() >= count; }); };
+
+    // A store this platform lacks: no provider, so nothing starts, and the service stays uninitialized.
+    billing = std::make_unique<Billing>(session, Billing::GOOGLE_PLAY);
+    billing->initialize([] {}, onError, {});
+    ASSERT_TRUE(failed(1));
+    EXPECT_EQ(Failure(Billing::ERROR_FAILED, "Payment provider is not available."), failures.back());
+    EXPECT_FALSE(billing->isInitialized());
+    EXPECT_FALSE(billing->isEnabled());
+    EXPECT_TRUE(billing->getProducts().empty());
+    EXPECT_FALSE(billing->purchasesRestoredAutomatically());
+    billing->setHeadlessMode();
+    billing->completePromotedPurchase("promoted", true);
+
+    billing->consume("gem", 1, {}, onError);
+    billing->consume(billing::InternalConsumable(util::toJSON(R"({"productName": "gems", "id": "p1"})")), {}, onError);
+    billing->restorePurchases([] {}, onError);
+    ASSERT_TRUE(failed(4));
+    EXPECT_EQ((std::vector<Failure> {{Billing::ERROR_FAILED, "Failed to consume purchases: Billing object is not initialized."},
+                  {Billing::ERROR_FAILED, "Failed to consume purchases: Billing object is not initialized."},
+                  {Billing::ERROR_FAILED, "Failed to restore purchases: Billing object is not initialized."}}),
+        std::vector<Failure>(failures.begin() + 1, failures.end()));
+    std::optional<std::pair<Billing::ErrorCode, Billing::PurchaseInfo::PurchaseStatus>> refused;
+    const billing::InternalProduct gems(billing::VirtualProduct(), {{"storeProductName", "com.cobble.gems"}});
+    billing->purchase(
+        gems, [&](const Billing::PurchaseInfo&) { ADD_FAILURE() << "bought"; },
+        [&](Billing::ErrorCode code, const Billing::PurchaseInfo& info) { refused.emplace(code, info.getStatus()); });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(std::make_pair(Billing::ERROR_FAILED, Billing::PurchaseInfo::FAILED), *refused);
+
+    // A second start while the first runs is refused by its own callback; the first goes on.
+    failures.clear();
+    billing = std::make_unique<Billing>(session, Billing::SIMULATOR);
+    bool ready = false;
+    billing->initialize([&] { ready = true; }, onError, {});
+    billing->initialize([] { ADD_FAILURE() << "started twice"; }, onError, {});
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    EXPECT_EQ((std::vector<Failure> {{Billing::ERROR_FAILED, "Failed to initialize: Blocking operation is ongoing"}}), failures);
+    EXPECT_TRUE(billing->isInitialized());
+
+    // A product the provider does not sell never reaches the store.
+    refused.reset();
+    billing->purchase(gems, {}, [&](Billing::ErrorCode code, const Billing::PurchaseInfo& info) { refused.emplace(code, info.getStatus()); });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(std::make_pair(Billing::ERROR_FAILED, Billing::PurchaseInfo::FAILED), *refused);
+    EXPECT_TRUE(plat::ui::AlertView::Visible().empty());
+
+    // A restore while another runs is refused; the first one still ends well.
+    failures.clear();
+    billing->setHeadlessMode(true);
+    bool restored = false;
+    billing->restorePurchases([&] { restored = true; }, onError);
+    billing->restorePurchases([] { ADD_FAILURE() << "restored twice"; }, onError);
+    ASSERT_TRUE(PumpUntil([&] { return restored; }));
+    EXPECT_EQ((std::vector<Failure> {{Billing::ERROR_FAILED,
+                  "Failed to restore purchases: Attempt to restore when previous restore request is not finished"}}),
+        failures);
 }
 }
 }
