@@ -526,5 +526,31 @@ TEST_F(BillingServiceTests, RefusedCallsAnswerThroughTheirOwnErrorCallback)
                   "Failed to restore purchases: Attempt to restore when previous restore request is not finished"}}),
         failures);
 }
+
+TEST_F(BillingServiceTests, AServiceDestroyedWithRequestsOutstandingCallsNothingAfterwards)
+{
+    ASSERT_TRUE(Start(Billing::SIMULATOR));
+    bool called = false;
+    billing->purchase(
+        *Find("gems"), [&](const Billing::PurchaseInfo&) { called = true; }, [&](Billing::ErrorCode, const Billing::PurchaseInfo&) { called = true; });
+    backend::Fault slow;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.path = "player/wallet/consume";
+    slow.count = 1;
+    slow.milliseconds = 300;
+    server->AddFault(slow);
+    billing->consume(
+        "gem", 1, [&](const std::map<std::string, uint32_t>&) { called = true; }, [&](Billing::ErrorCode, const std::string&) { called = true; });
+    std::shared_ptr<plat::ui::AlertView> dialog;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& alert : plat::ui::AlertView::Visible())
+            dialog = alert->Title() == "Payment Simulator" ? alert : dialog;
+        return dialog != nullptr;
+    }));
+    billing.reset();
+    dialog->TapButton(0);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_FALSE(called);
+}
 }
 }
