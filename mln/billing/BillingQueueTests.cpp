@@ -1,21 +1,10 @@
 #include "mln/billing/BillingQueue.h"
 
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Testing/BackendProcess.h"
-#include "Platform/Testing/FunctionRef.h"
 #include "Tessel/lang/EventProcessor.h"
-#include "Tools/Backend/Settings.h"
+#include "mln/billing/BillingBackendTest.h"
 #include "mln/billing/InternalProduct.h"
-#include "mln/core/Application.h"
-#include "mln/core/AsyncServiceBase.h"
-#include "mln/core/Cloud.h"
-#include "mln/session/IdentitySessionParameters.h"
-#include "mln/session/Session.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace mln::billing
 {
@@ -83,12 +72,9 @@ const std::map<std::string, std::string> kReceipt {{"receipt-data", "UkVD"}, {"p
 
 // The billing queue over a scripted store and the wallet service of a signed-in player at the
 // backend program, whose validation answers the test sets.
-class BillingQueueTests : public ::testing::Test
+class BillingQueueTests : public testing::BillingBackendTest
 {
 protected:
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::shared_ptr<Session> session;
-    std::unique_ptr<core::AsyncServiceBase> service;
     std::shared_ptr<WalletService> wallet;
     std::shared_ptr<ScriptedProvider> provider;
     Reports reports;
@@ -98,20 +84,7 @@ protected:
 
     void SetUp() override
     {
-        Cloud::setRequestTimeout(10000);
-        plat::RunLoop::Main().Reset();
-        server = std::make_unique<plat::testing::BackendProcess>();
-        IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.4.0";
-        parameters.Locale = "en_GB";
-        session = std::make_shared<Session>(parameters);
-        bool done = false;
-        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
-        ASSERT_TRUE(PumpUntil([&] { return done; }));
-        service = std::make_unique<core::AsyncServiceBase>("Billing");
+        BillingBackendTest::SetUp();
         wallet = std::make_shared<WalletService>(session, *service, false);
         provider = std::make_shared<ScriptedProvider>();
         queue = std::make_shared<BillingQueue>(reports, provider, wallet, *service);
@@ -120,43 +93,11 @@ protected:
 
     void TearDown() override
     {
-        service->onShutdown();
-        service->stopHttp();
+        ShutDown();
         queue.reset();
         provider.reset();
         wallet.reset();
-        service.reset();
-        session.reset();
-        lang::event::process(0.0f);
-        plat::RunLoop::Main().Reset();
-        server.reset();
-    }
-
-    bool PumpUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(20))
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end)
-        {
-            plat::RunLoop::Main().RunUntilIdle();
-            Application::update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
-    // Lets the posted reports arrive.
-    void Settle()
-    {
-        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
-    }
-
-    void Answer(const std::string& path, int status, const std::string& body, int count = 1)
-    {
-        backend::Fault fault;
-        fault.path = path;
-        fault.count = count;
-        fault.status = status;
-        fault.body = body;
-        server->AddFault(fault);
+        BillingBackendTest::TearDown();
     }
 
     bool Queued(const std::string& transactionId) const

@@ -1,20 +1,11 @@
 #include "mln/billing/WalletService.h"
 
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Testing/BackendProcess.h"
-#include "Platform/Testing/FunctionRef.h"
 #include "Tessel/lang/Analytics.h"
-#include "Tessel/lang/EventProcessor.h"
 #include "Tessel/util/JSON.h"
-#include "Tools/Backend/Settings.h"
+#include "mln/billing/BillingBackendTest.h"
 #include "mln/billing/BillingRecords.h"
 #include "mln/billing/BillingTransaction.h"
 #include "mln/billing/InternalProduct.h"
-#include "mln/core/Application.h"
-#include "mln/core/AsyncServiceBase.h"
-#include "mln/core/Cloud.h"
-#include "mln/session/IdentitySessionParameters.h"
-#include "mln/session/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +13,6 @@
 #include <ctime>
 #include <strings.h>
 #include <optional>
-#include <thread>
 
 namespace mln::billing
 {
@@ -52,33 +42,16 @@ struct Journal : lang::analytics::Listener
 };
 
 // The wallet service of a billing service against the backend program, with a signed-in player.
-class WalletServiceTests : public ::testing::Test
+class WalletServiceTests : public testing::BillingBackendTest
 {
 protected:
-    std::unique_ptr<plat::testing::BackendProcess> server;
-    std::shared_ptr<Session> session;
-    std::unique_ptr<core::AsyncServiceBase> service;
     std::unique_ptr<WalletService> wallet;
     NoVerification listener;
     Journal journal;
 
     void SetUp() override
     {
-        Cloud::setRequestTimeout(10000);
-        plat::RunLoop::Main().Reset();
-        server = std::make_unique<plat::testing::BackendProcess>();
-        IdentitySessionParameters parameters;
-        parameters.ServerUrl = server->Url();
-        parameters.ClientId = backend::Settings().clientId;
-        parameters.ClientSecret = backend::Settings().clientSecret;
-        parameters.ClientVersion = "1.4.0";
-        parameters.Locale = "en_GB";
-        session = std::make_shared<Session>(parameters);
-        bool done = false;
-        session->registerPlayer([&] { done = true; }, [&](Session::ErrorCode) { done = true; });
-        ASSERT_TRUE(PumpUntil([&] { return done; }));
-        ASSERT_FALSE(session->getAccountId().empty());
-        service = std::make_unique<core::AsyncServiceBase>("Billing");
+        BillingBackendTest::SetUp();
         wallet = std::make_unique<WalletService>(session, *service, false);
         lang::analytics::addListener(&journal);
     }
@@ -86,54 +59,9 @@ protected:
     void TearDown() override
     {
         lang::analytics::removeListener(&journal);
-        service->onShutdown();
-        service->stopHttp();
+        ShutDown();
         wallet.reset();
-        service.reset();
-        session.reset();
-        lang::event::process(0.0f);
-        plat::RunLoop::Main().Reset();
-        server.reset();
-    }
-
-    bool PumpUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(20))
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end)
-        {
-            plat::RunLoop::Main().RunUntilIdle();
-            Application::update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
-    }
-
-    void Answer(const std::string& path, int status, const std::string& body)
-    {
-        backend::Fault fault;
-        fault.path = path;
-        fault.count = 1;
-        fault.status = status;
-        fault.body = body;
-        server->AddFault(fault);
-    }
-
-    void Drop(const std::string& path)
-    {
-        backend::Fault fault;
-        fault.kind = backend::Fault::Kind::Drop;
-        fault.path = path;
-        fault.count = 1;
-        server->AddFault(fault);
-    }
-
-    std::vector<plat::testing::LocalHttpServer::Request> RequestsTo(const std::string& path)
-    {
-        std::vector<plat::testing::LocalHttpServer::Request> found;
-        for (const auto& request : server->Requests())
-            if (request.path.size() >= path.size() && request.path.compare(request.path.size() - path.size(), path.size(), path) == 0)
-                found.push_back(request);
-        return found;
+        BillingBackendTest::TearDown();
     }
 
     std::shared_ptr<BillingTransaction> Transaction(Billing::Provider provider, Billing::ProductType type,
