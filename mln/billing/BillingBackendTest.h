@@ -83,10 +83,11 @@ protected:
         PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     }
 
-    // The next `count` requests to `path` get this answer instead of the backend's.
-    void Answer(const std::string& path, int status, const std::string& body, int count = 1)
+    // The next `count` requests to `path` (of `method`, "" any) get this answer instead of the backend's.
+    void Answer(const std::string& path, int status, const std::string& body, int count = 1, const std::string& method = "")
     {
         backend::Fault fault;
+        fault.method = method;
         fault.path = path;
         fault.count = count;
         fault.status = status;
