@@ -6,6 +6,7 @@
 #include "Tessel/lang/RecordingLogListener.h"
 #include "mln/billing/BillingTransaction.h"
 #include "mln/billing/InternalProduct.h"
+#include "mln/billing/storekit/StoreKitBillingObserver.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/Session.h"
@@ -272,6 +273,52 @@ TEST_F(StoreBillingProviderTests, PaymentsCarryTheDashedHashOfTheAccountAndAskTo
         EXPECT_EQ(c.askToBuy, open.back()->payment.simulatesAskToBuyInSandbox) << c.value;
         EXPECT_EQ(provider->hashedValueFromAccountId(), open.back()->payment.applicationUsername) << c.value;
     }
+}
+
+TEST_F(StoreBillingProviderTests, TheObserverReportsARestoredPurchaseOncePerBatchAndRefusalsByTheirCode)
+{
+    WriteReceipt("RECEIPT");
+    const std::vector<plat::storekit::ProductPtr> answer {storeProductOf("com.gems")};
+    Start(nullptr, {soldAt("gems", "com.gems")}, &answer);
+    using State = plat::storekit::TransactionState;
+    const auto restoredCopy = [this](const std::string& id) {
+        auto copy = std::const_pointer_cast<plat::storekit::PaymentTransaction>(Transaction("com.gems", State::kRestored, id));
+        copy->originalTransaction = Transaction("com.gems", State::kPurchased, "original");
+        return plat::storekit::TransactionPtr(copy);
+    };
+    auto orphan = std::const_pointer_cast<plat::storekit::PaymentTransaction>(Transaction("com.gems", State::kRestored, "r3"));
+    plat::storekit::PaymentQueue& queue = plat::storekit::PaymentQueue::Default();
+    StoreKitBillingObserver& observer = StoreKitBillingObserver::getInstance();
+    observer.UpdatedTransactions(queue, {restoredCopy("r1"), restoredCopy("r2"), orphan, Transaction("com.gems", State::kPurchasing, "p0")});
+    std::vector<std::string> ids;
+    for (const StoreReported& report : reports->received)
+        ids.push_back(report.purchaseId);
+    EXPECT_EQ((std::vector<std::string> {"r1", "r3"}), ids);
+    // In a batch of its own the same purchase is reported again.
+    observer.UpdatedTransactions(queue, {restoredCopy("r2")});
+    EXPECT_EQ(3u, reports->received.size());
+
+    const struct Case
+    {
+        std::optional<int> code;
+        Status status;
+    } cases[] = {{2, Status::CANCELED}, {0, Status::FAILED}, {1, Status::FAILED}, {5, Status::FAILED}, {9, Status::FAILED}, {std::nullopt, Status::FAILED}};
+    for (const Case& c : cases)
+    {
+        reports->received.clear();
+        auto failed = std::const_pointer_cast<plat::storekit::PaymentTransaction>(Transaction("com.gems", State::kFailed, "f"));
+        if (c.code)
+            failed->error = plat::storekit::Error {*c.code, "refused", "refused"};
+        observer.UpdatedTransactions(queue, {failed});
+        ASSERT_EQ(1u, reports->received.size()) << c.code.value_or(-1);
+        EXPECT_EQ(c.status, reports->received[0].status) << c.code.value_or(-1);
+    }
+
+    // A provider that is gone is told nothing.
+    reports->received.clear();
+    provider.reset();
+    observer.UpdatedTransactions(queue, {Transaction("com.gems", State::kPurchased, "late")});
+    EXPECT_TRUE(reports->received.empty());
 }
 }
 }
