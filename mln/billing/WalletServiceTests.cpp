@@ -165,6 +165,41 @@ TEST_F(WalletServiceTests, ValidationSendsTheBodyOfItsStoreForAPurchaseOrARestor
     }
 }
 
+TEST_F(WalletServiceTests, ATransactionWhoseBodyCannotBeMadeIsRefusedWithoutARequest)
+{
+    using Status = Billing::PurchaseInfo::PurchaseStatus;
+    const struct Case
+    {
+        const char* name;
+        Billing::Provider provider;
+        Billing::ProductType type;
+        std::map<std::string, std::string> properties;
+        std::map<std::string, std::string> receipt;
+    } cases[] = {
+        {"an App Store purchase without its receipt", Billing::ITUNES, Billing::CONSUMABLE, {}, {}},
+        {"a purchase date too far out for milliseconds", Billing::ITUNES, Billing::CONSUMABLE, {},
+            {{"originalTransactionId", "t0"}, {"receipt-data", "UkVD"}, {"purchaseDate", "9223372036854776"}}},
+        {"a subscription period that is no number", Billing::SIMULATOR, Billing::SUBSCRIPTION, {{"subscription_period_sec", "long"}}, {}},
+        {"a subscription period past the clock's range", Billing::SIMULATOR, Billing::SUBSCRIPTION,
+            {{"subscription_period_sec", "9223372036854775807"}}, {}},
+        {"a subscription period too long for milliseconds", Billing::SIMULATOR, Billing::SUBSCRIPTION,
+            {{"subscription_period_sec", "9223372036854775"}}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        auto transaction = Transaction(c.provider, c.type, c.properties);
+        transaction->setPurchaseStatus(Status::SUCCEEDED);
+        transaction->setPurchaseId("t1");
+        transaction->setReceiptData(c.receipt);
+        EXPECT_EQ(WalletService::TRANSACTION_INVALID, Validate(transaction)) << c.name;
+    }
+    EXPECT_TRUE(RequestsTo("/purchase").empty());
+    EXPECT_TRUE(RequestsTo("/restore").empty());
+    // The queue is free again.
+    Answer("stores/simulator/purchase", 200, R"({"status": "OK"})");
+    EXPECT_EQ(WalletService::TRANSACTION_VALID, Validate(Transaction(Billing::SIMULATOR, Billing::CONSUMABLE)));
+}
+
 TEST_F(WalletServiceTests, TheVerdictFollowsTheServersStatusExactlyAndPrecedesItsEvent)
 {
     const struct Case
