@@ -220,6 +220,14 @@ protected:
             ++kinds[entry.value.value("type", "")];
         return kinds;
     }
+    std::vector<plat::testing::LocalHttpServer::Request> RequestsTo(const std::string& path)
+    {
+        std::vector<plat::testing::LocalHttpServer::Request> found;
+        for (const auto& request : server->Requests())
+            if (request.path.find(path) != std::string::npos)
+                found.push_back(request);
+        return found;
+    }
     int StoredUsed(const std::string& item)
     {
         int used = 0;
@@ -551,6 +559,35 @@ TEST_F(BillingServiceTests, AServiceDestroyedWithRequestsOutstandingCallsNothing
     dialog->TapButton(0);
     PumpUntil([] { return false; }, std::chrono::milliseconds(600));
     EXPECT_FALSE(called);
+}
+
+TEST_F(BillingServiceTests, AnUndecidedValidationKeepsThePurchaseWaitingUntilTheRetryDecidesIt)
+{
+    ASSERT_TRUE(Start(Billing::DEFAULT));
+    backend::Fault undecided;
+    undecided.path = "stores/itunes/purchase";
+    undecided.count = 1;
+    undecided.status = 404;
+    undecided.body = "{}";
+    server->AddFault(undecided);
+    std::vector<Billing::PurchaseInfo::PurchaseStatus> outcomes;
+    billing->purchase(
+        *Find("unlock"), [&](const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); },
+        [&](Billing::ErrorCode, const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); });
+    ASSERT_TRUE(Tap(plat::storekit::kPurchaseSheetTitle, "Buy"));
+    // Waiting calls nothing; the purchase stays open at the store.
+    ASSERT_TRUE(PumpUntil([&] { return !RequestsTo("stores/itunes/purchase").empty(); }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_TRUE(updates.empty());
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_FALSE(plat::storekit::PaymentQueue::Default().Transactions().empty());
+    lang::event::process(31.0f);
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ((std::vector<Billing::PurchaseInfo::PurchaseStatus> {Billing::PurchaseInfo::SUCCEEDED}), outcomes);
+    EXPECT_TRUE(updates.empty());
+    EXPECT_EQ((std::map<std::string, int> {{"NON_CONSUMABLE", 1}}), Stored());
+    EXPECT_TRUE(PumpUntil([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
 }
 }
 }
