@@ -3,6 +3,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
+#include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tools/Backend/Settings.h"
 #include "mln/core/Application.h"
@@ -21,6 +22,18 @@
 
 namespace mln::billing::testing
 {
+// Counts the validations that reached their verdict: each ends in one analytics event, after
+// the verdict's own work (such as arming the retry timer) is done.
+struct FinishedValidations : lang::analytics::Listener
+{
+    int count = 0;
+    FinishedValidations() { lang::analytics::addListener(this); }
+    ~FinishedValidations() override { lang::analytics::removeListener(this); }
+    FinishedValidations(const FinishedValidations&) = delete;
+    FinishedValidations& operator=(const FinishedValidations&) = delete;
+    void onAnalyticsEvent(const lang::analytics::Event& event) override { count += event.name == "billing_purchase_flow"; }
+};
+
 // A billing service's base with a signed-in player at a backend program of the test's own,
 // whose answers a test may replace.
 class BillingBackendTest : public ::testing::Test

@@ -208,18 +208,18 @@ TEST_F(BillingQueueTests, AnUndecidedValidationIsReportedWaitingOnceAndTriedAgai
                 count += requests[i].path.find("stores/itunes/purchase") != std::string::npos;
             return count;
         };
+        testing::FinishedValidations finished;
         // Not a server error, which the HTTP layer would hold back the retry for.
         Answer("stores/itunes/purchase", 404, "busy", 2);
         provider->purchaseDone(gems, Status::SUCCEEDED, "p5", kReceipt);
-        ASSERT_TRUE(PumpUntil([&] { return validations() == 1; })) << c.name;
-        Settle();
+        ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; })) << c.name;
         // Not before the timer.
         lang::event::process(BillingTransaction::PURCHASE_TIMEOUT - 1.0f);
         Settle();
         EXPECT_EQ(1u, validations()) << c.name;
         lang::event::process(1.5f);
-        ASSERT_TRUE(PumpUntil([&] { return validations() == 2; })) << c.name;
-        Settle();
+        ASSERT_TRUE(PumpUntil([&] { return finished.count == 2; })) << c.name;
+        EXPECT_EQ(2u, validations()) << c.name;
         Answer("stores/itunes/purchase", 200, R"({"status": "OK"})");
         lang::event::process(BillingTransaction::PURCHASE_TIMEOUT + 0.5f);
         ASSERT_TRUE(PumpUntil([&] { return !Queued(bought); })) << c.name;

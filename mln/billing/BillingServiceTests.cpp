@@ -9,6 +9,7 @@
 #include "Tessel/lang/EventProcessor.h"
 #include "Tools/Backend/Settings.h"
 #include "Tessel/util/JSON.h"
+#include "mln/billing/BillingBackendTest.h"
 #include "mln/billing/BillingRecords.h"
 #include "mln/billing/InternalProduct.h"
 #include "mln/core/Application.h"
@@ -219,14 +220,6 @@ protected:
         for (const auto& entry : database->AllOf("wallet", session->getAccountId()))
             ++kinds[entry.value.value("type", "")];
         return kinds;
-    }
-    std::vector<plat::testing::LocalHttpServer::Request> RequestsTo(const std::string& path)
-    {
-        std::vector<plat::testing::LocalHttpServer::Request> found;
-        for (const auto& request : server->Requests())
-            if (request.path.find(path) != std::string::npos)
-                found.push_back(request);
-        return found;
     }
     int StoredUsed(const std::string& item)
     {
@@ -571,13 +564,14 @@ TEST_F(BillingServiceTests, AnUndecidedValidationKeepsThePurchaseWaitingUntilThe
     undecided.body = "{}";
     server->AddFault(undecided);
     std::vector<Billing::PurchaseInfo::PurchaseStatus> outcomes;
+    billing::testing::FinishedValidations finished;
     billing->purchase(
         *Find("unlock"), [&](const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); },
         [&](Billing::ErrorCode, const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); });
     ASSERT_TRUE(Tap(plat::storekit::kPurchaseSheetTitle, "Buy"));
     // Waiting calls nothing; the purchase stays open at the store.
-    ASSERT_TRUE(PumpUntil([&] { return !RequestsTo("stores/itunes/purchase").empty(); }));
-    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_TRUE(outcomes.empty());
     EXPECT_TRUE(updates.empty());
     EXPECT_TRUE(Stored().empty());
