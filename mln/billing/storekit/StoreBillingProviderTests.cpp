@@ -183,9 +183,13 @@ TEST_F(StoreBillingProviderTests, TransactionsAreReportedWithTheirReceiptWhenOne
     // Without a receipt only a refusal is reported, and without receipt data.
     provider->storePurchaseDone(Transaction("com.gems", State::kPurchased, "t1"), Status::SUCCEEDED);
     provider->storePurchaseDone(Transaction("com.gems", State::kFailed, "t2"), Status::CANCELED);
-    ASSERT_EQ(1u, reports->received.size());
+    provider->storePurchaseDone(Transaction("com.gems", State::kFailed, "t2b"), Status::FAILED);
+    ASSERT_EQ(2u, reports->received.size());
     EXPECT_EQ(Status::CANCELED, reports->received[0].status);
     EXPECT_TRUE(reports->received[0].receipt.empty());
+    // A failure ends the purchase as a cancellation does: a refusal needs no receipt.
+    EXPECT_EQ(Status::FAILED, reports->received[1].status);
+    EXPECT_TRUE(reports->received[1].receipt.empty());
 
     WriteReceipt("RECEIPT");
     const struct Case
