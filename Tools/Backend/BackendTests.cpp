@@ -246,6 +246,12 @@ TEST_F(CobbleBackendTests, PurchasesReachTheWalletAndAreConsumed)
     const Answer short_ = call(url, "POST", "/payment/1/apps/cobble-cart/player/wallet/consume", json {{"item", "gem"}, {"count", 3}}.dump(), me.accessToken);
     EXPECT_EQ("INSUFFICIENT_ITEMS", short_.Json()["status"]);
     EXPECT_FALSE(short_.Json().value("errorReason", "").empty());
+    // Counts beyond 31 bits, as the clients' unsigned 32-bit counts may be, are short too.
+    for (const long long count : {3000000000LL, 4294967295LL})
+    {
+        const Answer many = call(url, "POST", "/payment/1/apps/cobble-cart/player/wallet/consume", json {{"item", "gem"}, {"count", count}}.dump(), me.accessToken);
+        EXPECT_EQ("INSUFFICIENT_ITEMS", many.Json().value("status", "")) << count << ": " << many.body;
+    }
     EXPECT_EQ(2, call(url, "GET", "/payment/1/apps/cobble-cart/player/wallet", "", me.accessToken).Json()["consumables"][0]["items"][0]["amount"].get<int>() -
                      call(url, "GET", "/payment/1/apps/cobble-cart/player/wallet", "", me.accessToken).Json()["consumables"][0]["items"][0]["used"].get<int>());
 }

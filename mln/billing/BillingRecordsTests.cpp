@@ -266,5 +266,35 @@ TEST(BillingProduct, StoreDetailsFillThePriceThePeriodAndTheOffer)
     EXPECT_TRUE(info.getReceiptData().empty());
     EXPECT_EQ("gems", info.getProduct().getVirtualProductName());
 }
+
+TEST(BillingProduct, PriceTextsThatGiveNoAmountInRangeLeaveItZero)
+{
+    const struct Case
+    {
+        const char* text;
+        uint64_t micros;
+        bool warned;
+    } cases[] = {
+        {"0.99", 990000, false},
+        {"  3", 3000000, false},
+        {"1000000", 1000000000000u, false},
+        {"nan", 0, true},
+        {"inf", 0, true},
+        {"-1.5", 0, true},
+        {"1e300", 0, true},
+        {"18446744073710", 0, true},
+        {"", 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        lang::testing::RecordingLogListener log;
+        VirtualProduct virtualProduct;
+        virtualProduct.name = "gems";
+        const InternalProduct product(virtualProduct, {{"unformattedPrice", c.text}, {"introductoryUnformattedPrice", c.text}});
+        EXPECT_EQ(c.micros, product.getPrice().priceAmountMicros) << c.text;
+        EXPECT_EQ(c.warned, logged(log, "Failed to convert unformated price to a number")) << c.text;
+        EXPECT_EQ(c.warned, logged(log, "Failed to convert subscription introductory pricing data")) << c.text;
+    }
+}
 }
 }

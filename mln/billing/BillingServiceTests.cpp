@@ -8,6 +8,10 @@
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tools/Backend/Settings.h"
+#include "Tessel/util/JSON.h"
+#include "mln/billing/BillingBackendTest.h"
+#include "mln/billing/BillingRecords.h"
+#include "mln/billing/InternalProduct.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -458,6 +462,126 @@ TEST_F(BillingServiceTests, PromotedPurchasesWaitForTheAppWhileItRunsAndWhileItS
     PumpUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_TRUE(plat::ui::AlertView::Visible().empty());
     EXPECT_EQ((std::map<std::string, int> {{"NON_CONSUMABLE", 1}}), Stored());
+}
+
+TEST_F(BillingServiceTests, RefusedCallsAnswerThroughTheirOwnErrorCallback)
+{
+    using Failure = std::pair<Billing::ErrorCode, std::string>;
+    std::vector<Failure> failures;
+    const auto onError = [&](Billing::ErrorCode code, const std::string& message) { failures.emplace_back(code, message); };
+    const auto failed = [&](size_t count) { return PumpUntil([&] { return failures.size() >= count; }); };
+
+    // A store this platform lacks: no provider, so nothing starts, and the service stays uninitialized.
+    billing = std::make_unique<Billing>(session, Billing::GOOGLE_PLAY);
+    billing->initialize([] {}, onError, {});
+    ASSERT_TRUE(failed(1));
+    EXPECT_EQ(Failure(Billing::ERROR_FAILED, "Payment provider is not available."), failures.back());
+    EXPECT_FALSE(billing->isInitialized());
+    EXPECT_FALSE(billing->isEnabled());
+    EXPECT_TRUE(billing->getProducts().empty());
+    EXPECT_FALSE(billing->purchasesRestoredAutomatically());
+    billing->setHeadlessMode();
+    billing->completePromotedPurchase("promoted", true);
+
+    billing->consume("gem", 1, {}, onError);
+    billing->consume(billing::InternalConsumable(util::toJSON(R"({"productName": "gems", "id": "p1"})")), {}, onError);
+    billing->restorePurchases([] {}, onError);
+    ASSERT_TRUE(failed(4));
+    EXPECT_EQ((std::vector<Failure> {{Billing::ERROR_FAILED, "Failed to consume purchases: Billing object is not initialized."},
+                  {Billing::ERROR_FAILED, "Failed to consume purchases: Billing object is not initialized."},
+                  {Billing::ERROR_FAILED, "Failed to restore purchases: Billing object is not initialized."}}),
+        std::vector<Failure>(failures.begin() + 1, failures.end()));
+    std::optional<std::pair<Billing::ErrorCode, Billing::PurchaseInfo::PurchaseStatus>> refused;
+    const billing::InternalProduct gems(billing::VirtualProduct(), {{"storeProductName", "com.cobble.gems"}});
+    billing->purchase(
+        gems, [&](const Billing::PurchaseInfo&) { ADD_FAILURE() << "bought"; },
+        [&](Billing::ErrorCode code, const Billing::PurchaseInfo& info) { refused.emplace(code, info.getStatus()); });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(std::make_pair(Billing::ERROR_FAILED, Billing::PurchaseInfo::FAILED), *refused);
+
+    // A second start while the first runs is refused by its own callback; the first goes on.
+    failures.clear();
+    billing = std::make_unique<Billing>(session, Billing::SIMULATOR);
+    bool ready = false;
+    billing->initialize([&] { ready = true; }, onError, {});
+    billing->initialize([] { ADD_FAILURE() << "started twice"; }, onError, {});
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    EXPECT_EQ((std::vector<Failure> {{Billing::ERROR_FAILED, "Failed to initialize: Blocking operation is ongoing"}}), failures);
+    EXPECT_TRUE(billing->isInitialized());
+
+    // A product the provider does not sell never reaches the store.
+    refused.reset();
+    billing->purchase(gems, {}, [&](Billing::ErrorCode code, const Billing::PurchaseInfo& info) { refused.emplace(code, info.getStatus()); });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(std::make_pair(Billing::ERROR_FAILED, Billing::PurchaseInfo::FAILED), *refused);
+    EXPECT_TRUE(plat::ui::AlertView::Visible().empty());
+
+    // A restore while another runs is refused; the first one still ends well.
+    failures.clear();
+    billing->setHeadlessMode(true);
+    bool restored = false;
+    billing->restorePurchases([&] { restored = true; }, onError);
+    billing->restorePurchases([] { ADD_FAILURE() << "restored twice"; }, onError);
+    ASSERT_TRUE(PumpUntil([&] { return restored; }));
+    EXPECT_EQ((std::vector<Failure> {{Billing::ERROR_FAILED,
+                  "Failed to restore purchases: Attempt to restore when previous restore request is not finished"}}),
+        failures);
+}
+
+TEST_F(BillingServiceTests, AServiceDestroyedWithRequestsOutstandingCallsNothingAfterwards)
+{
+    ASSERT_TRUE(Start(Billing::SIMULATOR));
+    bool called = false;
+    billing->purchase(
+        *Find("gems"), [&](const Billing::PurchaseInfo&) { called = true; }, [&](Billing::ErrorCode, const Billing::PurchaseInfo&) { called = true; });
+    backend::Fault slow;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.path = "player/wallet/consume";
+    slow.count = 1;
+    slow.milliseconds = 300;
+    server->AddFault(slow);
+    billing->consume(
+        "gem", 1, [&](const std::map<std::string, uint32_t>&) { called = true; }, [&](Billing::ErrorCode, const std::string&) { called = true; });
+    std::shared_ptr<plat::ui::AlertView> dialog;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const auto& alert : plat::ui::AlertView::Visible())
+            dialog = alert->Title() == "Payment Simulator" ? alert : dialog;
+        return dialog != nullptr;
+    }));
+    billing.reset();
+    dialog->TapButton(0);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(600));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(BillingServiceTests, AnUndecidedValidationKeepsThePurchaseWaitingUntilTheRetryDecidesIt)
+{
+    ASSERT_TRUE(Start(Billing::DEFAULT));
+    backend::Fault undecided;
+    undecided.path = "stores/itunes/purchase";
+    undecided.count = 1;
+    undecided.status = 404;
+    undecided.body = "{}";
+    server->AddFault(undecided);
+    std::vector<Billing::PurchaseInfo::PurchaseStatus> outcomes;
+    billing::testing::FinishedValidations finished;
+    billing->purchase(
+        *Find("unlock"), [&](const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); },
+        [&](Billing::ErrorCode, const Billing::PurchaseInfo& info) { outcomes.push_back(info.getStatus()); });
+    ASSERT_TRUE(Tap(plat::storekit::kPurchaseSheetTitle, "Buy"));
+    // Waiting calls nothing; the purchase stays open at the store.
+    ASSERT_TRUE(PumpUntil([&] { return finished.count == 1; }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_TRUE(updates.empty());
+    EXPECT_TRUE(Stored().empty());
+    EXPECT_FALSE(plat::storekit::PaymentQueue::Default().Transactions().empty());
+    lang::event::process(31.0f);
+    ASSERT_TRUE(PumpUntil([&] { return !outcomes.empty(); }));
+    EXPECT_EQ((std::vector<Billing::PurchaseInfo::PurchaseStatus> {Billing::PurchaseInfo::SUCCEEDED}), outcomes);
+    EXPECT_TRUE(updates.empty());
+    EXPECT_EQ((std::map<std::string, int> {{"NON_CONSUMABLE", 1}}), Stored());
+    EXPECT_TRUE(PumpUntil([] { return plat::storekit::PaymentQueue::Default().Transactions().empty(); }));
 }
 }
 }

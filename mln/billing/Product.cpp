@@ -5,6 +5,7 @@
 #include "mln/core/Logging.h"
 
 #include <sstream>
+#include <stdexcept>
 
 namespace mln
 {
@@ -14,7 +15,12 @@ const char* const kProductTag = "Billing/Product";
 
 uint64_t micros(const std::string& text)
 {
-    return static_cast<uint64_t>(std::stod(text) * 1000000.0);
+    const double amount = std::stod(text) * 1000000.0;
+    // A store's text is outside input: converting NaN, a negative or a too large amount is
+    // undefined, so such a text counts as no number.
+    if (!(amount >= 0.0 && amount < 18446744073709551616.0))
+        throw std::out_of_range("price out of range: " + text);
+    return static_cast<uint64_t>(amount);
 }
 }
 

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <stdexcept>
 
 namespace mln::billing
 {
@@ -45,6 +46,15 @@ const std::string& receiptValue(const std::map<std::string, std::string>& data, 
     if (it == data.end())
         throw Exception(std::string("Receipt data without ") + key);
     return it->second;
+}
+
+// Seconds as milliseconds; a time too far out for them is refused rather than wrapped.
+int64_t milliseconds(int64_t seconds)
+{
+    int64_t result = 0;
+    if (__builtin_mul_overflow(seconds, int64_t {1000}, &result))
+        throw std::out_of_range("time out of range: " + std::to_string(seconds));
+    return result;
 }
 
 std::string eventText(const std::map<std::string, std::string>& parameters)
@@ -410,8 +420,12 @@ util::JSON purchaseBody(const BillingTransaction& transaction)
             if (key == "subscription_period_sec")
                 period = std::stoll(value, nullptr, 10);
         const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-        body["subscriptionPeriodStart"] = now * 1000;
-        body["subscriptionPeriodEnd"] = (now + period) * 1000;
+        // The period comes from the catalog: one that runs past the clock's range proves nothing.
+        int64_t end = 0;
+        if (__builtin_add_overflow(now, period, &end))
+            throw std::out_of_range("subscription period out of range: " + std::to_string(period));
+        body["subscriptionPeriodStart"] = milliseconds(now);
+        body["subscriptionPeriodEnd"] = milliseconds(end);
     }
     return body;
 }
@@ -430,7 +444,7 @@ util::JSON restoreBody(const BillingTransaction& transaction)
         int64_t date = 0;
         if (!(dateText >> date))
             date = 0;
-        body["purchaseDate"] = date * 1000;
+        body["purchaseDate"] = milliseconds(date);
         if (const auto original = data.find("originalTransactionId"); original != data.end())
             body["originalTransactionId"] = original->second;
     }

@@ -313,10 +313,10 @@ Response consume(Exchange& ex)
                 continue;
             for (json& item : record["items"])
             {
-                const int left = item.value("amount", 0) - item.value("used", 0);
+                const long long left = item.value("amount", 0LL) - item.value("used", 0LL);
                 if (left > 0)
                     consumed.push_back(json {{"item", item.value("name", "")}, {"amount", left}});
-                item["used"] = item.value("amount", 0);
+                item["used"] = item.value("amount", 0LL);
             }
             ex.db.Put("wallet", playerId, entry.key2, entry.value);
             return Answer(200, json {{"consumedItems", consumed}, {"wallet", wallet(ex, playerId)}});
@@ -324,14 +324,15 @@ Response consume(Exchange& ex)
         return insufficient();
     }
     const std::string name = body.value("item", "");
-    int wanted = body.contains("count") && body["count"].is_number_integer() ? body["count"].get<int>() : 0;
+    // Counts up to the clients' unsigned 32 bits, and sums of many purchases, need 64 bits.
+    long long wanted = body.contains("count") && body["count"].is_number_integer() ? body["count"].get<long long>() : 0;
     if (name.empty() || wanted <= 0)
         return ex.Problem(400, "consumption without item and count");
-    int available = 0;
+    long long available = 0;
     for (auto& entry : consumables)
     {
         for (const json& item : entry.value["record"]["items"])
-            available += item.value("name", "") == name ? item.value("amount", 0) - item.value("used", 0) : 0;
+            available += item.value("name", "") == name ? item.value("amount", 0LL) - item.value("used", 0LL) : 0;
     }
     if (available < wanted)
         return insufficient();
@@ -342,8 +343,8 @@ Response consume(Exchange& ex)
         {
             if (wanted == 0 || item.value("name", "") != name)
                 continue;
-            const int take = std::min(wanted, item.value("amount", 0) - item.value("used", 0));
-            item["used"] = item.value("used", 0) + take;
+            const long long take = std::min(wanted, item.value("amount", 0LL) - item.value("used", 0LL));
+            item["used"] = item.value("used", 0LL) + take;
             wanted -= take;
         }
         ex.db.Put("wallet", playerId, entry.key2, entry.value);
