@@ -447,13 +447,17 @@ TEST_F(WalletServiceTests, ConsumptionAnswersGiveTheAmountsOrTheirError)
         EXPECT_TRUE(PumpUntil([&] { return consumed || failure; })) << c.name;
         EXPECT_EQ(!c.code, consumed.has_value()) << c.name;
         if (consumed)
+        {
             EXPECT_EQ(c.consumed, *consumed) << c.name;
+        }
         if (c.code && failure)
         {
             EXPECT_EQ(*c.code, failure->code) << c.name;
             EXPECT_EQ(0u, failure->message.rfind(c.message, 0)) << c.name << ": " << failure->message;
             if (c.status == 409 && c.code == Billing::ERROR_INSUFFICIENT_ITEMS)
+            {
                 EXPECT_EQ(c.message, failure->message);
+            }
         }
         EXPECT_EQ(c.consumables, wallet->getConsumables().size()) << c.name;
     }
