@@ -161,6 +161,98 @@ TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
     EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
 }
 
+// What each reply becomes: the body passed on unchanged, an unreadable list logged and reported whole.
+TEST_F(ConsentsTests, EachReplyEndsInOneCallbackWithTheBodyOrTheReadersMessage)
+{
+    const struct
+    {
+        bool update;
+        int status;
+        const char* body;
+        std::optional<Consents::ErrorCode> error;
+    } cases[] = {
+        {false, 400, "refused {x}", Consents::BAD_REQUEST},
+        {false, 204, "", Consents::UNEXPECTED_RESPONSE},
+        {false, 201, "[]", Consents::UNEXPECTED_RESPONSE},
+        {false, 200, R"({"list": []})", Consents::UNEXPECTED_RESPONSE},
+        {false, 200, "not json", Consents::UNEXPECTED_RESPONSE},
+        {false, 200, R"({"consents": []})", std::nullopt},
+        {true, 204, "", std::nullopt},
+        {true, 200, "ignored", std::nullopt},
+        {true, 400, "refused {y}", Consents::BAD_REQUEST},
+        {true, 409, "later", Consents::UNEXPECTED_RESPONSE},
+    };
+    Consents service(session);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        backend.ClearOverrides();
+        backend.Override(c.update ? "POST" : "GET", "player/consents", c.status, c.body);
+        const size_t logged = log.messages().size();
+        int calls = 0;
+        std::optional<Consents::ErrorCode> failed;
+        std::string message;
+        auto onError = [&](Consents::ErrorCode code, const std::string& text) { ++calls, failed = code, message = text; };
+        if (c.update)
+            service.updateAnswer(
+                "tos", "7", Consents::YES, [&] { ++calls; }, onError);
+        else
+            service.getConsents(
+                "", [&](const std::vector<Consents::Consent>& read) {
+                    ++calls;
+                    EXPECT_TRUE(read.empty());
+                },
+                onError);
+        EXPECT_EQ(0, calls);
+        ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(1, calls);
+        EXPECT_EQ(c.error, failed);
+        const bool unreadable = !c.update && c.status == 200 && failed.has_value();
+        if (failed && !unreadable)
+            EXPECT_EQ(c.body, message);
+        const auto lines = log.messages();
+        const bool parseLogged = std::find(lines.begin() + logged, lines.end(), "Failed to parse consents: " + message) != lines.end();
+        EXPECT_EQ(unreadable, parseLogged);
+        if (unreadable)
+            EXPECT_FALSE(message.empty());
+        LiftRateLimits();
+    }
+}
+
+// A session without tokens sends nothing; a service gone before its reply calls back nothing.
+TEST_F(ConsentsTests, ARefusedOrAbandonedRequestReportsTheRefusalOrNothing)
+{
+    Consents idle(std::make_shared<Session>(Parameters()));
+    std::vector<std::pair<Consents::ErrorCode, std::string>> failures;
+    auto onError = [&](Consents::ErrorCode code, const std::string& message) { failures.emplace_back(code, message); };
+    events.heard.clear();
+    idle.getConsents(
+        "", [](const std::vector<Consents::Consent>&) { ADD_FAILURE(); }, onError);
+    idle.updateAnswer(
+        "tos", "7", Consents::NO, [] { ADD_FAILURE(); }, onError);
+    ASSERT_TRUE(PumpUntil([&] { return failures.size() == 2; }));
+    for (const auto& failure : failures)
+        EXPECT_EQ(std::make_pair(Consents::REQUEST_FAILED, std::string("Session not initialized!")), failure);
+    // The event is logged although nothing was sent.
+    ASSERT_EQ(1u, events.heard.size());
+    EXPECT_EQ("NO", events.heard[0]["answer"]);
+
+    backend.SetConsents(kTerms);
+    backend.SetLatencyMilliseconds(100);
+    bool heard = false;
+    {
+        Consents gone(session);
+        gone.getConsents(
+            "", [&](const std::vector<Consents::Consent>&) { heard = true; }, [&](Consents::ErrorCode, const std::string&) { heard = true; });
+        gone.updateAnswer(
+            "tos", "7", Consents::YES, [&] { heard = true; }, [&](Consents::ErrorCode, const std::string&) { heard = true; });
+        PumpFor(std::chrono::milliseconds(20));
+    }
+    PumpFor(std::chrono::milliseconds(250));
+    EXPECT_FALSE(heard);
+}
+
 TEST_F(ConsentsTests, AnAnswerGivenOfflineIsSentWhenTheBackendAnswersAgainAndSurvivesTheApp)
 {
     backend.SetConsents(kTerms);
