@@ -301,6 +301,30 @@ TEST_F(ErasureTests, TheDialogShowsTheDateOfAScheduledErasureAndItsButtonCancels
         EXPECT_EQ(underWay ? "IN_PROGRESS" : "", backend.ErasureState(PlayerId()));
     }
 
+    // A failed read passes the service's message on, under the dialog's code for it.
+    const struct
+    {
+        int status;
+        ErasureDialog::ErrorCode code;
+    } failures[] = {{500, ErasureDialog::OTHER_ERROR}, {400, ErasureDialog::OTHER_ERROR}};
+    for (const auto& c : failures)
+    {
+        backend.Override("GET", "erasure/1/apps/" + backend.ClientId() + "/player", c.status, "state down");
+        ErasureDialog dialog(session, "");
+        std::optional<std::pair<ErasureDialog::ErrorCode, std::string>> failed;
+        dialog.initialize([] { ADD_FAILURE(); }, [&](ErasureDialog::ErrorCode code, const std::string& message) { failed = {code, message}; });
+        ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(std::make_pair(c.code, std::string("state down")), *failed);
+        EXPECT_TRUE(Logged("Failed to get erasure state"));
+        backend.ClearOverrides();
+        LiftRateLimits();
+    }
+    std::optional<std::pair<ErasureDialog::ErrorCode, std::string>> refused;
+    ErasureDialog tokenless(std::make_shared<Session>(Parameters()), "");
+    tokenless.initialize([] { ADD_FAILURE(); }, [&](ErasureDialog::ErrorCode code, const std::string& message) { refused = {code, message}; });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(std::make_pair(ErasureDialog::REQUEST_FAILED, std::string("Session not initialized!")), *refused);
+
     // A dialog gone before its answer hears nothing.
     backend.SetErasure(PlayerId(), "SCHEDULED", 0);
     bool heard = false;
@@ -311,6 +335,36 @@ TEST_F(ErasureTests, TheDialogShowsTheDateOfAScheduledErasureAndItsButtonCancels
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_FALSE(heard);
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+// A second showing replaces the first silently; the callback of the last one may drop the dialog.
+TEST_F(ErasureTests, TheLastShowingsCallbackRunsOnceAndMayDropTheDialog)
+{
+    backend.SetErasure(PlayerId(), "SCHEDULED", 1925114400000LL);
+    auto dialog = std::make_unique<ErasureDialog>(session, "");
+    bool ready = false;
+    dialog->initialize([&] { ready = true; }, [](ErasureDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    int first = 0;
+    int second = 0;
+    dialog->show([&] { ++first; });
+    auto replaced = ShownAlert();
+    ASSERT_NE(nullptr, replaced);
+    dialog->show([&] {
+        ++second;
+        dialog.reset();
+    });
+    EXPECT_FALSE(replaced->IsVisible());
+    ASSERT_EQ(1u, plat::ui::AlertView::Visible().size());
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(backend.RequestsTo("player/cancel").empty());
+    ASSERT_TRUE(ShownAlert()->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return second == 1; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(nullptr, dialog);
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(1, second);
+    EXPECT_EQ("", backend.ErasureState(PlayerId()));
 }
 }
 } // namespace mln
