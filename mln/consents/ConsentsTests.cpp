@@ -418,5 +418,73 @@ TEST_F(ConsentsTests, WithoutATermsConsentOrAReplyTheDialogReportsItsError)
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(heard);
 }
+
+// A dialog made from a consent the caller holds asks for nothing, yet records its acceptance.
+TEST_F(ConsentsTests, ADialogFromAHeldConsentIsLoadedOnlyForTheTermsAndRecordsTheAcceptance)
+{
+    backend.SetConsents(kTerms);
+    const std::vector<Consents::Section> sections {{"title", "Held terms", "en", ""}, {"button-accept", "OK", "en", ""},
+        {"button-tos", "Read", "en", "https://terms.example/held"}, {"title", "Later title", "en", ""}};
+    const Consents::Consent other("privacy", "3", Consents::YES, sections, {}, {}, 0);
+    TosDialog unloaded(session, other);
+    EXPECT_EQ(TosDialog::NOT_LOADED, unloaded.getTosState());
+    EXPECT_TRUE(Logged("privacy <> tos"));
+
+    const Consents::Consent terms("tos", "7", Consents::OBSOLETE, sections, {}, {}, 0);
+    auto dialog = std::make_unique<TosDialog>(session, terms);
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, dialog->getTosState());
+    std::optional<TosDialog::TosState> loaded;
+    dialog->initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, *loaded);
+    EXPECT_TRUE(backend.RequestsTo("player/consents").empty());
+
+    std::vector<TosDialog::TosState> dismissed;
+    dialog->show([&](TosDialog::TosState state) {
+        dismissed.push_back(state);
+        dialog.reset();
+    });
+    auto alert = ShownAlert();
+    ASSERT_NE(nullptr, alert);
+    // A later section of the same id wins; a missing one leaves its text empty.
+    EXPECT_EQ("Later title", alert->Title());
+    EXPECT_EQ("", alert->Message());
+    EXPECT_EQ((std::vector<std::string> {"OK", "Read"}), alert->Buttons());
+    ASSERT_TRUE(alert->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return !dismissed.empty(); }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ((std::vector<TosDialog::TosState> {TosDialog::ACCEPTED}), dismissed);
+    EXPECT_EQ(nullptr, dialog);
+    EXPECT_EQ("YES", backend.ConsentAnswer(PlayerId(), "tos"));
+}
+
+// The load's own callback may drop the dialog that asked.
+TEST_F(ConsentsTests, TheDialogsLoadCallbacksMayDropTheDialog)
+{
+    backend.SetConsents(kTerms);
+    for (const bool fails : {false, true})
+    {
+        SCOPED_TRACE(fails);
+        backend.ClearOverrides();
+        if (fails)
+            backend.Override("GET", "player/consents", 503, "down");
+        auto dialog = std::make_unique<TosDialog>(session, "");
+        int calls = 0;
+        dialog->initialize(
+            [&](TosDialog::TosState) {
+                ++calls;
+                dialog.reset();
+            },
+            [&](TosDialog::ErrorCode, const std::string&) {
+                ++calls;
+                dialog.reset();
+            });
+        ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+        PumpFor(std::chrono::milliseconds(30));
+        EXPECT_EQ(1, calls);
+        EXPECT_EQ(nullptr, dialog);
+        LiftRateLimits();
+    }
+}
 }
 } // namespace mln
