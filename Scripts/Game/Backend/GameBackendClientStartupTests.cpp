@@ -156,7 +156,7 @@ protected:
             auto* request = plat::do2rur::New<BackendRequest074>();
             request->deviceId = S(device);
             s_Request = request;
-            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&OnResult<BackendResult134>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
+            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&OnResult<BackendSignInResult>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
         }) && FramesUntil([] { return s_Seen.results + s_Seen.errors > 0; }) &&
                // The device report the answer asks for has ended too, so that it cannot mix into
                // what the test observes next.
@@ -256,7 +256,7 @@ TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnoun
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
     ASSERT_TRUE(SignIn("device-7"));
     ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
-    EXPECT_EQ("BackendResult134", s_Seen.resultClass);
+    EXPECT_EQ("BackendSignInResult", s_Seen.resultClass);
     EXPECT_TRUE(s_Seen.sameRequest);
     EXPECT_EQ("mine", s_Seen.callerText);
     std::string token;
@@ -400,6 +400,21 @@ TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent
     ASSERT_EQ(1, s_Seen.errors);
     EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+    // An error body whose members are of the wrong kinds still ends the call with one failure,
+    // the default record, on every connection; in an answered envelope and under a 5xx.
+    const std::string wrongKinds = Json {{"code", 1002}, {"status", 500}, {"message", 5}, {"details", {"not", "text"}}}.dump();
+    for (const int status : {200, 500})
+    {
+        SCOPED_TRACE(status);
+        BackendProcess::Shared().AddFault(NameFault(Kind::Status, status, wrongKinds));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("WrongKinds"));
+        ASSERT_EQ(1, s_Seen.errors);
+        EXPECT_EQ(0, s_Seen.results);
+        EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
+        EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+        EXPECT_FALSE(s_Seen.details.empty());
+    }
     // A dropped answer too.
     BackendProcess::Shared().AddFault(NameFault(Kind::Drop));
     s_Seen = Seen {};

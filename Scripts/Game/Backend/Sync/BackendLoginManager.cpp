@@ -109,7 +109,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->deviceId = ScriptString(account->get_DeviceId());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -120,7 +120,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->accessToken = ScriptString(account->get_NetworkToken());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -172,9 +172,9 @@ void BackendLoginManager::ClearMarkerKeys()
             GameProgress::DeleteKey(MarkerKey(i));
 }
 
-void BackendLoginManager::OnSignedIn(BackendResult134* answer)
+void BackendLoginManager::OnSignedIn(BackendSignInResult* answer)
 {
-    BackendResult134* result = answer;
+    BackendSignInResult* result = answer;
     const bool hadMarkers = HasMarkerKeys();
     const std::string first = std::string(kStatisticPrefix) + kFirstStatistic;
     GameProgress::DeleteKey(first);
