@@ -423,6 +423,34 @@ TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
 }
 
+int s_Uploaded = 0;
+std::vector<std::string> s_UploadErrors;
+void OnUploaded() { ++s_Uploaded; }
+void OnUploadFailed(System::String* text) { s_UploadErrors.push_back(text != nullptr ? text->ToUtf8() : ""); }
+
+// An upload is done once the server took it: one the server refuses after its body went out is
+// that refusal, on every connection, never a success.
+TEST_P(GameBackendClientStartup, AnUploadRefusedAfterItsBodyWentOutIsItsError)
+{
+    backend::Fault slow;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.path = "/upload/refused";
+    slow.count = 1;
+    slow.milliseconds = 400;
+    BackendProcess::Shared().AddFault(slow);
+    s_Uploaded = 0;
+    s_UploadErrors.clear();
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* body = plat::do2rur::NewArray<std::uint8_t>(4096);
+        BackendHttpTransport::Upload(S(BackendProcess::Shared().Url() + "/upload/refused"), body, BackendContinuation::Bind<&OnUploaded>(),
+            BackendTextCallback::Bind<&OnUploadFailed>());
+    }));
+    ASSERT_TRUE(FramesUntil([] { return s_Uploaded + static_cast<int>(s_UploadErrors.size()) > 0; }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(0, s_Uploaded);
+    EXPECT_EQ(1u, s_UploadErrors.size());
+}
+
 TEST_P(GameBackendClientStartup, TheWorkerConnectionEndsACallAtItsTimeOut)
 {
     if (GetParam() != 1)
