@@ -29,6 +29,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
+#include "Scripts/Game/progress/ProgressSyncRecord.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
 #include <gtest/gtest.h>
@@ -253,7 +254,7 @@ TEST_F(GameBackendSyncStartup, QueuedValuesAreStoredInCallsOfTenOnceTheQueuePaus
     EXPECT_EQ("19", StoredValue("value119"));
     EXPECT_EQ("e", StoredValue("value204"));
     EXPECT_EQ(0, s_Manager->get_PendingValues()->Count());
-    EXPECT_GT(BackendLoginManager::get_LastStoredVersion(), 0);
+    EXPECT_GT(GameProgress::get_SyncRecord()->dataVersion, 0);
 }
 
 TEST_F(GameBackendSyncStartup, AFailedStoreCallPutsItsValuesBackAndPausesTenSeconds)

@@ -19,6 +19,7 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/ProgressSyncRecord.h"
 
 #include <algorithm>
 #include <vector>
@@ -383,7 +384,7 @@ void BackendLoginManager::OnBatchStored(BackendResult122* answer)
     if (!isSignedIn)
         return;
     if (BackendResult122* result = answer)
-        s_LastStoredVersion = static_cast<std::int32_t>(result->dataVersion);
+        GameProgress::get_SyncRecord()->dataVersion = static_cast<std::int32_t>(result->dataVersion);
     isSending = false;
     inFlightValues = plat::do2rur::New<ValueTextMap>();
 }
