@@ -5,6 +5,7 @@
 // process of its own (the engine starts once).
 #include "Content/Manifest/Backend.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Engine/ZizavAction.h"
@@ -421,6 +422,35 @@ TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent
     ASSERT_TRUE(SetName("Dropped"));
     ASSERT_EQ(1, s_Seen.errors);
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+}
+
+int s_Raising = 0;
+void OnResultThenRaise(BackendResult123*)
+{
+    ++s_Raising;
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "the caller's own fault"));
+}
+
+// A success callback that raises has still seen its call succeed: the error callback is not
+// called as well, and the next call goes through.
+TEST_P(GameBackendClientStartup, ASuccessCallbackThatRaisesDoesNotFailItsCall)
+{
+    ASSERT_TRUE(SignIn("device-12"));
+    s_Seen = Seen {};
+    s_Raising = 0;
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* request = plat::do2rur::New<BackendRequest123>();
+        request->displayName = S("Raiser");
+        BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResultThenRaise>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
+    }));
+    ASSERT_TRUE(FramesUntil([] { return s_Raising > 0; }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(1, s_Raising);
+    EXPECT_EQ(0, s_Seen.errors);
+    EXPECT_FALSE(Announced("failed"));
+    ASSERT_TRUE(SetName("After"));
+    EXPECT_EQ(1, s_Seen.results);
+    EXPECT_EQ(0, s_Seen.errors);
 }
 
 int s_Uploaded = 0;

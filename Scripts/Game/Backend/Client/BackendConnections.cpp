@@ -134,7 +134,15 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
     BackendHttpTransport::get_Instance()->ApplySessionResult(record->result);
     BackendDeviceReport::OnSessionResult(record->result);
     BackendHttpTransport::RaiseRequestEvent(record->path, record->request, record->result, 1);
-    record->deliverResult->Invoke();
+    // The call has succeeded: an error of the caller's own success callback neither fails it nor
+    // reaches its error callback.
+    try
+    {
+        record->deliverResult->Invoke();
+    }
+    catch (const plat::do2rur::ManagedException&)
+    {
+    }
 }
 
 void BackendResponseHandling::OnFailure(BackendCallRecord* record, System::String* text)
