@@ -5,6 +5,8 @@
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
+#include "Tessel/util/JSON.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "Platform/Core/Clock.h"
@@ -251,6 +253,32 @@ TEST_F(ConsentsTests, ARefusedOrAbandonedRequestReportsTheRefusalOrNothing)
     }
     PumpFor(std::chrono::milliseconds(250));
     EXPECT_FALSE(heard);
+}
+
+// The answers kept in the registry are outside bytes: a damaged entry in their place is replaced,
+// and the answer is still kept and sent.
+TEST_F(ConsentsTests, ADamagedKeptAnswerEntryDoesNotStopAnAnswer)
+{
+    backend.SetConsents(kTerms);
+    const struct
+    {
+        util::JSON entry;
+        Consents::Answer answer;
+    } cases[] = {{util::JSON("not a table"), Consents::YES}, {util::JSON(util::JSON::TYPE_ARRAY), Consents::NO}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry.toString(false));
+        {
+            util::RegistryAccessor registry(true);
+            registry.registry()["Consents.pending"] = c.entry;
+        }
+        Consents service(session);
+        bool done = false;
+        EXPECT_NO_THROW(service.updateAnswer(
+            "tos", "7", c.answer, [&] { done = true; }, [&](Consents::ErrorCode, const std::string& message) { ADD_FAILURE() << message; }));
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_EQ(Consents::answerText(c.answer), backend.ConsentAnswer(PlayerId(), "tos"));
+    }
 }
 
 TEST_F(ConsentsTests, AnAnswerGivenOfflineIsSentWhenTheBackendAnswersAgainAndSurvivesTheApp)
