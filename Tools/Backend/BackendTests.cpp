@@ -548,3 +548,32 @@ TEST(GameBackendValues, StoredValuesAreDownloadedChangedInPlaceAndRefusedWhenHos
     EXPECT_EQ(400, claimed.status);
     EXPECT_EQ(1011, claimed.Json().value("code", 0));
 }
+
+TEST(GameBackendValues, ADisplayNameIsMeasuredInCharacters)
+{
+    const std::string url = BackendProcess::Shared().Url();
+    const std::string session = gameSignIn(url, "names-device-1");
+    ASSERT_FALSE(session.empty());
+    const struct
+    {
+        std::string name;
+        int status;
+    } cases[] = {
+        {"Ab", 400},
+        {"Abc", 200},
+        {std::string(25, 'x'), 200},
+        {std::string(26, 'x'), 400},
+        // 25 characters in 28 bytes.
+        {"Zs\u00f3fia-\u00c9va-\u00c1gnes#ABCDEFGH", 200},
+        {"\u00d6\u00d6", 400},
+        {"\U0001F600\U0001F600\U0001F600", 200},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Answer answer = gameCall(url, "/Client/SetDisplayName", {{"displayName", c.name}}, session);
+        EXPECT_EQ(c.status, answer.status) << answer.body;
+        if (c.status == 200)
+            EXPECT_EQ(c.name, answer.Json()["data"].value("displayName", ""));
+    }
+}

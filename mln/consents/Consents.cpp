@@ -166,7 +166,11 @@ private:
         entry["account"] = account;
         for (const auto& [key, value] : fields)
             entry[key] = value;
-        registry.registry()[kPendingKey][pendingKey(account, fields.at("id"))] = entry;
+        // The registry is a file: a damaged table in its place holds nothing to keep.
+        util::JSON& pending = registry.registry()[kPendingKey];
+        if (pending.getType() != util::JSON::TYPE_OBJECT)
+            pending = util::JSON(util::JSON::TYPE_OBJECT);
+        pending[pendingKey(account, fields.at("id"))] = entry;
     }
 
     // Once the backend took it or refused it for good; a newer answer stays.

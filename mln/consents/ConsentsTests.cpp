@@ -5,6 +5,8 @@
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
+#include "Tessel/util/JSON.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
 #include "Platform/Core/Clock.h"
@@ -159,6 +161,124 @@ TEST_F(ConsentsTests, ConsentsAreReadInTheLocaleAndAnAnswerIsRecordedOnceLogged)
         "", [&](const std::vector<Consents::Consent>&) {}, [&](Consents::ErrorCode code, const std::string&) { failed = code; });
     ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
     EXPECT_EQ(Consents::UNEXPECTED_RESPONSE, *failed);
+}
+
+// What each reply becomes: the body passed on unchanged, an unreadable list logged and reported whole.
+TEST_F(ConsentsTests, EachReplyEndsInOneCallbackWithTheBodyOrTheReadersMessage)
+{
+    const struct
+    {
+        bool update;
+        int status;
+        const char* body;
+        std::optional<Consents::ErrorCode> error;
+    } cases[] = {
+        {false, 400, "refused {x}", Consents::BAD_REQUEST},
+        {false, 204, "", Consents::UNEXPECTED_RESPONSE},
+        {false, 201, "[]", Consents::UNEXPECTED_RESPONSE},
+        {false, 200, R"({"list": []})", Consents::UNEXPECTED_RESPONSE},
+        {false, 200, "not json", Consents::UNEXPECTED_RESPONSE},
+        {false, 200, R"({"consents": []})", std::nullopt},
+        {true, 204, "", std::nullopt},
+        {true, 200, "ignored", std::nullopt},
+        {true, 400, "refused {y}", Consents::BAD_REQUEST},
+        {true, 409, "later", Consents::UNEXPECTED_RESPONSE},
+    };
+    Consents service(session);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+        backend.ClearOverrides();
+        backend.Override(c.update ? "POST" : "GET", "player/consents", c.status, c.body);
+        const size_t logged = log.messages().size();
+        int calls = 0;
+        std::optional<Consents::ErrorCode> failed;
+        std::string message;
+        auto onError = [&](Consents::ErrorCode code, const std::string& text) { ++calls, failed = code, message = text; };
+        if (c.update)
+            service.updateAnswer(
+                "tos", "7", Consents::YES, [&] { ++calls; }, onError);
+        else
+            service.getConsents(
+                "", [&](const std::vector<Consents::Consent>& read) {
+                    ++calls;
+                    EXPECT_TRUE(read.empty());
+                },
+                onError);
+        EXPECT_EQ(0, calls);
+        ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(1, calls);
+        EXPECT_EQ(c.error, failed);
+        const bool unreadable = !c.update && c.status == 200 && failed.has_value();
+        if (failed && !unreadable)
+            EXPECT_EQ(c.body, message);
+        const auto lines = log.messages();
+        const bool parseLogged = std::find(lines.begin() + logged, lines.end(), "Failed to parse consents: " + message) != lines.end();
+        EXPECT_EQ(unreadable, parseLogged);
+        if (unreadable)
+            EXPECT_FALSE(message.empty());
+        LiftRateLimits();
+    }
+}
+
+// A session without tokens sends nothing; a service gone before its reply calls back nothing.
+TEST_F(ConsentsTests, ARefusedOrAbandonedRequestReportsTheRefusalOrNothing)
+{
+    Consents idle(std::make_shared<Session>(Parameters()));
+    std::vector<std::pair<Consents::ErrorCode, std::string>> failures;
+    auto onError = [&](Consents::ErrorCode code, const std::string& message) { failures.emplace_back(code, message); };
+    events.heard.clear();
+    idle.getConsents(
+        "", [](const std::vector<Consents::Consent>&) { ADD_FAILURE(); }, onError);
+    idle.updateAnswer(
+        "tos", "7", Consents::NO, [] { ADD_FAILURE(); }, onError);
+    ASSERT_TRUE(PumpUntil([&] { return failures.size() == 2; }));
+    for (const auto& failure : failures)
+        EXPECT_EQ(std::make_pair(Consents::REQUEST_FAILED, std::string("Session not initialized!")), failure);
+    // The event is logged although nothing was sent.
+    ASSERT_EQ(1u, events.heard.size());
+    EXPECT_EQ("NO", events.heard[0]["answer"]);
+
+    backend.SetConsents(kTerms);
+    backend.SetLatencyMilliseconds(100);
+    bool heard = false;
+    {
+        Consents gone(session);
+        gone.getConsents(
+            "", [&](const std::vector<Consents::Consent>&) { heard = true; }, [&](Consents::ErrorCode, const std::string&) { heard = true; });
+        gone.updateAnswer(
+            "tos", "7", Consents::YES, [&] { heard = true; }, [&](Consents::ErrorCode, const std::string&) { heard = true; });
+        PumpFor(std::chrono::milliseconds(20));
+    }
+    PumpFor(std::chrono::milliseconds(250));
+    EXPECT_FALSE(heard);
+}
+
+// The answers kept in the registry are outside bytes: a damaged entry in their place is replaced,
+// and the answer is still kept and sent.
+TEST_F(ConsentsTests, ADamagedKeptAnswerEntryDoesNotStopAnAnswer)
+{
+    backend.SetConsents(kTerms);
+    const struct
+    {
+        util::JSON entry;
+        Consents::Answer answer;
+    } cases[] = {{util::JSON("not a table"), Consents::YES}, {util::JSON(util::JSON::TYPE_ARRAY), Consents::NO}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.entry.toString(false));
+        {
+            util::RegistryAccessor registry(true);
+            registry.registry()["Consents.pending"] = c.entry;
+        }
+        Consents service(session);
+        bool done = false;
+        EXPECT_NO_THROW(service.updateAnswer(
+            "tos", "7", c.answer, [&] { done = true; }, [&](Consents::ErrorCode, const std::string& message) { ADD_FAILURE() << message; }));
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_EQ(Consents::answerText(c.answer), backend.ConsentAnswer(PlayerId(), "tos"));
+    }
 }
 
 TEST_F(ConsentsTests, AnAnswerGivenOfflineIsSentWhenTheBackendAnswersAgainAndSurvivesTheApp)
@@ -325,6 +445,74 @@ TEST_F(ConsentsTests, WithoutATermsConsentOrAReplyTheDialogReportsItsError)
     }
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(heard);
+}
+
+// A dialog made from a consent the caller holds asks for nothing, yet records its acceptance.
+TEST_F(ConsentsTests, ADialogFromAHeldConsentIsLoadedOnlyForTheTermsAndRecordsTheAcceptance)
+{
+    backend.SetConsents(kTerms);
+    const std::vector<Consents::Section> sections {{"title", "Held terms", "en", ""}, {"button-accept", "OK", "en", ""},
+        {"button-tos", "Read", "en", "https://terms.example/held"}, {"title", "Later title", "en", ""}};
+    const Consents::Consent other("privacy", "3", Consents::YES, sections, {}, {}, 0);
+    TosDialog unloaded(session, other);
+    EXPECT_EQ(TosDialog::NOT_LOADED, unloaded.getTosState());
+    EXPECT_TRUE(Logged("privacy <> tos"));
+
+    const Consents::Consent terms("tos", "7", Consents::OBSOLETE, sections, {}, {}, 0);
+    auto dialog = std::make_unique<TosDialog>(session, terms);
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, dialog->getTosState());
+    std::optional<TosDialog::TosState> loaded;
+    dialog->initialize([&](TosDialog::TosState state) { loaded = state; }, [](TosDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+    ASSERT_TRUE(PumpUntil([&] { return loaded.has_value(); }));
+    EXPECT_EQ(TosDialog::NOT_ACCEPTED, *loaded);
+    EXPECT_TRUE(backend.RequestsTo("player/consents").empty());
+
+    std::vector<TosDialog::TosState> dismissed;
+    dialog->show([&](TosDialog::TosState state) {
+        dismissed.push_back(state);
+        dialog.reset();
+    });
+    auto alert = ShownAlert();
+    ASSERT_NE(nullptr, alert);
+    // A later section of the same id wins; a missing one leaves its text empty.
+    EXPECT_EQ("Later title", alert->Title());
+    EXPECT_EQ("", alert->Message());
+    EXPECT_EQ((std::vector<std::string> {"OK", "Read"}), alert->Buttons());
+    ASSERT_TRUE(alert->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return !dismissed.empty(); }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ((std::vector<TosDialog::TosState> {TosDialog::ACCEPTED}), dismissed);
+    EXPECT_EQ(nullptr, dialog);
+    EXPECT_EQ("YES", backend.ConsentAnswer(PlayerId(), "tos"));
+}
+
+// The load's own callback may drop the dialog that asked.
+TEST_F(ConsentsTests, TheDialogsLoadCallbacksMayDropTheDialog)
+{
+    backend.SetConsents(kTerms);
+    for (const bool fails : {false, true})
+    {
+        SCOPED_TRACE(fails);
+        backend.ClearOverrides();
+        if (fails)
+            backend.Override("GET", "player/consents", 503, "down");
+        auto dialog = std::make_unique<TosDialog>(session, "");
+        int calls = 0;
+        dialog->initialize(
+            [&](TosDialog::TosState) {
+                ++calls;
+                dialog.reset();
+            },
+            [&](TosDialog::ErrorCode, const std::string&) {
+                ++calls;
+                dialog.reset();
+            });
+        ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+        PumpFor(std::chrono::milliseconds(30));
+        EXPECT_EQ(1, calls);
+        EXPECT_EQ(nullptr, dialog);
+        LiftRateLimits();
+    }
 }
 }
 } // namespace mln

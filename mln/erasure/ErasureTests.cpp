@@ -145,6 +145,112 @@ TEST_F(ErasureTests, AnErasureIsFiledReadAndWithdrawnWhileScheduled)
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+// What each reply becomes: bodies passed on unchanged, 404 read as no erasure, records read whole.
+TEST_F(ErasureTests, EachReplyEndsInOneCallbackWithTheRecordOrTheBody)
+{
+    enum Operation
+    {
+        Request,
+        Read,
+        Cancel,
+    };
+    const std::string record = R"({"state": "SCHEDULED", "created": 123, "lastModified": 999, "scheduledErasure": 2500})";
+    const struct
+    {
+        Operation operation;
+        int status;
+        std::string body;
+        std::optional<Eraser::ErrorCode> error;
+        Eraser::Erasure::ErasureState state;
+    } cases[] = {
+        {Request, 200, record, std::nullopt, Eraser::Erasure::SCHEDULED},
+        // A 204 carries no body, so there is no record to read.
+        {Request, 204, "", Eraser::UNEXPECTED_RESPONSE, Eraser::Erasure::NONE},
+        {Request, 500, "down {x}", Eraser::UNEXPECTED_RESPONSE, Eraser::Erasure::NONE},
+        {Request, 200, "", Eraser::UNEXPECTED_RESPONSE, Eraser::Erasure::NONE},
+        {Read, 404, record, std::nullopt, Eraser::Erasure::NONE},
+        {Read, 200, record, std::nullopt, Eraser::Erasure::SCHEDULED},
+        {Read, 201, record, Eraser::UNEXPECTED_RESPONSE, Eraser::Erasure::NONE},
+        {Read, 200, R"({"state": "SCHEDULED", "lastModified": 0, "scheduledErasure": 0})", Eraser::UNEXPECTED_RESPONSE, Eraser::Erasure::NONE},
+        {Cancel, 204, "", std::nullopt, Eraser::Erasure::NONE},
+        {Cancel, 200, "not read", std::nullopt, Eraser::Erasure::NONE},
+        {Cancel, 409, "Erasure can not be cancelled", Eraser::UNEXPECTED_RESPONSE, Eraser::Erasure::NONE},
+    };
+    const char* paths[] = {"player/erase", "/player", "player/cancel"};
+    Eraser eraser(session);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(paths[c.operation]) + " " + std::to_string(c.status) + " " + c.body);
+        backend.ClearOverrides();
+        backend.Override(c.operation == Read ? "GET" : "PUT", paths[c.operation], c.status, c.body);
+        const size_t logged = log.messages().size();
+        int calls = 0;
+        std::optional<Eraser::Erasure> read;
+        std::optional<Eraser::ErrorCode> failed;
+        std::string message;
+        auto onRecord = [&](const Eraser::Erasure& erasure) { ++calls, read = erasure; };
+        auto onError = [&](Eraser::ErrorCode code, const std::string& text) { ++calls, failed = code, message = text; };
+        if (c.operation == Request)
+            eraser.requestErasure(onRecord, onError);
+        else if (c.operation == Read)
+            eraser.getErasureState(onRecord, onError);
+        else
+            eraser.cancelErasure([&] { ++calls; }, onError);
+        EXPECT_EQ(0, calls);
+        ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(1, calls);
+        EXPECT_EQ(c.error, failed);
+        const bool unreadable = failed && (c.status == 200 || (c.operation == Request && c.status == 204));
+        if (failed && !unreadable)
+            EXPECT_EQ(c.body, message);
+        if (unreadable)
+            EXPECT_FALSE(message.empty());
+        if (read)
+        {
+            EXPECT_EQ(c.state, read->state);
+            const std::int64_t times[] = {read->created, read->lastModified, read->scheduledErasure};
+            const std::int64_t expected[] = {0, 0, c.state == Eraser::Erasure::SCHEDULED ? 2 : 0};
+            EXPECT_TRUE(std::equal(std::begin(times), std::end(times), std::begin(expected)));
+        }
+        // An unreadable record is reported, not logged.
+        const auto lines = log.messages();
+        if (unreadable)
+            for (auto line = lines.begin() + logged; line != lines.end(); ++line)
+                EXPECT_EQ(std::string::npos, line->find(message)) << *line;
+        LiftRateLimits();
+    }
+}
+
+// A session without tokens sends nothing; a service gone before its reply calls back nothing.
+TEST_F(ErasureTests, ARefusedOrAbandonedRequestReportsTheRefusalOrNothing)
+{
+    Eraser idle(std::make_shared<Session>(Parameters()));
+    std::vector<std::pair<Eraser::ErrorCode, std::string>> failures;
+    auto onError = [&](Eraser::ErrorCode code, const std::string& message) { failures.emplace_back(code, message); };
+    idle.requestErasure([](const Eraser::Erasure&) { ADD_FAILURE(); }, onError);
+    idle.getErasureState([](const Eraser::Erasure&) { ADD_FAILURE(); }, onError);
+    idle.cancelErasure([] { ADD_FAILURE(); }, onError);
+    ASSERT_TRUE(PumpUntil([&] { return failures.size() == 3; }));
+    for (const auto& failure : failures)
+        EXPECT_EQ(std::make_pair(Eraser::REQUEST_FAILED, std::string("Session not initialized!")), failure);
+    // The two writes log their event although nothing was sent.
+    EXPECT_EQ((std::vector<std::string> {"erasure_requested", "erasure_canceled"}), events.heard);
+
+    backend.SetLatencyMilliseconds(100);
+    bool heard = false;
+    {
+        Eraser gone(session);
+        auto any = [&](Eraser::ErrorCode, const std::string&) { heard = true; };
+        gone.requestErasure([&](const Eraser::Erasure&) { heard = true; }, any);
+        gone.getErasureState([&](const Eraser::Erasure&) { heard = true; }, any);
+        gone.cancelErasure([&] { heard = true; }, any);
+        PumpFor(std::chrono::milliseconds(20));
+    }
+    PumpFor(std::chrono::milliseconds(250));
+    EXPECT_FALSE(heard);
+}
+
 TEST_F(ErasureTests, TheDialogShowsTheDateOfAScheduledErasureAndItsButtonCancelsIt)
 {
     const struct
@@ -195,6 +301,30 @@ TEST_F(ErasureTests, TheDialogShowsTheDateOfAScheduledErasureAndItsButtonCancels
         EXPECT_EQ(underWay ? "IN_PROGRESS" : "", backend.ErasureState(PlayerId()));
     }
 
+    // A failed read passes the service's message on, under the dialog's code for it.
+    const struct
+    {
+        int status;
+        ErasureDialog::ErrorCode code;
+    } failures[] = {{500, ErasureDialog::OTHER_ERROR}, {400, ErasureDialog::OTHER_ERROR}};
+    for (const auto& c : failures)
+    {
+        backend.Override("GET", "erasure/1/apps/" + backend.ClientId() + "/player", c.status, "state down");
+        ErasureDialog dialog(session, "");
+        std::optional<std::pair<ErasureDialog::ErrorCode, std::string>> failed;
+        dialog.initialize([] { ADD_FAILURE(); }, [&](ErasureDialog::ErrorCode code, const std::string& message) { failed = {code, message}; });
+        ASSERT_TRUE(PumpUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(std::make_pair(c.code, std::string("state down")), *failed);
+        EXPECT_TRUE(Logged("Failed to get erasure state"));
+        backend.ClearOverrides();
+        LiftRateLimits();
+    }
+    std::optional<std::pair<ErasureDialog::ErrorCode, std::string>> refused;
+    ErasureDialog tokenless(std::make_shared<Session>(Parameters()), "");
+    tokenless.initialize([] { ADD_FAILURE(); }, [&](ErasureDialog::ErrorCode code, const std::string& message) { refused = {code, message}; });
+    ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+    EXPECT_EQ(std::make_pair(ErasureDialog::REQUEST_FAILED, std::string("Session not initialized!")), *refused);
+
     // A dialog gone before its answer hears nothing.
     backend.SetErasure(PlayerId(), "SCHEDULED", 0);
     bool heard = false;
@@ -205,6 +335,36 @@ TEST_F(ErasureTests, TheDialogShowsTheDateOfAScheduledErasureAndItsButtonCancels
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_FALSE(heard);
     EXPECT_TRUE(backend.Problems().empty());
+}
+
+// A second showing replaces the first silently; the callback of the last one may drop the dialog.
+TEST_F(ErasureTests, TheLastShowingsCallbackRunsOnceAndMayDropTheDialog)
+{
+    backend.SetErasure(PlayerId(), "SCHEDULED", 1925114400000LL);
+    auto dialog = std::make_unique<ErasureDialog>(session, "");
+    bool ready = false;
+    dialog->initialize([&] { ready = true; }, [](ErasureDialog::ErrorCode, const std::string& message) { ADD_FAILURE() << message; });
+    ASSERT_TRUE(PumpUntil([&] { return ready; }));
+    int first = 0;
+    int second = 0;
+    dialog->show([&] { ++first; });
+    auto replaced = ShownAlert();
+    ASSERT_NE(nullptr, replaced);
+    dialog->show([&] {
+        ++second;
+        dialog.reset();
+    });
+    EXPECT_FALSE(replaced->IsVisible());
+    ASSERT_EQ(1u, plat::ui::AlertView::Visible().size());
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(backend.RequestsTo("player/cancel").empty());
+    ASSERT_TRUE(ShownAlert()->TapButton(0));
+    ASSERT_TRUE(PumpUntil([&] { return second == 1; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(nullptr, dialog);
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(1, second);
+    EXPECT_EQ("", backend.ErasureState(PlayerId()));
 }
 }
 } // namespace mln

@@ -63,14 +63,14 @@ DO2RUR_DEFINE(Cobblecart::NameRecord, "Cobblecart.dll", "Cobblecart", "NameRecor
 DO2RUR_DEFINE(Cobblecart::AccountInfo, "Cobblecart.dll", "Cobblecart", "AccountInfo")
 DO2RUR_DEFINE(Cobblecart::StatisticValue, "Cobblecart.dll", "Cobblecart", "StatisticValue")
 DO2RUR_DEFINE(Cobblecart::SignInInfoPayload, "Cobblecart.dll", "Cobblecart", "SignInInfoPayload")
-DO2RUR_DEFINE(Cobblecart::BackendResult134, "Cobblecart.dll", "Cobblecart", "BackendResult134")
-DO2RUR_DEFINE(Cobblecart::BackendResult091, "Cobblecart.dll", "Cobblecart", "BackendResult091")
+DO2RUR_DEFINE(Cobblecart::BackendSignInResult, "Cobblecart.dll", "Cobblecart", "BackendSignInResult")
+DO2RUR_DEFINE(Cobblecart::BackendTokenSignInResult, "Cobblecart.dll", "Cobblecart", "BackendTokenSignInResult")
 DO2RUR_DEFINE(Cobblecart::BackendRequest074, "Cobblecart.dll", "Cobblecart", "BackendRequest074")
 DO2RUR_DEFINE(Cobblecart::BackendRequest076, "Cobblecart.dll", "Cobblecart", "BackendRequest076")
 DO2RUR_DEFINE(Cobblecart::BackendRequest009, "Cobblecart.dll", "Cobblecart", "BackendRequest009")
 DO2RUR_DEFINE(Cobblecart::BackendResult009, "Cobblecart.dll", "Cobblecart", "BackendResult009")
 DO2RUR_DEFINE(Cobblecart::BackendDeviceInfo, "Cobblecart.dll", "Cobblecart", "BackendDeviceInfo")
-DO2RUR_DEFINE(Cobblecart::BackendRequest015, "Cobblecart.dll", "Cobblecart", "BackendRequest015")
+DO2RUR_DEFINE(Cobblecart::BackendDeviceReportRequest, "Cobblecart.dll", "Cobblecart", "BackendDeviceReportRequest")
 DO2RUR_DEFINE(Cobblecart::BackendResult015, "Cobblecart.dll", "Cobblecart", "BackendResult015")
 DO2RUR_DEFINE(Cobblecart::BackendRequest064, "Cobblecart.dll", "Cobblecart", "BackendRequest064")
 DO2RUR_DEFINE(Cobblecart::BackendResult064, "Cobblecart.dll", "Cobblecart", "BackendResult064")
@@ -372,8 +372,8 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BackendClientSettings>().Reg<BackendRequestBase>().Reg<BackendResultBase>();
     a.Enum<BackendChangeKind>("Cobblecart", "BackendChangeKind", {{"Replace", 0}, {"Difference", 1}, {"Mask", 2}});
     a.Reg<BackendData19>().Reg<BackendUserInfo>().Reg<BackendSessionOptions>().Reg<NameRecord>().Reg<AccountInfo>().Reg<StatisticValue>();
-    a.Reg<SignInInfoPayload>().Reg<BackendResult134>().Reg<BackendResult091>().Reg<BackendRequest074>().Reg<BackendRequest076>().Reg<BackendRequest009>();
-    a.Reg<BackendResult009>().Reg<BackendDeviceInfo>().Reg<BackendRequest015>().Reg<BackendResult015>().Reg<BackendRequest064>().Reg<BackendResult064>();
+    a.Reg<SignInInfoPayload>().Reg<BackendSignInResult>().Reg<BackendTokenSignInResult>().Reg<BackendRequest074>().Reg<BackendRequest076>().Reg<BackendRequest009>();
+    a.Reg<BackendResult009>().Reg<BackendDeviceInfo>().Reg<BackendDeviceReportRequest>().Reg<BackendResult015>().Reg<BackendRequest064>().Reg<BackendResult064>();
     a.Reg<BackendRequest123>().Reg<BackendResult123>().Reg<BackendRequest053>().Reg<BackendResult053>().Reg<StoredItem>().Reg<BackendRequest057>();
     a.Reg<BackendResult057>().Reg<BackendRequest122>().Reg<BackendResult122>().Reg<ValueChange>().Reg<BackendRequest016>().Reg<FunctionLogLine>();
     a.Reg<FunctionError>().Reg<BackendResult016>().Reg<BackendRequest031>().Reg<BackendRequest029>().Reg<BackendRequest037>().Reg<NamedValueItem>();

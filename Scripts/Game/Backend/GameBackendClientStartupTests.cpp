@@ -5,6 +5,7 @@
 // process of its own (the engine starts once).
 #include "Content/Manifest/Backend.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Engine/ZizavAction.h"
@@ -156,7 +157,7 @@ protected:
             auto* request = plat::do2rur::New<BackendRequest074>();
             request->deviceId = S(device);
             s_Request = request;
-            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&OnResult<BackendResult134>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
+            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&OnResult<BackendSignInResult>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
         }) && FramesUntil([] { return s_Seen.results + s_Seen.errors > 0; }) &&
                // The device report the answer asks for has ended too, so that it cannot mix into
                // what the test observes next.
@@ -256,7 +257,7 @@ TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnoun
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
     ASSERT_TRUE(SignIn("device-7"));
     ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
-    EXPECT_EQ("BackendResult134", s_Seen.resultClass);
+    EXPECT_EQ("BackendSignInResult", s_Seen.resultClass);
     EXPECT_TRUE(s_Seen.sameRequest);
     EXPECT_EQ("mine", s_Seen.callerText);
     std::string token;
@@ -400,12 +401,84 @@ TEST_P(GameBackendClientStartup, FailedCallsGiveTheErrorRecordAndTheFailureEvent
     ASSERT_EQ(1, s_Seen.errors);
     EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+    // An error body whose members are of the wrong kinds still ends the call with one failure,
+    // the default record, on every connection; in an answered envelope and under a 5xx.
+    const std::string wrongKinds = Json {{"code", 1002}, {"status", 500}, {"message", 5}, {"details", {"not", "text"}}}.dump();
+    for (const int status : {200, 500})
+    {
+        SCOPED_TRACE(status);
+        BackendProcess::Shared().AddFault(NameFault(Kind::Status, status, wrongKinds));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("WrongKinds"));
+        ASSERT_EQ(1, s_Seen.errors);
+        EXPECT_EQ(0, s_Seen.results);
+        EXPECT_EQ(BackendHttpTransport::kDefaultStatus, s_Seen.status);
+        EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+        EXPECT_FALSE(s_Seen.details.empty());
+    }
     // A dropped answer too.
     BackendProcess::Shared().AddFault(NameFault(Kind::Drop));
     s_Seen = Seen {};
     ASSERT_TRUE(SetName("Dropped"));
     ASSERT_EQ(1, s_Seen.errors);
     EXPECT_EQ(BackendHttpTransport::kDefaultCode, s_Seen.code);
+}
+
+int s_Raising = 0;
+void OnResultThenRaise(BackendResult123*)
+{
+    ++s_Raising;
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "the caller's own fault"));
+}
+
+// A success callback that raises has still seen its call succeed: the error callback is not
+// called as well, and the next call goes through.
+TEST_P(GameBackendClientStartup, ASuccessCallbackThatRaisesDoesNotFailItsCall)
+{
+    ASSERT_TRUE(SignIn("device-12"));
+    s_Seen = Seen {};
+    s_Raising = 0;
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* request = plat::do2rur::New<BackendRequest123>();
+        request->displayName = S("Raiser");
+        BackendClientApi::SetDisplayName(request, BackendResultHandler<BackendResult123>::Bind<&OnResultThenRaise>(), BackendErrorCallback::Bind<&OnError>(), nullptr, nullptr);
+    }));
+    ASSERT_TRUE(FramesUntil([] { return s_Raising > 0; }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(1, s_Raising);
+    EXPECT_EQ(0, s_Seen.errors);
+    EXPECT_FALSE(Announced("failed"));
+    ASSERT_TRUE(SetName("After"));
+    EXPECT_EQ(1, s_Seen.results);
+    EXPECT_EQ(0, s_Seen.errors);
+}
+
+int s_Uploaded = 0;
+std::vector<std::string> s_UploadErrors;
+void OnUploaded() { ++s_Uploaded; }
+void OnUploadFailed(System::String* text) { s_UploadErrors.push_back(text != nullptr ? text->ToUtf8() : ""); }
+
+// An upload is done once the server took it: one the server refuses after its body went out is
+// that refusal, on every connection, never a success.
+TEST_P(GameBackendClientStartup, AnUploadRefusedAfterItsBodyWentOutIsItsError)
+{
+    backend::Fault slow;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.path = "/upload/refused";
+    slow.count = 1;
+    slow.milliseconds = 400;
+    BackendProcess::Shared().AddFault(slow);
+    s_Uploaded = 0;
+    s_UploadErrors.clear();
+    ASSERT_TRUE(s_Harness->Step([] {
+        auto* body = plat::do2rur::NewArray<std::uint8_t>(4096);
+        BackendHttpTransport::Upload(S(BackendProcess::Shared().Url() + "/upload/refused"), body, BackendContinuation::Bind<&OnUploaded>(),
+            BackendTextCallback::Bind<&OnUploadFailed>());
+    }));
+    ASSERT_TRUE(FramesUntil([] { return s_Uploaded + static_cast<int>(s_UploadErrors.size()) > 0; }));
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(0, s_Uploaded);
+    EXPECT_EQ(1u, s_UploadErrors.size());
 }
 
 TEST_P(GameBackendClientStartup, TheWorkerConnectionEndsACallAtItsTimeOut)

@@ -29,6 +29,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
+#include "Scripts/Game/progress/ProgressSyncRecord.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,35 @@ TEST_F(GameBackendSyncStartup, TheSignInSetsTheDisplayNameBuiltFromTheDefaultsAn
     EXPECT_EQ(1u, BodiesTo("/Client/SetDisplayName").size());
 }
 
+// Names are counted and cut by characters, so that a name of other letters is never cut inside
+// one; the tag has 8 characters, so the name part keeps 16.
+TEST_F(GameBackendSyncStartup, AProfileNameIsCutByCharactersBeforeTheTag)
+{
+    const struct
+    {
+        const char* first;
+        const char* last;
+        const char* expected;
+    } cases[] = {
+        {"\u00d6d\u00f6n", "\u00c1bel", "\u00d6d\u00f6n \u00c1.#ABCDEFGH"},
+        {"Zs\u00f3fia-\u00c9va-\u00c1gnes", "\u00d6t", "Zs\u00f3fia-\u00c9va-\u00c1gnes#ABCDEFGH"},
+        // A pair of units that the cut would part is left out whole.
+        {"a\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600", "Xu",
+            "a\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600#ABCDEFGH"},
+        {"Al", "\U0001F600x", "Al \U0001F600.#ABCDEFGH"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        const size_t sent = BodiesTo("/Client/SetDisplayName").size();
+        ASSERT_TRUE(s_Harness->Step([&] { s_Manager->BuildDisplayName(c.first, c.last); }));
+        ASSERT_TRUE(FramesUntil([&] { return BodiesTo("/Client/SetDisplayName").size() > sent; }));
+        const Json body = BodiesTo("/Client/SetDisplayName").back();
+        EXPECT_NE(std::string::npos, body.dump().find(Json(c.expected).dump())) << body.dump();
+        ASSERT_TRUE(FramesUntil([&] { return s_Account.get_DisplayName() == c.expected; }));
+    }
+}
+
 TEST_F(GameBackendSyncStartup, QueuedValuesAreStoredInCallsOfTenOnceTheQueuePauses)
 {
     const size_t before = BodiesTo("/Client/StoreValues").size();
@@ -224,7 +254,7 @@ TEST_F(GameBackendSyncStartup, QueuedValuesAreStoredInCallsOfTenOnceTheQueuePaus
     EXPECT_EQ("19", StoredValue("value119"));
     EXPECT_EQ("e", StoredValue("value204"));
     EXPECT_EQ(0, s_Manager->get_PendingValues()->Count());
-    EXPECT_GT(BackendLoginManager::get_LastStoredVersion(), 0);
+    EXPECT_GT(GameProgress::get_SyncRecord()->dataVersion, 0);
 }
 
 TEST_F(GameBackendSyncStartup, AFailedStoreCallPutsItsValuesBackAndPausesTenSeconds)

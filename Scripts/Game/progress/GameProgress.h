@@ -18,6 +18,7 @@ namespace Cobblecart
 class KeyValueStore;
 class LevelCatalog;
 class LevelRecord;
+class ProgressSyncRecord;
 struct GameStateChangedEvent;
 
 // Where a value lives: the local store, the cloud storage, or both.
@@ -307,6 +308,8 @@ public:
     // The cloud merge of the progress store: the number of values taken from the cloud copy;
     // with no cloud storage on this device, none.
     static std::int32_t SyncWithCloud() { return 0; }
+    // The record of the sync with the game backend, one for the process.
+    static ProgressSyncRecord* get_SyncRecord();
 
     // The reward feature's accessors (defined with the rewards): the second currency, added
     // with a notification; coins paid only when the balance covers them; saved item counts,

@@ -2,6 +2,7 @@
 #include "Scripts/Game/common/CloudStorage.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
+#include "Scripts/Game/progress/ProgressSyncRecord.h"
 #include "Scripts/Game/common/TextTrim.h"
 
 #include <cctype>
@@ -187,6 +188,14 @@ std::string CloudFloatText(float value)
     std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
     return text;
 }
+}
+
+ProgressSyncRecord* GameProgress::get_SyncRecord()
+{
+    static ProgressSyncRecord* record = nullptr;
+    if (record == nullptr)
+        record = plat::do2rur::New<ProgressSyncRecord>();
+    return record;
 }
 
 std::int32_t GameProgress::get_PendingCloudReads()

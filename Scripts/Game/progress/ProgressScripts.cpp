@@ -14,6 +14,7 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/progress/MeterServices.h"
+#include "Scripts/Game/progress/ProgressSyncRecord.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -30,6 +31,7 @@ DO2RUR_DEFINE(Cobblecart::ChildMeshMerger, "Cobblecart.dll", "Cobblecart", "Chil
 DO2RUR_DEFINE(Cobblecart::GameConfigData, "Cobblecart.dll", "Cobblecart", "GameConfigData")
 DO2RUR_DEFINE(Cobblecart::GameConfig, "Cobblecart.dll", "Cobblecart", "GameConfig")
 DO2RUR_DEFINE(Cobblecart::SaveSettings, "Cobblecart.dll", "Cobblecart", "SaveSettings")
+DO2RUR_DEFINE(Cobblecart::ProgressSyncRecord, "Cobblecart.dll", "Cobblecart", "ProgressSyncRecord")
 DO2RUR_DEFINE(Cobblecart::GameDataTable, "Cobblecart.dll", "Cobblecart", "GameDataTable")
 DO2RUR_DEFINE(Cobblecart::GrowthMeter, "Cobblecart.dll", "Cobblecart", "GrowthMeter")
 DO2RUR_DEFINE(Cobblecart::MeterHost, "Cobblecart.dll", "Cobblecart", "MeterHost")
@@ -49,5 +51,5 @@ void RegisterProgressClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<Cobblecart::GameConfigData>().Reg<Cobblecart::GameConfig>().Reg<Cobblecart::SaveSettings>().Reg<Cobblecart::GameDataTable>();
     a.Reg<Cobblecart::GrowthMeter>().Reg<Cobblecart::MeterHost>().Reg<Cobblecart::MeterReward>().Reg<Cobblecart::PlayArea>().Reg<Cobblecart::MeterHints>();
     a.Reg<Cobblecart::CameraOffset>().Reg<Cobblecart::LabelPulse>().Reg<Cobblecart::PointsDialog>().Reg<Cobblecart::Meter::SpeechBubble>();
-    a.Reg<Cobblecart::GrowthMeterScreen>();
+    a.Reg<Cobblecart::GrowthMeterScreen>().Reg<Cobblecart::ProgressSyncRecord>();
 }

@@ -118,6 +118,15 @@ Response Identify(Exchange& ex)
     return Envelope(json::object());
 }
 
+// Characters of UTF-8 text (code points), not bytes: a name of other letters has the same limits.
+size_t CharacterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (const unsigned char byte : text)
+        count += (byte & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 Response SetDisplayName(Exchange& ex)
 {
     const std::string player = SessionPlayer(ex);
@@ -125,7 +134,7 @@ Response SetDisplayName(Exchange& ex)
         return Refusal(401, 1074, "Not signed in", "the session token is missing or unknown", "NotAuthenticated");
     const json& body = ex.Body();
     const std::string name = body.is_object() && body.contains("displayName") && body["displayName"].is_string() ? body["displayName"].get<std::string>() : "";
-    if (name.size() < 3 || name.size() > 25)
+    if (CharacterCount(name) < 3 || CharacterCount(name) > 25)
         return Refusal(400, 1000, "Invalid display name", "displayName: between 3 and 25 characters", "InvalidParams");
     ex.db.Put("gamePlayers", player, json {{"displayName", name}});
     return Envelope(json {{"displayName", name}});

@@ -89,7 +89,7 @@ const std::vector<Entry>& Entries(bool results)
         return list;
     }();
     static const std::vector<Entry> resultList = [] {
-        std::vector<Entry> list = {{OpsOf<BackendResult134>(), BackendApiEvents::kSignInResultField}};
+        std::vector<Entry> list = {{OpsOf<BackendSignInResult>(), BackendApiEvents::kSignInResultField}};
         for (const CallClasses& call : Calls())
             if (!SharesSignInResult(call.ordinal))
                 list.push_back({call.result, BackendApiEvents::ResultField(call.ordinal)});

@@ -110,9 +110,9 @@ public:
 };
 
 // The common result of the sign-in calls.
-class BackendResult134 : public BackendResultBase
+class BackendSignInResult : public BackendResultBase
 {
-    DO2RUR_CLASS(BackendResult134, BackendResultBase)
+    DO2RUR_CLASS(BackendSignInResult, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, BackendUserInfo*, user)
     DO2RUR_FIELD(Public, SignInInfoPayload*, info)
@@ -124,9 +124,9 @@ public:
     DO2RUR_END
 };
 
-class BackendResult091 : public BackendResultBase
+class BackendTokenSignInResult : public BackendResultBase
 {
-    DO2RUR_CLASS(BackendResult091, BackendResultBase)
+    DO2RUR_CLASS(BackendTokenSignInResult, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, System::String*, sessionToken)
     DO2RUR_FIELD(Public, System::DateTime, expires)
@@ -220,9 +220,9 @@ public:
     System::String* ToString() override;
 };
 
-class BackendRequest015 : public BackendRequestBase
+class BackendDeviceReportRequest : public BackendRequestBase
 {
-    DO2RUR_CLASS(BackendRequest015, BackendRequestBase)
+    DO2RUR_CLASS(BackendDeviceReportRequest, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, BackendDeviceInfo*, deviceInfo)
     DO2RUR_END

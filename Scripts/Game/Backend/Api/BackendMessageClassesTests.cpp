@@ -38,13 +38,13 @@ const RoundTrip kMessages[] = {
     {&Of<BackendRequest076>, "{\"accessToken\":\"tok\",\"createAccount\":null,\"encryptedRequest\":\"e\",\"payloadOptions\":null,\"deviceModel\":\"m\","
                              "\"operatingSystem\":null,\"applicationId\":\"\"}"},
     {&Of<BackendRequest009>, "{\"primaryDeviceId\":\"p\",\"advertisingDeviceId\":null}"},
-    {&Of<BackendRequest015>, "{\"deviceInfo\":{\"productName\":\"Cobblecart\",\"unsetFieldA\":null,\"version\":\"1.0\",\"companyName\":\"c\",\"platform\":8,"
-                             "\"graphicsMultiThreaded\":true,\"graphicsDeviceType\":17,\"dataPath\":\"/d\",\"persistentDataPath\":\"/p\","
-                             "\"streamingAssetsPath\":\"/s\",\"targetFrameRate\":60,\"zizavVersion\":\"5\",\"runInBackground\":true,"
-                             "\"deviceModel\":\"m\",\"deviceName\":\"n\",\"deviceType\":1,\"deviceUniqueIdentifier\":\"u\",\"operatingSystem\":\"Linux\","
-                             "\"graphicsDeviceID\":0,\"graphicsDeviceName\":\"llvmpipe\",\"graphicsMemorySize\":512,\"graphicsShaderLevel\":30,"
-                             "\"systemMemorySize\":8192,\"processorCount\":4,\"unsetFieldB\":null,\"processorType\":\"x86_64\","
-                             "\"supportsAccelerometer\":false,\"supportsGyroscope\":false,\"supportsLocationService\":false}}"},
+    {&Of<BackendDeviceReportRequest>, "{\"deviceInfo\":{\"productName\":\"Cobblecart\",\"unsetFieldA\":null,\"version\":\"1.0\",\"companyName\":\"c\",\"platform\":8,"
+                                      "\"graphicsMultiThreaded\":true,\"graphicsDeviceType\":17,\"dataPath\":\"/d\",\"persistentDataPath\":\"/p\","
+                                      "\"streamingAssetsPath\":\"/s\",\"targetFrameRate\":60,\"zizavVersion\":\"5\",\"runInBackground\":true,"
+                                      "\"deviceModel\":\"m\",\"deviceName\":\"n\",\"deviceType\":1,\"deviceUniqueIdentifier\":\"u\",\"operatingSystem\":\"Linux\","
+                                      "\"graphicsDeviceID\":0,\"graphicsDeviceName\":\"llvmpipe\",\"graphicsMemorySize\":512,\"graphicsShaderLevel\":30,"
+                                      "\"systemMemorySize\":8192,\"processorCount\":4,\"unsetFieldB\":null,\"processorType\":\"x86_64\","
+                                      "\"supportsAccelerometer\":false,\"supportsGyroscope\":false,\"supportsLocationService\":false}}"},
     {&Of<BackendRequest064>, "{\"accessToken\":\"t\"}"},
     {&Of<BackendRequest123>, "{\"displayName\":\"Pat \\\"P\\\"\"}"},
     {&Of<BackendRequest053>, "{\"text\":\"\xc3\xa9\"}"},
@@ -55,11 +55,11 @@ const RoundTrip kMessages[] = {
     {&Of<BackendRequest029>, "{\"value\":-2,\"name\":\"plays\"}"},
     {&Of<BackendRequest037>, "{\"names\":[]}"},
     {&Of<BackendRequest120>, "{\"items\":[{\"name\":\"level\",\"value\":3},{\"name\":\"tags\",\"value\":[\"a\",{\"b\":null}]}]}"},
-    {&Of<BackendResult134>, "{\"user\":{\"userId\":\"U1\",\"userType\":null},\"info\":{\"accountInfo\":{\"displayNameRecord\":{\"displayName\":\"Pat\"},"
-                            "\"secondNameRecord\":null,\"created\":\"2026-12-31T10:00:00.5Z\"},\"statistics\":[{\"name\":\"wins\",\"value\":3,\"version\":1}]},"
-                            "\"playerId\":\"P1\",\"accountId\":\"A1\",\"newlyCreated\":false,\"sessionToken\":\"S1\","
-                            "\"sessionOptions\":{\"deviceReportEnabled\":true,\"identifyEnabled\":false}"},
-    {&Of<BackendResult091>, "{\"sessionToken\":\"S2\",\"expires\":\"2027-01-01T00:00:00Z\",\"sessionOptions\":null"},
+    {&Of<BackendSignInResult>, "{\"user\":{\"userId\":\"U1\",\"userType\":null},\"info\":{\"accountInfo\":{\"displayNameRecord\":{\"displayName\":\"Pat\"},"
+                               "\"secondNameRecord\":null,\"created\":\"2026-12-31T10:00:00.5Z\"},\"statistics\":[{\"name\":\"wins\",\"value\":3,\"version\":1}]},"
+                               "\"playerId\":\"P1\",\"accountId\":\"A1\",\"newlyCreated\":false,\"sessionToken\":\"S1\","
+                               "\"sessionOptions\":{\"deviceReportEnabled\":true,\"identifyEnabled\":false}"},
+    {&Of<BackendTokenSignInResult>, "{\"sessionToken\":\"S2\",\"expires\":\"2027-01-01T00:00:00Z\",\"sessionOptions\":null"},
     {&Of<BackendResult009>, "{"},
     {&Of<BackendResult015>, "{\"eventId\":\"e\""},
     {&Of<BackendResult064>, "{"},

@@ -134,7 +134,15 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
     BackendHttpTransport::get_Instance()->ApplySessionResult(record->result);
     BackendDeviceReport::OnSessionResult(record->result);
     BackendHttpTransport::RaiseRequestEvent(record->path, record->request, record->result, 1);
-    record->deliverResult->Invoke();
+    // The call has succeeded: an error of the caller's own success callback neither fails it nor
+    // reaches its error callback.
+    try
+    {
+        record->deliverResult->Invoke();
+    }
+    catch (const plat::do2rur::ManagedException&)
+    {
+    }
 }
 
 void BackendResponseHandling::OnFailure(BackendCallRecord* record, System::String* text)
@@ -169,12 +177,13 @@ void BackendResponseHandling::Complete(BackendCallRecord* record, System::String
     OnFailure(record, System::String::NewUtf16(text.data(), static_cast<std::int32_t>(text.size())));
 }
 
-// The engine's upload request, polled each frame until its upload or download is complete.
+// The engine's upload request, polled each frame until the server has answered: a body that went
+// out is not yet taken, and a refusal after it is the upload's error.
 plat::do2rur::Iterator BackendResponseHandling::UploadCoroutine(System::String* url, Array<std::uint8_t>* body, BackendContinuation* onDone, BackendTextCallback* onError)
 {
     auto* request = ZizavEngine::Networking::ZizavWebRequest::Put(url, body);
     request->SendWebRequest();
-    while (request->get_uploadProgress() < 1.0f && request->get_downloadProgress() < 1.0f)
+    while (!request->get_isDone())
         co_yield nullptr;
     System::String* error = request->get_error();
     if (HasText(error))

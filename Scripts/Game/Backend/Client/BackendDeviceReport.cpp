@@ -21,9 +21,9 @@ bool Same(System::String* text, const char* fixed) { return text != nullptr && t
 void BackendDeviceReport::OnSessionResult(BackendResultBase* result)
 {
     BackendSessionOptions* options = nullptr;
-    if (auto* signIn = plat::do2rur::As<BackendResult134>(result))
+    if (auto* signIn = plat::do2rur::As<BackendSignInResult>(result))
         options = signIn->sessionOptions;
-    else if (auto* tokenSignIn = plat::do2rur::As<BackendResult091>(result))
+    else if (auto* tokenSignIn = plat::do2rur::As<BackendTokenSignInResult>(result))
         options = tokenSignIn->sessionOptions;
     else
         return;
@@ -60,7 +60,7 @@ void BackendDeviceReport::ReportDevice()
 {
     if (!deviceReportEnabled)
         return;
-    auto* request = plat::do2rur::New<BackendRequest015>();
+    auto* request = plat::do2rur::New<BackendDeviceReportRequest>();
     request->deviceInfo = ReadDeviceInfo();
     if (reportDone == nullptr)
         reportDone = BackendResultHandler<BackendResult015>::Bind<&OnReportDone>();

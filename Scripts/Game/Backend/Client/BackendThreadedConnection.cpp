@@ -96,7 +96,17 @@ void Queue(std::int32_t kind, BackendCallRecord* record, System::Object* callbac
 
 void FailCall(BackendCallRecord* record)
 {
-    record->error = BackendHttpTransport::CreateError(record->path, record->responseText, record->callerData);
+    try
+    {
+        record->error = BackendHttpTransport::CreateError(record->path, record->responseText, record->callerData);
+    }
+    catch (const plat::do2rur::ManagedException&)
+    {
+        // An error body the record cannot be made from (a message that is no text, a status that
+        // is no number) still ends the call as a failure, never on this thread's way out.
+        record->responseText = Concat(BackendThreadedConnection::kResponseFailure, record->url);
+        record->error = BackendHttpTransport::CreateError(record->path, record->responseText, record->callerData);
+    }
     record->state = BackendCallRecord::kFailed;
     Queue(BackendQueuedStep::kFail, record, nullptr, nullptr);
 }

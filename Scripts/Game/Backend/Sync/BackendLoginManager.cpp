@@ -19,7 +19,9 @@
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/ProgressSyncRecord.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Cobblecart
@@ -29,6 +31,27 @@ namespace
 void RaiseHub(std::int32_t value) { TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {value}); }
 
 std::string MarkerKey(std::int32_t i) { return SyncedEntryText::Format(BackendLoginManager::kMarkerKeyFormat, {std::to_string(i)}); }
+
+// Counts and cuts go by script characters (UTF-16 units), never inside a surrogate pair, so that a
+// name cut short is still valid text.
+bool IsLeadingSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+std::int64_t CharacterCount(const std::string& utf8) { return ScriptString(utf8)->get_Length(); }
+
+std::string LeadingCharacters(const std::string& utf8, std::int64_t count)
+{
+    System::String* text = ScriptString(utf8);
+    std::int32_t units = static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, text->get_Length()));
+    if (units > 0 && units < text->get_Length() && IsLeadingSurrogate(text->Chars()[units - 1]))
+        --units;
+    return System::String::NewUtf16(text->Chars(), units)->ToUtf8();
+}
+
+std::string FirstCharacter(const std::string& utf8)
+{
+    System::String* text = ScriptString(utf8);
+    return LeadingCharacters(utf8, text->get_Length() > 1 && IsLeadingSurrogate(text->Chars()[0]) ? 2 : 1);
+}
 
 // A JSON member's text: a text as itself, anything else in its JSON form.
 System::String* MemberText(JsonObject* object, const char* key)
@@ -87,7 +110,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->deviceId = ScriptString(account->get_DeviceId());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -98,7 +121,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->accessToken = ScriptString(account->get_NetworkToken());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -150,9 +173,9 @@ void BackendLoginManager::ClearMarkerKeys()
             GameProgress::DeleteKey(MarkerKey(i));
 }
 
-void BackendLoginManager::OnSignedIn(BackendResult134* answer)
+void BackendLoginManager::OnSignedIn(BackendSignInResult* answer)
 {
-    BackendResult134* result = answer;
+    BackendSignInResult* result = answer;
     const bool hadMarkers = HasMarkerKeys();
     const std::string first = std::string(kStatisticPrefix) + kFirstStatistic;
     GameProgress::DeleteKey(first);
@@ -204,13 +227,13 @@ void BackendLoginManager::BuildDisplayName(const std::string& first, const std::
     BackendClient* account = GameServices::get_BackendClient();
     const std::string tag = account != nullptr ? account->get_PlayerTag() : std::string();
     const std::string namePart = first.empty() ? std::string(kDefaultName) : first;
-    const std::string initial = (last.empty() ? std::string(kDefaultInitial) : last).substr(0, 1);
+    const std::string initial = FirstCharacter(last.empty() ? std::string(kDefaultInitial) : last);
     std::string text = SyncedEntryText::Format(kNameFormat, {namePart, initial});
     if (last.empty())
-        text += tag.substr(0, 6);
-    const std::int64_t limit = 24 - static_cast<std::int64_t>(tag.size());
-    if (static_cast<std::int64_t>(text.size()) > limit)
-        text = text.substr(0, static_cast<std::size_t>(limit > 0 ? limit : 0));
+        text += LeadingCharacters(tag, 6);
+    const std::int64_t limit = 24 - CharacterCount(tag);
+    if (CharacterCount(text) > limit)
+        text = LeadingCharacters(text, limit);
     SetDisplayName(ScriptString(SyncedEntryText::Format(kDisplayNameFormat, {text, tag})));
 }
 
@@ -361,7 +384,7 @@ void BackendLoginManager::OnBatchStored(BackendResult122* answer)
     if (!isSignedIn)
         return;
     if (BackendResult122* result = answer)
-        s_LastStoredVersion = static_cast<std::int32_t>(result->dataVersion);
+        GameProgress::get_SyncRecord()->dataVersion = static_cast<std::int32_t>(result->dataVersion);
     isSending = false;
     inFlightValues = plat::do2rur::New<ValueTextMap>();
 }

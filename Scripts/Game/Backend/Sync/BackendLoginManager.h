@@ -141,7 +141,7 @@ public:
     void ResetState();
     void ResetAndSignIn();
     void LinkAccountToken(System::String* token);
-    void OnSignedIn(BackendResult134* result);
+    void OnSignedIn(BackendSignInResult* result);
     void OnLinkFailed(BackendError* error);
     void BuildDisplayName(const std::string& first, const std::string& last);
     void SetDisplayName(System::String* name);
@@ -179,12 +179,8 @@ public:
     static void OnChangeFailed(BackendError* error);
     DO2RUR_END
 
-    // The integer of the last store result (the backend's data version).
-    static std::int32_t get_LastStoredVersion() { return s_LastStoredVersion; }
-
 private:
     static void OnServicesReset(System::Object* target);
     static void OnProfileNames(System::Object* target, const std::string& first, const std::string& last);
-    static inline std::int32_t s_LastStoredVersion = 0;
 };
 }
