@@ -404,7 +404,9 @@ void ShellQuit()
     appInactive = true;
     if (SharedAppController == nullptr || !SharedAppController->quitHandler())
         plat::Exit(0);
-    SharedAppController->quitHandler()();
+    // A copy runs: the handler may replace or clear the one the controller holds.
+    std::function<void()> handler = SharedAppController->quitHandler();
+    handler();
 }
 
 plat::ui::ViewController* ShellRootViewController()

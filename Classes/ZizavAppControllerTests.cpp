@@ -294,6 +294,20 @@ TEST_F(ShellTests, QuitEndsTheProcessUnlessAQuitHandlerIsSet)
     EXPECT_EQ(0, H().ExitStatus().value_or(-1));
 }
 
+TEST_F(ShellTests, AQuitHandlerMayClearItselfWhileItRuns)
+{
+    ASSERT_TRUE(Start());
+    auto calls = std::make_shared<int>(0);
+    App().setQuitHandler([calls] {
+        SharedAppController->setQuitHandler(nullptr);
+        ++*calls;
+    });
+    ShellQuit();
+    EXPECT_EQ(1, *calls);
+    EXPECT_FALSE(App().quitHandler());
+    EXPECT_TRUE(appInactive);
+}
+
 TEST_F(ShellTests, ASecondStartIsAnAssertionFailureThatEndsTheProcess)
 {
     InstallUncaughtExceptionHandler();
