@@ -517,7 +517,8 @@ void ReleaseDisplayBuffers()
 
 float ScreenRenderingScale(plat::ui::Screen* screen)
 {
-    const double native = screen->NativeScale();
+    // Without a screen there is no native scale: the same as a scale of 0.
+    const double native = screen != nullptr ? screen->NativeScale() : 0.0;
     if (std::isnan(native) || native == 0.0)
         return 1.0f;
     const float target = EngineGetTargetContentScale(screen);
