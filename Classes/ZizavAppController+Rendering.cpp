@@ -184,10 +184,12 @@ void ZizavAppController::callbackGfxInited()
         InitRenderingGLES();
     graphicsReady = true;
     shouldAttachRenderDelegate();
+    ZizavDisplaySurfaceBase* surface = _mainDisplay != nullptr ? _mainDisplay->Surface() : nullptr;
     if (_renderDelegate != nullptr)
-        _renderDelegate->mainDisplayInited(_mainDisplay->Surface());
+        _renderDelegate->mainDisplayInited(surface);
     _zizavView->recreateRenderingSurface();
-    _mainDisplay->Surface()->presentHookEnabled = 1;
+    if (surface != nullptr)
+        surface->presentHookEnabled = 1;
 }
 
 void ZizavAppController::callbackPresent(ZizavFrameStats*)

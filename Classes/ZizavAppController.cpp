@@ -205,7 +205,9 @@ bool ZizavAppController::DidFinishLaunching(plat::ui::Application&, const plat::
     _window = std::make_shared<plat::ui::Window>(screen != nullptr ? screen->Bounds() : plat::ui::Rect());
     _zizavView = createZizavView();
     _mainDisplay = DisplayManager::Initialize().MainDisplay();
-    _mainDisplay->CreateWithWindow(_window, _zizavView);
+    // A device without a screen has no main display to draw on.
+    if (_mainDisplay != nullptr)
+        _mainDisplay->CreateWithWindow(_window, _zizavView);
     createUI();
     preStartZizav();
     KeyboardDelegate::Initialize();
@@ -404,7 +406,9 @@ void ShellQuit()
     appInactive = true;
     if (SharedAppController == nullptr || !SharedAppController->quitHandler())
         plat::Exit(0);
-    SharedAppController->quitHandler()();
+    // A copy runs: the handler may replace or clear the one the controller holds.
+    std::function<void()> handler = SharedAppController->quitHandler();
+    handler();
 }
 
 plat::ui::ViewController* ShellRootViewController()

@@ -294,6 +294,20 @@ TEST_F(ShellTests, QuitEndsTheProcessUnlessAQuitHandlerIsSet)
     EXPECT_EQ(0, H().ExitStatus().value_or(-1));
 }
 
+TEST_F(ShellTests, AQuitHandlerMayClearItselfWhileItRuns)
+{
+    ASSERT_TRUE(Start());
+    auto calls = std::make_shared<int>(0);
+    App().setQuitHandler([calls] {
+        SharedAppController->setQuitHandler(nullptr);
+        ++*calls;
+    });
+    ShellQuit();
+    EXPECT_EQ(1, *calls);
+    EXPECT_FALSE(App().quitHandler());
+    EXPECT_TRUE(appInactive);
+}
+
 TEST_F(ShellTests, ASecondStartIsAnAssertionFailureThatEndsTheProcess)
 {
     InstallUncaughtExceptionHandler();
@@ -468,4 +482,27 @@ TEST_F(ShellTests, ADelegateClassNamedBeforeLaunchRunsTheWholeLaunch)
     EXPECT_EQ(1, PluginAppController::remote);
     EXPECT_TRUE(Calls({"EngineReceivedRemoteNotification"}).empty()) << "the override replaces the forwarding";
 }
+}
+
+TEST_F(ShellTests, ADeviceWithoutAScreenLaunchesWithAZeroViewAndRunsFrames)
+{
+    for (bool metal : {false, true})
+    {
+        SCOPED_TRACE(metal ? "Metal" : "OpenGL ES");
+        plat::DeviceProfile profile = plat::FixedProfile();
+        profile.mainScreen.reset();
+        if (metal)
+            profile.frameworks.insert(plat::kMetalFramework);
+        Prepare(profile);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(metal ? apiMetal : apiOpenGLES3, ZizavSelectedRenderingAPI());
+        EXPECT_EQ(nullptr, App().mainDisplay());
+        EXPECT_EQ(plat::ui::Rect(), App().zizavView()->Frame());
+        EXPECT_EQ(1.0, App().zizavView()->ContentScaleFactor());
+        EXPECT_TRUE(engineStarted);
+        EXPECT_TRUE(graphicsReady);
+        ForgetCalls();
+        ASSERT_TRUE(H().Frames(1));
+        EXPECT_EQ((Lines {"EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()"}), Calls());
+    }
 }

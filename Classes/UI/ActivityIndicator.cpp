@@ -4,7 +4,7 @@
 
 namespace
 {
-std::shared_ptr<ActivityIndicator> s_SplashIndicator;
+std::shared_ptr<ActivityIndicator> SplashIndicator;
 }
 
 void ActivityIndicator::show(plat::ui::View* parent)
@@ -23,24 +23,24 @@ void ActivityIndicator::LayoutSubviews()
 
 void ShowActivityIndicator(plat::ui::View* parent, int style)
 {
-    if (style < 0 || s_SplashIndicator != nullptr)
+    if (style < 0 || SplashIndicator != nullptr)
         return;
-    s_SplashIndicator = std::make_shared<ActivityIndicator>(style);
+    SplashIndicator = std::make_shared<ActivityIndicator>(style);
     plat::ui::Screen* screen = plat::ui::Screen::Main();
-    s_SplashIndicator->SetContentScaleFactor(screen != nullptr ? screen->Scale() : 1.0);
-    s_SplashIndicator->show(parent);
+    SplashIndicator->SetContentScaleFactor(screen != nullptr ? screen->Scale() : 1.0);
+    SplashIndicator->show(parent);
 }
 
 void HideActivityIndicator()
 {
-    if (s_SplashIndicator == nullptr)
+    if (SplashIndicator == nullptr)
         return;
-    s_SplashIndicator->StopAnimating();
-    s_SplashIndicator->RemoveFromSuperview();
-    s_SplashIndicator.reset();
+    SplashIndicator->StopAnimating();
+    SplashIndicator->RemoveFromSuperview();
+    SplashIndicator.reset();
 }
 
 ActivityIndicator* CurrentActivityIndicator()
 {
-    return s_SplashIndicator.get();
+    return SplashIndicator.get();
 }

@@ -5,6 +5,7 @@
 #include "Classes/Zizav/DeviceSettings.h"
 #include "Platform/Core/Exception.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Platform/UI/View.h"
 
 #include <algorithm>
@@ -255,22 +256,22 @@ KeyboardDelegate::KeyboardDelegate()
     textField->clearButtonMode = 1;
     textField->widthConstraint = textField->Frame().size.width;
 
-    CreateToolbarResult view = CreateToolbarWithView(nullptr);
+    CreateToolbarResult view = createToolbarWithView(nullptr);
     viewToolbar = view.toolbar;
     viewToolbarItems = view.items;
-    CreateToolbarResult field = CreateToolbarWithView(textField);
+    CreateToolbarResult field = createToolbarWithView(textField);
     fieldToolbar = field.toolbar;
     fieldToolbarItems = field.items;
 
     plat::NotificationCenter& center = plat::NotificationCenter::Default();
     m_Observers.push_back(center.AddObserver("UIKeyboardDidShowNotification", nullptr,
-        [this](const plat::Notification& n) { KeyboardDidShow(n); }));
+        [this](const plat::Notification& n) { keyboardDidShow(n); }));
     m_Observers.push_back(center.AddObserver("UIKeyboardWillHideNotification", nullptr,
-        [this](const plat::Notification& n) { KeyboardWillHide(n); }));
+        [this](const plat::Notification& n) { keyboardWillHide(n); }));
     m_Observers.push_back(center.AddObserver("UIKeyboardDidChangeFrameNotification", nullptr,
-        [this](const plat::Notification& n) { KeyboardDidChangeFrame(n); }));
+        [this](const plat::Notification& n) { keyboardDidChangeFrame(n); }));
     m_Observers.push_back(center.AddObserver("UITextFieldTextDidEndEditingNotification", nullptr,
-        [this](const plat::Notification&) { TextInputDone(); }));
+        [this](const plat::Notification&) { textInputDone(); }));
 }
 
 KeyboardDelegate::~KeyboardDelegate()
@@ -283,10 +284,12 @@ KeyboardDelegate::~KeyboardDelegate()
         inputView->ResignFirstResponder();
 }
 
-CreateToolbarResult KeyboardDelegate::CreateToolbarWithView(const std::shared_ptr<plat::ui::View>& view)
+CreateToolbarResult KeyboardDelegate::createToolbarWithView(const std::shared_ptr<plat::ui::View>& view)
 {
     CreateToolbarResult result;
     result.toolbar = std::make_shared<plat::ui::Toolbar>(Rect {{0, 160}, {320, 40}});
+    // The bar's touches are the keyboard's, not the game's.
+    SetViewTouchRouting(result.toolbar, 0);
     result.toolbar->hidden = false;
     if (view)
     {
@@ -297,20 +300,20 @@ CreateToolbarResult KeyboardDelegate::CreateToolbarWithView(const std::shared_pt
     }
     plat::ui::BarButtonItem done;
     done.systemItem = 0;
-    done.action = [this] { TextInputDone(); };
+    done.action = [this] { textInputDone(); };
     plat::ui::BarButtonItem cancel;
     cancel.systemItem = 1;
-    cancel.action = [this] { TextInputCancel(); };
+    cancel.action = [this] { textInputCancel(); };
     result.items.push_back(done);
     result.items.push_back(cancel);
     result.toolbar->items = result.items;
     return result;
 }
 
-void KeyboardDelegate::SetKeyboardParams(const KeyboardParamRecord& params)
+void KeyboardDelegate::setKeyboardParams(const KeyboardParamRecord& params)
 {
     if (_active)
-        Hide();
+        hide();
     initialText = FromUTF8(params.text);
     keyboardType = params.keyboardType;
     const int capitalization = (keyboardType == 3 || keyboardType == 7 || keyboardType == 10) ? 0 : 2;
@@ -318,7 +321,7 @@ void KeyboardDelegate::SetKeyboardParams(const KeyboardParamRecord& params)
     if (_multiline)
     {
         textView->SetText(initialText);
-        SetTextInputTraits(*textView, params, capitalization);
+        setTextInputTraits(*textView, params, capitalization);
         textView->SetSelectedRange({initialText.size(), 0});
         inputView = textView;
         editView = textView;
@@ -326,18 +329,18 @@ void KeyboardDelegate::SetKeyboardParams(const KeyboardParamRecord& params)
     else
     {
         textField->SetText(initialText);
-        SetTextInputTraits(*textField, params, capitalization);
+        setTextInputTraits(*textField, params, capitalization);
         textField->placeholder = FromUTF8(params.placeholder);
         textField->SetSelectedRange({initialText.size(), 0});
         inputView = textField;
         editView = fieldToolbar;
     }
-    ShouldHideInput(s_HideRequested);
+    shouldHideInput(s_HideRequested);
     _active = true;
     _status = kKeyboardEditing;
 }
 
-void KeyboardDelegate::SetTextInputTraits(plat::ui::TextEditor& editor, const KeyboardParamRecord& params,
+void KeyboardDelegate::setTextInputTraits(plat::ui::TextEditor& editor, const KeyboardParamRecord& params,
     int capitalization)
 {
     editor.traits.keyboardType = params.keyboardType;
@@ -347,17 +350,17 @@ void KeyboardDelegate::SetTextInputTraits(plat::ui::TextEditor& editor, const Ke
     editor.traits.autocapitalizationType = capitalization;
 }
 
-void KeyboardDelegate::ShouldHideInput(bool hide)
+void KeyboardDelegate::shouldHideInput(bool hide)
 {
     static const int hideable[] = {0, 1, 2, 3, 7, 9, 10};
     _inputHidden = hide && std::find(std::begin(hideable), std::end(hideable), keyboardType) != std::end(hideable);
 }
 
-void KeyboardDelegate::UpdateInputHidden()
+void KeyboardDelegate::updateInputHidden()
 {
     if (s_HidePending)
     {
-        ShouldHideInput(s_HideRequested);
+        shouldHideInput(s_HideRequested);
         s_HidePending = false;
     }
     textField->traits.returnKeyType = _inputHidden ? 9 : 0;
@@ -367,7 +370,7 @@ void KeyboardDelegate::UpdateInputHidden()
         inputView->hidden = _inputHidden;
 }
 
-void KeyboardDelegate::Show()
+void KeyboardDelegate::show()
 {
     if (!editView || !inputView)
         return;
@@ -377,7 +380,7 @@ void KeyboardDelegate::Show()
     inputView->BecomeFirstResponder();
 }
 
-void KeyboardDelegate::Hide()
+void KeyboardDelegate::hide()
 {
     if (inputView)
         inputView->ResignFirstResponder();
@@ -388,29 +391,29 @@ void KeyboardDelegate::Hide()
     }
 }
 
-void KeyboardDelegate::TextInputDone()
+void KeyboardDelegate::textInputDone()
 {
     if (_status == kKeyboardEditing)
         _status = kKeyboardDone;
-    Hide();
+    hide();
 }
 
-void KeyboardDelegate::TextInputCancel()
+void KeyboardDelegate::textInputCancel()
 {
     _status = kKeyboardCanceled;
-    Hide();
+    hide();
 }
 
-void KeyboardDelegate::TextInputLostFocus()
+void KeyboardDelegate::textInputLostFocus()
 {
     if (_status == kKeyboardEditing)
         _status = kKeyboardLostFocus;
-    Hide();
+    hide();
 }
 
 bool KeyboardDelegate::ShouldReturn(plat::ui::TextEditor&)
 {
-    TextInputDone();
+    textInputDone();
     return true;
 }
 
@@ -425,7 +428,7 @@ bool KeyboardDelegate::ShouldChangeText(plat::ui::TextEditor&, plat::ui::TextRan
     return !ContainsEmoji(text);
 }
 
-void KeyboardDelegate::KeyboardDidShow(const plat::Notification& notification)
+void KeyboardDelegate::keyboardDidShow(const plat::Notification& notification)
 {
     std::optional<Rect> frame = EndFrame(notification);
     if (!frame || !inputView)
@@ -433,11 +436,11 @@ void KeyboardDelegate::KeyboardDidShow(const plat::Notification& notification)
     const double y = GameViewHeight() - frame->size.height;
     Rect keyboard = *frame;
     keyboard.origin.y = y;
-    PositionInput(keyboard, keyboard.origin.x, y);
+    positionInput(keyboard, keyboard.origin.x, y);
     _active = true;
 }
 
-void KeyboardDelegate::KeyboardDidChangeFrame(const plat::Notification& notification)
+void KeyboardDelegate::keyboardDidChangeFrame(const plat::Notification& notification)
 {
     _active = true;
     std::optional<Rect> frame = EndFrame(notification);
@@ -445,7 +448,7 @@ void KeyboardDelegate::KeyboardDidChangeFrame(const plat::Notification& notifica
         return;
     if (frame->origin.y >= GameViewHeight())
     {
-        SystemHideKeyboard();
+        systemHideKeyboard();
         return;
     }
     if (!inputView)
@@ -453,15 +456,15 @@ void KeyboardDelegate::KeyboardDidChangeFrame(const plat::Notification& notifica
     const double y = GameViewHeight() - frame->size.height;
     Rect keyboard = *frame;
     keyboard.origin.y = y;
-    PositionInput(keyboard, keyboard.origin.x, y);
+    positionInput(keyboard, keyboard.origin.x, y);
 }
 
-void KeyboardDelegate::KeyboardWillHide(const plat::Notification&)
+void KeyboardDelegate::keyboardWillHide(const plat::Notification&)
 {
-    SystemHideKeyboard();
+    systemHideKeyboard();
 }
 
-void KeyboardDelegate::SystemHideKeyboard()
+void KeyboardDelegate::systemHideKeyboard()
 {
     if (_rotating)
         return;
@@ -472,7 +475,7 @@ void KeyboardDelegate::SystemHideKeyboard()
     _area = Rect();
 }
 
-void KeyboardDelegate::PositionInput(Rect keyboard, double x, double y)
+void KeyboardDelegate::positionInput(Rect keyboard, double x, double y)
 {
     plat::ui::View* game = ShellGameView();
     const plat::ui::EdgeInsets insets = game != nullptr ? game->SafeAreaInsets() : plat::ui::EdgeInsets();
@@ -492,30 +495,30 @@ void KeyboardDelegate::PositionInput(Rect keyboard, double x, double y)
         textField->widthConstraint = frame.size.width;
     }
     _area = Rect {{x, y}, keyboard.size};
-    UpdateInputHidden();
+    updateInputHidden();
 }
 
-Rect KeyboardDelegate::QueryArea() const
+Rect KeyboardDelegate::queryArea() const
 {
     if (!editView || editView->hidden)
         return _area;
     return Union(_area, editView->Frame());
 }
 
-plat::ui::TextRange KeyboardDelegate::QuerySelection() const
+plat::ui::TextRange KeyboardDelegate::querySelection() const
 {
     const plat::ui::TextEditor& editor = _multiline ? static_cast<const plat::ui::TextEditor&>(*textView) : *textField;
     return editor.SelectedRange();
 }
 
-plat::String KeyboardDelegate::GetText() const
+plat::String KeyboardDelegate::getText() const
 {
     if (_status == kKeyboardCanceled)
         return initialText;
     return _multiline ? textView->Text() : textField->Text();
 }
 
-void KeyboardDelegate::SetText(const plat::String& text)
+void KeyboardDelegate::setText(const plat::String& text)
 {
     plat::ui::TextEditor& editor = _multiline ? static_cast<plat::ui::TextEditor&>(*textView) : *textField;
     if (!IsSystemVersionAtLeast(kSystemVersion8_0))
@@ -539,52 +542,52 @@ void KeyboardConfigure(int keyboardType, int autocorrection, int multiline, int 
     params.keyboardAppearance = appearance == 1 ? 1 : 0;
     params.multiline = multiline != 0;
     params.secure = secure != 0;
-    KeyboardDelegate::Instance()->SetKeyboardParams(params);
+    KeyboardDelegate::Instance()->setKeyboardParams(params);
 }
 
 void KeyboardShow()
 {
     if (s_Instance)
-        s_Instance->Show();
+        s_Instance->show();
 }
 
 void KeyboardHide()
 {
     if (s_Instance)
-        s_Instance->TextInputLostFocus();
+        s_Instance->textInputLostFocus();
 }
 
 void KeyboardSetText(const char* text)
 {
-    KeyboardDelegate::Instance()->SetText(FromUTF8(text));
+    KeyboardDelegate::Instance()->setText(FromUTF8(text));
 }
 
 std::string KeyboardGetText()
 {
-    return plat::StringToUTF8(KeyboardDelegate::Instance()->GetText());
+    return plat::StringToUTF8(KeyboardDelegate::Instance()->getText());
 }
 
 bool KeyboardIsActive()
 {
-    return s_Instance && s_Instance->Active();
+    return s_Instance && s_Instance->active();
 }
 
 bool KeyboardIsDone()
 {
-    return s_Instance && s_Instance->Status() != kKeyboardEditing;
+    return s_Instance && s_Instance->status() != kKeyboardEditing;
 }
 
 bool KeyboardWasCanceled()
 {
-    return s_Instance && s_Instance->Status() == kKeyboardCanceled;
+    return s_Instance && s_Instance->status() == kKeyboardCanceled;
 }
 
 void KeyboardSetInputHidden(bool hidden)
 {
     s_HideRequested = hidden;
     s_HidePending = true;
-    if (s_Instance && s_Instance->Active())
-        s_Instance->UpdateInputHidden();
+    if (s_Instance && s_Instance->active())
+        s_Instance->updateInputHidden();
 }
 
 bool KeyboardExists()
@@ -600,7 +603,7 @@ void KeyboardGetSelection(int* location, int* length)
         *length = 0;
         return;
     }
-    const plat::ui::TextRange range = s_Instance->QuerySelection();
+    const plat::ui::TextRange range = s_Instance->querySelection();
     *location = int(range.location);
     *length = int(range.length);
 }

@@ -51,34 +51,34 @@ public:
 
     ~KeyboardDelegate() override;
 
-    CreateToolbarResult CreateToolbarWithView(const std::shared_ptr<plat::ui::View>& view);
-    void SetKeyboardParams(const KeyboardParamRecord& params);
-    void SetTextInputTraits(plat::ui::TextEditor& editor, const KeyboardParamRecord& params, int capitalization);
-    void Show();
-    void Hide();
-    void SystemHideKeyboard();
-    void UpdateInputHidden();
-    void ShouldHideInput(bool hide);
-    void PositionInput(plat::ui::Rect keyboard, double x, double y);
-    plat::ui::Rect QueryArea() const;
-    plat::ui::TextRange QuerySelection() const;
-    plat::String GetText() const;
-    void SetText(const plat::String& text);
+    CreateToolbarResult createToolbarWithView(const std::shared_ptr<plat::ui::View>& view);
+    void setKeyboardParams(const KeyboardParamRecord& params);
+    void setTextInputTraits(plat::ui::TextEditor& editor, const KeyboardParamRecord& params, int capitalization);
+    void show();
+    void hide();
+    void systemHideKeyboard();
+    void updateInputHidden();
+    void shouldHideInput(bool hide);
+    void positionInput(plat::ui::Rect keyboard, double x, double y);
+    plat::ui::Rect queryArea() const;
+    plat::ui::TextRange querySelection() const;
+    plat::String getText() const;
+    void setText(const plat::String& text);
 
-    void TextInputDone();
-    void TextInputCancel();
-    void TextInputLostFocus();
-    void KeyboardDidShow(const plat::Notification& notification);
-    void KeyboardWillHide(const plat::Notification& notification);
-    void KeyboardDidChangeFrame(const plat::Notification& notification);
+    void textInputDone();
+    void textInputCancel();
+    void textInputLostFocus();
+    void keyboardDidShow(const plat::Notification& notification);
+    void keyboardWillHide(const plat::Notification& notification);
+    void keyboardDidChangeFrame(const plat::Notification& notification);
 
     bool ShouldReturn(plat::ui::TextEditor& editor) override;
     bool ShouldBeginEditing(plat::ui::TextEditor& editor) override;
     bool ShouldChangeText(plat::ui::TextEditor& editor, plat::ui::TextRange range, const plat::String& text) override;
 
-    bool Active() const { return _active; }
-    int32_t Status() const { return _status; }
-    bool CanGetSelection() const { return _canGetSelection; }
+    bool active() const { return _active; }
+    int32_t status() const { return _status; }
+    bool canGetSelection() const { return _canGetSelection; }
     bool InputHidden() const { return _inputHidden; }
     bool Rotating() const { return _rotating; }
     bool Multiline() const { return _multiline; }

@@ -5,6 +5,7 @@
 #include "Platform/Testing/InputHarness.h"
 #include "Platform/UI/TextInput.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ TEST_F(KeyboardTests, ShowsAboveTheKeyboardOneTurnAfterFocus)
     EXPECT_TRUE(plat::ui::SystemKeyboard::IsVisible());
     EXPECT_TRUE(KeyboardIsActive());
     EXPECT_FALSE(keyboard->fieldToolbar->hidden);
-    const plat::ui::Rect area = keyboard->QueryArea();
+    const plat::ui::Rect area = keyboard->queryArea();
     const double top = GameHeight() - 216;
     EXPECT_EQ(keyboard->fieldToolbar->Frame().origin.y, top - 40);
     EXPECT_EQ(area.origin.y, top - 40); // the area takes in the edit bar
@@ -59,6 +60,13 @@ TEST_F(KeyboardTests, ShowsAboveTheKeyboardOneTurnAfterFocus)
     EXPECT_EQ(plat::StringToUTF8(keyboard->textField->placeholder), "placeholder");
     EXPECT_EQ(keyboard->textField->traits.autocorrectionType, 1);
     EXPECT_EQ(keyboard->textField->traits.autocapitalizationType, 2);
+}
+
+TEST_F(KeyboardTests, TheGameIgnoresTouchesOnBothEditBars)
+{
+    EXPECT_EQ(GetViewTouchRouting(keyboard->fieldToolbar.get()), 0);
+    EXPECT_EQ(GetViewTouchRouting(keyboard->viewToolbar.get()), 0);
+    EXPECT_EQ(GetViewTouchRouting(keyboard->textView.get()), -1);
 }
 
 TEST_F(KeyboardTests, DoneKeepsTheTypedTextAndCancelGivesBackTheInitialText)
@@ -88,20 +96,20 @@ TEST_F(KeyboardTests, DoneThenLostFocusStaysDoneButCancelOverridesIt)
     Open(0, 0);
     ASSERT_TRUE(PressDone());
     KeyboardHide();
-    EXPECT_EQ(keyboard->Status(), kKeyboardDone);
-    keyboard->TextInputCancel();
-    EXPECT_EQ(keyboard->Status(), kKeyboardCanceled);
+    EXPECT_EQ(keyboard->status(), kKeyboardDone);
+    keyboard->textInputCancel();
+    EXPECT_EQ(keyboard->status(), kKeyboardCanceled);
 
     Open(0, 0);
     KeyboardHide();
-    EXPECT_EQ(keyboard->Status(), kKeyboardLostFocus);
+    EXPECT_EQ(keyboard->status(), kKeyboardLostFocus);
 }
 
 TEST_F(KeyboardTests, ReturnKeyFinishesASingleLineEdit)
 {
     Open(0, 0);
     ASSERT_TRUE(plat::testing::PressReturn());
-    EXPECT_EQ(keyboard->Status(), kKeyboardDone);
+    EXPECT_EQ(keyboard->status(), kKeyboardDone);
 }
 
 TEST_F(KeyboardTests, HiddenInputOnlyForKeyboardsThatAllowIt)
@@ -119,7 +127,7 @@ TEST_F(KeyboardTests, HiddenInputOnlyForKeyboardsThatAllowIt)
     EXPECT_TRUE(keyboard->fieldToolbar->hidden);
     EXPECT_TRUE(keyboard->textField->hidden);
     EXPECT_EQ(keyboard->textField->traits.returnKeyType, 9);
-    EXPECT_EQ(keyboard->QueryArea().size.height, 216.0);
+    EXPECT_EQ(keyboard->queryArea().size.height, 216.0);
 }
 
 TEST_F(KeyboardTests, AKeyboardMovedBelowTheViewHidesTheEditViewExceptWhileRotating)
@@ -130,11 +138,11 @@ TEST_F(KeyboardTests, AKeyboardMovedBelowTheViewHidesTheEditViewExceptWhileRotat
     EXPECT_TRUE(keyboard->Rotating());
     plat::ui::SystemKeyboard::MoveFrame(below);
     EXPECT_FALSE(keyboard->fieldToolbar->hidden);
-    EXPECT_NE(keyboard->QueryArea().size.height, 0.0);
+    EXPECT_NE(keyboard->queryArea().size.height, 0.0);
     KeyboardDelegate::FinishReorientation();
     plat::ui::SystemKeyboard::MoveFrame(below);
     EXPECT_TRUE(keyboard->fieldToolbar->hidden);
-    EXPECT_EQ(keyboard->QueryArea(), plat::ui::Rect());
+    EXPECT_EQ(keyboard->queryArea(), plat::ui::Rect());
     EXPECT_FALSE(KeyboardIsActive());
 }
 
@@ -180,7 +188,7 @@ TEST_F(KeyboardTests, TablesMapTheEngineValues)
     KeyboardConfigure(7, 0, 0, 0, 0, "x", "p");
     EXPECT_EQ(keyboard->textField->traits.keyboardType, 7);
     EXPECT_EQ(keyboard->textField->traits.autocapitalizationType, 0);
-    EXPECT_FALSE(keyboard->CanGetSelection());
+    EXPECT_FALSE(keyboard->canGetSelection());
 }
 
 TEST_F(KeyboardTests, WithoutAnInstanceTheQueriesAnswerNothing)

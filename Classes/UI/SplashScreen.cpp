@@ -16,15 +16,15 @@
 
 namespace
 {
-std::shared_ptr<SplashScreen> s_SplashView;
-std::shared_ptr<plat::ui::ViewController> s_SplashController;
+std::shared_ptr<SplashScreen> SplashView;
+std::shared_ptr<plat::ui::ViewController> SplashController;
 bool s_Portrait = false;
 bool s_PortraitUpsideDown = false;
 bool s_LandscapeRight = false;
 bool s_LandscapeLeft = false;
-bool s_UsesNib = false;
-bool s_Rotates = false;
-int s_Orientation = 1;
+bool splashUsesNib = false;
+bool splashRotates = false;
+int splashOrientation = 1;
 
 int Idiom()
 {
@@ -85,13 +85,13 @@ void SplashViewWillTransitionToSize(plat::ui::ViewController* self, plat::ui::Si
 {
     plat::ui::AffineTransform target = coordinator != nullptr ? coordinator->TargetTransform() : plat::ui::AffineTransform {0, 0, 0, 0, 0, 0};
     int to = OrientationAfterTransform(ClampOrientation(ViewControllerInterfaceOrientation(self)), target);
-    if (s_Rotates && s_SplashView != nullptr)
-        s_SplashView->updateOrientation(to);
+    if (splashRotates && SplashView != nullptr)
+        SplashView->updateOrientation(to);
     if (coordinator != nullptr)
     {
         coordinator->AnimateAlongsideTransition(nullptr, [self] {
-            if (!s_Rotates && s_SplashView != nullptr)
-                ApplyOrientationTransform(self, s_SplashView.get(), s_Orientation);
+            if (!splashRotates && SplashView != nullptr)
+                ApplyOrientationTransform(self, SplashView.get(), splashOrientation);
         });
     }
     static_cast<ZizavViewControllerBase*>(self)->PlatformViewWillTransitionToSize(size, coordinator);
@@ -99,22 +99,22 @@ void SplashViewWillTransitionToSize(plat::ui::ViewController* self, plat::ui::Si
 
 void SplashWillRotateToInterfaceOrientation(plat::ui::ViewController* self, int orientation, double duration)
 {
-    if (s_Rotates && s_SplashView != nullptr)
-        s_SplashView->updateOrientation(ClampOrientation(orientation));
+    if (splashRotates && SplashView != nullptr)
+        SplashView->updateOrientation(ClampOrientation(orientation));
     static_cast<ZizavViewControllerBase*>(self)->PlatformWillRotateToInterfaceOrientation(orientation, duration);
 }
 
 void SplashDidRotateFromInterfaceOrientation(plat::ui::ViewController* self, int fromOrientation)
 {
-    if (!s_Rotates && s_SplashView != nullptr)
-        ApplyOrientationTransform(self, s_SplashView.get(), s_Orientation);
+    if (!splashRotates && SplashView != nullptr)
+        ApplyOrientationTransform(self, SplashView.get(), splashOrientation);
     static_cast<ZizavViewControllerBase*>(self)->PlatformDidRotateFromInterfaceOrientation(fromOrientation);
 }
 }
 
 SplashScreen* SplashScreen::Instance()
 {
-    return s_SplashView.get();
+    return SplashView.get();
 }
 
 std::vector<std::string> SplashScreen::LaunchImageNames(int orientation)
@@ -175,7 +175,7 @@ void SplashScreen::updateOrientation(int orientation)
     int idiom = Idiom();
     const char* nibName = idiom == 1 ? "LaunchScreen-iPad" : idiom == 0 ? "LaunchScreen-iPhone"
                                                                         : nullptr;
-    if (nibName != nullptr && plat::Bundle::Main().PathForResource(nibName, "nib") && s_UsesNib)
+    if (nibName != nullptr && plat::Bundle::Main().PathForResource(nibName, "nib") && splashUsesNib)
     {
         if (m_XibView == nullptr)
         {
@@ -222,7 +222,7 @@ SplashScreenController::SplashScreenController()
 
 plat::ui::ViewController* SplashScreenController::Instance()
 {
-    return s_SplashController.get();
+    return SplashController.get();
 }
 
 uint32_t SplashScreenController::SupportedInterfaceOrientations() const
@@ -262,60 +262,60 @@ void SplashScreenController::create(plat::ui::Window* window)
     plat::ui::Size size = MainScreenSize();
     double w = size.width;
     double h = size.height;
-    s_Rotates = w == 736.0 || h == 736.0 || idiom != 0 || IsSystemVersionAtLeast(kSystemVersion11_0);
+    splashRotates = w == 736.0 || h == 736.0 || idiom != 0 || IsSystemVersionAtLeast(kSystemVersion11_0);
     const char* storyboard = LaunchStoryboardName();
-    s_UsesNib = IsSystemVersionAtLeast(kSystemVersion8_0) && storyboard != nullptr &&
-                strcmp(storyboard, idiom != 0 ? "LaunchScreen-iPad" : "LaunchScreen-iPhone") == 0;
+    splashUsesNib = IsSystemVersionAtLeast(kSystemVersion8_0) && storyboard != nullptr &&
+                    strcmp(storyboard, idiom != 0 ? "LaunchScreen-iPad" : "LaunchScreen-iPhone") == 0;
     bool portrait = s_Portrait || s_PortraitUpsideDown;
-    s_Orientation = !s_UsesNib ? 1 : portrait ? 1
-                                              : 3;
+    splashOrientation = !splashUsesNib ? 1 : portrait ? 1
+                                                      : 3;
 
     plat::ui::Screen* screen = plat::ui::Screen::Main();
-    s_SplashView = std::make_shared<SplashScreen>(screen != nullptr ? screen->Bounds() : plat::ui::Rect());
-    s_SplashView->SetContentScaleFactor(screen != nullptr ? screen->Scale() : 1.0);
-    if (s_Rotates)
+    SplashView = std::make_shared<SplashScreen>(screen != nullptr ? screen->Bounds() : plat::ui::Rect());
+    SplashView->SetContentScaleFactor(screen != nullptr ? screen->Scale() : 1.0);
+    if (splashRotates)
     {
-        s_SplashView->autoresizingMask = plat::ui::kAutoresizingFlexibleWidth | plat::ui::kAutoresizingFlexibleHeight;
-        s_SplashView->autoresizesSubviews = true;
+        SplashView->autoresizingMask = plat::ui::kAutoresizingFlexibleWidth | plat::ui::kAutoresizingFlexibleHeight;
+        SplashView->autoresizesSubviews = true;
     }
     else
     {
         if (portrait)
             s_LandscapeRight = s_LandscapeLeft = false;
-        if (s_LandscapeLeft && s_UsesNib)
+        if (s_LandscapeLeft && splashUsesNib)
         {
             if (s_LandscapeRight)
                 s_LandscapeLeft = false;
             else
-                s_Orientation = 4;
+                splashOrientation = 4;
         }
     }
 
     std::shared_ptr<plat::ui::ViewController> self = shared_from_this();
     window->SetRootViewController(self);
-    SetView(s_SplashView);
-    window->AddSubview(s_SplashView);
-    window->BringSubviewToFront(s_SplashView.get());
+    SetView(SplashView);
+    window->AddSubview(SplashView);
+    window->BringSubviewToFront(SplashView.get());
 
     int orientation = ClampOrientation(ViewControllerInterfaceOrientation(this));
-    s_SplashView->updateOrientation(orientation);
-    int apply = s_Rotates ? orientation : s_Orientation;
-    if (s_Rotates && idiom != 1 && !s_UsesNib && (w == 568.0 || h == 568.0 || w == 667.0 || h == 667.0))
+    SplashView->updateOrientation(orientation);
+    int apply = splashRotates ? orientation : splashOrientation;
+    if (splashRotates && idiom != 1 && !splashUsesNib && (w == 568.0 || h == 568.0 || w == 667.0 || h == 667.0))
         apply = 1;
-    ApplyOrientationTransform(s_SplashController.get(), s_SplashView.get(), apply);
+    ApplyOrientationTransform(SplashController.get(), SplashView.get(), apply);
 }
 
 void ShowSplashScreen(plat::ui::Window* window)
 {
     if (std::unique_ptr<plat::ui::Storyboard> storyboard = plat::ui::Storyboard::Load("LaunchScreen", plat::Bundle::Main()))
     {
-        s_SplashController = storyboard->InstantiateInitialViewController();
-        window->SetRootViewController(s_SplashController);
+        SplashController = storyboard->InstantiateInitialViewController();
+        window->SetRootViewController(SplashController);
     }
     else
     {
         auto controller = std::make_shared<SplashScreenController>();
-        s_SplashController = controller;
+        SplashController = controller;
         controller->create(window);
     }
     window->MakeKeyAndVisible();
@@ -323,36 +323,36 @@ void ShowSplashScreen(plat::ui::Window* window)
 
 void HideSplashScreen()
 {
-    if (s_SplashView != nullptr)
+    if (SplashView != nullptr)
     {
-        s_SplashView->RemoveFromSuperview();
-        s_SplashView->FreeSubviews();
+        SplashView->RemoveFromSuperview();
+        SplashView->FreeSubviews();
     }
-    s_SplashView.reset();
-    s_SplashController.reset();
+    SplashView.reset();
+    SplashController.reset();
 }
 
 bool SplashUsesNib()
 {
-    return s_UsesNib;
+    return splashUsesNib;
 }
 
 bool SplashRotates()
 {
-    return s_Rotates;
+    return splashRotates;
 }
 
 int SplashOrientation()
 {
-    return s_Orientation;
+    return splashOrientation;
 }
 
 void ResetSplashScreenState()
 {
-    s_SplashView.reset();
-    s_SplashController.reset();
+    SplashView.reset();
+    SplashController.reset();
     s_Portrait = s_PortraitUpsideDown = s_LandscapeRight = s_LandscapeLeft = false;
-    s_UsesNib = false;
-    s_Rotates = false;
-    s_Orientation = 1;
+    splashUsesNib = false;
+    splashRotates = false;
+    splashOrientation = 1;
 }

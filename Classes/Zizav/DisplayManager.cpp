@@ -48,19 +48,19 @@ bool IsMetal(const ZizavDisplaySurfaceBase* surface)
 }
 
 DisplayConnection::DisplayConnection(plat::ui::Screen* screen)
-    : m_Screen(screen)
+    : _screen(screen)
 {
     screen->SetCurrentModeToPreferred();
     screen->overscanCompensation = 2;
     std::optional<plat::ui::Size> mode = screen->CurrentModeSize();
-    m_ScreenSize = mode ? *mode : plat::ui::Size {0, 0};
+    _screenSize = mode ? *mode : plat::ui::Size {0, 0};
 }
 
 DisplayConnection::~DisplayConnection()
 {
-    if (m_Surface)
+    if (_surface)
     {
-        if (IsMetal(m_Surface.get()))
+        if (IsMetal(_surface.get()))
         {
             ZizavDisplaySurfaceMTL* surface = SurfaceMTL();
             DestroyScreenBuffersMTL(surface);
@@ -78,36 +78,36 @@ DisplayConnection::~DisplayConnection()
             DestroyEngineSurfacesGLES(surface);
             surface->layer.reset();
         }
-        m_Surface.reset();
+        _surface.reset();
     }
-    m_View.reset();
-    m_Window.reset();
+    _view.reset();
+    _window.reset();
 }
 
 void DisplayConnection::CreateWithWindow(std::shared_ptr<plat::ui::Window> window, std::shared_ptr<plat::ui::View> view)
 {
-    m_Window = std::move(window);
-    m_View = std::move(view);
-    const plat::ui::Rect bounds = m_View->GetLayer()->bounds;
-    const double scale = m_View->ContentScaleFactor();
-    m_ScreenSize = {std::round(bounds.size.width) * scale, std::round(bounds.size.height) * scale};
+    _window = std::move(window);
+    _view = std::move(view);
+    const plat::ui::Rect bounds = _view->GetLayer()->bounds;
+    const double scale = _view->ContentScaleFactor();
+    _screenSize = {std::round(bounds.size.width) * scale, std::round(bounds.size.height) * scale};
 }
 
 void DisplayConnection::CreateView(bool forRendering, bool showRightAway)
 {
-    if (m_Screen == plat::ui::Screen::Main())
+    if (_screen == plat::ui::Screen::Main())
     {
         plat::HandleAssertionFailure("-[DisplayConnection createView:showRightAway:]", this, kSource, 86,
             "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
         return;
     }
-    if (m_View)
+    if (_view)
         return;
-    const plat::ui::Rect bounds = m_Screen->Bounds();
+    const plat::ui::Rect bounds = _screen->Bounds();
     auto window = std::make_shared<plat::ui::Window>(bounds);
-    window->SetScreen(m_Screen);
+    window->SetScreen(_screen);
     std::shared_ptr<plat::ui::View> view = MakeView(forRendering, bounds);
-    view->SetContentScaleFactor(ScreenRenderingScale(m_Screen));
+    view->SetContentScaleFactor(ScreenRenderingScale(_screen));
     CreateWithWindow(window, view);
     if (showRightAway)
     {
@@ -118,32 +118,32 @@ void DisplayConnection::CreateView(bool forRendering, bool showRightAway)
 
 void DisplayConnection::ShouldShowWindow(bool show)
 {
-    if (!m_Window)
+    if (!_window)
         return;
-    m_Window->SetHidden(!show);
-    m_Window->SetScreen(show ? m_Screen : nullptr);
+    _window->SetHidden(!show);
+    _window->SetScreen(show ? _screen : nullptr);
 }
 
 ZizavDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
 {
-    if (m_Surface && IsMetal(m_Surface.get()))
+    if (_surface && IsMetal(_surface.get()))
         plat::AssertFailed("-[DisplayConnection surfaceGLES]", kSource, 44, "_surface->api != apiMetal");
-    return static_cast<ZizavDisplaySurfaceGLES*>(m_Surface.get());
+    return static_cast<ZizavDisplaySurfaceGLES*>(_surface.get());
 }
 
 ZizavDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
 {
-    if (m_Surface && !IsMetal(m_Surface.get()))
+    if (_surface && !IsMetal(_surface.get()))
         plat::AssertFailed("-[DisplayConnection surfaceMTL]", kSource, 46, "_surface->api == apiMetal");
-    return static_cast<ZizavDisplaySurfaceMTL*>(m_Surface.get());
+    return static_cast<ZizavDisplaySurfaceMTL*>(_surface.get());
 }
 
 void DisplayConnection::InitRendering()
 {
-    if (m_Surface)
+    if (_surface)
         return;
     const int api = shell::SelectedRenderingAPI();
-    plat::ui::Layer* viewLayer = m_View ? m_View->GetLayer() : nullptr;
+    plat::ui::Layer* viewLayer = _view ? _view->GetLayer() : nullptr;
     if (api == apiMetal)
     {
         auto surface = std::make_unique<ZizavDisplaySurfaceMTL>();
@@ -155,7 +155,7 @@ void DisplayConnection::InitRendering()
             surface->commandQueue = surface->device->NewCommandQueue();
             surface->auxCommandQueue = surface->device->NewCommandQueue();
         }
-        m_Surface = std::move(surface);
+        _surface = std::move(surface);
     }
     else
     {
@@ -163,21 +163,21 @@ void DisplayConnection::InitRendering()
         surface->viewLayer = viewLayer;
         surface->layer = std::make_shared<plat::EAGLLayer>();
         surface->context = CreateSharedContextGLES(GetEngineMainContextGLES(), api);
-        m_Surface = std::move(surface);
+        _surface = std::move(surface);
     }
-    m_Surface->api = api;
+    _surface->api = api;
 }
 
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
     InitRendering();
-    ZizavDisplaySurfaceBase* surface = m_Surface.get();
-    plat::ui::Layer* layer = m_View ? m_View->GetLayer() : nullptr;
-    const double scale = m_View ? m_View->ContentScaleFactor() : 1.0;
-    m_ScreenSize = layer ? plat::ui::Size {layer->bounds.size.width * scale, layer->bounds.size.height * scale}
-                         : plat::ui::Size {0, 0};
-    const float newWidth = float(m_ScreenSize.width);
-    const float newHeight = float(m_ScreenSize.height);
+    ZizavDisplaySurfaceBase* surface = _surface.get();
+    plat::ui::Layer* layer = _view ? _view->GetLayer() : nullptr;
+    const double scale = _view ? _view->ContentScaleFactor() : 1.0;
+    _screenSize = layer ? plat::ui::Size {layer->bounds.size.width * scale, layer->bounds.size.height * scale}
+                        : plat::ui::Size {0, 0};
+    const float newWidth = float(_screenSize.width);
+    const float newHeight = float(_screenSize.height);
 
     const bool sizeChanged = newWidth != float(surface->systemWidth) || newHeight != float(surface->systemHeight);
     const bool samplesChanged = msaaSupported && params.msaaSampleCount != surface->sampleCount;
@@ -234,20 +234,20 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
         if (targetRecreated || screenRecreated || depthRecreated)
             CreateEngineSurfacesGLES(gles);
     }
-    EngineDisplaySurfaceChanged(m_Screen);
+    EngineDisplaySurfaceChanged(_screen);
 }
 
 void DisplayConnection::RequestRenderingResolution(plat::ui::Size size)
 {
-    m_RequestedRenderingSize = size;
-    m_NeedRecreateSurface = true;
+    _requestedRenderingSize = size;
+    _needRecreateSurface = true;
 }
 
 void DisplayConnection::Present()
 {
-    if (!m_Surface)
+    if (!_surface)
         return;
-    if (IsMetal(m_Surface.get()))
+    if (IsMetal(_surface.get()))
     {
         PreparePresentMTL(SurfaceMTL());
         PresentDrawableMTL(SurfaceMTL());
@@ -257,20 +257,20 @@ void DisplayConnection::Present()
         PreparePresentGLES(SurfaceGLES());
         PresentDrawableGLES(SurfaceGLES());
     }
-    if (m_NeedRecreateSurface)
+    if (_needRecreateSurface)
     {
         RenderingSurfaceParams params;
-        params.msaaSampleCount = m_Surface->sampleCount;
-        params.renderW = int32_t(m_RequestedRenderingSize.width);
-        params.renderH = int32_t(m_RequestedRenderingSize.height);
-        params.srgb = m_Surface->sRGB;
-        params.wideColor = m_Surface->wideColor;
+        params.msaaSampleCount = _surface->sampleCount;
+        params.renderW = int32_t(_requestedRenderingSize.width);
+        params.renderH = int32_t(_requestedRenderingSize.height);
+        params.srgb = _surface->sRGB;
+        params.wideColor = _surface->wideColor;
         params.metalFramebufferOnly = 0;
-        params.disableDepthAndStencil = m_Surface->noDepthStencil;
-        params.useCVTextureCache = m_Surface->textureCache ? 1 : 0;
+        params.disableDepthAndStencil = _surface->noDepthStencil;
+        params.useCVTextureCache = _surface->textureCache ? 1 : 0;
         RecreateSurface(params);
-        m_NeedRecreateSurface = false;
-        m_RequestedRenderingSize = {double(m_Surface->targetWidth), double(m_Surface->targetHeight)};
+        _needRecreateSurface = false;
+        _requestedRenderingSize = {double(_surface->targetWidth), double(_surface->targetHeight)};
     }
 }
 
@@ -309,7 +309,7 @@ DisplayManager::DisplayManager()
     });
     for (plat::ui::Screen* screen : plat::ui::Screen::Screens())
         RegisterScreen(screen);
-    m_MainDisplay = Display(plat::ui::Screen::Main());
+    _mainDisplay = Display(plat::ui::Screen::Main());
 }
 
 DisplayManager::~DisplayManager()
@@ -323,22 +323,22 @@ void DisplayManager::RegisterScreen(plat::ui::Screen* screen)
     if (screen == nullptr)
         return;
     auto connection = std::make_unique<DisplayConnection>(screen);
-    for (auto& entry : m_Displays)
+    for (auto& entry : _displayConnection)
     {
         if (entry.first == screen)
         {
-            if (m_MainDisplay == entry.second.get())
-                m_MainDisplay = connection.get();
+            if (_mainDisplay == entry.second.get())
+                _mainDisplay = connection.get();
             entry.second = std::move(connection);
             return;
         }
     }
-    m_Displays.emplace_back(screen, std::move(connection));
+    _displayConnection.emplace_back(screen, std::move(connection));
 }
 
 DisplayConnection* DisplayManager::Display(const plat::ui::Screen* screen) const
 {
-    for (const auto& entry : m_Displays)
+    for (const auto& entry : _displayConnection)
     {
         if (entry.first == screen)
             return entry.second.get();
@@ -348,7 +348,7 @@ DisplayConnection* DisplayManager::Display(const plat::ui::Screen* screen) const
 
 void DisplayManager::EnumerateDisplays(const std::function<void(DisplayConnection&)>& block) const
 {
-    for (const auto& entry : m_Displays)
+    for (const auto& entry : _displayConnection)
     {
         if (entry.second->Surface() != nullptr)
             block(*entry.second);
@@ -383,13 +383,13 @@ void DisplayManager::Present()
 void DisplayManager::UpdateDisplayListInZizav()
 {
     std::vector<void*> screens;
-    if (m_MainDisplay != nullptr)
-        screens.push_back(m_MainDisplay->Screen());
-    for (const auto& entry : m_Displays)
+    if (_mainDisplay != nullptr)
+        screens.push_back(_mainDisplay->Screen());
+    for (const auto& entry : _displayConnection)
     {
         if (screens.size() >= 8)
             break;
-        if (entry.second.get() != m_MainDisplay)
+        if (entry.second.get() != _mainDisplay)
             screens.push_back(entry.first);
     }
     EngineUpdateDisplayList(screens.data(), int(screens.size()));
@@ -403,14 +403,14 @@ void DisplayManager::ScreenDidConnect(plat::ui::Screen* screen)
 
 void DisplayManager::ScreenDidDisconnect(plat::ui::Screen* screen)
 {
-    auto it = std::find_if(m_Displays.begin(), m_Displays.end(), [&](const auto& entry) { return entry.first == screen; });
-    if (it == m_Displays.end())
+    auto it = std::find_if(_displayConnection.begin(), _displayConnection.end(), [&](const auto& entry) { return entry.first == screen; });
+    if (it == _displayConnection.end())
         return;
     if (ZizavDisplaySurfaceBase* surface = it->second->Surface())
         ResetCamerasUsingBuffers(surface->engineColorBuffer, surface->engineDepthBuffer);
-    if (m_MainDisplay == it->second.get())
-        m_MainDisplay = nullptr;
-    m_Displays.erase(it);
+    if (_mainDisplay == it->second.get())
+        _mainDisplay = nullptr;
+    _displayConnection.erase(it);
     UpdateDisplayListInZizav();
 }
 
@@ -517,7 +517,8 @@ void ReleaseDisplayBuffers()
 
 float ScreenRenderingScale(plat::ui::Screen* screen)
 {
-    const double native = screen->NativeScale();
+    // Without a screen there is no native scale: the same as a scale of 0.
+    const double native = screen != nullptr ? screen->NativeScale() : 0.0;
     if (std::isnan(native) || native == 0.0)
         return 1.0f;
     const float target = EngineGetTargetContentScale(screen);

@@ -38,24 +38,24 @@ public:
     void RequestRenderingResolution(plat::ui::Size size);
     void Present();
 
-    plat::ui::Screen* Screen() const { return m_Screen; }
-    const std::shared_ptr<plat::ui::Window>& Window() const { return m_Window; }
-    const std::shared_ptr<plat::ui::View>& View() const { return m_View; }
-    plat::ui::Size ScreenSize() const { return m_ScreenSize; }
-    plat::ui::Size RequestedRenderingSize() const { return m_RequestedRenderingSize; }
-    bool NeedRecreateSurface() const { return m_NeedRecreateSurface; }
-    ZizavDisplaySurfaceBase* Surface() const { return m_Surface.get(); }
+    plat::ui::Screen* Screen() const { return _screen; }
+    const std::shared_ptr<plat::ui::Window>& Window() const { return _window; }
+    const std::shared_ptr<plat::ui::View>& View() const { return _view; }
+    plat::ui::Size ScreenSize() const { return _screenSize; }
+    plat::ui::Size RequestedRenderingSize() const { return _requestedRenderingSize; }
+    bool NeedRecreateSurface() const { return _needRecreateSurface; }
+    ZizavDisplaySurfaceBase* Surface() const { return _surface.get(); }
     ZizavDisplaySurfaceGLES* SurfaceGLES() const;
     ZizavDisplaySurfaceMTL* SurfaceMTL() const;
 
 private:
-    bool m_NeedRecreateSurface = false;
-    plat::ui::Size m_RequestedRenderingSize {-1, -1};
-    plat::ui::Screen* m_Screen;
-    std::shared_ptr<plat::ui::Window> m_Window;
-    std::shared_ptr<plat::ui::View> m_View;
-    plat::ui::Size m_ScreenSize;
-    std::unique_ptr<ZizavDisplaySurfaceBase> m_Surface;
+    bool _needRecreateSurface = false;
+    plat::ui::Size _requestedRenderingSize {-1, -1};
+    plat::ui::Screen* _screen;
+    std::shared_ptr<plat::ui::Window> _window;
+    std::shared_ptr<plat::ui::View> _view;
+    plat::ui::Size _screenSize;
+    std::unique_ptr<ZizavDisplaySurfaceBase> _surface;
 };
 
 // The connections of all screens, following screens as they connect and disconnect.
@@ -73,8 +73,8 @@ public:
     // The screen's connection, or null.
     DisplayConnection* Display(const plat::ui::Screen* screen) const;
     bool DisplayAvailable(const plat::ui::Screen* screen) const { return Display(screen) != nullptr; }
-    size_t DisplayCount() const { return m_Displays.size(); }
-    DisplayConnection* MainDisplay() const { return m_MainDisplay; }
+    size_t DisplayCount() const { return _displayConnection.size(); }
+    DisplayConnection* MainDisplay() const { return _mainDisplay; }
     // Every connection that has a surface, in the map's order.
     void EnumerateDisplays(const std::function<void(DisplayConnection&)>& block) const;
 
@@ -88,8 +88,8 @@ public:
 private:
     DisplayManager();
 
-    std::vector<std::pair<plat::ui::Screen*, std::unique_ptr<DisplayConnection>>> m_Displays;
-    DisplayConnection* m_MainDisplay = nullptr;
+    std::vector<std::pair<plat::ui::Screen*, std::unique_ptr<DisplayConnection>>> _displayConnection;
+    DisplayConnection* _mainDisplay = nullptr;
     plat::ObserverToken m_Connect = 0;
     plat::ObserverToken m_Disconnect = 0;
 };

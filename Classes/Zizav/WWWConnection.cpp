@@ -46,9 +46,9 @@ const WebRequestCallbacks kNoTransport = {
 bool FeedUpload(const ZizavWWWConnectionDelegate& delegate, plat::OutputStream& stream)
 {
     uint32_t length = 0;
-    const uint8_t* chunk = delegate.Callbacks().getUploadChunk(delegate.Udata(), &length);
+    const uint8_t* chunk = delegate.Callbacks().getUploadChunk(delegate.udata(), &length);
     const long written = stream.Write(chunk, length);
-    delegate.Callbacks().consumeUpload(delegate.Udata(), written);
+    delegate.Callbacks().consumeUpload(delegate.udata(), written);
     return written < long(length);
 }
 }
@@ -83,7 +83,7 @@ plat::OperationQueue& CreateWebOperationQueue()
     return *queue;
 }
 
-plat::URLRequest ZizavWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method,
+plat::URLRequest ZizavWWWRequestDefaultProvider::allocRequestForHTTPMethod(const std::string& method,
     const std::string& url,
     const std::map<std::string, std::string>& headers)
 {
@@ -96,13 +96,13 @@ plat::URLRequest ZizavWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const
     return request;
 }
 
-std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDelegateWithCStringURL(const char* url,
+std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::newDelegateWithCStringURL(const char* url,
     void* udata)
 {
-    return NewDelegateWithURL(plat::URL::Parse(url != nullptr ? url : ""), udata);
+    return newDelegateWithURL(plat::URL::Parse(url != nullptr ? url : ""), udata);
 }
 
-std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDelegateWithURL(const std::optional<plat::URL>& url,
+std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::newDelegateWithURL(const std::optional<plat::URL>& url,
     void* udata)
 {
     RegisterWebConnectionClasses();
@@ -116,11 +116,11 @@ std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDeleg
     }
     object.release();
     std::shared_ptr<ZizavWWWConnectionDelegate> delegate(made);
-    delegate->InitWithURL(url, udata);
+    delegate->initWithURL(url, udata);
     return delegate;
 }
 
-plat::URLRequest ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(const std::string& method, const std::string& url,
+plat::URLRequest ZizavWWWConnectionDelegate::newRequestForHTTPMethod(const std::string& method, const std::string& url,
     const std::map<std::string, std::string>& headers)
 {
     RegisterWebConnectionClasses();
@@ -132,25 +132,25 @@ plat::URLRequest ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(const std::
             kWWWConnectionSource, 107, "You MUST implement ZizavWWWRequestProvider protocol");
         return plat::URLRequest();
     }
-    return provider->AllocRequestForHTTPMethod(method, url, headers);
+    return provider->allocRequestForHTTPMethod(method, url, headers);
 }
 
-void ZizavWWWConnectionDelegate::InitWithURL(const std::optional<plat::URL>& url, void* udata)
+void ZizavWWWConnectionDelegate::initWithURL(const std::optional<plat::URL>& url, void* udata)
 {
-    m_RetryCount = 0;
-    m_Url = url ? url->AbsoluteString() : "";
+    _retryCount = 0;
+    _url = url ? url->AbsoluteString() : "";
     if (url && url->User())
-        m_Url = ExtractUserPassFromUrl(*url);
-    m_Udata = udata;
+        _url = extractUserPassFromUrl(*url);
+    _udata = udata;
     if (url && strcasecmp(url->Scheme().c_str(), "http") == 0)
         plat::SystemLog("You are using download over http. Currently Zizav adds NSAllowsArbitraryLoads to Info.plist "
                         "to simplify transition, but it will be removed soon. Please consider updating to https.");
 }
 
-std::string ZizavWWWConnectionDelegate::ExtractUserPassFromUrl(const plat::URL& url)
+std::string ZizavWWWConnectionDelegate::extractUserPassFromUrl(const plat::URL& url)
 {
-    m_User = url.User();
-    m_Password = url.Password();
+    _user = url.User();
+    _password = url.Password();
     std::string result = url.Scheme() + "://" + url.Host();
     if (url.Port())
         result += ":" + std::to_string(*url.Port());
@@ -163,78 +163,78 @@ std::string ZizavWWWConnectionDelegate::ExtractUserPassFromUrl(const plat::URL& 
     return result;
 }
 
-plat::URLRequest ZizavWWWConnectionDelegate::Request() const
+plat::URLRequest ZizavWWWConnectionDelegate::request() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Request;
+    return _request;
 }
 
-void ZizavWWWConnectionDelegate::SetRequest(plat::URLRequest request)
+void ZizavWWWConnectionDelegate::setRequest(plat::URLRequest request)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Request = std::move(request);
+    _request = std::move(request);
 }
 
-std::shared_ptr<plat::URLConnection> ZizavWWWConnectionDelegate::Connection() const
+std::shared_ptr<plat::URLConnection> ZizavWWWConnectionDelegate::connection() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Connection;
+    return _connection;
 }
 
-void ZizavWWWConnectionDelegate::SetConnection(std::shared_ptr<plat::URLConnection> connection)
+void ZizavWWWConnectionDelegate::setConnection(std::shared_ptr<plat::URLConnection> connection)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Connection = std::move(connection);
+    _connection = std::move(connection);
 }
 
-void ZizavWWWConnectionDelegate::StartConnection()
+void ZizavWWWConnectionDelegate::startConnection()
 {
     // Started before the connection runs: a cancel from its first callbacks, which may come
     // before Start returns, reaches the connection (a started connection refuses to start
     // once cancelled).
-    m_ConnectionStarted = true;
-    if (!m_ConnectionCancelled)
+    _connectionStarted = true;
+    if (!_connectionCancelled)
     {
-        if (std::shared_ptr<plat::URLConnection> connection = Connection())
-            connection->Start();
+        if (std::shared_ptr<plat::URLConnection> started = connection())
+            started->Start();
     }
 }
 
-void ZizavWWWConnectionDelegate::CancelConnection()
+void ZizavWWWConnectionDelegate::cancelConnection()
 {
-    if (m_ConnectionStarted)
+    if (_connectionStarted)
     {
-        if (std::shared_ptr<plat::URLConnection> connection = Connection())
-            connection->Cancel();
+        if (std::shared_ptr<plat::URLConnection> running = connection())
+            running->Cancel();
     }
-    m_ConnectionCancelled = true;
+    _connectionCancelled = true;
 }
 
-void ZizavWWWConnectionDelegate::Cleanup()
+void ZizavWWWConnectionDelegate::cleanup()
 {
-    CancelConnection();
+    cancelConnection();
     std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Connection.reset();
-    m_Request = plat::URLRequest();
+    _connection.reset();
+    _request = plat::URLRequest();
 }
 
-bool ZizavWWWConnectionDelegate::HandleAuthenticationChallenge(plat::URLConnection&, plat::AuthenticationChallenge&)
+bool ZizavWWWConnectionDelegate::handleAuthenticationChallenge(plat::URLConnection&, plat::AuthenticationChallenge&)
 {
     return false;
 }
 
-void ZizavWWWConnectionDelegate::HandleResponse(const plat::URLResponse& response)
+void ZizavWWWConnectionDelegate::handleResponse(const plat::URLResponse& response)
 {
-    m_Status = response.statusCode;
-    Callbacks().reportStatus(m_Udata, m_Status);
+    _status = response.statusCode;
+    Callbacks().reportStatus(_udata, _status);
     for (const auto& [name, value] : response.headers.Entries())
-        Callbacks().reportHeader(m_Udata, name.c_str(), value.c_str());
+        Callbacks().reportHeader(_udata, name.c_str(), value.c_str());
     int64_t expected = response.expectedContentLength;
-    if (expected <= 0 || (m_Status >= 300 && m_Status <= 399))
+    if (expected <= 0 || (_status >= 300 && _status <= 399))
         expected = 0;
-    m_EstimatedLength = uint32_t(expected);
-    m_DataReceived = 0;
-    Callbacks().reportResponse(m_Udata, m_EstimatedLength);
+    _estimatedLength = uint32_t(expected);
+    _dataRecievd = 0;
+    Callbacks().reportResponse(_udata, _estimatedLength);
 }
 
 std::optional<plat::URLRequest> ZizavWWWConnectionDelegate::WillSendRequest(plat::URLConnection&,
@@ -251,40 +251,40 @@ std::optional<plat::URLRequest> ZizavWWWConnectionDelegate::WillSendRequest(plat
         edited.headers = redirectResponse->headers;
         edited.headers.Set("Location", request.url);
         edited.expectedContentLength = redirectResponse->expectedContentLength;
-        HandleResponse(edited);
+        handleResponse(edited);
     }
     else
     {
-        HandleResponse(*redirectResponse);
+        handleResponse(*redirectResponse);
     }
-    CancelConnection();
+    cancelConnection();
     return std::nullopt;
 }
 
 void ZizavWWWConnectionDelegate::DidReceiveResponse(plat::URLConnection&, const plat::URLResponse& response)
 {
-    HandleResponse(response);
+    handleResponse(response);
 }
 
 void ZizavWWWConnectionDelegate::DidReceiveData(plat::URLConnection&, const uint8_t* bytes, size_t length)
 {
-    Callbacks().reportData(m_Udata, bytes, uint32_t(length), m_EstimatedLength);
+    Callbacks().reportData(_udata, bytes, uint32_t(length), _estimatedLength);
 }
 
 void ZizavWWWConnectionDelegate::DidFailWithError(plat::URLConnection&, const plat::URLError& error)
 {
-    Callbacks().reportError(m_Udata, error.code);
-    Callbacks().reportFinished(m_Udata);
+    Callbacks().reportError(_udata, error.code);
+    Callbacks().reportFinished(_udata);
 }
 
 void ZizavWWWConnectionDelegate::DidFinishLoading(plat::URLConnection&)
 {
-    Callbacks().reportFinished(m_Udata);
+    Callbacks().reportFinished(_udata);
 }
 
 void ZizavWWWConnectionDelegate::DidSendBodyData(plat::URLConnection&, int64_t, int64_t totalWritten, int64_t)
 {
-    Callbacks().reportSent(m_Udata, uint64_t(totalWritten));
+    Callbacks().reportSent(_udata, uint64_t(totalWritten));
     if (outputStream && !FeedUpload(*this, *outputStream))
     {
         outputStream->Close();
@@ -300,18 +300,18 @@ void ZizavWWWConnectionDelegate::WillSendRequestForAuthenticationChallenge(plat:
         challenge.PerformDefaultHandling();
         return;
     }
-    if (HandleAuthenticationChallenge(connection, challenge))
+    if (handleAuthenticationChallenge(connection, challenge))
         return;
-    ++m_RetryCount;
-    if (m_RetryCount == 1 && m_User && m_Password && !m_User->empty() && !m_Password->empty())
+    ++_retryCount;
+    if (_retryCount == 1 && _user && _password && !_user->empty() && !_password->empty())
     {
-        challenge.UseCredential(*m_User, *m_Password, plat::CredentialPersistence::None);
+        challenge.UseCredential(*_user, *_password, plat::CredentialPersistence::None);
         return;
     }
     challenge.Cancel();
 }
 
-bool ZizavWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(plat::URLConnection& connection,
+bool ZizavWWWConnectionSelfSignedCertDelegate::handleAuthenticationChallenge(plat::URLConnection& connection,
     plat::AuthenticationChallenge& challenge)
 {
     if (challenge.authenticationMethod == plat::kAuthenticationMethodServerTrust)
@@ -319,26 +319,26 @@ bool ZizavWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(pla
         challenge.UseServerTrustCredential();
         return true;
     }
-    return ZizavWWWConnectionDelegate::HandleAuthenticationChallenge(connection, challenge);
+    return ZizavWWWConnectionDelegate::handleAuthenticationChallenge(connection, challenge);
 }
 
 std::shared_ptr<ZizavWWWConnectionDelegate> CreateWebRequestConnection(void* udata, const WebRequestCallbacks& callbacks, const char* method,
     const std::map<std::string, std::string>& headers,
     const char* url)
 {
-    std::shared_ptr<ZizavWWWConnectionDelegate> delegate = ZizavWWWConnectionDelegate::NewDelegateWithCStringURL(url, udata);
+    std::shared_ptr<ZizavWWWConnectionDelegate> delegate = ZizavWWWConnectionDelegate::newDelegateWithCStringURL(url, udata);
     if (!delegate)
         return nullptr;
     delegate->SetCallbacks(callbacks);
-    delegate->SetRequest(ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(method != nullptr ? method : "GET",
-        delegate->Url(), headers));
+    delegate->setRequest(ZizavWWWConnectionDelegate::newRequestForHTTPMethod(method != nullptr ? method : "GET",
+        delegate->url(), headers));
     return delegate;
 }
 
 void StartWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>& delegate, const void* body,
     uint32_t length, uint32_t, uint32_t timeoutSeconds)
 {
-    plat::URLRequest request = delegate->Request();
+    plat::URLRequest request = delegate->request();
     if (length != 0)
     {
         if (body != nullptr)
@@ -362,25 +362,25 @@ void StartWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>
         }
     }
     request.timeoutInterval = double(timeoutSeconds);
-    delegate->SetRequest(request);
+    delegate->setRequest(request);
     plat::OperationQueue& queue = CreateWebOperationQueue();
     std::shared_ptr<plat::URLConnection> connection = plat::URLConnection::Create(request, delegate);
-    delegate->SetConnection(connection);
+    delegate->setConnection(connection);
     delegate->manuallyHandleRedirect = true;
     connection->SetDelegateQueue(&queue);
-    delegate->StartConnection();
+    delegate->startConnection();
 }
 
 void CancelWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>& delegate)
 {
     if (delegate)
-        delegate->CancelConnection();
+        delegate->cancelConnection();
 }
 
 void DestroyWebRequestConnection(std::shared_ptr<ZizavWWWConnectionDelegate>& delegate)
 {
     if (!delegate)
         return;
-    delegate->Cleanup();
+    delegate->cleanup();
     delegate.reset();
 }

@@ -42,7 +42,7 @@ class ZizavWWWRequestProvider
 {
 public:
     virtual ~ZizavWWWRequestProvider() = default;
-    virtual plat::URLRequest AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
+    virtual plat::URLRequest allocRequestForHTTPMethod(const std::string& method, const std::string& url,
         const std::map<std::string, std::string>& headers) = 0;
 };
 
@@ -50,7 +50,7 @@ public:
 class ZizavWWWRequestDefaultProvider : public plat::Object, public ZizavWWWRequestProvider
 {
 public:
-    plat::URLRequest AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
+    plat::URLRequest allocRequestForHTTPMethod(const std::string& method, const std::string& url,
         const std::map<std::string, std::string>& headers) override;
 };
 
@@ -62,23 +62,23 @@ class ZizavWWWConnectionDelegate : public plat::Object,
 public:
     ZizavWWWConnectionDelegate();
 
-    static std::shared_ptr<ZizavWWWConnectionDelegate> NewDelegateWithCStringURL(const char* url, void* udata);
-    static std::shared_ptr<ZizavWWWConnectionDelegate> NewDelegateWithURL(const std::optional<plat::URL>& url, void* udata);
-    static plat::URLRequest NewRequestForHTTPMethod(const std::string& method, const std::string& url,
+    static std::shared_ptr<ZizavWWWConnectionDelegate> newDelegateWithCStringURL(const char* url, void* udata);
+    static std::shared_ptr<ZizavWWWConnectionDelegate> newDelegateWithURL(const std::optional<plat::URL>& url, void* udata);
+    static plat::URLRequest newRequestForHTTPMethod(const std::string& method, const std::string& url,
         const std::map<std::string, std::string>& headers);
 
-    void InitWithURL(const std::optional<plat::URL>& url, void* udata);
+    void initWithURL(const std::optional<plat::URL>& url, void* udata);
     // Keeps user and password, answers the URL without them.
-    std::string ExtractUserPassFromUrl(const plat::URL& url);
+    std::string extractUserPassFromUrl(const plat::URL& url);
 
-    void StartConnection();
-    void CancelConnection();
-    void Abort() { CancelConnection(); }
-    void Cleanup();
+    void startConnection();
+    void cancelConnection();
+    void abort() { cancelConnection(); }
+    void cleanup();
 
     // Challenges other than server trust come here first; YES when handled.
-    virtual bool HandleAuthenticationChallenge(plat::URLConnection& connection, plat::AuthenticationChallenge& challenge);
-    void HandleResponse(const plat::URLResponse& response);
+    virtual bool handleAuthenticationChallenge(plat::URLConnection& connection, plat::AuthenticationChallenge& challenge);
+    void handleResponse(const plat::URLResponse& response);
 
     // The connection's callbacks.
     std::optional<plat::URLRequest> WillSendRequest(plat::URLConnection&, const plat::URLRequest& request,
@@ -91,41 +91,41 @@ public:
     void WillSendRequestForAuthenticationChallenge(plat::URLConnection& connection,
         plat::AuthenticationChallenge& challenge) override;
 
-    void* Udata() const { return m_Udata; }
+    void* udata() const { return _udata; }
     // Until set, the connection reports to no one.
     const WebRequestCallbacks& Callbacks() const { return *m_Callbacks; }
     void SetCallbacks(const WebRequestCallbacks& callbacks) { m_Callbacks = &callbacks; }
-    plat::URLRequest Request() const;
-    void SetRequest(plat::URLRequest request);
-    std::shared_ptr<plat::URLConnection> Connection() const;
-    void SetConnection(std::shared_ptr<plat::URLConnection> connection);
-    const std::string& Url() const { return m_Url; }
-    const std::optional<std::string>& User() const { return m_User; }
-    const std::optional<std::string>& Password() const { return m_Password; }
-    int Status() const { return m_Status; }
-    uint32_t EstimatedLength() const { return m_EstimatedLength; }
-    int RetryCount() const { return m_RetryCount; }
-    bool ConnectionStarted() const { return m_ConnectionStarted; }
-    bool ConnectionCancelled() const { return m_ConnectionCancelled; }
+    plat::URLRequest request() const;
+    void setRequest(plat::URLRequest request);
+    std::shared_ptr<plat::URLConnection> connection() const;
+    void setConnection(std::shared_ptr<plat::URLConnection> connection);
+    const std::string& url() const { return _url; }
+    const std::optional<std::string>& user() const { return _user; }
+    const std::optional<std::string>& password() const { return _password; }
+    int Status() const { return _status; }
+    uint32_t EstimatedLength() const { return _estimatedLength; }
+    int RetryCount() const { return _retryCount; }
+    bool ConnectionStarted() const { return _connectionStarted; }
+    bool ConnectionCancelled() const { return _connectionCancelled; }
     std::shared_ptr<plat::OutputStream> outputStream;
     std::atomic<bool> shouldAbort {false};
     std::atomic<bool> manuallyHandleRedirect {false};
 
 private:
-    void* m_Udata = nullptr;
+    void* _udata = nullptr;
     const WebRequestCallbacks* m_Callbacks;
     mutable std::mutex m_Mutex;
-    plat::URLRequest m_Request;
-    std::shared_ptr<plat::URLConnection> m_Connection;
-    std::string m_Url;
-    std::optional<std::string> m_User;
-    std::optional<std::string> m_Password;
-    int m_Status = 0;
-    uint32_t m_EstimatedLength = 0;
-    uint32_t m_DataReceived = 0;
-    int m_RetryCount = 0;
-    std::atomic<bool> m_ConnectionStarted {false};
-    std::atomic<bool> m_ConnectionCancelled {false};
+    plat::URLRequest _request;
+    std::shared_ptr<plat::URLConnection> _connection;
+    std::string _url;
+    std::optional<std::string> _user;
+    std::optional<std::string> _password;
+    int _status = 0;
+    uint32_t _estimatedLength = 0;
+    uint32_t _dataRecievd = 0;
+    int _retryCount = 0;
+    std::atomic<bool> _connectionStarted {false};
+    std::atomic<bool> _connectionCancelled {false};
 };
 
 // Answers server-trust challenges with the server's trust; since the base class performs the
@@ -133,7 +133,7 @@ private:
 class ZizavWWWConnectionSelfSignedCertDelegate : public ZizavWWWConnectionDelegate
 {
 public:
-    bool HandleAuthenticationChallenge(plat::URLConnection& connection, plat::AuthenticationChallenge& challenge) override;
+    bool handleAuthenticationChallenge(plat::URLConnection& connection, plat::AuthenticationChallenge& challenge) override;
 };
 
 // Registers the two delegate classes and the default provider under their names (once).

@@ -162,7 +162,7 @@ TEST_F(WWWConnectionTests, ReportsStatusHeadersDataAndFinishInOrder)
     EXPECT_EQ(request.Header("X-Asked"), "yes");
     EXPECT_FALSE(request.HasHeader("Content-Length")); // a body of length 0 sends none
     EXPECT_TRUE(request.body.empty());
-    EXPECT_EQ(delegate->Request().cachePolicy, plat::kURLRequestReloadIgnoringLocalCacheData);
+    EXPECT_EQ(delegate->request().cachePolicy, plat::kURLRequestReloadIgnoringLocalCacheData);
     EXPECT_TRUE(delegate->manuallyHandleRedirect);
 }
 
@@ -171,9 +171,9 @@ TEST_F(WWWConnectionTests, CredentialsComeOutOfTheURLAndAreOfferedOnce)
     server.Handle("GET", "/private", &Protected);
     const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/private?page=2#top";
     auto delegate = Run(url);
-    EXPECT_EQ(delegate->Url(), server.URL("/private?page=2#top"));
-    EXPECT_EQ(delegate->User(), "user");
-    EXPECT_EQ(delegate->Password(), "secret");
+    EXPECT_EQ(delegate->url(), server.URL("/private?page=2#top"));
+    EXPECT_EQ(delegate->user(), "user");
+    EXPECT_EQ(delegate->password(), "secret");
     EXPECT_EQ(delegate->RetryCount(), 1);
     EXPECT_EQ(transport.Events("status"), (std::vector<std::string> {"status 200"}));
     EXPECT_EQ(transport.body, "inside");
@@ -257,7 +257,7 @@ TEST_F(WWWConnectionTests, ACancelBeforeTheStartLeavesTheConnectionUnstarted)
     CancelWebRequestConnection(delegate);
     StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
     CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
-    EXPECT_FALSE(delegate->Connection()->IsStarted());
+    EXPECT_FALSE(delegate->connection()->IsStarted());
     EXPECT_TRUE(transport.Events().empty());
     EXPECT_TRUE(server.Requests().empty());
     DestroyWebRequestConnection(delegate);

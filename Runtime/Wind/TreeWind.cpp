@@ -97,7 +97,9 @@ void TreeWind::SetTarget(const float direction[3], float strength)
         }
         NormalizeWind(mean, s.directionMidpoint);
     }
-    if (strength != s.strengthTarget)
+    // A strength that is not a number is passed over: taken, it would hold the current strength
+    // at NaN for good, since every later window starts from it.
+    if (std::isfinite(strength) && strength != s.strengthTarget)
     {
         float a = std::fabs(strength - s.strength);
         double duration = params.strengthResponse * a + 0.5f * params.strengthResponse * (1.0f - a);

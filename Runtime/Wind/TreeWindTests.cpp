@@ -173,6 +173,23 @@ TEST_F(TreeWindTests, AnEmptyStrengthWindowTakesTheTargetAtOnce)
     EXPECT_FLOAT_EQ(0.7f, wind.state.strength);
 }
 
+TEST_F(TreeWindTests, AStrengthThatIsNotANumberLeavesTheWindFreeToFollowTheNextTarget)
+{
+    for (float bad : {NAN, INFINITY, -INFINITY})
+    {
+        SCOPED_TRACE(bad);
+        TreeWind fresh;
+        fresh.params = wind.params;
+        fresh.Advance(true, 0.0);
+        fresh.SetTarget(kEast, bad);
+        fresh.Advance(true, 1.0);
+        fresh.SetTarget(kEast, 0.6f);
+        fresh.Advance(true, 10.0);
+        EXPECT_FLOAT_EQ(0.6f, fresh.state.strength);
+        EXPECT_FLOAT_EQ(0.6f, fresh.outputs[0].w);
+    }
+}
+
 TEST_F(TreeWindTests, StrengthAndGustAreClampedToOne)
 {
     wind.params.strengthResponse = 0.0f;
