@@ -574,6 +574,8 @@ TEST(GameBackendValues, ADisplayNameIsMeasuredInCharacters)
         const Answer answer = gameCall(url, "/Client/SetDisplayName", {{"displayName", c.name}}, session);
         EXPECT_EQ(c.status, answer.status) << answer.body;
         if (c.status == 200)
+        {
             EXPECT_EQ(c.name, answer.Json()["data"].value("displayName", ""));
+        }
     }
 }

@@ -212,12 +212,16 @@ TEST_F(ConsentsTests, EachReplyEndsInOneCallbackWithTheBodyOrTheReadersMessage)
         EXPECT_EQ(c.error, failed);
         const bool unreadable = !c.update && c.status == 200 && failed.has_value();
         if (failed && !unreadable)
+        {
             EXPECT_EQ(c.body, message);
+        }
         const auto lines = log.messages();
         const bool parseLogged = std::find(lines.begin() + logged, lines.end(), "Failed to parse consents: " + message) != lines.end();
         EXPECT_EQ(unreadable, parseLogged);
         if (unreadable)
+        {
             EXPECT_FALSE(message.empty());
+        }
         LiftRateLimits();
     }
 }

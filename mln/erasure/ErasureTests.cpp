@@ -203,9 +203,13 @@ TEST_F(ErasureTests, EachReplyEndsInOneCallbackWithTheRecordOrTheBody)
         EXPECT_EQ(c.error, failed);
         const bool unreadable = failed && (c.status == 200 || (c.operation == Request && c.status == 204));
         if (failed && !unreadable)
+        {
             EXPECT_EQ(c.body, message);
+        }
         if (unreadable)
+        {
             EXPECT_FALSE(message.empty());
+        }
         if (read)
         {
             EXPECT_EQ(c.state, read->state);
@@ -216,8 +220,10 @@ TEST_F(ErasureTests, EachReplyEndsInOneCallbackWithTheRecordOrTheBody)
         // An unreadable record is reported, not logged.
         const auto lines = log.messages();
         if (unreadable)
+        {
             for (auto line = lines.begin() + logged; line != lines.end(); ++line)
                 EXPECT_EQ(std::string::npos, line->find(message)) << *line;
+        }
         LiftRateLimits();
     }
 }
