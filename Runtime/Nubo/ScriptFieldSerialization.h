@@ -153,7 +153,7 @@ struct ScriptBuildContext
     const ScriptTransferKind* kind;
 };
 
-// One candidate field while a list is built.
+// One candidate field while lists are built.
 struct ScriptFieldInfo
 {
     ScriptingFieldPtr field;
@@ -162,7 +162,6 @@ struct ScriptFieldInfo
     int32_t typeCode;
     uint32_t flags;
     const char* name;
-    ScriptCommandKey key;
     uint32_t metaFlags;
     int32_t depth;
     const CoreScriptingClasses* core;
@@ -205,6 +204,21 @@ void InitRemapCommandProvider(ScriptTransferKind& kind);
 void BuildSerializationCommands(const ScriptBuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent);
 // A build context for the class the list is for.
 ScriptBuildContext MakeScriptBuildContext(ScriptingClassPtr klass, ScriptCommandKey key);
+
+// One list of a set being built: its key, its kind's record, where its commands go.
+struct ScriptBuildTarget
+{
+    ScriptCommandKey key;
+    const ScriptTransferKind* kind;
+    SerializationCommandList* list;
+};
+constexpr int kMaxScriptBuildTargets = 9;
+
+// Builds the class's lists for all the targets (at most kMaxScriptBuildTargets, those without a
+// kind are left empty) in one walk of its fields: each list is what BuildSerializationCommands
+// makes for its key, but what a field's commands ask of the script runtime is asked once, not
+// once per list. The depth warning is logged at most once while `depthWarned` is set.
+void BuildScriptCommandListSet(ScriptingClassPtr klass, ScriptBuildTarget* targets, int count, uint8_t& depthWarned);
 
 // The class's cached list for the key, building the class's lists on first use; null without
 // a script cache or for a key without a slot (a caller then builds a temporary list). The depth
