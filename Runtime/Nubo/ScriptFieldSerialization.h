@@ -35,6 +35,8 @@ struct ScriptTransferState;
 // What a command does, registered per transfer kind and value type.
 using ScriptCommandOperation = void (*)(const SerializationCommand& command, ScriptTransferState& state);
 
+// The members are ordered by size, so that no padding lies between them: a class's lists hold
+// thousands of commands, built at its first transfer.
 struct SerializationCommand
 {
     ScriptCommandOperation operation;
@@ -42,20 +44,20 @@ struct SerializationCommand
     const char* fieldName;
     const char* typeClassName;
     ScriptingClassPtr typeClass;
+    // Single values and nested objects: the field's class; arrays: the element class.
+    ScriptingClassPtr valueClass;
+    const char* elementClassName;
+    // Arrays: how the elements move.
+    ScriptCommandOperation elementOperation;
+    ScriptingMethodPtr callbackMethod;
     int32_t typeCode;
     // Runtime form: from the object start, header included, also for value-type fields.
     int32_t fieldOffset;
     uint32_t metaFlags;
-    // Single values and nested objects: the field's class; arrays: the element class.
-    ScriptingClassPtr valueClass;
     int32_t valueTypeCode;
-    const char* elementClassName;
-    // Arrays: how the elements move.
-    ScriptCommandOperation elementOperation;
     // Nested objects and arrays of them: how many of the following commands describe one value.
     int32_t childCount;
     uint8_t valueType;
-    ScriptingMethodPtr callbackMethod;
     uint8_t beforeSerialize;
     uint8_t afterDeserialize;
 };
