@@ -11,8 +11,10 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -21,7 +23,6 @@
 
 namespace
 {
-using ScriptMethodsByName = std::map<std::string_view, ScriptingMethodPtr>;
 
 // Script errors of the cache are errors against the context object.
 constexpr uint32_t kScriptCacheErrorMode = 0x804;
@@ -68,6 +69,50 @@ MethodSlot s_MethodSlots[kFixedMethodCount] = {
     {nullptr, nullptr},
     {nullptr, nullptr},
 };
+
+// Bumped by every slot registration: the wanted names are made again after one.
+std::atomic<uint32_t> s_MethodSlotsVersion {0};
+
+// The names a class's method table looks for, each numbered once: the fixed entries' and those of
+// the registered messages sent to scripts. A class's methods are looked up in it, instead of
+// every method of the class and its bases going into a map of its own that each entry then
+// searched. Made again once a slot or a message was registered since.
+struct WantedMethodNames
+{
+    std::unordered_map<std::string_view, int32_t> numbers;
+    int32_t slotNumbers[kFixedMethodCount];
+    // Per registered message: its name's number, -1 when it is not sent to scripts.
+    std::vector<int32_t> messageNumbers;
+    uint32_t slotsVersion = 0;
+    size_t messageCount = 0;
+};
+
+std::shared_ptr<const WantedMethodNames> MakeWantedMethodNames(uint32_t slotsVersion, const dynamic_array<MessageIdentifier*>& messages)
+{
+    auto wanted = std::make_shared<WantedMethodNames>();
+    wanted->slotsVersion = slotsVersion;
+    wanted->messageCount = messages.size();
+    auto number = [&](const char* name) { return wanted->numbers.emplace(name, static_cast<int32_t>(wanted->numbers.size())).first->second; };
+    for (int i = 0; i < kFixedMethodCount; ++i)
+        wanted->slotNumbers[i] = s_MethodSlots[i].name != nullptr ? number(s_MethodSlots[i].name) : -1;
+    wanted->messageNumbers.reserve(messages.size());
+    for (size_t n = 0; n < messages.size(); ++n)
+        wanted->messageNumbers.push_back((messages[n]->options & MessageIdentifier::kSendToScripts) != 0 ? number(messages[n]->messageName) : -1);
+    return wanted;
+}
+
+// Main and loading thread: each build keeps the names it started with.
+std::shared_ptr<const WantedMethodNames> CurrentWantedMethodNames()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const WantedMethodNames> current;
+    const dynamic_array<MessageIdentifier*>& messages = GetRegisteredMessages();
+    const uint32_t version = s_MethodSlotsVersion.load(std::memory_order_acquire);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (current == nullptr || current->slotsVersion != version || current->messageCount != messages.size())
+        current = MakeWantedMethodNames(version, messages);
+    return current;
+}
 
 // The registry of the scripting manager: key (NOT of the class handle) to cache. The main
 // thread and the loading thread (scripts of a scene loaded in the background) both use it.
@@ -208,19 +253,17 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
     return backing != nullptr && type->IsDerivedFrom(backing);
 }
 
-void CollectMessageMethods(NuboScriptCache& cache, const ScriptMethodsByName& byName)
+void CollectMessageMethods(NuboScriptCache& cache, const WantedMethodNames& wanted, const std::vector<ScriptingMethodPtr>& found)
 {
     const char* className = scripting_class_get_name(cache.klass);
     dynamic_array<MessageIdentifier*>& messages = GetRegisteredMessages();
-    for (size_t n = 0; n < messages.size(); ++n)
+    for (size_t n = 0; n < messages.size() && n < wanted.messageNumbers.size(); ++n)
     {
         const MessageIdentifier& message = *messages[n];
-        if ((message.options & MessageIdentifier::kSendToScripts) == 0)
+        const int32_t number = wanted.messageNumbers[n];
+        ScriptingMethodPtr method = number >= 0 ? found[static_cast<size_t>(number)] : nullptr;
+        if (method == nullptr)
             continue;
-        auto found = byName.find(message.messageName);
-        if (found == byName.end())
-            continue;
-        ScriptingMethodPtr method = found->second;
         if (std::strcmp(message.messageName, "OnLevelWasLoaded") == 0)
         {
             const EngineString text = Format("%s was found on %s\n%s", message.messageName, className,
@@ -264,27 +307,29 @@ int32_t ScriptKindOf(ScriptingClassPtr klass)
     return kScriptKindNotDerived;
 }
 
-// Instance methods by name over the class and its bases up to ZizavEngine.Object; a derived
-// class's method replaces a base's of the same name. Walked from the class down to its bases, the
-// first name kept is the answer: no per-class map, no copied names (the runtime's names live as
-// long as their classes).
-ScriptMethodsByName InstanceMethodsByName(ScriptingClassPtr klass)
+// Per wanted name, the instance method of that name over the class and its bases up to
+// ZizavEngine.Object; a derived class's method replaces a base's of the same name. Walked from
+// the class down to its bases, the first method found for a name is the answer (within one class,
+// its first declaration).
+std::vector<ScriptingMethodPtr> FindWantedInstanceMethods(ScriptingClassPtr klass, const WantedMethodNames& wanted)
 {
-    ScriptMethodsByName byName;
+    std::vector<ScriptingMethodPtr> found(wanted.numbers.size(), nullptr);
     ScriptingClassPtr object = GetCoreScriptingClasses().object;
     std::vector<ScriptingMethodPtr> methods;
     for (ScriptingClassPtr c = klass; c != nullptr; c = scripting_class_get_parent(c))
     {
         methods.clear();
         scripting_class_get_methods(c, methods);
-        // Within one class the first declaration of a name wins.
         for (ScriptingMethodPtr method : methods)
-            if (scripting_method_is_instance(method))
-                byName.emplace(scripting_method_get_name(method), method);
+        {
+            auto number = wanted.numbers.find(scripting_method_get_name(method));
+            if (number != wanted.numbers.end() && found[static_cast<size_t>(number->second)] == nullptr && scripting_method_is_instance(method))
+                found[static_cast<size_t>(number->second)] = method;
+        }
         if (c == object)
             break;
     }
-    return byName;
+    return found;
 }
 }
 
@@ -345,6 +390,7 @@ void RegisterScriptMethodSlot(int index, ScriptMethodChecker checker, const char
     if (index < 0 || index >= kFixedMethodCount)
         return;
     s_MethodSlots[index] = MethodSlot {name, checker};
+    s_MethodSlotsVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder)
@@ -358,15 +404,16 @@ NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int
         return cache;
 
     cache->methods.resize_initialized(kFixedMethodCount + GetRegisteredMessages().size(), nullptr);
-    const ScriptMethodsByName byName = InstanceMethodsByName(klass);
+    const std::shared_ptr<const WantedMethodNames> wanted = CurrentWantedMethodNames();
+    const std::vector<ScriptingMethodPtr> found = FindWantedInstanceMethods(klass, *wanted);
     const char* className = scripting_class_get_name(klass);
     for (int i = 0; i < kFixedMethodCount; ++i)
     {
         const MethodSlot& slot = s_MethodSlots[i];
-        if (slot.name == nullptr)
+        const int32_t number = wanted->slotNumbers[i];
+        if (slot.name == nullptr || number < 0)
             continue;
-        auto found = byName.find(slot.name);
-        ScriptingMethodPtr method = found != byName.end() ? found->second : nullptr;
+        ScriptingMethodPtr method = found[static_cast<size_t>(number)];
         if (method == nullptr)
             continue;
         if (slot.checker != nullptr)
@@ -389,7 +436,7 @@ NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int
         }
         cache->methods[i] = method;
     }
-    CollectMessageMethods(*cache, byName);
+    CollectMessageMethods(*cache, *wanted, found);
     if (cache->executionOrder == 0)
         if (ManagedAttributeManager* attributes = GetManagedAttributeManager())
             cache->executionOrder = attributes->GetDefaultExecutionOrderFor(klass);

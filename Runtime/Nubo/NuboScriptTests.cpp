@@ -147,6 +147,27 @@ TEST_F(NuboScriptTests, AClassesOwnMethodsHideItsBasesOfTheSameName)
     EXPECT_EQ(scripting_method_get_class(derived->GetMethod(kMethodAwake)), base->klass);
 }
 
+// The names a cache looks its methods up by are kept between caches: an entry a module registers
+// once caches exist is looked for by every cache made after it, and an entry cleared no longer.
+TEST_F(NuboScriptTests, AnEntryRegisteredAfterCachesWereMadeIsLookedForByTheNextCache)
+{
+    ScriptingClassPtr klass = MakeScript("Recorder").GetScriptClass();
+    ASSERT_NE(klass, nullptr);
+    const int slot = kFixedMethodCount - 1;
+    NuboScriptCache* before = CreateScriptCache(klass, nullptr, 0);
+    RegisterScriptMethodSlot(slot, nullptr, "Update");
+    NuboScriptCache* registered = CreateScriptCache(klass, nullptr, 0);
+    RegisterScriptMethodSlot(slot, nullptr, nullptr);
+    NuboScriptCache* cleared = CreateScriptCache(klass, nullptr, 0);
+    EXPECT_EQ(before->GetMethod(slot), nullptr);
+    ASSERT_NE(registered->GetMethod(kMethodUpdate), nullptr);
+    EXPECT_EQ(registered->GetMethod(slot), registered->GetMethod(kMethodUpdate));
+    EXPECT_EQ(cleared->GetMethod(slot), nullptr);
+    EXPECT_NE(cleared->GetMethod(kMethodUpdate), nullptr);
+    for (NuboScriptCache* cache : {before, registered, cleared})
+        cache->Release();
+}
+
 TEST_F(NuboScriptTests, TheMethodLookupsInvalidatedCallbacksEmptyTheLookupCache)
 {
     ScriptingClassPtr klass = MakeScript("Recorder").GetScriptClass();

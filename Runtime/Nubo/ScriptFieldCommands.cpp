@@ -181,7 +181,7 @@ bool IsArrayOrList(const ScriptFieldInfo& info)
     return info.typeCode == do2rur::kTypeSzArray || scripting_class_is_corlib_list(info.klass);
 }
 
-bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked, ScriptFieldInfo& info)
+bool IsFieldSerialized(uint8_t& depthWarned, ScriptingClassPtr walked, ScriptFieldInfo& info)
 {
     const SerializationClasses& classes = GetSerializationClasses();
     info.metaFlags = 0;
@@ -198,10 +198,10 @@ bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked,
     }
     if (info.depth > kMaxScriptSerializationDepth && (info.typeCode == do2rur::kTypeClass || IsArrayOrList(info)))
     {
-        if (!list.depthWarned)
+        if (!depthWarned)
         {
             LogDepthWarning(info);
-            list.depthWarned = 1;
+            depthWarned = 1;
         }
         return false;
     }
@@ -231,7 +231,28 @@ SerializationCommand CommandFromField(const ScriptFieldInfo& info, ScriptCommand
     return command;
 }
 
-void AddSerializationCallbackCommand(ScriptingMethodPtr method, ScriptingClassPtr interfaceClass, ScriptingClassPtr klass, SerializationCommandList& list, const ScriptTransferKind& kind, uint8_t afterDeserialize, uint8_t beforeSerialize)
+// The lists one walk builds into; a field's commands go to the subset whose kinds handle it alike.
+struct BuildTargets
+{
+    ScriptBuildTarget* at[kMaxScriptBuildTargets];
+    int count = 0;
+
+    void Add(ScriptBuildTarget& target) { at[count++] = &target; }
+};
+
+// The class walked, its depth, and the depth warning carried over every list of the walk.
+struct BuildWalk
+{
+    ScriptingClassPtr walked;
+    const CoreScriptingClasses* core;
+    int32_t depth;
+    uint8_t* depthWarned;
+};
+
+void BuildInto(const BuildWalk& walk, const BuildTargets& targets, bool basePass, const ScriptFieldInfo* parent);
+
+// The method is resolved once, on one fresh instance, for every list.
+void AddSerializationCallbackCommands(ScriptingMethodPtr method, ScriptingClassPtr interfaceClass, ScriptingClassPtr klass, const BuildTargets& targets, uint8_t afterDeserialize, uint8_t beforeSerialize)
 {
     if (method == nullptr || interfaceClass == nullptr || !scripting_class_is_subclass_of(klass, interfaceClass))
         return;
@@ -240,41 +261,50 @@ void AddSerializationCallbackCommand(ScriptingMethodPtr method, ScriptingClassPt
     if (implementation == nullptr)
         return;
     SerializationCommand command {};
-    command.operation = kind.callback;
     command.callbackMethod = implementation;
     command.beforeSerialize = beforeSerialize;
     command.afterDeserialize = afterDeserialize;
-    list.commands.push_back(command);
+    for (int i = 0; i < targets.count; ++i)
+    {
+        command.operation = targets.at[i]->kind->callback;
+        targets.at[i]->list->commands.push_back(command);
+    }
 }
 
-// Builds the nested class's commands into a sub-list; appends the command and the sub-list
-// unless a references-only list would get nothing from it.
-void AppendNested(SerializationCommand command, const ScriptBuildContext& context, const ScriptFieldInfo& parent, SerializationCommandList& list)
+// Appends each target's command and the nested class's commands right after it, with their
+// count; a references-only list keeps the command only when something was nested in it.
+void AppendNested(const BuildTargets& targets, const SerializationCommand* commands, const BuildWalk& walk, const ScriptFieldInfo& parent)
 {
-    SerializationCommandList sub;
-    sub.depthWarned = list.depthWarned;
-    BuildSerializationCommands(context, sub, false, &parent);
-    list.depthWarned |= sub.depthWarned;
-    if (context.key.referencesOnly && sub.commands.empty())
-        return;
-    command.childCount = static_cast<int32_t>(sub.commands.size());
-    list.commands.push_back(command);
-    for (const SerializationCommand& child : sub.commands)
-        list.commands.push_back(child);
+    size_t at[kMaxScriptBuildTargets];
+    for (int i = 0; i < targets.count; ++i)
+    {
+        dynamic_array<SerializationCommand>& list = targets.at[i]->list->commands;
+        at[i] = list.size();
+        list.push_back(commands[i]);
+    }
+    BuildInto(walk, targets, false, &parent);
+    for (int i = 0; i < targets.count; ++i)
+    {
+        dynamic_array<SerializationCommand>& list = targets.at[i]->list->commands;
+        const size_t nested = list.size() - at[i] - 1;
+        if (targets.at[i]->key.referencesOnly && nested == 0)
+            list.pop_back();
+        else
+            list[at[i]].childCount = static_cast<int32_t>(nested);
+    }
 }
 
-ScriptBuildContext NestedContext(ScriptingClassPtr klass, const ScriptFieldInfo& info, int32_t depth, const ScriptTransferKind& kind)
-{
-    return ScriptBuildContext {klass, klass, info.core, depth, info.key, &kind};
-}
-
-void AddNestedArray(const ScriptTransferKind& kind, const ScriptFieldInfo& elementInfo, SerializationCommand command, SerializationCommandList& list)
+void AddNestedArray(const BuildWalk& walk, const BuildTargets& targets, const ScriptFieldInfo& elementInfo, SerializationCommand* commands)
 {
     if (!IsSerializableNestedClass(elementInfo.elementClass))
         return;
-    command.elementOperation = kind.nestedObjectArray;
-    command.elementClassName = scripting_class_get_name(elementInfo.elementClass);
-    AppendNested(command, NestedContext(elementInfo.elementClass, elementInfo, elementInfo.depth, kind), elementInfo, list);
+    const char* elementClassName = scripting_class_get_name(elementInfo.elementClass);
+    for (int i = 0; i < targets.count; ++i)
+    {
+        commands[i].elementOperation = targets.at[i]->kind->nestedObjectArray;
+        commands[i].elementClassName = elementClassName;
+    }
+    AppendNested(targets, commands, BuildWalk {elementInfo.elementClass, elementInfo.core, elementInfo.depth, walk.depthWarned}, elementInfo);
 }
 
 bool IsNestedCandidate(const ScriptFieldInfo& info)
@@ -285,12 +315,16 @@ bool IsNestedCandidate(const ScriptFieldInfo& info)
     return info.typeCode == do2rur::kTypeGenericInst && exposed != nullptr && info.klass != nullptr && std::strcmp(scripting_class_get_name(info.klass), scripting_class_get_name(exposed)) == 0;
 }
 
-void AddFieldCommands(const ScriptTransferKind& kind, ScriptFieldInfo& info, SerializationCommandList& list)
+// What a field's commands need of the runtime is asked once; only the handler and what the
+// kind's lists keep differ between the targets.
+void AddFieldCommands(const BuildWalk& walk, const BuildTargets& targets, const ScriptFieldInfo& info)
 {
     const CoreScriptingClasses& core = *info.core;
+    SerializationCommand commands[kMaxScriptBuildTargets];
+    BuildTargets nested;
     if (IsArrayOrList(info))
     {
-        SerializationCommand command = CommandFromField(info, kind.array);
+        SerializationCommand command = CommandFromField(info, nullptr);
         const ScriptArrayAccess access = PrepareScriptArrayAccess(command, ScriptInstanceRef {1, nullptr, nullptr, -1}, false);
         ScriptFieldInfo elementInfo = info;
         elementInfo.depth = info.depth + 1;
@@ -299,21 +333,33 @@ void AddFieldCommands(const ScriptTransferKind& kind, ScriptFieldInfo& info, Ser
         command.valueClass = access.elementClass;
         command.valueTypeCode = elementInfo.elementTypeCode;
         command.valueType = access.elementClass != nullptr && scripting_class_is_valuetype(access.elementClass) ? 1 : 0;
-        const ScriptTypeHandler* handler = FindScriptTypeHandler(kind, access.elementClass, info.field, core);
-        if (handler != nullptr)
-            command.metaFlags |= handler->metaFlags;
-        if (handler != nullptr && handler->array != nullptr)
+        const bool nestable = elementInfo.elementTypeCode == do2rur::kTypeValueType || elementInfo.elementTypeCode == do2rur::kTypeClass;
+        for (int i = 0; i < targets.count; ++i)
         {
-            if (info.key.referencesOnly && handler->hasReferences == 0)
-                return;
-            command.elementOperation = handler->array;
-            list.commands.push_back(command);
-            return;
+            ScriptBuildTarget& target = *targets.at[i];
+            SerializationCommand own = command;
+            own.operation = target.kind->array;
+            const ScriptTypeHandler* handler = FindScriptTypeHandler(*target.kind, access.elementClass, info.field, core);
+            if (handler != nullptr)
+                own.metaFlags |= handler->metaFlags;
+            if (handler != nullptr && handler->array != nullptr)
+            {
+                if (target.key.referencesOnly && handler->hasReferences == 0)
+                    continue;
+                own.elementOperation = handler->array;
+                target.list->commands.push_back(own);
+                continue;
+            }
+            if (nestable)
+            {
+                commands[nested.count] = own;
+                nested.Add(target);
+            }
         }
-        if (elementInfo.elementTypeCode == do2rur::kTypeValueType || elementInfo.elementTypeCode == do2rur::kTypeClass)
+        if (nested.count != 0)
         {
             elementInfo.klass = access.elementClass;
-            AddNestedArray(kind, elementInfo, command, list);
+            AddNestedArray(walk, nested, elementInfo, commands);
         }
         return;
     }
@@ -324,30 +370,81 @@ void AddFieldCommands(const ScriptTransferKind& kind, ScriptFieldInfo& info, Ser
     {
         ScriptingFieldPtr elementField = scripting_class_get_field_from_name(info.klass, "FixedElementField");
         ScriptingClassPtr element = elementField != nullptr ? scripting_class_from_type(scripting_field_get_type(elementField)) : nullptr;
-        for (const ScriptTypeHandler& handler : kind.handlers)
-        {
-            if (handler.klass != element)
-                continue;
-            if (handler.fixedBuffer == nullptr)
-                return;
-            SerializationCommand command = CommandFromField(info, handler.fixedBuffer);
-            command.metaFlags = handler.metaFlags | info.metaFlags | kFixedBufferMetaFlags;
-            list.commands.push_back(command);
-            return;
-        }
+        const SerializationCommand command = CommandFromField(info, nullptr);
+        for (int i = 0; i < targets.count; ++i)
+            for (const ScriptTypeHandler& handler : targets.at[i]->kind->handlers)
+            {
+                if (handler.klass != element)
+                    continue;
+                if (handler.fixedBuffer != nullptr)
+                {
+                    SerializationCommand own = command;
+                    own.operation = handler.fixedBuffer;
+                    own.metaFlags = handler.metaFlags | info.metaFlags | kFixedBufferMetaFlags;
+                    targets.at[i]->list->commands.push_back(own);
+                }
+                break;
+            }
         return;
     }
-    const ScriptTypeHandler* handler = FindScriptTypeHandler(kind, info.klass, info.field, core);
-    if (handler != nullptr && handler->single != nullptr)
+    const SerializationCommand command = CommandFromField(info, nullptr);
+    for (int i = 0; i < targets.count; ++i)
     {
-        info.metaFlags |= handler->metaFlags;
-        if (info.key.referencesOnly && handler->hasReferences == 0)
-            return;
-        list.commands.push_back(CommandFromField(info, handler->single));
-        return;
+        ScriptBuildTarget& target = *targets.at[i];
+        const ScriptTypeHandler* handler = FindScriptTypeHandler(*target.kind, info.klass, info.field, core);
+        if (handler != nullptr && handler->single != nullptr)
+        {
+            if (target.key.referencesOnly && handler->hasReferences == 0)
+                continue;
+            SerializationCommand own = command;
+            own.operation = handler->single;
+            own.metaFlags |= handler->metaFlags;
+            target.list->commands.push_back(own);
+            continue;
+        }
+        commands[nested.count] = command;
+        commands[nested.count].operation = target.kind->nestedObject;
+        nested.Add(target);
     }
-    if (IsNestedCandidate(info) && IsSerializableNestedClass(info.klass))
-        AppendNested(CommandFromField(info, kind.nestedObject), NestedContext(info.klass, info, info.depth + 1, kind), info, list);
+    if (nested.count != 0 && IsNestedCandidate(info) && IsSerializableNestedClass(info.klass))
+        AppendNested(nested, commands, BuildWalk {info.klass, info.core, info.depth + 1, walk.depthWarned}, info);
+}
+
+void BuildInto(const BuildWalk& walk, const BuildTargets& targets, bool basePass, const ScriptFieldInfo* parent)
+{
+    ScriptingClassPtr klass = walk.walked;
+    if (klass == nullptr || targets.count == 0)
+        return;
+    const SerializationClasses& classes = GetSerializationClasses();
+    const CoreScriptingClasses& core = *walk.core;
+    if (!basePass)
+        AddSerializationCallbackCommands(classes.onBeforeSerialize, classes.callbackReceiver, klass, targets, 0, 1);
+    ScriptingClassPtr base = scripting_class_get_parent(klass);
+    if (base != nullptr && base != core.nuboBehaviour && base != core.scriptableObject && base != core.object && !scripting_class_is_corlib_dictionary(base))
+    {
+        BuildWalk baseWalk = walk;
+        baseWalk.walked = base;
+        BuildInto(baseWalk, targets, true, parent);
+    }
+    std::vector<ScriptingFieldPtr> fields;
+    scripting_class_get_fields(klass, fields);
+    for (ScriptingFieldPtr field : fields)
+    {
+        ScriptFieldInfo info {};
+        info.field = field;
+        info.type = scripting_field_get_type(field);
+        info.typeCode = scripting_type_get_type(info.type);
+        info.klass = info.typeCode == do2rur::kTypeSzArray ? scripting_class_from_type(info.type) : scripting_type_get_class_or_element_class(info.type);
+        info.flags = static_cast<uint32_t>(scripting_field_get_flags(field));
+        info.name = scripting_field_get_name(field);
+        info.depth = walk.depth;
+        info.core = walk.core;
+        info.parent = parent;
+        if (IsFieldSerialized(*walk.depthWarned, klass, info))
+            AddFieldCommands(walk, targets, info);
+    }
+    if (!basePass)
+        AddSerializationCallbackCommands(classes.onAfterDeserialize, classes.callbackReceiver, klass, targets, 1, 0);
 }
 
 }
@@ -364,38 +461,19 @@ ScriptBuildContext MakeScriptBuildContext(ScriptingClassPtr klass, ScriptCommand
 
 void BuildSerializationCommands(const ScriptBuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent)
 {
-    ScriptingClassPtr klass = context.walked;
-    if (klass == nullptr || context.kind == nullptr)
+    if (context.kind == nullptr)
         return;
-    const SerializationClasses& classes = GetSerializationClasses();
-    const CoreScriptingClasses& core = *context.core;
-    if (!basePass)
-        AddSerializationCallbackCommand(classes.onBeforeSerialize, classes.callbackReceiver, klass, list, *context.kind, 0, 1);
-    ScriptingClassPtr base = scripting_class_get_parent(klass);
-    if (base != nullptr && base != core.nuboBehaviour && base != core.scriptableObject && base != core.object && !scripting_class_is_corlib_dictionary(base))
-    {
-        ScriptBuildContext baseContext = context;
-        baseContext.walked = base;
-        BuildSerializationCommands(baseContext, list, true, parent);
-    }
-    std::vector<ScriptingFieldPtr> fields;
-    scripting_class_get_fields(klass, fields);
-    for (ScriptingFieldPtr field : fields)
-    {
-        ScriptFieldInfo info {};
-        info.field = field;
-        info.type = scripting_field_get_type(field);
-        info.typeCode = scripting_type_get_type(info.type);
-        info.klass = info.typeCode == do2rur::kTypeSzArray ? scripting_class_from_type(info.type) : scripting_type_get_class_or_element_class(info.type);
-        info.flags = static_cast<uint32_t>(scripting_field_get_flags(field));
-        info.name = scripting_field_get_name(field);
-        info.key = context.key;
-        info.depth = context.depth;
-        info.core = context.core;
-        info.parent = parent;
-        if (IsFieldSerialized(list, klass, info))
-            AddFieldCommands(*context.kind, info, list);
-    }
-    if (!basePass)
-        AddSerializationCallbackCommand(classes.onAfterDeserialize, classes.callbackReceiver, klass, list, *context.kind, 1, 0);
+    ScriptBuildTarget target {context.key, context.kind, &list};
+    BuildTargets targets;
+    targets.Add(target);
+    BuildInto(BuildWalk {context.walked, context.core, context.depth, &list.depthWarned}, targets, basePass, parent);
+}
+
+void BuildScriptCommandListSet(ScriptingClassPtr klass, ScriptBuildTarget* targets, int count, uint8_t& depthWarned)
+{
+    BuildTargets set;
+    for (int i = 0; i < count && i < kMaxScriptBuildTargets; ++i)
+        if (targets[i].kind != nullptr)
+            set.Add(targets[i]);
+    BuildInto(BuildWalk {klass, &GetCoreScriptingClasses(), 0, &depthWarned}, set, false, nullptr);
 }

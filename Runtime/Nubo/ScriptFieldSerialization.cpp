@@ -1386,16 +1386,18 @@ const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache,
     if (record == nullptr)
     {
         ScriptSerializationCache* built = ZIZAV_NEW(ScriptSerializationCache, kMemNubo)();
+        ScriptBuildTarget targets[kMaxScriptBuildTargets];
         for (const ScriptCommandKey& cached : kCachedKeys)
         {
-            ScriptSerializationCache::Slot& slot = built->slots[built->count++];
+            ScriptSerializationCache::Slot& slot = built->slots[built->count];
             slot.kind = cached.kind;
             slot.referencesOnly = cached.referencesOnly;
-            // The depth warning is logged once for all of the class's lists.
-            slot.list.depthWarned = depthWarned;
-            BuildSerializationCommands(MakeScriptBuildContext(cache->klass, cached), slot.list, false, nullptr);
-            depthWarned |= slot.list.depthWarned;
+            targets[built->count++] = ScriptBuildTarget {cached, GetScriptTransferKind(cached), &slot.list};
         }
+        // One walk for the five lists; the depth warning is logged once for all of them.
+        BuildScriptCommandListSet(cache->klass, targets, built->count, depthWarned);
+        for (int32_t i = 0; i < built->count; ++i)
+            built->slots[i].list.depthWarned = depthWarned;
         ScriptSerializationCache* expected = nullptr;
         if (published->compare_exchange_strong(expected, built, std::memory_order_seq_cst))
             record = built;

@@ -35,6 +35,8 @@ struct ScriptTransferState;
 // What a command does, registered per transfer kind and value type.
 using ScriptCommandOperation = void (*)(const SerializationCommand& command, ScriptTransferState& state);
 
+// The members are ordered by size, so that no padding lies between them: a class's lists hold
+// thousands of commands, built at its first transfer.
 struct SerializationCommand
 {
     ScriptCommandOperation operation;
@@ -42,20 +44,20 @@ struct SerializationCommand
     const char* fieldName;
     const char* typeClassName;
     ScriptingClassPtr typeClass;
+    // Single values and nested objects: the field's class; arrays: the element class.
+    ScriptingClassPtr valueClass;
+    const char* elementClassName;
+    // Arrays: how the elements move.
+    ScriptCommandOperation elementOperation;
+    ScriptingMethodPtr callbackMethod;
     int32_t typeCode;
     // Runtime form: from the object start, header included, also for value-type fields.
     int32_t fieldOffset;
     uint32_t metaFlags;
-    // Single values and nested objects: the field's class; arrays: the element class.
-    ScriptingClassPtr valueClass;
     int32_t valueTypeCode;
-    const char* elementClassName;
-    // Arrays: how the elements move.
-    ScriptCommandOperation elementOperation;
     // Nested objects and arrays of them: how many of the following commands describe one value.
     int32_t childCount;
     uint8_t valueType;
-    ScriptingMethodPtr callbackMethod;
     uint8_t beforeSerialize;
     uint8_t afterDeserialize;
 };
@@ -153,7 +155,7 @@ struct ScriptBuildContext
     const ScriptTransferKind* kind;
 };
 
-// One candidate field while a list is built.
+// One candidate field while lists are built.
 struct ScriptFieldInfo
 {
     ScriptingFieldPtr field;
@@ -162,7 +164,6 @@ struct ScriptFieldInfo
     int32_t typeCode;
     uint32_t flags;
     const char* name;
-    ScriptCommandKey key;
     uint32_t metaFlags;
     int32_t depth;
     const CoreScriptingClasses* core;
@@ -205,6 +206,21 @@ void InitRemapCommandProvider(ScriptTransferKind& kind);
 void BuildSerializationCommands(const ScriptBuildContext& context, SerializationCommandList& list, bool basePass, const ScriptFieldInfo* parent);
 // A build context for the class the list is for.
 ScriptBuildContext MakeScriptBuildContext(ScriptingClassPtr klass, ScriptCommandKey key);
+
+// One list of a set being built: its key, its kind's record, where its commands go.
+struct ScriptBuildTarget
+{
+    ScriptCommandKey key;
+    const ScriptTransferKind* kind;
+    SerializationCommandList* list;
+};
+constexpr int kMaxScriptBuildTargets = 9;
+
+// Builds the class's lists for all the targets (at most kMaxScriptBuildTargets, those without a
+// kind are left empty) in one walk of its fields: each list is what BuildSerializationCommands
+// makes for its key, but what a field's commands ask of the script runtime is asked once, not
+// once per list. The depth warning is logged at most once while `depthWarned` is set.
+void BuildScriptCommandListSet(ScriptingClassPtr klass, ScriptBuildTarget* targets, int count, uint8_t& depthWarned);
 
 // The class's cached list for the key, building the class's lists on first use; null without
 // a script cache or for a key without a slot (a caller then builds a temporary list). The depth

@@ -1,6 +1,10 @@
 #include "Runtime/Nubo/ScriptFieldSerializationTesting.h"
 #include "Scripts/Engine/Transform.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace fieldtest
 {
 DO2RUR_ASSEMBLY(RegisterStyleModule, "ZizavEngine.IMGUIModule.dll")
@@ -530,6 +534,66 @@ TEST_F(ScriptFieldSerializationTests, ScriptCacheKeepsOneListPerClassAndKind)
     EXPECT_NE(GetSerializationCommands(cache, {kScriptTransferRemap, 1}, depthWarned), nullptr);
     EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}, depthWarned), nullptr);
     EXPECT_EQ(GetSerializationCommands(nullptr, {kScriptTransferBinaryRead, 0}, depthWarned), nullptr);
+}
+
+// A class's five lists come from one walk of its fields; each must be what a build of that
+// list alone makes, command for command, with the same messages: the handlers and what a
+// references-only list keeps differ between the kinds, nested commands and their counts too.
+TEST_F(ScriptFieldSerializationTests, TheFiveListsOfOneWalkAreTheListsBuiltOneByOne)
+{
+    const ScriptCommandKey keys[] = {{kScriptTransferBinaryRead, 0}, {kScriptTransferBinaryWrite, 0}, {kScriptTransferTypeTree, 0}, {kScriptTransferRemap, 1}, {kScriptTransferCheckedRead, 0}};
+    const ScriptingClassPtr classes[] = {Fields::StaticClass(), Counted::StaticClass(), Link::StaticClass(), Cyclic::StaticClass(), Listed::StaticClass(),
+        ListBytes::StaticClass(), Partner::StaticClass(), Curved::StaticClass(), Styled::StaticClass(), Loose::StaticClass(), NoteArray::StaticClass(),
+        EngineValues::StaticClass(), Timed::StaticClass(), Shaded::StaticClass(), Packed::StaticClass(), Ranged::StaticClass(), Heeding::StaticClass(),
+        Relayed::StaticClass(), Roadster::StaticClass()};
+    auto same = [](const SerializationCommand& a, const SerializationCommand& b) {
+        return a.operation == b.operation && a.field == b.field && a.fieldName == b.fieldName && std::string(a.typeClassName ? a.typeClassName : "") == (b.typeClassName ? b.typeClassName : "") &&
+               a.typeClass == b.typeClass && a.valueClass == b.valueClass && a.elementClassName == b.elementClassName && a.elementOperation == b.elementOperation &&
+               a.callbackMethod == b.callbackMethod && a.typeCode == b.typeCode && a.fieldOffset == b.fieldOffset && a.metaFlags == b.metaFlags &&
+               a.valueTypeCode == b.valueTypeCode && a.childCount == b.childCount && a.valueType == b.valueType && a.beforeSerialize == b.beforeSerialize &&
+               a.afterDeserialize == b.afterDeserialize;
+    };
+    size_t remapCommands = 0, nestedCommands = 0;
+    for (ScriptingClassPtr klass : classes)
+    {
+        ASSERT_NE(klass, nullptr);
+        const std::string name = scripting_class_get_name(klass);
+        log.Clear();
+        SerializationCommandList alone[5];
+        uint8_t aloneWarned = 0;
+        for (int i = 0; i < 5; ++i)
+        {
+            alone[i].depthWarned = aloneWarned;
+            BuildSerializationCommands(MakeScriptBuildContext(klass, keys[i]), alone[i], false, nullptr);
+            aloneWarned = alone[i].depthWarned;
+        }
+        std::vector<std::string> aloneMessages = log.Messages();
+        log.Clear();
+        SerializationCommandList together[5];
+        ScriptBuildTarget targets[5];
+        for (int i = 0; i < 5; ++i)
+            targets[i] = ScriptBuildTarget {keys[i], GetScriptTransferKind(keys[i]), &together[i]};
+        uint8_t togetherWarned = 0;
+        BuildScriptCommandListSet(klass, targets, 5, togetherWarned);
+        std::vector<std::string> togetherMessages = log.Messages();
+        std::sort(aloneMessages.begin(), aloneMessages.end());
+        std::sort(togetherMessages.begin(), togetherMessages.end());
+        EXPECT_EQ(togetherMessages, aloneMessages) << name;
+        EXPECT_EQ(togetherWarned, aloneWarned) << name;
+        for (int i = 0; i < 5; ++i)
+        {
+            ASSERT_EQ(together[i].commands.size(), alone[i].commands.size()) << name << " list " << i;
+            for (size_t c = 0; c < alone[i].commands.size(); ++c)
+            {
+                EXPECT_TRUE(same(together[i].commands[c], alone[i].commands[c])) << name << " list " << i << " command " << c;
+                nestedCommands += alone[i].commands[c].childCount != 0 ? 1 : 0;
+            }
+        }
+        remapCommands += alone[3].commands.size();
+    }
+    // The table holds nested values and references, so the lists differ in what they keep.
+    EXPECT_GT(nestedCommands, 0u);
+    EXPECT_GT(remapCommands, 0u);
 }
 
 template<class T>

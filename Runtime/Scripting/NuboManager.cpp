@@ -100,6 +100,11 @@ void NuboManager::LoadAssemblies()
         if (Do2rurAssembly* assembly = do2rur_domain_assembly_open(domain, m_AssemblyNames[i].c_str()))
             m_Images[i] = do2rur_assembly_get_image(assembly);
     }
+    // An image's first class lookup indexes its classes by name. Done here, as the assemblies
+    // open, it is not done inside the first scene's read, whose scripts look their classes up.
+    for (ScriptingImagePtr image : m_Images)
+        if (image != nullptr)
+            scripting_class_from_name(image, "", "");
     // The main thread's context, so that work posted from other threads runs in its frames.
     InitializeSynchronizationContext();
     RegisterUnhandledExceptionCatcher();
