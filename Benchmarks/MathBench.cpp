@@ -131,11 +131,11 @@ void Vertices_Kernel(benchmark::State& state)
     for (auto _ : state)
     {
         if constexpr (Kind == 0)
-            s_TransformVertices_Strided_XYZ_0_NEON(in.data(), end, nullptr, kMatrix, out.data(), kStride);
+            _s_TransformVertices_Strided_XYZ_0_NEON(in.data(), end, nullptr, kMatrix, out.data(), kStride);
         else if constexpr (Kind == 1)
-            s_TransformVertices_Strided_XYZN_2_NEON(in.data(), end, in.data() + 6, kMatrix, out.data(), kStride);
+            _s_TransformVertices_Strided_XYZN_2_NEON(in.data(), end, in.data() + 6, kMatrix, out.data(), kStride);
         else
-            s_TransformVertices_Strided_XYZNT_2_NEON(in.data(), end, in.data() + 6, kMatrix, out.data(), kStride, in.data() + 8);
+            _s_TransformVertices_Strided_XYZNT_2_NEON(in.data(), end, in.data() + 6, kMatrix, out.data(), kStride, in.data() + 8);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kVertices);

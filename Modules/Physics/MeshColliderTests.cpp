@@ -7,6 +7,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,6 +62,45 @@ protected:
 
     std::vector<Mesh*> meshes;
 };
+
+TEST_F(MeshColliderTests, CollisionMeshDataMergesVerticesAtEqualPositionsUnlessWeldingIsSkipped)
+{
+    const float nan = std::nanf("");
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> positions;
+        bool skipWelding;
+        std::vector<Vector3f> vertices;
+        std::vector<uint32_t> remap;
+        std::vector<uint32_t> indices;
+    };
+    const Case cases[] = {
+        {"repeated corners", {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, false, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}},
+            {0, 1, 0, 2, 1, 3}, {0, 2, 1, 0, 2, 1, 1, 2, 3}},
+        {"welding skipped", {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, true,
+            {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, {0, 1, 2, 3, 4, 5}, {0, 3, 1, 2, 3, 4, 4, 3, 5}},
+        // Equal as numbers though their bits differ: one vertex.
+        {"signed zero", {{0.0f, 1, 2}, {1, 0, 0}, {-0.0f, 1, 2}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, false, {{0, 1, 2}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}},
+            {0, 1, 0, 2, 1, 3}, {0, 2, 1, 0, 2, 1, 1, 2, 3}},
+        // A NaN equals nothing, not even its own bits: every such vertex stays.
+        {"not a number", {{nan, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}}, false,
+            {{nan, 0, 0}, {1, 0, 0}, {nan, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {0, 1, 2, 3, 1, 4}, {0, 3, 1, 2, 3, 1, 1, 3, 4}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = MakeMesh(c.name, c.positions, {0, 3, 1, 2, 3, 4, 4, 3, 5});
+        dynamic_array<Vector3f> vertices;
+        dynamic_array<uint32_t> indices, remap;
+        ASSERT_TRUE(GetCollisionMeshData(mesh, vertices, indices, remap, c.skipWelding));
+        ASSERT_EQ(c.vertices.size(), vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i)
+            EXPECT_EQ(0, std::memcmp(&c.vertices[i], &vertices[i], sizeof(Vector3f))) << "vertex " << i;
+        EXPECT_EQ(c.remap, std::vector<uint32_t>(remap.begin(), remap.end()));
+        EXPECT_EQ(c.indices, std::vector<uint32_t>(indices.begin(), indices.end()));
+    }
+}
 
 TEST_F(MeshColliderTests, ABallFallsOntoATriangleMeshFloorAndRestsOnIt)
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/Geometry/VertexWelding.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace
 {
@@ -43,13 +43,6 @@ void TransformVertices(dynamic_array<Vector3f>& vertices, const Matrix4x4f* tran
         return;
     for (Vector3f& v : vertices)
         v = transform->MultiplyPoint3(v);
-}
-
-uint32_t PositionHash(const Vector3f& v)
-{
-    uint32_t bits[3];
-    std::memcpy(bits, &v, sizeof(bits));
-    return bits[0] * 73856093u ^ bits[1] * 19349663u ^ bits[2] * 83492791u;
 }
 
 // The cooked bytes of the mesh in the stream; the convex failure is logged with the mesh name.
@@ -169,31 +162,8 @@ bool GetCollisionMeshData(Mesh& mesh, dynamic_array<Vector3f>& vertices, dynamic
             remap[i] = i;
         return true;
     }
-    // Positions with the same bits become one vertex.
-    dynamic_array<Vector3f> merged;
-    std::unordered_multimap<uint32_t, uint32_t> byHash;
-    for (uint32_t i = 0; i < vertexCount; ++i)
-    {
-        const Vector3f& v = vertices[i];
-        const uint32_t hash = PositionHash(v);
-        uint32_t found = UINT32_MAX;
-        for (auto [it, end] = byHash.equal_range(hash); it != end; ++it)
-            if (std::memcmp(&merged[it->second], &v, sizeof(Vector3f)) == 0)
-            {
-                found = it->second;
-                break;
-            }
-        if (found == UINT32_MAX)
-        {
-            found = static_cast<uint32_t>(merged.size());
-            merged.push_back(v);
-            byHash.emplace(hash, found);
-        }
-        remap[i] = found;
-    }
-    for (uint32_t& index : indices)
-        index = remap[index];
-    vertices.swap(merged);
+    // Vertices at exactly equal positions become one; without any, the remap is the identity.
+    WeldVertices(vertices, indices, remap);
     return true;
 }
 

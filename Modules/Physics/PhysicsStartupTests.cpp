@@ -51,7 +51,7 @@ class CollisionProbe : public Zizav::Component
 public:
     CollisionProbe(MemLabelId label, ObjectCreationMode mode)
         : Zizav::Component(label, mode) {}
-    uint32_t GetSupportedMessages() override { return 1u << kEnterContact.messageID; }
+    uint32_t QueryMessageMask() override { return 1u << kEnterContact.messageID; }
 
     static void InitializeClass()
     {

@@ -32,7 +32,7 @@ public:
     PhysicsRecorder(MemLabelId label, ObjectCreationMode mode)
         : Zizav::Component(label, mode) {}
 
-    uint32_t GetSupportedMessages() override
+    uint32_t QueryMessageMask() override
     {
         uint32_t mask = 0;
         for (const MessageIdentifier* message : masked)

@@ -28,7 +28,7 @@ public:
     Physics2DRecorder(MemLabelId label, ObjectCreationMode mode)
         : Zizav::Component(label, mode) {}
 
-    uint32_t GetSupportedMessages() override
+    uint32_t QueryMessageMask() override
     {
         uint32_t mask = 0;
         for (const MessageIdentifier* message : {&kEnterContact2D, &kExitContact2D, &kStayContact2D})

@@ -38,7 +38,7 @@ class IKProbe : public Zizav::Component
 public:
     IKProbe(MemLabelId label, ObjectCreationMode mode)
         : Zizav::Component(label, mode) {}
-    uint32_t GetSupportedMessages() override { return 1u << kAnimatorIK.messageID; }
+    uint32_t QueryMessageMask() override { return 1u << kAnimatorIK.messageID; }
 
     static void InitializeClass() { GetMessageHandler().RegisterMessageCallback(TypeOf<IKProbe>(), kAnimatorIK, &OnIK, &PlainTypes::Int); }
     static void OnIK(Object* receiver, int, MessageData& data)

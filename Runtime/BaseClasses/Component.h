@@ -33,11 +33,11 @@ public:
     void CheckConsistency() override;
 
     // The mask of the option-8 messages this component takes (bit = message ID).
-    virtual uint32_t GetSupportedMessages() { return 0; }
+    virtual uint32_t QueryMessageMask() { return 0; }
     // Told the game object's new mask.
     virtual void SetMessageMask(uint32_t mask) { (void)mask; }
     // The game object is about to be destroyed.
-    virtual void WillDestroy() {}
+    virtual void PrepareForGameObjectDestruction() {}
     // The component stops taking part in the scene (mode 0 deactivation, 2 destruction).
     virtual void DeactivateComponent(int mode) { (void)mode; }
     virtual bool HasEnabledState() const { return false; }

@@ -317,7 +317,7 @@ void GameObject::UpdateMessageMask()
     uint32_t mask = 0;
     for (ComponentPair& pair : m_Component)
         if (Zizav::Component* component = pair.component.Get())
-            mask |= component->GetSupportedMessages();
+            mask |= component->QueryMessageMask();
     m_MessageMask = mask;
     if (mask == old)
         return;
@@ -474,7 +474,7 @@ void GameObject::PrepareForDestruction()
     m_ActivationState = kBeingDestroyed;
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Zizav::Component* component = m_Component[i].component.Get())
-            component->WillDestroy();
+            component->PrepareForGameObjectDestruction();
 }
 
 uint64_t GameObject::GetCullSceneMask() const

@@ -49,9 +49,9 @@ public:
         if (onDeactivate)
             onDeactivate(*this);
     }
-    uint32_t GetSupportedMessages() override { return messageMask; }
+    uint32_t QueryMessageMask() override { return messageMask; }
     void SetMessageMask(uint32_t mask) override { toldMask = mask; }
-    void WillDestroy() override { Record("prepare"); }
+    void PrepareForGameObjectDestruction() override { Record("prepare"); }
 
     void Record(const std::string& event) const { RecordedEvents().push_back(label + "." + event); }
 

@@ -44,7 +44,7 @@ void DestroyComponentImmediate(Zizav::Component& component, bool skipRemovalRule
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
     {
-        component.WillDestroy();
+        component.PrepareForGameObjectDestruction();
         DestroySingleObject(&component);
         return;
     }
@@ -91,7 +91,7 @@ void DestroyComponentImmediate(Zizav::Component& component, bool skipRemovalRule
         if (!IsStillAlive(instanceID, &component))
             return;
     }
-    component.WillDestroy();
+    component.PrepareForGameObjectDestruction();
     if (!IsStillAlive(instanceID, &component))
         return;
     const int index = gameObject->GetComponentIndex(&component);

@@ -12,7 +12,7 @@ uint32_t HashPosition(const Vector3f& p, uint32_t tableMask)
 }
 }
 
-bool WeldVertices(std::vector<Vector3f>& positions, std::vector<uint32_t>& indices, std::vector<uint32_t>& remap)
+bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<uint32_t>& indices, dynamic_array<uint32_t>& remap)
 {
     const uint32_t n = uint32_t(positions.size());
     uint32_t tableSize = 1;
@@ -20,11 +20,11 @@ bool WeldVertices(std::vector<Vector3f>& positions, std::vector<uint32_t>& indic
         tableSize <<= 1;
 
     // Bucket heads, then one chain link per kept vertex.
-    std::vector<int32_t> links(size_t(tableSize) + n, -1);
+    dynamic_array<int32_t> links(size_t(tableSize) + n, -1, kMemTempAlloc);
     int32_t* heads = links.data();
     int32_t* next = links.data() + tableSize;
 
-    remap.resize(n);
+    remap.resize_uninitialized(n, true);
     uint32_t kept = 0;
     for (uint32_t j = 0; j < n; ++j)
     {
@@ -54,7 +54,7 @@ bool WeldVertices(std::vector<Vector3f>& positions, std::vector<uint32_t>& indic
 
     if (kept == n)
         return false;
-    positions.resize(kept);
+    positions.resize_initialized(kept);
     for (uint32_t& index : indices)
         if (index < n)
             index = remap[index];

@@ -6,15 +6,22 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace
 {
 const Vector3f A(1, 2, 3), B(4, 5, 6), C(7, 8, 9);
 
+template<class T>
+std::vector<T> Items(const dynamic_array<T>& array)
+{
+    return std::vector<T>(array.begin(), array.end());
+}
+
 TEST(WeldVertices, EmptyArrayWeldsNothing)
 {
-    std::vector<Vector3f> positions;
-    std::vector<uint32_t> indices, remap;
+    dynamic_array<Vector3f> positions;
+    dynamic_array<uint32_t> indices, remap;
     EXPECT_FALSE(WeldVertices(positions, indices, remap));
     EXPECT_TRUE(positions.empty());
     EXPECT_TRUE(remap.empty());
@@ -22,31 +29,31 @@ TEST(WeldVertices, EmptyArrayWeldsNothing)
 
 TEST(WeldVertices, DistinctPositionsStayAndRemapIsIdentity)
 {
-    std::vector<Vector3f> positions = {A, B, C};
-    std::vector<uint32_t> indices = {2, 1, 0};
-    std::vector<uint32_t> remap = {9};
+    dynamic_array<Vector3f> positions = {A, B, C};
+    dynamic_array<uint32_t> indices = {2, 1, 0};
+    dynamic_array<uint32_t> remap = {9};
     EXPECT_FALSE(WeldVertices(positions, indices, remap));
-    EXPECT_EQ(positions, (std::vector<Vector3f> {A, B, C}));
-    EXPECT_EQ(indices, (std::vector<uint32_t> {2, 1, 0}));
-    EXPECT_EQ(remap, (std::vector<uint32_t> {0, 1, 2}));
+    EXPECT_EQ(Items(positions), (std::vector<Vector3f> {A, B, C}));
+    EXPECT_EQ(Items(indices), (std::vector<uint32_t> {2, 1, 0}));
+    EXPECT_EQ(Items(remap), (std::vector<uint32_t> {0, 1, 2}));
 }
 
 TEST(WeldVertices, MergesDuplicatesKeepingFirstOccurrences)
 {
-    std::vector<Vector3f> positions = {A, B, A, C, B};
-    std::vector<uint32_t> indices = {0, 1, 2, 3, 4, 2};
-    std::vector<uint32_t> remap;
+    dynamic_array<Vector3f> positions = {A, B, A, C, B};
+    dynamic_array<uint32_t> indices = {0, 1, 2, 3, 4, 2};
+    dynamic_array<uint32_t> remap;
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
-    EXPECT_EQ(positions, (std::vector<Vector3f> {A, B, C}));
-    EXPECT_EQ(remap, (std::vector<uint32_t> {0, 1, 0, 2, 1}));
-    EXPECT_EQ(indices, (std::vector<uint32_t> {0, 1, 0, 2, 1, 0}));
+    EXPECT_EQ(Items(positions), (std::vector<Vector3f> {A, B, C}));
+    EXPECT_EQ(Items(remap), (std::vector<uint32_t> {0, 1, 0, 2, 1}));
+    EXPECT_EQ(Items(indices), (std::vector<uint32_t> {0, 1, 0, 2, 1, 0}));
 }
 
 TEST(WeldVertices, NaNNeverMatches)
 {
     const Vector3f n(NAN, 0, 0);
-    std::vector<Vector3f> positions = {n, n, A};
-    std::vector<uint32_t> indices, remap;
+    dynamic_array<Vector3f> positions = {n, n, A};
+    dynamic_array<uint32_t> indices, remap;
     EXPECT_FALSE(WeldVertices(positions, indices, remap));
     EXPECT_EQ(positions.size(), 3u);
 }
@@ -54,27 +61,27 @@ TEST(WeldVertices, NaNNeverMatches)
 TEST(WeldVertices, SignedZerosShareABucketAndCompareEqual)
 {
     // The sign bit is cleared before the bucket is chosen, so -0 meets +0 and merges.
-    std::vector<Vector3f> positions = {Vector3f(0.0f, 1, 2), Vector3f(-0.0f, 1, 2)};
-    std::vector<uint32_t> indices = {1, 0};
-    std::vector<uint32_t> remap;
+    dynamic_array<Vector3f> positions = {Vector3f(0.0f, 1, 2), Vector3f(-0.0f, 1, 2)};
+    dynamic_array<uint32_t> indices = {1, 0};
+    dynamic_array<uint32_t> remap;
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_FALSE(std::signbit(positions[0].x));
-    EXPECT_EQ(indices, (std::vector<uint32_t> {0, 0}));
+    EXPECT_EQ(Items(indices), (std::vector<uint32_t> {0, 0}));
 }
 
 TEST(WeldVertices, IndicesNamingNoVertexAreLeftAsTheyAre)
 {
-    std::vector<Vector3f> positions = {A, A};
-    std::vector<uint32_t> indices = {1, 7};
-    std::vector<uint32_t> remap;
+    dynamic_array<Vector3f> positions = {A, A};
+    dynamic_array<uint32_t> indices = {1, 7};
+    dynamic_array<uint32_t> remap;
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
-    EXPECT_EQ(indices, (std::vector<uint32_t> {0, 7}));
+    EXPECT_EQ(Items(indices), (std::vector<uint32_t> {0, 7}));
 }
 
 TEST(WeldVertices, MatchesAReferenceOnAGridWithRepeats)
 {
-    std::vector<Vector3f> positions;
+    dynamic_array<Vector3f> positions;
     uint32_t seed = 5;
     for (int i = 0; i < 3000; ++i)
     {
@@ -91,11 +98,11 @@ TEST(WeldVertices, MatchesAReferenceOnAGridWithRepeats)
             expected.push_back(p);
         expectedRemap.push_back(it->second);
     }
-    std::vector<uint32_t> indices = {0, 2999, 1500}, remap;
+    dynamic_array<uint32_t> indices = {0, 2999, 1500}, remap;
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
-    EXPECT_EQ(positions, expected);
-    EXPECT_EQ(remap, expectedRemap);
-    EXPECT_EQ(indices, (std::vector<uint32_t> {expectedRemap[0], expectedRemap[2999], expectedRemap[1500]}));
+    EXPECT_EQ(Items(positions), expected);
+    EXPECT_EQ(Items(remap), expectedRemap);
+    EXPECT_EQ(Items(indices), (std::vector<uint32_t> {expectedRemap[0], expectedRemap[2999], expectedRemap[1500]}));
 }
 
 FourBoxesSoA Soa(const Vector3f v[4])

@@ -79,17 +79,17 @@ void TransformSprite(const void* in, const void* inEnd, const float* matrix, voi
 extern "C"
 {
 #define COBBLE_DEFINE_STRIDED_TRANSFORMS(N)                                                              \
-    void s_TransformVertices_Strided_XYZ_##N##_NEON(const void* positions, const void* positionsEnd,     \
+    void _s_TransformVertices_Strided_XYZ_##N##_NEON(const void* positions, const void* positionsEnd,    \
         const void* extra, const float* matrix, void* out, int stride)                                   \
     {                                                                                                    \
         TransformStrided<N, false, false>(positions, positionsEnd, extra, matrix, out, stride, nullptr); \
     }                                                                                                    \
-    void s_TransformVertices_Strided_XYZN_##N##_NEON(const void* positions, const void* positionsEnd,    \
+    void _s_TransformVertices_Strided_XYZN_##N##_NEON(const void* positions, const void* positionsEnd,   \
         const void* extra, const float* matrix, void* out, int stride)                                   \
     {                                                                                                    \
         TransformStrided<N, true, false>(positions, positionsEnd, extra, matrix, out, stride, nullptr);  \
     }                                                                                                    \
-    void s_TransformVertices_Strided_XYZNT_##N##_NEON(const void* positions, const void* positionsEnd,   \
+    void _s_TransformVertices_Strided_XYZNT_##N##_NEON(const void* positions, const void* positionsEnd,  \
         const void* extra, const float* matrix, void* out, int stride,                                   \
         const void* tangents)                                                                            \
     {                                                                                                    \
@@ -104,17 +104,17 @@ extern "C"
     COBBLE_DEFINE_STRIDED_TRANSFORMS(5)
 #undef COBBLE_DEFINE_STRIDED_TRANSFORMS
 
-    void s_TransformSpriteVertices_XYZ_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
+    void _s_TransformSpriteVertices_XYZ_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
     {
         TransformSprite<false, false>(in, inEnd, matrix, out, color);
     }
 
-    void s_TransformSpriteVertices_XYZN_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
+    void _s_TransformSpriteVertices_XYZN_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
     {
         TransformSprite<true, false>(in, inEnd, matrix, out, color);
     }
 
-    void s_TransformSpriteVertices_XYZNT_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
+    void _s_TransformSpriteVertices_XYZNT_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
     {
         TransformSprite<true, true>(in, inEnd, matrix, out, color);
     }

@@ -16,10 +16,10 @@ void NoTangents(const void* p, const void* e, const void* x, const float* m, voi
     F(p, e, x, m, o, s);
 }
 
-#define ROW(N)                                                                                                           \
-    {                                                                                                                    \
-        NoTangents<s_TransformVertices_Strided_XYZ_##N##_NEON>, NoTangents<s_TransformVertices_Strided_XYZN_##N##_NEON>, \
-            s_TransformVertices_Strided_XYZNT_##N##_NEON                                                                 \
+#define ROW(N)                                                                                                             \
+    {                                                                                                                      \
+        NoTangents<_s_TransformVertices_Strided_XYZ_##N##_NEON>, NoTangents<_s_TransformVertices_Strided_XYZN_##N##_NEON>, \
+            _s_TransformVertices_Strided_XYZNT_##N##_NEON                                                                  \
     }
 const StridedFunc kFuncs[6][3] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5)};
 #undef ROW
@@ -108,7 +108,7 @@ TEST(VertexKernels, StrideOf36WithThreeWordsWritesPackedRecords)
     float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     uint32_t out[3 * 6 + 1];
     out[18] = 0xDEADBEEF;
-    s_TransformVertices_Strided_XYZ_3_NEON(data, data + 3, &data[0][3], identity, out, 36);
+    _s_TransformVertices_Strided_XYZ_3_NEON(data, data + 3, &data[0][3], identity, out, 36);
     for (int v = 0; v < 3; ++v)
     {
         EXPECT_EQ(std::memcmp(&out[v * 6], data[v], 12), 0);
@@ -123,7 +123,7 @@ TEST(VertexKernels, NormalsAreNotRenormalized)
     float scale[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
     float vertex[6] = {1, 1, 1, 0, 1, 0};
     float out[6];
-    s_TransformVertices_Strided_XYZN_0_NEON(vertex, vertex + 6, nullptr, scale, out, 24);
+    _s_TransformVertices_Strided_XYZN_0_NEON(vertex, vertex + 6, nullptr, scale, out, 24);
     EXPECT_EQ(out[4], 2.0f);
 }
 
@@ -137,11 +137,11 @@ TEST(VertexKernels, SpriteVertices)
     const uint32_t color = 0x80FF4020u;
 
     float xyz[2 * 6];
-    s_TransformSpriteVertices_XYZ_NEON(in, in + 2, kMatrix, xyz, color);
+    _s_TransformSpriteVertices_XYZ_NEON(in, in + 2, kMatrix, xyz, color);
     float xyzn[2 * 9];
-    s_TransformSpriteVertices_XYZN_NEON(in, in + 2, kMatrix, xyzn, color);
+    _s_TransformSpriteVertices_XYZN_NEON(in, in + 2, kMatrix, xyzn, color);
     float xyznt[2 * 13];
-    s_TransformSpriteVertices_XYZNT_NEON(in, in + 2, kMatrix, xyznt, color);
+    _s_TransformSpriteVertices_XYZNT_NEON(in, in + 2, kMatrix, xyznt, color);
 
     for (int v = 0; v < 2; ++v)
     {

@@ -850,7 +850,7 @@ void NuboBehaviour::DeactivateComponent(int mode)
     Super::DeactivateComponent(mode);
 }
 
-void NuboBehaviour::WillDestroy()
+void NuboBehaviour::PrepareForGameObjectDestruction()
 {
     if (m_Destroying)
     {
@@ -1070,7 +1070,7 @@ void NuboBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
         StartCoroutineFromResult(method, result);
 }
 
-uint32_t NuboBehaviour::GetSupportedMessages()
+uint32_t NuboBehaviour::QueryMessageMask()
 {
     if (GetInstance() == nullptr || m_ScriptCache == nullptr)
         return 0;

@@ -77,8 +77,8 @@ public:
     bool HasPerInstanceLayout() const override { return true; }
     const char* GetName() const override;
     void SetName(const char* name) override;
-    uint32_t GetSupportedMessages() override;
-    void WillDestroy() override;
+    uint32_t QueryMessageMask() override;
+    void PrepareForGameObjectDestruction() override;
     // Stops every coroutine, then leaves the managers.
     void DeactivateComponent(int mode) override;
 

@@ -94,7 +94,7 @@ void TearDownUnmanagedBehaviours()
     {
         Object* object = StillLive(entry.instanceID);
         if (object != nullptr && object->Is<NuboBehaviour>() && !static_cast<NuboBehaviour*>(object)->IsAddedToManager())
-            static_cast<NuboBehaviour*>(object)->WillDestroy();
+            static_cast<NuboBehaviour*>(object)->PrepareForGameObjectDestruction();
     }
 }
 

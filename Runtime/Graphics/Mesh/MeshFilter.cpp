@@ -73,9 +73,9 @@ void MeshFilter::UpdateRenderer()
     gameObject->SendMessage(kOnMeshFilterChanged);
 }
 
-void MeshFilter::WillDestroy()
+void MeshFilter::PrepareForGameObjectDestruction()
 {
-    Super::WillDestroy();
+    Super::PrepareForGameObjectDestruction();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;

@@ -14,7 +14,7 @@ public:
     MeshFilter(MemLabelId label, ObjectCreationMode mode);
 
     void OnLoaded(int mode) override;
-    void WillDestroy() override;
+    void PrepareForGameObjectDestruction() override;
 
     int32_t GetSharedMeshID() const { return m_Mesh.GetInstanceID(); }
     Mesh* GetSharedMesh() const { return m_Mesh; }

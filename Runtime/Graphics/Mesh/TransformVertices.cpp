@@ -58,15 +58,15 @@ using StridedTangentKernel = void (*)(const void*, const void*, const void*, con
 using SpriteKernel = void (*)(const void*, const void*, const float*, void*, uint32_t);
 
 // Indexed by the number of further words copied.
-constexpr StridedKernel kPositionKernels[6] = {s_TransformVertices_Strided_XYZ_0_NEON, s_TransformVertices_Strided_XYZ_1_NEON,
-    s_TransformVertices_Strided_XYZ_2_NEON, s_TransformVertices_Strided_XYZ_3_NEON, s_TransformVertices_Strided_XYZ_4_NEON,
-    s_TransformVertices_Strided_XYZ_5_NEON};
-constexpr StridedKernel kNormalKernels[6] = {s_TransformVertices_Strided_XYZN_0_NEON, s_TransformVertices_Strided_XYZN_1_NEON,
-    s_TransformVertices_Strided_XYZN_2_NEON, s_TransformVertices_Strided_XYZN_3_NEON, s_TransformVertices_Strided_XYZN_4_NEON,
-    s_TransformVertices_Strided_XYZN_5_NEON};
-constexpr StridedTangentKernel kTangentKernels[6] = {s_TransformVertices_Strided_XYZNT_0_NEON, s_TransformVertices_Strided_XYZNT_1_NEON,
-    s_TransformVertices_Strided_XYZNT_2_NEON, s_TransformVertices_Strided_XYZNT_3_NEON, s_TransformVertices_Strided_XYZNT_4_NEON,
-    s_TransformVertices_Strided_XYZNT_5_NEON};
+constexpr StridedKernel kPositionKernels[6] = {_s_TransformVertices_Strided_XYZ_0_NEON, _s_TransformVertices_Strided_XYZ_1_NEON,
+    _s_TransformVertices_Strided_XYZ_2_NEON, _s_TransformVertices_Strided_XYZ_3_NEON, _s_TransformVertices_Strided_XYZ_4_NEON,
+    _s_TransformVertices_Strided_XYZ_5_NEON};
+constexpr StridedKernel kNormalKernels[6] = {_s_TransformVertices_Strided_XYZN_0_NEON, _s_TransformVertices_Strided_XYZN_1_NEON,
+    _s_TransformVertices_Strided_XYZN_2_NEON, _s_TransformVertices_Strided_XYZN_3_NEON, _s_TransformVertices_Strided_XYZN_4_NEON,
+    _s_TransformVertices_Strided_XYZN_5_NEON};
+constexpr StridedTangentKernel kTangentKernels[6] = {_s_TransformVertices_Strided_XYZNT_0_NEON, _s_TransformVertices_Strided_XYZNT_1_NEON,
+    _s_TransformVertices_Strided_XYZNT_2_NEON, _s_TransformVertices_Strided_XYZNT_3_NEON, _s_TransformVertices_Strided_XYZNT_4_NEON,
+    _s_TransformVertices_Strided_XYZNT_5_NEON};
 
 uint8_t* WriteFloats(uint8_t* p, const float* values, int count)
 {
@@ -101,7 +101,7 @@ uint32_t TransformVerticesStrided(uint8_t* dst, const Matrix4x4f& matrix, uint32
         const bool normals = (flags & kTransformGenerateNormal) != 0;
         const bool tangents = normals && (flags & kTransformGenerateTangent) != 0;
         const SpriteKernel kernel =
-            tangents ? s_TransformSpriteVertices_XYZNT_NEON : (normals ? s_TransformSpriteVertices_XYZN_NEON : s_TransformSpriteVertices_XYZ_NEON);
+            tangents ? _s_TransformSpriteVertices_XYZNT_NEON : (normals ? _s_TransformSpriteVertices_XYZN_NEON : _s_TransformSpriteVertices_XYZ_NEON);
         kernel(src, srcEnd, mirrored.GetPtr(), dst, color);
         return vertexCount * (tangents ? 52u : (normals ? 36u : 24u));
     }
