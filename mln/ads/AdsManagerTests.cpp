@@ -2,10 +2,15 @@
 
 #include "Platform/Ads/StoreProductView.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
 
+#include "Tessel/lang/EventProcessor.h"
+#include "mln/ads/AdsLogging.h"
+#include "mln/core/Cloud.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
@@ -18,6 +23,7 @@ struct AdsManagerProbe
     static ads::Ad& Record(Ads::Impl& impl, const std::string& name) { return impl.m_placements.at(name); }
     static bool HasStorePage(const Ads::Impl& impl) { return impl.m_appStoreView != nullptr; }
     static void Cache(Ads::Impl& impl, const std::string& adId, std::shared_ptr<ads::View> view) { impl.m_cachedViews[adId] = std::move(view); }
+    static size_t Placements(const Ads::Impl& impl) { return impl.m_placements.size(); }
 };
 
 namespace
@@ -292,6 +298,146 @@ TEST_F(AdsManagerTests, RewardVideoPlacementsOfferTheirCachedVideosAndACachedAns
     impl->adRequesterStateChanged("RewardVideoA", ads::AdRequester::READY, {{"type", "cached"}, {"adId", "gone"}});
     EXPECT_TRUE(Logged("RewardVideoA was not found as cached ad .. fetching again"));
     EXPECT_EQ(nullptr, AdsManagerProbe::Record(*impl, "RewardVideoA").view);
+}
+
+// A new answer can leave a view on screen that only the ad-id cache holds; its own hide or
+// failure report takes it out of the cache, and it must outlive that report.
+TEST_F(AdsManagerTests, AViewOnlyTheCacheHoldsOutlivesItsOwnHideOrFailureReport)
+{
+    for (const Ads::State report : {Ads::HIDDEN, Ads::FAILED})
+    {
+        const std::string name = report == Ads::HIDDEN ? "hidden" : "failed";
+        SCOPED_TRACE(name);
+        ads::Ad& ad = Placement(name, {{"adId", name}});
+        std::weak_ptr<ScriptedView> watched;
+        ScriptedView* raw = nullptr;
+        {
+            auto view = ViewOf(ad);
+            view->params = ad.params;
+            view->visible = true;
+            AdsManagerProbe::Cache(*impl, name, view);
+            watched = view;
+            raw = view.get();
+        }
+        // An answer without a usable ad releases the record's view.
+        impl->adRequesterStateChanged(name, ads::AdRequester::READY, {{"adType", "none"}});
+        ASSERT_EQ(nullptr, ad.view);
+        ASSERT_FALSE(watched.expired());
+        raw->visible = false;
+        raw->placement = name;
+        raw->reportState(report);
+        EXPECT_TRUE(Logged("remove view with id " + name));
+        EXPECT_FALSE(watched.expired()) << "released inside its own report";
+        EXPECT_EQ(report == Ads::HIDDEN ? Ads::HIDDEN : Ads::FAILED, ad.state);
+        // Released once the report is over, not kept.
+        EXPECT_TRUE(PumpUntil([&] { return watched.expired(); }));
+    }
+}
+
+TEST_F(AdsManagerTests, APlacementIsRegisteredOnceUnderANameAndItsNormalizedGeometryIsRoundedScreenPixels)
+{
+    plat::DeviceProfile device;
+    device.mainScreen->width = 568.0;
+    device.mainScreen->height = 320.0;
+    plat::SetDeviceProfile(device);
+    plat::ui::Screen::Reset();
+    impl = std::make_unique<Ads::Impl>(session);
+    impl->addPlacement("");
+    impl->addPlacement("", 1, 2, 3, 4);
+    EXPECT_EQ(0u, AdsManagerProbe::Placements(*impl));
+    impl->addPlacement("native");
+    impl->addPlacement("native", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    impl->addPlacement("native", 1, 2, 3, 4);
+    EXPECT_EQ(1u, AdsManagerProbe::Placements(*impl));
+    const ads::Ad& first = AdsManagerProbe::Record(*impl, "native");
+    EXPECT_FALSE(first.renderer);
+    EXPECT_EQ((std::vector<int> {0, 0, 0, 0}), (std::vector<int> {first.x, first.y, first.width, first.height}));
+    EXPECT_EQ(Ads::FAILED, impl->getState("native"));
+    EXPECT_EQ(Ads::FAILED, impl->getState("never"));
+    EXPECT_TRUE(Logged("getState() called for an unknown placement"));
+
+    const struct
+    {
+        const char* name;
+        float x, y, width, height;
+        std::vector<int> stored;
+    } cases[] = {{"quarter", 0.5f, 0.25f, 0.1f, 0.1f, {568, 160, 114, 64}}, {"whole", 0.0f, 0.0f, 1.0f, 1.0f, {0, 0, 1136, 640}},
+        {"halves", -0.09375f, 0.0f, 0.09375f, 0.00390625f, {-107, 0, 107, 3}}, {"below", -0.25f, 0.0f, 0.0f, 0.0f, {-284, 0, 0, 0}}};
+    for (const auto& c : cases)
+    {
+        impl->addPlacementNormalized(c.name, c.x, c.y, c.width, c.height);
+        const ads::Ad& ad = AdsManagerProbe::Record(*impl, c.name);
+        EXPECT_EQ(c.stored, (std::vector<int> {ad.x, ad.y, ad.width, ad.height})) << c.name;
+    }
+    impl.reset();
+    plat::ResetDeviceProfile();
+    plat::ui::Screen::Reset();
+}
+
+// The application's pre-suspend and activate events restart the ads session after more than
+// ten minutes away, through one subscription however often the game starts a session; a
+// session start asks again for failed placements and for ready ones older than an hour.
+TEST_F(AdsManagerTests, ASessionRestartsAfterTenMinutesAwayAndAsksAgainForFailedAndHourOldAds)
+{
+    plat::ManualClock clock {1000.0};
+    plat::SetClock(&clock);
+    const auto starts = [&] {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find("Starting a session") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    impl->startSession();
+    impl->startSession();
+    EXPECT_EQ(2u, starts());
+    auto& processor = lang::event::getGlobalEventProcessor();
+    const struct
+    {
+        double awaySeconds;
+        size_t restarts;
+    } away[] = {{600.0, 0}, {600.001, 1}, {0.0, 0}, {3600.0, 1}};
+    for (const auto& c : away)
+    {
+        const size_t before = starts();
+        processor.dispatch(Cloud::SIGNET_PRE_SUSPEND);
+        clock.Advance(c.awaySeconds);
+        processor.dispatch(Cloud::SIGNET_ACTIVATE);
+        EXPECT_EQ(before + c.restarts, starts()) << c.awaySeconds;
+    }
+
+    const auto asked = [&](const std::string& placement) {
+        size_t count = 0;
+        for (const auto& call : backend.AdCallsTo("ad"))
+            count += call.Field("ctx") == placement ? 1 : 0;
+        return count;
+    };
+    const struct
+    {
+        const char* placement;
+        const char* answer;
+        int64_t ageMs;
+        bool askedAgain;
+    } ages[] = {{"failed", "{}", 0, true}, {"fresh", R"({"type": "unknown"})", 3600000, false},
+        {"stale", R"({"type": "unknown"})", 3600001, true}};
+    for (const auto& c : ages)
+    {
+        backend.SetAd(c.placement, c.answer);
+        impl->addPlacement(c.placement);
+        ASSERT_TRUE(PumpUntil([&] { return Logged(std::string(c.placement) + " changed state to"); }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Logged("stale changed state to READY"); }));
+    for (const auto& c : ages)
+    {
+        ads::Ad& ad = AdsManagerProbe::Record(*impl, c.placement);
+        ad.fetchTimer.cancel();
+        ad.configReceivedTime = ads::logging::nowMs() - c.ageMs;
+    }
+    impl->startSession();
+    PumpFor(std::chrono::milliseconds(300));
+    for (const auto& c : ages)
+        EXPECT_EQ(c.askedAgain ? 2u : 1u, asked(c.placement)) << c.placement;
+    impl.reset();
+    plat::SetClock(nullptr);
 }
 
 std::vector<std::string> s_Opened;
