@@ -24,6 +24,7 @@ struct AdsManagerProbe
     static bool HasStorePage(const Ads::Impl& impl) { return impl.m_appStoreView != nullptr; }
     static void Cache(Ads::Impl& impl, const std::string& adId, std::shared_ptr<ads::View> view) { impl.m_cachedViews[adId] = std::move(view); }
     static size_t Placements(const Ads::Impl& impl) { return impl.m_placements.size(); }
+    static void SetLastHideTime(Ads::Impl& impl, int64_t ms) { impl.m_lastHideTime = ms; }
 };
 
 namespace
@@ -436,6 +437,62 @@ TEST_F(AdsManagerTests, ASessionRestartsAfterTenMinutesAwayAndAsksAgainForFailed
     PumpFor(std::chrono::milliseconds(300));
     for (const auto& c : ages)
         EXPECT_EQ(c.askedAgain ? 2u : 1u, asked(c.placement)) << c.placement;
+    impl.reset();
+    plat::SetClock(nullptr);
+}
+
+// The display timer: a banner with a display interval waits out the rest of the interval since
+// the last hide, then stays up for its display time and down for its interval; another ad with a
+// display time is hidden once after it; videos and ads without a display time get no timer.
+TEST_F(AdsManagerTests, TheDisplayTimerCyclesBannersWithAnIntervalAndHidesOtherTimedAdsOnce)
+{
+    plat::ManualClock clock {plat::Now()};
+    plat::SetClock(&clock);
+    const auto advance = [&](double seconds) {
+        for (double done = 0.0; done < seconds - 1e-9; done += 0.1)
+        {
+            clock.Advance(std::min(0.1, seconds - done));
+            Application::update();
+        }
+    };
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> params;
+        bool shownAtOnce;
+        bool timer;
+        // Whether the view is up after each of these steps, in seconds after the show (a timer
+        // fires at the first update past its time, and a restart counts from there).
+        std::vector<std::pair<double, bool>> timeline;
+    } cases[] = {
+        {"cycling", {{"adType", "banner"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, false, true,
+            {{39.5, false}, {1.0, true}, {29.0, true}, {1.0, false}, {59.0, false}, {1.5, true}}},
+        {"timed", {{"adType", "interstitial"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, true, true,
+            {{29.5, true}, {1.0, false}, {120.0, false}}},
+        {"video", {{"adType", "banner"}, {"contentType", "video"}, {"adDisplaySeconds", "30"}}, true, false, {{60.0, true}}},
+        {"untimed", {{"adType", "banner"}, {"adDisplayIntervalSeconds", "60"}}, true, false, {{90.0, true}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ads::Ad& ad = Placement(c.name, c.params);
+        auto view = ViewOf(ad);
+        // The last hide of any view was 20 s ago.
+        AdsManagerProbe::SetLastHideTime(*impl, ads::logging::nowMs() - 20000);
+        EXPECT_EQ(c.shownAtOnce, impl->show(c.name));
+        EXPECT_EQ(c.shownAtOnce, view->visible);
+        EXPECT_EQ(c.timer, ad.displayTimer.isActive());
+        double at = 0.0;
+        for (const auto& [seconds, up] : c.timeline)
+        {
+            advance(seconds);
+            at += seconds;
+            EXPECT_EQ(up, view->visible) << "at " << at << " s";
+        }
+        impl->hide(c.name);
+        EXPECT_FALSE(ad.displayTimer.isActive());
+        EXPECT_FALSE(ad.bannerCycling);
+    }
     impl.reset();
     plat::SetClock(nullptr);
 }

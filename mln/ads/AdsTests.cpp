@@ -6,6 +6,7 @@
 #include "mln/core/Platform.h"
 #include "Platform/Core/Clock.h"
 #include "Tools/Backend/Codec.h"
+#include "Tools/Backend/Faults.h"
 #include "mln/ads/WebViewController.h"
 
 #include "Platform/Ads/IronSource.h"
@@ -186,6 +187,53 @@ TEST_F(AdsServiceTests, TheInstallIsReportedOncePerInstallationAndTheTrackedGame
     EXPECT_TRUE(Logged("Cache is up-to-date"));
     EXPECT_TRUE(Logged("Conversion already tracked, doing nothing"));
     plat::SetURLProbe(probeBefore);
+}
+
+// A refused or lost install report is sent again with the next ad request; one under way is not
+// sent twice; once accepted it is never sent again.
+TEST_F(AdsServiceTests, AnInstallReportThatFailedIsSentAgainWithTheNextAdRequestAndOnlyOneAtATime)
+{
+    // Every report that reached the server, answered by a fault or not.
+    const auto reports = [&] { return backend.RequestsTo("ads/1.0/track/download").size(); };
+    backend::Fault refused;
+    refused.path = "ads/1.0/track/download";
+    refused.count = 1;
+    refused.status = 404;
+    backend::Fault lost = refused;
+    lost.kind = backend::Fault::Kind::Drop;
+    backend::Fault slow = refused;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.milliseconds = 1500;
+    auto ads = MakeAds();
+    const struct
+    {
+        const backend::Fault* fault;
+        const char* placement;
+        const char* logged;
+    } rounds[] = {{&refused, "first", "Failed with status: 404"}, {&lost, "second", "Failed: "}, {&slow, "third", nullptr}};
+    size_t sent = 0;
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE(round.placement);
+        backend.AddFault(*round.fault);
+        ads->addPlacement(round.placement);
+        ASSERT_TRUE(PumpUntil([&] { return reports() == sent + 1 && Contexts("ad").size() == sent + 1; }))
+            << reports() << " reports, " << Contexts("ad").size() << " ad requests";
+        ++sent;
+        if (round.logged != nullptr)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return Logged(round.logged); }));
+            LiftRateLimits();
+        }
+    }
+    // The third report is still on its way: another request sends none.
+    ads->addPlacement("fourth");
+    EXPECT_TRUE(PumpUntil([&] { return Logged("Conversion successfully tracked"); }));
+    EXPECT_EQ(3u, reports());
+    ads->addPlacement("fifth");
+    ASSERT_TRUE(PumpUntil([&] { return Contexts("ad").size() == 5; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(3u, reports());
 }
 
 TEST_F(AdsServiceTests, AnAdServerAnswerWithoutAnAdOrWithAnUnusableBodyLeavesThePlacementFailed)
