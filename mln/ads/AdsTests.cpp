@@ -21,6 +21,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
 #include "Tessel/util/JSON.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
@@ -28,6 +29,7 @@
 #include "Platform/Testing/FunctionRef.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace mln
 {
@@ -247,6 +249,72 @@ TEST_F(AdsServiceTests, AnAdServerAnswerWithoutAnAdOrWithAnUnusableBodyLeavesThe
     EXPECT_TRUE(Logged("p_down failed: "));
     EXPECT_EQ(Ads::FAILED, ads->getState("p_down"));
     EXPECT_EQ(Ads::FAILED, ads->getState("p_view"));
+}
+
+// The stored list of tracked games is used while it is younger than its "ttl" hours and asked
+// for again otherwise; a list the server refuses keeps the stored one and reports the games
+// known before.
+TEST_F(AdsServiceTests, TheStoredTrackedGamesServeForTheirHoursAndARefusedListKeepsWhatWasKnown)
+{
+    const plat::URLProbe probeBefore = plat::SetURLProbe(&ProbeSchemes);
+    backend.SetTrackedGames(R"({"gameCount": 2, "ttl": 1, "game_0": {"name": "alpha", "scheme": "alpha"},
+        "game_1": {"name": "beta", "scheme": "beta"}})");
+    core::AsyncServiceBase service("AdsInstallTest");
+    const auto store = [](long long age, bool withTtl) {
+        util::RegistryAccessor registry(true);
+        util::JSON list = util::toJSON(R"({"gameCount": 1, "game_0": {"name": "stored", "scheme": "gamma"}})");
+        list["ts"] = static_cast<long long>(std::time(nullptr)) - age;
+        if (withTtl)
+            list["ttl"] = 1;
+        registry.registry()["ads"]["installTracker"] = list;
+    };
+    const auto storedName = [] {
+        util::RegistryAccessor registry(false);
+        return registry.registry()["ads"]["installTracker"]["game_0"].getString("name");
+    };
+    const auto refresh = [&](ads::InstallTracker& tracker) {
+        std::vector<std::string> reports;
+        tracker.refreshInstalledAppsList([&](const std::string& apps) { reports.push_back(apps); });
+        EXPECT_TRUE(PumpUntil([&] { return !reports.empty(); }));
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(1u, reports.size());
+        return reports.empty() ? std::string("(none)") : reports.front();
+    };
+    const struct
+    {
+        const char* what;
+        long long age;
+        bool withTtl;
+        bool downloaded;
+        const char* apps;
+    } cases[] = {{"young", 1000, true, false, "stored"}, {"an hour old", 3600, true, true, "alpha"},
+        {"without its hours", 10, false, true, "alpha"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        store(c.age, c.withTtl);
+        const size_t before = backend.AdCallsTo("gameList").size();
+        ads::InstallTracker tracker(session, service);
+        EXPECT_EQ(c.apps, refresh(tracker));
+        EXPECT_EQ(before + (c.downloaded ? 1 : 0), backend.AdCallsTo("gameList").size());
+        EXPECT_EQ(c.downloaded ? "alpha" : "stored", storedName());
+    }
+    EXPECT_TRUE(Logged("Failed to read tracked apps: "));
+
+    // Refused: the tracker reports what it knew, and the stored list stays.
+    store(1000, true);
+    ads::InstallTracker tracker(session, service);
+    EXPECT_EQ("stored", refresh(tracker));
+    store(7200, true);
+    backend::Fault refused;
+    refused.path = "ads/1.0/gameList";
+    refused.count = 1;
+    refused.status = 404;
+    backend.AddFault(refused);
+    EXPECT_EQ("stored", refresh(tracker));
+    EXPECT_TRUE(Logged("Failed to fetch tracked apps: NOK"));
+    EXPECT_EQ("stored", storedName());
+    plat::SetURLProbe(probeBefore);
 }
 
 TEST_F(AdsServiceTests, WithoutALoginTheInstalledGamesAreAskedForAgainAfterGrowingDelaysAndNoAdIsRequested)
