@@ -238,6 +238,34 @@ TEST_F(AdsServiceTests, AnInstallReportThatFailedIsSentAgainWithTheNextAdRequest
     EXPECT_EQ(3u, reports());
 }
 
+// The service goes while its ad request and its install report are still on the wire: their
+// late answers reach nothing.
+TEST_F(AdsServiceTests, AnAdsServiceDestroyedWhileItsRequestsAreOnTheWireHearsNothingOfThem)
+{
+    backend.SetAd("p", R"({"type": "ad", "adType": "banner", "contentType": "image", "content": "x", "adId": "a"})");
+    for (const char* path : {"ads/1.0/ad", "ads/1.0/track/download"})
+    {
+        backend::Fault slow;
+        slow.kind = backend::Fault::Kind::Slow;
+        slow.path = path;
+        slow.count = 1;
+        slow.milliseconds = 700;
+        backend.AddFault(slow);
+    }
+    auto ads = MakeAds();
+    ads->addPlacement("p", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    ASSERT_TRUE(PumpUntil([&] {
+        return backend.RequestsTo("ads/1.0/ad").size() == 1 && backend.RequestsTo("ads/1.0/track/download").size() == 1;
+    }));
+    states.clear();
+    ads.reset();
+    PumpFor(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(states.empty());
+    EXPECT_FALSE(Logged("p changed state to READY"));
+    EXPECT_FALSE(Logged("p changed state to FAILED"));
+    EXPECT_FALSE(Logged("Conversion successfully tracked"));
+}
+
 TEST_F(AdsServiceTests, AnAdServerAnswerWithoutAnAdOrWithAnUnusableBodyLeavesThePlacementFailed)
 {
     backend.SetAd("p_view", R"({"type": "otherSDK", "adType": "video", "adId": "z"})");
