@@ -497,6 +497,53 @@ TEST_F(AdsManagerTests, TheDisplayTimerCyclesBannersWithAnIntervalAndHidesOtherT
     plat::SetClock(nullptr);
 }
 
+// The display counter of a configuration: "configCounter" caps the hides left, a running count
+// below the cap goes on, and a configuration of another network starts it afresh.
+TEST_F(AdsManagerTests, TheDisplayCounterKeepsARunningCountBelowItsCapAndRestartsForAnotherNetwork)
+{
+    ads::Ad& ad = Placement("counted", {});
+    const struct
+    {
+        const char* counter;
+        int running;
+        int max;
+        int left;
+    } caps[] = {{"3", 5, 3, 3}, {"3", 2, 3, 2}, {"3", 0, 3, 3}, {"3", -1, 3, 3}, {"0", 2, 0, 0}, {"-4", 2, 0, 0}, {"x", 2, 0, 0},
+        {nullptr, 2, 0, 0}};
+    for (const auto& c : caps)
+    {
+        Ads::Params params;
+        if (c.counter != nullptr)
+            params["configCounter"] = c.counter;
+        ad.configCounter = c.running;
+        ad.configCounterMax = 7;
+        impl->setConfigCounter(ad, params);
+        EXPECT_EQ(c.max, ad.configCounterMax) << (c.counter ? c.counter : "absent") << " from " << c.running;
+        EXPECT_EQ(c.left, ad.configCounter) << (c.counter ? c.counter : "absent") << " from " << c.running;
+    }
+
+    // Through the ad server's answers, on a native placement whose view loads on its own.
+    impl->addPlacement("native", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    ASSERT_TRUE(PumpUntil([&] { return Logged("native changed state to FAILED"); }));
+    ads::Ad& native = AdsManagerProbe::Record(*impl, "native");
+    const auto answer = [&](const char* sdk) {
+        impl->adRequesterStateChanged("native", ads::AdRequester::READY,
+            {{"type", "ad"}, {"adType", "banner"}, {"contentType", "image"}, {"content", backend.ServerUrl() + "/none"}, {"configCounter", "3"},
+                {"sdkConfig", std::string(R"([{"sdk": ")") + sdk + R"("}])"}});
+    };
+    answer("first");
+    ASSERT_NE(nullptr, native.view);
+    EXPECT_EQ("first", native.sdkName);
+    EXPECT_EQ(3, native.configCounter);
+    native.configCounter = 2;
+    answer("first");
+    EXPECT_EQ(2, native.configCounter);
+    answer("second");
+    EXPECT_EQ("second", native.sdkName);
+    EXPECT_EQ("second", native.adSource);
+    EXPECT_EQ(3, native.configCounter);
+}
+
 std::vector<std::string> s_Opened;
 bool RecordOpen(const char* url)
 {
