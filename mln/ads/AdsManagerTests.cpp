@@ -8,12 +8,14 @@
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
 
+#include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "mln/ads/AdsLogging.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
+#include <algorithm>
 #include <set>
 
 namespace mln::testing
@@ -542,6 +544,80 @@ TEST_F(AdsManagerTests, TheDisplayCounterKeepsARunningCountBelowItsCapAndRestart
     EXPECT_EQ("second", native.sdkName);
     EXPECT_EQ("second", native.adSource);
     EXPECT_EQ(3, native.configCounter);
+}
+
+struct HeardEvents : lang::analytics::Listener
+{
+    void onAnalyticsEvent(const lang::analytics::Event& event) override { events.push_back(event.name + " " + event.parameters.at("placement")); }
+    std::vector<std::string> events;
+};
+
+// The game's reports of a placement: availability goes to analytics for any registered placement;
+// impressions and clicks only for one it draws itself, where an impression arms the refresh once.
+TEST_F(AdsManagerTests, TheGamesReportsOfAPlacementAreTakenOnlyWhereTheyApply)
+{
+    Placement("plain", {{"adId", "p1"}});
+    impl->addPlacement("native", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    ASSERT_TRUE(PumpUntil([&] { return Logged("native changed state to FAILED"); }));
+    ads::Ad& native = AdsManagerProbe::Record(*impl, "native");
+    native.fetchTimer.cancel();
+    native.params = {{"adId", "n1"}, {"linkId", "l1"}, {"nextAvailableSeconds", "30"}};
+    const auto lines = [&](const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    };
+    HeardEvents heard;
+    lang::analytics::addListener(&heard);
+    const struct
+    {
+        const char* placement;
+        Ads::EventType type;
+        const char* event;
+        const char* error;
+    } reports[] = {{"never", Ads::PLACEMENT_AVAILABLE, nullptr, "trackEvent() called for an unknown placement"},
+        {"plain", Ads::PLACEMENT_AVAILABLE, "ads_placement_available plain", nullptr},
+        {"plain", Ads::PLACEMENT_UNAVAILABLE, "ads_placement_unavailable plain", nullptr},
+        {"plain", Ads::IMPRESSION, nullptr, "trackEvent() called for a placement w/o a renderer"},
+        {"plain", Ads::CLICK, nullptr, "trackEvent() called for a placement w/o a renderer"},
+        {"native", Ads::PLACEMENT_UNAVAILABLE, "ads_placement_unavailable native", nullptr}};
+    for (const auto& r : reports)
+    {
+        heard.events.clear();
+        const size_t before = r.error ? lines(r.error) : 0;
+        impl->trackEvent(r.placement, r.type, "");
+        EXPECT_EQ(r.event ? std::vector<std::string> {r.event} : std::vector<std::string> {}, heard.events) << r.placement << " " << r.type;
+        if (r.error)
+        {
+            EXPECT_EQ(before + 1, lines(r.error)) << r.placement << " " << r.type;
+        }
+    }
+    lang::analytics::removeListener(&heard);
+    impl->handleClick("never");
+    EXPECT_TRUE(Logged("handleClick() called for an unknown placement"));
+    impl->handleClick("plain");
+    EXPECT_TRUE(Logged("handleClick() called for a placement w/o a renderer"));
+
+    // Impressions of the native placement: the first arms the refresh timer, a later one leaves it.
+    impl->trackEvent("native", Ads::IMPRESSION, "");
+    EXPECT_TRUE(native.refreshPending);
+    EXPECT_TRUE(native.fetchTimer.isActive());
+    native.fetchTimer.cancel();
+    impl->trackEvent("native", Ads::IMPRESSION, "given");
+    EXPECT_FALSE(native.fetchTimer.isActive());
+    impl->trackEvent("native", Ads::CLICK, "");
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("track/image").size() == 2 && backend.AdCallsTo("track/link").size() == 1; }));
+    PumpFor(std::chrono::milliseconds(100));
+    std::vector<std::string> images;
+    for (const auto& call : backend.AdCallsTo("track/image"))
+    {
+        EXPECT_EQ("native", call.Field("ctx"));
+        images.push_back(call.Field("adId"));
+    }
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ((std::vector<std::string> {"given", "n1"}), images);
+    EXPECT_EQ("l1", backend.AdCallsTo("track/link").at(0).Field("linkId"));
 }
 
 std::vector<std::string> s_Opened;
