@@ -620,6 +620,41 @@ TEST_F(AdsManagerTests, TheGamesReportsOfAPlacementAreTakenOnlyWhereTheyApply)
     EXPECT_EQ("l1", backend.AdCallsTo("track/link").at(0).Field("linkId"));
 }
 
+// A show asked for before the placement has a view waits; once the view is ready it is carried
+// out only for a banner that cycles (a display time and an interval), and dropped otherwise.
+TEST_F(AdsManagerTests, AShowAskedForBeforeTheViewIsCarriedOutOnceReadyOnlyForACyclingBanner)
+{
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> params;
+        bool shown;
+    } cases[] = {{"cycling", {{"adType", "banner"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, true},
+        {"timed", {{"adType", "interstitial"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, false},
+        {"banner", {{"adType", "banner"}, {"adDisplaySeconds", "30"}}, false}, {"plain", {}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The ad server answers with an ad no view takes: the requester is ready, the record has no view.
+        backend.SetAd(c.name, R"({"type": "unknown"})");
+        impl->addPlacement(c.name);
+        ASSERT_TRUE(PumpUntil([&] { return Logged(std::string(c.name) + " changed state to READY"); }));
+        ads::Ad& ad = AdsManagerProbe::Record(*impl, c.name);
+        ASSERT_EQ(nullptr, ad.view);
+        ad.params = c.params;
+        EXPECT_FALSE(impl->show(c.name));
+        EXPECT_TRUE(ad.showPending);
+        auto view = ViewOf(ad);
+        view->reportState(Ads::READY);
+        EXPECT_EQ(Ads::READY, ad.state);
+        EXPECT_EQ(c.shown ? std::vector<std::string> {c.name} : std::vector<std::string> {}, view->shows);
+        EXPECT_EQ(c.shown, ad.showPending);
+        EXPECT_EQ(c.shown, ad.displayTimer.isActive());
+        impl->hide(c.name);
+        EXPECT_FALSE(ad.showPending);
+    }
+}
+
 std::vector<std::string> s_Opened;
 bool RecordOpen(const char* url)
 {
