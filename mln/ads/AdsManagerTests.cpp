@@ -655,6 +655,65 @@ TEST_F(AdsManagerTests, AShowAskedForBeforeTheViewIsCarriedOutOnceReadyOnlyForAC
     }
 }
 
+// A view that fails: with a passback the placement asks again at once with it, without one the
+// refresh timer is armed; either way the game sees FAILED and the display counter is gone.
+TEST_F(AdsManagerTests, AFailedViewAsksAgainAtOnceWithItsPassbackOrArmsTheRefresh)
+{
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> params;
+        bool askedAtOnce;
+    } cases[] = {{"passback", {{"passback", "next"}, {"configCounter", "2"}, {"nextAvailableSeconds", "30"}}, true},
+        {"refresh", {{"configCounter", "2"}, {"nextAvailableSeconds", "30"}}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ads::Ad& ad = Placement(c.name, c.params);
+        ad.fetchTimer.cancel();
+        impl->setConfigCounter(ad, ad.params);
+        ad.requester->setNextPassback("pb-" + std::string(c.name));
+        auto view = ViewOf(ad);
+        impl->setViewStateReady(ad, c.name);
+        const size_t before = backend.AdCallsTo("ad").size();
+        view->reportState(Ads::FAILED);
+        EXPECT_EQ(Ads::FAILED, ad.state);
+        EXPECT_EQ(0, ad.configCounterMax);
+        EXPECT_EQ(0, ad.configCounter);
+        EXPECT_FALSE(ad.usePassback);
+        EXPECT_TRUE(ad.refreshPending);
+        EXPECT_EQ(!c.askedAtOnce, ad.fetchTimer.isActive());
+        if (c.askedAtOnce)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == before + 1; }));
+            EXPECT_EQ("pb-passback", backend.AdCallsTo("ad").back().Field("pi"));
+        }
+        else
+        {
+            PumpFor(std::chrono::milliseconds(150));
+            EXPECT_EQ(before, backend.AdCallsTo("ad").size());
+        }
+    }
+}
+
+// Load and display times are sent in whole milliseconds, at least 1.
+TEST_F(AdsManagerTests, ReadyAndCloseReportsCarryTheirTimesAndAtLeastOneMillisecond)
+{
+    ads::Ad& ad = Placement("timed", {{"adId", "t1"}});
+    auto view = ViewOf(ad);
+    view->loadStartTime = ads::logging::nowMs() + 60000;
+    view->reportState(Ads::READY);
+    view->placement = "timed";
+    view->reportState(Ads::SHOWN);
+    view->shownTime = ads::logging::nowMs() + 60000;
+    view->placement = "timed";
+    view->reportState(Ads::HIDDEN);
+    ASSERT_TRUE(PumpUntil([&] { return !backend.AdCallsTo("track/ready").empty() && !backend.AdCallsTo("track/close").empty(); }));
+    EXPECT_EQ("1", backend.AdCallsTo("track/ready").at(0).Field("dt"));
+    EXPECT_EQ("1", backend.AdCallsTo("track/close").at(0).Field("dt"));
+    EXPECT_EQ("t1", backend.AdCallsTo("track/close").at(0).Field("adId"));
+}
+
 std::vector<std::string> s_Opened;
 bool RecordOpen(const char* url)
 {
