@@ -37,7 +37,6 @@ const char* requesterStateName(ads::AdRequester::State state)
 
 Ads::Impl::Impl(std::shared_ptr<IdentitySessionBase> session)
     : AsyncServiceBase("Ads")
-    , m_session(session)
 {
     m_config = std::make_shared<ads::Config>(session, *this, [this] { handleConfigReady(); });
     m_trackingSender = std::make_unique<ads::DefaultTrackingEventSender>(*this);
