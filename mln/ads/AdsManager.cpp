@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace mln
 {
@@ -22,6 +23,19 @@ namespace
 constexpr int64_t kBackgroundRestartMs = 600000;
 constexpr int64_t kConfigMaxAgeMs = 3600000;
 constexpr int kFailedRetrySeconds = 60;
+
+// The game's fractions can be anything: what no int holds saturates, and no number is 0.
+int roundedPixels(float value)
+{
+    const float rounded = std::roundf(value);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (rounded < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
 
 const char* requesterStateName(ads::AdRequester::State state)
 {
@@ -118,8 +132,7 @@ void Ads::Impl::addPlacementNormalized(const std::string& name, float x, float y
 {
     const float w = static_cast<float>(m_config->screenWidth());
     const float h = static_cast<float>(m_config->screenHeight());
-    addPlacement(name, static_cast<int>(std::roundf(w * x)), static_cast<int>(std::roundf(h * y)),
-        static_cast<int>(std::roundf(w * width)), static_cast<int>(std::roundf(h * height)));
+    addPlacement(name, roundedPixels(w * x), roundedPixels(h * y), roundedPixels(w * width), roundedPixels(h * height));
 }
 
 void Ads::Impl::handleConfigReady()

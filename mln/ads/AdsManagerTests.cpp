@@ -16,6 +16,9 @@
 #include "mln/session/Session.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace mln::testing
@@ -365,7 +368,10 @@ TEST_F(AdsManagerTests, APlacementIsRegisteredOnceUnderANameAndItsNormalizedGeom
         float x, y, width, height;
         std::vector<int> stored;
     } cases[] = {{"quarter", 0.5f, 0.25f, 0.1f, 0.1f, {568, 160, 114, 64}}, {"whole", 0.0f, 0.0f, 1.0f, 1.0f, {0, 0, 1136, 640}},
-        {"halves", -0.09375f, 0.0f, 0.09375f, 0.00390625f, {-107, 0, 107, 3}}, {"below", -0.25f, 0.0f, 0.0f, 0.0f, {-284, 0, 0, 0}}};
+        {"halves", -0.09375f, 0.0f, 0.09375f, 0.00390625f, {-107, 0, 107, 3}}, {"below", -0.25f, 0.0f, 0.0f, 0.0f, {-284, 0, 0, 0}},
+        // Fractions no screen has: no number is 0, and what no int holds saturates.
+        {"unusable", std::nanf(""), 0.5f, std::numeric_limits<float>::infinity(), -1e30f, {0, 320, INT_MAX, INT_MIN}},
+        {"huge", 1e30f, -std::numeric_limits<float>::infinity(), std::nanf(""), 0.0f, {INT_MAX, INT_MIN, 0, 0}}};
     for (const auto& c : cases)
     {
         impl->addPlacementNormalized(c.name, c.x, c.y, c.width, c.height);
