@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <mutex>
 
 namespace mln::ads
@@ -688,10 +689,11 @@ std::string mraidArgument(const std::map<std::string, std::string>& args, const 
     return found == args.end() ? std::string() : found->second;
 }
 
-// C's intValue: leading digits, 0 without any.
+// C's intValue: leading digits, 0 without any, saturating at the int's ends.
 int mraidIntValue(const std::string& text)
 {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }
 

@@ -298,6 +298,20 @@ TEST_F(WebViewTests, AnMraidCreativeExpandsResizesOpensAndClosesAndHearsItsState
     EXPECT_TRUE(controller.closeButton()->normalImage.empty());
     EXPECT_EQ(0.0, controller.closeButton()->Frame().origin.x);
     EXPECT_EQ(60.0 - controller.closeButton()->Frame().size.height, controller.closeButton()->Frame().origin.y);
+    // The page's numbers are read as C's intValue reads them: leading digits, saturating.
+    const struct
+    {
+        const char* height;
+        double resizedTo;
+    } heights[] = {{"4294967297", static_cast<double>(static_cast<int>(screen.height))}, {"-4294967297", 1.0}, {"70px", 70.0},
+        {" 80", 80.0}, {"tall", 1.0}};
+    for (const auto& h : heights)
+    {
+        controller.mraidProcessCommand(std::string("resize?width=40&height=") + h.height +
+                                       "&offsetX=0&offsetY=0&customClosePosition=top-right&allowOffscreen=false");
+        EXPECT_EQ(h.resizedTo, controller.GetView()->Frame().size.height) << h.height;
+        EXPECT_EQ(40.0, controller.GetView()->Frame().size.width) << h.height;
+    }
 
     // Open: the link goes to the listener.
     view.controller().page().RunScript("mraid.open('https://shop.example/a b'); mraid.open('');");
@@ -307,7 +321,9 @@ TEST_F(WebViewTests, AnMraidCreativeExpandsResizesOpensAndClosesAndHearsItsState
     view.controller().page().RunScript("mraid.close()");
     ASSERT_TRUE(PumpUntil([&] { return calls.has("hidden"); }, std::chrono::seconds(60)));
     EXPECT_EQ(SignetWebViewController::MRAID_HIDDEN, controller.mraid().state);
-    EXPECT_EQ("viewable:true,state:expanded,state:default,state:resized,state:hidden,viewable:false",
+    // Each of the five resizes by command above is heard as well.
+    EXPECT_EQ("viewable:true,state:expanded,state:default,state:resized,state:resized,state:resized,state:resized,state:resized,state:resized,"
+              "state:hidden,viewable:false",
         Run(view, "seen.filter(function(s) { return s.indexOf('error') != 0 && s.indexOf('ready') != 0; }).join(',')"));
     EXPECT_EQ("error:expand:Ad is already expanded,error:resize:Resize properties are not set,"
               "error:setResizeProperties:Value of property width<40> is not valid type.,error:open:URL is required.",
