@@ -196,9 +196,18 @@ void SignetWebViewController::load(const std::string& url)
 {
     _loaded = false;
     _ownUrl = AdsUtils::stringToURL(url);
+    // The addresses come from outside (the ad server, an ad's page): a local file, a script or
+    // an app's scheme is never opened here, as the page itself may not go there.
+    const bool web = webHasScheme(_ownUrl, "http") || webHasScheme(_ownUrl, "https") || webHasScheme(_ownUrl, "data") || webHasScheme(_ownUrl, "about");
+    const char* refusal = nullptr;
     if (_ownUrl.empty())
+        refusal = "not a URL";
+    else if (!web)
+        refusal = "not a web address";
+    if (refusal != nullptr)
     {
-        logInternalTag(1, kWebViewTag, "webView didFailLoadOrNavigation: not a URL: %s", url.c_str());
+        logInternalTag(1, kWebViewTag, "webView didFailLoadOrNavigation: %s: %s", refusal, url.c_str());
+        _ownUrl.clear();
         if (_delegate)
             _delegate->onWebViewPageLoaded(false);
         return;

@@ -137,6 +137,33 @@ TEST_F(WebViewTests, APlainPageIsNotBridgedItsTappedLinksGoToTheListenerAndItsSc
     EXPECT_FALSE(view.controller().decidePolicyForRequest("valmo://shop", false));
 }
 
+// The addresses a web view is told to open come from outside: only the web's (and pages given
+// whole) are opened.
+TEST_F(WebViewTests, AnAddressOutsideTheWebIsNeverOpenedAndFailsTheLoad)
+{
+    backend.SetAdContent("page.html", "<html><body>ad</body></html>");
+    const struct
+    {
+        std::string address;
+        bool loads;
+    } cases[] = {{backend.ServerUrl() + "/adcontent/page.html", true}, {"data:text/html,%3Cbody%3Ead%3C/body%3E", true},
+        {"/etc/hostname", false}, {"file:///etc/hostname", false},
+        {"javascript:document.title='x'", false}, {"intent://evil.example/x", false}, {"not an address", false}};
+    for (const auto& c : cases)
+    {
+        Calls calls;
+        WebView view("html");
+        view.setListener(&calls);
+        view.load(c.address);
+        ASSERT_TRUE(PumpUntil([&] { return !calls.lines.empty(); }, std::chrono::seconds(60))) << c.address;
+        EXPECT_EQ(std::vector<std::string> {c.loads ? "loaded" : "load failed"}, calls.lines) << c.address;
+        if (!c.loads)
+        {
+            EXPECT_TRUE(Logged("webView didFailLoadOrNavigation: ") && Logged(c.address)) << c.address;
+        }
+    }
+}
+
 TEST_F(WebViewTests, UiPropertiesSetTheCloseButtonsDelayClosingScrollingAnimationAndAutoHide)
 {
     const struct
