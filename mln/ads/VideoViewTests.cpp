@@ -295,6 +295,35 @@ TEST_F(VideoViewTests, ACompanionsAddressesCannotWriteIntoTheEndCardsPage)
     EXPECT_NE(std::string::npos, page.find("href=\"https://shop/x%22%20onclick=%22alert%282%29%27%3E%C3%A9\"></a> </div></body></html>")) << page;
 }
 
+// A video's address comes from outside: only the web's is played; any other fails the ad as a
+// failed download does.
+TEST_F(VideoViewTests, AVideoAddressOutsideTheWebIsNeverPlayedAndFailsTheAd)
+{
+    const struct
+    {
+        const char* what;
+        std::string address;
+        bool vast;
+    } cases[] = {{"a local path", "/etc/hostname", false}, {"a file", "file:///etc/hostname", false},
+        {"a document's local file", "file:///etc/hostname", true}, {"a document's other scheme", "rtsp://cdn/a.mp4", true}};
+    for (const auto& c : cases)
+    {
+        listener.states.clear();
+        listener.calls.clear();
+        view = std::make_unique<ads::VideoView>(&listener, cache, *service);
+        if (c.vast)
+            LoadVast(Inline("<MediaFile type=\"video/mp4\" delivery=\"streaming\">" + c.address + "</MediaFile>"));
+        else
+            view->load({{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}, {"content", c.address}, {"cacheable", "false"}});
+        ASSERT_TRUE(Settled()) << c.what;
+        EXPECT_EQ(std::vector<Ads::State> {Ads::FAILED}, listener.states) << c.what;
+        EXPECT_NE(listener.calls.end(), std::find(listener.calls.begin(), listener.calls.end(), "loadingFailed -6 loading failed")) << c.what;
+        EXPECT_FALSE(view->isReady()) << c.what;
+        EXPECT_FALSE(view->show("p")) << c.what;
+    }
+    EXPECT_TRUE(Logged("Refused video address of another scheme: /etc/hostname"));
+}
+
 TEST_F(VideoViewTests, APlainVideosControlsAndEndCardReachTheManager)
 {
     backend.SetAdContent("plain.mp4", "MP4");

@@ -604,6 +604,12 @@ void SignetWebViewController::handlePlayVideo(const std::map<std::string, std::s
     const std::string url = videoArgument("url");
     if (!_valmoVideoId.empty() || _videoPlayer || url.empty())
         return;
+    // The page names it: the player opens no local file or other kind of address for a page.
+    if (!utils::isWebLink(url))
+    {
+        logInternalTag(1, kWebViewTag, "Refused video address of another scheme: %s", url.c_str());
+        return;
+    }
     _valmoVideoId = videoArgument("id");
     _valmoVideoLink = videoArgument("link");
     _valmoVideoLinkId = videoArgument("linkId");

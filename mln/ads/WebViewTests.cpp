@@ -1,3 +1,4 @@
+#include "mln/ads/VideoTesting.h"
 #include "mln/ads/WebView.h"
 #include "mln/ads/WebViewController.h"
 
@@ -162,6 +163,25 @@ TEST_F(WebViewTests, AnAddressOutsideTheWebIsNeverOpenedAndFailsTheLoad)
             EXPECT_TRUE(Logged("webView didFailLoadOrNavigation: ") && Logged(c.address)) << c.address;
         }
     }
+}
+
+// A video a page asks for is played only from the web.
+TEST_F(WebViewTests, APagesVideoIsPlayedOnlyFromTheWeb)
+{
+    mln::testing::ScriptedVideoController::Installed screens;
+    const struct
+    {
+        const char* url;
+        bool played;
+    } cases[] = {{"%2Fetc%2Fhostname", false}, {"file%3A%2F%2F%2Fetc%2Fhostname", false}, {"javascript%3Ax", false}, {"rtsp%3A%2F%2Fcdn%2Fv.mp4", false},
+        {"https%3A%2F%2Fcdn.example%2Fv.mp4", true}};
+    for (const auto& c : cases)
+    {
+        WebView view("mraid");
+        view.controller().mraidProcessCommand(std::string("playVideo?url=") + c.url);
+        EXPECT_EQ(c.played, view.controller().videoPlaying()) << c.url;
+    }
+    EXPECT_TRUE(Logged("Refused video address of another scheme: /etc/hostname"));
 }
 
 TEST_F(WebViewTests, UiPropertiesSetTheCloseButtonsDelayClosingScrollingAnimationAndAutoHide)
