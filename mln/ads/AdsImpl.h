@@ -156,5 +156,7 @@ private:
     std::deque<PendingFetch> m_pendingFetches;
     bool m_fetchInFlight = false;
     std::vector<std::string> m_placementsAwaitingConfig;
+    // Views the cache let go of while they may be inside their own report.
+    std::vector<std::shared_ptr<ads::View>> m_retiredViews;
 };
 }

@@ -465,10 +465,11 @@ void Ads::Impl::removeViewFromCache(const ads::View* view)
         {
             logInternalTag(ads::logging::kDebug, ads::logging::kManagerTag, "remove view with id %s", it->first.c_str());
             // The view is usually inside its own report here: when the cache held its last
-            // reference, it goes once that report has returned.
-            std::shared_ptr<ads::View> released = std::move(it->second);
+            // reference, it goes once that report has returned (or with the manager).
+            if (m_retiredViews.empty())
+                postEvent([this] { m_retiredViews.clear(); });
+            m_retiredViews.push_back(std::move(it->second));
             m_cachedViews.erase(it);
-            postEvent([released] {});
             return;
         }
     }

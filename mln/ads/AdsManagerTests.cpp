@@ -338,6 +338,20 @@ TEST_F(AdsManagerTests, AViewOnlyTheCacheHoldsOutlivesItsOwnHideOrFailureReport)
         // Released once the report is over, not kept.
         EXPECT_TRUE(PumpUntil([&] { return watched.expired(); }));
     }
+    // A manager that goes first takes such a view with it, not leaving it to the event queue.
+    ads::Ad& ad = Placement("last", {{"adId", "last"}});
+    std::weak_ptr<ScriptedView> watched;
+    {
+        auto view = ViewOf(ad);
+        AdsManagerProbe::Cache(*impl, "last", view);
+        ad.view.reset();
+        watched = view;
+        view->placement = "last";
+        view->reportState(Ads::HIDDEN);
+    }
+    ASSERT_FALSE(watched.expired());
+    impl.reset();
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(AdsManagerTests, APlacementIsRegisteredOnceUnderANameAndItsNormalizedGeometryIsRoundedScreenPixels)
