@@ -110,7 +110,7 @@ void Ads::Impl::openAppStoreRequested(const std::string& storeId)
         return;
     // The page's close releases the page; the facade keeps itself alive through the call.
     m_appStoreView.reset();
-    m_appStoreView = std::make_unique<ads::AppStoreView>([this] { m_appStoreView.reset(); });
+    m_appStoreView = std::make_shared<ads::AppStoreView>([this] { m_appStoreView.reset(); });
     m_appStoreView->load(storeId);
 }
 

@@ -146,6 +146,7 @@ private:
     std::map<std::string, ads::Ad> m_placements;
     ads::AnalyticsAggregator m_aggregator;
     std::map<std::string, std::shared_ptr<ads::View>> m_cachedViews;
+    std::shared_ptr<ads::AppStoreView> m_appStoreView;
     int64_t m_lastHideTime = -1;
     int64_t m_suspendTime = -1;
     lang::Ptr<lang::event::Link> m_preSuspendLink;
@@ -155,7 +156,7 @@ private:
     std::deque<PendingFetch> m_pendingFetches;
     bool m_fetchInFlight = false;
     std::vector<std::string> m_placementsAwaitingConfig;
-    std::shared_ptr<IdentitySessionBase> m_session;
-    std::unique_ptr<ads::AppStoreView> m_appStoreView;
+    // Views the cache let go of while they may be inside their own report.
+    std::vector<std::shared_ptr<ads::View>> m_retiredViews;
 };
 }

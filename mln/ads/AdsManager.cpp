@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 namespace mln
 {
@@ -22,6 +23,19 @@ namespace
 constexpr int64_t kBackgroundRestartMs = 600000;
 constexpr int64_t kConfigMaxAgeMs = 3600000;
 constexpr int kFailedRetrySeconds = 60;
+
+// The game's fractions can be anything: what no int holds saturates, and no number is 0.
+int roundedPixels(float value)
+{
+    const float rounded = std::roundf(value);
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (rounded < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
 
 const char* requesterStateName(ads::AdRequester::State state)
 {
@@ -37,7 +51,6 @@ const char* requesterStateName(ads::AdRequester::State state)
 
 Ads::Impl::Impl(std::shared_ptr<IdentitySessionBase> session)
     : AsyncServiceBase("Ads")
-    , m_session(session)
 {
     m_config = std::make_shared<ads::Config>(session, *this, [this] { handleConfigReady(); });
     m_trackingSender = std::make_unique<ads::DefaultTrackingEventSender>(*this);
@@ -119,8 +132,7 @@ void Ads::Impl::addPlacementNormalized(const std::string& name, float x, float y
 {
     const float w = static_cast<float>(m_config->screenWidth());
     const float h = static_cast<float>(m_config->screenHeight());
-    addPlacement(name, static_cast<int>(std::roundf(w * x)), static_cast<int>(std::roundf(h * y)),
-        static_cast<int>(std::roundf(w * width)), static_cast<int>(std::roundf(h * height)));
+    addPlacement(name, roundedPixels(w * x), roundedPixels(h * y), roundedPixels(w * width), roundedPixels(h * height));
 }
 
 void Ads::Impl::handleConfigReady()
@@ -452,6 +464,11 @@ void Ads::Impl::removeViewFromCache(const ads::View* view)
         if (it->second.get() == view)
         {
             logInternalTag(ads::logging::kDebug, ads::logging::kManagerTag, "remove view with id %s", it->first.c_str());
+            // The view is usually inside its own report here: when the cache held its last
+            // reference, it goes once that report has returned (or with the manager).
+            if (m_retiredViews.empty())
+                postEvent([this] { m_retiredViews.clear(); });
+            m_retiredViews.push_back(std::move(it->second));
             m_cachedViews.erase(it);
             return;
         }

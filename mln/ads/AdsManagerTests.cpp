@@ -2,13 +2,23 @@
 
 #include "Platform/Ads/StoreProductView.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/Window.h"
 
+#include "Tessel/lang/Analytics.h"
+#include "Tessel/lang/EventProcessor.h"
+#include "mln/ads/AdsLogging.h"
+#include "mln/core/Cloud.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace mln::testing
@@ -18,6 +28,8 @@ struct AdsManagerProbe
     static ads::Ad& Record(Ads::Impl& impl, const std::string& name) { return impl.m_placements.at(name); }
     static bool HasStorePage(const Ads::Impl& impl) { return impl.m_appStoreView != nullptr; }
     static void Cache(Ads::Impl& impl, const std::string& adId, std::shared_ptr<ads::View> view) { impl.m_cachedViews[adId] = std::move(view); }
+    static size_t Placements(const Ads::Impl& impl) { return impl.m_placements.size(); }
+    static void SetLastHideTime(Ads::Impl& impl, int64_t ms) { impl.m_lastHideTime = ms; }
 };
 
 namespace
@@ -292,6 +304,434 @@ TEST_F(AdsManagerTests, RewardVideoPlacementsOfferTheirCachedVideosAndACachedAns
     impl->adRequesterStateChanged("RewardVideoA", ads::AdRequester::READY, {{"type", "cached"}, {"adId", "gone"}});
     EXPECT_TRUE(Logged("RewardVideoA was not found as cached ad .. fetching again"));
     EXPECT_EQ(nullptr, AdsManagerProbe::Record(*impl, "RewardVideoA").view);
+}
+
+// A new answer can leave a view on screen that only the ad-id cache holds; its own hide or
+// failure report takes it out of the cache, and it must outlive that report.
+TEST_F(AdsManagerTests, AViewOnlyTheCacheHoldsOutlivesItsOwnHideOrFailureReport)
+{
+    for (const Ads::State report : {Ads::HIDDEN, Ads::FAILED})
+    {
+        const std::string name = report == Ads::HIDDEN ? "hidden" : "failed";
+        SCOPED_TRACE(name);
+        ads::Ad& ad = Placement(name, {{"adId", name}});
+        std::weak_ptr<ScriptedView> watched;
+        ScriptedView* raw = nullptr;
+        {
+            auto view = ViewOf(ad);
+            view->params = ad.params;
+            view->visible = true;
+            AdsManagerProbe::Cache(*impl, name, view);
+            watched = view;
+            raw = view.get();
+        }
+        // An answer without a usable ad releases the record's view.
+        impl->adRequesterStateChanged(name, ads::AdRequester::READY, {{"adType", "none"}});
+        ASSERT_EQ(nullptr, ad.view);
+        ASSERT_FALSE(watched.expired());
+        raw->visible = false;
+        raw->placement = name;
+        raw->reportState(report);
+        EXPECT_TRUE(Logged("remove view with id " + name));
+        EXPECT_FALSE(watched.expired()) << "released inside its own report";
+        EXPECT_EQ(report == Ads::HIDDEN ? Ads::HIDDEN : Ads::FAILED, ad.state);
+        // Released once the report is over, not kept.
+        EXPECT_TRUE(PumpUntil([&] { return watched.expired(); }));
+    }
+    // A manager that goes first takes such a view with it, not leaving it to the event queue.
+    ads::Ad& ad = Placement("last", {{"adId", "last"}});
+    std::weak_ptr<ScriptedView> watched;
+    {
+        auto view = ViewOf(ad);
+        AdsManagerProbe::Cache(*impl, "last", view);
+        ad.view.reset();
+        watched = view;
+        view->placement = "last";
+        view->reportState(Ads::HIDDEN);
+    }
+    ASSERT_FALSE(watched.expired());
+    impl.reset();
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(AdsManagerTests, APlacementIsRegisteredOnceUnderANameAndItsNormalizedGeometryIsRoundedScreenPixels)
+{
+    plat::DeviceProfile device;
+    device.mainScreen->width = 568.0;
+    device.mainScreen->height = 320.0;
+    plat::SetDeviceProfile(device);
+    plat::ui::Screen::Reset();
+    impl = std::make_unique<Ads::Impl>(session);
+    impl->addPlacement("");
+    impl->addPlacement("", 1, 2, 3, 4);
+    EXPECT_EQ(0u, AdsManagerProbe::Placements(*impl));
+    impl->addPlacement("native");
+    impl->addPlacement("native", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    impl->addPlacement("native", 1, 2, 3, 4);
+    EXPECT_EQ(1u, AdsManagerProbe::Placements(*impl));
+    const ads::Ad& first = AdsManagerProbe::Record(*impl, "native");
+    EXPECT_FALSE(first.renderer);
+    EXPECT_EQ((std::vector<int> {0, 0, 0, 0}), (std::vector<int> {first.x, first.y, first.width, first.height}));
+    EXPECT_EQ(Ads::FAILED, impl->getState("native"));
+    EXPECT_EQ(Ads::FAILED, impl->getState("never"));
+    EXPECT_TRUE(Logged("getState() called for an unknown placement"));
+
+    const struct
+    {
+        const char* name;
+        float x, y, width, height;
+        std::vector<int> stored;
+    } cases[] = {{"quarter", 0.5f, 0.25f, 0.1f, 0.1f, {568, 160, 114, 64}}, {"whole", 0.0f, 0.0f, 1.0f, 1.0f, {0, 0, 1136, 640}},
+        {"halves", -0.09375f, 0.0f, 0.09375f, 0.00390625f, {-107, 0, 107, 3}}, {"below", -0.25f, 0.0f, 0.0f, 0.0f, {-284, 0, 0, 0}},
+        // Fractions no screen has: no number is 0, and what no int holds saturates.
+        {"unusable", std::nanf(""), 0.5f, std::numeric_limits<float>::infinity(), -1e30f, {0, 320, INT_MAX, INT_MIN}},
+        {"huge", 1e30f, -std::numeric_limits<float>::infinity(), std::nanf(""), 0.0f, {INT_MAX, INT_MIN, 0, 0}}};
+    for (const auto& c : cases)
+    {
+        impl->addPlacementNormalized(c.name, c.x, c.y, c.width, c.height);
+        const ads::Ad& ad = AdsManagerProbe::Record(*impl, c.name);
+        EXPECT_EQ(c.stored, (std::vector<int> {ad.x, ad.y, ad.width, ad.height})) << c.name;
+    }
+    impl.reset();
+    plat::ResetDeviceProfile();
+    plat::ui::Screen::Reset();
+}
+
+// The application's pre-suspend and activate events restart the ads session after more than
+// ten minutes away, through one subscription however often the game starts a session; a
+// session start asks again for failed placements and for ready ones older than an hour.
+TEST_F(AdsManagerTests, ASessionRestartsAfterTenMinutesAwayAndAsksAgainForFailedAndHourOldAds)
+{
+    plat::ManualClock clock {1000.0};
+    plat::SetClock(&clock);
+    const auto starts = [&] {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find("Starting a session") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    impl->startSession();
+    impl->startSession();
+    EXPECT_EQ(2u, starts());
+    auto& processor = lang::event::getGlobalEventProcessor();
+    const struct
+    {
+        double awaySeconds;
+        size_t restarts;
+    } away[] = {{600.0, 0}, {600.001, 1}, {0.0, 0}, {3600.0, 1}};
+    for (const auto& c : away)
+    {
+        const size_t before = starts();
+        processor.dispatch(Cloud::SIGNET_PRE_SUSPEND);
+        clock.Advance(c.awaySeconds);
+        processor.dispatch(Cloud::SIGNET_ACTIVATE);
+        EXPECT_EQ(before + c.restarts, starts()) << c.awaySeconds;
+    }
+
+    const auto asked = [&](const std::string& placement) {
+        size_t count = 0;
+        for (const auto& call : backend.AdCallsTo("ad"))
+            count += call.Field("ctx") == placement ? 1 : 0;
+        return count;
+    };
+    const struct
+    {
+        const char* placement;
+        const char* answer;
+        int64_t ageMs;
+        bool askedAgain;
+    } ages[] = {{"failed", "{}", 0, true}, {"fresh", R"({"type": "unknown"})", 3600000, false},
+        {"stale", R"({"type": "unknown"})", 3600001, true}};
+    for (const auto& c : ages)
+    {
+        backend.SetAd(c.placement, c.answer);
+        impl->addPlacement(c.placement);
+        ASSERT_TRUE(PumpUntil([&] { return Logged(std::string(c.placement) + " changed state to"); }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Logged("stale changed state to READY"); }));
+    for (const auto& c : ages)
+    {
+        ads::Ad& ad = AdsManagerProbe::Record(*impl, c.placement);
+        ad.fetchTimer.cancel();
+        ad.configReceivedTime = ads::logging::nowMs() - c.ageMs;
+    }
+    impl->startSession();
+    PumpFor(std::chrono::milliseconds(300));
+    for (const auto& c : ages)
+        EXPECT_EQ(c.askedAgain ? 2u : 1u, asked(c.placement)) << c.placement;
+    impl.reset();
+    plat::SetClock(nullptr);
+}
+
+// The display timer: a banner with a display interval waits out the rest of the interval since
+// the last hide, then stays up for its display time and down for its interval; another ad with a
+// display time is hidden once after it; videos and ads without a display time get no timer.
+TEST_F(AdsManagerTests, TheDisplayTimerCyclesBannersWithAnIntervalAndHidesOtherTimedAdsOnce)
+{
+    plat::ManualClock clock {plat::Now()};
+    plat::SetClock(&clock);
+    const auto advance = [&](double seconds) {
+        for (double done = 0.0; done < seconds - 1e-9; done += 0.1)
+        {
+            clock.Advance(std::min(0.1, seconds - done));
+            Application::update();
+        }
+    };
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> params;
+        bool shownAtOnce;
+        bool timer;
+        // Whether the view is up after each of these steps, in seconds after the show (a timer
+        // fires at the first update past its time, and a restart counts from there).
+        std::vector<std::pair<double, bool>> timeline;
+    } cases[] = {
+        {"cycling", {{"adType", "banner"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, false, true,
+            {{39.5, false}, {1.0, true}, {29.0, true}, {1.0, false}, {59.0, false}, {1.5, true}}},
+        {"timed", {{"adType", "interstitial"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, true, true,
+            {{29.5, true}, {1.0, false}, {120.0, false}}},
+        {"video", {{"adType", "banner"}, {"contentType", "video"}, {"adDisplaySeconds", "30"}}, true, false, {{60.0, true}}},
+        {"untimed", {{"adType", "banner"}, {"adDisplayIntervalSeconds", "60"}}, true, false, {{90.0, true}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ads::Ad& ad = Placement(c.name, c.params);
+        auto view = ViewOf(ad);
+        // The last hide of any view was 20 s ago.
+        AdsManagerProbe::SetLastHideTime(*impl, ads::logging::nowMs() - 20000);
+        EXPECT_EQ(c.shownAtOnce, impl->show(c.name));
+        EXPECT_EQ(c.shownAtOnce, view->visible);
+        EXPECT_EQ(c.timer, ad.displayTimer.isActive());
+        double at = 0.0;
+        for (const auto& [seconds, up] : c.timeline)
+        {
+            advance(seconds);
+            at += seconds;
+            EXPECT_EQ(up, view->visible) << "at " << at << " s";
+        }
+        impl->hide(c.name);
+        EXPECT_FALSE(ad.displayTimer.isActive());
+        EXPECT_FALSE(ad.bannerCycling);
+    }
+    impl.reset();
+    plat::SetClock(nullptr);
+}
+
+// The display counter of a configuration: "configCounter" caps the hides left, a running count
+// below the cap goes on, and a configuration of another network starts it afresh.
+TEST_F(AdsManagerTests, TheDisplayCounterKeepsARunningCountBelowItsCapAndRestartsForAnotherNetwork)
+{
+    ads::Ad& ad = Placement("counted", {});
+    const struct
+    {
+        const char* counter;
+        int running;
+        int max;
+        int left;
+    } caps[] = {{"3", 5, 3, 3}, {"3", 2, 3, 2}, {"3", 0, 3, 3}, {"3", -1, 3, 3}, {"0", 2, 0, 0}, {"-4", 2, 0, 0}, {"x", 2, 0, 0},
+        {nullptr, 2, 0, 0}};
+    for (const auto& c : caps)
+    {
+        Ads::Params params;
+        if (c.counter != nullptr)
+            params["configCounter"] = c.counter;
+        ad.configCounter = c.running;
+        ad.configCounterMax = 7;
+        impl->setConfigCounter(ad, params);
+        EXPECT_EQ(c.max, ad.configCounterMax) << (c.counter ? c.counter : "absent") << " from " << c.running;
+        EXPECT_EQ(c.left, ad.configCounter) << (c.counter ? c.counter : "absent") << " from " << c.running;
+    }
+
+    // Through the ad server's answers, on a native placement whose view loads on its own.
+    impl->addPlacement("native", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    ASSERT_TRUE(PumpUntil([&] { return Logged("native changed state to FAILED"); }));
+    ads::Ad& native = AdsManagerProbe::Record(*impl, "native");
+    const auto answer = [&](const char* sdk) {
+        impl->adRequesterStateChanged("native", ads::AdRequester::READY,
+            {{"type", "ad"}, {"adType", "banner"}, {"contentType", "image"}, {"content", backend.ServerUrl() + "/none"}, {"configCounter", "3"},
+                {"sdkConfig", std::string(R"([{"sdk": ")") + sdk + R"("}])"}});
+    };
+    answer("first");
+    ASSERT_NE(nullptr, native.view);
+    EXPECT_EQ("first", native.sdkName);
+    EXPECT_EQ(3, native.configCounter);
+    native.configCounter = 2;
+    answer("first");
+    EXPECT_EQ(2, native.configCounter);
+    answer("second");
+    EXPECT_EQ("second", native.sdkName);
+    EXPECT_EQ("second", native.adSource);
+    EXPECT_EQ(3, native.configCounter);
+}
+
+struct HeardEvents : lang::analytics::Listener
+{
+    void onAnalyticsEvent(const lang::analytics::Event& event) override { events.push_back(event.name + " " + event.parameters.at("placement")); }
+    std::vector<std::string> events;
+};
+
+// The game's reports of a placement: availability goes to analytics for any registered placement;
+// impressions and clicks only for one it draws itself, where an impression arms the refresh once.
+TEST_F(AdsManagerTests, TheGamesReportsOfAPlacementAreTakenOnlyWhereTheyApply)
+{
+    Placement("plain", {{"adId", "p1"}});
+    impl->addPlacement("native", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    ASSERT_TRUE(PumpUntil([&] { return Logged("native changed state to FAILED"); }));
+    ads::Ad& native = AdsManagerProbe::Record(*impl, "native");
+    native.fetchTimer.cancel();
+    native.params = {{"adId", "n1"}, {"linkId", "l1"}, {"nextAvailableSeconds", "30"}};
+    const auto lines = [&](const std::string& text) {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    };
+    HeardEvents heard;
+    lang::analytics::addListener(&heard);
+    const struct
+    {
+        const char* placement;
+        Ads::EventType type;
+        const char* event;
+        const char* error;
+    } reports[] = {{"never", Ads::PLACEMENT_AVAILABLE, nullptr, "trackEvent() called for an unknown placement"},
+        {"plain", Ads::PLACEMENT_AVAILABLE, "ads_placement_available plain", nullptr},
+        {"plain", Ads::PLACEMENT_UNAVAILABLE, "ads_placement_unavailable plain", nullptr},
+        {"plain", Ads::IMPRESSION, nullptr, "trackEvent() called for a placement w/o a renderer"},
+        {"plain", Ads::CLICK, nullptr, "trackEvent() called for a placement w/o a renderer"},
+        {"native", Ads::PLACEMENT_UNAVAILABLE, "ads_placement_unavailable native", nullptr}};
+    for (const auto& r : reports)
+    {
+        heard.events.clear();
+        const size_t before = r.error ? lines(r.error) : 0;
+        impl->trackEvent(r.placement, r.type, "");
+        EXPECT_EQ(r.event ? std::vector<std::string> {r.event} : std::vector<std::string> {}, heard.events) << r.placement << " " << r.type;
+        if (r.error)
+        {
+            EXPECT_EQ(before + 1, lines(r.error)) << r.placement << " " << r.type;
+        }
+    }
+    lang::analytics::removeListener(&heard);
+    impl->handleClick("never");
+    EXPECT_TRUE(Logged("handleClick() called for an unknown placement"));
+    impl->handleClick("plain");
+    EXPECT_TRUE(Logged("handleClick() called for a placement w/o a renderer"));
+
+    // Impressions of the native placement: the first arms the refresh timer, a later one leaves it.
+    impl->trackEvent("native", Ads::IMPRESSION, "");
+    EXPECT_TRUE(native.refreshPending);
+    EXPECT_TRUE(native.fetchTimer.isActive());
+    native.fetchTimer.cancel();
+    impl->trackEvent("native", Ads::IMPRESSION, "given");
+    EXPECT_FALSE(native.fetchTimer.isActive());
+    impl->trackEvent("native", Ads::CLICK, "");
+    ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("track/image").size() == 2 && backend.AdCallsTo("track/link").size() == 1; }));
+    PumpFor(std::chrono::milliseconds(100));
+    std::vector<std::string> images;
+    for (const auto& call : backend.AdCallsTo("track/image"))
+    {
+        EXPECT_EQ("native", call.Field("ctx"));
+        images.push_back(call.Field("adId"));
+    }
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ((std::vector<std::string> {"given", "n1"}), images);
+    EXPECT_EQ("l1", backend.AdCallsTo("track/link").at(0).Field("linkId"));
+}
+
+// A show asked for before the placement has a view waits; once the view is ready it is carried
+// out only for a banner that cycles (a display time and an interval), and dropped otherwise.
+TEST_F(AdsManagerTests, AShowAskedForBeforeTheViewIsCarriedOutOnceReadyOnlyForACyclingBanner)
+{
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> params;
+        bool shown;
+    } cases[] = {{"cycling", {{"adType", "banner"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, true},
+        {"timed", {{"adType", "interstitial"}, {"adDisplaySeconds", "30"}, {"adDisplayIntervalSeconds", "60"}}, false},
+        {"banner", {{"adType", "banner"}, {"adDisplaySeconds", "30"}}, false}, {"plain", {}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The ad server answers with an ad no view takes: the requester is ready, the record has no view.
+        backend.SetAd(c.name, R"({"type": "unknown"})");
+        impl->addPlacement(c.name);
+        ASSERT_TRUE(PumpUntil([&] { return Logged(std::string(c.name) + " changed state to READY"); }));
+        ads::Ad& ad = AdsManagerProbe::Record(*impl, c.name);
+        ASSERT_EQ(nullptr, ad.view);
+        ad.params = c.params;
+        EXPECT_FALSE(impl->show(c.name));
+        EXPECT_TRUE(ad.showPending);
+        auto view = ViewOf(ad);
+        view->reportState(Ads::READY);
+        EXPECT_EQ(Ads::READY, ad.state);
+        EXPECT_EQ(c.shown ? std::vector<std::string> {c.name} : std::vector<std::string> {}, view->shows);
+        EXPECT_EQ(c.shown, ad.showPending);
+        EXPECT_EQ(c.shown, ad.displayTimer.isActive());
+        impl->hide(c.name);
+        EXPECT_FALSE(ad.showPending);
+    }
+}
+
+// A view that fails: with a passback the placement asks again at once with it, without one the
+// refresh timer is armed; either way the game sees FAILED and the display counter is gone.
+TEST_F(AdsManagerTests, AFailedViewAsksAgainAtOnceWithItsPassbackOrArmsTheRefresh)
+{
+    const struct
+    {
+        const char* name;
+        std::map<std::string, std::string> params;
+        bool askedAtOnce;
+    } cases[] = {{"passback", {{"passback", "next"}, {"configCounter", "2"}, {"nextAvailableSeconds", "30"}}, true},
+        {"refresh", {{"configCounter", "2"}, {"nextAvailableSeconds", "30"}}, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ads::Ad& ad = Placement(c.name, c.params);
+        ad.fetchTimer.cancel();
+        impl->setConfigCounter(ad, ad.params);
+        ad.requester->setNextPassback("pb-" + std::string(c.name));
+        auto view = ViewOf(ad);
+        impl->setViewStateReady(ad, c.name);
+        const size_t before = backend.AdCallsTo("ad").size();
+        view->reportState(Ads::FAILED);
+        EXPECT_EQ(Ads::FAILED, ad.state);
+        EXPECT_EQ(0, ad.configCounterMax);
+        EXPECT_EQ(0, ad.configCounter);
+        EXPECT_FALSE(ad.usePassback);
+        EXPECT_TRUE(ad.refreshPending);
+        EXPECT_EQ(!c.askedAtOnce, ad.fetchTimer.isActive());
+        if (c.askedAtOnce)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return backend.AdCallsTo("ad").size() == before + 1; }));
+            EXPECT_EQ("pb-passback", backend.AdCallsTo("ad").back().Field("pi"));
+        }
+        else
+        {
+            PumpFor(std::chrono::milliseconds(150));
+            EXPECT_EQ(before, backend.AdCallsTo("ad").size());
+        }
+    }
+}
+
+// Load and display times are sent in whole milliseconds, at least 1.
+TEST_F(AdsManagerTests, ReadyAndCloseReportsCarryTheirTimesAndAtLeastOneMillisecond)
+{
+    ads::Ad& ad = Placement("timed", {{"adId", "t1"}});
+    auto view = ViewOf(ad);
+    view->loadStartTime = ads::logging::nowMs() + 60000;
+    view->reportState(Ads::READY);
+    view->placement = "timed";
+    view->reportState(Ads::SHOWN);
+    view->shownTime = ads::logging::nowMs() + 60000;
+    view->placement = "timed";
+    view->reportState(Ads::HIDDEN);
+    ASSERT_TRUE(PumpUntil([&] { return !backend.AdCallsTo("track/ready").empty() && !backend.AdCallsTo("track/close").empty(); }));
+    EXPECT_EQ("1", backend.AdCallsTo("track/ready").at(0).Field("dt"));
+    EXPECT_EQ("1", backend.AdCallsTo("track/close").at(0).Field("dt"));
+    EXPECT_EQ("t1", backend.AdCallsTo("track/close").at(0).Field("adId"));
 }
 
 std::vector<std::string> s_Opened;

@@ -6,6 +6,7 @@
 #include "mln/core/Platform.h"
 #include "Platform/Core/Clock.h"
 #include "Tools/Backend/Codec.h"
+#include "Tools/Backend/Faults.h"
 #include "mln/ads/WebViewController.h"
 
 #include "Platform/Ads/IronSource.h"
@@ -20,6 +21,7 @@
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Window.h"
 #include "Tessel/util/JSON.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/core/AsyncServiceBase.h"
 #include "mln/core/Exception.h"
 #include "mln/session/CloudTestSupport.h"
@@ -27,6 +29,7 @@
 #include "Platform/Testing/FunctionRef.h"
 
 #include <cstring>
+#include <ctime>
 
 namespace mln
 {
@@ -188,6 +191,81 @@ TEST_F(AdsServiceTests, TheInstallIsReportedOncePerInstallationAndTheTrackedGame
     plat::SetURLProbe(probeBefore);
 }
 
+// A refused or lost install report is sent again with the next ad request; one under way is not
+// sent twice; once accepted it is never sent again.
+TEST_F(AdsServiceTests, AnInstallReportThatFailedIsSentAgainWithTheNextAdRequestAndOnlyOneAtATime)
+{
+    // Every report that reached the server, answered by a fault or not.
+    const auto reports = [&] { return backend.RequestsTo("ads/1.0/track/download").size(); };
+    backend::Fault refused;
+    refused.path = "ads/1.0/track/download";
+    refused.count = 1;
+    refused.status = 404;
+    backend::Fault lost = refused;
+    lost.kind = backend::Fault::Kind::Drop;
+    backend::Fault slow = refused;
+    slow.kind = backend::Fault::Kind::Slow;
+    slow.milliseconds = 1500;
+    auto ads = MakeAds();
+    const struct
+    {
+        const backend::Fault* fault;
+        const char* placement;
+        const char* logged;
+    } rounds[] = {{&refused, "first", "Failed with status: 404"}, {&lost, "second", "Failed: "}, {&slow, "third", nullptr}};
+    size_t sent = 0;
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE(round.placement);
+        backend.AddFault(*round.fault);
+        ads->addPlacement(round.placement);
+        ASSERT_TRUE(PumpUntil([&] { return reports() == sent + 1 && Contexts("ad").size() == sent + 1; }))
+            << reports() << " reports, " << Contexts("ad").size() << " ad requests";
+        ++sent;
+        if (round.logged != nullptr)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return Logged(round.logged); }));
+            LiftRateLimits();
+        }
+    }
+    // The third report is still on its way: another request sends none.
+    ads->addPlacement("fourth");
+    EXPECT_TRUE(PumpUntil([&] { return Logged("Conversion successfully tracked"); }));
+    EXPECT_EQ(3u, reports());
+    ads->addPlacement("fifth");
+    ASSERT_TRUE(PumpUntil([&] { return Contexts("ad").size() == 5; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(3u, reports());
+}
+
+// The service goes while its ad request and its install report are still on the wire: their
+// late answers reach nothing.
+TEST_F(AdsServiceTests, AnAdsServiceDestroyedWhileItsRequestsAreOnTheWireHearsNothingOfThem)
+{
+    backend.SetAd("p", R"({"type": "ad", "adType": "banner", "contentType": "image", "content": "x", "adId": "a"})");
+    for (const char* path : {"ads/1.0/ad", "ads/1.0/track/download"})
+    {
+        backend::Fault slow;
+        slow.kind = backend::Fault::Kind::Slow;
+        slow.path = path;
+        slow.count = 1;
+        slow.milliseconds = 700;
+        backend.AddFault(slow);
+    }
+    auto ads = MakeAds();
+    ads->addPlacement("p", [](const std::string&, const std::string&, const std::vector<uint8_t>&) { return true; });
+    ASSERT_TRUE(PumpUntil([&] {
+        return backend.RequestsTo("ads/1.0/ad").size() == 1 && backend.RequestsTo("ads/1.0/track/download").size() == 1;
+    }));
+    states.clear();
+    ads.reset();
+    PumpFor(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(states.empty());
+    EXPECT_FALSE(Logged("p changed state to READY"));
+    EXPECT_FALSE(Logged("p changed state to FAILED"));
+    EXPECT_FALSE(Logged("Conversion successfully tracked"));
+}
+
 TEST_F(AdsServiceTests, AnAdServerAnswerWithoutAnAdOrWithAnUnusableBodyLeavesThePlacementFailed)
 {
     backend.SetAd("p_view", R"({"type": "otherSDK", "adType": "video", "adId": "z"})");
@@ -199,6 +277,72 @@ TEST_F(AdsServiceTests, AnAdServerAnswerWithoutAnAdOrWithAnUnusableBodyLeavesThe
     EXPECT_TRUE(Logged("p_down failed: "));
     EXPECT_EQ(Ads::FAILED, ads->getState("p_down"));
     EXPECT_EQ(Ads::FAILED, ads->getState("p_view"));
+}
+
+// The stored list of tracked games is used while it is younger than its "ttl" hours and asked
+// for again otherwise; a list the server refuses keeps the stored one and reports the games
+// known before.
+TEST_F(AdsServiceTests, TheStoredTrackedGamesServeForTheirHoursAndARefusedListKeepsWhatWasKnown)
+{
+    const plat::URLProbe probeBefore = plat::SetURLProbe(&ProbeSchemes);
+    backend.SetTrackedGames(R"({"gameCount": 2, "ttl": 1, "game_0": {"name": "alpha", "scheme": "alpha"},
+        "game_1": {"name": "beta", "scheme": "beta"}})");
+    core::AsyncServiceBase service("AdsInstallTest");
+    const auto store = [](long long age, bool withTtl) {
+        util::RegistryAccessor registry(true);
+        util::JSON list = util::toJSON(R"({"gameCount": 1, "game_0": {"name": "stored", "scheme": "gamma"}})");
+        list["ts"] = static_cast<long long>(std::time(nullptr)) - age;
+        if (withTtl)
+            list["ttl"] = 1;
+        registry.registry()["ads"]["installTracker"] = list;
+    };
+    const auto storedName = [] {
+        util::RegistryAccessor registry(false);
+        return registry.registry()["ads"]["installTracker"]["game_0"].getString("name");
+    };
+    const auto refresh = [&](ads::InstallTracker& tracker) {
+        std::vector<std::string> reports;
+        tracker.refreshInstalledAppsList([&](const std::string& apps) { reports.push_back(apps); });
+        EXPECT_TRUE(PumpUntil([&] { return !reports.empty(); }));
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(1u, reports.size());
+        return reports.empty() ? std::string("(none)") : reports.front();
+    };
+    const struct
+    {
+        const char* what;
+        long long age;
+        bool withTtl;
+        bool downloaded;
+        const char* apps;
+    } cases[] = {{"young", 1000, true, false, "stored"}, {"an hour old", 3600, true, true, "alpha"},
+        {"without its hours", 10, false, true, "alpha"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        store(c.age, c.withTtl);
+        const size_t before = backend.AdCallsTo("gameList").size();
+        ads::InstallTracker tracker(session, service);
+        EXPECT_EQ(c.apps, refresh(tracker));
+        EXPECT_EQ(before + (c.downloaded ? 1 : 0), backend.AdCallsTo("gameList").size());
+        EXPECT_EQ(c.downloaded ? "alpha" : "stored", storedName());
+    }
+    EXPECT_TRUE(Logged("Failed to read tracked apps: "));
+
+    // Refused: the tracker reports what it knew, and the stored list stays.
+    store(1000, true);
+    ads::InstallTracker tracker(session, service);
+    EXPECT_EQ("stored", refresh(tracker));
+    store(7200, true);
+    backend::Fault refused;
+    refused.path = "ads/1.0/gameList";
+    refused.count = 1;
+    refused.status = 404;
+    backend.AddFault(refused);
+    EXPECT_EQ("stored", refresh(tracker));
+    EXPECT_TRUE(Logged("Failed to fetch tracked apps: NOK"));
+    EXPECT_EQ("stored", storedName());
+    plat::SetURLProbe(probeBefore);
 }
 
 TEST_F(AdsServiceTests, WithoutALoginTheInstalledGamesAreAskedForAgainAfterGrowingDelaysAndNoAdIsRequested)

@@ -24,9 +24,9 @@ namespace
 constexpr const char* kInstallTrackerTag = "Ads/InstallTracker";
 }
 
-InstallTracker::InstallTracker(std::shared_ptr<IdentitySessionBase> session, core::AsyncServiceBase& service)
-    : m_session(std::move(session))
-    , m_service(service)
+InstallTracker::InstallTracker(std::shared_ptr<IdentitySessionBase> identity, core::AsyncServiceBase& owner)
+    : session(std::move(identity))
+    , service(owner)
 {
 }
 
@@ -56,12 +56,12 @@ void InstallTracker::refreshInstalledAppsList(const Callback& callback)
     {
         logInternalTag(logging::kWarning, kInstallTrackerTag, "Failed to read tracked apps: %s", e.what());
     }
-    if (m_session->getAccountId().empty())
+    if (session->getAccountId().empty())
     {
         logInternalTag(logging::kDebug, kInstallTrackerTag, "Session login not yet done, retrying later.");
-        const float delay = std::pow(2.0f, static_cast<float>(m_retryCount + 1));
-        m_service.postEventDelay(delay, [this, callback] { refreshInstalledAppsList(callback); });
-        ++m_retryCount;
+        const float delay = std::pow(2.0f, static_cast<float>(retryCount + 1));
+        service.postEventDelay(delay, [this, callback] { refreshInstalledAppsList(callback); });
+        ++retryCount;
         return;
     }
     logInternalTag(logging::kDebug, kInstallTrackerTag, "Updating tracked apps list");
@@ -70,12 +70,12 @@ void InstallTracker::refreshInstalledAppsList(const Callback& callback)
 
 void InstallTracker::download(const Callback& callback)
 {
-    PlayRequest request(m_session->getParams(), "ads", "1.0", "gameList");
+    PlayRequest request(session->getParams(), "ads", "1.0", "gameList");
     FormData form;
     form.append("did", UniqueDeviceIdentifier::getIdentifier());
     request.setFormBody(form);
-    m_service.httpPost(
-        m_session, request,
+    service.httpPost(
+        session, request,
         [this, callback](net::HttpResponse response) {
             util::JSON list;
             try
@@ -92,7 +92,7 @@ void InstallTracker::download(const Callback& callback)
             {
                 logInternalTag(logging::kWarning, kInstallTrackerTag, "Failed to fetch tracked apps: %s", e.what());
             }
-            m_service.postEvent([this, callback, list] {
+            service.postEvent([this, callback, list] {
                 updateAppsList(list);
                 invokeRefreshCallback(callback);
             });
@@ -105,8 +105,8 @@ void InstallTracker::download(const Callback& callback)
 
 std::string InstallTracker::appsList() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_appsMutex);
-    return m_installedApps;
+    std::lock_guard<std::recursive_mutex> lock(appsMutex);
+    return installedApps;
 }
 
 std::string InstallTracker::installedAppsOf(const util::JSON& list)
@@ -130,8 +130,8 @@ void InstallTracker::updateAppsList(const util::JSON& list)
     try
     {
         const std::string installed = installedAppsOf(list);
-        std::lock_guard<std::recursive_mutex> lock(m_appsMutex);
-        m_installedApps = installed;
+        std::lock_guard<std::recursive_mutex> lock(appsMutex);
+        installedApps = installed;
         logInternalTag(ads::logging::kDebug, kInstallTrackerTag, "Installed apps set to \"%s\"", installed.c_str());
     }
     catch (const std::exception& e)
@@ -145,6 +145,6 @@ void InstallTracker::invokeRefreshCallback(const Callback& callback)
     if (!callback)
         return;
     const std::string apps = appsList();
-    m_service.postEvent([callback, apps] { callback(apps); });
+    service.postEvent([callback, apps] { callback(apps); });
 }
 }

@@ -47,10 +47,10 @@ public:
 private:
     void download(const Callback& callback);
 
-    std::shared_ptr<IdentitySessionBase> m_session;
-    std::string m_installedApps;
-    mutable std::recursive_mutex m_appsMutex;
-    core::AsyncServiceBase& m_service;
-    int m_retryCount = 0;
+    std::shared_ptr<IdentitySessionBase> session;
+    std::string installedApps;
+    mutable std::recursive_mutex appsMutex;
+    core::AsyncServiceBase& service;
+    int retryCount = 0;
 };
 }

@@ -25,20 +25,20 @@ bool has(const View::Params& params, const char* key, std::initializer_list<cons
 RendererView::RendererView(core::AsyncServiceBase& service, ViewListener* listener, const Ads::RendererHandler& handler,
     const std::string& placementName)
     : View(listener, &RendererView::canHandle)
-    , m_rendererHandler(handler)
-    , m_placementName(placementName)
-    , m_contentCache(std::make_unique<ContentCache>(service, placementName, 5242880))
+    , rendererHandler(handler)
+    , placementName(placementName)
+    , contentCache(std::make_unique<ContentCache>(service, placementName, 5242880))
 {
     const std::string agent = AdRequester::userAgent();
     if (!agent.empty())
-        m_contentCache->setHttpHeaders({agent});
-    m_cacheLink = lang::event::getGlobalEventProcessor().doListen(
-        m_contentCache->downloadedEvent, [this](const std::string& url, bool success) { downloaded(url, success); });
+        contentCache->setHttpHeaders({agent});
+    cacheLink = lang::event::getGlobalEventProcessor().doListen(
+        contentCache->downloadedEvent, [this](const std::string& url, bool success) { downloaded(url, success); });
 }
 
 RendererView::~RendererView()
 {
-    m_cacheLink = nullptr;
+    cacheLink = nullptr;
 }
 
 bool RendererView::canHandle(const Params& params)
@@ -65,29 +65,29 @@ void RendererView::load(const Params& params)
     if (content == params.end())
         return;
     loadStartTime = static_cast<int64_t>(lang::System::currentTimeMillis());
-    m_contentUrl = content->second;
-    logInternalTag(4, "Ads/RendererView", "load(%s)", m_contentUrl.c_str());
-    m_ready = false;
-    m_loading = true;
-    m_contentCache->requestData(m_contentUrl);
+    contentUrl = content->second;
+    logInternalTag(4, "Ads/RendererView", "load(%s)", contentUrl.c_str());
+    ready = false;
+    loading = true;
+    contentCache->requestData(contentUrl);
 }
 
 void RendererView::downloaded(const std::string& url, bool success)
 {
-    if (url != m_contentUrl)
+    if (url != contentUrl)
         return;
-    const std::string file = m_contentCache->get(url);
+    const std::string file = contentCache->get(url);
     const std::string mimeType = mimeTypeOf(ContentCache::extensionFromUrl(file));
-    const std::vector<unsigned char> bytes = m_contentCache->getData(url);
-    m_loading = false;
+    const std::vector<unsigned char> bytes = contentCache->getData(url);
+    loading = false;
     if (!success || bytes.empty())
     {
-        m_ready = false;
+        ready = false;
         reportState(Ads::FAILED);
         return;
     }
-    m_ready = m_rendererHandler && m_rendererHandler(m_placementName, mimeType, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    if (m_ready)
+    ready = rendererHandler && rendererHandler(placementName, mimeType, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (ready)
         reportState(Ads::READY);
 }
 }

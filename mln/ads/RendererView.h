@@ -33,9 +33,9 @@ public:
 
     void load(const Params& params) override;
     bool isVisible() const override { return false; }
-    void reset() override { m_ready = false; }
-    bool isLoading() const override { return m_loading; }
-    bool isReady() const override { return m_ready; }
+    void reset() override { ready = false; }
+    bool isLoading() const override { return loading; }
+    bool isReady() const override { return ready; }
 
     // The MIME type the renderer gets for a cached file's extension.
     static std::string mimeTypeOf(const std::string& extension);
@@ -43,12 +43,12 @@ public:
 private:
     void downloaded(const std::string& url, bool success);
 
-    bool m_ready = false;
-    bool m_loading = false;
-    Ads::RendererHandler m_rendererHandler;
-    std::string m_placementName;
-    std::string m_contentUrl;
-    lang::Ptr<lang::event::Link> m_cacheLink;
-    std::unique_ptr<ContentCache> m_contentCache;
+    bool ready = false;
+    bool loading = false;
+    Ads::RendererHandler rendererHandler;
+    std::string placementName;
+    std::string contentUrl;
+    lang::Ptr<lang::event::Link> cacheLink;
+    std::unique_ptr<ContentCache> contentCache;
 };
 }

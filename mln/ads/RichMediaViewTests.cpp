@@ -18,6 +18,7 @@
 #include "mln/core/ContentCache.h"
 #include "mln/session/CloudTestSupport.h"
 
+#include <climits>
 #include <cmath>
 
 namespace mln::ads
@@ -208,6 +209,9 @@ TEST_F(RichMediaViewTests, TheFactoryPicksEachAdsViewAndSizesRichMediaByThePlace
         {"image banner with a renderer", banner, true, 0, 0, 0, 0, "native", 0, 0, 0, 0, 0},
         {"image banner centred on its point", banner, false, 500, 300, 0, 0, "rich-media", 500 - static_cast<int>(std::lround(320 * d)) / 2,
             300 - static_cast<int>(std::lround(50 * d)) / 2, static_cast<int>(std::lround(320 * d)), static_cast<int>(std::lround(50 * d)), 1.0f},
+        // A point at the end of what an int holds: the edge stops there.
+        {"image banner centred below the top", banner, false, 500, INT_MIN, 0, 0, "rich-media", 500 - static_cast<int>(std::lround(320 * d)) / 2,
+            INT_MIN, static_cast<int>(std::lround(320 * d)), static_cast<int>(std::lround(50 * d)), 1.0f},
         {"image banner scaled into its placement", banner, false, 0, 0, 480, 100, "rich-media", 0, 0, 480, 100, std::min(480.0f / 320, 100.0f / 50)},
         {"rich-media interstitial", {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "rich-media"}, {"content", "x"}}, false, 0, 0, 0, 0,
             "rich-media", 0, 0, 0, 0, 1.0f},

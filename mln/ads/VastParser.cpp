@@ -68,7 +68,7 @@ std::string vastAttribute(const std::map<std::string, std::string>& attributes, 
 SignetVastParser::SignetVastParser(const std::string& data)
     : m_data(data)
 {
-    m_state.value.reserve(128);
+    _state.value.reserve(128);
 }
 
 bool SignetVastParser::isVideoTypeSupported(const std::string& type)
@@ -106,18 +106,18 @@ SignetVastParser::Entries SignetVastParser::parse()
             xmlFreeDoc(context->myDoc);
         xmlFreeParserCtxt(context);
     }
-    if (!m_companions.empty())
+    if (!_companions.empty())
     {
         try
         {
-            m_result.emplace("companions", util::JSON(util::JSON::array_t(m_companions)).toString(false));
+            _result.emplace("companions", util::JSON(util::JSON::array_t(_companions)).toString(false));
         }
         catch (const std::exception& e)
         {
             logInternalTag(1, kParserTag, "JSON exception: %s", e.what());
         }
     }
-    return m_result;
+    return _result;
 }
 
 void SignetVastParser::didStartElement(const std::string& name, const std::map<std::string, std::string>& attributes)
@@ -125,50 +125,50 @@ void SignetVastParser::didStartElement(const std::string& name, const std::map<s
     if (m_failed)
         return;
     if (name == "Wrapper")
-        m_state.withinWrapper = true;
+        _state.withinWrapper = true;
     std::string key;
-    if (name == "Impression" || (name == "VASTAdTagURI" && m_state.withinWrapper) || name == "Error")
+    if (name == "Impression" || (name == "VASTAdTagURI" && _state.withinWrapper) || name == "Error")
         key = name;
     else if (name == "Creative")
-        m_state.withinCreative = true;
+        _state.withinCreative = true;
     else if (name == "Companion")
     {
-        m_state.withinCompanion = true;
-        m_companion = util::JSON(util::JSON::TYPE_OBJECT);
-        m_companion["width"] = utils::stringToInt(vastAttribute(attributes, "width"));
-        m_companion["height"] = utils::stringToInt(vastAttribute(attributes, "height"));
+        _state.withinCompanion = true;
+        _companion = util::JSON(util::JSON::TYPE_OBJECT);
+        _companion["width"] = utils::stringToInt(vastAttribute(attributes, "width"));
+        _companion["height"] = utils::stringToInt(vastAttribute(attributes, "height"));
     }
-    if (m_state.withinCreative && name == "Linear")
-        m_state.withinLinear = true;
-    if (m_state.withinLinear)
+    if (_state.withinCreative && name == "Linear")
+        _state.withinLinear = true;
+    if (_state.withinLinear)
     {
         if (name == "ClickThrough" || name == "ClickTracking")
             key = name;
-        else if (name == "MediaFile" && !m_state.withinWrapper)
+        else if (name == "MediaFile" && !_state.withinWrapper)
         {
             const std::string type = vastAttribute(attributes, "type");
             if (isVideoTypeSupported(type))
             {
-                m_result.emplace("type", type);
-                m_result.emplace("delivery", vastAttribute(attributes, "delivery"));
+                _result.emplace("type", type);
+                _result.emplace("delivery", vastAttribute(attributes, "delivery"));
                 key = name;
             }
         }
         else if (name == "Tracking")
             key = vastAttribute(attributes, "event");
     }
-    if (m_state.withinCompanion)
+    if (_state.withinCompanion)
     {
         if (name == "StaticResource")
         {
             const std::string type = vastAttribute(attributes, "creativeType");
             if (!type.empty())
-                m_companion["type"] = type;
+                _companion["type"] = type;
             key = "resource";
         }
         else if (name == "HTMLResource" || name == "IFrameResource")
         {
-            m_companion["type"] = name == "HTMLResource" ? "html" : "iframe";
+            _companion["type"] = name == "HTMLResource" ? "html" : "iframe";
             key = "resource";
         }
         else if (name == "Tracking" && vastAttribute(attributes, "event") == "creativeView")
@@ -180,8 +180,8 @@ void SignetVastParser::didStartElement(const std::string& name, const std::map<s
     }
     if (!key.empty())
     {
-        m_state.key = key;
-        m_state.hasKey = true;
+        _state.key = key;
+        _state.hasKey = true;
     }
 }
 
@@ -189,35 +189,35 @@ void SignetVastParser::didEndElement(const std::string& name)
 {
     if (m_failed)
         return;
-    if (m_state.hasKey)
+    if (_state.hasKey)
     {
-        const std::string text = vastTrimmed(m_state.value);
+        const std::string text = vastTrimmed(_state.value);
         if (!text.empty())
         {
-            if (m_state.withinCompanion)
-                m_companion[m_state.key] = text;
+            if (_state.withinCompanion)
+                _companion[_state.key] = text;
             else
-                m_result.emplace(m_state.key, text);
+                _result.emplace(_state.key, text);
         }
     }
-    m_state.key.clear();
-    m_state.hasKey = false;
-    m_state.value.clear();
-    if (m_state.withinCreative && name == "Linear")
-        m_state.withinLinear = false;
+    _state.key.clear();
+    _state.hasKey = false;
+    _state.value.clear();
+    if (_state.withinCreative && name == "Linear")
+        _state.withinLinear = false;
     else if (name == "Creative")
-        m_state.withinCreative = false;
-    else if (m_state.withinCompanion && name == "Companion")
+        _state.withinCreative = false;
+    else if (_state.withinCompanion && name == "Companion")
     {
-        m_state.withinCompanion = false;
-        m_companions.push_back(m_companion);
+        _state.withinCompanion = false;
+        _companions.push_back(_companion);
     }
 }
 
 void SignetVastParser::foundCharacters(const char* text, size_t length)
 {
-    if (m_state.hasKey && !m_failed)
-        m_state.value.append(text, length);
+    if (_state.hasKey && !m_failed)
+        _state.value.append(text, length);
 }
 
 void SignetVastParser::parseErrorOccurred(const std::string& message)

@@ -46,10 +46,10 @@ private:
     };
 
     const std::string& m_data;
-    State m_state;
-    util::JSON m_companion;
-    std::vector<util::JSON> m_companions;
-    Entries m_result;
+    State _state;
+    util::JSON _companion;
+    std::vector<util::JSON> _companions;
+    Entries _result;
     bool m_failed = false;
 };
 }

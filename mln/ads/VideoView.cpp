@@ -138,6 +138,14 @@ void VideoView::loadVideo(const Params& params, const std::string& extension)
         player->loadEndCard(endCard, standard);
     }
     loading = true;
+    // The address comes from the ad server or a wrapper chain's servers: the player opens no
+    // local file or other kind of address for it; that fails as a download would.
+    if (!utils::isWebLink(videoUrl))
+    {
+        logInternalTag(1, kVideoTag, "Refused video address of another scheme: %s", videoUrl.c_str());
+        cacheReady(videoUrl, false);
+        return;
+    }
     if (!cacheable)
     {
         ready = true;

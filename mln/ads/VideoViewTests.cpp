@@ -275,6 +275,55 @@ TEST_F(VideoViewTests, TheBestImageCompanionBecomesTheEndCardWithItsTrackingLink
     }
 }
 
+// A companion's addresses come from whatever server the wrapper chain reached: in the end card's
+// page they stay addresses, whatever they hold.
+TEST_F(VideoViewTests, ACompanionsAddressesCannotWriteIntoTheEndCardsPage)
+{
+    const std::string image = R"(https://cdn/a.png"); } </style><script>alert(1)</script><style>@linkUrl)";
+    const std::string link = R"(https://shop/x" onclick="alert(2)'>é)";
+    LoadVast(Inline("<MediaFile type=\"video/mp4\" delivery=\"streaming\">https://cdn/a.mp4</MediaFile>",
+        "<Creative><CompanionAds><Companion width=\"320\" height=\"480\"><StaticResource creativeType=\"image/png\"><![CDATA[" + image +
+            "]]></StaticResource><CompanionClickThrough><![CDATA[" + link + "]]></CompanionClickThrough></Companion></CompanionAds></Creative>"));
+    ASSERT_TRUE(PumpUntil([&] { return view->isLoading() || !listener.states.empty(); }));
+    const std::string& page = view->endCard;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(std::string::npos, page.find("<script"));
+    EXPECT_EQ(std::string::npos, page.find("onclick=\""));
+    EXPECT_NE(std::string::npos, page.find("background-image: url(\"https://cdn/a.png%22%29;%20}%20%3C/style%3E%3Cscript%3Ealert%281%29%3C/script%3E"
+                                           "%3Cstyle%3E@linkUrl\")"))
+        << page;
+    EXPECT_NE(std::string::npos, page.find("href=\"https://shop/x%22%20onclick=%22alert%282%29%27%3E%C3%A9\"></a> </div></body></html>")) << page;
+}
+
+// A video's address comes from outside: only the web's is played; any other fails the ad as a
+// failed download does.
+TEST_F(VideoViewTests, AVideoAddressOutsideTheWebIsNeverPlayedAndFailsTheAd)
+{
+    const struct
+    {
+        const char* what;
+        std::string address;
+        bool vast;
+    } cases[] = {{"a local path", "/etc/hostname", false}, {"a file", "file:///etc/hostname", false},
+        {"a document's local file", "file:///etc/hostname", true}, {"a document's other scheme", "rtsp://cdn/a.mp4", true}};
+    for (const auto& c : cases)
+    {
+        listener.states.clear();
+        listener.calls.clear();
+        view = std::make_unique<ads::VideoView>(&listener, cache, *service);
+        if (c.vast)
+            LoadVast(Inline("<MediaFile type=\"video/mp4\" delivery=\"streaming\">" + c.address + "</MediaFile>"));
+        else
+            view->load({{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "video"}, {"content", c.address}, {"cacheable", "false"}});
+        ASSERT_TRUE(Settled()) << c.what;
+        EXPECT_EQ(std::vector<Ads::State> {Ads::FAILED}, listener.states) << c.what;
+        EXPECT_NE(listener.calls.end(), std::find(listener.calls.begin(), listener.calls.end(), "loadingFailed -6 loading failed")) << c.what;
+        EXPECT_FALSE(view->isReady()) << c.what;
+        EXPECT_FALSE(view->show("p")) << c.what;
+    }
+    EXPECT_TRUE(Logged("Refused video address of another scheme: /etc/hostname"));
+}
+
 TEST_F(VideoViewTests, APlainVideosControlsAndEndCardReachTheManager)
 {
     backend.SetAdContent("plain.mp4", "MP4");

@@ -15,6 +15,7 @@
 #include "mln/core/WebRequest.h"
 
 #include <mutex>
+#include <string_view>
 
 namespace mln::ads
 {
@@ -58,6 +59,28 @@ std::string withoutUnfilledMacros(std::string uri)
         from = start;
     }
     return uri;
+}
+
+// A companion's address goes into the page's style and attribute as an address: every byte that
+// could end a quoted value, a style element or a tag there is percent-encoded.
+std::string endCardAddress(const std::string& url)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size());
+    for (const char ch : url)
+    {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7f || std::string_view("\"'<>\\()").find(ch) != std::string_view::npos)
+        {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+        else
+            out += ch;
+    }
+    return out;
 }
 
 void replaceFirstPlaceholder(std::string& text, const std::string& placeholder, const std::string& value)
@@ -255,8 +278,9 @@ std::string VideoView::makeVastEndCard()
     if (image.empty() || link.empty())
         return {};
     std::string page = kEndCardPage;
-    replaceFirstPlaceholder(page, "@imageUrl", image);
-    replaceFirstPlaceholder(page, "@linkUrl", link);
+    // The later placeholder first, so that the image's address cannot hold the link's place.
+    replaceFirstPlaceholder(page, "@linkUrl", endCardAddress(link));
+    replaceFirstPlaceholder(page, "@imageUrl", endCardAddress(image));
     if (!impression.empty())
         trackingLinks.emplace("companionImpression", impression);
     if (!clickTracking.empty())

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace mln::ads
 {
@@ -21,6 +23,13 @@ bool is(const std::map<std::string, std::string>& params, const char* key, std::
 {
     auto it = params.find(key);
     return it != params.end() && std::any_of(values.begin(), values.end(), [&](const char* value) { return it->second == value; });
+}
+
+// A placement's point can lie anywhere an int reaches: the view's edge stops at the int's end.
+int centredFrom(int point, int size)
+{
+    const int64_t edge = static_cast<int64_t>(point) - size / 2;
+    return static_cast<int>(std::clamp<int64_t>(edge, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool takesRenderer(const Ad& ad)
@@ -71,8 +80,8 @@ std::shared_ptr<View> createView(core::AsyncServiceBase& service, const std::str
             h = static_cast<int>(std::lround(static_cast<float>(adHeight) * d));
             if (x != 0 || y != 0)
             {
-                x -= w / 2;
-                y -= h / 2;
+                x = centredFrom(x, w);
+                y = centredFrom(y, h);
             }
             else
             {

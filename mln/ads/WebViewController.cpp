@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <mutex>
 
 namespace mln::ads
@@ -195,9 +196,18 @@ void SignetWebViewController::load(const std::string& url)
 {
     _loaded = false;
     _ownUrl = AdsUtils::stringToURL(url);
+    // The addresses come from outside (the ad server, an ad's page): a local file, a script or
+    // an app's scheme is never opened here, as the page itself may not go there.
+    const bool web = webHasScheme(_ownUrl, "http") || webHasScheme(_ownUrl, "https") || webHasScheme(_ownUrl, "data") || webHasScheme(_ownUrl, "about");
+    const char* refusal = nullptr;
     if (_ownUrl.empty())
+        refusal = "not a URL";
+    else if (!web)
+        refusal = "not a web address";
+    if (refusal != nullptr)
     {
-        logInternalTag(1, kWebViewTag, "webView didFailLoadOrNavigation: not a URL: %s", url.c_str());
+        logInternalTag(1, kWebViewTag, "webView didFailLoadOrNavigation: %s: %s", refusal, url.c_str());
+        _ownUrl.clear();
         if (_delegate)
             _delegate->onWebViewPageLoaded(false);
         return;
@@ -594,6 +604,12 @@ void SignetWebViewController::handlePlayVideo(const std::map<std::string, std::s
     const std::string url = videoArgument("url");
     if (!_valmoVideoId.empty() || _videoPlayer || url.empty())
         return;
+    // The page names it: the player opens no local file or other kind of address for a page.
+    if (!utils::isWebLink(url))
+    {
+        logInternalTag(1, kWebViewTag, "Refused video address of another scheme: %s", url.c_str());
+        return;
+    }
     _valmoVideoId = videoArgument("id");
     _valmoVideoLink = videoArgument("link");
     _valmoVideoLinkId = videoArgument("linkId");
@@ -688,10 +704,11 @@ std::string mraidArgument(const std::map<std::string, std::string>& args, const 
     return found == args.end() ? std::string() : found->second;
 }
 
-// C's intValue: leading digits, 0 without any.
+// C's intValue: leading digits, 0 without any, saturating at the int's ends.
 int mraidIntValue(const std::string& text)
 {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 }
 

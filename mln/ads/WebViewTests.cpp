@@ -1,3 +1,4 @@
+#include "mln/ads/VideoTesting.h"
 #include "mln/ads/WebView.h"
 #include "mln/ads/WebViewController.h"
 
@@ -135,6 +136,52 @@ TEST_F(WebViewTests, APlainPageIsNotBridgedItsTappedLinksGoToTheListenerAndItsSc
     EXPECT_EQ(0xff0000ffu, Centre(view));
     EXPECT_TRUE(view.controller().decidePolicyForRequest("https://cdn.example/next.html", false)) << "the page's own script may load the web";
     EXPECT_FALSE(view.controller().decidePolicyForRequest("valmo://shop", false));
+}
+
+// The addresses a web view is told to open come from outside: only the web's (and pages given
+// whole) are opened.
+TEST_F(WebViewTests, AnAddressOutsideTheWebIsNeverOpenedAndFailsTheLoad)
+{
+    backend.SetAdContent("page.html", "<html><body>ad</body></html>");
+    const struct
+    {
+        std::string address;
+        bool loads;
+    } cases[] = {{backend.ServerUrl() + "/adcontent/page.html", true}, {"data:text/html,%3Cbody%3Ead%3C/body%3E", true},
+        {"/etc/hostname", false}, {"file:///etc/hostname", false},
+        {"javascript:document.title='x'", false}, {"intent://evil.example/x", false}, {"not an address", false}};
+    for (const auto& c : cases)
+    {
+        Calls calls;
+        WebView view("html");
+        view.setListener(&calls);
+        view.load(c.address);
+        ASSERT_TRUE(PumpUntil([&] { return !calls.lines.empty(); }, std::chrono::seconds(60))) << c.address;
+        EXPECT_EQ(std::vector<std::string> {c.loads ? "loaded" : "load failed"}, calls.lines) << c.address;
+        if (!c.loads)
+        {
+            EXPECT_TRUE(Logged("webView didFailLoadOrNavigation: ") && Logged(c.address)) << c.address;
+        }
+    }
+}
+
+// A video a page asks for is played only from the web.
+TEST_F(WebViewTests, APagesVideoIsPlayedOnlyFromTheWeb)
+{
+    mln::testing::ScriptedVideoController::Installed screens;
+    const struct
+    {
+        const char* url;
+        bool played;
+    } cases[] = {{"%2Fetc%2Fhostname", false}, {"file%3A%2F%2F%2Fetc%2Fhostname", false}, {"javascript%3Ax", false}, {"rtsp%3A%2F%2Fcdn%2Fv.mp4", false},
+        {"https%3A%2F%2Fcdn.example%2Fv.mp4", true}};
+    for (const auto& c : cases)
+    {
+        WebView view("mraid");
+        view.controller().mraidProcessCommand(std::string("playVideo?url=") + c.url);
+        EXPECT_EQ(c.played, view.controller().videoPlaying()) << c.url;
+    }
+    EXPECT_TRUE(Logged("Refused video address of another scheme: /etc/hostname"));
 }
 
 TEST_F(WebViewTests, UiPropertiesSetTheCloseButtonsDelayClosingScrollingAnimationAndAutoHide)
@@ -298,6 +345,20 @@ TEST_F(WebViewTests, AnMraidCreativeExpandsResizesOpensAndClosesAndHearsItsState
     EXPECT_TRUE(controller.closeButton()->normalImage.empty());
     EXPECT_EQ(0.0, controller.closeButton()->Frame().origin.x);
     EXPECT_EQ(60.0 - controller.closeButton()->Frame().size.height, controller.closeButton()->Frame().origin.y);
+    // The page's numbers are read as C's intValue reads them: leading digits, saturating.
+    const struct
+    {
+        const char* height;
+        double resizedTo;
+    } heights[] = {{"4294967297", static_cast<double>(static_cast<int>(screen.height))}, {"-4294967297", 1.0}, {"70px", 70.0},
+        {" 80", 80.0}, {"tall", 1.0}};
+    for (const auto& h : heights)
+    {
+        controller.mraidProcessCommand(std::string("resize?width=40&height=") + h.height +
+                                       "&offsetX=0&offsetY=0&customClosePosition=top-right&allowOffscreen=false");
+        EXPECT_EQ(h.resizedTo, controller.GetView()->Frame().size.height) << h.height;
+        EXPECT_EQ(40.0, controller.GetView()->Frame().size.width) << h.height;
+    }
 
     // Open: the link goes to the listener.
     view.controller().page().RunScript("mraid.open('https://shop.example/a b'); mraid.open('');");
@@ -307,7 +368,9 @@ TEST_F(WebViewTests, AnMraidCreativeExpandsResizesOpensAndClosesAndHearsItsState
     view.controller().page().RunScript("mraid.close()");
     ASSERT_TRUE(PumpUntil([&] { return calls.has("hidden"); }, std::chrono::seconds(60)));
     EXPECT_EQ(SignetWebViewController::MRAID_HIDDEN, controller.mraid().state);
-    EXPECT_EQ("viewable:true,state:expanded,state:default,state:resized,state:hidden,viewable:false",
+    // Each of the five resizes by command above is heard as well.
+    EXPECT_EQ("viewable:true,state:expanded,state:default,state:resized,state:resized,state:resized,state:resized,state:resized,state:resized,"
+              "state:hidden,viewable:false",
         Run(view, "seen.filter(function(s) { return s.indexOf('error') != 0 && s.indexOf('ready') != 0; }).join(',')"));
     EXPECT_EQ("error:expand:Ad is already expanded,error:resize:Resize properties are not set,"
               "error:setResizeProperties:Value of property width<40> is not valid type.,error:open:URL is required.",
