@@ -314,7 +314,12 @@ void NetworkManager::OnApplicationQuit()
         return;
     Disconnect(100, true);
     m_InitialViewIDCount = 100;
-    m_UseNAT = false;
+    if (m_UseNAT)
+    {
+        m_UseNAT = false;
+        if (m_Peer != nullptr)
+            m_Peer->DetachPlugin(m_NATClient.get());
+    }
     m_FacilitatorAddress = RakNet::SystemAddress(0u, 50005);
     m_ConnectionTesterAddress = RakNet::SystemAddress(0u, 10737);
     m_ConnectionTester.reset();
@@ -431,6 +436,9 @@ void NetworkManager::PerFrameUpdate()
             const std::vector<NetworkView*> views = m_SynchronizedViews;
             for (NetworkView* view : views)
             {
+                // A script may have destroyed a view whose turn had not come.
+                if (!IsViewLinked(*view))
+                    continue;
                 if (view->group >= 32 || (m_EnabledSendGroups & (1u << view->group)) == 0)
                     continue;
                 if (m_PeerType == kClient)

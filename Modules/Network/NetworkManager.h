@@ -151,6 +151,7 @@ public:
     // Views: linked into the list of all views and the synchronized or the other list.
     void AddNetworkView(NetworkView& view, bool synchronized);
     void RemoveNetworkView(NetworkView& view);
+    bool IsViewLinked(const NetworkView& view) const;
     NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID);
     void AssignViewID(NetworkView& view, const NetworkViewID& viewID);
     void SetScope(NetworkView& view, int playerIndex, bool inScope);

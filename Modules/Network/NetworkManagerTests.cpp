@@ -560,9 +560,19 @@ TEST_F(NetworkManagerTests, QuitDisconnectsOnlyWhenAQuitWasRequested)
     StartAndConnect();
     InputManager* input = CreateObjectOfType<InputManager>();
     SetGlobalManager(kInputManagerSlot, input);
+    // A third peer on its way to a server through NAT, with the outside services moved.
+    NetworkManager* natClient = CreateObjectOfType<NetworkManager>();
+    natClient->ConnectToNATTarget(RakNet::RakNetGUID());
+    natClient->SetUseProxy(true);
+    natClient->SetProxyAddress(RakNet::SystemAddress("127.0.0.1", 7));
+    natClient->SetConnectionTesterAddress(RakNet::SystemAddress("127.0.0.1", 8));
+    ASSERT_TRUE(natClient->GetUseNAT());
+    ASSERT_NE(nullptr, natClient->GetPeer().GetNATClient());
     server->OnApplicationQuit();
+    natClient->OnApplicationQuit();
     EXPECT_EQ(NetworkManager::kServer, server->GetPeerType());
     EXPECT_TRUE(server->GetPeer().IsActive());
+    EXPECT_TRUE(natClient->GetUseNAT());
 
     input->RequestQuit();
     server->OnApplicationQuit();
@@ -570,6 +580,64 @@ TEST_F(NetworkManagerTests, QuitDisconnectsOnlyWhenAQuitWasRequested)
     EXPECT_FALSE(server->GetPeer().IsActive());
     EXPECT_TRUE(server->GetPlayers().empty());
     ASSERT_TRUE(StepUntil([&] { return client->GetPeerType() == NetworkManager::kDisconnected; }));
+
+    natClient->OnApplicationQuit();
+    EXPECT_FALSE(natClient->GetUseNAT());
+    EXPECT_EQ(nullptr, natClient->GetPeer().GetNATClient());
+    EXPECT_FALSE(natClient->GetUseProxy());
+    EXPECT_EQ(RakNet::SystemAddress(0u, 10746), natClient->GetProxyAddress());
+    EXPECT_EQ(RakNet::SystemAddress(0u, 10737), natClient->GetConnectionTesterAddress());
+    EXPECT_EQ(RakNet::SystemAddress(0u, 50005), natClient->GetFacilitatorAddress());
+}
+
+// Only the owner of a view moves it on the server; a client's state for the server's view, or
+// for another client's, is dropped.
+TEST_F(NetworkManagerTests, AServerTakesAViewsStateOnlyFromItsOwner)
+{
+    StartAndConnect();
+    NetworkManager* other = CreateObjectOfType<NetworkManager>();
+    ConnectClient(*other);
+    ASSERT_TRUE(StepUntil([&] { return server->GetPlayers().size() == 2; }, other));
+    const RakNet::SystemAddress first = server->GetPlayers()[0].address;
+    const RakNet::SystemAddress second = server->GetPlayers()[1].address;
+    // The second player got batches 2 and 3 (identifiers 100 to 199).
+    const uint32_t secondsID = 150;
+    ASSERT_EQ(server->GetPlayers()[1].playerID, server->GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(secondsID)));
+    struct Case
+    {
+        NetworkViewID viewID;
+        RakNet::SystemAddress sender;
+        bool taken;
+    };
+    const Case cases[] = {
+        {NetworkViewID::Scene(1, 0), first, false},
+        {NetworkViewID::Allocated(secondsID), first, false},
+        {NetworkViewID::Allocated(secondsID), second, true},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Served");
+        NetworkView view;
+        view.synchronization = NetworkView::kUnreliable;
+        view.observedInstanceID = object.GetTransform().GetInstanceID();
+        server->AddNetworkView(view, true);
+        server->AssignViewID(view, c.viewID);
+        RakNet::BitStream message;
+        message.Write(static_cast<uint8_t>(ID_USER_PACKET_ENUM));
+        c.viewID.Write(message);
+        for (const float value : {7.0f, 8.0f, 9.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+            message.Write(value);
+        std::vector<unsigned char> bytes(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+        ScopedLogCapture log;
+        RakNet::Packet packet = Injected(bytes, c.sender);
+        server->ProcessPacket(packet);
+        EXPECT_EQ(c.taken ? Vector3f(7, 8, 9) : Vector3f(0, 0, 0), object.GetTransform().GetLocalPosition()) << c.viewID.ToString();
+        EXPECT_EQ(c.taken ? std::vector<std::string> {}
+                          : std::vector<std::string> {"State update was received from someone else than the owner. Packet was ignored. Sender was " +
+                                                      c.sender.ToString()},
+            log.Errors());
+        server->RemoveNetworkView(view);
+    }
 }
 
 TEST_F(NetworkManagerTests, ResetRestoresTheSettings)

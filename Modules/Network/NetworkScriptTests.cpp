@@ -7,6 +7,7 @@
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Engine/NetworkModule.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace networkscripttest
@@ -39,6 +41,9 @@ struct Journal
     std::vector<Info> instantiations;
     std::vector<Info> writes;
     std::vector<Info> reads;
+    // What the destroying script destroys (an instance ID; 0: nothing).
+    int32_t doomed = 0;
+    bool doomedWhileReading = false;
 };
 Journal& Record()
 {
@@ -95,14 +100,37 @@ public:
     DO2RUR_END
 };
 
+// Packs a value, then destroys the object the journal names, as a script may.
+class Destroyer : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Destroyer, ZizavEngine::NuboBehaviour)
+public:
+    void OnSerializeNetworkView(ZizavEngine::BitStream* stream, ZizavEngine::NetworkMessageInfo)
+    {
+        StatePacker* packer = ScriptBitStreamPacker(stream);
+        if (packer == nullptr)
+            plat::do2rur::RaiseNullReference();
+        packer->Serialize(speed, 0.0f);
+        (packer->IsReading() ? Record().reads : Record().writes).push_back({});
+        if (packer->IsReading() != Record().doomedWhileReading)
+            return;
+        const int32_t doomed = std::exchange(Record().doomed, 0);
+        if (doomed != 0)
+            DestroyObjectImmediate(::Object::IDToPointer(doomed));
+    }
+    DO2RUR_FIELD(Public, float, speed)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterNetworkScriptTests, "NetworkScriptTests.dll")
 {
-    a.Reg<Receiver>().Reg<Synced>();
+    a.Reg<Receiver>().Reg<Synced>().Reg<Destroyer>();
 }
 }
 
 DO2RUR_DEFINE(networkscripttest::Receiver, "NetworkScriptTests.dll", "NetworkScriptTests", "Receiver")
 DO2RUR_DEFINE(networkscripttest::Synced, "NetworkScriptTests.dll", "NetworkScriptTests", "Synced")
+DO2RUR_DEFINE(networkscripttest::Destroyer, "NetworkScriptTests.dll", "NetworkScriptTests", "Destroyer")
 
 namespace
 {
@@ -310,4 +338,59 @@ TEST_F(NetworkScriptTests, AViewObservingAScriptSynchronizesItsPackedState)
     server->RemoveNetworkView(servedView);
     client->RemoveNetworkView(mirroredView);
 }
+
+// A script packing or unpacking a view's state may destroy that view or one whose turn is still
+// to come in the same pass; the manager touches neither afterwards.
+enum class Doomed
+{
+    OwnViewWhileSending,
+    LaterViewWhileSending,
+    OwnViewWhileReceiving,
+};
+
+class DestroyingScriptTests : public NetworkScriptTests, public ::testing::WithParamInterface<Doomed>
+{
+};
+
+TEST_P(DestroyingScriptTests, EndsOnlyTheDestroyedViewsTurn)
+{
+    StartAndConnect();
+    const Doomed doomed = GetParam();
+    const bool receiving = doomed == Doomed::OwnViewWhileReceiving;
+    NetworkManager* destroying = receiving ? client : server;
+    NetworkManager* other = receiving ? server : client;
+    const ::NetworkViewID viewID = ::NetworkViewID::Scene(4, 0);
+
+    GameObject& object = MakeObject("Doomed");
+    NetworkViewComponent& view = AddComponentOf<NetworkViewComponent>(object);
+    view.SetObserved(&AddScript(object, "Destroyer"));
+    view.LinkTo(*destroying);
+    destroying->AssignViewID(view.GetView(), viewID);
+    GameObject& later = MakeObject("Later");
+    NetworkViewComponent& laterView = AddComponentOf<NetworkViewComponent>(later);
+    laterView.SetObserved(&later.GetTransform());
+    laterView.LinkTo(*destroying);
+    destroying->AssignViewID(laterView.GetView(), ::NetworkViewID::Scene(5, 0));
+
+    GameObject& mirror = MakeObject("Mirror");
+    NetworkViewComponent& mirrorView = AddComponentOf<NetworkViewComponent>(mirror);
+    mirrorView.SetObserved(&AddScript(mirror, "Destroyer"));
+    mirrorView.LinkTo(*other);
+    other->AssignViewID(mirrorView.GetView(), viewID);
+
+    const int32_t doomedID = doomed == Doomed::LaterViewWhileSending ? laterView.GetInstanceID() : view.GetInstanceID();
+    Record().doomed = doomedID;
+    Record().doomedWhileReading = receiving;
+    // The far side's view of a destroyed one is reported missing.
+    ScopedLogCapture log;
+    ASSERT_TRUE(StepUntil([&] { return Object::IDToPointer(doomedID) == nullptr; }));
+    // The passes go on with what is left: a sending view that was spared keeps packing.
+    const size_t writes = Record().writes.size();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    StepUntil([&] { return std::chrono::steady_clock::now() > until; });
+    EXPECT_EQ(doomed != Doomed::OwnViewWhileSending, Record().writes.size() > writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, DestroyingScriptTests,
+    ::testing::Values(Doomed::OwnViewWhileSending, Doomed::LaterViewWhileSending, Doomed::OwnViewWhileReceiving));
 }
