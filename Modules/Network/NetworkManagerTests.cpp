@@ -534,7 +534,8 @@ TEST_F(NetworkManagerTests, ABufferedCallReachesEveryoneAndALateJoiner)
     ASSERT_TRUE(server->SendRPC("Score", 2, NetworkViewID(), 0, unbuffered));
     ASSERT_TRUE(StepUntil([&] { return received[late].size() == 2 && received[client].size() == 1; }, late));
 
-    late->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    // The client that made the buffered call removes it.
+    client->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
     ASSERT_TRUE(StepUntil([&] { return server->GetBufferedRPCs().empty(); }, late));
     late->Disconnect(0, true);
 }
@@ -553,6 +554,50 @@ TEST_F(NetworkManagerTests, RemovingBufferedCallsMatchesPlayerViewAndGroup)
     ASSERT_EQ(1u, server->GetBufferedRPCs().size());
     server->Disconnect(0, true);
     EXPECT_TRUE(server->GetBufferedRPCs().empty());
+}
+
+// A client's request to remove buffered calls reaches only its own calls.
+TEST_F(NetworkManagerTests, AClientRemovesOnlyItsOwnBufferedCalls)
+{
+    StartAndConnect();
+    const RakNet::SystemAddress player = server->GetPlayers()[0].address;
+    const int playerID = server->GetPlayers()[0].playerID;
+    struct Case
+    {
+        RakNet::SystemAddress sender;
+        int requested;
+        std::vector<std::string> left;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {player, -1, {"Server", "Other"}, {}},
+        {player, playerID, {"Server", "Other"}, {}},
+        {player, 0, {"Server", "Own", "Other"}, {"Removing buffered RPCs of player 0 was refused: " + player.ToString() + " may remove only its own"}},
+        {RakNet::SystemAddress("127.0.0.1", 9), -1, {"Server", "Own", "Other"},
+            {"Removing buffered RPCs of player -1 was refused: 127.0.0.1|9 may remove only its own"}},
+    };
+    for (const Case& c : cases)
+    {
+        server->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+        RakNet::BitStream none;
+        server->AddRPCToBuffer("Server", 0, NetworkViewID::Allocated(3), 0, none);
+        server->AddRPCToBuffer("Own", playerID, NetworkViewID::Allocated(3), 0, none);
+        server->AddRPCToBuffer("Other", playerID + 1, NetworkViewID::Allocated(3), 0, none);
+        RakNet::BitStream request;
+        request.Write(static_cast<uint8_t>(ID_USER_PACKET_ENUM + 3));
+        request.Write(static_cast<int32_t>(c.requested));
+        NetworkViewID().Write(request);
+        request.Write(0xFFFFFFFFu);
+        std::vector<unsigned char> bytes(request.GetData(), request.GetData() + request.GetNumberOfBytesUsed());
+        ScopedLogCapture log;
+        RakNet::Packet packet = Injected(bytes, c.sender);
+        server->ProcessPacket(packet);
+        std::vector<std::string> left;
+        for (const BufferedRPC& call : server->GetBufferedRPCs())
+            left.push_back(call.name);
+        EXPECT_EQ(c.left, left) << c.requested;
+        EXPECT_EQ(c.errors, log.Errors()) << c.requested;
+    }
 }
 
 TEST_F(NetworkManagerTests, QuitDisconnectsOnlyWhenAQuitWasRequested)

@@ -122,15 +122,30 @@ public:
     DO2RUR_END
 };
 
+// Destroys its own game object when it is instantiated over the network.
+class Vanisher : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Vanisher, ZizavEngine::NuboBehaviour)
+public:
+    void OnNetworkInstantiate(ZizavEngine::NetworkMessageInfo)
+    {
+        ::NuboBehaviour* self = static_cast<::NuboBehaviour*>(GetCachedPtr());
+        DestroyObjectImmediate(self->GetGameObjectPtr());
+    }
+    DO2RUR_METHOD(OnNetworkInstantiate)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterNetworkScriptTests, "NetworkScriptTests.dll")
 {
-    a.Reg<Receiver>().Reg<Synced>().Reg<Destroyer>();
+    a.Reg<Receiver>().Reg<Synced>().Reg<Destroyer>().Reg<Vanisher>();
 }
 }
 
 DO2RUR_DEFINE(networkscripttest::Receiver, "NetworkScriptTests.dll", "NetworkScriptTests", "Receiver")
 DO2RUR_DEFINE(networkscripttest::Synced, "NetworkScriptTests.dll", "NetworkScriptTests", "Synced")
 DO2RUR_DEFINE(networkscripttest::Destroyer, "NetworkScriptTests.dll", "NetworkScriptTests", "Destroyer")
+DO2RUR_DEFINE(networkscripttest::Vanisher, "NetworkScriptTests.dll", "NetworkScriptTests", "Vanisher")
 
 namespace
 {
@@ -291,6 +306,28 @@ TEST_F(NetworkScriptTests, OnNetworkInstantiateSeesWhoInstantiatedAndWhen)
         EXPECT_LE(info.timestamp, static_cast<double>(after) / 1000.0);
         EXPECT_TRUE(info.viewID.IsNone());
     }
+}
+
+// The clone's own script destroys it while "OnNetworkInstantiate" goes round its hierarchy:
+// the scripts after it are not reached and no clone is answered.
+TEST_F(NetworkScriptTests, AnInstantiatedObjectThatDestroysItselfEndsTheDelivery)
+{
+    constexpr GUID kGUID {{9, 6, 7, 8}};
+    GameObject& prefab = MakeObject("Vanishing");
+    AddComponentOf<NetworkViewComponent>(prefab).SetObserved(&prefab.GetTransform());
+    AddScript(prefab, "Vanisher");
+    AddScript(prefab, "Receiver");
+    GameObject& child = MakeObject("Child");
+    child.GetTransform().SetParent(&prefab.GetTransform());
+    AddScript(child, "Receiver");
+    for (NetworkManager* manager : {server, client})
+        manager->SetAssetToPrefab(kGUID, &prefab);
+    StartAndConnect();
+
+    EXPECT_EQ(nullptr, client->Instantiate(prefab, Vector3f(1, 0, 0), Quaternionf(0, 0, 0, 1), 0));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    StepUntil([&] { return std::chrono::steady_clock::now() > until; });
+    EXPECT_TRUE(Record().instantiations.empty());
 }
 
 TEST_F(NetworkScriptTests, AViewObservingAScriptSynchronizesItsPackedState)
