@@ -228,7 +228,7 @@ bool NetworkManager::Connect(const char* host, unsigned short port, const char* 
         }
         NetworkInfo(0, "Sent connect request to proxy at %s\n", Text(m_ProxyAddress).c_str());
     }
-    else if (!m_Peer->Connect(host, port))
+    else if (!m_Peer->Connect(host, port, password, password != nullptr ? static_cast<int>(std::strlen(password)) : 0))
     {
         ReportError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         m_ConnectingAsClient = false;
@@ -716,7 +716,10 @@ void NetworkManager::ReceiveRelayed(const RakNet::Packet& packet)
     in.IgnoreBytes(1);
     uint32_t inverted = 0;
     uint16_t port = 0;
-    if (m_PeerType != kServer || !in.Read(inverted) || !in.Read(port) || packet.length < 8)
+    // Only the proxy this server relays through speaks for its clients: from anyone else a
+    // relayed message would let them pose as any client and take the relay over.
+    if (m_PeerType != kServer || !m_UseProxy || packet.systemAddress != m_ProxyAddress || !in.Read(inverted) || !in.Read(port) ||
+        packet.length < 8)
     {
         NetworkError(0, "Unhandled message %d from %s", kRelayedMessage, Text(packet.systemAddress).c_str());
         return;
@@ -728,6 +731,16 @@ void NetworkManager::ReceiveRelayed(const RakNet::Packet& packet)
     int identifier = inner[0];
     if (identifier == ID_TIMESTAMP && length >= 10)
         identifier = inner[9];
+    // Beyond its first request a client the proxy names must be one of its relayed players.
+    const PlayerEntry* entry = FindPlayerEntry(client);
+    const bool known = identifier == kInitializationRequest || (entry != nullptr && entry->relayed);
+    const bool handled = identifier == ID_RPC || identifier == ID_DISCONNECTION_NOTIFICATION || identifier == kStateUpdate ||
+                         identifier == kInitialState || identifier == kInitializationRequest;
+    if (handled && !known)
+    {
+        NetworkError(0, "Relayed message %d from %s, which is not a proxied client, was ignored", identifier, Text(client).c_str());
+        return;
+    }
     switch (identifier)
     {
     case ID_RPC:
