@@ -2,6 +2,7 @@
 #include "Modules/Network/NetworkTesting.h"
 #include "Modules/Network/Ping.h"
 #include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/LightweightDatabase.h"
 #include "Platform/RakNet/LocalServers.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
@@ -101,6 +102,7 @@ TEST_F(MasterServerTests, AServerRegistersRefreshesAndIsListedUntilItUnregisters
     EXPECT_EQ(1, master.GetRowUpdates());
     EXPECT_TRUE(host->IsRegistered());
     EXPECT_EQ(1, Events("OnMasterServerEvent 3"));
+    EXPECT_EQ(&server->GetPeer(), host->GetUpdateClient().GetPeer());
 
     browser->QueryHostList("cobble-race");
     ASSERT_TRUE(StepUntil([&] { return Events("OnMasterServerEvent 4") == 1; }));
@@ -148,6 +150,12 @@ TEST_F(MasterServerTests, AServerRegistersRefreshesAndIsListedUntilItUnregisters
     ASSERT_TRUE(StepUntil([&] { return table->rows.empty(); }));
     EXPECT_FALSE(host->IsRegistered());
     EXPECT_EQ(-1, host->GetRowID());
+    // The server's update client left its peer: a host update now sends nothing.
+    EXPECT_EQ(nullptr, host->GetUpdateClient().GetPeer());
+    const int updates = master.GetRowUpdates();
+    host->SendHostUpdate();
+    StepUntil([] { return false; }, 1);
+    EXPECT_EQ(updates, master.GetRowUpdates());
     player->Disconnect(0, true);
 }
 
