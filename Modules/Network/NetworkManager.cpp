@@ -205,12 +205,12 @@ bool NetworkManager::InitializeServer(int maxConnections, unsigned short port, c
     return true;
 }
 
-bool NetworkManager::Connect(const char* host, unsigned short port, const char* password)
+int NetworkManager::Connect(const char* host, unsigned short port, const char* password)
 {
     if (m_Peer == nullptr || m_PeerType != kDisconnected || host == nullptr)
-        return false;
+        return kConnectFailed;
     if (!m_Peer->IsActive() && m_Peer->Startup(1, 0, nullptr) != RakNet::RAKNET_STARTED)
-        return false;
+        return kConnectFailed;
     m_ConnectingAsClient = true;
     if (m_UseNAT)
     {
@@ -224,7 +224,7 @@ bool NetworkManager::Connect(const char* host, unsigned short port, const char* 
         {
             ReportError("Failed to connect to proxy server at %s\n", Text(m_ProxyAddress).c_str());
             m_ConnectingAsClient = false;
-            return false;
+            return kConnectProxyFailed;
         }
         NetworkInfo(0, "Sent connect request to proxy at %s\n", Text(m_ProxyAddress).c_str());
     }
@@ -232,13 +232,13 @@ bool NetworkManager::Connect(const char* host, unsigned short port, const char* 
     {
         ReportError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         m_ConnectingAsClient = false;
-        return false;
+        return kConnectFailed;
     }
     m_ServerAddress = RakNet::SystemAddress(host, port);
     if (password != nullptr && password[0] != '\0')
         m_ServerPassword = password;
     NetworkInfo(0, "Running as client. No player ID set yet.");
-    return true;
+    return 0;
 }
 
 bool NetworkManager::ResolveProxyAddress()
@@ -531,7 +531,7 @@ void NetworkManager::ProcessPacket(RakNet::Packet& packet)
         if (m_NATAttemptPending)
         {
             m_NATAttemptPending = false;
-            if (!Connect(packet.systemAddress.ToString(false).c_str(), packet.systemAddress.port, m_ServerPassword.c_str()))
+            if (Connect(packet.systemAddress.ToString(false).c_str(), packet.systemAddress.port, m_ServerPassword.c_str()) != 0)
                 FailedToConnect(ID_CONNECTION_ATTEMPT_FAILED);
         }
         break;

@@ -53,7 +53,7 @@ protected:
 
     void ConnectClient(NetworkManager& joining)
     {
-        ASSERT_TRUE(joining.Connect("127.0.0.1", server->GetPort()));
+        ASSERT_EQ(0, joining.Connect("127.0.0.1", server->GetPort()));
         ASSERT_TRUE(StepUntil([&] { return joining.GetPeerType() == NetworkManager::kClient; }, &joining));
     }
 
@@ -197,6 +197,39 @@ TEST_F(NetworkManagerTests, AFailedConnectionAttemptIsReported)
     client->ProcessPacket(packet);
     EXPECT_EQ(std::vector<std::string> {"The connection request to 127.0.0.1|9 failed. Are you sure the server can be connected to?"}, log.Errors());
     EXPECT_EQ(std::vector<std::string> {"OnFailedToConnect 15"}, recorder->received);
+}
+
+// A connection attempt answers 0 when it was started, else whether the proxy or the direct
+// connection could not be started.
+TEST_F(NetworkManagerTests, AConnectionAttemptThatCannotStartSaysWhichPathFailed)
+{
+    const std::string direct = "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.";
+    struct Case
+    {
+        bool proxy;
+        const char* host;
+        int result;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {false, "not an address", NetworkManager::kConnectFailed, {direct}},
+        {false, "127.0.0.1", 0, {}},
+        {true, "127.0.0.1", 0, {}},
+        // Asked twice: the client's peer holds one connection, which the first attempt took.
+        {true, "127.0.0.1", NetworkManager::kConnectProxyFailed, {"Failed to connect to proxy server at 127.0.0.1|7\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        NetworkManager* joining = CreateObjectOfType<NetworkManager>();
+        joining->SetUseProxy(c.proxy);
+        joining->SetProxyAddress(RakNet::SystemAddress("127.0.0.1", 7));
+        ScopedLogCapture log;
+        int result = joining->Connect(c.host, 9);
+        if (c.result == NetworkManager::kConnectProxyFailed)
+            result = joining->Connect(c.host, 9);
+        EXPECT_EQ(c.result, result) << c.host;
+        EXPECT_EQ(c.errors, log.Errors()) << c.host;
+    }
 }
 
 TEST_F(NetworkManagerTests, AServerViewsTransformReachesTheClient)

@@ -181,7 +181,7 @@ protected:
     void StartAndConnect()
     {
         ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
-        ASSERT_TRUE(client->Connect("127.0.0.1", server->GetPort()));
+        ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPort()));
         ASSERT_TRUE(StepUntil([&] { return client->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
     }
 

@@ -135,7 +135,7 @@ TEST_F(MasterServerTests, AServerRegistersRefreshesAndIsListedUntilItUnregisters
     }
     host->SetUpdateRate(1);
     player = CreateObjectOfType<NetworkManager>();
-    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
     ASSERT_TRUE(StepUntil([&] { return master.GetRowUpdates() >= 2 && player->GetPeerType() == NetworkManager::kClient; }));
     ASSERT_TRUE(StepUntil([&] {
         const RakNet::DataStructures::Table* rows = master.FindTable("cobble-race");
@@ -438,7 +438,7 @@ TEST_F(ProxyTests, AClientReachesTheServerThroughTheProxyBothWays)
     EXPECT_EQ(proxy.GetPort(), server->GetRelayPort());
     EXPECT_EQ(1, Events("OnServerInitialized -2"));
 
-    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
     ASSERT_TRUE(Relay([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
     const PlayerEntry& entry = server->GetPlayers()[0];
     EXPECT_TRUE(entry.relayed);
@@ -491,7 +491,7 @@ TEST_F(ProxyTests, ALostProxyEndsARelayedClientsSessionAndLeavesTheServersPlayer
 {
     ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
     ASSERT_TRUE(Relay([&] { return server->GetRelayPort() != 0; }));
-    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
     ASSERT_TRUE(Relay([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
     for (NetworkManager* manager : {server, player})
         manager->SetDebugLevel(2);
@@ -527,7 +527,7 @@ TEST_F(ProxyTests, ARelayedMessageIsTakenOnlyFromTheProxyForAProxiedClient)
     ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
     ASSERT_TRUE(Relay([&] { return server->GetRelayPort() != 0; }));
     player->SetUseProxy(false);
-    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
     ASSERT_TRUE(Relay([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
     ASSERT_FALSE(server->GetPlayers()[0].relayed);
     const RakNet::SystemAddress direct = server->GetPlayers()[0].address;
