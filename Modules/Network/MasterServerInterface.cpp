@@ -35,7 +35,6 @@ namespace
 constexpr unsigned char kRowIdentifier = 200;
 constexpr unsigned char kRedirect = 201;
 constexpr unsigned char kText = 202;
-constexpr size_t kMaxGameType = 32;
 constexpr size_t kAddressSlot = 16;
 constexpr int kMaxAddresses = 10;
 enum Column
@@ -104,6 +103,8 @@ MasterServerInterface* GetMasterServerInterfacePtr()
 MasterServerInterface::MasterServerInterface(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode)
     , m_Peer(RakNet::RakPeerInterface::GetInstance())
+    , m_QueryClient(std::make_unique<RakNet::LightweightDatabaseClient>())
+    , m_UpdateClient(std::make_unique<RakNet::LightweightDatabaseClient>())
     , m_PendingRegister(false)
     , m_PendingQuery(false)
     , m_PendingHostUpdate(false)
@@ -140,6 +141,7 @@ MasterServerInterface::~MasterServerInterface()
 
 void MasterServerInterface::PreDestroyCleanup()
 {
+    m_QueryClient->OnDetach();
     RakNet::RakPeerInterface::DestroyInstance(m_Peer);
     m_Peer = nullptr;
     Super::PreDestroyCleanup();
@@ -195,6 +197,7 @@ void MasterServerInterface::ConnectQueryPeer()
     ResolveMasterServer();
     if (!m_Peer->IsActive() && m_Peer->Startup(1, 0, nullptr) != RakNet::RAKNET_STARTED)
         AnnounceToAll(kOnFailedToConnectToMasterServer, -2);
+    m_QueryClient->OnAttach(m_Peer);
     const std::string host = m_MasterServerAddress.ToString(false);
     if (!m_Peer->Connect(host.c_str(), m_MasterServerAddress.port))
     {
@@ -254,6 +257,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
     m_GameType = gameType;
     m_GameName = gameName;
     m_Comment = comment;
+    m_UpdateClient->OnAttach(&manager->GetPeer());
     if (!CheckServerConnection())
         return;
     PopulateUpdate();
@@ -356,36 +360,22 @@ bool MasterServerInterface::PopulateUpdate()
 
 void MasterServerInterface::SendRowUpdate(bool withRowID)
 {
+    // Only through the peer of the manager that is there now.
     NetworkManager* manager = Manager();
-    if (manager == nullptr)
+    if (manager == nullptr || m_UpdateClient->GetPeer() != &manager->GetPeer())
         return;
-    RakNet::BitStream message;
-    message.Write(static_cast<uint8_t>(ID_DATABASE_UPDATE_ROW));
-    message.WriteBytes(m_Version, sizeof m_Version);
-    message.WriteCompressedString(m_GameType, kMaxGameType);
-    message.Write0();
-    message.Write(static_cast<uint8_t>(1));
-    message.Write(withRowID);
-    if (withRowID)
-        message.Write(static_cast<uint32_t>(m_RowID));
-    message.Write(static_cast<uint8_t>(m_Cells.size()));
-    for (const RakNet::CellUpdate& cell : m_Cells)
-        cell.Serialize(message);
-    manager->GetPeer().Send(&message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_MasterServerAddress, false);
+    const uint32_t rowID = static_cast<uint32_t>(m_RowID);
+    m_UpdateClient->UpdateRow(m_GameType, m_Version, withRowID ? &rowID : nullptr, m_Cells, m_MasterServerAddress);
 }
 
 void MasterServerInterface::UnregisterHost()
 {
     NetworkManager* manager = Manager();
-    if (manager != nullptr && manager->GetPeer().IsConnected(m_MasterServerAddress))
-    {
-        RakNet::BitStream message;
-        message.Write(static_cast<uint8_t>(ID_DATABASE_REMOVE_ROW));
-        message.WriteCompressedString(m_GameType, kMaxGameType);
-        message.Write0();
-        message.Write(static_cast<uint32_t>(m_RowID));
-        manager->GetPeer().Send(&message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_MasterServerAddress, false);
-    }
+    // A row was registered only through the client attached to this manager's peer.
+    if (manager != nullptr && manager->GetPeer().IsConnected(m_MasterServerAddress) && m_UpdateClient->GetPeer() == &manager->GetPeer())
+        m_UpdateClient->RemoveRow(m_GameType, static_cast<uint32_t>(m_RowID), m_MasterServerAddress);
+    if (manager != nullptr && manager->GetPeerType() == NetworkManager::kServer)
+        m_UpdateClient->OnDetach();
     m_RowID = -1;
     m_GameType.clear();
     m_GameName.clear();
@@ -416,14 +406,7 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
 
 void MasterServerInterface::SendQuery()
 {
-    RakNet::BitStream message;
-    message.Write(static_cast<uint8_t>(ID_DATABASE_QUERY_REQUEST));
-    message.WriteBytes(m_Version, sizeof m_Version);
-    message.WriteCompressedString(m_GameType, kMaxGameType);
-    message.Write0();
-    for (int i = 0; i < 3; ++i)
-        message.Write(static_cast<uint8_t>(0));
-    m_Peer->Send(&message, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_MasterServerAddress, false);
+    m_QueryClient->QueryTable(m_GameType, m_Version, m_MasterServerAddress);
 }
 
 void MasterServerInterface::PerFrameUpdate()
@@ -630,6 +613,7 @@ void MasterServerInterface::Redirect(RakNet::Packet& packet)
         MS_INFO("Redirecting master server host list queries to %s", master.ToString().c_str());
         MS_INFO("Changing facilitator location to %s", facilitator.ToString().c_str());
         m_Peer->Shutdown(200, 0, RakNet::LOW_PRIORITY);
+        m_QueryClient->OnDetach();
         QueryHostList(m_GameType);
     }
 }

@@ -11,6 +11,7 @@
 namespace RakNet
 {
 class RakPeerInterface;
+class LightweightDatabaseClient;
 struct Packet;
 struct CellUpdate;
 }
@@ -74,6 +75,8 @@ public:
     void SetUpdateRate(int seconds) { m_UpdateRate = seconds; }
     void SetDedicatedServer(bool dedicated) { m_IsDedicatedServer = dedicated; }
     RakNet::RakPeerInterface& GetQueryPeer() { return *m_Peer; }
+    // Attached to the network manager's peer from a registration on, until a server unregisters.
+    const RakNet::LightweightDatabaseClient& GetUpdateClient() const { return *m_UpdateClient; }
 
 private:
     static double Now();
@@ -88,6 +91,8 @@ private:
     void Redirect(RakNet::Packet& packet);
 
     RakNet::RakPeerInterface* m_Peer;
+    std::unique_ptr<RakNet::LightweightDatabaseClient> m_QueryClient;
+    std::unique_ptr<RakNet::LightweightDatabaseClient> m_UpdateClient;
     bool m_PendingRegister;
     bool m_PendingQuery;
     bool m_PendingHostUpdate;

@@ -52,7 +52,7 @@ protected:
 
     void Join(NetworkManager& joining)
     {
-        ASSERT_TRUE(joining.Connect("127.0.0.1", server->GetPort()));
+        ASSERT_EQ(0, joining.Connect("127.0.0.1", server->GetPort()));
         ASSERT_TRUE(StepUntil([&] { return joining.GetPeerType() == NetworkManager::kClient; }, &joining));
     }
 

@@ -205,12 +205,12 @@ bool NetworkManager::InitializeServer(int maxConnections, unsigned short port, c
     return true;
 }
 
-bool NetworkManager::Connect(const char* host, unsigned short port, const char* password)
+int NetworkManager::Connect(const char* host, unsigned short port, const char* password)
 {
     if (m_Peer == nullptr || m_PeerType != kDisconnected || host == nullptr)
-        return false;
+        return kConnectFailed;
     if (!m_Peer->IsActive() && m_Peer->Startup(1, 0, nullptr) != RakNet::RAKNET_STARTED)
-        return false;
+        return kConnectFailed;
     m_ConnectingAsClient = true;
     if (m_UseNAT)
     {
@@ -224,21 +224,21 @@ bool NetworkManager::Connect(const char* host, unsigned short port, const char* 
         {
             ReportError("Failed to connect to proxy server at %s\n", Text(m_ProxyAddress).c_str());
             m_ConnectingAsClient = false;
-            return false;
+            return kConnectProxyFailed;
         }
         NetworkInfo(0, "Sent connect request to proxy at %s\n", Text(m_ProxyAddress).c_str());
     }
-    else if (!m_Peer->Connect(host, port))
+    else if (!m_Peer->Connect(host, port, password, password != nullptr ? static_cast<int>(std::strlen(password)) : 0))
     {
         ReportError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
         m_ConnectingAsClient = false;
-        return false;
+        return kConnectFailed;
     }
     m_ServerAddress = RakNet::SystemAddress(host, port);
     if (password != nullptr && password[0] != '\0')
         m_ServerPassword = password;
     NetworkInfo(0, "Running as client. No player ID set yet.");
-    return true;
+    return 0;
 }
 
 bool NetworkManager::ResolveProxyAddress()
@@ -314,7 +314,12 @@ void NetworkManager::OnApplicationQuit()
         return;
     Disconnect(100, true);
     m_InitialViewIDCount = 100;
-    m_UseNAT = false;
+    if (m_UseNAT)
+    {
+        m_UseNAT = false;
+        if (m_Peer != nullptr)
+            m_Peer->DetachPlugin(m_NATClient.get());
+    }
     m_FacilitatorAddress = RakNet::SystemAddress(0u, 50005);
     m_ConnectionTesterAddress = RakNet::SystemAddress(0u, 10737);
     m_ConnectionTester.reset();
@@ -431,6 +436,9 @@ void NetworkManager::PerFrameUpdate()
             const std::vector<NetworkView*> views = m_SynchronizedViews;
             for (NetworkView* view : views)
             {
+                // A script may have destroyed a view whose turn had not come.
+                if (!IsViewLinked(*view))
+                    continue;
                 if (view->group >= 32 || (m_EnabledSendGroups & (1u << view->group)) == 0)
                     continue;
                 if (m_PeerType == kClient)
@@ -523,7 +531,7 @@ void NetworkManager::ProcessPacket(RakNet::Packet& packet)
         if (m_NATAttemptPending)
         {
             m_NATAttemptPending = false;
-            if (!Connect(packet.systemAddress.ToString(false).c_str(), packet.systemAddress.port, m_ServerPassword.c_str()))
+            if (Connect(packet.systemAddress.ToString(false).c_str(), packet.systemAddress.port, m_ServerPassword.c_str()) != 0)
                 FailedToConnect(ID_CONNECTION_ATTEMPT_FAILED);
         }
         break;
@@ -708,7 +716,10 @@ void NetworkManager::ReceiveRelayed(const RakNet::Packet& packet)
     in.IgnoreBytes(1);
     uint32_t inverted = 0;
     uint16_t port = 0;
-    if (m_PeerType != kServer || !in.Read(inverted) || !in.Read(port) || packet.length < 8)
+    // Only the proxy this server relays through speaks for its clients: from anyone else a
+    // relayed message would let them pose as any client and take the relay over.
+    if (m_PeerType != kServer || !m_UseProxy || packet.systemAddress != m_ProxyAddress || !in.Read(inverted) || !in.Read(port) ||
+        packet.length < 8)
     {
         NetworkError(0, "Unhandled message %d from %s", kRelayedMessage, Text(packet.systemAddress).c_str());
         return;
@@ -720,6 +731,16 @@ void NetworkManager::ReceiveRelayed(const RakNet::Packet& packet)
     int identifier = inner[0];
     if (identifier == ID_TIMESTAMP && length >= 10)
         identifier = inner[9];
+    // Beyond its first request a client the proxy names must be one of its relayed players.
+    const PlayerEntry* entry = FindPlayerEntry(client);
+    const bool known = identifier == kInitializationRequest || (entry != nullptr && entry->relayed);
+    const bool handled = identifier == ID_RPC || identifier == ID_DISCONNECTION_NOTIFICATION || identifier == kStateUpdate ||
+                         identifier == kInitialState || identifier == kInitializationRequest;
+    if (handled && !known)
+    {
+        NetworkError(0, "Relayed message %d from %s, which is not a proxied client, was ignored", identifier, Text(client).c_str());
+        return;
+    }
     switch (identifier)
     {
     case ID_RPC:

@@ -122,9 +122,12 @@ public:
 
     // Opens a server on the port (0 takes any); bindAddress null listens everywhere.
     bool InitializeServer(int maxConnections, unsigned short port, const char* bindAddress = nullptr);
-    // Starts a direct connection attempt to a server.
-    // Through the proxy when it is in use; the password goes to the server.
-    bool Connect(const char* host, unsigned short port, const char* password = nullptr);
+    // Starts a connection attempt to a server, through the proxy when it is in use; the
+    // password goes to the server. 0 when started, kConnectProxyFailed when the proxy
+    // connection could not be started, kConnectFailed when the direct one could not.
+    static constexpr int kConnectProxyFailed = -2;
+    static constexpr int kConnectFailed = -3;
+    int Connect(const char* host, unsigned short port, const char* password = nullptr);
     void Disconnect(int timeoutMs, bool resetParameters);
 
     // Handles one received packet as the update's dispatcher does.
@@ -151,6 +154,7 @@ public:
     // Views: linked into the list of all views and the synchronized or the other list.
     void AddNetworkView(NetworkView& view, bool synchronized);
     void RemoveNetworkView(NetworkView& view);
+    bool IsViewLinked(const NetworkView& view) const;
     NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID);
     void AssignViewID(NetworkView& view, const NetworkViewID& viewID);
     void SetScope(NetworkView& view, int playerIndex, bool inScope);

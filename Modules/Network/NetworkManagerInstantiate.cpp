@@ -54,6 +54,21 @@ void CollectViews(GameObject& gameObject, std::vector<NetworkViewComponent*>& vi
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
                 CollectViews(*child, views);
 }
+
+// The script behaviours of the hierarchy in the same order.
+void CollectBehaviours(GameObject& gameObject, std::vector<int32_t>& behaviours)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<NuboBehaviour>())
+            behaviours.push_back(component.GetInstanceID());
+    }
+    if (Transform* transform = gameObject.QueryTransform())
+        for (int i = 0; i < transform->GetChildCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                CollectBehaviours(*child, behaviours);
+}
 }
 
 GameObject* NetworkManager::Instantiate(GameObject& prefab, const Vector3f& position, const Quaternionf& rotation, int group)
@@ -141,15 +156,20 @@ void NetworkManager::ReceiveInstantiate(RakNet::RPCParameters& call)
 
 void NetworkManager::DeliverNetworkInstantiate(GameObject& gameObject, uint64_t timestamp, const RakNet::SystemAddress& sender)
 {
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    // A script may destroy objects of the hierarchy, its own among them: the behaviours are
+    // taken first and each is found again by its instance ID when its turn comes.
+    std::vector<int32_t> behaviours;
+    CollectBehaviours(gameObject, behaviours);
+    for (const int32_t instanceID : behaviours)
     {
-        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
-        if (!component.Is<NuboBehaviour>())
+        Object* object = Object::IDToPointer(instanceID);
+        if (object == nullptr || !object->Is<NuboBehaviour>())
             continue;
-        NuboBehaviour& behaviour = static_cast<NuboBehaviour&>(component);
+        NuboBehaviour& behaviour = *static_cast<NuboBehaviour*>(object);
         if (behaviour.GetInstance() == nullptr)
         {
-            NetworkError(0, "Network instantiated object, %s, has a missing script component attached", gameObject.GetName());
+            const GameObject* owner = behaviour.GetGameObjectPtr();
+            NetworkError(0, "Network instantiated object, %s, has a missing script component attached", owner != nullptr ? owner->GetName() : "");
             continue;
         }
         if (ScriptingMethodPtr method = behaviour.GetMethod(kMethodOnNetworkInstantiate))
@@ -158,10 +178,6 @@ void NetworkManager::DeliverNetworkInstantiate(GameObject& gameObject, uint64_t 
             InvokeFromStream(behaviour, method, empty, timestamp, sender, NetworkViewID());
         }
     }
-    if (Transform* transform = gameObject.QueryTransform())
-        for (int i = 0; i < transform->GetChildCount(); ++i)
-            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                DeliverNetworkInstantiate(*child, timestamp, sender);
 }
 
 int NetworkManager::SenderPlayerID(const RakNet::SystemAddress& sender) const
@@ -409,8 +425,10 @@ GameObject* NetworkManager::InstantiateFromStream(RakNet::BitStream& parameters,
     }
     if (remaining != 0)
         NetworkError(0, "Network.Instantiate received non-matching number of view id's as contained in prefab");
+    const int32_t cloneID = gameObject->GetInstanceID();
     DeliverNetworkInstantiate(*gameObject, timestamp, sender);
-    return gameObject;
+    // Its own script may have destroyed the clone.
+    return static_cast<GameObject*>(Object::IDToPointer(cloneID));
 }
 
 void NetworkManager::ReceiveDestroy(RakNet::RPCParameters& call)

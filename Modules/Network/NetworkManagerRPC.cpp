@@ -185,5 +185,13 @@ void NetworkManager::ReceiveRemoveRPCs(const RakNet::Packet& packet)
         NetworkError(0, "Unhandled message %d from %s", kRemoveRPCs, Text(packet.systemAddress).c_str());
         return;
     }
-    RemoveRPCs(playerID, viewID, mask);
+    // A client removes only its own calls: the others' (the server's instantiations among
+    // them) are what late joiners need.
+    const int senderID = FindPlayerID(packet.systemAddress);
+    if (senderID == -1 || (playerID != -1 && playerID != senderID))
+    {
+        NetworkError(0, "Removing buffered RPCs of player %d was refused: %s may remove only its own", playerID, Text(packet.systemAddress).c_str());
+        return;
+    }
+    RemoveRPCs(senderID, viewID, mask);
 }

@@ -53,7 +53,7 @@ protected:
 
     void ConnectClient(NetworkManager& joining)
     {
-        ASSERT_TRUE(joining.Connect("127.0.0.1", server->GetPort()));
+        ASSERT_EQ(0, joining.Connect("127.0.0.1", server->GetPort()));
         ASSERT_TRUE(StepUntil([&] { return joining.GetPeerType() == NetworkManager::kClient; }, &joining));
     }
 
@@ -197,6 +197,39 @@ TEST_F(NetworkManagerTests, AFailedConnectionAttemptIsReported)
     client->ProcessPacket(packet);
     EXPECT_EQ(std::vector<std::string> {"The connection request to 127.0.0.1|9 failed. Are you sure the server can be connected to?"}, log.Errors());
     EXPECT_EQ(std::vector<std::string> {"OnFailedToConnect 15"}, recorder->received);
+}
+
+// A connection attempt answers 0 when it was started, else whether the proxy or the direct
+// connection could not be started.
+TEST_F(NetworkManagerTests, AConnectionAttemptThatCannotStartSaysWhichPathFailed)
+{
+    const std::string direct = "Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.";
+    struct Case
+    {
+        bool proxy;
+        const char* host;
+        int result;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {false, "not an address", NetworkManager::kConnectFailed, {direct}},
+        {false, "127.0.0.1", 0, {}},
+        {true, "127.0.0.1", 0, {}},
+        // Asked twice: the client's peer holds one connection, which the first attempt took.
+        {true, "127.0.0.1", NetworkManager::kConnectProxyFailed, {"Failed to connect to proxy server at 127.0.0.1|7\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        NetworkManager* joining = CreateObjectOfType<NetworkManager>();
+        joining->SetUseProxy(c.proxy);
+        joining->SetProxyAddress(RakNet::SystemAddress("127.0.0.1", 7));
+        ScopedLogCapture log;
+        int result = joining->Connect(c.host, 9);
+        if (c.result == NetworkManager::kConnectProxyFailed)
+            result = joining->Connect(c.host, 9);
+        EXPECT_EQ(c.result, result) << c.host;
+        EXPECT_EQ(c.errors, log.Errors()) << c.host;
+    }
 }
 
 TEST_F(NetworkManagerTests, AServerViewsTransformReachesTheClient)
@@ -534,7 +567,8 @@ TEST_F(NetworkManagerTests, ABufferedCallReachesEveryoneAndALateJoiner)
     ASSERT_TRUE(server->SendRPC("Score", 2, NetworkViewID(), 0, unbuffered));
     ASSERT_TRUE(StepUntil([&] { return received[late].size() == 2 && received[client].size() == 1; }, late));
 
-    late->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    // The client that made the buffered call removes it.
+    client->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
     ASSERT_TRUE(StepUntil([&] { return server->GetBufferedRPCs().empty(); }, late));
     late->Disconnect(0, true);
 }
@@ -555,14 +589,68 @@ TEST_F(NetworkManagerTests, RemovingBufferedCallsMatchesPlayerViewAndGroup)
     EXPECT_TRUE(server->GetBufferedRPCs().empty());
 }
 
+// A client's request to remove buffered calls reaches only its own calls.
+TEST_F(NetworkManagerTests, AClientRemovesOnlyItsOwnBufferedCalls)
+{
+    StartAndConnect();
+    const RakNet::SystemAddress player = server->GetPlayers()[0].address;
+    const int playerID = server->GetPlayers()[0].playerID;
+    struct Case
+    {
+        RakNet::SystemAddress sender;
+        int requested;
+        std::vector<std::string> left;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {player, -1, {"Server", "Other"}, {}},
+        {player, playerID, {"Server", "Other"}, {}},
+        {player, 0, {"Server", "Own", "Other"}, {"Removing buffered RPCs of player 0 was refused: " + player.ToString() + " may remove only its own"}},
+        {RakNet::SystemAddress("127.0.0.1", 9), -1, {"Server", "Own", "Other"},
+            {"Removing buffered RPCs of player -1 was refused: 127.0.0.1|9 may remove only its own"}},
+    };
+    for (const Case& c : cases)
+    {
+        server->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+        RakNet::BitStream none;
+        server->AddRPCToBuffer("Server", 0, NetworkViewID::Allocated(3), 0, none);
+        server->AddRPCToBuffer("Own", playerID, NetworkViewID::Allocated(3), 0, none);
+        server->AddRPCToBuffer("Other", playerID + 1, NetworkViewID::Allocated(3), 0, none);
+        RakNet::BitStream request;
+        request.Write(static_cast<uint8_t>(ID_USER_PACKET_ENUM + 3));
+        request.Write(static_cast<int32_t>(c.requested));
+        NetworkViewID().Write(request);
+        request.Write(0xFFFFFFFFu);
+        std::vector<unsigned char> bytes(request.GetData(), request.GetData() + request.GetNumberOfBytesUsed());
+        ScopedLogCapture log;
+        RakNet::Packet packet = Injected(bytes, c.sender);
+        server->ProcessPacket(packet);
+        std::vector<std::string> left;
+        for (const BufferedRPC& call : server->GetBufferedRPCs())
+            left.push_back(call.name);
+        EXPECT_EQ(c.left, left) << c.requested;
+        EXPECT_EQ(c.errors, log.Errors()) << c.requested;
+    }
+}
+
 TEST_F(NetworkManagerTests, QuitDisconnectsOnlyWhenAQuitWasRequested)
 {
     StartAndConnect();
     InputManager* input = CreateObjectOfType<InputManager>();
     SetGlobalManager(kInputManagerSlot, input);
+    // A third peer on its way to a server through NAT, with the outside services moved.
+    NetworkManager* natClient = CreateObjectOfType<NetworkManager>();
+    natClient->ConnectToNATTarget(RakNet::RakNetGUID());
+    natClient->SetUseProxy(true);
+    natClient->SetProxyAddress(RakNet::SystemAddress("127.0.0.1", 7));
+    natClient->SetConnectionTesterAddress(RakNet::SystemAddress("127.0.0.1", 8));
+    ASSERT_TRUE(natClient->GetUseNAT());
+    ASSERT_NE(nullptr, natClient->GetPeer().GetNATClient());
     server->OnApplicationQuit();
+    natClient->OnApplicationQuit();
     EXPECT_EQ(NetworkManager::kServer, server->GetPeerType());
     EXPECT_TRUE(server->GetPeer().IsActive());
+    EXPECT_TRUE(natClient->GetUseNAT());
 
     input->RequestQuit();
     server->OnApplicationQuit();
@@ -570,6 +658,64 @@ TEST_F(NetworkManagerTests, QuitDisconnectsOnlyWhenAQuitWasRequested)
     EXPECT_FALSE(server->GetPeer().IsActive());
     EXPECT_TRUE(server->GetPlayers().empty());
     ASSERT_TRUE(StepUntil([&] { return client->GetPeerType() == NetworkManager::kDisconnected; }));
+
+    natClient->OnApplicationQuit();
+    EXPECT_FALSE(natClient->GetUseNAT());
+    EXPECT_EQ(nullptr, natClient->GetPeer().GetNATClient());
+    EXPECT_FALSE(natClient->GetUseProxy());
+    EXPECT_EQ(RakNet::SystemAddress(0u, 10746), natClient->GetProxyAddress());
+    EXPECT_EQ(RakNet::SystemAddress(0u, 10737), natClient->GetConnectionTesterAddress());
+    EXPECT_EQ(RakNet::SystemAddress(0u, 50005), natClient->GetFacilitatorAddress());
+}
+
+// Only the owner of a view moves it on the server; a client's state for the server's view, or
+// for another client's, is dropped.
+TEST_F(NetworkManagerTests, AServerTakesAViewsStateOnlyFromItsOwner)
+{
+    StartAndConnect();
+    NetworkManager* other = CreateObjectOfType<NetworkManager>();
+    ConnectClient(*other);
+    ASSERT_TRUE(StepUntil([&] { return server->GetPlayers().size() == 2; }, other));
+    const RakNet::SystemAddress first = server->GetPlayers()[0].address;
+    const RakNet::SystemAddress second = server->GetPlayers()[1].address;
+    // The second player got batches 2 and 3 (identifiers 100 to 199).
+    const uint32_t secondsID = 150;
+    ASSERT_EQ(server->GetPlayers()[1].playerID, server->GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(secondsID)));
+    struct Case
+    {
+        NetworkViewID viewID;
+        RakNet::SystemAddress sender;
+        bool taken;
+    };
+    const Case cases[] = {
+        {NetworkViewID::Scene(1, 0), first, false},
+        {NetworkViewID::Allocated(secondsID), first, false},
+        {NetworkViewID::Allocated(secondsID), second, true},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& object = MakeObject("Served");
+        NetworkView view;
+        view.synchronization = NetworkView::kUnreliable;
+        view.observedInstanceID = object.GetTransform().GetInstanceID();
+        server->AddNetworkView(view, true);
+        server->AssignViewID(view, c.viewID);
+        RakNet::BitStream message;
+        message.Write(static_cast<uint8_t>(ID_USER_PACKET_ENUM));
+        c.viewID.Write(message);
+        for (const float value : {7.0f, 8.0f, 9.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f})
+            message.Write(value);
+        std::vector<unsigned char> bytes(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+        ScopedLogCapture log;
+        RakNet::Packet packet = Injected(bytes, c.sender);
+        server->ProcessPacket(packet);
+        EXPECT_EQ(c.taken ? Vector3f(7, 8, 9) : Vector3f(0, 0, 0), object.GetTransform().GetLocalPosition()) << c.viewID.ToString();
+        EXPECT_EQ(c.taken ? std::vector<std::string> {}
+                          : std::vector<std::string> {"State update was received from someone else than the owner. Packet was ignored. Sender was " +
+                                                      c.sender.ToString()},
+            log.Errors());
+        server->RemoveNetworkView(view);
+    }
 }
 
 TEST_F(NetworkManagerTests, ResetRestoresTheSettings)

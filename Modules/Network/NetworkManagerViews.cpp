@@ -150,6 +150,11 @@ void NetworkManager::ReceiveViewIDBatch(RakNet::RPCParameters& parameters)
     m_ViewIDAllocator.SetRequestedBatches(m_ViewIDAllocator.GetRequestedBatches() - 1);
 }
 
+bool NetworkManager::IsViewLinked(const NetworkView& view) const
+{
+    return std::find(m_AllViews.begin(), m_AllViews.end(), &view) != m_AllViews.end();
+}
+
 void NetworkManager::AddNetworkView(NetworkView& view, bool synchronized)
 {
     RemoveNetworkView(view);
@@ -328,7 +333,11 @@ void NetworkManager::SendState(NetworkView& view, const RakNet::SystemAddress& t
     if (!updates.empty())
     {
         std::vector<uint8_t> newState;
-        if (BuildStateMessage(view, kStateUpdate, reliable ? &newState : nullptr, reliable ? &view.lastState : nullptr))
+        const bool changed = BuildStateMessage(view, kStateUpdate, reliable ? &newState : nullptr, reliable ? &view.lastState : nullptr);
+        // A script packing the state may have destroyed the view.
+        if (!IsViewLinked(view))
+            return;
+        if (changed)
         {
             for (const PlayerEntry* entry : updates)
             {
@@ -346,6 +355,8 @@ void NetworkManager::SendState(NetworkView& view, const RakNet::SystemAddress& t
     {
         std::vector<uint8_t> newState;
         BuildStateMessage(view, kInitialState, reliable ? &newState : nullptr, nullptr);
+        if (!IsViewLinked(view))
+            return;
         for (const PlayerEntry* entry : initials)
         {
             if (entry->relayed)
@@ -390,6 +401,14 @@ void NetworkManager::ReceiveState(const RakNet::SystemAddress& sender)
             viewID.ToString().c_str(), view->group);
         return;
     }
+    // A server takes a view's state only from the player that owns it: another client would
+    // otherwise move the server's objects and, through it, everyone's.
+    if (m_PeerType == kServer && sender != view->owner)
+    {
+        NetworkError(view->contextInstanceID, "State update was received from someone else than the owner. Packet was ignored. Sender was %s",
+            Text(sender).c_str());
+        return;
+    }
     if (m_PeerType == kClient)
     {
         if (view->owner != RakNet::SystemAddress())
@@ -420,6 +439,9 @@ void NetworkManager::ReceiveState(const RakNet::SystemAddress& sender)
     StatePacker packer(m_Stream, reliable ? &newState : nullptr, reliable ? view->lastState.data() : nullptr,
         reliable ? static_cast<int>(view->lastState.size()) : 0, true);
     PackObservedState(*view, packer, true, timestamp, sender);
+    // The script unpacking the state may have destroyed the view.
+    if (!IsViewLinked(*view))
+        return;
     NetworkLog(view->contextInstanceID, "Received state update for view ID %s\n", viewID.ToString().c_str());
     view->lastState.swap(newState);
 }

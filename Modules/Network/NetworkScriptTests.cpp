@@ -7,6 +7,7 @@
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Engine/NetworkModule.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace networkscripttest
@@ -39,6 +41,9 @@ struct Journal
     std::vector<Info> instantiations;
     std::vector<Info> writes;
     std::vector<Info> reads;
+    // What the destroying script destroys (an instance ID; 0: nothing).
+    int32_t doomed = 0;
+    bool doomedWhileReading = false;
 };
 Journal& Record()
 {
@@ -95,14 +100,52 @@ public:
     DO2RUR_END
 };
 
+// Packs a value, then destroys the object the journal names, as a script may.
+class Destroyer : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Destroyer, ZizavEngine::NuboBehaviour)
+public:
+    void OnSerializeNetworkView(ZizavEngine::BitStream* stream, ZizavEngine::NetworkMessageInfo)
+    {
+        StatePacker* packer = ScriptBitStreamPacker(stream);
+        if (packer == nullptr)
+            plat::do2rur::RaiseNullReference();
+        packer->Serialize(speed, 0.0f);
+        (packer->IsReading() ? Record().reads : Record().writes).push_back({});
+        if (packer->IsReading() != Record().doomedWhileReading)
+            return;
+        const int32_t doomed = std::exchange(Record().doomed, 0);
+        if (doomed != 0)
+            DestroyObjectImmediate(::Object::IDToPointer(doomed));
+    }
+    DO2RUR_FIELD(Public, float, speed)
+    DO2RUR_END
+};
+
+// Destroys its own game object when it is instantiated over the network.
+class Vanisher : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Vanisher, ZizavEngine::NuboBehaviour)
+public:
+    void OnNetworkInstantiate(ZizavEngine::NetworkMessageInfo)
+    {
+        ::NuboBehaviour* self = static_cast<::NuboBehaviour*>(GetCachedPtr());
+        DestroyObjectImmediate(self->GetGameObjectPtr());
+    }
+    DO2RUR_METHOD(OnNetworkInstantiate)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterNetworkScriptTests, "NetworkScriptTests.dll")
 {
-    a.Reg<Receiver>().Reg<Synced>();
+    a.Reg<Receiver>().Reg<Synced>().Reg<Destroyer>().Reg<Vanisher>();
 }
 }
 
 DO2RUR_DEFINE(networkscripttest::Receiver, "NetworkScriptTests.dll", "NetworkScriptTests", "Receiver")
 DO2RUR_DEFINE(networkscripttest::Synced, "NetworkScriptTests.dll", "NetworkScriptTests", "Synced")
+DO2RUR_DEFINE(networkscripttest::Destroyer, "NetworkScriptTests.dll", "NetworkScriptTests", "Destroyer")
+DO2RUR_DEFINE(networkscripttest::Vanisher, "NetworkScriptTests.dll", "NetworkScriptTests", "Vanisher")
 
 namespace
 {
@@ -138,7 +181,7 @@ protected:
     void StartAndConnect()
     {
         ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
-        ASSERT_TRUE(client->Connect("127.0.0.1", server->GetPort()));
+        ASSERT_EQ(0, client->Connect("127.0.0.1", server->GetPort()));
         ASSERT_TRUE(StepUntil([&] { return client->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
     }
 
@@ -265,6 +308,28 @@ TEST_F(NetworkScriptTests, OnNetworkInstantiateSeesWhoInstantiatedAndWhen)
     }
 }
 
+// The clone's own script destroys it while "OnNetworkInstantiate" goes round its hierarchy:
+// the scripts after it are not reached and no clone is answered.
+TEST_F(NetworkScriptTests, AnInstantiatedObjectThatDestroysItselfEndsTheDelivery)
+{
+    constexpr GUID kGUID {{9, 6, 7, 8}};
+    GameObject& prefab = MakeObject("Vanishing");
+    AddComponentOf<NetworkViewComponent>(prefab).SetObserved(&prefab.GetTransform());
+    AddScript(prefab, "Vanisher");
+    AddScript(prefab, "Receiver");
+    GameObject& child = MakeObject("Child");
+    child.GetTransform().SetParent(&prefab.GetTransform());
+    AddScript(child, "Receiver");
+    for (NetworkManager* manager : {server, client})
+        manager->SetAssetToPrefab(kGUID, &prefab);
+    StartAndConnect();
+
+    EXPECT_EQ(nullptr, client->Instantiate(prefab, Vector3f(1, 0, 0), Quaternionf(0, 0, 0, 1), 0));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    StepUntil([&] { return std::chrono::steady_clock::now() > until; });
+    EXPECT_TRUE(Record().instantiations.empty());
+}
+
 TEST_F(NetworkScriptTests, AViewObservingAScriptSynchronizesItsPackedState)
 {
     StartAndConnect();
@@ -310,4 +375,59 @@ TEST_F(NetworkScriptTests, AViewObservingAScriptSynchronizesItsPackedState)
     server->RemoveNetworkView(servedView);
     client->RemoveNetworkView(mirroredView);
 }
+
+// A script packing or unpacking a view's state may destroy that view or one whose turn is still
+// to come in the same pass; the manager touches neither afterwards.
+enum class Doomed
+{
+    OwnViewWhileSending,
+    LaterViewWhileSending,
+    OwnViewWhileReceiving,
+};
+
+class DestroyingScriptTests : public NetworkScriptTests, public ::testing::WithParamInterface<Doomed>
+{
+};
+
+TEST_P(DestroyingScriptTests, EndsOnlyTheDestroyedViewsTurn)
+{
+    StartAndConnect();
+    const Doomed doomed = GetParam();
+    const bool receiving = doomed == Doomed::OwnViewWhileReceiving;
+    NetworkManager* destroying = receiving ? client : server;
+    NetworkManager* other = receiving ? server : client;
+    const ::NetworkViewID viewID = ::NetworkViewID::Scene(4, 0);
+
+    GameObject& object = MakeObject("Doomed");
+    NetworkViewComponent& view = AddComponentOf<NetworkViewComponent>(object);
+    view.SetObserved(&AddScript(object, "Destroyer"));
+    view.LinkTo(*destroying);
+    destroying->AssignViewID(view.GetView(), viewID);
+    GameObject& later = MakeObject("Later");
+    NetworkViewComponent& laterView = AddComponentOf<NetworkViewComponent>(later);
+    laterView.SetObserved(&later.GetTransform());
+    laterView.LinkTo(*destroying);
+    destroying->AssignViewID(laterView.GetView(), ::NetworkViewID::Scene(5, 0));
+
+    GameObject& mirror = MakeObject("Mirror");
+    NetworkViewComponent& mirrorView = AddComponentOf<NetworkViewComponent>(mirror);
+    mirrorView.SetObserved(&AddScript(mirror, "Destroyer"));
+    mirrorView.LinkTo(*other);
+    other->AssignViewID(mirrorView.GetView(), viewID);
+
+    const int32_t doomedID = doomed == Doomed::LaterViewWhileSending ? laterView.GetInstanceID() : view.GetInstanceID();
+    Record().doomed = doomedID;
+    Record().doomedWhileReading = receiving;
+    // The far side's view of a destroyed one is reported missing.
+    ScopedLogCapture log;
+    ASSERT_TRUE(StepUntil([&] { return Object::IDToPointer(doomedID) == nullptr; }));
+    // The passes go on with what is left: a sending view that was spared keeps packing.
+    const size_t writes = Record().writes.size();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    StepUntil([&] { return std::chrono::steady_clock::now() > until; });
+    EXPECT_EQ(doomed != Doomed::OwnViewWhileSending, Record().writes.size() > writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, DestroyingScriptTests,
+    ::testing::Values(Doomed::OwnViewWhileSending, Doomed::LaterViewWhileSending, Doomed::OwnViewWhileReceiving));
 }

@@ -2,6 +2,7 @@
 #include "Modules/Network/NetworkTesting.h"
 #include "Modules/Network/Ping.h"
 #include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/LightweightDatabase.h"
 #include "Platform/RakNet/LocalServers.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
@@ -101,6 +102,7 @@ TEST_F(MasterServerTests, AServerRegistersRefreshesAndIsListedUntilItUnregisters
     EXPECT_EQ(1, master.GetRowUpdates());
     EXPECT_TRUE(host->IsRegistered());
     EXPECT_EQ(1, Events("OnMasterServerEvent 3"));
+    EXPECT_EQ(&server->GetPeer(), host->GetUpdateClient().GetPeer());
 
     browser->QueryHostList("cobble-race");
     ASSERT_TRUE(StepUntil([&] { return Events("OnMasterServerEvent 4") == 1; }));
@@ -133,7 +135,7 @@ TEST_F(MasterServerTests, AServerRegistersRefreshesAndIsListedUntilItUnregisters
     }
     host->SetUpdateRate(1);
     player = CreateObjectOfType<NetworkManager>();
-    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
     ASSERT_TRUE(StepUntil([&] { return master.GetRowUpdates() >= 2 && player->GetPeerType() == NetworkManager::kClient; }));
     ASSERT_TRUE(StepUntil([&] {
         const RakNet::DataStructures::Table* rows = master.FindTable("cobble-race");
@@ -148,6 +150,12 @@ TEST_F(MasterServerTests, AServerRegistersRefreshesAndIsListedUntilItUnregisters
     ASSERT_TRUE(StepUntil([&] { return table->rows.empty(); }));
     EXPECT_FALSE(host->IsRegistered());
     EXPECT_EQ(-1, host->GetRowID());
+    // The server's update client left its peer: a host update now sends nothing.
+    EXPECT_EQ(nullptr, host->GetUpdateClient().GetPeer());
+    const int updates = master.GetRowUpdates();
+    host->SendHostUpdate();
+    StepUntil([] { return false; }, 1);
+    EXPECT_EQ(updates, master.GetRowUpdates());
     player->Disconnect(0, true);
 }
 
@@ -430,7 +438,7 @@ TEST_F(ProxyTests, AClientReachesTheServerThroughTheProxyBothWays)
     EXPECT_EQ(proxy.GetPort(), server->GetRelayPort());
     EXPECT_EQ(1, Events("OnServerInitialized -2"));
 
-    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
     ASSERT_TRUE(Relay([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
     const PlayerEntry& entry = server->GetPlayers()[0];
     EXPECT_TRUE(entry.relayed);
@@ -483,7 +491,7 @@ TEST_F(ProxyTests, ALostProxyEndsARelayedClientsSessionAndLeavesTheServersPlayer
 {
     ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
     ASSERT_TRUE(Relay([&] { return server->GetRelayPort() != 0; }));
-    ASSERT_TRUE(player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
     ASSERT_TRUE(Relay([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
     for (NetworkManager* manager : {server, player})
         manager->SetDebugLevel(2);
@@ -510,6 +518,56 @@ TEST_F(ProxyTests, ALostProxyEndsARelayedClientsSessionAndLeavesTheServersPlayer
     EXPECT_TRUE(player->GetPlayers().empty());
     for (NetworkManager* manager : {server, player})
         manager->SetDebugLevel(0);
+}
+
+// Relayed messages come only from the proxy the server relays through, and beyond a first
+// request only for a client it relays: a directly connected player cannot be spoken for.
+TEST_F(ProxyTests, ARelayedMessageIsTakenOnlyFromTheProxyForAProxiedClient)
+{
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    ASSERT_TRUE(Relay([&] { return server->GetRelayPort() != 0; }));
+    player->SetUseProxy(false);
+    ASSERT_EQ(0, player->Connect("127.0.0.1", server->GetPort()));
+    ASSERT_TRUE(Relay([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
+    ASSERT_FALSE(server->GetPlayers()[0].relayed);
+    const RakNet::SystemAddress direct = server->GetPlayers()[0].address;
+    const RakNet::SystemAddress proxyAddress("127.0.0.1", proxy.GetPort());
+    const RakNet::SystemAddress stranger("127.0.0.1", 9);
+    auto relayed = [](const RakNet::SystemAddress& client, std::vector<unsigned char> inner) {
+        RakNet::BitStream message;
+        message.Write(static_cast<uint8_t>(135));
+        message.Write(~client.binaryAddress);
+        message.Write(client.port);
+        message.WriteBytes(inner.data(), inner.size());
+        return std::vector<unsigned char>(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    };
+    struct Case
+    {
+        RakNet::SystemAddress from;
+        std::vector<unsigned char> bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {proxyAddress, relayed(direct, {ID_DISCONNECTION_NOTIFICATION}),
+            "Relayed message 19 from " + direct.ToString() + ", which is not a proxied client, was ignored"},
+        {proxyAddress, relayed(stranger, {ID_USER_PACKET_ENUM}), "Relayed message " + std::to_string(ID_USER_PACKET_ENUM) + " from 127.0.0.1|9, which is not a proxied client, was ignored"},
+        {stranger, relayed(direct, {ID_DISCONNECTION_NOTIFICATION}), "Unhandled message 135 from 127.0.0.1|9"},
+        {stranger, relayed(stranger, {ID_USER_PACKET_ENUM + 4, 0, 0, 0, 1, 0, 0, 0, 1}), "Unhandled message 135 from 127.0.0.1|9"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<unsigned char> bytes = c.bytes;
+        RakNet::Packet packet;
+        packet.data = bytes.data();
+        packet.length = static_cast<unsigned int>(bytes.size());
+        packet.systemAddress = c.from;
+        ScopedLogCapture log;
+        server->ProcessPacket(packet);
+        EXPECT_EQ(std::vector<std::string> {c.error}, log.Errors());
+        ASSERT_EQ(1u, server->GetPlayers().size()) << c.error;
+        EXPECT_EQ(direct, server->GetPlayers()[0].address);
+        EXPECT_EQ(proxyAddress, server->GetProxyAddress());
+    }
 }
 
 TEST_F(ProxyTests, RelayedMessagesOfUnknownKindsOrTooShortAreReported)

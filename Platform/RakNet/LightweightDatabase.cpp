@@ -1,6 +1,8 @@
 #include "Platform/RakNet/LightweightDatabase.h"
 
 #include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/RakPeerInterface.h"
 
 namespace RakNet
 {
@@ -122,5 +124,50 @@ bool CellUpdate::Deserialize(BitStream& stream)
         return false;
     *this = std::move(read);
     return true;
+}
+
+bool LightweightDatabaseClient::Send(const BitStream& message, const SystemAddress& target) const
+{
+    return m_Peer != nullptr && m_Peer->Send(&message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, target, false);
+}
+
+bool LightweightDatabaseClient::QueryTable(const std::string& tableName, const unsigned char (&version)[3], const SystemAddress& target) const
+{
+    BitStream message;
+    message.Write(static_cast<uint8_t>(ID_DATABASE_QUERY_REQUEST));
+    message.WriteBytes(version, sizeof version);
+    message.WriteCompressedString(tableName, kMaxTableName);
+    message.Write0();
+    for (int i = 0; i < 3; ++i)
+        message.Write(static_cast<uint8_t>(0));
+    return Send(message, target);
+}
+
+bool LightweightDatabaseClient::UpdateRow(const std::string& tableName, const unsigned char (&version)[3], const uint32_t* rowID,
+    const std::vector<CellUpdate>& cells, const SystemAddress& target) const
+{
+    BitStream message;
+    message.Write(static_cast<uint8_t>(ID_DATABASE_UPDATE_ROW));
+    message.WriteBytes(version, sizeof version);
+    message.WriteCompressedString(tableName, kMaxTableName);
+    message.Write0();
+    message.Write(static_cast<uint8_t>(1));
+    message.Write(rowID != nullptr);
+    if (rowID != nullptr)
+        message.Write(*rowID);
+    message.Write(static_cast<uint8_t>(cells.size()));
+    for (const CellUpdate& cell : cells)
+        cell.Serialize(message);
+    return Send(message, target);
+}
+
+bool LightweightDatabaseClient::RemoveRow(const std::string& tableName, uint32_t rowID, const SystemAddress& target) const
+{
+    BitStream message;
+    message.Write(static_cast<uint8_t>(ID_DATABASE_REMOVE_ROW));
+    message.WriteCompressedString(tableName, kMaxTableName);
+    message.Write0();
+    message.Write(rowID);
+    return Send(message, target);
 }
 }

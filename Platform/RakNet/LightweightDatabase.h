@@ -7,6 +7,8 @@
 namespace RakNet
 {
 class BitStream;
+class RakPeerInterface;
+struct SystemAddress;
 
 // The table forms of the lightweight database messages. Every read checks its counts against
 // the unread bits and fails without a partial result.
@@ -67,5 +69,32 @@ struct CellUpdate
 
     void Serialize(BitStream& stream) const;
     bool Deserialize(BitStream& stream);
+};
+
+// The client side of a lightweight database: table queries, row updates and row removals, sent
+// through the peer the client is attached to (high priority, reliable ordered, channel 0).
+// Detached, it sends nothing. Table names go as compressed strings of at most 32 characters;
+// queries and updates carry the caller's three version bytes first.
+class LightweightDatabaseClient
+{
+public:
+    static constexpr size_t kMaxTableName = 32;
+
+    void OnAttach(RakPeerInterface* peer) { m_Peer = peer; }
+    void OnDetach() { m_Peer = nullptr; }
+    RakPeerInterface* GetPeer() const { return m_Peer; }
+
+    // 75: no password, no column subset, no filters, no row identifiers.
+    bool QueryTable(const std::string& tableName, const unsigned char (&version)[3], const SystemAddress& target) const;
+    // 76: no password, update mode 1, the row identifier when there is one, the cells.
+    bool UpdateRow(const std::string& tableName, const unsigned char (&version)[3], const uint32_t* rowID,
+        const std::vector<CellUpdate>& cells, const SystemAddress& target) const;
+    // 77: no password, the row identifier.
+    bool RemoveRow(const std::string& tableName, uint32_t rowID, const SystemAddress& target) const;
+
+private:
+    bool Send(const BitStream& message, const SystemAddress& target) const;
+
+    RakPeerInterface* m_Peer = nullptr;
 };
 }

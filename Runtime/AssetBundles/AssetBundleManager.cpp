@@ -143,8 +143,9 @@ bool AssetBundleManager::GetSceneFiles(const char* sceneNameOrPath, EngineString
 {
     const EngineString name(sceneNameOrPath);
     AssetBundle* bundle = nullptr;
+    // Held to the end: an unload on another thread waits until the found bundle is read.
+    ReadWriteLock::AutoReadLock lock(m_Lock);
     {
-        ReadWriteLock::AutoReadLock lock(m_Lock);
         if (name.find('/') == EngineString::npos)
         {
             auto found = m_ScenesByName.find(name.c_str());
