@@ -34,6 +34,19 @@ struct FinishedValidations : lang::analytics::Listener
     void onAnalyticsEvent(const lang::analytics::Event& event) override { count += event.name == "billing_purchase_flow"; }
 };
 
+// Frames as the player runs them (the main run loop's turn, then the update) until `done` holds.
+inline bool PumpFramesUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end)
+    {
+        plat::RunLoop::Main().RunUntilIdle();
+        Application::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
 // A billing service's base with a signed-in player at a backend program of the test's own,
 // whose answers a test may replace.
 class BillingBackendTest : public ::testing::Test
@@ -80,14 +93,7 @@ protected:
 
     bool PumpUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end)
-        {
-            plat::RunLoop::Main().RunUntilIdle();
-            Application::update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return PumpFramesUntil(done, limit);
     }
 
     // Lets what was posted arrive.

@@ -126,17 +126,9 @@ protected:
         ASSERT_FALSE(session->getAccountId().empty());
     }
 
-    // Frames as the player runs them: the main run loop's turn, then the update.
     bool PumpUntil(plat::testing::FunctionRef<bool()> done, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done() && std::chrono::steady_clock::now() < end)
-        {
-            plat::RunLoop::Main().RunUntilIdle();
-            Application::update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+        return billing::testing::PumpFramesUntil(done, limit);
     }
 
     bool Start(Billing::Provider provider)
