@@ -8,8 +8,12 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <filesystem>
 #include <cmath>
@@ -292,5 +296,152 @@ TEST_F(QualitySettingsTests, TheShadowDistanceOfTheCurrentLevelIsNeverNegative)
     settings->SetShadowDistance(12.5f);
     EXPECT_EQ(12.5f, settings->GetCurrentShadowDistance());
     EXPECT_EQ(12.5f, settings->GetLevels()[5].shadowDistance);
+}
+}
+
+namespace
+{
+// A level record of an older version, described field by field. Array elements are described by
+// a default one.
+struct StoredLevel
+{
+    int version = 1;
+    bool withName = true;
+    EngineString name;
+    int32_t pixelLightCount = 0;
+    int32_t shadowProjection = 1;
+    bool withSyncToVBL = true;
+    bool syncToVBL = false;
+
+    static const char* GetTypeString() { return "QualitySetting"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        if (withName)
+            transfer.Transfer(name, "name");
+        transfer.Transfer(pixelLightCount, "pixelLightCount");
+        transfer.Transfer(shadowProjection, "shadowProjection");
+        if (withSyncToVBL)
+            transfer.Transfer(syncToVBL, "syncToVBL");
+        transfer.Align();
+    }
+};
+
+// The manager's older stored forms: the list with the three default indices (version 4), the
+// six named fields (version 3 and below).
+struct StoredQualitySettings
+{
+    int version = 4;
+    dynamic_array<StoredLevel> list {kMemTempAlloc};
+    int32_t mobileDefault = 1;
+    StoredLevel named[QualitySettings::kBuiltinLevelCount];
+    bool withNamed = false;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        int32_t current = 4;
+        transfer.Transfer(current, "m_CurrentQuality");
+        transfer.Transfer(list, "m_QualitySettings");
+        transfer.Align();
+        int32_t standalone = 3, editor = 5;
+        transfer.Transfer(standalone, "m_DefaultStandaloneQuality");
+        transfer.Transfer(mobileDefault, "m_DefaultMobileQuality");
+        transfer.Transfer(editor, "m_EditorQuality");
+        static const char* const kNames[] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+        if (withNamed)
+            for (int i = 0; i < QualitySettings::kBuiltinLevelCount; ++i)
+                transfer.Transfer(named[i], kNames[i]);
+        int32_t stripped = 0;
+        transfer.Transfer(stripped, "m_StrippedMaximumLODLevel");
+    }
+};
+
+QualitySettings* ReadStoredQuality(StoredQualitySettings& stored)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginTransfer("Base", "QualitySettings", nullptr, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    stored.Transfer(write);
+    QualitySettings* settings = CreateObjectOfType<QualitySettings>();
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    settings->TransferSafeRead(read);
+    return settings;
+}
+
+TEST_F(QualitySettingsTests, OlderStoredFormsReadIntoTheCurrentLevels)
+{
+    const char* const builtinNames[] = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
+    // Version 4: six listed levels take the built-in names, the mobile default becomes current,
+    // and a version-1 level's swap interval comes from "syncToVBL".
+    {
+        StoredQualitySettings stored;
+        stored.list.resize(6);
+        for (size_t i = 0; i < 6; ++i)
+        {
+            stored.list[i].name = "stored";
+            stored.list[i].pixelLightCount = static_cast<int32_t>(10 + i);
+            stored.list[i].syncToVBL = i % 2 == 1;
+        }
+        stored.mobileDefault = 1;
+        QualitySettings* settings = ReadStoredQuality(stored);
+        ASSERT_EQ(6u, settings->GetLevels().size());
+        EXPECT_EQ(1, settings->GetCurrentIndex());
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const QualitySetting& level = settings->GetLevels()[i];
+            EXPECT_STREQ(builtinNames[i], level.name.c_str());
+            EXPECT_EQ(static_cast<int32_t>(10 + i), level.pixelLightCount);
+            EXPECT_EQ(static_cast<int32_t>(i % 2), level.vSyncCount) << i;
+        }
+    }
+    // Any other count keeps the stored names.
+    {
+        StoredQualitySettings stored;
+        stored.list.resize(2);
+        stored.list[0].name = "Mine";
+        QualitySettings* settings = ReadStoredQuality(stored);
+        ASSERT_EQ(2u, settings->GetLevels().size());
+        EXPECT_STREQ("Mine", settings->GetLevels()[0].name.c_str());
+    }
+    // Versions 3 and 2: the six named fields replace the list; a stored name wins over the built-in one;
+    // version 2 has no shadow projection yet; a level without "syncToVBL" does not sync.
+    for (int version : {3, 2})
+    {
+        StoredQualitySettings stored;
+        stored.version = version;
+        stored.list.resize(1);
+        stored.withNamed = true;
+        for (int i = 0; i < QualitySettings::kBuiltinLevelCount; ++i)
+        {
+            stored.named[i].withName = false;
+            stored.named[i].pixelLightCount = 20 + i;
+            stored.named[i].shadowProjection = 1;
+            stored.named[i].syncToVBL = true;
+        }
+        stored.named[4].withSyncToVBL = false;
+        stored.named[2].withName = true;
+        stored.named[2].name = "Renamed";
+        QualitySettings* settings = ReadStoredQuality(stored);
+        ASSERT_EQ(6u, settings->GetLevels().size()) << version;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const QualitySetting& level = settings->GetLevels()[i];
+            EXPECT_STREQ(i == 2 ? "Renamed" : builtinNames[i], level.name.c_str()) << version;
+            EXPECT_EQ(static_cast<int32_t>(20 + i), level.pixelLightCount) << version;
+            EXPECT_EQ(version == 2 ? 0 : 1, level.shadowProjection) << version;
+            EXPECT_EQ(i == 4 ? 0 : 1, level.vSyncCount) << version << " level " << i;
+        }
+        // Fields the old record lacks keep the built-in level's values.
+        EXPECT_EQ(4096, settings->GetLevels()[5].particleRaycastBudget);
+    }
 }
 }

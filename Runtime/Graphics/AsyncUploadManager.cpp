@@ -138,6 +138,14 @@ AsyncUploadCommand* AsyncUploadManager::AcquireCommand()
     return command;
 }
 
+AsyncUploadManager::PendingUpload AsyncUploadManager::GetPendingUpload(const Object& object)
+{
+    if (!object.Is<Texture>())
+        return PendingUpload();
+    const Texture& texture = static_cast<const Texture&>(object);
+    return PendingUpload {texture.GetAsyncUploadCommand(), texture.GetAsyncUploadSequence()};
+}
+
 uint32_t AsyncUploadManager::QueueCommand(AsyncUploadCommand* command)
 {
     const uint32_t sequence = command->sequence.load();

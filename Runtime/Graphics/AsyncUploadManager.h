@@ -14,6 +14,7 @@
 #include <vector>
 
 class GfxDevice;
+class Object;
 struct TextureImageData;
 
 // Read destination memory used in ring order: a power-of-two capacity, reservations taken at
@@ -115,6 +116,14 @@ public:
     // Answers the sequence the upload is done after.
     uint32_t QueueCommand(AsyncUploadCommand* command);
     static bool IsUploadDone(const AsyncUploadCommand* command, uint32_t sequence) { return command->sequence.load() != sequence; }
+    // The command a texture queued and the sequence it is done after; a null command for other
+    // objects and for textures that queued none. Loading waits on it before integrating a texture.
+    struct PendingUpload
+    {
+        const AsyncUploadCommand* command = nullptr;
+        uint32_t sequence = 0;
+    };
+    static PendingUpload GetPendingUpload(const Object& object);
 
     // Processes finished reads, uploads ready commands for up to the slice and issues new reads;
     // stops after the command of `stopAfter` when it is valid.

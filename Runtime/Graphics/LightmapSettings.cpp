@@ -440,6 +440,11 @@ LightmapSettings* FindLightmapSettings()
     return manager != nullptr && manager->Is<LightmapSettings>() ? static_cast<LightmapSettings*>(manager) : nullptr;
 }
 
+LightmapSettings& GetLightmapSettings()
+{
+    return *FindLightmapSettings();
+}
+
 namespace
 {
 LightmapSettings* SceneLightmapSettings(const RuntimeScene* scene)

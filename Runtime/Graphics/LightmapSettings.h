@@ -104,6 +104,8 @@ private:
 
 // The current manager (level manager slot 26), or null.
 LightmapSettings* FindLightmapSettings();
+// The same, once a scene is loaded (never null then).
+LightmapSettings& GetLightmapSettings();
 // A texture's device ID; the built-in black texture's for none.
 TextureID GetTextureIDOrBlack(const Texture2D* texture);
 // Adds the shifts to a renderer's packed lightmap indices (low half baked, high half realtime):

@@ -369,3 +369,17 @@ TEST_F(LightmapSettingsTests, DecodeValuesFollowTheFirstLightmapsUsage)
     EXPECT_EQ(5.0f, values[0]);
 }
 }
+
+namespace
+{
+TEST_F(LightmapSettingsTests, TheCurrentManagerIsTheOneInItsSlot)
+{
+    EXPECT_EQ(nullptr, FindLightmapSettings());
+    LightmapSettings& settings = NewSettings();
+    SetGlobalManager(kLightmapSettingsSlot, &settings);
+    EXPECT_EQ(&settings, FindLightmapSettings());
+    EXPECT_EQ(&settings, &GetLightmapSettings());
+    SetGlobalManager(kLightmapSettingsSlot, nullptr);
+    EXPECT_EQ(nullptr, FindLightmapSettings());
+}
+}

@@ -29,19 +29,22 @@ public:
     virtual void RequestResolution(int width, int height, bool fullScreen, int refreshRate);
     // Applies a pending request (missing values from the current state); true when one was.
     virtual bool ApplyPendingResolution();
-    virtual bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) = 0;
+    // The base changes nothing.
+    virtual bool SetResolutionImmediate(int, int, bool, int) { return false; }
     virtual Resolution GetCurrentResolutionCopy() const { return GetCurrentResolution(); }
-    virtual Resolution GetCurrentResolution() const = 0;
-    virtual int GetSleepTimeout() const = 0;
-    virtual void SetSleepTimeout(int timeout) = 0;
+    // The base knows no refresh rate.
+    virtual Resolution GetCurrentResolution() const { return Resolution {GetWidth(), GetHeight(), 0}; }
+    // -1: the screen never sleeps; the base keeps no timeout.
+    virtual int GetSleepTimeout() const { return -1; }
+    virtual void SetSleepTimeout(int) {}
     virtual int GetWidth() const = 0;
     virtual int GetHeight() const = 0;
-    virtual float GetDPI() const = 0;
+    virtual float GetDPI() const { return 0.0f; }
     virtual bool GetIsFullscreen() const { return m_FullScreen; }
     virtual bool IsStereoscopic() const { return false; }
     virtual void RequestOrientation(int orientation) { m_RequestedOrientation = orientation; }
-    virtual int GetScreenOrientation() const = 0;
-    virtual void SetScreenOrientation(int orientation) = 0;
+    virtual int GetScreenOrientation() const { return m_ScreenOrientation; }
+    virtual void SetScreenOrientation(int orientation) { m_ScreenOrientation = orientation; }
     // Sets (enable) or clears the orientation bits of the autorotation mask.
     virtual void SetAllowedAutorotation(int maskBits, bool enable);
     // The resolutions the screen offers: none in the base.
@@ -91,6 +94,7 @@ protected:
     int32_t m_PendingRefreshRate = -1;
     bool m_FullScreen = false;
     int32_t m_AutorotationMask = 0;
+    int32_t m_ScreenOrientation = 1;
     int32_t m_RequestedOrientation = 0;
     uint8_t m_AllowCursorLock = 1;
     uint8_t m_CursorInside = 0;

@@ -130,4 +130,29 @@ TEST(ScreenManager, TheDisplayRectIsTheScreenForTheMainDisplayAndTheListedSizeFo
     EXPECT_EQ(320, screen.GetCurrentResolutionCopy().width);
     EXPECT_FALSE(screen.GetIsFullscreen());
 }
+// Only the size given: every other answer is the base's own.
+class SizeOnlyScreen : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 640; }
+    int GetHeight() const override { return 480; }
+};
+
+TEST(ScreenManager, TheBaseAnswersWithoutAPlatform)
+{
+    SizeOnlyScreen screen;
+    EXPECT_FALSE(screen.SetResolutionImmediate(800, 600, true, 60));
+    const Resolution current = screen.GetCurrentResolution();
+    EXPECT_EQ((std::vector<int> {640, 480, 0}), (std::vector<int> {current.width, current.height, current.refreshRate}));
+    screen.SetSleepTimeout(30);
+    EXPECT_EQ(-1, screen.GetSleepTimeout());
+    EXPECT_EQ(0.0f, screen.GetDPI());
+    EXPECT_EQ(1, screen.GetScreenOrientation());
+    screen.SetScreenOrientation(3);
+    EXPECT_EQ(3, screen.GetScreenOrientation());
+    // A request of the current resolution applies the size with no refresh rate.
+    screen.RequestResolution(-1, 400, false, -1);
+    EXPECT_TRUE(screen.ApplyPendingResolution());
+    EXPECT_EQ(-1, screen.GetPendingHeight());
+}
 }

@@ -56,6 +56,9 @@ public:
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
     // True while the upload of the streamed pixels has not reached the device.
     bool IsAsyncUploadPending() const;
+    // The upload command last queued for the streamed pixels (null when none) and its sequence.
+    const AsyncUploadCommand* GetAsyncUploadCommand() const { return m_UploadCommand; }
+    uint32_t GetAsyncUploadSequence() const { return m_UploadSequence; }
     // Does the upload work on this thread until the streamed pixels reached the device.
     void AwaitAsyncUpload();
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }

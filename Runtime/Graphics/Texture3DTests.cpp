@@ -137,4 +137,32 @@ TEST_F(Texture3DTests, StreamedVolumeReachesTheDeviceThroughTheAsynchronousUploa
     DestroyAsyncUploadManager();
     std::remove(path.c_str());
 }
+
+TEST_F(Texture3DTests, AStreamedVolumesPendingUploadIsItsQueuedCommandUntilDone)
+{
+    Texture3D* volume = CreateObjectOfType<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(4, 4, 2, 4, true));
+    const uint32_t size = uint32_t((32 + 4 + 1) * 4);
+    const std::string path = WriteTestStreamFile("pending-volume-pixels.resS", NumberedTestBytes(size));
+    CreateAsyncUploadManager();
+    // Neither a texture that queued nothing nor another object has one.
+    EXPECT_EQ(nullptr, AsyncUploadManager::GetPendingUpload(*volume).command);
+    GameObject& other = MakeObject("NotATexture");
+    EXPECT_EQ(nullptr, AsyncUploadManager::GetPendingUpload(other).command);
+
+    StreamingInfo stream;
+    stream.path = path.c_str();
+    stream.size = size;
+    volume->SetStreamedPixels(stream);
+    volume->OnLoaded(0);
+    const AsyncUploadManager::PendingUpload pending = AsyncUploadManager::GetPendingUpload(*volume);
+    ASSERT_NE(nullptr, pending.command);
+    EXPECT_FALSE(AsyncUploadManager::IsUploadDone(pending.command, pending.sequence));
+    PumpTestAsyncUploads(device, *volume);
+    EXPECT_TRUE(AsyncUploadManager::IsUploadDone(pending.command, pending.sequence));
+    EXPECT_EQ(1u, device.uploads.size());
+    DestroySingleObject(volume);
+    DestroyAsyncUploadManager();
+    std::remove(path.c_str());
+}
 }
