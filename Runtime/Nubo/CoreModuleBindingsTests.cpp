@@ -3,6 +3,7 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptConsole.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
@@ -29,6 +31,7 @@
 #include "Platform/Testing/TemporaryFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -1260,5 +1263,89 @@ TEST_F(CoreModuleBindingsTests, AfterTheClassLibraryStartsScriptConsoleOutputIsE
     SetConsoleHook(nullptr);
     EXPECT_EQ(printed, "box box\n!");
     EXPECT_EQ(log.Count(), before);
+}
+}
+
+// Script handles of native records, watched through subclasses that add nothing but a count of
+// the finalisations that left no native record behind.
+namespace finalizedhandles
+{
+std::atomic<int> gReleased {0};
+
+class WatchedOffset : public ZizavEngine::RectOffset
+{
+    DO2RUR_CLASS(WatchedOffset, ZizavEngine::RectOffset)
+public:
+    void Finalize() override
+    {
+        RectOffset::Finalize();
+        if (nativeOffsets.m_value == nullptr)
+            ++gReleased;
+    }
+    DO2RUR_END
+};
+
+class WatchedCoroutine : public ZizavEngine::Coroutine
+{
+    DO2RUR_CLASS(WatchedCoroutine, ZizavEngine::Coroutine)
+public:
+    void Finalize() override
+    {
+        Coroutine::Finalize();
+        if (m_Ptr.m_value == nullptr)
+            ++gReleased;
+    }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterFinalizedHandles, "FinalizedHandles.dll")
+{
+    a.Reg<WatchedOffset>().Reg<WatchedCoroutine>();
+}
+} // namespace finalizedhandles
+
+DO2RUR_DEFINE(finalizedhandles::WatchedOffset, "FinalizedHandles.dll", "FinalizedHandles", "WatchedOffset")
+DO2RUR_DEFINE(finalizedhandles::WatchedCoroutine, "FinalizedHandles.dll", "FinalizedHandles", "WatchedCoroutine")
+
+namespace
+{
+// Made on a thread that then leaves, so that only the collector can still find them.
+template<class T>
+void DropElsewhere(int count)
+{
+    std::thread worker([count] {
+        do2rur_thread_attach(do2rur_domain_get());
+        for (int i = 0; i < count; ++i)
+            plat::do2rur::New<T>();
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    worker.join();
+}
+
+// The classes whose handles release a native record are finalised by the collector; the others
+// would leak the record of every dropped handle.
+TEST_F(CoreModuleBindingsTests, TheCollectorFinalizesDroppedHandlesOfNativeRecords)
+{
+    static bool registered = false;
+    if (!registered)
+        finalizedhandles::RegisterFinalizedHandles();
+    registered = true;
+    struct Case
+    {
+        const char* name;
+        void (*drop)(int);
+    } cases[] = {
+        {"RectOffset", &DropElsewhere<finalizedhandles::WatchedOffset>},
+        {"Coroutine", &DropElsewhere<finalizedhandles::WatchedCoroutine>},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        finalizedhandles::gReleased = 0;
+        c.drop(50);
+        do2rur_gc_collect(0);
+        do2rur_gc_collect(0);
+        EXPECT_GT(finalizedhandles::gReleased.load(), 25);
+    }
 }
 }
