@@ -393,9 +393,9 @@ TEST_F(CoreModuleBindingsTests, RotationsCrossInTheirLayoutAndEulerAnglesAreDegr
     auto* child = WrapperOf<ZizavEngine::Transform>(arm.GetTransform());
     parent->set_rotation(quarter);
     child->set_localRotation(quarter);
-    EXPECT_TRUE(QuaternionMath::Equal(child->get_localRotation(), quarter));
+    EXPECT_TRUE(QuaternionMath::op_Equality(child->get_localRotation(), quarter));
     EXPECT_NEAR(QuaternionMath::Angle(child->get_rotation(), QuaternionMath::Euler(0, 180, 0)), 0.0f, 0.05f);
-    EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::Identity()), 90.0f, 0.01f);
+    EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::get_identity()), 90.0f, 0.01f);
 }
 
 TEST_F(CoreModuleBindingsTests, TheFastComponentPathWritesTheWordBeforeItsPointerAndNullBeforeRaising)
