@@ -4,6 +4,7 @@
 
 #include "Modules/ZizavWebRequest/Public/DownloadHandler.h"
 #include "Modules/ZizavWebRequest/Public/DownloadHandlerAssetBundle.h"
+#include "Modules/ZizavWebRequest/Public/HeaderHelper.h"
 #include "Modules/ZizavWebRequest/Public/UploadHandler.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestError.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
@@ -154,7 +155,18 @@ std::int32_t ZizavWebRequest_InternalSetRequestHeader(ScriptingObjectPtr self, S
     ZizavWebRequest& request = Self<ZizavWebRequest>(self);
     if (!request.IsModifiable())
         return kWebErrorCannotModifyRequest;
-    return request.InternalSetRequestHeader(ToEngineString(name).c_str(), ToEngineString(value).c_str());
+    const EngineString nameText = ToEngineString(name);
+    const EngineString valueText = ToEngineString(value);
+    // A NUL is a byte outside the allowed ranges; passed on as a C string it would cut the text
+    // short and the shortened header would be sent instead of refused.
+    if (std::strlen(nameText.c_str()) != nameText.size())
+        return kWebErrorHeaderNameContainsInvalidCharacters;
+    if (std::strlen(valueText.c_str()) != valueText.size())
+    {
+        const std::int32_t nameRefused = ValidateRequestHeader(nameText.c_str(), "");
+        return nameRefused == kWebErrorHeaderNameContainsInvalidCharacters ? nameRefused : kWebErrorHeaderValueContainsInvalidCharacters;
+    }
+    return request.InternalSetRequestHeader(nameText.c_str(), valueText.c_str());
 }
 std::int32_t ZizavWebRequest_SetUploadHandler(ScriptingObjectPtr self, ScriptingObjectPtr handler)
 {

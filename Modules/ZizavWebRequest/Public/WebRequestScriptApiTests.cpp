@@ -120,6 +120,31 @@ TEST_F(WebRequestScriptApiTests, ANewRequestAndItsMethods)
     EXPECT_EQ("Redirect limit exceeded", U(ScriptRequest::GetWebErrorString(18)));
 }
 
+// A NUL inside a name or value is refused like any other byte outside the allowed ranges, never
+// cut off and the rest sent.
+TEST_F(WebRequestScriptApiTests, AHeaderWithANulIsRefusedNotShortened)
+{
+    struct Case
+    {
+        std::u16string name;
+        std::u16string value;
+        const char* refusal;
+    } cases[] = {
+        {u"X-Token", std::u16string(u"abc\0\r\nHost: evil", 16), "Header value contains invalid characters"},
+        {u"X-Token", std::u16string(u"\0", 1), "Header value contains invalid characters"},
+        {std::u16string(u"X-A\0Host", 8), u"1", "Header name contains invalid characters"},
+        {u"Bad Name", std::u16string(u"a\0", 2), "Header name contains invalid characters"},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptRequest* request = New<ScriptRequest>(S("http://127.0.0.1/"));
+        System::String* name = System::String::NewUtf16(c.name.data(), static_cast<std::int32_t>(c.name.size()));
+        System::String* value = System::String::NewUtf16(c.value.data(), static_cast<std::int32_t>(c.value.size()));
+        EXPECT_NE(std::string::npos, Raised([&] { request->SetRequestHeader(name, value); }).find(c.refusal)) << c.refusal;
+        request->Dispose();
+    }
+}
+
 TEST_F(WebRequestScriptApiTests, UrlNormalisation)
 {
     struct Case
