@@ -99,7 +99,11 @@ std::int32_t ZizavWebRequest_SetMethod(ScriptingObjectPtr self, std::int32_t met
 std::int32_t ZizavWebRequest_SetCustomMethod(ScriptingObjectPtr self, ScriptingStringPtr verb)
 {
     ZizavWebRequest& request = Self<ZizavWebRequest>(self);
-    return request.SetCustomMethod(ToEngineString(verb).c_str());
+    const EngineString text = ToEngineString(verb);
+    // A NUL would cut the verb short as a C string: refused like any other non-token byte.
+    if (std::strlen(text.c_str()) != text.size())
+        return request.IsModifiable() ? kWebErrorInvalidMethod : kWebErrorCannotModifyRequest;
+    return request.SetCustomMethod(text.c_str());
 }
 std::int32_t ZizavWebRequest_GetError(ScriptingObjectPtr self)
 {
