@@ -237,7 +237,7 @@ protected:
         int frames = 0;
         while (GameCenter::PendingCallbackCount() > 0)
         {
-            GameCenter::DeliverNextGameCenterCallback();
+            GameCenter::PumpCallbacks();
             ++frames;
         }
         return frames;
@@ -487,12 +487,12 @@ TEST_F(GameCenterTests, QueuedCallbacksReachScriptsOnePerFrameInOrder)
     GC::SocialApi::ReportScore(3, Text("board"), Callback<'c'>());
     GameCenterFake::WaitForCompletions();
     ASSERT_EQ(3u, GameCenter::PendingCallbackCount());
-    GameCenter::DeliverNextGameCenterCallback();
+    GameCenter::PumpCallbacks();
     EXPECT_EQ(std::vector<std::string>({"a1"}), Results());
-    GameCenter::DeliverNextGameCenterCallback();
+    GameCenter::PumpCallbacks();
     EXPECT_EQ(std::vector<std::string>({"a1", "b1"}), Results());
-    GameCenter::DeliverNextGameCenterCallback();
-    GameCenter::DeliverNextGameCenterCallback();
+    GameCenter::PumpCallbacks();
+    GameCenter::PumpCallbacks();
     EXPECT_EQ(std::vector<std::string>({"a1", "b1", "c1"}), Results());
 }
 
