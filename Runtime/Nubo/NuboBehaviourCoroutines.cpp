@@ -161,7 +161,7 @@ NuboBehaviour& SelfNuboBehaviour(ScriptingObjectPtr self, const char* wrongClass
 {
     Object* native = self != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(self) : nullptr;
     if (native == nullptr)
-        Scripting::RaiseNullExceptionObject(self);
+        Scripting::RaiseNullExceptionForObject(self);
     if (wrongClassMessage != nullptr && !native->Is<NuboBehaviour>())
         Scripting::RaiseArgumentException("%s", wrongClassMessage);
     return static_cast<NuboBehaviour&>(*native);
