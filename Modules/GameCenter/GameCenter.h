@@ -15,7 +15,7 @@ class ViewController;
 // The engine's side of the script Game Center platform over the game-services kit. Results
 // reach the static methods of the script class GameCenterPlatform by name: data calls at once
 // from the kit's completions (on its thread, attached to the script runtime), completion
-// callbacks through a queue that DeliverNextGameCenterCallback drains one entry per frame.
+// callbacks through a queue that PumpCallbacks drains one entry per frame.
 // Without the kit's classes every request does nothing (sign-in answers that it is not
 // supported).
 namespace GameCenter
@@ -55,7 +55,7 @@ void DisposeLeaderboard(ScriptingObjectPtr scriptLeaderboard);
 void ShowLeaderboardUI(const std::optional<std::string>& identifier, int32_t timeScope);
 
 // The player-loop work: delivers the oldest queued callback, if any.
-void DeliverNextGameCenterCallback();
+void PumpCallbacks();
 // Queued callbacks not delivered yet.
 size_t PendingCallbackCount();
 // Forgets the process state: queue (releasing its handles), caches, counters, the kit lookup

@@ -17,7 +17,7 @@ void InitializeGameCenterModule(void (*setPlayerFocus)(bool))
     plat::gamekit::RegisterGameKitClasses();
     RegisterGameCenterInternalCalls();
     GameCenter::SetPlayerFocusFunction(setPlayerFocus);
-    gPlayerLoopCallbacks.entries[kGameCenterPlayerLoopSlot] = &GameCenter::DeliverNextGameCenterCallback;
+    gPlayerLoopCallbacks.entries[kGameCenterPlayerLoopSlot] = &GameCenter::PumpCallbacks;
 }
 
 void CleanupGameCenterModule()

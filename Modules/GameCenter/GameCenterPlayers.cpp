@@ -503,7 +503,7 @@ void LoadUsersRequest(const std::vector<std::string>& identifiers, ScriptingObje
     PlayerWrapper::LoadUserIds(&identifiers, 0, QueueOnce("TriggerUsersCallbackWrapper", HoldCallback(callback), std::nullopt));
 }
 
-void DeliverNextGameCenterCallback()
+void PumpCallbacks()
 {
     GameCenterCallbackQueue& queue = Queue();
     Mutex::AutoLock lock(queue.mutex);

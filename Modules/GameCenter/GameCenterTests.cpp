@@ -8,6 +8,8 @@
 #include "Platform/GameKit/GameCenterViewController.h"
 #include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GameKit/LocalPlayer.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -21,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -237,7 +241,7 @@ protected:
         int frames = 0;
         while (GameCenter::PendingCallbackCount() > 0)
         {
-            GameCenter::DeliverNextGameCenterCallback();
+            GameCenter::PumpCallbacks();
             ++frames;
         }
         return frames;
@@ -487,12 +491,12 @@ TEST_F(GameCenterTests, QueuedCallbacksReachScriptsOnePerFrameInOrder)
     GC::SocialApi::ReportScore(3, Text("board"), Callback<'c'>());
     GameCenterFake::WaitForCompletions();
     ASSERT_EQ(3u, GameCenter::PendingCallbackCount());
-    GameCenter::DeliverNextGameCenterCallback();
+    GameCenter::PumpCallbacks();
     EXPECT_EQ(std::vector<std::string>({"a1"}), Results());
-    GameCenter::DeliverNextGameCenterCallback();
+    GameCenter::PumpCallbacks();
     EXPECT_EQ(std::vector<std::string>({"a1", "b1"}), Results());
-    GameCenter::DeliverNextGameCenterCallback();
-    GameCenter::DeliverNextGameCenterCallback();
+    GameCenter::PumpCallbacks();
+    GameCenter::PumpCallbacks();
     EXPECT_EQ(std::vector<std::string>({"a1", "b1", "c1"}), Results());
 }
 
@@ -1016,5 +1020,53 @@ TEST(GameCenterRecords, TheEnginesRecordsMatchTheScriptClassesFieldForField)
     EXPECT_EQ(offsetof(GC::GcAchievementData, m_ReportedAt), offsetof(E::GcAchievementData, lastReportedDate));
     EXPECT_EQ(sizeof(GC::GcScoreData), sizeof(E::GcScoreData));
     EXPECT_EQ(offsetof(GC::GcScoreData, m_Position), offsetof(E::GcScoreData, rank));
+}
+}
+
+// A leaderboard subclass that only counts how often the collector finalised one.
+namespace watchedboards
+{
+std::atomic<int> gFinalized {0};
+
+class WatchedBoard : public ZizavEngine::SocialPlatforms::GameCenter::GcLeaderboard
+{
+    DO2RUR_CLASS(WatchedBoard, ZizavEngine::SocialPlatforms::GameCenter::GcLeaderboard)
+public:
+    void Finalize() override
+    {
+        ++gFinalized;
+        GcLeaderboard::Finalize();
+    }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterWatchedBoards, "WatchedBoards.dll")
+{
+    a.Reg<WatchedBoard>();
+}
+} // namespace watchedboards
+
+DO2RUR_DEFINE(watchedboards::WatchedBoard, "WatchedBoards.dll", "WatchedBoards", "WatchedBoard")
+
+namespace
+{
+// A leaderboard scripts drop gives its native holder back when collected.
+TEST_F(GameCenterTests, ADroppedLeaderboardIsFinalized)
+{
+    static bool registered = false;
+    if (!registered)
+        watchedboards::RegisterWatchedBoards();
+    registered = true;
+    watchedboards::gFinalized = 0;
+    std::thread worker([] {
+        do2rur_thread_attach(do2rur_domain_get());
+        for (int i = 0; i < 50; ++i)
+            do2rur_object_new(watchedboards::WatchedBoard::StaticClass());
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    worker.join();
+    do2rur_gc_collect(0);
+    do2rur_gc_collect(0);
+    EXPECT_GT(watchedboards::gFinalized.load(), 25);
 }
 }

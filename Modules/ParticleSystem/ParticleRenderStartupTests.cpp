@@ -737,7 +737,7 @@ void ProbeGameEffects(const LevelProbe& probe)
         const Vector3f contact = scene.At(e.right, -1.0f, 8.0f);
         // A whole copy of the prefab, so its particles are drawn as the prefab holds them.
         auto* spawned = plat::do2rur::As<ZizavEngine::GameObject>(
-            ZizavEngine::Object::Instantiate(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::Identity()));
+            ZizavEngine::Object::Instantiate(e.prefab, ZizavEngine::Vector3 {contact.x, contact.y, contact.z}, ZizavEngine::QuaternionMath::get_identity()));
         ASSERT_NE(nullptr, spawned) << e.name;
         spawned->SetActive(true);
         GameObject& effect = *static_cast<GameObject*>(spawned->GetCachedPtr());

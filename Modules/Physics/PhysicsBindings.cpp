@@ -25,7 +25,7 @@ T& Native(ScriptingObjectPtr self)
 {
     Object* native = Scripting::GetCachedPtrFromScriptingWrapper(Scripting::CheckNotNull(self));
     if (native == nullptr || !native->Is<T>())
-        Scripting::RaiseNullExceptionObject(self);
+        Scripting::RaiseNullExceptionForObject(self);
     return static_cast<T&>(*native);
 }
 

@@ -19,7 +19,7 @@ T& ScriptingObjectToNativeOrRaise(ScriptingObjectPtr wrapper)
 {
     Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
     if (object == nullptr || !object->Is<T>())
-        RaiseNullExceptionObject(wrapper);
+        RaiseNullExceptionForObject(wrapper);
     return *static_cast<T*>(object);
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/RectOffset.h"
 #include "Scripts/Engine/ScriptConsole.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
@@ -29,6 +31,7 @@
 #include "Platform/Testing/TemporaryFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -284,7 +287,7 @@ TEST_F(CoreModuleBindingsTests, RequiredArgumentsAndIndexesRaiseBeforeAnyEngineW
         {"IsChildOf(destroyed)", [&] { transform->IsChildOf(lostTransform); }, "NullReferenceException", ""},
         {"GetChild(0) of none", [&] { transform->GetChild(0); }, "ZizavException", "Transform child out of bounds"},
         {"GetChild(-1)", [&] { transform->GetChild(-1); }, "ZizavException", "Transform child out of bounds"},
-        {"GetComponent(null)", [&] { gameObject->GetComponent(nullptr); }, "ArgumentException", "Type cannot be null."},
+        {"GetComponent(null)", [&] { gameObject->GetComponent(static_cast<System::Type*>(nullptr)); }, "ArgumentException", "Type cannot be null."},
     };
     for (const Case& c : cases)
     {
@@ -390,9 +393,9 @@ TEST_F(CoreModuleBindingsTests, RotationsCrossInTheirLayoutAndEulerAnglesAreDegr
     auto* child = WrapperOf<ZizavEngine::Transform>(arm.GetTransform());
     parent->set_rotation(quarter);
     child->set_localRotation(quarter);
-    EXPECT_TRUE(QuaternionMath::Equal(child->get_localRotation(), quarter));
+    EXPECT_TRUE(QuaternionMath::op_Equality(child->get_localRotation(), quarter));
     EXPECT_NEAR(QuaternionMath::Angle(child->get_rotation(), QuaternionMath::Euler(0, 180, 0)), 0.0f, 0.05f);
-    EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::Identity()), 90.0f, 0.01f);
+    EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::get_identity()), 90.0f, 0.01f);
 }
 
 TEST_F(CoreModuleBindingsTests, TheFastComponentPathWritesTheWordBeforeItsPointerAndNullBeforeRaising)
@@ -675,6 +678,148 @@ TEST_F(CoreModuleBindingsTests, ComponentQueriesWalkChildrenAndParentsAsAsked)
     EXPECT_FALSE(rootWrapper->get_isStatic());
 }
 
+TEST_F(CoreModuleBindingsTests, TheArrayConstructorAddsEachTypeInOrderAndSkipsOnesThatCannotBeAdded)
+{
+    auto* types = plat::do2rur::NewArray<System::Type*>(3);
+    (*types)[0] = static_cast<System::Type*>(SystemTypeOf(ZizavEngine::Transform::StaticClass()));
+    (*types)[1] = static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()));
+    (*types)[2] = nullptr;
+    auto* cart = plat::do2rur::New<ZizavEngine::GameObject>(ScriptText("Cart"), types);
+    auto* native = static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(cart));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetComponentCount(), 2); // the transform, then the recorder
+    EXPECT_NE(cart->GetComponent<nubotest::Recorder>(), nullptr);
+    EXPECT_TRUE(Contains(log.Messages(), "Can't add a Transform component because one is already added."));
+    EXPECT_TRUE(Contains(log.Messages(), "AddComponent asking for invalid type"));
+    EXPECT_EQ(cart->get_gameObject(), cart);
+
+    auto* unnamed = plat::do2rur::New<ZizavEngine::GameObject>();
+    ASSERT_NE(Scripting::GetCachedPtrFromScriptingWrapper(unnamed), nullptr);
+    EXPECT_STREQ(Scripting::GetCachedPtrFromScriptingWrapper(unnamed)->GetName(), "New Game Object");
+
+    // A null array raises once the game object exists.
+    auto* bare = static_cast<ZizavEngine::GameObject*>(do2rur_object_new(ZizavEngine::GameObject::StaticClass()));
+    const RaisedException raised = RaisedBy([&] { bare->Ctor(ScriptText("Bare"), nullptr); });
+    EXPECT_EQ(raised.className, "NullReferenceException");
+    EXPECT_EQ(ZizavEngine::GameObject::Find(ScriptText("Bare")), bare);
+}
+
+TEST_F(CoreModuleBindingsTests, TypedQueriesGiveArraysOfTheTypeAndFillListsParentsLast)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    GameObject& hidden = MakeObject("Hidden", &child.GetTransform());
+    NuboScript& script = MakeScript("Recorder");
+    NuboBehaviour& onRoot = AddScript(root, script);
+    NuboBehaviour& onChild = AddScript(child, script);
+    NuboBehaviour& onHidden = AddScript(hidden, script);
+    hidden.SetActive(false);
+    auto* rootWrapper = WrapperOf<ZizavEngine::GameObject>(root);
+    auto* childWrapper = WrapperOf<ZizavEngine::GameObject>(child);
+    auto* hiddenWrapper = WrapperOf<ZizavEngine::GameObject>(hidden);
+    ScriptingObjectPtr rootRecorder = Scripting::ScriptingWrapperFor(&onRoot);
+    ScriptingObjectPtr childRecorder = Scripting::ScriptingWrapperFor(&onChild);
+    ScriptingObjectPtr hiddenRecorder = Scripting::ScriptingWrapperFor(&onHidden);
+
+    plat::do2rur::Array<nubotest::Recorder*>* own = rootWrapper->GetComponents<nubotest::Recorder>();
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->Length(), 1);
+    EXPECT_EQ((*own)[0], rootRecorder);
+    EXPECT_EQ(do2rur_object_get_class(own->AsObject()), do2rur_array_class_get(nubotest::Recorder::StaticClass(), 1));
+    struct Case
+    {
+        const char* name;
+        bool includeInactive;
+        std::int32_t length;
+    } cases[] = {{"active only", false, 2}, {"inactive too", true, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        plat::do2rur::Array<nubotest::Recorder*>* below = rootWrapper->GetComponentsInChildren<nubotest::Recorder>(c.includeInactive);
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(below->Length(), c.length);
+        EXPECT_EQ(do2rur_object_get_class(below->AsObject()), do2rur_array_class_get(nubotest::Recorder::StaticClass(), 1));
+    }
+    EXPECT_EQ(rootWrapper->GetComponentInChildren<nubotest::Recorder>(false), rootRecorder);
+    EXPECT_EQ(childWrapper->GetComponentInChildren<nubotest::Recorder>(true), childRecorder);
+
+    // The list forms replace the list's contents; walking up, the game object's own come first.
+    using RecorderList = System::Collections::Generic::List<nubotest::Recorder*>;
+    auto* list = reinterpret_cast<RecorderList*>(plat::do2rur::New<System::Collections::Generic::ListDefinition>());
+    list->Add(static_cast<nubotest::Recorder*>(hiddenRecorder));
+    hiddenWrapper->GetComponentsInParent<nubotest::Recorder>(true, list);
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ((*list)[0], hiddenRecorder);
+    EXPECT_EQ((*list)[1], childRecorder);
+    EXPECT_EQ((*list)[2], rootRecorder);
+    childWrapper->GetComponents<nubotest::Recorder>(list);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ((*list)[0], childRecorder);
+    rootWrapper->GetComponentsInChildren<nubotest::Recorder>(false, list);
+    EXPECT_EQ(list->Count(), 2);
+    static_cast<ZizavEngine::Component*>(hiddenRecorder)->GetComponents<nubotest::Recorder>(list);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ((*list)[0], hiddenRecorder);
+    WrapperOf<ZizavEngine::Component>(root.GetTransform())->GetComponents(static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass())), list);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ((*list)[0], rootRecorder);
+}
+
+// The short forms pass a null value and options 0.
+TEST_F(CoreModuleBindingsTests, TheShortMessageFormsPassANullValueAndNoOptions)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    InstanceOf<nubotest::Recorder>(AddScript(root, MakeScript("Recorder")))->label = 1;
+    InstanceOf<nubotest::Recorder>(AddScript(child, MakeScript("Recorder")))->label = 2;
+    auto* rootWrapper = WrapperOf<ZizavEngine::GameObject>(root);
+    auto* childTransform = WrapperOf<ZizavEngine::Component>(child.GetTransform());
+    float half = 0.5f;
+    System::Object* boxed = plat::do2rur::Box(plat::do2rur::ClassOf<float>(), &half);
+    const int f = CurrentTestFrame();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> send;
+        ScriptLines calls;
+    } cases[] = {
+        {"SendMessage(name)", [&] { rootWrapper->SendMessage(ScriptText("OnTestEnabledPing")); }, {At("1.OnTestEnabledPing", f)}},
+        {"SendMessage(name, value)", [&] { rootWrapper->SendMessage(ScriptText("OnTestPing"), boxed); }, {At("5.OnTestPing", f)}},
+        {"SendMessage(name, options)", [&] { rootWrapper->SendMessage(ScriptText("OnTestEnabledPing"), 1); }, {At("1.OnTestEnabledPing", f)}},
+        {"BroadcastMessage(name)", [&] { rootWrapper->BroadcastMessage(ScriptText("OnTestEnabledPing")); }, {At("1.OnTestEnabledPing", f), At("2.OnTestEnabledPing", f)}},
+        {"Component.SendMessage(name, options)", [&] { childTransform->SendMessage(ScriptText("OnTestEnabledPing"), 0); }, {At("2.OnTestEnabledPing", f)}},
+        {"Component.SendMessageUpwards(name, options)", [&] { childTransform->SendMessageUpwards(ScriptText("OnTestEnabledPing"), 0); },
+            {At("2.OnTestEnabledPing", f), At("1.OnTestEnabledPing", f)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptCalls().clear();
+        c.send();
+        EXPECT_EQ(ScriptCalls(), c.calls);
+    }
+}
+
+// A component's tag is its game object's; a destroyed one raises before any engine work.
+TEST_F(CoreModuleBindingsTests, AComponentsTagIsItsGameObjectsTag)
+{
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    tags->RegisterTag(TagManager::kFirstUserTag, "Cart");
+    SetGlobalManager(kTagManagerSlot, tags);
+    GameObject& cart = MakeObject("Cart");
+    GameObject& lost = MakeObject("Lost");
+    auto* transform = WrapperOf<ZizavEngine::Component>(cart.GetTransform());
+    auto* lostTransform = WrapperOf<ZizavEngine::Component>(lost.GetTransform());
+    WrapperOf<ZizavEngine::GameObject>(cart)->set_tag(ScriptText("Cart"));
+    EXPECT_EQ(transform->get_tag()->ToUtf8(), "Cart");
+    EXPECT_TRUE(transform->CompareTag(ScriptText("Cart")));
+    EXPECT_FALSE(transform->CompareTag(ScriptText("Untagged")));
+    DestroyObjectImmediate(&lost);
+    EXPECT_EQ(RaisedBy([&] { lostTransform->get_tag(); }).className, "NullReferenceException");
+    EXPECT_EQ(RaisedBy([&] { lostTransform->CompareTag(ScriptText("Cart")); }).className, "NullReferenceException");
+    DestroySingleObject(tags);
+}
+
 // A component asks its game object: by type through the game object's query, by name through
 // the engine's query by name.
 TEST_F(CoreModuleBindingsTests, AComponentFindsItsGameObjectsComponentsByTypeAndByName)
@@ -852,6 +997,21 @@ TEST_F(CoreModuleBindingsTests, AScriptNewOfAScriptableObjectMakesItsEngineObjec
     EXPECT_EQ(log.Count(), logs);
     EXPECT_TRUE(Contains(ScriptCalls(), At("0.Settings.Awake", CurrentTestFrame())));
     EXPECT_EQ(ZizavEngine::ScriptableObject::CreateInstance(static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()))), nullptr);
+}
+
+TEST_F(CoreModuleBindingsTests, TheTypedCreateInstanceGivesItsClassOrNullAndPrintIsALog)
+{
+    nubotest::Settings* settings = ZizavEngine::ScriptableObject::CreateInstance<nubotest::Settings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(do2rur_object_get_class(settings), nubotest::Settings::StaticClass());
+    EXPECT_NE(Scripting::GetCachedPtrFromScriptingWrapper(settings), nullptr);
+    EXPECT_EQ(ZizavEngine::ScriptableObject::CreateInstance<nubotest::Recorder>(), nullptr);
+
+    const size_t before = log.Count();
+    ZizavEngine::NuboBehaviour::print(ScriptText("from a behaviour"));
+    ASSERT_EQ(log.Count(), before + 1);
+    EXPECT_EQ(log.Logs().back().message, "from a behaviour");
+    EXPECT_EQ(log.Logs().back().mode, 0x400u | 0x4000u);
 }
 
 plat::do2rur::Array<System::Object*>* ScriptArgs(std::initializer_list<const char*> texts)
@@ -1103,5 +1263,89 @@ TEST_F(CoreModuleBindingsTests, AfterTheClassLibraryStartsScriptConsoleOutputIsE
     SetConsoleHook(nullptr);
     EXPECT_EQ(printed, "box box\n!");
     EXPECT_EQ(log.Count(), before);
+}
+}
+
+// Script handles of native records, watched through subclasses that add nothing but a count of
+// the finalisations that left no native record behind.
+namespace finalizedhandles
+{
+std::atomic<int> gReleased {0};
+
+class WatchedOffset : public ZizavEngine::RectOffset
+{
+    DO2RUR_CLASS(WatchedOffset, ZizavEngine::RectOffset)
+public:
+    void Finalize() override
+    {
+        RectOffset::Finalize();
+        if (nativeOffsets.m_value == nullptr)
+            ++gReleased;
+    }
+    DO2RUR_END
+};
+
+class WatchedCoroutine : public ZizavEngine::Coroutine
+{
+    DO2RUR_CLASS(WatchedCoroutine, ZizavEngine::Coroutine)
+public:
+    void Finalize() override
+    {
+        Coroutine::Finalize();
+        if (m_Ptr.m_value == nullptr)
+            ++gReleased;
+    }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterFinalizedHandles, "FinalizedHandles.dll")
+{
+    a.Reg<WatchedOffset>().Reg<WatchedCoroutine>();
+}
+} // namespace finalizedhandles
+
+DO2RUR_DEFINE(finalizedhandles::WatchedOffset, "FinalizedHandles.dll", "FinalizedHandles", "WatchedOffset")
+DO2RUR_DEFINE(finalizedhandles::WatchedCoroutine, "FinalizedHandles.dll", "FinalizedHandles", "WatchedCoroutine")
+
+namespace
+{
+// Made on a thread that then leaves, so that only the collector can still find them.
+template<class T>
+void DropElsewhere(int count)
+{
+    std::thread worker([count] {
+        do2rur_thread_attach(do2rur_domain_get());
+        for (int i = 0; i < count; ++i)
+            plat::do2rur::New<T>();
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    worker.join();
+}
+
+// The classes whose handles release a native record are finalised by the collector; the others
+// would leak the record of every dropped handle.
+TEST_F(CoreModuleBindingsTests, TheCollectorFinalizesDroppedHandlesOfNativeRecords)
+{
+    static bool registered = false;
+    if (!registered)
+        finalizedhandles::RegisterFinalizedHandles();
+    registered = true;
+    struct Case
+    {
+        const char* name;
+        void (*drop)(int);
+    } cases[] = {
+        {"RectOffset", &DropElsewhere<finalizedhandles::WatchedOffset>},
+        {"Coroutine", &DropElsewhere<finalizedhandles::WatchedCoroutine>},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        finalizedhandles::gReleased = 0;
+        c.drop(50);
+        do2rur_gc_collect(0);
+        do2rur_gc_collect(0);
+        EXPECT_GT(finalizedhandles::gReleased.load(), 25);
+    }
 }
 }

@@ -320,7 +320,9 @@ ScriptingObjectPtr Coroutine::WrapForScript(Coroutine* coroutine)
     ScriptingObjectPtr object = scripting_object_new(klass);
     RecordSlot(object) = coroutine;
     coroutine->managedReference = 1;
-    coroutine->scriptObject.AcquireWeak(object);
+    // Tracking resurrection: while the object's finalizer is pending, an ending record still
+    // reaches it to clear its slot, so the finalizer never releases a freed record.
+    coroutine->scriptObject.Acquire(object, kGCHandleWeakTrackResurrection);
     return object;
 }
 

@@ -137,6 +137,35 @@ TEST_F(CoroutineTests, AKeepWaitingInstructionHoldsTheCoroutineUntilItsKeepWaiti
     EXPECT_EQ((Lines {At("0.CountsDown.after", f + 3)}), TakeSteps());
 }
 
+// The collector finalises a dropped script handle: the engine learns no script object names the
+// record, which then goes when the coroutine ends.
+TEST_F(CoroutineTests, FinalizingTheScriptHandleReleasesTheRecordWhichGoesWhenTheCoroutineEnds)
+{
+    ZizavEngine::Coroutine* handle = walker->StartCoroutine(walker->Ticker(1));
+    ASSERT_NE(handle, nullptr);
+    auto* record = static_cast<Coroutine*>(handle->m_Ptr.m_value);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->managedReference, 1);
+    handle->Finalize();
+    EXPECT_EQ(record->managedReference, 0);
+    EXPECT_FALSE(record->scriptObject.HasTarget());
+    EXPECT_EQ(handle->m_Ptr.m_value, nullptr) << "a second release finds no record";
+    Frame();
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive + 1) << "a running coroutine keeps its record";
+    walker->StopAllCoroutines();
+    Frame();
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
+
+    // A handle whose coroutine already ended names no record: its finaliser does nothing.
+    ZizavEngine::Coroutine* ended = walker->StartCoroutine(walker->Outer());
+    ASSERT_NE(ended, nullptr);
+    Frame();
+    Frame();
+    ASSERT_EQ(ended->m_Ptr.m_value, nullptr);
+    ended->Finalize();
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
+}
+
 TEST_F(CoroutineTests, WaitRealSecondsOfZeroOrLessDoesNotWait)
 {
     for (float seconds : {0.0f, -1.0f, -1e9f})

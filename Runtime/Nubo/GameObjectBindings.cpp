@@ -347,7 +347,7 @@ void GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr
     GameObject* gameObject = Scripting::OptionalOf<GameObject>(self);
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
-        Scripting::RaiseNullExceptionObject(self);
+        Scripting::RaiseNullExceptionForObject(self);
     StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
 }
 
@@ -357,7 +357,7 @@ void Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr 
     GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
     StoreFastPathResult(pastSlot, nullptr);
     if (gameObject == nullptr)
-        Scripting::RaiseNullExceptionObject(self);
+        Scripting::RaiseNullExceptionForObject(self);
     StoreFastPathResult(pastSlot, Scripting::GetComponentFastPath(*gameObject, systemType));
 }
 

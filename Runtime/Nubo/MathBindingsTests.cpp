@@ -78,7 +78,7 @@ TEST_F(MathBindingsTests, EulerConversionsRoundTripAndFoldTheirAngles)
 
 TEST_F(MathBindingsTests, SlerpsAndRotateTowards)
 {
-    const Quaternion a = QuaternionMath::Identity();
+    const Quaternion a = QuaternionMath::get_identity();
     const Quaternion b = QuaternionMath::Euler(0, 90, 0);
     EXPECT_TRUE(Near(QuaternionMath::SlerpUnclamped(a, b, 0.5f), QuaternionMath::Euler(0, 45, 0), 1e-5f));
     EXPECT_TRUE(Near(QuaternionMath::RotateTowards(a, b, 30), QuaternionMath::Euler(0, 30, 0), 1e-5f));
@@ -95,7 +95,7 @@ TEST_F(MathBindingsTests, SlerpsAndRotateTowards)
 
 TEST_F(MathBindingsTests, MatrixConstructionsAndInverse)
 {
-    const Matrix4x4 trs = Matrix4x4Math::TRS(Vector3 {1, 2, 3}, QuaternionMath::Identity(), Vector3 {1, 1, 1});
+    const Matrix4x4 trs = Matrix4x4Math::TRS(Vector3 {1, 2, 3}, QuaternionMath::get_identity(), Vector3 {1, 1, 1});
     EXPECT_TRUE(Near(Matrix4x4Math::MultiplyPoint3x4(trs, Vector3 {0, 0, 0}), Vector3 {1, 2, 3}, 0));
     EXPECT_EQ(trs.m03, 1.0f);
     EXPECT_EQ(trs.m13, 2.0f);

@@ -161,7 +161,7 @@ NuboBehaviour& SelfNuboBehaviour(ScriptingObjectPtr self, const char* wrongClass
 {
     Object* native = self != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(self) : nullptr;
     if (native == nullptr)
-        Scripting::RaiseNullExceptionObject(self);
+        Scripting::RaiseNullExceptionForObject(self);
     if (wrongClassMessage != nullptr && !native->Is<NuboBehaviour>())
         Scripting::RaiseArgumentException("%s", wrongClassMessage);
     return static_cast<NuboBehaviour&>(*native);
@@ -170,7 +170,7 @@ NuboBehaviour& SelfNuboBehaviour(ScriptingObjectPtr self, const char* wrongClass
 constexpr const char* kStartOnNubo = "Coroutines can only be started from a NuboBehaviour";
 constexpr const char* kStopOnNubo = "Coroutines can only be stopped on a NuboBehaviour";
 
-Coroutine* RecordOf(ScriptingObjectPtr coroutineObject)
+Coroutine*& RecordOf(ScriptingObjectPtr coroutineObject)
 {
     return *reinterpret_cast<Coroutine**>(reinterpret_cast<char*>(coroutineObject) + plat::do2rur::layout::kFirstFieldOffset);
 }
@@ -212,9 +212,14 @@ void NuboBehaviour_StopAllCoroutines(ScriptingObjectPtr self)
     SelfNuboBehaviour(self, nullptr).StopAllCoroutines();
 }
 
+// The object forgets the record it released, so a second release finds none.
 void Coroutine_ReleaseCoroutine(ScriptingObjectPtr self)
 {
-    Coroutine::ReleaseFromScript(self != nullptr ? RecordOf(self) : nullptr);
+    if (self == nullptr)
+        return;
+    Coroutine* record = RecordOf(self);
+    RecordOf(self) = nullptr;
+    Coroutine::ReleaseFromScript(record);
 }
 }
 

@@ -28,7 +28,7 @@ Object* NativeOfArgument(ScriptingObjectPtr object)
 {
     Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
     if (native == nullptr)
-        Scripting::RaiseNullExceptionObject(object);
+        Scripting::RaiseNullExceptionForObject(object);
     return native;
 }
 

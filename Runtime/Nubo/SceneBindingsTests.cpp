@@ -40,7 +40,7 @@ void NoteActiveChanged(Scene previous, Scene next)
 Scene SceneOf(int32_t handle)
 {
     Scene scene {};
-    scene.m_Handle = handle;
+    scene.handle = handle;
     return scene;
 }
 
@@ -95,7 +95,7 @@ TEST_F(SceneBindingsTests, ScenesAreEqualByHandleAndOnlyToBoxedScenes)
     const Scene three = SceneOf(3);
     Scene other = SceneOf(3);
     EXPECT_TRUE(three.Equals(plat::do2rur::Box(Scene::StaticClass(), &other)));
-    other.m_Handle = 4;
+    other.handle = 4;
     EXPECT_FALSE(three.Equals(plat::do2rur::Box(Scene::StaticClass(), &other)));
     int32_t sameNumber = 3;
     EXPECT_FALSE(three.Equals(plat::do2rur::Box(plat::do2rur::ClassOf<int32_t>(), &sameNumber)));

@@ -67,10 +67,10 @@ TEST_F(TransformApiTests, RotationsTurnInTheirFrameAndEulerAnglesReadBackInDegre
 
     // Under a parent turned about z, a world turn about y is not the same as a local one.
     base->set_rotation(QuaternionMath::Euler(0, 0, 90));
-    arm->set_localRotation(QuaternionMath::Identity());
+    arm->set_localRotation(QuaternionMath::get_identity());
     arm->Rotate(Vector3 {0, 30, 0}, Space::World);
     EXPECT_NEAR(QuaternionMath::Angle(arm->get_rotation(), QuaternionMath::Euler(0, 30, 0) * QuaternionMath::Euler(0, 0, 90)), 0.0f, 0.05f);
-    arm->set_localRotation(QuaternionMath::Identity());
+    arm->set_localRotation(QuaternionMath::get_identity());
     arm->Rotate(Vector3 {0, 1, 0}, 30.0f); // about its own up axis
     EXPECT_NEAR(QuaternionMath::Angle(arm->get_localRotation(), QuaternionMath::Euler(0, 30, 0)), 0.0f, 0.05f);
     const Quaternion before = arm->get_rotation();

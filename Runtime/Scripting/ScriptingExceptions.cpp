@@ -94,7 +94,7 @@ void RaiseArgumentNullException(const char* parameterName)
     scripting_raise_exception(CreateArgumentNullException(parameterName));
 }
 
-void RaiseNullExceptionObject(ScriptingObjectPtr) { scripting_raise_exception(CreateEmptyNullReferenceException()); }
+void RaiseNullExceptionForObject(ScriptingObjectPtr) { scripting_raise_exception(CreateEmptyNullReferenceException()); }
 
 void RaiseZizavException(const char* format, ...)
 {

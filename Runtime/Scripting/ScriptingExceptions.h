@@ -44,7 +44,7 @@ ScriptingExceptionPtr CreateEmptyNullReferenceException();
 [[noreturn]] void RaiseIndexOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseArgumentNullException(const char* parameterName);
-[[noreturn]] void RaiseNullExceptionObject(ScriptingObjectPtr object);
+[[noreturn]] void RaiseNullExceptionForObject(ScriptingObjectPtr object);
 [[noreturn]] void RaiseZizavException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Null guards for internal-call arguments: the argument itself, or NullReferenceException "(null)".

@@ -56,7 +56,7 @@ TEST_F(ScriptingExceptionsTests, RaiseFunctionsUseTheirClassesAndFormattedMessag
         {Raised([] { Scripting::RaiseSystemException("NotSupportedException", "%d", 3); }), "NotSupportedException", "3"},
         {Raised([] { Scripting::RaiseManagedException("System", "FormatException", "f%c", 'x'); }), "FormatException",
             "fx"},
-        {Raised([] { Scripting::RaiseNullExceptionObject(nullptr); }), "NullReferenceException", ""},
+        {Raised([] { Scripting::RaiseNullExceptionForObject(nullptr); }), "NullReferenceException", ""},
         {Raised([] { Scripting::RaiseArgumentNullException("target"); }), "ArgumentNullException",
             "Value cannot be null.\nParameter name: target"},
         {Raised([] { Scripting::RaiseZizavException("GameObject has undefined tag!"); }), "ZizavException",

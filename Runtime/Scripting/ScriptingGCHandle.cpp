@@ -14,12 +14,13 @@ void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, std::int32_t kind)
         m_Target = nullptr;
         return;
     }
-    std::uint32_t handle = kind == kGCHandleWeak ? do2rur_gchandle_new_weakref(object, 0) : do2rur_gchandle_new(object, 1);
+    const bool weak = kind == kGCHandleWeak || kind == kGCHandleWeakTrackResurrection;
+    std::uint32_t handle = weak ? do2rur_gchandle_new_weakref(object, kind == kGCHandleWeakTrackResurrection ? 1 : 0) : do2rur_gchandle_new(object, 1);
     // A cached strong handle would otherwise hand out a target that nothing pins.
     if (handle == 0 || handle == 0xFFFFFFFFu)
         plat::Abort("ScriptingGCHandle: the script runtime gave no GC handle");
     m_Handle = static_cast<std::int32_t>(handle);
-    m_Target = kind == kGCHandleWeak ? nullptr : object;
+    m_Target = weak ? nullptr : object;
 }
 
 void ScriptingGCHandle::ReleaseAndClear()

@@ -9,14 +9,15 @@ enum ScriptingGCHandleKind : std::int32_t
 {
     kGCHandleStrong = 0,
     kGCHandleWeak = 1,
-    kGCHandleStrongCached = 2, // strong, with the target kept here as well
+    kGCHandleStrongCached = 2,          // strong, with the target kept here as well
+    kGCHandleWeakTrackResurrection = 3, // weak, still resolving while the target's finalizer is pending
 };
 
 class ScriptingGCHandle
 {
 public:
-    // A null object leaves the handle empty. Kind 1 makes a weak handle that does not track
-    // resurrection; any other kind a strong, pinned one. A handle already held is released first.
+    // A null object leaves the handle empty. Kinds 1 and 3 make weak handles (3 tracking
+    // resurrection); any other kind a strong, pinned one. A handle already held is released first.
     void Acquire(ScriptingObjectPtr object, std::int32_t kind);
     void AcquireWeak(ScriptingObjectPtr object) { Acquire(object, kGCHandleWeak); }
     void AcquireStrong(ScriptingObjectPtr object) { Acquire(object, kGCHandleStrongCached); }

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/FinalizeAfter.h"
 
 namespace ZizavEngine
 {
@@ -27,6 +28,11 @@ void AnimationCurve::Init(KeyArray* keys)
 {
     DO2RUR_ICALL(void (*)(System::Object*, System::Array*), "ZizavEngine.AnimationCurve::Init(ZizavEngine.Keyframe[])");
     icall(this, keys != nullptr ? keys->AsObject() : nullptr);
+}
+
+void AnimationCurve::Finalize()
+{
+    FinalizeAfter(*this, [this] { Cleanup(); });
 }
 
 void AnimationCurve::Cleanup()

@@ -58,7 +58,8 @@ public:
     DO2RUR_METHOD_AS(Ctor, void (AnimationCurve::*)())
     void Ctor(KeyArray* keys) { Init(keys); }
     DO2RUR_METHOD_AS(Ctor, void (AnimationCurve::*)(KeyArray*))
-    void Finalize() override { Cleanup(); }
+    // The base finalizer runs whatever the clean-up does.
+    void Finalize() override;
 
     void Init(KeyArray* keys);
     DO2RUR_METHOD(Init)

@@ -27,6 +27,7 @@
 #include "Scripts/Engine/Playables.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/FinalizeAfter.h"
 #include "Scripts/Engine/ScriptConsole.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/Gradient.h"
@@ -122,10 +123,20 @@ void NuboBehaviour::StopAllCoroutines()
     icall(this);
 }
 
+void NuboBehaviour::print(System::Object* message)
+{
+    Debug::Log(message);
+}
+
 void Coroutine::ReleaseCoroutine()
 {
     DO2RUR_ICALL(void (*)(Coroutine*), "ZizavEngine.Coroutine::ReleaseCoroutine()");
     icall(this);
+}
+
+void Coroutine::Finalize()
+{
+    FinalizeAfter(*this, [this] { ReleaseCoroutine(); });
 }
 
 void SetupCoroutine::InvokeMoveNext(System::Collections::IEnumerator* enumerator, System::IntPtr returnValueAddress)
@@ -268,7 +279,7 @@ DO2RUR_DEFINE(ZizavEngine::YieldInstruction, "ZizavEngine.CoreModule.dll", "Ziza
 DO2RUR_DEFINE(ZizavEngine::WaitForSeconds, "ZizavEngine.CoreModule.dll", "ZizavEngine", "WaitForSeconds")
 DO2RUR_DEFINE(ZizavEngine::WaitForFixedUpdate, "ZizavEngine.CoreModule.dll", "ZizavEngine", "WaitForFixedUpdate")
 DO2RUR_DEFINE(ZizavEngine::WaitForEndOfFrame, "ZizavEngine.CoreModule.dll", "ZizavEngine", "WaitForEndOfFrame")
-DO2RUR_DEFINE(ZizavEngine::Coroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Coroutine")
+DO2RUR_DEFINE(ZizavEngine::Coroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Coroutine", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::SetupCoroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SetupCoroutine")
 DO2RUR_DEFINE(ZizavEngine::StackTraceUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "StackTraceUtility")
 DO2RUR_DEFINE(ZizavEngine::Vector2, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector2", .serializable())

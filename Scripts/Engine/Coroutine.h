@@ -45,6 +45,8 @@ class Coroutine : public YieldInstruction
 public:
     void ReleaseCoroutine();
     DO2RUR_METHOD(ReleaseCoroutine)
+    // Tells the engine no script object names the record any more.
+    void Finalize() override;
     DO2RUR_FIELD(Internal | NotSerialized, System::IntPtr, m_Ptr)
     DO2RUR_END
 };

@@ -867,7 +867,8 @@ GAMECENTER_DEFINE(GenericLeaderboard, "GenericLeaderboard", .implements<ZizavEng
 GAMECENTER_DEFINE(ISocialBackend, "ISocialBackend")
 GAMECENTER_DEFINE(GameCenterPlatform, "GameCenterPlatform", .implements<ZizavEngine::SocialPlatforms::GameCenter::ISocialBackend>())
 GAMECENTER_DEFINE(SignInAdapter, "SignInAdapter")
-GAMECENTER_DEFINE(GcLeaderboard, "GcLeaderboard")
+// Finalizable: a dropped leaderboard gives its native holder back.
+GAMECENTER_DEFINE(GcLeaderboard, "GcLeaderboard", .finalizable())
 GAMECENTER_DEFINE(SocialPlatformHolder, "SocialPlatformHolder")
 GAMECENTER_DEFINE(SocialApi, "SocialApi")
 #undef GAMECENTER_DEFINE

@@ -19,6 +19,20 @@ void GameObject::Internal_CreateGameObject(GameObject* self, System::String* nam
     icall(self, name);
 }
 
+void GameObject::Ctor(System::String* name, plat::do2rur::Array<System::Type*>* components)
+{
+    Internal_CreateGameObject(this, name);
+    if (components == nullptr)
+        plat::do2rur::RaiseNullReference();
+    for (std::int32_t i = 0; i < components->Length(); ++i)
+        Internal_AddComponentWithType((*components)[i]);
+}
+
+Component* GameObject::GetComponent(System::String* type)
+{
+    return static_cast<Component*>(GetComponentByName(type));
+}
+
 System::Type* SystemTypeOfClass(plat::do2rur::Class* klass)
 {
     return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type));
@@ -157,6 +171,28 @@ Component* Component::GetComponent(System::Type* type)
     if (gameObject == nullptr)
         plat::do2rur::RaiseNullReference();
     return gameObject->GetComponent(type);
+}
+
+System::String* Component::get_tag()
+{
+    GameObject* gameObject = get_gameObject();
+    if (gameObject == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return gameObject->get_tag();
+}
+
+bool Component::CompareTag(System::String* tag)
+{
+    GameObject* gameObject = get_gameObject();
+    if (gameObject == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return gameObject->CompareTag(tag);
+}
+
+void Component::GetComponentsForListInternal(System::Type* searchType, System::Object* resultList)
+{
+    DO2RUR_ICALL(void (*)(Component*, System::Type*, System::Object*), "ZizavEngine.Component::GetComponentsForListInternal(System.Type,System.Object)");
+    icall(this, searchType, resultList);
 }
 
 Component* Component::GetComponent(System::String* type)

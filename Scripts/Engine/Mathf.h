@@ -349,9 +349,9 @@ namespace ZizavEngine
 // conversion and the inverse are internal calls.
 struct QuaternionMath
 {
-    static Quaternion Identity() { return Quaternion {0, 0, 0, 1}; }
+    static Quaternion get_identity() { return Quaternion {0, 0, 0, 1}; }
     // Applies b first, then a; each sum left to right as written.
-    static Quaternion Multiply(Quaternion a, Quaternion b)
+    static Quaternion op_Multiply(Quaternion a, Quaternion b)
     {
         return Quaternion {a.x * b.w + a.w * b.x + a.y * b.z - a.z * b.y, a.y * b.w + a.w * b.y + a.z * b.x - a.x * b.z, a.z * b.w + a.w * b.z + a.x * b.y - a.y * b.x,
             a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
@@ -364,7 +364,9 @@ struct QuaternionMath
             (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z};
     }
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-    static bool Equal(Quaternion a, Quaternion b) { return Dot(a, b) > 0.999999f; }
+    // Without an absolute value: q and -q compare unequal.
+    static bool op_Equality(Quaternion a, Quaternion b) { return Dot(a, b) > 0.999999f; }
+    static bool op_Inequality(Quaternion a, Quaternion b) { return !op_Equality(a, b); }
     // Degrees in [0, 180]; q and -q are the same rotation here.
     static float Angle(Quaternion a, Quaternion b) { return Mathf::Acos(Mathf::Min(Mathf::Abs(Dot(a, b)), 1.0f)) * 2.0f * Mathf::Rad2Deg; }
     // Degrees, turned by z, then x, then y.
@@ -402,7 +404,7 @@ struct QuaternionMath
 
 inline Quaternion operator*(Quaternion a, Quaternion b)
 {
-    return QuaternionMath::Multiply(a, b);
+    return QuaternionMath::op_Multiply(a, b);
 }
 inline Vector3 operator*(Quaternion q, Vector3 v)
 {

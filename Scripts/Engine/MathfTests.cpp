@@ -92,16 +92,16 @@ TEST(QuaternionMath, TheProductIsTheHamiltonProductInTheWrittenOrder)
     auto mul = [](float p, float q) { return R(static_cast<long double>(p) * q); };
     auto add = [](float p, float q) { return R(static_cast<long double>(p) + q); };
     auto sub = [](float p, float q) { return R(static_cast<long double>(p) - q); };
-    const Quaternion p = QuaternionMath::Multiply(a, b);
+    const Quaternion p = QuaternionMath::op_Multiply(a, b);
     EXPECT_EQ(p.x, sub(add(add(mul(a.x, b.w), mul(a.w, b.x)), mul(a.y, b.z)), mul(a.z, b.y)));
     EXPECT_EQ(p.y, sub(add(add(mul(a.y, b.w), mul(a.w, b.y)), mul(a.z, b.x)), mul(a.x, b.z)));
     EXPECT_EQ(p.z, sub(add(add(mul(a.z, b.w), mul(a.w, b.z)), mul(a.x, b.y)), mul(a.y, b.x)));
     EXPECT_EQ(p.w, sub(sub(sub(mul(a.w, b.w), mul(a.x, b.x)), mul(a.y, b.y)), mul(a.z, b.z)));
     // Rotating by the identity changes nothing; equality is a dot product above 0.999999.
     const Vector3 v {1.5f, -2, 0.25f};
-    EXPECT_TRUE(Vector3Math::Equals(QuaternionMath::Identity() * v, v));
-    EXPECT_TRUE(QuaternionMath::Equal(a, a));
-    EXPECT_FALSE(QuaternionMath::Equal(a, Quaternion {-a.x, -a.y, -a.z, -a.w}));
+    EXPECT_TRUE(Vector3Math::Equals(QuaternionMath::get_identity() * v, v));
+    EXPECT_TRUE(QuaternionMath::op_Equality(a, a));
+    EXPECT_FALSE(QuaternionMath::op_Equality(a, Quaternion {-a.x, -a.y, -a.z, -a.w}));
     EXPECT_NEAR(QuaternionMath::Angle(a, Quaternion {-a.x, -a.y, -a.z, -a.w}), 0.0f, 0.05f);
 }
 }

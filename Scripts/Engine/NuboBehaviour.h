@@ -47,6 +47,9 @@ public:
     DO2RUR_METHOD(StopCoroutine_Auto)
     void StopAllCoroutines();
     DO2RUR_METHOD(StopAllCoroutines)
+    // Debug.Log of the message.
+    static void print(System::Object* message);
+    DO2RUR_METHOD(print)
     DO2RUR_END
 };
 }

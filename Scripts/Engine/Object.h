@@ -8,6 +8,12 @@
 // ZizavEngine.Object: the script wrapper of an engine object. Its first field after the header
 // is the native object's address, which the engine writes when it binds the wrapper and clears
 // when the native object goes away.
+namespace System::Collections::Generic
+{
+template<class T>
+class List;
+}
+
 namespace ZizavEngine
 {
 struct Quaternion;
@@ -118,7 +124,13 @@ class GameObject : public Object
 public:
     // A new game object with a transform, named "New Game Object" for a null name.
     void Ctor(System::String* name) { Internal_CreateGameObject(this, name); }
-    DO2RUR_METHOD(Ctor)
+    DO2RUR_METHOD_AS(Ctor, void (GameObject::*)(System::String*))
+    void Ctor() { Internal_CreateGameObject(this, nullptr); }
+    DO2RUR_METHOD_AS(Ctor, void (GameObject::*)())
+    // Then the components in the array's order; a type that cannot be added is skipped (the
+    // engine logged why). A null array raises once the game object exists.
+    void Ctor(System::String* name, plat::do2rur::Array<System::Type*>* components);
+    DO2RUR_METHOD_AS(Ctor, void (GameObject::*)(System::String*, plat::do2rur::Array<System::Type*>*))
     static void Internal_CreateGameObject(GameObject* self, System::String* name);
     DO2RUR_METHOD(Internal_CreateGameObject)
 
@@ -127,6 +139,8 @@ public:
     DO2RUR_METHOD(GetComponentByName)
     Component* GetComponent(System::Type* type);
     DO2RUR_METHOD_AS(GetComponent, Component* (GameObject::*)(System::Type*))
+    Component* GetComponent(System::String* type);
+    DO2RUR_METHOD_AS(GetComponent, Component* (GameObject::*)(System::String*))
     // The engine writes the first component of the type into the word before the pointer.
     void GetComponentFastPath(System::Type* type, void* oneFurtherThanResultValue);
     // The typed query; the result is the slot's word as the engine left it (no cast test).
@@ -142,25 +156,66 @@ public:
     DO2RUR_METHOD_AS(GetComponentInChildren, Component* (GameObject::*)(System::Type*, bool))
     Component* GetComponentInChildren(System::Type* type) { return GetComponentInChildren(type, false); }
     DO2RUR_METHOD_AS(GetComponentInChildren, Component* (GameObject::*)(System::Type*))
+    // The typed query; a component of another class raises an invalid cast.
+    template<class T>
+    T* GetComponentInChildren(bool includeInactive)
+    {
+        return plat::do2rur::Cast<T>(GetComponentInChildren(SystemTypeOfClass(T::StaticClass()), includeInactive));
+    }
     // This game object, then its parents; active ones only.
     Component* GetComponentInParent(System::Type* type);
     DO2RUR_METHOD(GetComponentInParent)
     plat::do2rur::Array<Component*>* GetComponents(System::Type* type) { return AsComponents(GetComponentsInternal(type, false, false, true, false, nullptr)); }
-    DO2RUR_METHOD(GetComponents)
+    DO2RUR_METHOD_AS(GetComponents, plat::do2rur::Array<Component*>* (GameObject::*)(System::Type*))
     plat::do2rur::Array<Component*>* GetComponentsInChildren(System::Type* type, bool includeInactive)
     {
         return AsComponents(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
     }
-    DO2RUR_METHOD(GetComponentsInChildren)
+    DO2RUR_METHOD_AS(GetComponentsInChildren, plat::do2rur::Array<Component*>* (GameObject::*)(System::Type*, bool))
     plat::do2rur::Array<Component*>* GetComponentsInParent(System::Type* type, bool includeInactive)
     {
         return AsComponents(GetComponentsInternal(type, false, true, includeInactive, true, nullptr));
     }
-    DO2RUR_METHOD(GetComponentsInParent)
+    DO2RUR_METHOD_AS(GetComponentsInParent, plat::do2rur::Array<Component*>* (GameObject::*)(System::Type*, bool))
     // Null after filling resultList (a List`1 of the asked type) instead of a new array.
     System::Array* GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, System::Object* resultList);
     DO2RUR_METHOD(GetComponentsInternal)
     static plat::do2rur::Array<Component*>* AsComponents(System::Array* array) { return plat::do2rur::Array<Component*>::Of(array); }
+    // The typed arrays: the engine makes them of T itself, and the cast checks it.
+    template<class T>
+    plat::do2rur::Array<T*>* GetComponents()
+    {
+        return AsArrayOf<T>(GetComponentsInternal(SystemTypeOfClass(T::StaticClass()), true, false, true, false, nullptr));
+    }
+    template<class T>
+    plat::do2rur::Array<T*>* GetComponentsInChildren(bool includeInactive)
+    {
+        return AsArrayOf<T>(GetComponentsInternal(SystemTypeOfClass(T::StaticClass()), true, true, includeInactive, false, nullptr));
+    }
+    // The list forms replace the list's contents in place of a new array.
+    template<class T>
+    void GetComponents(System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(SystemTypeOfClass(T::StaticClass()), false, false, true, false, results);
+    }
+    template<class T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(SystemTypeOfClass(T::StaticClass()), true, true, includeInactive, false, results);
+    }
+    // This game object's components first, then each parent's.
+    template<class T>
+    void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(SystemTypeOfClass(T::StaticClass()), true, true, includeInactive, true, results);
+    }
+    template<class T>
+    static plat::do2rur::Array<T*>* AsArrayOf(System::Array* array)
+    {
+        if (array != nullptr && !plat::do2rur::IsSubclassOf(array->do2rurClass, plat::do2rur::ClassOf<plat::do2rur::Array<T*>>(), true))
+            plat::do2rur::RaiseInvalidCast();
+        return plat::do2rur::Array<T*>::Of(array);
+    }
     Component* AddComponent(System::Type* componentType) { return Internal_AddComponentWithType(componentType); }
     DO2RUR_METHOD(AddComponent)
     Component* Internal_AddComponentWithType(System::Type* componentType);
@@ -184,11 +239,21 @@ public:
     DO2RUR_METHOD(Find)
     // Options are accepted and not used: a message without receiver is never reported.
     void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
-    DO2RUR_METHOD(SendMessage)
+    DO2RUR_METHOD_AS(SendMessage, void (GameObject::*)(System::String*, System::Object*, std::int32_t))
+    void SendMessage(System::String* methodName, System::Object* value) { SendMessage(methodName, value, 0); }
+    DO2RUR_METHOD_AS(SendMessage, void (GameObject::*)(System::String*, System::Object*))
+    void SendMessage(System::String* methodName) { SendMessage(methodName, nullptr, 0); }
+    DO2RUR_METHOD_AS(SendMessage, void (GameObject::*)(System::String*))
+    void SendMessage(System::String* methodName, std::int32_t options) { SendMessage(methodName, nullptr, options); }
+    DO2RUR_METHOD_AS(SendMessage, void (GameObject::*)(System::String*, std::int32_t))
     void SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options);
     DO2RUR_METHOD(SendMessageUpwards)
     void BroadcastMessage(System::String* methodName, System::Object* value, std::int32_t options);
-    DO2RUR_METHOD(BroadcastMessage)
+    DO2RUR_METHOD_AS(BroadcastMessage, void (GameObject::*)(System::String*, System::Object*, std::int32_t))
+    void BroadcastMessage(System::String* methodName) { BroadcastMessage(methodName, nullptr, 0); }
+    DO2RUR_METHOD_AS(BroadcastMessage, void (GameObject::*)(System::String*))
+    GameObject* get_gameObject() { return this; }
+    DO2RUR_METHOD(get_gameObject)
 
     System::String* get_tag();
     DO2RUR_METHOD(get_tag)
@@ -233,15 +298,34 @@ public:
         return static_cast<T*>(slots[0]);
     }
     void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
-    DO2RUR_METHOD(SendMessage)
+    DO2RUR_METHOD_AS(SendMessage, void (Component::*)(System::String*, System::Object*, std::int32_t))
+    void SendMessage(System::String* methodName, std::int32_t options) { SendMessage(methodName, nullptr, options); }
+    DO2RUR_METHOD_AS(SendMessage, void (Component::*)(System::String*, std::int32_t))
     void SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options);
-    DO2RUR_METHOD(SendMessageUpwards)
+    DO2RUR_METHOD_AS(SendMessageUpwards, void (Component::*)(System::String*, System::Object*, std::int32_t))
+    void SendMessageUpwards(System::String* methodName, std::int32_t options) { SendMessageUpwards(methodName, nullptr, options); }
+    DO2RUR_METHOD_AS(SendMessageUpwards, void (Component::*)(System::String*, std::int32_t))
+    // Through the game object; a component without one raises a null reference first.
+    System::String* get_tag();
+    DO2RUR_METHOD(get_tag)
+    bool CompareTag(System::String* tag);
+    DO2RUR_METHOD(CompareTag)
+    // Fills the list (a List`1 of the asked type) with the game object's components of the type.
+    void GetComponentsForListInternal(System::Type* searchType, System::Object* resultList);
+    DO2RUR_METHOD(GetComponentsForListInternal)
+    void GetComponents(System::Type* type, System::Object* results) { GetComponentsForListInternal(type, results); }
+    DO2RUR_METHOD_AS(GetComponents, void (Component::*)(System::Type*, System::Object*))
+    template<class T>
+    void GetComponents(System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsForListInternal(SystemTypeOfClass(T::StaticClass()), results);
+    }
     Component* GetComponentInChildren(System::Type* type, bool includeInactive) { return plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentInChildren(type, includeInactive); }
     DO2RUR_METHOD(GetComponentInChildren)
     Component* GetComponentInParent(System::Type* type) { return plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentInParent(type); }
     DO2RUR_METHOD(GetComponentInParent)
     plat::do2rur::Array<Component*>* GetComponents(System::Type* type) { return plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponents(type); }
-    DO2RUR_METHOD(GetComponents)
+    DO2RUR_METHOD_AS(GetComponents, plat::do2rur::Array<Component*>* (Component::*)(System::Type*))
     DO2RUR_END
 };
 
@@ -273,7 +357,13 @@ public:
     DO2RUR_METHOD(Internal_CreateScriptableObject)
     // A new, woken script data object of the class, or null (the engine logged why).
     static ScriptableObject* CreateInstance(System::Type* type) { return CreateInstanceFromType(type); }
-    DO2RUR_METHOD(CreateInstance)
+    DO2RUR_METHOD_AS(CreateInstance, ScriptableObject* (*)(System::Type*))
+    // Null stays null; an object of another class raises an invalid cast.
+    template<class T>
+    static T* CreateInstance()
+    {
+        return plat::do2rur::Cast<T>(CreateInstance(SystemTypeOfClass(T::StaticClass())));
+    }
     static ScriptableObject* CreateInstanceFromType(System::Type* type);
     DO2RUR_METHOD(CreateInstanceFromType)
     DO2RUR_END

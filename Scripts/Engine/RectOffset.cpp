@@ -68,4 +68,4 @@ System::String* RectOffset::ToString()
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::RectOffset, "ZizavEngine.CoreModule.dll", "ZizavEngine", "RectOffset")
+DO2RUR_DEFINE(ZizavEngine::RectOffset, "ZizavEngine.CoreModule.dll", "ZizavEngine", "RectOffset", .finalizable())

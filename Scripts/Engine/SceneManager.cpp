@@ -105,7 +105,7 @@ bool Scene::Equals(System::Object* other) const
 {
     if (other == nullptr || other->do2rurClass != StaticClass())
         return false;
-    return static_cast<const Scene*>(do2rur_object_unbox(other))->m_Handle == m_Handle;
+    return static_cast<const Scene*>(do2rur_object_unbox(other))->handle == handle;
 }
 
 System::String* Scene::GetNameInternal(std::int32_t sceneHandle)

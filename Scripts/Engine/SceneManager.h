@@ -35,12 +35,12 @@ enum class LoadSceneMode : std::int32_t
 struct Scene
 {
     DO2RUR_STRUCT(Scene)
-    std::int32_t get_handle() const { return m_Handle; }
+    std::int32_t get_handle() const { return handle; }
     DO2RUR_METHOD(get_handle)
     // Null for a handle that names no loaded scene.
-    System::String* get_name() const { return GetNameInternal(m_Handle); }
+    System::String* get_name() const { return GetNameInternal(handle); }
     DO2RUR_METHOD(get_name)
-    std::int32_t GetHashCode() const { return m_Handle; }
+    std::int32_t GetHashCode() const { return handle; }
     DO2RUR_METHOD(GetHashCode)
     // A boxed Scene (exactly) with the same handle.
     bool Equals(System::Object* other) const;
@@ -48,7 +48,7 @@ struct Scene
     static System::String* GetNameInternal(std::int32_t sceneHandle);
     DO2RUR_METHOD(GetNameInternal)
 
-    DO2RUR_FIELD(Private, std::int32_t, m_Handle)
+    DO2RUR_FIELD(Private, std::int32_t, handle)
     DO2RUR_END
 };
 

@@ -934,14 +934,15 @@ System::String* WebRequestUtils::RedirectTo(System::String* baseUri, System::Str
 
 DO2RUR_DEFINE(ZizavEngine::WWWForm, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine", "WWWForm")
 DO2RUR_DEFINE(ZizavEngine::WWWTranscoder, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine", "WWWTranscoder")
-DO2RUR_DEFINE(ZizavEngine::Networking::DownloadHandler, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "DownloadHandler")
+// Finalizable: a request or handler dropped without Dispose gives its native object back.
+DO2RUR_DEFINE(ZizavEngine::Networking::DownloadHandler, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "DownloadHandler", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::Networking::DownloadHandlerBuffer, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "DownloadHandlerBuffer")
 DO2RUR_DEFINE(ZizavEngine::Networking::DownloadHandlerAssetBundle, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "DownloadHandlerAssetBundle")
-DO2RUR_DEFINE(ZizavEngine::Networking::UploadHandler, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "UploadHandler")
+DO2RUR_DEFINE(ZizavEngine::Networking::UploadHandler, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "UploadHandler", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::Networking::UploadHandlerRaw, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "UploadHandlerRaw")
 DO2RUR_DEFINE(ZizavEngine::Networking::ZizavWebRequestAsyncOperation, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking",
     "ZizavWebRequestAsyncOperation")
-DO2RUR_DEFINE(ZizavEngine::Networking::ZizavWebRequest, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "ZizavWebRequest")
+DO2RUR_DEFINE(ZizavEngine::Networking::ZizavWebRequest, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "ZizavWebRequest", .finalizable())
 DO2RUR_DEFINE(ZizavEngineInternal::WebRequestUtils, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngineInternal", "WebRequestUtils")
 
 namespace

@@ -98,15 +98,22 @@ void HeaderHelper::Set(const char* name, const char* value, bool replace)
     m_Entries.push_back(Entry {EngineString(name, kMemWebRequest), EngineString(value, kMemWebRequest)});
 }
 
-std::int32_t ValidateRequestHeader(const char* name, const char* value)
+bool IsHttpToken(const char* text)
 {
-    if (name == nullptr || *name == '\0')
-        return 32;
-    for (const char* p = name; *p != '\0'; ++p)
+    if (text == nullptr || *text == '\0')
+        return false;
+    for (const char* p = text; *p != '\0'; ++p)
     {
         if (IsNameByteRefused(static_cast<unsigned char>(*p)))
-            return 32;
+            return false;
     }
+    return true;
+}
+
+std::int32_t ValidateRequestHeader(const char* name, const char* value)
+{
+    if (!IsHttpToken(name))
+        return 32;
     const bool commentsAllowed =
         strcasecmp(name, "Accept-Encoding") != 0 && strcasecmp(name, "Accept-Language") != 0 && strcasecmp(name, "From") != 0;
     if (!IsValueValid(value != nullptr ? value : "", commentsAllowed))

@@ -32,6 +32,8 @@ private:
 // The checks a script-set request header passes, in order; 0 or the refusal code (32 name,
 // 33 value, 34 a header the system sets).
 std::int32_t ValidateRequestHeader(const char* name, const char* value);
+// A non-empty run of token bytes (33..126 without the separators), as a method or header name.
+bool IsHttpToken(const char* text);
 
 // One received response: its status code (0 until one arrives) and its headers.
 class StatusHelper

@@ -4,6 +4,7 @@
 
 #include "Modules/ZizavWebRequest/Public/DownloadHandler.h"
 #include "Modules/ZizavWebRequest/Public/DownloadHandlerAssetBundle.h"
+#include "Modules/ZizavWebRequest/Public/HeaderHelper.h"
 #include "Modules/ZizavWebRequest/Public/UploadHandler.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestError.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
@@ -98,7 +99,11 @@ std::int32_t ZizavWebRequest_SetMethod(ScriptingObjectPtr self, std::int32_t met
 std::int32_t ZizavWebRequest_SetCustomMethod(ScriptingObjectPtr self, ScriptingStringPtr verb)
 {
     ZizavWebRequest& request = Self<ZizavWebRequest>(self);
-    return request.SetCustomMethod(ToEngineString(verb).c_str());
+    const EngineString text = ToEngineString(verb);
+    // A NUL would cut the verb short as a C string: refused like any other non-token byte.
+    if (std::strlen(text.c_str()) != text.size())
+        return request.IsModifiable() ? kWebErrorInvalidMethod : kWebErrorCannotModifyRequest;
+    return request.SetCustomMethod(text.c_str());
 }
 std::int32_t ZizavWebRequest_GetError(ScriptingObjectPtr self)
 {
@@ -154,7 +159,18 @@ std::int32_t ZizavWebRequest_InternalSetRequestHeader(ScriptingObjectPtr self, S
     ZizavWebRequest& request = Self<ZizavWebRequest>(self);
     if (!request.IsModifiable())
         return kWebErrorCannotModifyRequest;
-    return request.InternalSetRequestHeader(ToEngineString(name).c_str(), ToEngineString(value).c_str());
+    const EngineString nameText = ToEngineString(name);
+    const EngineString valueText = ToEngineString(value);
+    // A NUL is a byte outside the allowed ranges; passed on as a C string it would cut the text
+    // short and the shortened header would be sent instead of refused.
+    if (std::strlen(nameText.c_str()) != nameText.size())
+        return kWebErrorHeaderNameContainsInvalidCharacters;
+    if (std::strlen(valueText.c_str()) != valueText.size())
+    {
+        const std::int32_t nameRefused = ValidateRequestHeader(nameText.c_str(), "");
+        return nameRefused == kWebErrorHeaderNameContainsInvalidCharacters ? nameRefused : kWebErrorHeaderValueContainsInvalidCharacters;
+    }
+    return request.InternalSetRequestHeader(nameText.c_str(), valueText.c_str());
 }
 std::int32_t ZizavWebRequest_SetUploadHandler(ScriptingObjectPtr self, ScriptingObjectPtr handler)
 {

@@ -2,6 +2,7 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LocalHttpServer.h"
@@ -14,9 +15,11 @@
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -118,6 +121,31 @@ TEST_F(WebRequestScriptApiTests, ANewRequestAndItsMethods)
     EXPECT_EQ(nullptr, ScriptRequest::GetWebErrorString(0));
     EXPECT_EQ(nullptr, ScriptRequest::GetWebErrorString(39));
     EXPECT_EQ("Redirect limit exceeded", U(ScriptRequest::GetWebErrorString(18)));
+}
+
+// A NUL inside a name or value is refused like any other byte outside the allowed ranges, never
+// cut off and the rest sent.
+TEST_F(WebRequestScriptApiTests, AHeaderWithANulIsRefusedNotShortened)
+{
+    struct Case
+    {
+        std::u16string name;
+        std::u16string value;
+        const char* refusal;
+    } cases[] = {
+        {u"X-Token", std::u16string(u"abc\0\r\nHost: evil", 16), "Header value contains invalid characters"},
+        {u"X-Token", std::u16string(u"\0", 1), "Header value contains invalid characters"},
+        {std::u16string(u"X-A\0Host", 8), u"1", "Header name contains invalid characters"},
+        {u"Bad Name", std::u16string(u"a\0", 2), "Header name contains invalid characters"},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptRequest* request = New<ScriptRequest>(S("http://127.0.0.1/"));
+        System::String* name = System::String::NewUtf16(c.name.data(), static_cast<std::int32_t>(c.name.size()));
+        System::String* value = System::String::NewUtf16(c.value.data(), static_cast<std::int32_t>(c.value.size()));
+        EXPECT_NE(std::string::npos, Raised([&] { request->SetRequestHeader(name, value); }).find(c.refusal)) << c.refusal;
+        request->Dispose();
+    }
 }
 
 TEST_F(WebRequestScriptApiTests, UrlNormalisation)
@@ -421,5 +449,100 @@ TEST_F(WebRequestScriptApiTests, TheModulesScriptTableIsDroppedWithTheScriptsAnd
     EXPECT_EQ(built.webRequestUtilsRedirectTo, rebuilt->webRequestUtilsRedirectTo);
     EXPECT_EQ(built.downloadHandlerGetProgress, rebuilt->downloadHandlerGetProgress);
     EXPECT_EQ(built.zizavWebRequestAsyncOperation, rebuilt->zizavWebRequestAsyncOperation);
+}
+}
+
+// Subclasses that only count how often the collector finalised one of them.
+namespace watchedwebrequest
+{
+std::atomic<int> gFinalized {0};
+
+class WatchedDownload : public ZizavEngine::Networking::DownloadHandlerBuffer
+{
+    DO2RUR_CLASS(WatchedDownload, ZizavEngine::Networking::DownloadHandlerBuffer)
+public:
+    void Finalize() override
+    {
+        ++gFinalized;
+        DownloadHandlerBuffer::Finalize();
+    }
+    DO2RUR_END
+};
+
+class WatchedUpload : public ZizavEngine::Networking::UploadHandlerRaw
+{
+    DO2RUR_CLASS(WatchedUpload, ZizavEngine::Networking::UploadHandlerRaw)
+public:
+    void Finalize() override
+    {
+        ++gFinalized;
+        UploadHandlerRaw::Finalize();
+    }
+    DO2RUR_END
+};
+
+class WatchedRequest : public ZizavEngine::Networking::ZizavWebRequest
+{
+    DO2RUR_CLASS(WatchedRequest, ZizavEngine::Networking::ZizavWebRequest)
+public:
+    void Finalize() override
+    {
+        ++gFinalized;
+        ZizavWebRequest::Finalize();
+    }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterWatchedWebRequests, "WatchedWebRequests.dll")
+{
+    a.Reg<WatchedDownload>().Reg<WatchedUpload>().Reg<WatchedRequest>();
+}
+} // namespace watchedwebrequest
+
+DO2RUR_DEFINE(watchedwebrequest::WatchedDownload, "WatchedWebRequests.dll", "WatchedWebRequests", "WatchedDownload")
+DO2RUR_DEFINE(watchedwebrequest::WatchedUpload, "WatchedWebRequests.dll", "WatchedWebRequests", "WatchedUpload")
+DO2RUR_DEFINE(watchedwebrequest::WatchedRequest, "WatchedWebRequests.dll", "WatchedWebRequests", "WatchedRequest")
+
+namespace
+{
+// Made on a thread that then leaves, so that only the collector can still find them.
+template<class T>
+void DropElsewhere(int count)
+{
+    std::thread worker([count] {
+        do2rur_thread_attach(do2rur_domain_get());
+        for (int i = 0; i < count; ++i)
+            do2rur_object_new(T::StaticClass());
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    worker.join();
+}
+
+// A request or handler that scripts drop without disposing gives its native object back when
+// collected.
+TEST_F(WebRequestScriptApiTests, DroppedRequestsAndHandlersAreFinalized)
+{
+    static bool registered = false;
+    if (!registered)
+        watchedwebrequest::RegisterWatchedWebRequests();
+    registered = true;
+    struct Case
+    {
+        const char* name;
+        void (*drop)(int);
+    } cases[] = {
+        {"DownloadHandlerBuffer", &DropElsewhere<watchedwebrequest::WatchedDownload>},
+        {"UploadHandlerRaw", &DropElsewhere<watchedwebrequest::WatchedUpload>},
+        {"ZizavWebRequest", &DropElsewhere<watchedwebrequest::WatchedRequest>},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        watchedwebrequest::gFinalized = 0;
+        c.drop(50);
+        do2rur_gc_collect(0);
+        do2rur_gc_collect(0);
+        EXPECT_GT(watchedwebrequest::gFinalized.load(), 25);
+    }
 }
 }

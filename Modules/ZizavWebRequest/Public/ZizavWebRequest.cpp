@@ -278,7 +278,11 @@ std::int32_t ZizavWebRequest::SetCustomMethod(const char* verb)
 {
     if (!IsModifiable())
         return kWebErrorCannotModifyRequest;
-    m_CustomMethod.assign(verb != nullptr ? verb : "");
+    // The verb goes into the request line as it is: spaces or line breaks would let it write
+    // a request of its own.
+    if (!IsHttpToken(verb))
+        return kWebErrorInvalidMethod;
+    m_CustomMethod.assign(verb);
     m_Method = kWebRequestCustom;
     return kWebErrorOK;
 }

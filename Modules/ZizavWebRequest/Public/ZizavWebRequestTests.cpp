@@ -163,6 +163,33 @@ TEST(WebRequestTransports, LocalFileUrlTest)
 
 using WebRequestTests = WebRequestTest;
 
+// A custom method is written into the request line as it is, so only a token is taken.
+TEST_F(WebRequestTests, OnlyATokenIsTakenAsTheCustomMethod)
+{
+    struct Case
+    {
+        const char* verb;
+        std::int32_t expected;
+    } cases[] = {
+        {"PATCH", 0},
+        {"M-SEARCH", 0},
+        {"GET / HTTP/1.1\r\nX-Injected: 1\r\n\r\nGET", 36},
+        {"BAD VERB", 36},
+        {"DEL\tETE", 36},
+        {"PURGE\n", 36},
+        {"", 36},
+        {nullptr, 36},
+        {"G\xC3\x89T", 36},
+    };
+    for (const Case& c : cases)
+    {
+        ZizavWebRequest* request = ZizavWebRequest::Create();
+        EXPECT_EQ(c.expected, request->SetCustomMethod(c.verb)) << (c.verb != nullptr ? c.verb : "(null)");
+        EXPECT_EQ(c.expected == 0 ? kWebRequestCustom : kWebRequestGet, request->GetMethod()) << (c.verb != nullptr ? c.verb : "(null)");
+        request->Release();
+    }
+}
+
 TEST_F(WebRequestTests, SettersOnlyWhileModifiableAndSendingTwiceFails)
 {
     LocalHttpServer server;

@@ -315,7 +315,7 @@ void ContraptionController::AddBoostVisual(ZizavEngine::GameObject* object)
     if (data == nullptr || !IsAlive(object) || !IsAlive(data->boostPrefab) || ChildNamedLike(object, data->boostPrefab) != nullptr)
         return;
     auto* visual = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Object::Instantiate(data->boostPrefab, object->get_transform()->get_position(), ZizavEngine::QuaternionMath::Identity()));
+        ZizavEngine::Object::Instantiate(data->boostPrefab, object->get_transform()->get_position(), ZizavEngine::QuaternionMath::get_identity()));
     if (!IsAlive(visual))
         return;
     visual->set_name(data->boostPrefab->get_name());

@@ -139,7 +139,7 @@ void WrenIndicatorManager::Start()
         if (!IsAlive(indicatorPrefab))
             continue;
         auto* object = plat::do2rur::As<ZizavEngine::GameObject>(
-            ZizavEngine::Object::Instantiate(indicatorPrefab, Vector3 {0, 15, static_cast<float>(i) * 0.1f - 98.0f}, ZizavEngine::QuaternionMath::Identity()));
+            ZizavEngine::Object::Instantiate(indicatorPrefab, Vector3 {0, 15, static_cast<float>(i) * 0.1f - 98.0f}, ZizavEngine::QuaternionMath::get_identity()));
         WrenIndicator* indicator = GetComponentOf<WrenIndicator>(object);
         if (indicator != nullptr)
             indicator->set_Wren((*wrens)[i]);

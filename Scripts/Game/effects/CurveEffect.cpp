@@ -198,7 +198,7 @@ void CurveEffect::Initialize()
         ZizavEngine::Transform* at = holder->get_transform();
         at->SetParent(get_transform(), false);
         at->set_localPosition(Vector3 {0, 0, 0});
-        at->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+        at->set_localRotation(ZizavEngine::QuaternionMath::get_identity());
         holder->set_layer(EffectLayerIndex());
         // A static effect's triggers need a body of their own to meet static ground.
         if (!IsAlive(GetComponentOf<ZizavEngine::Rigidbody>(holder)) && self->get_isStatic() && useTriggers)

@@ -36,7 +36,7 @@ void PlaceSegmentAtOrigin(ZizavEngine::Transform* at, ZizavEngine::Transform* pa
     at->SetParent(parent, false);
     at->set_localPosition(Vector3 {0, 0, 0});
     at->set_localScale(Vector3 {1, 1, 1});
-    at->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+    at->set_localRotation(ZizavEngine::QuaternionMath::get_identity());
 }
 
 // A fan around the origin through the rim points, in order.
@@ -168,7 +168,7 @@ void EffectVisualBatcher::Build()
         ZizavEngine::Transform* at = skinnedObject->get_transform();
         at->SetParent(root, false);
         at->set_localPosition(Vector3 {0, 0, 0});
-        at->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+        at->set_localRotation(ZizavEngine::QuaternionMath::get_identity());
         skinnedRenderer = AddComponentTo<ZizavEngine::SkinnedMeshRenderer>(skinnedObject);
         skinnedRenderer->set_updateWhenOffscreen(true);
     }

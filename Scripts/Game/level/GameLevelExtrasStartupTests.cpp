@@ -700,8 +700,8 @@ TEST_F(GameLevelExtrasStartup, ARiderStaysOnAMachineAtNinetenthsOfItsLimitAndIsB
     ASSERT_TRUE(MoveFor(machine, 1.1f, 2));
     EXPECT_FALSE(rider->get_HasPhase()) << "blown off";
     EXPECT_EQ(nullptr, rider->get_transform()->get_parent());
-    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(ZizavEngine::QuaternionMath::Identity(), rider->get_transform()->get_localRotation()));
-    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(bodyTurn, rider->rider->get_transform()->Find(S(Manifest::Riders::RiderInnerName))->get_rotation()));
+    EXPECT_TRUE(ZizavEngine::QuaternionMath::op_Equality(ZizavEngine::QuaternionMath::get_identity(), rider->get_transform()->get_localRotation()));
+    EXPECT_TRUE(ZizavEngine::QuaternionMath::op_Equality(bodyTurn, rider->rider->get_transform()->Find(S(Manifest::Riders::RiderInnerName))->get_rotation()));
 
     // Hidden and shown, every renderer of the rider follows.
     auto* body = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(rider->rider->get_transform()->GetChild(0)->get_gameObject());

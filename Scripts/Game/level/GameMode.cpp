@@ -86,7 +86,7 @@ ContraptionController* GameMode::Init(LevelManager* owner)
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     LevelCatalog* catalog = flow != nullptr ? flow->get_LevelData() : nullptr;
     if (catalog != nullptr && IsAlive(catalog->contraptionPrefab))
-        if (auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->contraptionPrefab, place, ZizavEngine::QuaternionMath::Identity())); IsAlive(made))
+        if (auto* made = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->contraptionPrefab, place, ZizavEngine::QuaternionMath::get_identity())); IsAlive(made))
         {
             // The copy carries the prefab's name; a prefab waits inactive.
             made->set_name(catalog->contraptionPrefab->get_name());

@@ -248,7 +248,7 @@ void LevelOverlay::Create()
     LevelManager* level = get_sceneRef3();
     if (!IsAlive(level))
         return;
-    auto* overlay = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder->overlayPrefab, level->get_OverlayPosition(), ZizavEngine::QuaternionMath::Identity()));
+    auto* overlay = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(holder->overlayPrefab, level->get_OverlayPosition(), ZizavEngine::QuaternionMath::get_identity()));
     plat::do2rur::Ref(overlay)->set_name(System::String::New(Manifest::LevelOverlay::kOverlayObject));
     overlay->get_transform()->set_parent(level->get_transform());
     // An overlay without a picture of its own has nowhere to show the level's texture.

@@ -157,7 +157,7 @@ void LevelFlowManager::ShowPrompt()
     ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
     ZizavEngine::Vector3 at = IsAlive(camera) ? camera->get_transform()->get_position() : ZizavEngine::Vector3 {0, 0, 0};
     at.z += Manifest::Flow::kPromptDistance;
-    prompt = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at, ZizavEngine::QuaternionMath::Identity()));
+    prompt = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, at, ZizavEngine::QuaternionMath::get_identity()));
     if (prompt == nullptr)
         return;
     prompt->set_name(prefab->get_name());

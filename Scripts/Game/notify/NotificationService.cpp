@@ -131,7 +131,7 @@ void NotificationService::ShowPrompt(String* source, bool force)
         return;
     const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
     auto* prompt = plat::do2rur::As<ZizavEngine::GameObject>(
-        ZizavEngine::Object::Instantiate(holder->notificationPromptPrefab, ZizavEngine::Vector3 {at.x, at.y, at.z + 1.0f}, ZizavEngine::QuaternionMath::Identity()));
+        ZizavEngine::Object::Instantiate(holder->notificationPromptPrefab, ZizavEngine::Vector3 {at.x, at.y, at.z + 1.0f}, ZizavEngine::QuaternionMath::get_identity()));
     if (auto* dialog = IsAlive(prompt) ? GetComponentOf<NotificationPromptDialog>(prompt) : nullptr; dialog != nullptr)
         dialog->Open();
     if (!GameConfig::get_AnalyticsEnabled())

@@ -508,7 +508,7 @@ TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
     EXPECT_TRUE(blower->paused);
     EXPECT_FALSE(blower->blowing);
     EXPECT_EQ(Cobblecart::WindBlower::WaitGust, blower->phase);
-    EXPECT_TRUE(ZizavEngine::QuaternionMath::Equal(ZizavEngine::QuaternionMath::Identity(), blower->blades->get_transform()->get_localRotation()));
+    EXPECT_TRUE(ZizavEngine::QuaternionMath::op_Equality(ZizavEngine::QuaternionMath::get_identity(), blower->blades->get_transform()->get_localRotation()));
     // Halted, it stays so.
     const float strength = blower->strength;
     ASSERT_TRUE(s_Harness->Frames(30));

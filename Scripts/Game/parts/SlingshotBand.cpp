@@ -61,7 +61,7 @@ ZizavEngine::Quaternion SlingshotBand::PouchRotation(Vector3 offset, bool isRele
     {
         const float k = 2.0f * ZizavEngine::Vector3Math::SqrMagnitude(offset);
         if (k < 1.0f)
-            rotation = ZizavEngine::QuaternionMath::RotateTowards(rotation, ZizavEngine::QuaternionMath::Identity(), (1.0f - k) * 180.0f);
+            rotation = ZizavEngine::QuaternionMath::RotateTowards(rotation, ZizavEngine::QuaternionMath::get_identity(), (1.0f - k) * 180.0f);
     }
     return rotation;
 }

@@ -311,7 +311,7 @@ void WindBlower::RunPhase(float dt)
                 if (turned != nullptr)
                 {
                     const float y = QuaternionMath::EulerAngles(turned->get_localRotation()).y;
-                    turned->set_localRotation(std::fabs(y - 180.0f) <= 90.0f ? QuaternionMath::Euler(0.0f, 180.0f, 0.0f) : QuaternionMath::Identity());
+                    turned->set_localRotation(std::fabs(y - 180.0f) <= 90.0f ? QuaternionMath::Euler(0.0f, 180.0f, 0.0f) : QuaternionMath::get_identity());
                 }
                 remainingAngle = 0.0f;
             }
@@ -412,7 +412,7 @@ void WindBlower::FollowCommand(std::int32_t command)
         EndGust();
         phase = WaitGust;
         if (IsAlive(blades))
-            blades->get_transform()->set_localRotation(QuaternionMath::Identity());
+            blades->get_transform()->set_localRotation(QuaternionMath::get_identity());
         paused = true;
         break;
     case kCommandPlay:

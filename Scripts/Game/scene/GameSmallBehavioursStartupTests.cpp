@@ -594,7 +594,7 @@ TEST_F(GameSmallBehavioursStartup, ALockedLeverStaysWhereItWasLetGoAndASliderMov
         rig.lever->dragFactor = 1.0f;
         rig.lever->restValue = Vector3 {0.0f, 0.0f, 0.0f};
         rig.lever->firedValue = Vector3 {0.0f, -2.0f, 0.0f};
-        rig.handle->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+        rig.handle->set_localRotation(ZizavEngine::QuaternionMath::get_identity());
         rig.handle->set_localPosition(rig.lever->restValue);
     }));
     ASSERT_TRUE(rig.Input(Cobblecart::DragLever::kPress, rig.Below(0.0f)));

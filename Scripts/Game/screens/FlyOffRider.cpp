@@ -73,9 +73,9 @@ ZizavEngine::GameObject* RiderPlacement::Place(ZizavEngine::Component* owner, Pr
 void RiderPlacement::Detach(ZizavEngine::Transform* owner, ZizavEngine::GameObject* rider)
 {
     ZizavEngine::Transform* inner = rider->get_transform()->Find(System::String::New(Manifest::Riders::RiderInnerName));
-    const ZizavEngine::Quaternion upright = IsAlive(inner) ? inner->get_rotation() : ZizavEngine::QuaternionMath::Identity();
+    const ZizavEngine::Quaternion upright = IsAlive(inner) ? inner->get_rotation() : ZizavEngine::QuaternionMath::get_identity();
     owner->set_parent(nullptr);
-    owner->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+    owner->set_localRotation(ZizavEngine::QuaternionMath::get_identity());
     if (IsAlive(inner))
         inner->set_rotation(upright);
     if (ZizavEngine::Animation* clip = GetComponentOf<ZizavEngine::Animation>(rider); IsAlive(clip))

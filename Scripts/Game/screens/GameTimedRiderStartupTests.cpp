@@ -132,7 +132,7 @@ TEST_F(GameTimedRiderStartup, InTheSequenceTheCoresTimedHolderCarriesTheBirdAndT
     ZizavEngine::GameObject* core = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         flow->EnterSequenceLevels();
-        core = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, ZizavEngine::Vector3 {0.0f, -200.0f, 0.0f}, ZizavEngine::QuaternionMath::Identity()));
+        core = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, ZizavEngine::Vector3 {0.0f, -200.0f, 0.0f}, ZizavEngine::QuaternionMath::get_identity()));
         // The catalogue's prefabs wait inactive.
         core->SetActive(true);
     }));
@@ -162,7 +162,7 @@ TEST_F(GameTimedRiderStartup, InTheSequenceTheCoresTimedHolderCarriesTheBirdAndT
     // the core is too fast; the holder is gone 1.2 s later.
     ASSERT_TRUE(StartRun(level));
     ASSERT_TRUE(s_Harness->Step([&] {
-        core = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, ZizavEngine::Vector3 {0.0f, -200.0f, 0.0f}, ZizavEngine::QuaternionMath::Identity()));
+        core = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab, ZizavEngine::Vector3 {0.0f, -200.0f, 0.0f}, ZizavEngine::QuaternionMath::get_identity()));
         core->SetActive(true);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));

@@ -17,7 +17,7 @@ ZizavEngine::GameObject* ModelPreview::ShowModel(ZizavEngine::GameObject* prefab
     ZizavEngine::Transform* at = model->get_transform();
     at->set_parent(get_transform());
     at->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
-    at->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+    at->set_localRotation(ZizavEngine::QuaternionMath::get_identity());
     at->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
     HierarchyUtil::SetLayerRecursive(model, get_gameObject()->get_layer(), true);
     HierarchyUtil::SetSortingOrderRecursive(model, 1, true);

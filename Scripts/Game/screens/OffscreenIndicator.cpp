@@ -115,7 +115,7 @@ void OffscreenIndicator::CreateIcon()
 {
     if (!IsAlive(target) || IsAlive(icon))
         return;
-    icon = RewardVisuals::CreateForKind(target->kind, iconParent, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f}, ZizavEngine::QuaternionMath::Identity());
+    icon = RewardVisuals::CreateForKind(target->kind, iconParent, ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}, ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f}, ZizavEngine::QuaternionMath::get_identity());
     if (icon != nullptr)
         HierarchyUtil::SetLayerRecursive(icon, get_gameObject()->get_layer(), true);
 }

@@ -526,7 +526,7 @@ void PartToolbox::EnsureUnlockDialog()
         return;
     ZizavEngine::Camera* camera = CachedBehaviour::get_taggedCamera();
     const Vector3 eye = IsAlive(camera) ? camera->get_transform()->get_position() : Vector3 {0, 0, 0};
-    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, Vector3 {eye.x, eye.y, eye.z + 10.0f}, ZizavEngine::QuaternionMath::Identity()));
+    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, Vector3 {eye.x, eye.y, eye.z + 10.0f}, ZizavEngine::QuaternionMath::get_identity()));
     unlockDialog = IsAlive(copy) ? GetComponentOf<Dialog>(copy) : nullptr;
     if (unlockDialog == nullptr)
         return;

@@ -335,7 +335,7 @@ void PartVariantPanelEntry::PlayUnlockEffect(System::String* name)
     if (!IsAlive(prefab))
         return;
     const Vector3 at = view->get_transform()->get_position();
-    auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, Vector3 {at.x, at.y, at.z - 1.0f}, ZizavEngine::QuaternionMath::Identity()));
+    auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, Vector3 {at.x, at.y, at.z - 1.0f}, ZizavEngine::QuaternionMath::get_identity()));
     if (!IsAlive(effect))
         return;
     // Drawn with the slot: its layer, in front of it on its renderer's sorting layer.

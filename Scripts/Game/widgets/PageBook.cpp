@@ -137,7 +137,7 @@ void PageBook::TurnForward()
         return;
     }
     DestroyTurningPage();
-    turningPage = CarryPage(spread + 1, turnPivot, turningPagePosition, QuaternionMath::Identity());
+    turningPage = CarryPage(spread + 1, turnPivot, turningPagePosition, QuaternionMath::get_identity());
     AddSortingOrder(turningPage, 100);
     PlayClip(turnPivot, nullptr);
     halfTurned = false;
@@ -155,7 +155,7 @@ void PageBook::TurnBack()
     if (spread >= lowestSpread + 2)
     {
         DestroyTurningPage();
-        turningPage = CarryPage(spread, turnPivot, turningPagePosition, QuaternionMath::Identity());
+        turningPage = CarryPage(spread, turnPivot, turningPagePosition, QuaternionMath::get_identity());
         AddSortingOrder(turningPage, 100);
         MirrorBackSide(turningPage);
         PlayClip(turnPivot, PageBookNames::kTurnBackClip);
@@ -207,7 +207,7 @@ void PageBook::Update()
         {
             halfTurned = true;
             DestroyTurningPage();
-            turningPage = CarryPage(spread, turnPivot, turningPagePosition, QuaternionMath::Identity());
+            turningPage = CarryPage(spread, turnPivot, turningPagePosition, QuaternionMath::get_identity());
             MirrorBackSide(turningPage);
             AddSortingOrder(turningPage, 100);
         }
@@ -228,7 +228,7 @@ void PageBook::Update()
         {
             halfTurned = true;
             DestroyTurningPage();
-            turningPage = CarryPage(spread + 1, turnPivot, turningPagePosition, QuaternionMath::Identity());
+            turningPage = CarryPage(spread + 1, turnPivot, turningPagePosition, QuaternionMath::get_identity());
             AddSortingOrder(turningPage, 100);
         }
         if (halfTurned && y <= 0.0f)

@@ -609,7 +609,7 @@ TEST_F(EventSystemStartup, ReversedGraphicsAreSkippedOnlyWhenAsked)
         m_Raycaster->set_ignoreReversedGraphics(false);
         m_System->RaycastAll(pointer, results);
         EXPECT_EQ(1, results->Count());
-        t->set_localRotation(ZizavEngine::QuaternionMath::Identity());
+        t->set_localRotation(ZizavEngine::QuaternionMath::get_identity());
     }));
 }
 
