@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 class GfxDevice;
+struct FrameStats;
 class Thread;
 class ShaderPropertySheet;
 class LockFreeQueue;
@@ -64,6 +66,8 @@ public:
     int32_t GetPresentedFrame() const { return m_PresentedFrame.load(std::memory_order_seq_cst); }
     int32_t GetLastCommand() const { return m_LastCommand; }
     bool OwnsDevice() const { return m_OwnsDevice.load(std::memory_order_seq_cst); }
+    // The real device's statistics as of the last statistics-synchronising command replayed.
+    FrameStats CopyStatsSnapshot();
 
 private:
     static void* ThreadMain(void* worker);
@@ -105,6 +109,8 @@ private:
     std::vector<uint8_t> m_Scratch;
     std::unique_ptr<LockFreeQueue> m_Requests;
     std::unique_ptr<ShaderPropertySheet> m_PropertyView;
+    std::mutex m_StatsMutex;
+    std::unique_ptr<FrameStats> m_StatsSnapshot;
     // The real chunk each shipped chunk handle was received into this frame. A display list
     // replayed in a later frame ships a handle of the frame it was recorded in, which the real
     // buffer would judge stale and draw nothing for.
