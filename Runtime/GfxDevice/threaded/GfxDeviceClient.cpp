@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -1875,6 +1876,86 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     WriteCommand(kGfxCmd_SetRenderTargets);
     WriteValue(setup);
     SubmitCommands();
+}
+
+void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    if (!GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::BeginRenderPassImpl(setup);
+    if (!m_Recording)
+        return m_RealDevice->BeginRenderPass(TranslateRenderPass(setup));
+    WriteCommand(kGfxCmd_BeginRenderPassImpl);
+    WriteValue<int32_t>(int32_t(setup.subPasses.size()));
+    for (const RenderPassSubPass& subPass : setup.subPasses)
+    {
+        for (const std::vector<int>* indices : {&subPass.inputs, &subPass.colorAttachments})
+        {
+            WriteValue<int32_t>(int32_t(indices->size()));
+            const size_t bytes = indices->size() * sizeof(int32_t);
+            void* destination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+            if (bytes != 0)
+                memcpy(destination, indices->data(), bytes);
+        }
+        WriteValue<uint8_t>(subPass.readOnlyDepth ? 1 : 0);
+    }
+    WriteValue<int32_t>(int32_t(setup.attachments.size()));
+    const size_t bytes = setup.attachments.size() * sizeof(RenderPassAttachment);
+    void* destination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+    if (bytes != 0)
+        memcpy(destination, setup.attachments.data(), bytes);
+    WriteValue<int32_t>(setup.depthAttachment);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::NextSubPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::NextSubPassImpl();
+    if (!m_Recording)
+        return m_RealDevice->NextSubPass();
+    WriteCommand(kGfxCmd_NextSubPassImpl);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::EndRenderPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::EndRenderPassImpl();
+    if (!m_Recording)
+        return m_RealDevice->EndRenderPass();
+    WriteCommand(kGfxCmd_EndRenderPassImpl);
+    SubmitCommands();
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    const int subPass = GetCurrentSubPass();
+    if (subPass < 0 || !GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::GetActiveRenderColorSurface(index);
+    const std::vector<int>& colors = m_RenderPass->subPasses[size_t(subPass)].colorAttachments;
+    if (index < 0 || size_t(index) >= colors.size())
+        return nullptr;
+    const int attachment = colors[size_t(index)];
+    return attachment >= 0 && size_t(attachment) < m_RenderPass->attachments.size()
+               ? m_RenderPass->attachments[size_t(attachment)].surface
+               : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface() const
+{
+    if (GetCurrentSubPass() < 0 || !GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::GetActiveRenderDepthSurface();
+    const int depth = m_RenderPass->depthAttachment;
+    return depth >= 0 && size_t(depth) < m_RenderPass->attachments.size() ? m_RenderPass->attachments[size_t(depth)].surface
+                                                                          : nullptr;
+}
+
+int GfxDeviceClient::GetActiveRenderTargetCount() const
+{
+    const int subPass = GetCurrentSubPass();
+    if (subPass < 0 || !GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::GetActiveRenderTargetCount();
+    return int(m_RenderPass->subPasses[size_t(subPass)].colorAttachments.size());
 }
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -231,6 +231,14 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
         int height) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    // With native passes the pass travels whole; otherwise the emulation sets render targets.
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+    // Inside a native pass the bound targets are the current sub-pass's attachments.
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
     // The client's back-buffer records take the new surfaces' descriptions; their real
     // surfaces stay the real device's back buffer.
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;

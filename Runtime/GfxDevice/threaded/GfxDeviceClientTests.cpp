@@ -11,6 +11,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -1683,5 +1684,93 @@ TEST(GfxDeviceClientTests, ARecordOfASurfaceMadeOutsideTheDeviceCarriesItsDescri
     client.SetRenderTargets(none);
     EXPECT_EQ(0, client.DestroyRenderSurfaceRecord(&record));
     EXPECT_EQ(nullptr, record);
+}
+
+TEST(GfxDeviceClientTests, ANativePassTravelsWholeAndItsSubPassAnswersTheTargetQueries)
+{
+    class PassDevice : public RecordingDevice
+    {
+    public:
+        std::vector<RenderSurfaceBase*> known;
+        std::string Name(const RenderSurfaceBase* surface) const
+        {
+            for (size_t i = 0; i < known.size(); ++i)
+                if (known[i] == surface)
+                    return std::to_string(i);
+            return "?";
+        }
+        void BeginRenderPassImpl(const RenderPassSetup& setup) override
+        {
+            std::string entry = "Begin";
+            for (const RenderPassSubPass& subPass : setup.subPasses)
+            {
+                entry += " [";
+                for (int index : subPass.inputs)
+                    entry += "i" + std::to_string(index);
+                for (int index : subPass.colorAttachments)
+                    entry += "c" + std::to_string(index);
+                entry += subPass.readOnlyDepth ? "r]" : "]";
+            }
+            for (const RenderPassAttachment& attachment : setup.attachments)
+                entry += " " + Name(attachment.surface) + ":" + std::to_string(attachment.loadAction) +
+                         Floats(attachment.clearValue.color, 1);
+            Record(entry + " depth " + std::to_string(setup.depthAttachment));
+        }
+        void NextSubPassImpl() override { Record("Next " + std::to_string(GetCurrentSubPass())); }
+        void EndRenderPassImpl() override { Record("End"); }
+    };
+    const bool wasNative = GetGraphicsCaps().hasNativeRenderPasses;
+    GetGraphicsCaps().hasNativeRenderPasses = true;
+    for (const bool threaded : {false, true})
+    {
+        PassDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        const char* mode = threaded ? " threaded" : " direct";
+        RenderSurfaceBase* a = client.AllocRenderSurface(true);
+        RenderSurfaceBase* b = client.AllocRenderSurface(true);
+        RenderSurfaceBase* d = client.AllocRenderSurface(false);
+        client.FinishRenderingAndWait();
+        device.known = {RealSurface(a), RealSurface(b), RealSurface(d)};
+        RenderPassSetup pass;
+        pass.subPasses.resize(2);
+        pass.subPasses[0].colorAttachments = {0, 1};
+        pass.subPasses[1].inputs = {0};
+        pass.subPasses[1].colorAttachments = {1};
+        pass.subPasses[1].readOnlyDepth = true;
+        for (RenderSurfaceBase* surface : {a, b, d})
+        {
+            RenderPassAttachment attachment;
+            attachment.surface = surface;
+            attachment.loadAction = int(pass.attachments.size());
+            attachment.clearValue.color[0] = 0.25f * float(pass.attachments.size());
+            pass.attachments.push_back(attachment);
+        }
+        pass.depthAttachment = 2;
+        client.BeginRenderPass(pass);
+        EXPECT_EQ(2, client.GetActiveRenderTargetCount()) << mode;
+        EXPECT_EQ(a, client.GetActiveRenderColorSurface(0)) << mode;
+        EXPECT_EQ(b, client.GetActiveRenderColorSurface(1)) << mode;
+        EXPECT_EQ(nullptr, client.GetActiveRenderColorSurface(2)) << mode;
+        EXPECT_EQ(d, client.GetActiveRenderDepthSurface()) << mode;
+        client.NextSubPass();
+        EXPECT_EQ(1, client.GetActiveRenderTargetCount()) << mode;
+        EXPECT_EQ(b, client.GetActiveRenderColorSurface(0)) << mode;
+        EXPECT_EQ(nullptr, client.GetActiveRenderColorSurface(1)) << "an index at the sub-pass's count" << mode;
+        client.EndRenderPass();
+        EXPECT_NE(a, client.GetActiveRenderColorSurface(0)) << "the mirror answers again" << mode;
+        client.FinishRenderingAndWait();
+        std::vector<std::string> passCalls;
+        for (const std::string& entry : device.Log())
+            if (entry.rfind("Begin ", 0) == 0 || entry.rfind("Next", 0) == 0 || entry == "End")
+                passCalls.push_back(entry);
+        const std::vector<std::string> expected = {
+            "Begin [c0c1] [i0c1r] 0:00.000000, 1:10.250000, 2:20.500000, depth 2", "Next 1", "End"};
+        EXPECT_EQ(expected, passCalls) << mode;
+        for (RenderSurfaceBase* surface : {a, b, d})
+            client.DeallocRenderSurface(surface);
+        client.FinishRenderingAndWait();
+    }
+    GetGraphicsCaps().hasNativeRenderPasses = wasNative;
 }
 }

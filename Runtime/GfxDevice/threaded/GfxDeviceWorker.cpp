@@ -1053,6 +1053,37 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_DestroyRenderSurface:
         device.DestroyRenderSurface(RealSurface(Read<ClientRenderSurface*>(stream)));
         break;
+    case kGfxCmd_BeginRenderPassImpl:
+    {
+        RenderPassSetup setup;
+        setup.subPasses.resize(size_t(Read<int32_t>(stream)));
+        for (RenderPassSubPass& subPass : setup.subPasses)
+        {
+            for (std::vector<int>* indices : {&subPass.inputs, &subPass.colorAttachments})
+            {
+                indices->resize(size_t(Read<int32_t>(stream)));
+                const uint32_t bytes = uint32_t(indices->size() * sizeof(int32_t));
+                const void* source = stream.GetReadDataPointer(bytes);
+                if (bytes != 0)
+                    memcpy(indices->data(), source, bytes);
+            }
+            subPass.readOnlyDepth = Read<uint8_t>(stream) != 0;
+        }
+        setup.attachments.resize(size_t(Read<int32_t>(stream)));
+        const uint32_t bytes = uint32_t(setup.attachments.size() * sizeof(RenderPassAttachment));
+        const void* source = stream.GetReadDataPointer(bytes);
+        if (bytes != 0)
+            memcpy(static_cast<void*>(setup.attachments.data()), source, bytes);
+        setup.depthAttachment = Read<int32_t>(stream);
+        device.BeginRenderPass(TranslateRenderPass(setup));
+        break;
+    }
+    case kGfxCmd_NextSubPassImpl:
+        device.NextSubPass();
+        break;
+    case kGfxCmd_EndRenderPassImpl:
+        device.EndRenderPass();
+        break;
     case kGfxCmd_SetRenderTargets:
     {
         const RenderTargetSetup setup = Read<RenderTargetSetup>(stream);
