@@ -290,6 +290,8 @@ void GfxDeviceClient::SetForceCullMode(int mode)
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
+    if (GetInvertProjectionMatrix() == invert)
+        return;
     GfxDevice::SetInvertProjectionMatrix(invert);
     if (!m_Recording)
         return m_RealDevice->SetInvertProjectionMatrix(invert);
@@ -665,6 +667,8 @@ void GfxDeviceClient::BeginFrame()
 
 void GfxDeviceClient::EndFrame()
 {
+    if (!IsInsideFrame())
+        return;
     GfxDevice::EndFrame();
     // No lookup runs between frames: what this frame made is read without the lock from now on.
     m_VertexDeclarations.MergePendingDeclarations();
@@ -735,6 +739,12 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 {
     if (!m_Threaded)
         return m_RealDevice->WaitOnCPUFence(fence);
+    // A fence never inserted would be waited on for ever.
+    if (static_cast<int32_t>(fence - m_CurrentCPUFence) > 0)
+    {
+        LogString("CPU fence is invalid or very old!", 0, "", __LINE__, kLogModeError);
+        return;
+    }
     if (!m_Worker->HasThread())
         return;
     // The fence counts wrap: a fence is pending while it is ahead of the completed one.
@@ -2180,6 +2190,8 @@ void GfxDeviceClient::UpdateStereoMatrices(int eye)
 
 void GfxDeviceClient::SetSinglePassStereoEyeMask(int mask)
 {
+    if (GetSinglePassStereoEyeMask() == mask)
+        return;
     GfxDevice::SetSinglePassStereoEyeMask(mask);
     if (!m_Recording)
         return m_RealDevice->SetSinglePassStereoEyeMask(mask);
@@ -2253,6 +2265,8 @@ void GfxDeviceClient::FinishStereoEye(int value)
 
 void GfxDeviceClient::SetSinglePassStereo(int mode)
 {
+    if (GetSinglePassStereo() == mode)
+        return;
     GfxDevice::SetSinglePassStereo(mode);
     if (!m_Recording)
         return m_RealDevice->SetSinglePassStereo(mode);

@@ -524,6 +524,8 @@ const std::vector<CommandCase>& CommandCases()
                 d.SetInvertProjectionMatrix(true);
                 d.SetSRGBWrite(true);
                 d.SetWireframe(true);
+                // Back again, so that the next repeat is not a redundant call, which writes nothing.
+                d.SetInvertProjectionMatrix(false);
             }},
         {"byte field", [](GfxDevice& d) { d.SetBackfaceMode(true); }},
         {"matrices",
@@ -723,6 +725,9 @@ const std::vector<CommandCase>& CommandCases()
                 d.ClearRandomWriteTargets();
                 d.DrawNullGeometry(3, 6, 2);
                 d.SetComputeOption230(11);
+                // Back again, so that the next repeat is not a redundant call, which writes nothing.
+                d.SetSinglePassStereo(0);
+                d.SetSinglePassStereoEyeMask(3);
             }},
         {"frame",
             [](GfxDevice& d) {
@@ -1772,5 +1777,49 @@ TEST(GfxDeviceClientTests, ANativePassTravelsWholeAndItsSubPassAnswersTheTargetQ
         client.FinishRenderingAndWait();
     }
     GetGraphicsCaps().hasNativeRenderPasses = wasNative;
+}
+
+TEST(GfxDeviceClientTests, RedundantCallsAndAnEndWithoutABeginWriteNothing)
+{
+    for (const bool threaded : {false, true})
+    {
+        RecordingDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        client.FinishRenderingAndWait();
+        const size_t mark = device.Log().size();
+        client.EndFrame();
+        client.SetInvertProjectionMatrix(true);
+        client.SetInvertProjectionMatrix(true);
+        client.SetSinglePassStereoEyeMask(1);
+        client.SetSinglePassStereoEyeMask(1);
+        client.SetSinglePassStereo(2);
+        client.SetSinglePassStereo(2);
+        client.BeginFrame();
+        client.EndFrame();
+        client.EndFrame();
+        client.FinishRenderingAndWait();
+        const std::vector<std::string> log = device.Log();
+        const std::vector<std::string> expected = {"SetInvertProjectionMatrix 1", "SetSinglePassStereoEyeMask 1",
+            "SetSinglePassStereo 2", "BeginFrame", "EndFrame", "FinishRenderingAndWait"};
+        std::vector<std::string> got(log.begin() + long(mark), log.end());
+        EXPECT_EQ(expected, got) << (threaded ? "threaded" : "direct");
+    }
+}
+
+TEST(GfxDeviceClientTests, WaitingOnAFenceNeverInsertedIsReportedAndDoesNotBlock)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    const uint32_t fence = client.InsertCPUFence();
+    LoggedErrors errors;
+    client.WaitOnCPUFence(fence + 1);
+    client.WaitOnCPUFence(fence + 1000);
+    client.WaitOnCPUFence(fence);
+    client.WaitOnCPUFence(0);
+    EXPECT_LE(fence, client.GetWorker()->GetCompletedFence());
+    std::lock_guard<std::mutex> lock(errors.mutex);
+    EXPECT_EQ(std::vector<std::string>(2, "CPU fence is invalid or very old!"), errors.messages);
 }
 }
