@@ -690,8 +690,9 @@ void GfxDeviceClient::PresentFrameWithValue(int value)
         return value == -1 ? m_RealDevice->PresentFrame() : m_RealDevice->PresentFrameWithValue(value);
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_PresentFrameWithValue);
-    // Unpresented frames pile up only while no render thread consumes them.
-    const bool signal = m_Worker->HasThread();
+    // Unpresented frames pile up only while no render thread consumes them. Only the first
+    // present since the last wait signals: every wait then meets exactly one signal.
+    const bool signal = m_Worker->HasThread() && m_FramePresented;
     WriteValue(GfxCmdPresent {static_cast<uint8_t>(signal ? 1 : 0), {0, 0, 0}, value, ++m_FrameId});
     if (signal)
         m_FramePresented = false;

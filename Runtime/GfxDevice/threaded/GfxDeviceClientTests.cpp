@@ -1822,4 +1822,27 @@ TEST(GfxDeviceClientTests, WaitingOnAFenceNeverInsertedIsReportedAndDoesNotBlock
     std::lock_guard<std::mutex> lock(errors.mutex);
     EXPECT_EQ(std::vector<std::string>(2, "CPU fence is invalid or very old!"), errors.messages);
 }
+
+TEST(GfxDeviceClientTests, PresentsWithoutAFrameBetweenThemSignalOnceSoEachBeginFrameWaitsForItsPresent)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    client.PresentFrame();
+    client.PresentFrame();
+    client.FinishRenderingAndWait();
+    EXPECT_EQ(1, client.GetWorker()->GetPresentSignalCount());
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        client.BeginFrame();
+        client.EndFrame();
+        client.PresentFrame();
+        client.PresentFrameWithValue(frame);
+    }
+    client.BeginFrame();
+    client.FinishRenderingAndWait();
+    // One signal per wait: nothing is left over for a later frame to run ahead on.
+    EXPECT_EQ(4, client.GetWorker()->GetPresentSignalCount());
+    EXPECT_EQ(8, device.presents.load());
+}
 }

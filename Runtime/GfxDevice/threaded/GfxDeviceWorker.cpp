@@ -408,7 +408,10 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         else
             device.PresentFrameWithValue(args.value);
         if ((args.signalPresent & 1u) != 0)
+        {
+            m_PresentSignals.fetch_add(1, std::memory_order_seq_cst);
             m_PresentSemaphore.Signal();
+        }
         m_PresentedFrame.store(args.frameId, std::memory_order_seq_cst);
         stream.ReadReleaseData();
         break;

@@ -64,6 +64,8 @@ public:
     void WaitForFenceSignal() { m_FenceSemaphore.WaitForSignal(); }
     uint32_t GetCompletedFence() const { return m_CompletedFence.load(std::memory_order_seq_cst); }
     int32_t GetPresentedFrame() const { return m_PresentedFrame.load(std::memory_order_seq_cst); }
+    // Signals of the present semaphore so far.
+    int32_t GetPresentSignalCount() const { return m_PresentSignals.load(std::memory_order_seq_cst); }
     int32_t GetLastCommand() const { return m_LastCommand; }
     bool OwnsDevice() const { return m_OwnsDevice.load(std::memory_order_seq_cst); }
     // The real device's statistics as of the last statistics-synchronising command replayed.
@@ -104,6 +106,7 @@ private:
     PlatformSemaphore m_FenceSemaphore;
     std::atomic<uint32_t> m_CompletedFence {0};
     std::atomic<int32_t> m_PresentedFrame {0};
+    std::atomic<int32_t> m_PresentSignals {0};
     std::atomic<bool> m_OwnsDevice {true};
     int32_t m_LastCommand = 0;
     std::vector<uint8_t> m_Scratch;
