@@ -7,12 +7,16 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
+#include "Runtime/Misc/TimeUtility.h"
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +56,31 @@ void DeleteClientStates(std::map<std::string, Record*>& cache)
         delete entry.second;
     cache.clear();
 }
+
+// Clock ticks the main thread spent blocked on a full ring since the frame's statistics began.
+std::atomic<uint64_t> s_BlockedTicks {0};
+uint64_t s_BlockedSince = 0;
+
+uint64_t MonotonicTicks()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
+}
+
+void OnMainRingStall(bool stallBegins)
+{
+    const uint64_t now = MonotonicTicks();
+    if (!stallBegins)
+        s_BlockedTicks.fetch_add(now - s_BlockedSince);
+    s_BlockedSince = now;
+}
+
+void SetStatisticsMark(RenderSurfaceBase* surface, int32_t mark)
+{
+    if (surface != nullptr)
+        static_cast<ClientRenderSurface*>(surface)->statisticsMark = mark;
+}
 }
 
 GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t ringSize)
@@ -79,6 +108,7 @@ GfxDeviceClient::GfxDeviceClient(GfxDevice* realDevice, bool threaded, uint32_t 
     {
         m_CommandQueue = new ThreadedStreamBuffer(ThreadedStreamBuffer::kModeThreaded, ringSize, kMemGfxDevice);
         m_CurrentStream = m_CommandQueue;
+        m_CommandQueue->SetWriterStallCallback(OnMainRingStall);
     }
     m_Records[0].stream = m_CommandQueue;
     m_Records[1].stream = &m_DisplayListStream;
@@ -232,6 +262,7 @@ void GfxDeviceClient::SetDeviceWord(int value)
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
 {
+    MarkBoundSurfaces((clearFlags & 1u) != 0 ? 1 : -1, (clearFlags & 6u) != 0 ? 1 : -1, false);
     if (!m_Recording)
         return m_RealDevice->Clear(clearFlags, color, depth, stencil);
     WriteCommand(kGfxCmd_Clear);
@@ -259,6 +290,8 @@ void GfxDeviceClient::SetForceCullMode(int mode)
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
 {
+    if (GetInvertProjectionMatrix() == invert)
+        return;
     GfxDevice::SetInvertProjectionMatrix(invert);
     if (!m_Recording)
         return m_RealDevice->SetInvertProjectionMatrix(invert);
@@ -634,6 +667,8 @@ void GfxDeviceClient::BeginFrame()
 
 void GfxDeviceClient::EndFrame()
 {
+    if (!IsInsideFrame())
+        return;
     GfxDevice::EndFrame();
     // No lookup runs between frames: what this frame made is read without the lock from now on.
     m_VertexDeclarations.MergePendingDeclarations();
@@ -650,12 +685,14 @@ void GfxDeviceClient::PresentFrame()
 
 void GfxDeviceClient::PresentFrameWithValue(int value)
 {
+    ResetBackBufferMarks();
     if (!RecordsToRing())
         return value == -1 ? m_RealDevice->PresentFrame() : m_RealDevice->PresentFrameWithValue(value);
     ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
     WriteCommand(kGfxCmd_PresentFrameWithValue);
-    // Unpresented frames pile up only while no render thread consumes them.
-    const bool signal = m_Worker->HasThread();
+    // Unpresented frames pile up only while no render thread consumes them. Only the first
+    // present since the last wait signals: every wait then meets exactly one signal.
+    const bool signal = m_Worker->HasThread() && m_FramePresented;
     WriteValue(GfxCmdPresent {static_cast<uint8_t>(signal ? 1 : 0), {0, 0, 0}, value, ++m_FrameId});
     if (signal)
         m_FramePresented = false;
@@ -703,6 +740,12 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
 {
     if (!m_Threaded)
         return m_RealDevice->WaitOnCPUFence(fence);
+    // A fence never inserted would be waited on for ever.
+    if (static_cast<int32_t>(fence - m_CurrentCPUFence) > 0)
+    {
+        LogString("CPU fence is invalid or very old!", 0, "", __LINE__, kLogModeError);
+        return;
+    }
     if (!m_Worker->HasThread())
         return;
     // The fence counts wrap: a fence is pending while it is ahead of the completed one.
@@ -1161,22 +1204,123 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 
 int GfxDeviceClient::GetCurrentTargetWidth() const
 {
-    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    const ClientRenderSurface* surface = static_cast<const ClientRenderSurface*>(GetActiveRenderColorSurface(0));
     if (surface == nullptr)
         return 0;
+    // A record made outside the device may know its size only from its real surface.
+    int width = surface->width;
+    if (width == 0)
+        width = surface->realSurface != nullptr ? surface->realSurface->width : 0;
     if ((surface->flags & kRenderSurfaceDynamicScale) == 0)
-        return surface->width;
-    return ScaleDynamicDimension(surface->width, GetDynamicScaleManager().GetWidthScaleFactor());
+        return width;
+    return ScaleDynamicDimension(width, GetDynamicScaleManager().GetWidthScaleFactor());
 }
 
 int GfxDeviceClient::GetCurrentTargetHeight() const
 {
-    const RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
+    const ClientRenderSurface* surface = static_cast<const ClientRenderSurface*>(GetActiveRenderColorSurface(0));
     if (surface == nullptr)
         return 0;
+    int height = surface->height;
+    if (height == 0)
+        height = surface->realSurface != nullptr ? surface->realSurface->height : 0;
     if ((surface->flags & kRenderSurfaceDynamicScale) == 0)
-        return surface->height;
-    return ScaleDynamicDimension(surface->height, GetDynamicScaleManager().GetHeightScaleFactor());
+        return height;
+    return ScaleDynamicDimension(height, GetDynamicScaleManager().GetHeightScaleFactor());
+}
+
+void GfxDeviceClient::MarkBoundSurfaces(int32_t colorMark, int32_t depthMark, bool force)
+{
+    // A negative mark leaves those records as they are.
+    if (!force && !GetFrameStats().timerRunning)
+        return;
+    if (colorMark >= 0)
+        for (int i = 0; i < GfxDevice::GetActiveRenderTargetCount(); ++i)
+            SetStatisticsMark(GfxDevice::GetActiveRenderColorSurface(i), colorMark);
+    if (depthMark >= 0)
+        SetStatisticsMark(GfxDevice::GetActiveRenderDepthSurface(), depthMark);
+}
+
+void GfxDeviceClient::ResetBackBufferMarks()
+{
+    SetStatisticsMark(m_BackBufferColor, 0);
+    SetStatisticsMark(m_BackBufferDepth, 0);
+}
+
+void GfxDeviceClient::BeforeDrawCall()
+{
+    MarkBoundSurfaces(2, 2, false);
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnCurrentRenderTarget()
+{
+    MarkBoundSurfaces(0, 0, true);
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnRenderSurface(RenderSurfaceHandle surface)
+{
+    SetStatisticsMark(surface.object, 0);
+}
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    if (!RecordsToRing())
+        return m_RealDevice->ResetFrameStats();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_ResetFrameStats);
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    ResetBackBufferMarks();
+    GfxDevice::BeginFrameStats();
+    if (!RecordsToRing())
+        return m_RealDevice->BeginFrameStats();
+    s_BlockedTicks.store(0);
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_BeginFrameStats);
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    GfxDevice::EndFrameStats();
+    if (!RecordsToRing())
+        return m_RealDevice->EndFrameStats();
+    // Waiting for the render thread to make room is not this thread's work.
+    GetFrameStats().accumulatedTime -= double(TicksToNanoseconds(s_BlockedTicks.load())) * 1e-9;
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_EndFrameStats);
+}
+
+void GfxDeviceClient::SaveDrawStats()
+{
+    GfxDevice::SaveDrawStats();
+    if (!RecordsToRing())
+        return m_RealDevice->SaveDrawStats();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_SaveDrawStats);
+}
+
+void GfxDeviceClient::RestoreDrawStats()
+{
+    GfxDevice::RestoreDrawStats();
+    if (!RecordsToRing())
+        return m_RealDevice->RestoreDrawStats();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_RestoreDrawStats);
+}
+
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (!m_Threaded)
+    {
+        GetFrameStats() = m_RealDevice->GetFrameStats();
+        return;
+    }
+    GetFrameStats() = m_Worker->CopyStatsSnapshot();
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_SynchronizeStats);
 }
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
@@ -1555,6 +1699,7 @@ void GfxDeviceClient::ImmediateBegin(int primitive, int channelMask, uint32_t fl
 
 void GfxDeviceClient::ImmediateEnd()
 {
+    BeforeDrawCall();
     if (!m_Recording)
         return m_RealDevice->ImmediateEnd();
     WriteCommand(kGfxCmd_ImmediateEnd);
@@ -1716,6 +1861,20 @@ RenderSurfaceBase* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceB
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
 {
+    // Surfaces left with marks of this frame are noted as left while marked.
+    if (GetFrameStats().timerRunning)
+    {
+        for (int i = 0; i < GfxDevice::GetActiveRenderTargetCount(); ++i)
+        {
+            ClientRenderSurface* bound = static_cast<ClientRenderSurface*>(GfxDevice::GetActiveRenderColorSurface(i));
+            const bool boundAgain = i < setup.colorCount && setup.color[i] == bound;
+            if (bound != nullptr && !boundAgain && bound->statisticsMark != 0)
+                bound->statisticsMark = 3;
+        }
+        ClientRenderSurface* depth = static_cast<ClientRenderSurface*>(GfxDevice::GetActiveRenderDepthSurface());
+        if (depth != nullptr && depth != setup.depth && depth->statisticsMark != 0)
+            depth->statisticsMark = 3;
+    }
     // The bound targets are mirrored here, so the engine's questions need no render thread.
     GfxDevice::SetRenderTargets(setup);
     RenderSurfaceBase* color = setup.colorCount > 0 ? setup.color[0] : nullptr;
@@ -1728,6 +1887,195 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     WriteCommand(kGfxCmd_SetRenderTargets);
     WriteValue(setup);
     SubmitCommands();
+}
+
+void GfxDeviceClient::BeginRenderPassImpl(const RenderPassSetup& setup)
+{
+    if (!GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::BeginRenderPassImpl(setup);
+    if (!m_Recording)
+        return m_RealDevice->BeginRenderPass(TranslateRenderPass(setup));
+    WriteCommand(kGfxCmd_BeginRenderPassImpl);
+    WriteValue<int32_t>(int32_t(setup.subPasses.size()));
+    for (const RenderPassSubPass& subPass : setup.subPasses)
+    {
+        for (const std::vector<int>* indices : {&subPass.inputs, &subPass.colorAttachments})
+        {
+            WriteValue<int32_t>(int32_t(indices->size()));
+            const size_t bytes = indices->size() * sizeof(int32_t);
+            void* destination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+            if (bytes != 0)
+                memcpy(destination, indices->data(), bytes);
+        }
+        WriteValue<uint8_t>(subPass.readOnlyDepth ? 1 : 0);
+    }
+    WriteValue<int32_t>(int32_t(setup.attachments.size()));
+    const size_t bytes = setup.attachments.size() * sizeof(RenderPassAttachment);
+    void* destination = m_CurrentStream->GetWritePointer(uint32_t(bytes));
+    if (bytes != 0)
+        memcpy(destination, setup.attachments.data(), bytes);
+    WriteValue<int32_t>(setup.depthAttachment);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::NextSubPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::NextSubPassImpl();
+    if (!m_Recording)
+        return m_RealDevice->NextSubPass();
+    WriteCommand(kGfxCmd_NextSubPassImpl);
+    SubmitCommands();
+}
+
+void GfxDeviceClient::EndRenderPassImpl()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::EndRenderPassImpl();
+    if (!m_Recording)
+        return m_RealDevice->EndRenderPass();
+    WriteCommand(kGfxCmd_EndRenderPassImpl);
+    SubmitCommands();
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    const int subPass = GetCurrentSubPass();
+    if (subPass < 0 || !GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::GetActiveRenderColorSurface(index);
+    const std::vector<int>& colors = m_RenderPass->subPasses[size_t(subPass)].colorAttachments;
+    if (index < 0 || size_t(index) >= colors.size())
+        return nullptr;
+    const int attachment = colors[size_t(index)];
+    return attachment >= 0 && size_t(attachment) < m_RenderPass->attachments.size()
+               ? m_RenderPass->attachments[size_t(attachment)].surface
+               : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface() const
+{
+    if (GetCurrentSubPass() < 0 || !GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::GetActiveRenderDepthSurface();
+    const int depth = m_RenderPass->depthAttachment;
+    return depth >= 0 && size_t(depth) < m_RenderPass->attachments.size() ? m_RenderPass->attachments[size_t(depth)].surface
+                                                                          : nullptr;
+}
+
+int GfxDeviceClient::GetActiveRenderTargetCount() const
+{
+    const int subPass = GetCurrentSubPass();
+    if (subPass < 0 || !GetGraphicsCaps().hasNativeRenderPasses)
+        return GfxDevice::GetActiveRenderTargetCount();
+    return int(m_RenderPass->subPasses[size_t(subPass)].colorAttachments.size());
+}
+
+void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_SetBackBufferColorDepthSurface);
+        WriteValue(static_cast<ClientRenderSurface*>(color));
+        WriteValue(static_cast<ClientRenderSurface*>(depth));
+        SubmitCommands();
+    }
+    else
+    {
+        m_RealDevice->SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
+    }
+    RenderSurfaceBase* const sources[2] = {color, depth};
+    RenderSurfaceBase* const records[2] = {m_BackBufferColor, m_BackBufferDepth};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (sources[i] == nullptr || sources[i] == records[i])
+            continue;
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(records[i]);
+        const ClientRenderSurface* source = static_cast<const ClientRenderSurface*>(sources[i]);
+        CopyRenderSurfaceDescription(*record, *source);
+        record->resolveSurface = source->resolveSurface;
+        record->value = source->value;
+        record->statisticsMark = source->statisticsMark;
+        record->backBuffer = true;
+    }
+}
+
+void GfxDeviceClient::SetActiveContext(void* context)
+{
+    if (!RecordsToRing())
+    {
+        m_RealDevice->SetActiveContext(context);
+        static_cast<ClientRenderSurface*>(m_BackBufferColor)->realSurface = m_RealDevice->GetBackBufferColorSurface();
+        static_cast<ClientRenderSurface*>(m_BackBufferDepth)->realSurface = m_RealDevice->GetBackBufferDepthSurface();
+        return;
+    }
+    ClientMainRingScope ring(m_CurrentStream, m_CommandQueue);
+    WriteCommand(kGfxCmd_SetActiveContext);
+    WriteValue(context);
+    WriteValue(static_cast<ClientRenderSurface*>(m_BackBufferColor));
+    WriteValue(static_cast<ClientRenderSurface*>(m_BackBufferDepth));
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::SetActiveDisplay(int display)
+{
+    if (!m_Recording)
+    {
+        m_RealDevice->SetActiveDisplay(display);
+        static_cast<ClientRenderSurface*>(m_BackBufferColor)->realSurface = m_RealDevice->GetBackBufferColorSurface();
+        static_cast<ClientRenderSurface*>(m_BackBufferDepth)->realSurface = m_RealDevice->GetBackBufferDepthSurface();
+        return;
+    }
+    WriteCommand(kGfxCmd_SetActiveDisplay);
+    // The argument takes a pointer's room.
+    WriteValue<intptr_t>(display);
+    WriteValue(static_cast<ClientRenderSurface*>(m_BackBufferColor));
+    WriteValue(static_cast<ClientRenderSurface*>(m_BackBufferDepth));
+    SubmitCommands();
+}
+
+void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src)
+{
+    if (dst == nullptr || src == nullptr || dst == src)
+        return;
+    ClientRenderSurface* destination = static_cast<ClientRenderSurface*>(dst);
+    const ClientRenderSurface* source = static_cast<const ClientRenderSurface*>(src);
+    CopyRenderSurfaceDescription(*destination, *source);
+    destination->resolveSurface = source->resolveSurface;
+    destination->value = source->value;
+    destination->statisticsMark = source->statisticsMark;
+    if (!m_Recording)
+        return m_RealDevice->CopyRenderSurfaceDesc(destination->realSurface, source->realSurface);
+    WriteCommand(kGfxCmd_CopyRenderSurfaceDesc);
+    WriteValue(destination);
+    WriteValue(source);
+}
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceRecord()
+{
+    return new ClientRenderSurface();
+}
+
+void GfxDeviceClient::InitRenderSurfaceRecord(RenderSurfaceBase** record, RenderSurfaceBase* real, int value)
+{
+    if (record == nullptr || *record == nullptr)
+        return;
+    ClientRenderSurface* client = static_cast<ClientRenderSurface*>(*record);
+    if (real != nullptr)
+    {
+        CopyRenderSurfaceDescription(*client, *real);
+        client->resolveSurface = real->resolveSurface;
+    }
+    client->realSurface = real;
+    client->value = value;
+    client->statisticsMark = 0;
+}
+
+int GfxDeviceClient::DestroyRenderSurfaceRecord(RenderSurfaceBase** record)
+{
+    if (record == nullptr)
+        return 0;
+    delete static_cast<ClientRenderSurface*>(*record);
+    *record = nullptr;
+    return 0;
 }
 
 bool GfxDeviceClient::BeginRecording()
@@ -1843,6 +2191,8 @@ void GfxDeviceClient::UpdateStereoMatrices(int eye)
 
 void GfxDeviceClient::SetSinglePassStereoEyeMask(int mask)
 {
+    if (GetSinglePassStereoEyeMask() == mask)
+        return;
     GfxDevice::SetSinglePassStereoEyeMask(mask);
     if (!m_Recording)
         return m_RealDevice->SetSinglePassStereoEyeMask(mask);
@@ -1916,6 +2266,8 @@ void GfxDeviceClient::FinishStereoEye(int value)
 
 void GfxDeviceClient::SetSinglePassStereo(int mode)
 {
+    if (GetSinglePassStereo() == mode)
+        return;
     GfxDevice::SetSinglePassStereo(mode);
     if (!m_Recording)
         return m_RealDevice->SetSinglePassStereo(mode);

@@ -174,6 +174,18 @@ public:
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(int primitive, int channelMask, uint32_t flags = 0) override;
     void ImmediateEnd() override;
+    // Marks the bound surfaces as drawn to while statistics run; no command.
+    void BeforeDrawCall() override;
+    void IgnoreNextUnresolveOnCurrentRenderTarget() override;
+    void IgnoreNextUnresolveOnRenderSurface(RenderSurfaceHandle surface) override;
+    // The statistics kept here are corrected for the time this thread waited on a full ring.
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveDrawStats() override;
+    void RestoreDrawStats() override;
+    // With a ring: the statistics of the last frame the render thread finished.
+    void SynchronizeStats() override;
 
     void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) override;
     void UpdateStereoMatrices(int eye) override;
@@ -219,6 +231,26 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
         int height) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    // With native passes the pass travels whole; otherwise the emulation sets render targets.
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+    // Inside a native pass the bound targets are the current sub-pass's attachments.
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    // The client's back-buffer records take the new surfaces' descriptions; their real
+    // surfaces stay the real device's back buffer.
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // Both switch the real device's back buffer, which the client's back-buffer records follow.
+    void SetActiveContext(void* context) override;
+    void SetActiveDisplay(int display) override;
+    // The description, value and mark, never the real surface.
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src) override;
+    // A surface made outside the device, used through a record of the client's.
+    RenderSurfaceBase* CreateRenderSurfaceRecord() override;
+    void InitRenderSurfaceRecord(RenderSurfaceBase** record, RenderSurfaceBase* real, int value) override;
+    int DestroyRenderSurfaceRecord(RenderSurfaceBase** record) override;
 
     // Programs are made on the render thread while the caller waits.
     GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override;
@@ -300,6 +332,9 @@ private:
     bool m_OwnedHere = false;
     // Calls become commands on the ring (a display list's recording aside).
     bool RecordsToRing() const { return m_Threaded && !m_OwnedHere; }
+    // Statistics marks of the bound records (statistics running) and of the back buffer.
+    void MarkBoundSurfaces(int32_t colorMark, int32_t depthMark, bool force);
+    void ResetBackBufferMarks();
     std::map<std::string, ClientBlendState*> m_BlendStateCache;
     std::map<std::string, ClientDepthState*> m_DepthStateCache;
     std::map<std::string, ClientStencilState*> m_StencilStateCache;

@@ -2,15 +2,20 @@
 // real device with the same arguments and data, across the ring's wrap, inline and streamed
 // blocks, in the threaded and the direct client modes.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/DynamicScaleManager.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedResources.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/VectorInt.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -519,6 +524,8 @@ const std::vector<CommandCase>& CommandCases()
                 d.SetInvertProjectionMatrix(true);
                 d.SetSRGBWrite(true);
                 d.SetWireframe(true);
+                // Back again, so that the next repeat is not a redundant call, which writes nothing.
+                d.SetInvertProjectionMatrix(false);
             }},
         {"byte field", [](GfxDevice& d) { d.SetBackfaceMode(true); }},
         {"matrices",
@@ -718,6 +725,9 @@ const std::vector<CommandCase>& CommandCases()
                 d.ClearRandomWriteTargets();
                 d.DrawNullGeometry(3, 6, 2);
                 d.SetComputeOption230(11);
+                // Back again, so that the next repeat is not a redundant call, which writes nothing.
+                d.SetSinglePassStereo(0);
+                d.SetSinglePassStereoEyeMask(3);
             }},
         {"frame",
             [](GfxDevice& d) {
@@ -1404,5 +1414,435 @@ TEST(GfxDeviceClientTests, WhileThisThreadHoldsTheDeviceCallsReachItDirectlyAndN
     const std::vector<bool> onMain = {false, true, true, true, true, false, false, false};
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(onMain[i], pthread_equal(threads[mark + i], pthread_self()) != 0) << expected[i];
+}
+
+TEST(GfxDeviceClientTests, FrameStatisticsReachTheRealDeviceAndSynchronisingReadsTheLastFinishedFrame)
+{
+    // Draws counted by the real device only: the client learns them by synchronising.
+    class CountingDevice : public RecordingDevice
+    {
+    public:
+        void ResetFrameStats() override { Record("ResetFrameStats"); }
+        void BeginFrameStats() override { Record("BeginFrameStats"); }
+        void EndFrameStats() override
+        {
+            Record("EndFrameStats");
+            GetFrameStats().counters[FrameStats::kDrawCalls] += 7;
+        }
+        void SaveDrawStats() override { Record("SaveDrawStats"); }
+        void RestoreDrawStats() override { Record("RestoreDrawStats"); }
+        void SynchronizeStats() override { Record("SynchronizeStats"); }
+    };
+    for (const bool threaded : {false, true})
+    {
+        CountingDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        client.FinishRenderingAndWait();
+        const size_t mark = device.Log().size();
+        client.ResetFrameStats();
+        client.BeginFrameStats();
+        EXPECT_TRUE(client.GetFrameStats().timerRunning) << threaded;
+        client.EndFrameStats();
+        EXPECT_FALSE(client.GetFrameStats().timerRunning) << threaded;
+        client.SaveDrawStats();
+        client.RestoreDrawStats();
+        client.SynchronizeStats();
+        // With the render thread the first answer is the snapshot taken before this frame.
+        const uint64_t first = client.GetFrameStats().counters[FrameStats::kDrawCalls];
+        client.FinishRenderingAndWait();
+        client.SynchronizeStats();
+        EXPECT_EQ(threaded ? 0u : 7u, first) << threaded;
+        EXPECT_EQ(7u, client.GetFrameStats().counters[FrameStats::kDrawCalls]) << threaded;
+        client.FinishRenderingAndWait();
+        const std::vector<std::string> log = device.Log();
+        std::vector<std::string> expected = {"ResetFrameStats", "BeginFrameStats", "EndFrameStats", "SaveDrawStats",
+            "RestoreDrawStats"};
+        if (threaded)
+            expected.insert(expected.end(), {"SynchronizeStats", "SynchronizeStats"});
+        expected.push_back("FinishRenderingAndWait");
+        std::vector<std::string> got(log.begin() + long(mark), log.end());
+        got.erase(std::remove(got.begin(), got.end(), "FinishRenderingAndWait"), got.end());
+        got.push_back("FinishRenderingAndWait");
+        EXPECT_EQ(expected, got) << threaded;
+    }
+}
+
+TEST(GfxDeviceClientTests, BoundSurfacesAreMarkedForTheFrameStatistics)
+{
+    for (const bool threaded : {false, true})
+    {
+        RecordingDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        RenderSurfaceBase* a = client.AllocRenderSurface(true);
+        RenderSurfaceBase* b = client.AllocRenderSurface(true);
+        RenderSurfaceBase* d = client.AllocRenderSurface(false);
+        RenderSurfaceBase* back = client.GetBackBufferColorSurface();
+        auto bind = [&](std::initializer_list<RenderSurfaceBase*> colors, RenderSurfaceBase* depth) {
+            RenderTargetSetup setup;
+            for (RenderSurfaceBase* color : colors)
+                setup.color[setup.colorCount++] = color;
+            setup.depth = depth;
+            client.SetRenderTargets(setup);
+        };
+        auto marks = [&]() {
+            std::string out;
+            for (RenderSurfaceBase* surface : {a, b, d, back})
+                out += std::to_string(static_cast<ClientRenderSurface*>(surface)->statisticsMark);
+            return out;
+        };
+        struct Step
+        {
+            const char* what;
+            std::function<void()> run;
+            const char* marks;
+        };
+        const ColorRGBAf black(0, 0, 0, 1);
+        const Step steps[] = {
+            {"bind a, b, d", [&] { bind({a, b}, d); }, "0000"},
+            {"clear without statistics", [&] { client.Clear(7, black, 1.0f, 0); }, "0000"},
+            {"draw without statistics", [&] { client.BeforeDrawCall(); }, "0000"},
+            {"statistics begin", [&] { client.BeginFrameStats(); }, "0000"},
+            {"clear colour", [&] { client.Clear(1, black, 1.0f, 0); }, "1100"},
+            {"clear stencil", [&] { client.Clear(4, black, 1.0f, 0); }, "1110"},
+            {"draw", [&] { client.BeforeDrawCall(); }, "2220"},
+            {"rebind a only", [&] { bind({a}, nullptr); }, "2330"},
+            {"ignore the current target", [&] { client.IgnoreNextUnresolveOnCurrentRenderTarget(); }, "0330"},
+            {"ignore b", [&] { client.IgnoreNextUnresolveOnRenderSurface(RenderSurfaceHandle(b)); }, "0030"},
+            {"ignore nothing", [&] { client.IgnoreNextUnresolveOnRenderSurface(RenderSurfaceHandle()); }, "0030"},
+            {"immediate end draws", [&] { client.ImmediateEnd(); }, "2030"},
+            {"rebind a and depth d", [&] { bind({a}, d); }, "2030"},
+            {"bind the back buffer", [&] { bind({back}, nullptr); }, "3030"},
+            {"draw to the back buffer", [&] { client.BeforeDrawCall(); }, "3032"},
+            {"present", [&] { client.PresentFrame(); }, "3030"},
+            {"draw again", [&] { client.BeforeDrawCall(); }, "3032"},
+            {"statistics begin again", [&] { client.BeginFrameStats(); }, "3030"},
+        };
+        for (const Step& step : steps)
+        {
+            step.run();
+            EXPECT_EQ(step.marks, marks()) << step.what << (threaded ? " threaded" : " direct");
+        }
+        bind({back}, nullptr);
+        for (RenderSurfaceBase* surface : {a, b, d})
+            client.DeallocRenderSurface(surface);
+        client.FinishRenderingAndWait();
+    }
+}
+
+TEST(GfxDeviceClientTests, TheBackBufferRecordsFollowTheRealDevicesContextDisplayAndNewSurfaces)
+{
+    // Each context or display has its own back buffer on the real device.
+    class SwitchingDevice : public RecordingDevice
+    {
+    public:
+        RenderSurfaceBase colors[3], depths[3];
+        SwitchingDevice()
+        {
+            for (int i = 0; i < 3; ++i)
+            {
+                colors[i].width = depths[i].width = 100 + i;
+                colors[i].backBuffer = depths[i].backBuffer = true;
+                depths[i].color = false;
+            }
+            Use(0);
+        }
+        void Use(int index)
+        {
+            m_BackBufferColor = &colors[index];
+            m_BackBufferDepth = &depths[index];
+        }
+        void SetActiveContext(void* context) override
+        {
+            Record("SetActiveContext");
+            Use(int(reinterpret_cast<intptr_t>(context)));
+        }
+        void SetActiveDisplay(int display) override
+        {
+            Record("SetActiveDisplay " + std::to_string(display));
+            Use(display);
+        }
+        void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
+        {
+            Record(std::string("SetBackBufferColorDepthSurface ") + (color == given[0] ? "real" : "other") + " " +
+                   (depth == given[1] ? "real" : "other"));
+        }
+        void CopyRenderSurfaceDesc(RenderSurfaceBase* dst, const RenderSurfaceBase* src) override
+        {
+            Record(std::string("CopyRenderSurfaceDesc ") + (dst == given[0] ? "real" : "other") + " " +
+                   (src == given[1] ? "real" : "other"));
+        }
+        RenderSurfaceBase* given[2] = {};
+        ~SwitchingDevice() override { m_BackBufferColor = m_BackBufferDepth = nullptr; }
+    };
+    for (const bool threaded : {false, true})
+    {
+        SwitchingDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        const char* mode = threaded ? " threaded" : " direct";
+        RenderSurfaceBase* backColor = client.GetBackBufferColorSurface();
+        RenderSurfaceBase* backDepth = client.GetBackBufferDepthSurface();
+        client.SetActiveContext(reinterpret_cast<void*>(intptr_t(1)));
+        // Synchronous: the records follow before the call returns.
+        EXPECT_EQ(&device.colors[1], RealSurface(backColor)) << mode;
+        EXPECT_EQ(&device.depths[1], RealSurface(backDepth)) << mode;
+        client.SetActiveDisplay(2);
+        client.FinishRenderingAndWait();
+        EXPECT_EQ(&device.colors[2], RealSurface(backColor)) << mode;
+        EXPECT_EQ(&device.depths[2], RealSurface(backDepth)) << mode;
+
+        RenderSurfaceBase* color = client.AllocRenderSurface(true);
+        RenderSurfaceBase* depth = client.AllocRenderSurface(false);
+        color->width = depth->width = 640;
+        color->height = depth->height = 360;
+        static_cast<ClientRenderSurface*>(color)->statisticsMark = 2;
+        client.FinishRenderingAndWait();
+        device.given[0] = RealSurface(color);
+        device.given[1] = RealSurface(depth);
+        client.SetBackBufferColorDepthSurface(color, depth);
+        EXPECT_EQ(640, backColor->width) << mode;
+        EXPECT_EQ(360, backDepth->height) << mode;
+        EXPECT_TRUE(backColor->backBuffer && backDepth->backBuffer) << mode;
+        EXPECT_TRUE(backColor->color) << mode;
+        EXPECT_FALSE(backDepth->color) << mode;
+        EXPECT_EQ(2, static_cast<ClientRenderSurface*>(backColor)->statisticsMark) << mode;
+        EXPECT_EQ(&device.colors[2], RealSurface(backColor)) << "the real back buffer stays" << mode;
+
+        // A description copy moves the client's fields and asks the real device for its own.
+        RenderSurfaceBase* copy = client.AllocRenderSurface(true);
+        client.FinishRenderingAndWait();
+        RenderSurfaceBase* const realCopy = RealSurface(copy);
+        device.given[0] = realCopy;
+        device.given[1] = RealSurface(color);
+        client.CopyRenderSurfaceDesc(copy, color);
+        EXPECT_EQ(640, copy->width) << mode;
+        EXPECT_EQ(2, static_cast<ClientRenderSurface*>(copy)->statisticsMark) << mode;
+        EXPECT_EQ(realCopy, RealSurface(copy)) << "the real surface is not copied" << mode;
+        client.FinishRenderingAndWait();
+
+        std::vector<std::string> log = device.Log();
+        log.erase(std::remove(log.begin(), log.end(), "FinishRenderingAndWait"), log.end());
+        const std::vector<std::string> expected = {"SetActiveContext", "SetActiveDisplay 2",
+            "SetBackBufferColorDepthSurface real real", "CopyRenderSurfaceDesc real real"};
+        std::vector<std::string> surfaceCalls;
+        for (const std::string& entry : log)
+            if (entry.rfind("SetActive", 0) == 0 || entry.rfind("SetBackBuffer", 0) == 0 || entry.rfind("CopyRender", 0) == 0)
+                surfaceCalls.push_back(entry);
+        EXPECT_EQ(expected, surfaceCalls) << mode;
+        for (RenderSurfaceBase* surface : {color, depth, copy})
+            client.DeallocRenderSurface(surface);
+        client.FinishRenderingAndWait();
+    }
+}
+
+TEST(GfxDeviceClientTests, ARecordOfASurfaceMadeOutsideTheDeviceCarriesItsDescriptionAndTargetSize)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, false, kTestRing);
+    RenderSurfaceBase outside;
+    outside.width = 101;
+    outside.height = 40;
+    outside.flags = kRenderSurfaceDynamicScale;
+    RenderSurfaceBase* record = client.CreateRenderSurfaceRecord();
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(nullptr, RealSurface(record));
+    client.InitRenderSurfaceRecord(&record, &outside, 9);
+    EXPECT_EQ(&outside, RealSurface(record));
+    EXPECT_EQ(9, static_cast<ClientRenderSurface*>(record)->value);
+    EXPECT_EQ(101, record->width);
+    EXPECT_EQ(40, client.GetNativeRenderSurfacePointer(record)->height);
+
+    struct Case
+    {
+        int recordWidth, realWidth;
+        uint32_t flags;
+        float scale;
+        int expected;
+    };
+    const Case cases[] = {
+        {101, 0, kRenderSurfaceDynamicScale, 0.5f, 51},
+        {101, 0, 0, 0.5f, 101},
+        {0, 80, 0, 1.0f, 80},
+        {0, 81, kRenderSurfaceDynamicScale, 0.5f, 41},
+        {0, 0, 0, 1.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        record->width = c.recordWidth;
+        record->height = c.recordWidth;
+        record->flags = c.flags;
+        outside.width = outside.height = c.realWidth;
+        GetDynamicScaleManager().SetScaleFactors(c.scale, c.scale);
+        RenderTargetSetup setup;
+        setup.color[0] = record;
+        setup.colorCount = 1;
+        client.SetRenderTargets(setup);
+        EXPECT_EQ(c.expected, client.GetCurrentTargetWidth()) << c.recordWidth << " " << c.realWidth;
+        EXPECT_EQ(c.expected, client.GetCurrentTargetHeight()) << c.recordWidth << " " << c.realWidth;
+    }
+    GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
+    RenderTargetSetup none;
+    none.color[0] = client.GetBackBufferColorSurface();
+    none.colorCount = 1;
+    client.SetRenderTargets(none);
+    EXPECT_EQ(0, client.DestroyRenderSurfaceRecord(&record));
+    EXPECT_EQ(nullptr, record);
+}
+
+TEST(GfxDeviceClientTests, ANativePassTravelsWholeAndItsSubPassAnswersTheTargetQueries)
+{
+    class PassDevice : public RecordingDevice
+    {
+    public:
+        std::vector<RenderSurfaceBase*> known;
+        std::string Name(const RenderSurfaceBase* surface) const
+        {
+            for (size_t i = 0; i < known.size(); ++i)
+                if (known[i] == surface)
+                    return std::to_string(i);
+            return "?";
+        }
+        void BeginRenderPassImpl(const RenderPassSetup& setup) override
+        {
+            std::string entry = "Begin";
+            for (const RenderPassSubPass& subPass : setup.subPasses)
+            {
+                entry += " [";
+                for (int index : subPass.inputs)
+                    entry += "i" + std::to_string(index);
+                for (int index : subPass.colorAttachments)
+                    entry += "c" + std::to_string(index);
+                entry += subPass.readOnlyDepth ? "r]" : "]";
+            }
+            for (const RenderPassAttachment& attachment : setup.attachments)
+                entry += " " + Name(attachment.surface) + ":" + std::to_string(attachment.loadAction) +
+                         Floats(attachment.clearValue.color, 1);
+            Record(entry + " depth " + std::to_string(setup.depthAttachment));
+        }
+        void NextSubPassImpl() override { Record("Next " + std::to_string(GetCurrentSubPass())); }
+        void EndRenderPassImpl() override { Record("End"); }
+    };
+    const bool wasNative = GetGraphicsCaps().hasNativeRenderPasses;
+    GetGraphicsCaps().hasNativeRenderPasses = true;
+    for (const bool threaded : {false, true})
+    {
+        PassDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        const char* mode = threaded ? " threaded" : " direct";
+        RenderSurfaceBase* a = client.AllocRenderSurface(true);
+        RenderSurfaceBase* b = client.AllocRenderSurface(true);
+        RenderSurfaceBase* d = client.AllocRenderSurface(false);
+        client.FinishRenderingAndWait();
+        device.known = {RealSurface(a), RealSurface(b), RealSurface(d)};
+        RenderPassSetup pass;
+        pass.subPasses.resize(2);
+        pass.subPasses[0].colorAttachments = {0, 1};
+        pass.subPasses[1].inputs = {0};
+        pass.subPasses[1].colorAttachments = {1};
+        pass.subPasses[1].readOnlyDepth = true;
+        for (RenderSurfaceBase* surface : {a, b, d})
+        {
+            RenderPassAttachment attachment;
+            attachment.surface = surface;
+            attachment.loadAction = int(pass.attachments.size());
+            attachment.clearValue.color[0] = 0.25f * float(pass.attachments.size());
+            pass.attachments.push_back(attachment);
+        }
+        pass.depthAttachment = 2;
+        client.BeginRenderPass(pass);
+        EXPECT_EQ(2, client.GetActiveRenderTargetCount()) << mode;
+        EXPECT_EQ(a, client.GetActiveRenderColorSurface(0)) << mode;
+        EXPECT_EQ(b, client.GetActiveRenderColorSurface(1)) << mode;
+        EXPECT_EQ(nullptr, client.GetActiveRenderColorSurface(2)) << mode;
+        EXPECT_EQ(d, client.GetActiveRenderDepthSurface()) << mode;
+        client.NextSubPass();
+        EXPECT_EQ(1, client.GetActiveRenderTargetCount()) << mode;
+        EXPECT_EQ(b, client.GetActiveRenderColorSurface(0)) << mode;
+        EXPECT_EQ(nullptr, client.GetActiveRenderColorSurface(1)) << "an index at the sub-pass's count" << mode;
+        client.EndRenderPass();
+        EXPECT_NE(a, client.GetActiveRenderColorSurface(0)) << "the mirror answers again" << mode;
+        client.FinishRenderingAndWait();
+        std::vector<std::string> passCalls;
+        for (const std::string& entry : device.Log())
+            if (entry.rfind("Begin ", 0) == 0 || entry.rfind("Next", 0) == 0 || entry == "End")
+                passCalls.push_back(entry);
+        const std::vector<std::string> expected = {
+            "Begin [c0c1] [i0c1r] 0:00.000000, 1:10.250000, 2:20.500000, depth 2", "Next 1", "End"};
+        EXPECT_EQ(expected, passCalls) << mode;
+        for (RenderSurfaceBase* surface : {a, b, d})
+            client.DeallocRenderSurface(surface);
+        client.FinishRenderingAndWait();
+    }
+    GetGraphicsCaps().hasNativeRenderPasses = wasNative;
+}
+
+TEST(GfxDeviceClientTests, RedundantCallsAndAnEndWithoutABeginWriteNothing)
+{
+    for (const bool threaded : {false, true})
+    {
+        RecordingDevice device;
+        GfxDeviceClient client(&device, threaded, kTestRing);
+        client.StartWorkerThread();
+        client.FinishRenderingAndWait();
+        const size_t mark = device.Log().size();
+        client.EndFrame();
+        client.SetInvertProjectionMatrix(true);
+        client.SetInvertProjectionMatrix(true);
+        client.SetSinglePassStereoEyeMask(1);
+        client.SetSinglePassStereoEyeMask(1);
+        client.SetSinglePassStereo(2);
+        client.SetSinglePassStereo(2);
+        client.BeginFrame();
+        client.EndFrame();
+        client.EndFrame();
+        client.FinishRenderingAndWait();
+        const std::vector<std::string> log = device.Log();
+        const std::vector<std::string> expected = {"SetInvertProjectionMatrix 1", "SetSinglePassStereoEyeMask 1",
+            "SetSinglePassStereo 2", "BeginFrame", "EndFrame", "FinishRenderingAndWait"};
+        std::vector<std::string> got(log.begin() + long(mark), log.end());
+        EXPECT_EQ(expected, got) << (threaded ? "threaded" : "direct");
+    }
+}
+
+TEST(GfxDeviceClientTests, WaitingOnAFenceNeverInsertedIsReportedAndDoesNotBlock)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    const uint32_t fence = client.InsertCPUFence();
+    LoggedErrors errors;
+    client.WaitOnCPUFence(fence + 1);
+    client.WaitOnCPUFence(fence + 1000);
+    client.WaitOnCPUFence(fence);
+    client.WaitOnCPUFence(0);
+    EXPECT_LE(fence, client.GetWorker()->GetCompletedFence());
+    std::lock_guard<std::mutex> lock(errors.mutex);
+    EXPECT_EQ(std::vector<std::string>(2, "CPU fence is invalid or very old!"), errors.messages);
+}
+
+TEST(GfxDeviceClientTests, PresentsWithoutAFrameBetweenThemSignalOnceSoEachBeginFrameWaitsForItsPresent)
+{
+    RecordingDevice device;
+    GfxDeviceClient client(&device, true, kTestRing);
+    client.StartWorkerThread();
+    client.PresentFrame();
+    client.PresentFrame();
+    client.FinishRenderingAndWait();
+    EXPECT_EQ(1, client.GetWorker()->GetPresentSignalCount());
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        client.BeginFrame();
+        client.EndFrame();
+        client.PresentFrame();
+        client.PresentFrameWithValue(frame);
+    }
+    client.BeginFrame();
+    client.FinishRenderingAndWait();
+    // One signal per wait: nothing is left over for a later frame to run ahead on.
+    EXPECT_EQ(4, client.GetWorker()->GetPresentSignalCount());
+    EXPECT_EQ(8, device.presents.load());
 }
 }

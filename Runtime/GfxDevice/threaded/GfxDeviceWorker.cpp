@@ -22,12 +22,18 @@ thread_local GfxDeviceWorker* t_CurrentGfxDeviceWorker = nullptr;
 }
 
 GfxDeviceWorker::GfxDeviceWorker(ThreadedStreamBuffer* mainStream)
-    : m_MainStream(mainStream), m_Requests(std::make_unique<LockFreeQueue>(new AtomicNode()))
+    : m_MainStream(mainStream), m_Requests(std::make_unique<LockFreeQueue>(new AtomicNode())), m_StatsSnapshot(std::make_unique<FrameStats>())
 {
     m_CompletionSemaphore.Create();
     m_PresentSemaphore.Create();
     m_FenceSemaphore.Create();
     t_CurrentGfxDeviceWorker = this;
+}
+
+FrameStats GfxDeviceWorker::CopyStatsSnapshot()
+{
+    std::lock_guard<std::mutex> lock(m_StatsMutex);
+    return *m_StatsSnapshot;
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
@@ -369,6 +375,28 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     case kGfxCmd_BeginFrame:
         device.BeginFrame();
         break;
+    case kGfxCmd_ResetFrameStats:
+        device.ResetFrameStats();
+        break;
+    case kGfxCmd_BeginFrameStats:
+        device.BeginFrameStats();
+        break;
+    case kGfxCmd_EndFrameStats:
+        device.EndFrameStats();
+        break;
+    case kGfxCmd_SaveDrawStats:
+        device.SaveDrawStats();
+        break;
+    case kGfxCmd_RestoreDrawStats:
+        device.RestoreDrawStats();
+        break;
+    case kGfxCmd_SynchronizeStats:
+    {
+        device.SynchronizeStats();
+        std::lock_guard<std::mutex> lock(m_StatsMutex);
+        *m_StatsSnapshot = device.GetFrameStats();
+        break;
+    }
     case kGfxCmd_EndFrame:
         device.EndFrame();
         break;
@@ -380,7 +408,10 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         else
             device.PresentFrameWithValue(args.value);
         if ((args.signalPresent & 1u) != 0)
+        {
+            m_PresentSignals.fetch_add(1, std::memory_order_seq_cst);
             m_PresentSemaphore.Signal();
+        }
         m_PresentedFrame.store(args.frameId, std::memory_order_seq_cst);
         stream.ReadReleaseData();
         break;
@@ -934,6 +965,35 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
         delete record;
         break;
     }
+    case kGfxCmd_CopyRenderSurfaceDesc:
+    {
+        RenderSurfaceBase* destination = RealSurface(Read<ClientRenderSurface*>(stream));
+        device.CopyRenderSurfaceDesc(destination, RealSurface(Read<ClientRenderSurface*>(stream)));
+        break;
+    }
+    case kGfxCmd_SetBackBufferColorDepthSurface:
+    {
+        RenderSurfaceBase* color = RealSurface(Read<ClientRenderSurface*>(stream));
+        device.SetBackBufferColorDepthSurface(color, RealSurface(Read<ClientRenderSurface*>(stream)));
+        break;
+    }
+    case kGfxCmd_SetActiveContext:
+    case kGfxCmd_SetActiveDisplay:
+    {
+        // The client's back-buffer records follow the real device's new back buffer.
+        void* const argument = Read<void*>(stream);
+        ClientRenderSurface* color = Read<ClientRenderSurface*>(stream);
+        ClientRenderSurface* depth = Read<ClientRenderSurface*>(stream);
+        if (code == kGfxCmd_SetActiveContext)
+            device.SetActiveContext(argument);
+        else
+            device.SetActiveDisplay(int(reinterpret_cast<intptr_t>(argument)));
+        color->realSurface = device.GetBackBufferColorSurface();
+        depth->realSurface = device.GetBackBufferDepthSurface();
+        if (code == kGfxCmd_SetActiveContext)
+            m_CompletionSemaphore.Signal();
+        break;
+    }
     case kGfxCmd_CreateColorRenderSurfacePlatform:
     case kGfxCmd_CreateDepthRenderSurfacePlatform:
     {
@@ -995,6 +1055,37 @@ void GfxDeviceWorker::ReplayCommand(int32_t code, ThreadedStreamBuffer& stream)
     }
     case kGfxCmd_DestroyRenderSurface:
         device.DestroyRenderSurface(RealSurface(Read<ClientRenderSurface*>(stream)));
+        break;
+    case kGfxCmd_BeginRenderPassImpl:
+    {
+        RenderPassSetup setup;
+        setup.subPasses.resize(size_t(Read<int32_t>(stream)));
+        for (RenderPassSubPass& subPass : setup.subPasses)
+        {
+            for (std::vector<int>* indices : {&subPass.inputs, &subPass.colorAttachments})
+            {
+                indices->resize(size_t(Read<int32_t>(stream)));
+                const uint32_t bytes = uint32_t(indices->size() * sizeof(int32_t));
+                const void* source = stream.GetReadDataPointer(bytes);
+                if (bytes != 0)
+                    memcpy(indices->data(), source, bytes);
+            }
+            subPass.readOnlyDepth = Read<uint8_t>(stream) != 0;
+        }
+        setup.attachments.resize(size_t(Read<int32_t>(stream)));
+        const uint32_t bytes = uint32_t(setup.attachments.size() * sizeof(RenderPassAttachment));
+        const void* source = stream.GetReadDataPointer(bytes);
+        if (bytes != 0)
+            memcpy(static_cast<void*>(setup.attachments.data()), source, bytes);
+        setup.depthAttachment = Read<int32_t>(stream);
+        device.BeginRenderPass(TranslateRenderPass(setup));
+        break;
+    }
+    case kGfxCmd_NextSubPassImpl:
+        device.NextSubPass();
+        break;
+    case kGfxCmd_EndRenderPassImpl:
+        device.EndRenderPass();
         break;
     case kGfxCmd_SetRenderTargets:
     {

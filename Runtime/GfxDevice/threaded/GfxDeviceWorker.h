@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 class GfxDevice;
+struct FrameStats;
 class Thread;
 class ShaderPropertySheet;
 class LockFreeQueue;
@@ -62,8 +64,12 @@ public:
     void WaitForFenceSignal() { m_FenceSemaphore.WaitForSignal(); }
     uint32_t GetCompletedFence() const { return m_CompletedFence.load(std::memory_order_seq_cst); }
     int32_t GetPresentedFrame() const { return m_PresentedFrame.load(std::memory_order_seq_cst); }
+    // Signals of the present semaphore so far.
+    int32_t GetPresentSignalCount() const { return m_PresentSignals.load(std::memory_order_seq_cst); }
     int32_t GetLastCommand() const { return m_LastCommand; }
     bool OwnsDevice() const { return m_OwnsDevice.load(std::memory_order_seq_cst); }
+    // The real device's statistics as of the last statistics-synchronising command replayed.
+    FrameStats CopyStatsSnapshot();
 
 private:
     static void* ThreadMain(void* worker);
@@ -100,11 +106,14 @@ private:
     PlatformSemaphore m_FenceSemaphore;
     std::atomic<uint32_t> m_CompletedFence {0};
     std::atomic<int32_t> m_PresentedFrame {0};
+    std::atomic<int32_t> m_PresentSignals {0};
     std::atomic<bool> m_OwnsDevice {true};
     int32_t m_LastCommand = 0;
     std::vector<uint8_t> m_Scratch;
     std::unique_ptr<LockFreeQueue> m_Requests;
     std::unique_ptr<ShaderPropertySheet> m_PropertyView;
+    std::mutex m_StatsMutex;
+    std::unique_ptr<FrameStats> m_StatsSnapshot;
     // The real chunk each shipped chunk handle was received into this frame. A display list
     // replayed in a later frame ships a handle of the frame it was recorded in, which the real
     // buffer would judge stale and draw nothing for.

@@ -185,3 +185,19 @@ inline RenderTargetSetup TranslateRenderTargets(const RenderTargetSetup& setup, 
     }
     return real;
 }
+
+// The pass with real surfaces, each resolving into its record's resolve target's real surface.
+inline RenderPassSetup TranslateRenderPass(const RenderPassSetup& setup)
+{
+    RenderPassSetup real = setup;
+    for (RenderPassAttachment& attachment : real.attachments)
+    {
+        ClientRenderSurface* record = static_cast<ClientRenderSurface*>(attachment.surface);
+        if (record == nullptr)
+            continue;
+        if (record->realSurface != nullptr)
+            record->realSurface->resolveSurface = RealSurface(record->resolveSurface);
+        attachment.surface = record->realSurface;
+    }
+    return real;
+}

@@ -222,9 +222,15 @@ void Mesh::Transfer(TransferFunction& transfer)
                 CompressMesh(compressed, *this, GetMeshCompressionSettings(m_MeshCompression));
         }
         transfer.Transfer(compressed, "m_CompressedMesh", kHideInEditorMetaFlag);
-        if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
+        if constexpr (kind == TransferKind::kBinaryRead)
         {
             if (!uncompressed)
+                DecompressMesh(compressed, *this);
+        }
+        else if constexpr (kind == TransferKind::kCheckedRead)
+        {
+            // Stored data without the compressed block leaves the geometry as it was, not emptied.
+            if (!uncompressed && transfer.DidReadLastProperty())
                 DecompressMesh(compressed, *this);
         }
 

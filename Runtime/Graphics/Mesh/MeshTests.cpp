@@ -588,6 +588,41 @@ TEST_F(MeshSerializationTests, AMeshRoundTripsThroughTheBinaryAndTheCheckedReade
     }
 }
 
+TEST_F(MeshSerializationTests, ACompressedMeshIsDecompressedOnlyFromAStoredCompressedBlock)
+{
+    Mesh& source = Quad();
+    source.SetMeshCompression(2);
+    const dynamic_array<uint8_t> bytes = Write(source);
+    for (const bool blockStored : {true, false})
+    {
+        TypeTree tree;
+        {
+            TypeTreeBuildTransfer build(tree, 0);
+            source.TransferGenerateTypeTree(build);
+        }
+        if (!blockStored)
+        {
+            // An older or foreign form: the block is there under another name, which this reader skips.
+            const int field = tree.FindChild(0, "m_CompressedMesh");
+            ASSERT_NE(-1, field);
+            tree.SetNodeNames(field, "CompressedMesh", "m_OtherMesh");
+        }
+        // A mesh with geometry of its own, three vertices and a triangle.
+        Mesh& target = NewMesh();
+        const Vector3f positions[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+        target.SetVertices(positions, 3);
+        const uint32_t triangle[] = {0, 1, 2};
+        target.SetTriangles(triangle, 3, 0, true);
+        {
+            CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+            target.TransferSafeRead(read);
+        }
+        EXPECT_EQ(2, target.GetMeshCompression()) << blockStored;
+        EXPECT_EQ(blockStored ? 4u : 3u, target.GetVertexCount()) << blockStored;
+        EXPECT_EQ(blockStored ? 6u : 3u, target.GetTotalIndexCount()) << blockStored;
+    }
+}
+
 TEST_F(MeshSerializationTests, DamagedVertexAndIndexDataIsRefusedWhenLoaded)
 {
     Mesh& source = Quad();
