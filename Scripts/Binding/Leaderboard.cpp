@@ -197,7 +197,7 @@ Leaderboard::Result::Result()
 Leaderboard::Result::Result(std::int64_t rank, const Score& score)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePointer(&score));
+    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePtr(&score));
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -276,7 +276,7 @@ void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& 
     group.scoreSubmitted = onSubmitted;
     group.failure = onFailure;
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
-    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePointer(&score), handle, handle);
+    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -287,7 +287,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
     // The service takes a native vector: a copy of each score.
     void* list = _Mln_new_LeaderboardScores();
     for (const Score& score : scores)
-        _Mln_LeaderboardScores_Add(list, Score::GetNativePointer(&score));
+        _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
     if (MlnSdkPendingException::IsPending())
     {
         _Mln_delete_LeaderboardScores(list);

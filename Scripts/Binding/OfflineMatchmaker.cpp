@@ -40,7 +40,7 @@ void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes)
 {
     void* map = _Mln_new_VariantDict();
     for (const auto& [key, value] : attributes)
-        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePointer(&value));
+        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
     return map;
 }
 
