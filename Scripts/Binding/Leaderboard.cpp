@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/LeaderboardWrappers.h"
 
@@ -150,41 +151,34 @@ Leaderboard::Score Leaderboard::Score::FromString(const std::string& text)
     return Score(read, true);
 }
 
-bool Leaderboard::Score::Compare(const Score& other, unsigned int (*compare)(void*, void*)) const
-{
-    const bool holds = compare(nativePtr, other.nativePtr) != 0;
-    MlnSdkPendingException::ThrowIfPending();
-    return holds;
-}
-
 bool Leaderboard::Score::operator==(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_EQU);
+    return MlnSdkModule::LeaderboardScores_EQU(this, &other);
 }
 
 bool Leaderboard::Score::operator!=(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_NEQ);
+    return MlnSdkModule::LeaderboardScores_NEQ(this, &other);
 }
 
 bool Leaderboard::Score::operator<(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_LT);
+    return MlnSdkModule::LeaderboardScores_LT(this, &other);
 }
 
 bool Leaderboard::Score::operator<=(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_LTE);
+    return MlnSdkModule::LeaderboardScores_LTE(this, &other);
 }
 
 bool Leaderboard::Score::operator>(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_GT);
+    return MlnSdkModule::LeaderboardScores_GT(this, &other);
 }
 
 bool Leaderboard::Score::operator>=(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_GTE);
+    return MlnSdkModule::LeaderboardScores_GTE(this, &other);
 }
 
 // Result.
