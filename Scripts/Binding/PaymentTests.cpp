@@ -151,6 +151,39 @@ TEST_F(PaymentProxy, ACallbackThatThrowsStillEndsItsRequest)
     EXPECT_TRUE(Logged("A script callback failed: the script failed"));
 }
 
+// A script may drop its service from inside the service's own answer: the answer ends there and
+// nothing touches the released proxy afterwards.
+TEST_F(PaymentProxy, AnAnswerMayReleaseItsOwnService)
+{
+    for (const bool destroy : {false, true})
+    {
+        std::unique_ptr<Payment> payment = Initialized();
+        const Payment::Product gems = payment->GetCatalog().at(0);
+        std::optional<std::string> bought;
+        ASSERT_EQ(Payment::Accepted,
+            payment->PurchaseProduct(
+                gems,
+                [&](const Payment::Info& info) {
+                    bought = info.GetProductId();
+                    if (destroy)
+                        payment.reset();
+                    else
+                        payment->Dispose();
+                },
+                [&](Payment::ErrorCode, const Payment::Info&) { bought = "error"; }, [](const Payment::Info&) {}));
+        ASSERT_TRUE(PumpUntil([&] { return bought.has_value(); }));
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(std::optional<std::string>("gems"), bought) << destroy;
+        if (payment)
+        {
+            EXPECT_EQ(0u, payment->PendingCallbackCount());
+            EXPECT_THROW(payment->GetCatalog(), ObjectDisposedError);
+        }
+        EXPECT_EQ(destroy, payment == nullptr);
+        EXPECT_FALSE(Logged("A script callback failed"));
+    }
+}
+
 TEST_F(PaymentProxy, RecordsConvertTheirValues)
 {
     const Payment::Voucher voucher("v1", "gems", true, false, "{\"level\":\"3\"}", Payment::Voucher::Codes, "code-7", 99);
