@@ -1,6 +1,7 @@
 #include "Scripts/Binding/AttributionProxy.h"
 
 #include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/MlnSdkCallbacks.h"
 
 namespace MlnBinding
 {
@@ -35,6 +36,7 @@ void AttributionProxy::onDeferredDeepLinkHandler(std::function<void(const std::s
         return;
     const DeepLinkHandler handler = std::move(found->second);
     m_Handlers.erase(found);
-    handler(link);
+    // What the script's handler throws is logged here; it must not unwind through the service.
+    MlnSdkCallbackTable::Guarded("Attribution", [&] { handler(link); });
 }
 }

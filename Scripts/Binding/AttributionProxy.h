@@ -26,7 +26,7 @@ public:
     // A null handler is refused (false) and nothing is installed.
     bool SetDeferredDeepLinkHandler(DeepLinkHandler handler);
     // The link for the handler of the handle, which is released after this one call; a link for
-    // a handle no longer known is dropped.
+    // a handle no longer known is dropped. What the handler throws is logged and goes no further.
     void onDeferredDeepLinkHandler(std::function<void(const std::string&)>* handle, const std::string& link) override;
     std::size_t get_HandlerCount() const { return m_Handlers.size(); }
 

@@ -9,6 +9,11 @@ void CloudApplication::Initialize(const std::string& first, const std::string& s
     mln::Application::initialize(first, second);
 }
 
+void CloudApplication::InitializeWithPath(const std::string& path)
+{
+    mln::Application::initializeWithPath(path);
+}
+
 void CloudApplication::DisableInternalLogger()
 {
     mln::Application::disableInternalLogger();

@@ -11,6 +11,7 @@ class CloudApplication
 {
 public:
     static void Initialize(const std::string& first, const std::string& second);
+    static void InitializeWithPath(const std::string& path);
     static void DisableInternalLogger();
     static void SetRequestTimeout(int milliseconds);
     static void Update();

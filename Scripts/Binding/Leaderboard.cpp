@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/LeaderboardWrappers.h"
 
@@ -150,41 +151,34 @@ Leaderboard::Score Leaderboard::Score::FromString(const std::string& text)
     return Score(read, true);
 }
 
-bool Leaderboard::Score::Compare(const Score& other, unsigned int (*compare)(void*, void*)) const
-{
-    const bool holds = compare(nativePtr, other.nativePtr) != 0;
-    MlnSdkPendingException::ThrowIfPending();
-    return holds;
-}
-
 bool Leaderboard::Score::operator==(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_EQU);
+    return MlnSdkModule::LeaderboardScores_EQU(this, &other);
 }
 
 bool Leaderboard::Score::operator!=(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_NEQ);
+    return MlnSdkModule::LeaderboardScores_NEQ(this, &other);
 }
 
 bool Leaderboard::Score::operator<(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_LT);
+    return MlnSdkModule::LeaderboardScores_LT(this, &other);
 }
 
 bool Leaderboard::Score::operator<=(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_LTE);
+    return MlnSdkModule::LeaderboardScores_LTE(this, &other);
 }
 
 bool Leaderboard::Score::operator>(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_GT);
+    return MlnSdkModule::LeaderboardScores_GT(this, &other);
 }
 
 bool Leaderboard::Score::operator>=(const Score& other) const
 {
-    return Compare(other, _Mln_LeaderboardScores_GTE);
+    return MlnSdkModule::LeaderboardScores_GTE(this, &other);
 }
 
 // Result.
@@ -197,7 +191,7 @@ Leaderboard::Result::Result()
 Leaderboard::Result::Result(std::int64_t rank, const Score& score)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePointer(&score));
+    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePtr(&score));
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -276,7 +270,7 @@ void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& 
     group.scoreSubmitted = onSubmitted;
     group.failure = onFailure;
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
-    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePointer(&score), handle, handle);
+    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -287,7 +281,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
     // The service takes a native vector: a copy of each score.
     void* list = _Mln_new_LeaderboardScores();
     for (const Score& score : scores)
-        _Mln_LeaderboardScores_Add(list, Score::GetNativePointer(&score));
+        _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
     if (MlnSdkPendingException::IsPending())
     {
         _Mln_delete_LeaderboardScores(list);

@@ -67,9 +67,6 @@ public:
         bool operator<=(const Score& other) const;
         bool operator>(const Score& other) const;
         bool operator>=(const Score& other) const;
-
-    private:
-        bool Compare(const Score& other, unsigned int (*compare)(void*, void*)) const;
     };
 
     // A score with its rank on its level (-1 when the server gave none).

@@ -173,7 +173,7 @@ TEST_F(LeaderboardStartup, AScriptSubmitsScoresReadsThemBackByRankAndIsMatchedWi
         matchmaker->GetAttributes([&](OfflineMatchmaker::ResultCode, const OfflineMatchmaker::Attributes& attributes) {
             mine.emplace();
             for (const auto& [key, value] : attributes)
-                (*mine)[key] = value.GetVariantType() == MlnBinding::Variant::Text ? value.StringValue() : std::to_string(value.IntValue());
+                (*mine)[key] = value.GetVariantType() == MlnBinding::Variant::String ? value.StringValue() : std::to_string(value.IntValue());
         });
     }));
     ASSERT_TRUE(FramesUntil([&] { return mine.has_value(); }));

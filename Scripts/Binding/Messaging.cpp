@@ -238,9 +238,9 @@ void Messaging::Tell(const ActorHandle& actor, const Message& message, const Mes
     group.error = onError;
     // The service keeps the message's address until it answers: the group owns the copy it fills in.
     group.message = std::make_shared<Message>(message);
-    void* sent = Message::GetNativePointer(group.message.get());
+    void* sent = Message::GetNativePtr(group.message.get());
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePointer(&actor), sent, handle, handle);
+    _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -252,7 +252,7 @@ void Messaging::CreateActor(const std::string& actorType, const ActorPermissions
     group.actor = onCreated;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePointer(&permissions), metadata.c_str(), handle, handle);
+    _Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -263,7 +263,7 @@ void Messaging::DeleteActor(const ActorHandle& actor, const ActorCallback& onDel
     group.actor = onDeleted;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePointer(&actor), handle, handle);
+    _Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -274,7 +274,7 @@ void Messaging::QueryActor(const ActorHandle& actor, const ActorInfoCallback& on
     group.queried = onQueried;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePointer(&actor), handle, handle);
+    _Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -286,7 +286,7 @@ void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPerm
     group.modified = onModified;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_ModifyActorPermissions_0(nativePtr, ActorHandle::GetNativePointer(&actor), ActorPermissions::GetNativePointer(&permissions),
+    _Mln_Messaging_ModifyActorPermissions_0(nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions),
         cursor.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -301,9 +301,9 @@ void Messaging::Ask(const ActorHandle& actor, const Message& message, const Mess
     group.error = onError;
     group.awaitsReply = true;
     group.message = std::make_shared<Message>(message);
-    void* sent = Message::GetNativePointer(group.message.get());
+    void* sent = Message::GetNativePtr(group.message.get());
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePointer(&actor), sent, handle, handle, handle);
+    _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -315,7 +315,7 @@ void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, Fetch
     group.fetched = onFetched;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePointer(&actor), cursor.c_str(), direction, amount, handle, handle);
+    _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -327,7 +327,7 @@ void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messa
     group.deleted = onDeleted;
     group.error = onError;
     void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePointer(&actor), messageId.c_str(), handle, handle);
+    _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -50,8 +50,8 @@ TEST(MessagingRecords, PermissionsKeepTheFirstEntryOfAnAccountAndRefuseWhatTheSe
     moved.Dispose();
     moved.Dispose();
     EXPECT_THROW(moved.GetPermission("acc-1"), ObjectDisposedError);
-    EXPECT_EQ(nullptr, Messaging::ActorPermissions::GetNativePointer(&moved));
-    EXPECT_EQ(nullptr, Messaging::ActorPermissions::GetNativePointer(nullptr));
+    EXPECT_EQ(nullptr, Messaging::ActorPermissions::GetNativePtr(&moved));
+    EXPECT_EQ(nullptr, Messaging::ActorPermissions::GetNativePtr(nullptr));
 }
 
 TEST(MessagingRecords, AHandleCopiesItsActorAndAViewLeavesTheRecordToItsOwner)
@@ -60,10 +60,10 @@ TEST(MessagingRecords, AHandleCopiesItsActorAndAViewLeavesTheRecordToItsOwner)
     Messaging::ActorHandle copy = handle;
     EXPECT_EQ("room", copy.GetActorType());
     EXPECT_EQ("a-7", copy.GetId());
-    EXPECT_NE(Messaging::ActorHandle::GetNativePointer(&handle), Messaging::ActorHandle::GetNativePointer(&copy));
+    EXPECT_NE(Messaging::ActorHandle::GetNativePtr(&handle), Messaging::ActorHandle::GetNativePtr(&copy));
     {
         // Disposing a view leaves the record it looked at alone.
-        Messaging::ActorHandle view(Messaging::ActorHandle::GetNativePointer(&copy), false);
+        Messaging::ActorHandle view(Messaging::ActorHandle::GetNativePtr(&copy), false);
         EXPECT_EQ("a-7", view.GetId());
     }
     EXPECT_EQ("a-7", copy.GetId());

@@ -3,8 +3,11 @@
 #include "mln/binding/BindingRuntime.h"
 #include "mln/binding/Containers.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <optional>
 
 namespace MlnBinding
@@ -24,10 +27,16 @@ struct Pending
     Kind kind;
     std::string message;
     std::string paramName;
+    // The report made earlier in the same call, raised nested inside this one.
+    std::shared_ptr<const Pending> inner;
 };
 
-// One report per thread: an export returns at its first failure.
+// What this thread's last call reported; a second report of one call wraps the first.
 thread_local std::optional<Pending> t_Pending;
+// Threads with a report not yet raised: nothing pending costs one read, no thread-local access.
+std::atomic<int> s_PendingCount {0};
+
+const char* const kEarlierSeparator = " Inner Exception: ";
 
 std::string textOf(const char* text)
 {
@@ -36,8 +45,19 @@ std::string textOf(const char* text)
 
 void store(Kind kind, const char* message, const char* paramName)
 {
-    if (!t_Pending)
-        t_Pending = Pending {kind, textOf(message), textOf(paramName)};
+    Pending report {kind, textOf(message), textOf(paramName), nullptr};
+    if (t_Pending)
+    {
+        // The null and out-of-range errors carry the earlier report in their text; the others nest it.
+        if (kind == Kind::ArgumentNull || kind == Kind::ArgumentOutOfRange)
+            report.message += kEarlierSeparator + t_Pending->message;
+        else
+            report.inner = std::make_shared<const Pending>(std::move(*t_Pending));
+        t_Pending = std::move(report);
+        return;
+    }
+    t_Pending = std::move(report);
+    s_PendingCount.fetch_add(1);
 }
 
 void onGeneral(const char* message)
@@ -60,8 +80,49 @@ void onArgumentOutOfRange(const char* message, const char* paramName)
     store(Kind::ArgumentOutOfRange, message, paramName);
 }
 
+// Inside a handler, `nested` keeps the exception being handled as the raised one's cause.
+template<class Error>
+[[noreturn]] void throwAs(Error error, bool nested)
+{
+    if (nested)
+        std::throw_with_nested(std::move(error));
+    throw std::move(error);
+}
+
+[[noreturn]] void raise(const Pending& pending, bool nested)
+{
+    switch (pending.kind)
+    {
+    case Kind::ArgumentNull:
+        throwAs(ArgumentNullError(pending.message, pending.paramName), nested);
+    case Kind::ArgumentOutOfRange:
+        throwAs(ArgumentOutOfRangeError(pending.message, pending.paramName), nested);
+    case Kind::Argument:
+        throwAs(ArgumentError(pending.message, pending.paramName), nested);
+    case Kind::General:
+        break;
+    }
+    throwAs(std::runtime_error(pending.message), nested);
+}
+
+[[noreturn]] void raiseChain(const Pending& pending)
+{
+    if (!pending.inner)
+        raise(pending, false);
+    try
+    {
+        raiseChain(*pending.inner);
+    }
+    catch (...)
+    {
+        raise(pending, true);
+    }
+}
+
 char* copyText(const char* text)
 {
+    if (text == nullptr)
+        return nullptr;
     const size_t length = std::strlen(text);
     char* copy = static_cast<char*>(std::malloc(length + 1));
     if (copy != nullptr)
@@ -117,30 +178,23 @@ std::vector<std::string> MlnSdkPInvoke::Texts(void* list)
 
 bool MlnSdkPendingException::IsPending()
 {
-    return t_Pending.has_value();
+    return s_PendingCount.load(std::memory_order_relaxed) > 0 && t_Pending.has_value();
 }
 
 void MlnSdkPendingException::ThrowIfPending()
 {
-    if (!t_Pending)
+    if (!IsPending())
         return;
-    const Pending pending = *t_Pending;
-    t_Pending.reset();
-    switch (pending.kind)
-    {
-    case Kind::ArgumentNull:
-        throw ArgumentNullError(pending.message, pending.paramName);
-    case Kind::ArgumentOutOfRange:
-        throw ArgumentOutOfRangeError(pending.message, pending.paramName);
-    case Kind::Argument:
-        throw ArgumentError(pending.message, pending.paramName);
-    case Kind::General:
-        throw std::runtime_error(pending.message);
-    }
+    const Pending pending = std::move(*t_Pending);
+    Clear();
+    raiseChain(pending);
 }
 
 void MlnSdkPendingException::Clear()
 {
+    if (!t_Pending)
+        return;
     t_Pending.reset();
+    s_PendingCount.fetch_sub(1);
 }
 }

@@ -63,7 +63,9 @@ class MlnSdkPendingException
 {
 public:
     static bool IsPending();
-    // Throws what an export reported on this thread, and clears it.
+    // Throws what an export reported on this thread, and clears it. A report that followed another
+    // in one call is thrown with the earlier one nested (std::nested_exception), except the null
+    // and out-of-range errors, whose message ends with the earlier one's.
     static void ThrowIfPending();
     static void Clear();
 };

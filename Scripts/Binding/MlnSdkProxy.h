@@ -38,7 +38,7 @@ public:
 
     void Dispose() { Dispose(true); }
     // Zero for null and for a released proxy; the disposed flag is not tested.
-    static void* GetNativePointer(const Derived* record) { return record ? static_cast<const MlnSdkProxy*>(record)->nativePtr : nullptr; }
+    static void* GetNativePtr(const Derived* record) { return record ? static_cast<const MlnSdkProxy*>(record)->nativePtr : nullptr; }
 
 protected:
     void Dispose(bool)

@@ -40,7 +40,7 @@ void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes)
 {
     void* map = _Mln_new_VariantDict();
     for (const auto& [key, value] : attributes)
-        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePointer(&value));
+        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
     return map;
 }
 
@@ -69,16 +69,14 @@ Variant::Variant()
 }
 
 Variant::Variant(const std::string& text)
+    : Variant(text.c_str())
 {
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Variant_1(text.c_str());
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
 }
 
 Variant::Variant(const char* text)
-    : Variant(std::string(text ? text : ""))
 {
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Variant_1(text));
 }
 
 Variant::Variant(bool value)

@@ -33,13 +33,14 @@ public:
     enum VariantType : std::int32_t
     {
         None = 0,
-        Text = 1,
+        String = 1,
         Bool = 2,
         Int = 3,
         Double = 4,
     };
     Variant();
     Variant(const std::string& text);
+    // A null text is the native side's "null string" argument error, not an empty text.
     Variant(const char* text);
     Variant(bool value);
     Variant(int value);

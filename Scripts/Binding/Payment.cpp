@@ -74,7 +74,7 @@ std::vector<Payment::Product> productsOf(void* products, bool owned)
 template<typename Proxy>
 void* nativeOf(const Proxy& proxy)
 {
-    return Proxy::GetNativePointer(&proxy);
+    return Proxy::GetNativePtr(&proxy);
 }
 
 void* sessionHolder(const CloudSession& session)

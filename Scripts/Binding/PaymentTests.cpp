@@ -151,6 +151,75 @@ TEST_F(PaymentProxy, ACallbackThatThrowsStillEndsItsRequest)
     EXPECT_TRUE(Logged("A script callback failed: the script failed"));
 }
 
+// A script may drop its service from inside the service's own answer: the answer ends there and
+// nothing touches the released proxy afterwards.
+TEST_F(PaymentProxy, AnAnswerMayReleaseItsOwnService)
+{
+    for (const bool destroy : {false, true})
+    {
+        std::unique_ptr<Payment> payment = Initialized();
+        const Payment::Product gems = payment->GetCatalog().at(0);
+        std::optional<std::string> bought;
+        ASSERT_EQ(Payment::Accepted,
+            payment->PurchaseProduct(
+                gems,
+                [&](const Payment::Info& info) {
+                    bought = info.GetProductId();
+                    if (destroy)
+                        payment.reset();
+                    else
+                        payment->Dispose();
+                },
+                [&](Payment::ErrorCode, const Payment::Info&) { bought = "error"; }, [](const Payment::Info&) {}));
+        ASSERT_TRUE(PumpUntil([&] { return bought.has_value(); }));
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(std::optional<std::string>("gems"), bought) << destroy;
+        if (payment)
+        {
+            EXPECT_EQ(0u, payment->PendingCallbackCount());
+            EXPECT_THROW(payment->GetCatalog(), ObjectDisposedError);
+        }
+        EXPECT_EQ(destroy, payment == nullptr);
+        EXPECT_FALSE(Logged("A script callback failed"));
+    }
+}
+
+// Values outside the enumerations read as the native side's fallback text.
+TEST(PaymentRecords, OutOfRangeEnumerationsReadAsTheFallbackTexts)
+{
+    struct Case
+    {
+        std::string seen;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Payment::Info::StatusToString(static_cast<Payment::Info::PurchaseStatus>(8)), "PURCHASE_UNDEFINED"},
+        {Payment::Info::StatusToString(static_cast<Payment::Info::PurchaseStatus>(-1)), "PURCHASE_UNDEFINED"},
+        {Payment::Product::TypeToString(static_cast<Payment::Product::ProductType>(5)), "CONSUMABLE"},
+        {Payment::Voucher::TypeToString(static_cast<Payment::Voucher::SourceType>(4)), "other"},
+    };
+    for (const Case& test : cases)
+    {
+        EXPECT_EQ(test.expected, test.seen);
+    }
+    const Payment::Voucher unexpiring("v2", "gems", true, false, "{}", Payment::Voucher::Codes, "code-8");
+    EXPECT_EQ(0u, unexpiring.GetExpirationTime());
+    EXPECT_EQ(0u, Payment::SubscriptionPeriod().NumberOfUnits());
+    EXPECT_EQ(Payment::SubscriptionPeriod::Day, Payment::SubscriptionPeriod().TimePeriodUnit());
+    Payment::Product released("{\"productId\":\"pass\",\"consumable\":false}");
+    released.Dispose();
+    try
+    {
+        const Payment::Product copy(released);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ArgumentNullError& error)
+    {
+        EXPECT_STREQ("mln::Payment::Product const & type is null", error.what());
+    }
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+}
+
 TEST_F(PaymentProxy, RecordsConvertTheirValues)
 {
     const Payment::Voucher voucher("v1", "gems", true, false, "{\"level\":\"3\"}", Payment::Voucher::Codes, "code-7", 99);

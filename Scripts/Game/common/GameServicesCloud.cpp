@@ -12,6 +12,7 @@
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/ErasureDialogProxy.h"
+#include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/NetworkTimeProxy.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
@@ -320,7 +321,8 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
 {
     if (s_Initialized)
         return;
-    MlnBinding::CloudApplication::Initialize(kApplicationName, kApplicationVariant);
+    // The module's first use registers the binding's callbacks before any other binding call.
+    MlnBinding::MlnSdkModule::Initialize(kApplicationName, kApplicationVariant);
     MlnBinding::CloudApplication::DisableInternalLogger();
     MlnBinding::CloudApplication::SetRequestTimeout(kRequestTimeoutMilliseconds);
     RaiseNotice(kNewSession);

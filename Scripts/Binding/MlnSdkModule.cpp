@@ -1,0 +1,115 @@
+#include "Scripts/Binding/MlnSdkModule.h"
+
+#include "Scripts/Binding/CloudApplication.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/LeaderboardWrappers.h"
+#include "mln/core/Version.h"
+#include "mln/session/Session.h"
+
+namespace MlnBinding
+{
+namespace
+{
+struct SignetSdk
+{
+    std::int32_t major;
+    std::int32_t minor;
+    std::int32_t revision;
+    std::int32_t hotfix;
+    std::int32_t version;
+};
+
+// The callbacks are registered before the values are read, on the first use of any member.
+const SignetSdk& signetSdk()
+{
+    static const SignetSdk values = [] {
+        MlnSdkPInvoke::Ensure();
+        const mln::Version& sdk = mln::sdkVersion;
+        return SignetSdk {sdk.Major, sdk.Minor, sdk.Revision, sdk.Hotfix,
+            sdk.Major * 1000000 + sdk.Minor * 10000 + sdk.Revision * 100 + sdk.Hotfix};
+    }();
+    return values;
+}
+
+bool compare(unsigned int (*compareNative)(void*, void*), const Leaderboard::Score* first, const Leaderboard::Score* second)
+{
+    signetSdk();
+    const bool holds = compareNative(Leaderboard::Score::GetNativePtr(first), Leaderboard::Score::GetNativePtr(second)) != 0;
+    MlnSdkPendingException::ThrowIfPending();
+    return holds;
+}
+}
+
+std::int32_t MlnSdkModule::SignetSdkMajor()
+{
+    return signetSdk().major;
+}
+
+std::int32_t MlnSdkModule::SignetSdkMinor()
+{
+    return signetSdk().minor;
+}
+
+std::int32_t MlnSdkModule::SignetSdkRevision()
+{
+    return signetSdk().revision;
+}
+
+std::int32_t MlnSdkModule::SignetSdkHotfix()
+{
+    return signetSdk().hotfix;
+}
+
+std::int32_t MlnSdkModule::SignetSdkVersion()
+{
+    return signetSdk().version;
+}
+
+void MlnSdkModule::Initialize(const std::string& first, const std::string& second)
+{
+    signetSdk();
+    CloudApplication::Initialize(first, second);
+}
+
+void MlnSdkModule::InitializeWithPath(const std::string& path)
+{
+    signetSdk();
+    CloudApplication::InitializeWithPath(path);
+}
+
+void MlnSdkModule::RemoveSessionRefreshToken()
+{
+    signetSdk();
+    mln::removeSessionRefreshToken();
+}
+
+bool MlnSdkModule::LeaderboardScores_EQU(const Leaderboard::Score* first, const Leaderboard::Score* second)
+{
+    return compare(_Mln_LeaderboardScores_EQU, first, second);
+}
+
+bool MlnSdkModule::LeaderboardScores_NEQ(const Leaderboard::Score* first, const Leaderboard::Score* second)
+{
+    return compare(_Mln_LeaderboardScores_NEQ, first, second);
+}
+
+bool MlnSdkModule::LeaderboardScores_LT(const Leaderboard::Score* first, const Leaderboard::Score* second)
+{
+    return compare(_Mln_LeaderboardScores_LT, first, second);
+}
+
+bool MlnSdkModule::LeaderboardScores_LTE(const Leaderboard::Score* first, const Leaderboard::Score* second)
+{
+    return compare(_Mln_LeaderboardScores_LTE, first, second);
+}
+
+bool MlnSdkModule::LeaderboardScores_GT(const Leaderboard::Score* first, const Leaderboard::Score* second)
+{
+    return compare(_Mln_LeaderboardScores_GT, first, second);
+}
+
+bool MlnSdkModule::LeaderboardScores_GTE(const Leaderboard::Score* first, const Leaderboard::Score* second)
+{
+    return compare(_Mln_LeaderboardScores_GTE, first, second);
+}
+}

@@ -1,0 +1,150 @@
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+
+#include "mln/binding/BindingRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+using namespace MlnBinding;
+
+namespace
+{
+// What ThrowIfPending raised: its type, message, parameter and the one nested inside it.
+struct Raised
+{
+    std::string type;
+    std::string message;
+    std::string paramName;
+    std::string nestedType;
+    std::string nestedMessage;
+};
+
+std::string kindOf(const std::exception& error)
+{
+    if (dynamic_cast<const ArgumentNullError*>(&error))
+        return "null";
+    if (dynamic_cast<const ArgumentOutOfRangeError*>(&error))
+        return "range";
+    if (dynamic_cast<const ArgumentError*>(&error))
+        return "argument";
+    return "other";
+}
+
+Raised raised()
+{
+    Raised seen;
+    try
+    {
+        MlnSdkPendingException::ThrowIfPending();
+    }
+    catch (const std::exception& error)
+    {
+        seen.type = kindOf(error);
+        seen.message = error.what();
+        if (const auto* argument = dynamic_cast<const ArgumentError*>(&error))
+            seen.paramName = argument->ParamName();
+        try
+        {
+            std::rethrow_if_nested(error);
+        }
+        catch (const std::exception& inner)
+        {
+            seen.nestedType = kindOf(inner);
+            seen.nestedMessage = inner.what();
+        }
+    }
+    return seen;
+}
+}
+
+TEST(MlnSdkPendingException, NothingPendingRaisesNothing)
+{
+    MlnSdkPInvoke::Ensure();
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_NO_THROW(MlnSdkPendingException::ThrowIfPending());
+}
+
+TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
+{
+    MlnSdkPInvoke::Ensure();
+    mln::binding::ReportArgumentNull("mln::Leaderboard::Score const & type is null");
+    EXPECT_TRUE(MlnSdkPendingException::IsPending());
+    bool seenElsewhere = true;
+    std::thread other([&] {
+        seenElsewhere = MlnSdkPendingException::IsPending();
+        MlnSdkPendingException::ThrowIfPending();
+    });
+    other.join();
+    EXPECT_FALSE(seenElsewhere);
+
+    const Raised seen = raised();
+    EXPECT_EQ(seen.type, "null");
+    EXPECT_EQ(seen.message, "mln::Leaderboard::Score const & type is null");
+    EXPECT_EQ(seen.paramName, "");
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_EQ(raised().type, "");
+}
+
+// Two reports during one call: the later one is raised and keeps the earlier one, nested or in its
+// text, so that neither is lost.
+TEST(MlnSdkPendingException, ASecondReportOfOneCallKeepsTheFirst)
+{
+    MlnSdkPInvoke::Ensure();
+    struct Case
+    {
+        std::function<void()> report;
+        Raised expected;
+    };
+    const Case cases[] = {
+        {[] {
+             mln::binding::ReportArgument("first", "a");
+             mln::binding::ReportArgumentNull("second");
+         },
+            {"null", "second Inner Exception: first", "", "", ""}},
+        {[] {
+             mln::binding::ReportArgumentNull("first");
+             mln::binding::ReportArgumentOutOfRange("key not found");
+         },
+            {"range", " Inner Exception: first", "key not found", "", ""}},
+        {[] {
+             mln::binding::ReportArgumentOutOfRange("index");
+             mln::binding::ReportArgument("second", "b");
+         },
+            {"argument", "second", "b", "range", ""}},
+        {[] {
+             mln::binding::ReportArgumentNull("first");
+             mln::binding::ReportArgument("second", "b");
+             mln::binding::ReportArgument("third", "c");
+         },
+            {"argument", "third", "c", "argument", "second"}},
+    };
+    for (const Case& test : cases)
+    {
+        test.report();
+        const Raised seen = raised();
+        EXPECT_EQ(seen.type, test.expected.type) << test.expected.message;
+        EXPECT_EQ(seen.message, test.expected.message);
+        EXPECT_EQ(seen.paramName, test.expected.paramName) << test.expected.message;
+        EXPECT_EQ(seen.nestedType, test.expected.nestedType) << test.expected.message;
+        EXPECT_EQ(seen.nestedMessage, test.expected.nestedMessage) << test.expected.message;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.expected.message;
+    }
+}
+
+TEST(MlnSdkPInvoke, TheStringCallbackCopiesTextAndKeepsNullNull)
+{
+    MlnSdkPInvoke::Ensure();
+    EXPECT_EQ(mln::binding::MakeText(static_cast<const char*>(nullptr)), nullptr);
+    char* empty = mln::binding::MakeText("");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty[0], '\0');
+    std::free(empty);
+    EXPECT_EQ(MlnSdkPInvoke::TakeText(mln::binding::MakeText("Grüße")), "Grüße");
+    EXPECT_EQ(MlnSdkPInvoke::TakeText(nullptr), "");
+}
