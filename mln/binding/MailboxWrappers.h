@@ -61,11 +61,6 @@ extern "C"
     void _Mln_Message_SetId(void* message, const char* id);
     int _Mln_Messages_size(void* messages);
     void* _Mln_Messages_getitem(void* messages, int index);
-    // A new empty map of text to text, for the full message constructor.
-    void* _Mln_new_StringDict();
-    void _Mln_delete_StringDict(void* map);
-    void _Mln_StringDict_setitem(void* map, const char* key, const char* value);
-
     void* _Mln_new_Mailbox(void* session);
     void _Mln_delete_Mailbox(void* mailbox);
     int _Mln_Mailbox_GetState(void* mailbox);

@@ -652,25 +652,6 @@ extern "C"
         return mln::binding::ElementAt<Messaging::FetchResponse>(responses, index);
     }
 
-    unsigned int _Mln_MessagingActorPermissionsDict_size(void* map)
-    {
-        return static_cast<unsigned int>(static_cast<std::map<std::string, int>*>(map)->size());
-    }
-
-    int _Mln_MessagingActorPermissionsDict_getitem(void* map, const char* accountId)
-    {
-        if (!MW::given(accountId, MW::kNullString))
-            return 0;
-        const auto& entries = *static_cast<std::map<std::string, int>*>(map);
-        const auto found = entries.find(accountId);
-        if (found == entries.end())
-        {
-            mln::binding::ReportArgumentOutOfRange("key not found");
-            return 0;
-        }
-        return found->second;
-    }
-
     void _Mln_Messaging_OnMessageSentCallback(void* m, void* handle, void* message)
     {
         if (MW::given(message, MW::kNullSentMessage))

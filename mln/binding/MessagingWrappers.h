@@ -160,9 +160,6 @@ extern "C"
     void _Mln_MessagingFetchRequests_Add(void* requests, void* request);
     int _Mln_MessagingFetchResponses_size(void* responses);
     void* _Mln_MessagingFetchResponses_getitem(void* responses, int index);
-    unsigned int _Mln_MessagingActorPermissionsDict_size(void* map);
-    // An absent account reports "key not found" and gives 0.
-    int _Mln_MessagingActorPermissionsDict_getitem(void* map, const char* accountId);
 }
 
 // The hook exports: each plain one calls the service's hook virtually (a director answers the

@@ -1,0 +1,218 @@
+#include "mln/binding/BindingRuntime.h"
+#include "mln/binding/Containers.h"
+
+#include "mln/assets/Assets.h"
+#include "mln/core/Variant.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace containers_tests
+{
+// Every report as "kind|message|parameter", with "-" for a null text.
+std::vector<std::string> s_Reports;
+
+std::string shown(const char* text)
+{
+    return text ? text : "-";
+}
+
+void onArgument(const char* message, const char* param)
+{
+    s_Reports.push_back("argument|" + shown(message) + "|" + shown(param));
+}
+
+void onArgumentNull(const char* message, const char* param)
+{
+    s_Reports.push_back("null|" + shown(message) + "|" + shown(param));
+}
+
+void onOutOfRange(const char* message, const char* param)
+{
+    s_Reports.push_back("range|" + shown(message) + "|" + shown(param));
+}
+
+char* copyText(const char* text)
+{
+    return strdup(text);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+class Containers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onOutOfRange);
+        SWIGRegisterStringCallback_MLNSDK(copyText);
+        s_Reports.clear();
+    }
+    void TearDown() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(nullptr, nullptr, nullptr);
+        SWIGRegisterStringCallback_MLNSDK(nullptr);
+    }
+};
+
+// The keys of a text-keyed map through the enumeration protocol, each with its value read back.
+std::vector<std::string> TextEntries(void* map)
+{
+    std::vector<std::string> entries;
+    const unsigned int size = _Mln_StringDict_size(map);
+    if (size == 0)
+        return entries;
+    void* cell = _Mln_StringDict_create_iterator_begin(map);
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        const std::string key = taken(_Mln_StringDict_get_next_key(map, cell));
+        entries.push_back(key + "=" + taken(_Mln_StringDict_getitem(map, key.c_str())));
+    }
+    _Mln_StringDict_destroy_iterator(map, cell);
+    return entries;
+}
+
+TEST_F(Containers, TextKeysEnumerateInUnsignedByteOrderAndProviderKeysInSignedOrder)
+{
+    void* texts = _Mln_new_StringDict_0();
+    EXPECT_EQ(1u, _Mln_StringDict_empty(texts));
+    for (const char* key : {"b", "\xff", "ab", "a", "B"})
+        _Mln_StringDict_Add(texts, key, key);
+    EXPECT_EQ(0u, _Mln_StringDict_empty(texts));
+    EXPECT_EQ((std::vector<std::string> {"B=B", "a=a", "ab=ab", "b=b", "\xff=\xff"}), TextEntries(texts));
+    _Mln_delete_StringDict(texts);
+
+    void* providers = _Mln_new_NetworkProviderDict_0();
+    for (int key : {7, -3, 0, 2})
+        _Mln_NetworkProviderDict_setitem(providers, key, std::to_string(key).c_str());
+    std::vector<int> keys;
+    void* cell = _Mln_NetworkProviderDict_create_iterator_begin(providers);
+    for (unsigned int i = 0; i < _Mln_NetworkProviderDict_size(providers); ++i)
+        keys.push_back(_Mln_NetworkProviderDict_get_next_key(providers, cell));
+    _Mln_NetworkProviderDict_destroy_iterator(providers, cell);
+    EXPECT_EQ((std::vector<int> {-3, 0, 2, 7}), keys);
+    EXPECT_EQ("-3", taken(_Mln_NetworkProviderDict_getitem(providers, -3)));
+    _Mln_delete_NetworkProviderDict(providers);
+    _Mln_delete_StringDict(nullptr);
+    _Mln_StringDict_destroy_iterator(nullptr, nullptr);
+    EXPECT_TRUE(s_Reports.empty());
+}
+
+// Each failing call reports once, returns its failure result and leaves the map as it was.
+TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
+{
+    mln::Variant seven(7);
+    mln::Assets::Info info;
+    info.name = "stone";
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> call;
+        const char* report;
+    };
+    void* texts = _Mln_new_StringDict_0();
+    _Mln_StringDict_Add(texts, "k", "v");
+    void* variants = _Mln_new_VariantDict_0();
+    _Mln_VariantDict_Add(variants, "k", &seven);
+    void* assets = _Mln_new_AssetsInfoDict_0();
+    void* items = _Mln_new_ItemsDict_0();
+    _Mln_ItemsDict_Add(items, "k", 5);
+    void* permissions = _Mln_new_MessagingActorPermissionsDict_0();
+    const char* const textMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+    const Case cases[] = {
+        {"text copy of null", [] { return _Mln_new_StringDict_1(nullptr) == nullptr; }, textMap},
+        {"provider copy of null", [] { return _Mln_new_NetworkProviderDict_1(nullptr) == nullptr; },
+            "std::map< enum mln::NetworkProvider,std::string,std::less< enum mln::NetworkProvider > > const & type is null"},
+        {"items copy of null", [] { return _Mln_new_ItemsDict_1(nullptr) == nullptr; },
+            "std::map< std::string,unsigned int,std::less< std::string > > const & type is null"},
+        {"getitem null key", [&] { return taken(_Mln_StringDict_getitem(texts, nullptr)) == "<null>"; }, "null|null string|-"},
+        {"getitem absent", [&] { return taken(_Mln_StringDict_getitem(texts, "z")) == "<null>"; }, "range|-|key not found"},
+        {"items getitem absent", [&] { return _Mln_ItemsDict_getitem(items, "z") == 0u; }, "range|-|key not found"},
+        {"permissions getitem absent", [&] { return _Mln_MessagingActorPermissionsDict_getitem(permissions, "z") == 0; },
+            "range|-|key not found"},
+        {"setitem null key before null value", [&] { return _Mln_StringDict_setitem(texts, nullptr, nullptr), true; },
+            "null|null string|-"},
+        {"setitem null text", [&] { return _Mln_StringDict_setitem(texts, "k", nullptr), true; }, "null|null string|-"},
+        {"setitem null variant", [&] { return _Mln_VariantDict_setitem(variants, "n", nullptr), true; },
+            "null|std::map< std::string,mln::Variant >::mapped_type const & type is null|-"},
+        {"add null info", [&] { return _Mln_AssetsInfoDict_Add(assets, "n", nullptr), true; },
+            "null|std::map< std::string,mln::Assets::Info >::mapped_type const & type is null|-"},
+        {"add present text", [&] { return _Mln_StringDict_Add(texts, "k", "other"), true; }, "range|-|key already exists"},
+        {"add present variant", [&] { return _Mln_VariantDict_Add(variants, "k", &seven), true; }, "range|-|key already exists"},
+        {"add present item", [&] { return _Mln_ItemsDict_Add(items, "k", 9), true; }, "range|-|key already exists"},
+        {"contains null key", [&] { return _Mln_StringDict_ContainsKey(texts, nullptr) == 0u; }, "null|null string|-"},
+        {"remove null key", [&] { return _Mln_ItemsDict_Remove(items, nullptr) == 0u; }, "null|null string|-"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Reports.clear();
+        EXPECT_TRUE(c.call()) << c.what;
+        const std::string expected = std::strncmp(c.report, "std::", 5) == 0 ? std::string("null|") + c.report + "|-" : c.report;
+        EXPECT_EQ(std::vector<std::string> {expected}, s_Reports) << c.what;
+    }
+    EXPECT_EQ((std::vector<std::string> {"k=v"}), TextEntries(texts));
+    EXPECT_EQ(1u, _Mln_VariantDict_size(variants));
+    EXPECT_EQ(7, static_cast<mln::Variant*>(_Mln_VariantDict_getitem(variants, "k"))->intValue());
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_empty(assets));
+    EXPECT_EQ(5u, _Mln_ItemsDict_getitem(items, "k"));
+    EXPECT_EQ(0u, _Mln_MessagingActorPermissionsDict_size(permissions));
+    _Mln_delete_StringDict(texts);
+    _Mln_delete_VariantDict(variants);
+    _Mln_delete_AssetsInfoDict(assets);
+    _Mln_delete_ItemsDict(items);
+    _Mln_delete_MessagingActorPermissionsDict(permissions);
+}
+
+TEST_F(Containers, RecordsAreCopiedInAndReadInPlaceAndCopiesAreIndependent)
+{
+    mln::Assets::Info info;
+    info.name = "stone";
+    info.size = 12;
+    void* assets = _Mln_new_AssetsInfoDict_0();
+    _Mln_AssetsInfoDict_Add(assets, "a", &info);
+    info.name = "changed";
+    auto* stored = static_cast<mln::Assets::Info*>(_Mln_AssetsInfoDict_getitem(assets, "a"));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ("stone", stored->name);
+    // A later write of the same key lands in the place a script already holds.
+    _Mln_AssetsInfoDict_setitem(assets, "a", &info);
+    EXPECT_EQ(stored, _Mln_AssetsInfoDict_getitem(assets, "a"));
+    EXPECT_EQ("changed", stored->name);
+
+    void* copy = _Mln_new_AssetsInfoDict_1(assets);
+    _Mln_AssetsInfoDict_setitem(copy, "b", &info);
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_ContainsKey(copy, "a"));
+    EXPECT_NE(stored, _Mln_AssetsInfoDict_getitem(copy, "a"));
+    EXPECT_EQ(2u, _Mln_AssetsInfoDict_size(copy));
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_size(assets));
+    EXPECT_EQ(0u, _Mln_AssetsInfoDict_ContainsKey(assets, "b"));
+
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_Remove(copy, "a"));
+    EXPECT_EQ(0u, _Mln_AssetsInfoDict_Remove(copy, "a"));
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_size(copy));
+    _Mln_AssetsInfoDict_Clear(copy);
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_empty(copy));
+    _Mln_AssetsInfoDict_Add(copy, "c", &info);
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_size(copy));
+
+    void* permissions = _Mln_new_MessagingActorPermissionsDict_0();
+    _Mln_MessagingActorPermissionsDict_setitem(permissions, "u", -2);
+    _Mln_MessagingActorPermissionsDict_setitem(permissions, "u", 3);
+    EXPECT_EQ(3, _Mln_MessagingActorPermissionsDict_getitem(permissions, "u"));
+    EXPECT_EQ(1u, _Mln_MessagingActorPermissionsDict_size(permissions));
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_MessagingActorPermissionsDict(permissions);
+    _Mln_delete_AssetsInfoDict(copy);
+    _Mln_delete_AssetsInfoDict(assets);
+}
+}
