@@ -1,13 +1,21 @@
 #include "mln/binding/Containers.h"
 
 #include "mln/assets/Assets.h"
+#include "mln/billing/Billing.h"
+#include "mln/consents/Consents.h"
 #include "mln/core/Variant.h"
+#include "mln/gamelogs/GameLogs.h"
+#include "mln/leaderboard/Leaderboard.h"
+#include "mln/messaging/Message.h"
+#include "mln/messaging/Messaging.h"
+#include "mln/payment/Payment.h"
 #include "mln/session/NetworkCredentials.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
-using mln::binding::ElementAt;
 using mln::binding::MakeText;
 using mln::binding::ReportArgumentNull;
 using mln::binding::ReportArgumentOutOfRange;
@@ -173,6 +181,151 @@ using NetworkProviderDict = Dict<ProviderKey, TextValue>;
 using AssetsInfoDict = Dict<TextKey, RecordValue<mln::Assets::Info>>;
 using ItemsDict = Dict<TextKey, NumberValue<unsigned int>>;
 using MessagingActorPermissionsDict = Dict<TextKey, NumberValue<int>>;
+
+// An element passed as a NUL-terminated text and handed out as the string callback's copy.
+struct TextElement
+{
+    using Type = std::string;
+    using Arg = const char*;
+    using Result = char*;
+    static bool given(Arg value, const char*)
+    {
+        if (value == nullptr)
+            ReportArgumentNull(kNullString);
+        return value != nullptr;
+    }
+    static Type take(Arg value) { return value; }
+    static Result view(const Type& element) { return MakeText(element); }
+    static Result copy(const Type& element) { return MakeText(Type(element)); }
+    static Result failed() { return nullptr; }
+};
+
+struct ByteElement
+{
+    using Type = unsigned char;
+    using Arg = unsigned char;
+    using Result = unsigned char;
+    static bool given(Arg, const char*) { return true; }
+    static Type take(Arg value) { return value; }
+    static Result view(Type element) { return element; }
+    static Result copy(Type element) { return element; }
+    static Result failed() { return 0; }
+};
+
+template<typename Record>
+struct RecordElement
+{
+    using Type = Record;
+    using Arg = void*;
+    using Result = void*;
+    static bool given(Arg value, const char* nullValue)
+    {
+        if (value == nullptr)
+            ReportArgumentNull(nullValue);
+        return value != nullptr;
+    }
+    static const Type& take(Arg value) { return *static_cast<const Type*>(value); }
+    static Result view(Type& element) { return &element; }
+    static Result copy(const Type& element) { return new Type(element); }
+    static Result failed() { return nullptr; }
+};
+
+// The behaviour shared by every list type; each check reports once and returns before any change.
+template<typename Element>
+struct List
+{
+    using Vector = std::vector<typename Element::Type>;
+    using ValueArg = typename Element::Arg;
+    using Result = typename Element::Result;
+
+    static Vector& of(void* list) { return *static_cast<Vector*>(list); }
+
+    // The index compared with the size as signed 32-bit numbers.
+    static bool inside(void* list, int index)
+    {
+        if (index >= 0 && index < static_cast<int32_t>(of(list).size()))
+            return true;
+        ReportArgumentOutOfRange("index");
+        return false;
+    }
+
+    static void* copy(void* other, const char* nullList)
+    {
+        if (other == nullptr)
+        {
+            ReportArgumentNull(nullList);
+            return nullptr;
+        }
+        return new Vector(of(other));
+    }
+
+    static void* withCapacity(int capacity)
+    {
+        if (capacity < 0)
+        {
+            ReportArgumentOutOfRange("capacity");
+            return nullptr;
+        }
+        Vector* made = new Vector();
+        made->reserve(static_cast<size_t>(capacity));
+        return made;
+    }
+
+    static void clear(void* list)
+    {
+        // Last to first, keeping the storage.
+        Vector& elements = of(list);
+        while (!elements.empty())
+            elements.pop_back();
+    }
+
+    static void add(void* list, ValueArg value, const char* nullValue)
+    {
+        if (Element::given(value, nullValue))
+            of(list).push_back(Element::take(value));
+    }
+
+    static void reserve(void* list, unsigned int count)
+    {
+        if (count > of(list).capacity())
+            of(list).reserve(count);
+    }
+
+    static Result getitemcopy(void* list, int index)
+    {
+        return inside(list, index) ? Element::copy(of(list)[static_cast<size_t>(index)]) : Element::failed();
+    }
+
+    static Result getitem(void* list, int index)
+    {
+        return inside(list, index) ? Element::view(of(list)[static_cast<size_t>(index)]) : Element::failed();
+    }
+
+    static void setitem(void* list, int index, ValueArg value, const char* nullValue)
+    {
+        if (Element::given(value, nullValue) && inside(list, index))
+            of(list)[static_cast<size_t>(index)] = Element::take(value);
+    }
+};
+
+using StringList = List<TextElement>;
+using ByteList = List<ByteElement>;
+using ConsentItems = List<RecordElement<mln::Consents::Consent>>;
+using ConsentSections = List<RecordElement<mln::Consents::Section>>;
+using PurchasedSubscriptions = List<RecordElement<mln::Billing::Subscription>>;
+using AvailableProducts = List<RecordElement<mln::Billing::Product>>;
+using PurchasedConsumables = List<RecordElement<mln::Billing::Consumable>>;
+using PurchasedNonConsumables = List<RecordElement<mln::Billing::NonConsumable>>;
+using ConsumableItems = List<RecordElement<mln::Billing::Consumable::Item>>;
+using SubscriptionPeriods = List<RecordElement<mln::Billing::Subscription::Period>>;
+using GameLogItems = List<RecordElement<mln::GameLogs::Item>>;
+using LeaderboardScores = List<RecordElement<mln::Leaderboard::Score>>;
+using LeaderboardResults = List<RecordElement<mln::Leaderboard::Result>>;
+using Messages = List<RecordElement<mln::Message>>;
+using MessagingFetchRequests = List<RecordElement<mln::Messaging::FetchRequest>>;
+using MessagingFetchResponses = List<RecordElement<mln::Messaging::FetchResponse>>;
+using WalletVouchers = List<RecordElement<mln::Payment::Voucher>>;
+using CatalogProducts = List<RecordElement<mln::Payment::Product>>;
 }
 
 using container_exports::kNullString;
@@ -235,35 +388,77 @@ using container_exports::kNullString;
         delete static_cast<container_exports::Name::Map*>(map);                                                         \
     }
 
+// Element names the element type as the messages spell it.
+#define MLN_DEFINE_LIST(Name, ElementType)                                                                  \
+    void* _Mln_new_##Name##_0()                                                                             \
+    {                                                                                                       \
+        return new container_exports::Name::Vector();                                                       \
+    }                                                                                                       \
+    void* _Mln_new_##Name##_1(void* other)                                                                  \
+    {                                                                                                       \
+        return container_exports::Name::copy(other, "std::vector< " ElementType " > const & type is null"); \
+    }                                                                                                       \
+    void* _Mln_new_##Name##_2(int capacity)                                                                 \
+    {                                                                                                       \
+        return container_exports::Name::withCapacity(capacity);                                             \
+    }                                                                                                       \
+    void _Mln_delete_##Name(void* list)                                                                     \
+    {                                                                                                       \
+        delete static_cast<container_exports::Name::Vector*>(list);                                         \
+    }                                                                                                       \
+    void _Mln_##Name##_Clear(void* list)                                                                    \
+    {                                                                                                       \
+        container_exports::Name::clear(list);                                                               \
+    }                                                                                                       \
+    void _Mln_##Name##_Add(void* list, container_exports::Name::ValueArg value)                             \
+    {                                                                                                       \
+        container_exports::Name::add(list, value, ElementType " const & type is null");                     \
+    }                                                                                                       \
+    unsigned int _Mln_##Name##_size(void* list)                                                             \
+    {                                                                                                       \
+        return static_cast<unsigned int>(container_exports::Name::of(list).size());                         \
+    }                                                                                                       \
+    unsigned int _Mln_##Name##_capacity(void* list)                                                         \
+    {                                                                                                       \
+        return static_cast<unsigned int>(container_exports::Name::of(list).capacity());                     \
+    }                                                                                                       \
+    void _Mln_##Name##_reserve(void* list, unsigned int count)                                              \
+    {                                                                                                       \
+        container_exports::Name::reserve(list, count);                                                      \
+    }                                                                                                       \
+    container_exports::Name::Result _Mln_##Name##_getitemcopy(void* list, int index)                        \
+    {                                                                                                       \
+        return container_exports::Name::getitemcopy(list, index);                                           \
+    }                                                                                                       \
+    container_exports::Name::Result _Mln_##Name##_getitem(void* list, int index)                            \
+    {                                                                                                       \
+        return container_exports::Name::getitem(list, index);                                               \
+    }                                                                                                       \
+    void _Mln_##Name##_setitem(void* list, int index, container_exports::Name::ValueArg value)              \
+    {                                                                                                       \
+        container_exports::Name::setitem(list, index, value, ElementType " const & type is null");          \
+    }
+
 extern "C"
 {
-    void* _Mln_new_StringList()
-    {
-        return new std::vector<std::string>();
-    }
-
-    void _Mln_delete_StringList(void* list)
-    {
-        delete static_cast<std::vector<std::string>*>(list);
-    }
-
-    int _Mln_StringList_size(void* list)
-    {
-        return mln::binding::SizeOf<std::string>(list);
-    }
-
-    char* _Mln_StringList_getitem(void* list, int index)
-    {
-        const std::string* text = ElementAt<std::string>(list, index);
-        return text ? MakeText(*text) : nullptr;
-    }
-
-    void _Mln_StringList_Add(void* list, const char* text)
-    {
-        if (text == nullptr)
-            return ReportArgumentNull(kNullString);
-        static_cast<std::vector<std::string>*>(list)->push_back(text);
-    }
+    MLN_DEFINE_LIST(StringList, "std::string")
+    MLN_DEFINE_LIST(ByteList, "unsigned char")
+    MLN_DEFINE_LIST(ConsentItems, "mln::Consents::Consent")
+    MLN_DEFINE_LIST(ConsentSections, "mln::Consents::Section")
+    MLN_DEFINE_LIST(PurchasedSubscriptions, "mln::Billing::Subscription")
+    MLN_DEFINE_LIST(AvailableProducts, "mln::Billing::Product")
+    MLN_DEFINE_LIST(PurchasedConsumables, "mln::Billing::Consumable")
+    MLN_DEFINE_LIST(PurchasedNonConsumables, "mln::Billing::NonConsumable")
+    MLN_DEFINE_LIST(ConsumableItems, "mln::Billing::Consumable::Item")
+    MLN_DEFINE_LIST(SubscriptionPeriods, "mln::Billing::Subscription::Period")
+    MLN_DEFINE_LIST(GameLogItems, "mln::GameLogs::Item")
+    MLN_DEFINE_LIST(LeaderboardScores, "mln::Leaderboard::Score")
+    MLN_DEFINE_LIST(LeaderboardResults, "mln::Leaderboard::Result")
+    MLN_DEFINE_LIST(Messages, "mln::Message")
+    MLN_DEFINE_LIST(MessagingFetchRequests, "mln::Messaging::FetchRequest")
+    MLN_DEFINE_LIST(MessagingFetchResponses, "mln::Messaging::FetchResponse")
+    MLN_DEFINE_LIST(WalletVouchers, "mln::Payment::Voucher")
+    MLN_DEFINE_LIST(CatalogProducts, "mln::Payment::Product")
 
     MLN_DEFINE_DICT(VariantDict, "std::map< std::string,mln::Variant,std::less< std::string > >",
         "std::map< std::string,mln::Variant >::mapped_type const & type is null")

@@ -1,16 +1,47 @@
 #pragma once
 
-// The vectors of texts that several services' exports take and hand out. An index outside a
-// vector reports "index" out of range.
+// The vectors that scripts and the SDK pass to each other: twelve exports per list type. An index
+// outside the list reports "index" out of range and a negative capacity "capacity"; a null value
+// reports "null string" or the element type's null message, a null source list the list type's;
+// a failed call changes nothing. getitem gives a record by its address inside the list (valid
+// until the list grows, shrinks before it or goes), getitemcopy a new copy the caller deletes.
+#define MLN_DECLARE_LIST(Name, ValueArg, ValueResult)             \
+    void* _Mln_new_##Name##_0();                                  \
+    void* _Mln_new_##Name##_1(void* other);                       \
+    void* _Mln_new_##Name##_2(int capacity);                      \
+    void _Mln_delete_##Name(void* list);                          \
+    void _Mln_##Name##_Clear(void* list);                         \
+    void _Mln_##Name##_Add(void* list, ValueArg value);           \
+    unsigned int _Mln_##Name##_size(void* list);                  \
+    unsigned int _Mln_##Name##_capacity(void* list);              \
+    void _Mln_##Name##_reserve(void* list, unsigned int count);   \
+    ValueResult _Mln_##Name##_getitemcopy(void* list, int index); \
+    ValueResult _Mln_##Name##_getitem(void* list, int index);     \
+    void _Mln_##Name##_setitem(void* list, int index, ValueArg value);
+
 extern "C"
 {
-    void* _Mln_new_StringList();
-    void _Mln_delete_StringList(void* list);
-    int _Mln_StringList_size(void* list);
-    char* _Mln_StringList_getitem(void* list, int index);
-    // A null text reports "null string" and adds nothing.
-    void _Mln_StringList_Add(void* list, const char* text);
+    MLN_DECLARE_LIST(StringList, const char*, char*)
+    MLN_DECLARE_LIST(ByteList, unsigned char, unsigned char)
+    MLN_DECLARE_LIST(ConsentItems, void*, void*)
+    MLN_DECLARE_LIST(ConsentSections, void*, void*)
+    MLN_DECLARE_LIST(PurchasedSubscriptions, void*, void*)
+    MLN_DECLARE_LIST(AvailableProducts, void*, void*)
+    MLN_DECLARE_LIST(PurchasedConsumables, void*, void*)
+    MLN_DECLARE_LIST(PurchasedNonConsumables, void*, void*)
+    MLN_DECLARE_LIST(ConsumableItems, void*, void*)
+    MLN_DECLARE_LIST(SubscriptionPeriods, void*, void*)
+    MLN_DECLARE_LIST(GameLogItems, void*, void*)
+    MLN_DECLARE_LIST(LeaderboardScores, void*, void*)
+    MLN_DECLARE_LIST(LeaderboardResults, void*, void*)
+    MLN_DECLARE_LIST(Messages, void*, void*)
+    MLN_DECLARE_LIST(MessagingFetchRequests, void*, void*)
+    MLN_DECLARE_LIST(MessagingFetchResponses, void*, void*)
+    MLN_DECLARE_LIST(WalletVouchers, void*, void*)
+    MLN_DECLARE_LIST(CatalogProducts, void*, void*)
 }
+
+#undef MLN_DECLARE_LIST
 
 // The ordered maps that scripts and the SDK pass to each other: fourteen exports per map type.
 // A null key reports "null string", a null value the type's value-null message, an absent key
@@ -49,25 +80,3 @@ extern "C"
 #include "mln/binding/BindingRuntime.h"
 
 #include <vector>
-
-namespace mln::binding
-{
-// The element of the vector behind an export's address; null after an out-of-range report.
-template<typename Element>
-Element* ElementAt(void* address, int index)
-{
-    std::vector<Element>& elements = *static_cast<std::vector<Element>*>(address);
-    if (index < 0 || static_cast<size_t>(index) >= elements.size())
-    {
-        ReportArgumentOutOfRange("index");
-        return nullptr;
-    }
-    return &elements[static_cast<size_t>(index)];
-}
-
-template<typename Element>
-int SizeOf(void* address)
-{
-    return static_cast<int>(static_cast<std::vector<Element>*>(address)->size());
-}
-}

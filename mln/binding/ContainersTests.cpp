@@ -2,7 +2,9 @@
 #include "mln/binding/Containers.h"
 
 #include "mln/assets/Assets.h"
+#include "mln/consents/Consents.h"
 #include "mln/core/Variant.h"
+#include "mln/leaderboard/Leaderboard.h"
 
 #include <gtest/gtest.h>
 
@@ -214,5 +216,107 @@ TEST_F(Containers, RecordsAreCopiedInAndReadInPlaceAndCopiesAreIndependent)
     _Mln_delete_MessagingActorPermissionsDict(permissions);
     _Mln_delete_AssetsInfoDict(copy);
     _Mln_delete_AssetsInfoDict(assets);
+}
+// Each failing list call reports once, returns its failure result and leaves the list as it was.
+TEST_F(Containers, ListRefusalsReportOnceAndChangeNothing)
+{
+    mln::Consents::Section section("s", "text", "en", "https://example.test");
+    void* texts = _Mln_new_StringList_0();
+    _Mln_StringList_Add(texts, "first");
+    void* bytes = _Mln_new_ByteList_0();
+    _Mln_ByteList_Add(bytes, 9);
+    void* sections = _Mln_new_ConsentSections_0();
+    _Mln_ConsentSections_Add(sections, &section);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> call;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"copy of null texts", [] { return _Mln_new_StringList_1(nullptr) == nullptr; },
+            "null|std::vector< std::string > const & type is null|-"},
+        {"copy of null bytes", [] { return _Mln_new_ByteList_1(nullptr) == nullptr; },
+            "null|std::vector< unsigned char > const & type is null|-"},
+        {"copy of null scores", [] { return _Mln_new_LeaderboardScores_1(nullptr) == nullptr; },
+            "null|std::vector< mln::Leaderboard::Score > const & type is null|-"},
+        {"negative capacity", [] { return _Mln_new_ConsentItems_2(-1) == nullptr; }, "range|-|capacity"},
+        {"add null text", [&] { return _Mln_StringList_Add(texts, nullptr), true; }, "null|null string|-"},
+        {"add null section", [&] { return _Mln_ConsentSections_Add(sections, nullptr), true; },
+            "null|mln::Consents::Section const & type is null|-"},
+        {"setitem null before index", [&] { return _Mln_ConsentSections_setitem(sections, 5, nullptr), true; },
+            "null|mln::Consents::Section const & type is null|-"},
+        {"setitem at size", [&] { return _Mln_StringList_setitem(texts, 1, "x"), true; }, "range|-|index"},
+        {"getitem below zero", [&] { return taken(_Mln_StringList_getitem(texts, -1)) == "<null>"; }, "range|-|index"},
+        {"getitemcopy at size", [&] { return taken(_Mln_StringList_getitemcopy(texts, 1)) == "<null>"; }, "range|-|index"},
+        {"byte getitem at size", [&] { return _Mln_ByteList_getitem(bytes, 1) == 0; }, "range|-|index"},
+        {"record getitemcopy at size", [&] { return _Mln_ConsentSections_getitemcopy(sections, 1) == nullptr; },
+            "range|-|index"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Reports.clear();
+        EXPECT_TRUE(c.call()) << c.what;
+        EXPECT_EQ(std::vector<std::string> {c.report}, s_Reports) << c.what;
+    }
+    EXPECT_EQ(1u, _Mln_StringList_size(texts));
+    EXPECT_EQ("first", taken(_Mln_StringList_getitem(texts, 0)));
+    EXPECT_EQ(9, _Mln_ByteList_getitem(bytes, 0));
+    ASSERT_EQ(1u, _Mln_ConsentSections_size(sections));
+    EXPECT_EQ("s", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 0))->id);
+    _Mln_delete_StringList(texts);
+    _Mln_delete_ByteList(bytes);
+    _Mln_delete_ConsentSections(sections);
+    _Mln_delete_ConsentSections(nullptr);
+}
+
+TEST_F(Containers, ListsCopyElementsInAndHandOutViewsAndCopies)
+{
+    mln::Leaderboard::Score score("bridge");
+    score.setPoints(10);
+    void* scores = _Mln_new_LeaderboardScores_2(3);
+    EXPECT_EQ(3u, _Mln_LeaderboardScores_capacity(scores));
+    EXPECT_EQ(0u, _Mln_LeaderboardScores_size(scores));
+    _Mln_LeaderboardScores_Add(scores, &score);
+    score.setPoints(20);
+    _Mln_LeaderboardScores_Add(scores, &score);
+    auto* first = static_cast<mln::Leaderboard::Score*>(_Mln_LeaderboardScores_getitem(scores, 0));
+    EXPECT_EQ(10, first->getPoints());
+    // A write to the index shows through a view already taken; a copy stays apart.
+    auto* copy = static_cast<mln::Leaderboard::Score*>(_Mln_LeaderboardScores_getitemcopy(scores, 0));
+    _Mln_LeaderboardScores_setitem(scores, 0, &score);
+    EXPECT_EQ(20, first->getPoints());
+    EXPECT_EQ(10, copy->getPoints());
+    delete copy;
+
+    // The capacity never shrinks; a reserve above it takes exactly what was asked.
+    _Mln_LeaderboardScores_reserve(scores, 1);
+    EXPECT_EQ(3u, _Mln_LeaderboardScores_capacity(scores));
+    _Mln_LeaderboardScores_reserve(scores, 7);
+    EXPECT_EQ(7u, _Mln_LeaderboardScores_capacity(scores));
+    void* twin = _Mln_new_LeaderboardScores_1(scores);
+    EXPECT_EQ(2u, _Mln_LeaderboardScores_capacity(twin));
+    _Mln_LeaderboardScores_Clear(scores);
+    EXPECT_EQ(0u, _Mln_LeaderboardScores_size(scores));
+    EXPECT_EQ(7u, _Mln_LeaderboardScores_capacity(scores));
+    EXPECT_EQ(2u, _Mln_LeaderboardScores_size(twin));
+    _Mln_delete_LeaderboardScores(scores);
+    _Mln_delete_LeaderboardScores(twin);
+
+    // An element of the same list added to it survives the growth it causes.
+    void* texts = _Mln_new_StringList_0();
+    _Mln_StringList_Add(texts, "a");
+    _Mln_StringList_setitem(texts, 0, "stone");
+    EXPECT_EQ(1u, _Mln_StringList_capacity(texts));
+    void* sections = _Mln_new_ConsentSections_0();
+    const mln::Consents::Section section("c-1", "text", "en", "https://example.test");
+    _Mln_ConsentSections_Add(sections, const_cast<mln::Consents::Section*>(&section));
+    _Mln_ConsentSections_Add(sections, _Mln_ConsentSections_getitem(sections, 0));
+    ASSERT_EQ(2u, _Mln_ConsentSections_size(sections));
+    EXPECT_EQ("c-1", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 1))->id);
+    EXPECT_EQ("stone", taken(_Mln_StringList_getitemcopy(texts, 0)));
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_ConsentSections(sections);
+    _Mln_delete_StringList(texts);
 }
 }

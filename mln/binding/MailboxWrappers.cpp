@@ -194,16 +194,6 @@ extern "C"
             mailbox_wrappers::message(record).setId(id);
     }
 
-    int _Mln_Messages_size(void* messages)
-    {
-        return mln::binding::SizeOf<Message>(messages);
-    }
-
-    void* _Mln_Messages_getitem(void* messages, int index)
-    {
-        return mln::binding::ElementAt<Message>(messages, index);
-    }
-
     void* _Mln_new_Mailbox(void* session)
     {
         if (!mailbox_wrappers::given(session, mailbox_wrappers::kNullSession))

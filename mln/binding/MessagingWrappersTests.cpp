@@ -47,7 +47,7 @@ void onMessageSent(void* handle, void* message)
 void onMessageFetched(void* handle, void* messages)
 {
     std::string text = "fetched";
-    for (int i = 0; i < _Mln_Messages_size(messages); ++i)
+    for (int i = 0; i < static_cast<int>(_Mln_Messages_size(messages)); ++i)
         text += " " + taken(_Mln_Message_GetContent(_Mln_Messages_getitem(messages, i)));
     heard(handle, text);
 }
