@@ -11,6 +11,7 @@
 #include "mln/payment/Payment.h"
 #include "mln/session/NetworkCredentials.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -306,6 +307,164 @@ struct List
         if (Element::given(value, nullValue) && inside(list, index))
             of(list)[static_cast<size_t>(index)] = Element::take(value);
     }
+
+    static bool givenList(void* values, const char* nullList)
+    {
+        if (values == nullptr)
+            ReportArgumentNull(nullList);
+        return values != nullptr;
+    }
+
+    // A position for insertion: 0 to the size.
+    static bool position(void* list, int index)
+    {
+        if (index >= 0 && index <= static_cast<int32_t>(of(list).size()))
+            return true;
+        ReportArgumentOutOfRange("index");
+        return false;
+    }
+
+    // A range from index on, its end compared without wrapping.
+    static bool range(void* list, int index, int count)
+    {
+        if (index < 0)
+            ReportArgumentOutOfRange("index");
+        else if (count < 0)
+            ReportArgumentOutOfRange("count");
+        else if (static_cast<int64_t>(index) + count > static_cast<int64_t>(of(list).size()))
+            mln::binding::ReportArgument("invalid range", "");
+        else
+            return true;
+        return false;
+    }
+
+    // One growth, to twice the capacity or the new size, whichever is larger.
+    static void roomFor(Vector& elements, size_t added)
+    {
+        const size_t needed = elements.size() + added;
+        if (needed > elements.capacity())
+            elements.reserve(std::max(needed, 2 * elements.capacity()));
+    }
+
+    static void insertRange(void* list, int index, void* values)
+    {
+        Vector& elements = of(list);
+        // A list inserted into itself is read from a copy taken first.
+        const Vector copy = values == list ? of(values) : Vector();
+        const Vector& source = values == list ? copy : of(values);
+        roomFor(elements, source.size());
+        elements.insert(elements.begin() + index, source.begin(), source.end());
+    }
+
+    static void addRange(void* list, void* values, const char* nullList)
+    {
+        if (givenList(values, nullList))
+            insertRange(list, static_cast<int>(of(list).size()), values);
+    }
+
+    static void insertRange(void* list, int index, void* values, const char* nullList)
+    {
+        if (givenList(values, nullList) && position(list, index))
+            insertRange(list, index, values);
+    }
+
+    static void* getRange(void* list, int index, int count)
+    {
+        if (!range(list, index, count))
+            return nullptr;
+        const auto first = of(list).begin() + index;
+        return new Vector(first, first + count);
+    }
+
+    static void insert(void* list, int index, ValueArg value, const char* nullValue)
+    {
+        if (!Element::given(value, nullValue) || !position(list, index))
+            return;
+        // Copied before the shift, so an element of this very list inserts its old value.
+        typename Element::Type made = Element::take(value);
+        Vector& elements = of(list);
+        roomFor(elements, 1);
+        elements.insert(elements.begin() + index, std::move(made));
+    }
+
+    static void removeAt(void* list, int index)
+    {
+        if (inside(list, index))
+            of(list).erase(of(list).begin() + index);
+    }
+
+    static void removeRange(void* list, int index, int count)
+    {
+        if (range(list, index, count))
+            of(list).erase(of(list).begin() + index, of(list).begin() + index + count);
+    }
+
+    static void* repeat(ValueArg value, int count, const char* nullValue)
+    {
+        if (!Element::given(value, nullValue))
+            return nullptr;
+        if (count < 0)
+        {
+            ReportArgumentOutOfRange("count");
+            return nullptr;
+        }
+        return new Vector(static_cast<size_t>(count), Element::take(value));
+    }
+
+    static void reverse(void* list, int index, int count)
+    {
+        if (range(list, index, count))
+            std::reverse(of(list).begin() + index, of(list).begin() + index + count);
+    }
+
+    static void setRange(void* list, int index, void* values, const char* nullList)
+    {
+        if (!givenList(values, nullList))
+            return;
+        if (index < 0 || static_cast<int64_t>(index) + static_cast<int64_t>(of(values).size()) > static_cast<int64_t>(of(list).size()))
+            return ReportArgumentOutOfRange("index");
+        // Onto itself the range can only start at 0, which leaves every element as it is.
+        if (values == list)
+            return;
+        const Vector& source = of(values);
+        for (size_t i = 0; i < source.size(); ++i)
+            of(list)[static_cast<size_t>(index) + i] = source[i];
+    }
+
+    // The searches of the text and byte lists; a failed check answers 0.
+    static int indexOf(void* list, ValueArg value, bool fromBack)
+    {
+        const typename Element::Type wanted = Element::take(value);
+        const Vector& elements = of(list);
+        for (size_t step = 0; step < elements.size(); ++step)
+        {
+            const size_t i = fromBack ? elements.size() - 1 - step : step;
+            if (elements[i] == wanted)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    static int find(void* list, ValueArg value, bool fromBack)
+    {
+        return Element::given(value, nullptr) ? indexOf(list, value, fromBack) : 0;
+    }
+
+    static unsigned int contains(void* list, ValueArg value)
+    {
+        return Element::given(value, nullptr) && indexOf(list, value, false) >= 0 ? 1u : 0u;
+    }
+
+    static unsigned int remove(void* list, ValueArg value)
+    {
+        if (!Element::given(value, nullptr))
+            return 0;
+        const int found = indexOf(list, value, false);
+        if (found < 0)
+            return 0;
+        of(list).erase(of(list).begin() + found);
+        return 1;
+    }
 };
 
 using StringList = List<TextElement>;
@@ -389,60 +548,121 @@ using container_exports::kNullString;
     }
 
 // Element names the element type as the messages spell it.
-#define MLN_DEFINE_LIST(Name, ElementType)                                                                  \
-    void* _Mln_new_##Name##_0()                                                                             \
-    {                                                                                                       \
-        return new container_exports::Name::Vector();                                                       \
-    }                                                                                                       \
-    void* _Mln_new_##Name##_1(void* other)                                                                  \
-    {                                                                                                       \
-        return container_exports::Name::copy(other, "std::vector< " ElementType " > const & type is null"); \
-    }                                                                                                       \
-    void* _Mln_new_##Name##_2(int capacity)                                                                 \
-    {                                                                                                       \
-        return container_exports::Name::withCapacity(capacity);                                             \
-    }                                                                                                       \
-    void _Mln_delete_##Name(void* list)                                                                     \
-    {                                                                                                       \
-        delete static_cast<container_exports::Name::Vector*>(list);                                         \
-    }                                                                                                       \
-    void _Mln_##Name##_Clear(void* list)                                                                    \
-    {                                                                                                       \
-        container_exports::Name::clear(list);                                                               \
-    }                                                                                                       \
-    void _Mln_##Name##_Add(void* list, container_exports::Name::ValueArg value)                             \
-    {                                                                                                       \
-        container_exports::Name::add(list, value, ElementType " const & type is null");                     \
-    }                                                                                                       \
-    unsigned int _Mln_##Name##_size(void* list)                                                             \
-    {                                                                                                       \
-        return static_cast<unsigned int>(container_exports::Name::of(list).size());                         \
-    }                                                                                                       \
-    unsigned int _Mln_##Name##_capacity(void* list)                                                         \
-    {                                                                                                       \
-        return static_cast<unsigned int>(container_exports::Name::of(list).capacity());                     \
-    }                                                                                                       \
-    void _Mln_##Name##_reserve(void* list, unsigned int count)                                              \
-    {                                                                                                       \
-        container_exports::Name::reserve(list, count);                                                      \
-    }                                                                                                       \
-    container_exports::Name::Result _Mln_##Name##_getitemcopy(void* list, int index)                        \
-    {                                                                                                       \
-        return container_exports::Name::getitemcopy(list, index);                                           \
-    }                                                                                                       \
-    container_exports::Name::Result _Mln_##Name##_getitem(void* list, int index)                            \
-    {                                                                                                       \
-        return container_exports::Name::getitem(list, index);                                               \
-    }                                                                                                       \
-    void _Mln_##Name##_setitem(void* list, int index, container_exports::Name::ValueArg value)              \
-    {                                                                                                       \
-        container_exports::Name::setitem(list, index, value, ElementType " const & type is null");          \
+#define MLN_DEFINE_LIST(Name, ElementType)                                                                                \
+    void* _Mln_new_##Name##_0()                                                                                           \
+    {                                                                                                                     \
+        return new container_exports::Name::Vector();                                                                     \
+    }                                                                                                                     \
+    void* _Mln_new_##Name##_1(void* other)                                                                                \
+    {                                                                                                                     \
+        return container_exports::Name::copy(other, "std::vector< " ElementType " > const & type is null");               \
+    }                                                                                                                     \
+    void* _Mln_new_##Name##_2(int capacity)                                                                               \
+    {                                                                                                                     \
+        return container_exports::Name::withCapacity(capacity);                                                           \
+    }                                                                                                                     \
+    void _Mln_delete_##Name(void* list)                                                                                   \
+    {                                                                                                                     \
+        delete static_cast<container_exports::Name::Vector*>(list);                                                       \
+    }                                                                                                                     \
+    void _Mln_##Name##_Clear(void* list)                                                                                  \
+    {                                                                                                                     \
+        container_exports::Name::clear(list);                                                                             \
+    }                                                                                                                     \
+    void _Mln_##Name##_Add(void* list, container_exports::Name::ValueArg value)                                           \
+    {                                                                                                                     \
+        container_exports::Name::add(list, value, ElementType " const & type is null");                                   \
+    }                                                                                                                     \
+    unsigned int _Mln_##Name##_size(void* list)                                                                           \
+    {                                                                                                                     \
+        return static_cast<unsigned int>(container_exports::Name::of(list).size());                                       \
+    }                                                                                                                     \
+    unsigned int _Mln_##Name##_capacity(void* list)                                                                       \
+    {                                                                                                                     \
+        return static_cast<unsigned int>(container_exports::Name::of(list).capacity());                                   \
+    }                                                                                                                     \
+    void _Mln_##Name##_reserve(void* list, unsigned int count)                                                            \
+    {                                                                                                                     \
+        container_exports::Name::reserve(list, count);                                                                    \
+    }                                                                                                                     \
+    container_exports::Name::Result _Mln_##Name##_getitemcopy(void* list, int index)                                      \
+    {                                                                                                                     \
+        return container_exports::Name::getitemcopy(list, index);                                                         \
+    }                                                                                                                     \
+    container_exports::Name::Result _Mln_##Name##_getitem(void* list, int index)                                          \
+    {                                                                                                                     \
+        return container_exports::Name::getitem(list, index);                                                             \
+    }                                                                                                                     \
+    void _Mln_##Name##_setitem(void* list, int index, container_exports::Name::ValueArg value)                            \
+    {                                                                                                                     \
+        container_exports::Name::setitem(list, index, value, ElementType " const & type is null");                        \
+    }                                                                                                                     \
+    void _Mln_##Name##_AddRange(void* list, void* values)                                                                 \
+    {                                                                                                                     \
+        container_exports::Name::addRange(list, values, "std::vector< " ElementType " > const & type is null");           \
+    }                                                                                                                     \
+    void* _Mln_##Name##_GetRange(void* list, int index, int count)                                                        \
+    {                                                                                                                     \
+        return container_exports::Name::getRange(list, index, count);                                                     \
+    }                                                                                                                     \
+    void _Mln_##Name##_Insert(void* list, int index, container_exports::Name::ValueArg value)                             \
+    {                                                                                                                     \
+        container_exports::Name::insert(list, index, value, ElementType " const & type is null");                         \
+    }                                                                                                                     \
+    void _Mln_##Name##_InsertRange(void* list, int index, void* values)                                                   \
+    {                                                                                                                     \
+        container_exports::Name::insertRange(list, index, values, "std::vector< " ElementType " > const & type is null"); \
+    }                                                                                                                     \
+    void _Mln_##Name##_RemoveAt(void* list, int index)                                                                    \
+    {                                                                                                                     \
+        container_exports::Name::removeAt(list, index);                                                                   \
+    }                                                                                                                     \
+    void _Mln_##Name##_RemoveRange(void* list, int index, int count)                                                      \
+    {                                                                                                                     \
+        container_exports::Name::removeRange(list, index, count);                                                         \
+    }                                                                                                                     \
+    void* _Mln_##Name##_Repeat(container_exports::Name::ValueArg value, int count)                                        \
+    {                                                                                                                     \
+        return container_exports::Name::repeat(value, count, ElementType " const & type is null");                        \
+    }                                                                                                                     \
+    void _Mln_##Name##_Reverse_0(void* list)                                                                              \
+    {                                                                                                                     \
+        container_exports::Name::reverse(list, 0, static_cast<int>(container_exports::Name::of(list).size()));            \
+    }                                                                                                                     \
+    void _Mln_##Name##_Reverse_1(void* list, int index, int count)                                                        \
+    {                                                                                                                     \
+        container_exports::Name::reverse(list, index, count);                                                             \
+    }                                                                                                                     \
+    void _Mln_##Name##_SetRange(void* list, int index, void* values)                                                      \
+    {                                                                                                                     \
+        container_exports::Name::setRange(list, index, values, "std::vector< " ElementType " > const & type is null");    \
+    }
+
+// The searches only the text and byte lists have.
+#define MLN_DEFINE_LIST_SEARCH(Name)                                                         \
+    unsigned int _Mln_##Name##_Contains(void* list, container_exports::Name::ValueArg value) \
+    {                                                                                        \
+        return container_exports::Name::contains(list, value);                               \
+    }                                                                                        \
+    int _Mln_##Name##_IndexOf(void* list, container_exports::Name::ValueArg value)           \
+    {                                                                                        \
+        return container_exports::Name::find(list, value, false);                            \
+    }                                                                                        \
+    int _Mln_##Name##_LastIndexOf(void* list, container_exports::Name::ValueArg value)       \
+    {                                                                                        \
+        return container_exports::Name::find(list, value, true);                             \
+    }                                                                                        \
+    unsigned int _Mln_##Name##_Remove(void* list, container_exports::Name::ValueArg value)   \
+    {                                                                                        \
+        return container_exports::Name::remove(list, value);                                 \
     }
 
 extern "C"
 {
     MLN_DEFINE_LIST(StringList, "std::string")
     MLN_DEFINE_LIST(ByteList, "unsigned char")
+    MLN_DEFINE_LIST_SEARCH(StringList)
+    MLN_DEFINE_LIST_SEARCH(ByteList)
     MLN_DEFINE_LIST(ConsentItems, "mln::Consents::Consent")
     MLN_DEFINE_LIST(ConsentSections, "mln::Consents::Section")
     MLN_DEFINE_LIST(PurchasedSubscriptions, "mln::Billing::Subscription")

@@ -3,26 +3,46 @@
 // The vectors that scripts and the SDK pass to each other: twelve exports per list type. An index
 // outside the list reports "index" out of range and a negative capacity "capacity"; a null value
 // reports "null string" or the element type's null message, a null source list the list type's;
-// a failed call changes nothing. getitem gives a record by its address inside the list (valid
+// a range outside the list reports "invalid range"; a failed call changes nothing. getitem gives a record by its address inside the list (valid
 // until the list grows, shrinks before it or goes), getitemcopy a new copy the caller deletes.
-#define MLN_DECLARE_LIST(Name, ValueArg, ValueResult)             \
-    void* _Mln_new_##Name##_0();                                  \
-    void* _Mln_new_##Name##_1(void* other);                       \
-    void* _Mln_new_##Name##_2(int capacity);                      \
-    void _Mln_delete_##Name(void* list);                          \
-    void _Mln_##Name##_Clear(void* list);                         \
-    void _Mln_##Name##_Add(void* list, ValueArg value);           \
-    unsigned int _Mln_##Name##_size(void* list);                  \
-    unsigned int _Mln_##Name##_capacity(void* list);              \
-    void _Mln_##Name##_reserve(void* list, unsigned int count);   \
-    ValueResult _Mln_##Name##_getitemcopy(void* list, int index); \
-    ValueResult _Mln_##Name##_getitem(void* list, int index);     \
-    void _Mln_##Name##_setitem(void* list, int index, ValueArg value);
+#define MLN_DECLARE_LIST(Name, ValueArg, ValueResult)                    \
+    void* _Mln_new_##Name##_0();                                         \
+    void* _Mln_new_##Name##_1(void* other);                              \
+    void* _Mln_new_##Name##_2(int capacity);                             \
+    void _Mln_delete_##Name(void* list);                                 \
+    void _Mln_##Name##_Clear(void* list);                                \
+    void _Mln_##Name##_Add(void* list, ValueArg value);                  \
+    unsigned int _Mln_##Name##_size(void* list);                         \
+    unsigned int _Mln_##Name##_capacity(void* list);                     \
+    void _Mln_##Name##_reserve(void* list, unsigned int count);          \
+    ValueResult _Mln_##Name##_getitemcopy(void* list, int index);        \
+    ValueResult _Mln_##Name##_getitem(void* list, int index);            \
+    void _Mln_##Name##_setitem(void* list, int index, ValueArg value);   \
+    void _Mln_##Name##_AddRange(void* list, void* values);               \
+    void* _Mln_##Name##_GetRange(void* list, int index, int count);      \
+    void _Mln_##Name##_Insert(void* list, int index, ValueArg value);    \
+    void _Mln_##Name##_InsertRange(void* list, int index, void* values); \
+    void _Mln_##Name##_RemoveAt(void* list, int index);                  \
+    void _Mln_##Name##_RemoveRange(void* list, int index, int count);    \
+    void* _Mln_##Name##_Repeat(ValueArg value, int count);               \
+    void _Mln_##Name##_Reverse_0(void* list);                            \
+    void _Mln_##Name##_Reverse_1(void* list, int index, int count);      \
+    void _Mln_##Name##_SetRange(void* list, int index, void* values);
+
+// The searches of the text and byte lists: an equal element, compared byte for byte; IndexOf and
+// LastIndexOf answer -1 when there is none, and 0 after a null text's report.
+#define MLN_DECLARE_LIST_SEARCH(Name, ValueArg)                      \
+    unsigned int _Mln_##Name##_Contains(void* list, ValueArg value); \
+    int _Mln_##Name##_IndexOf(void* list, ValueArg value);           \
+    int _Mln_##Name##_LastIndexOf(void* list, ValueArg value);       \
+    unsigned int _Mln_##Name##_Remove(void* list, ValueArg value);
 
 extern "C"
 {
     MLN_DECLARE_LIST(StringList, const char*, char*)
     MLN_DECLARE_LIST(ByteList, unsigned char, unsigned char)
+    MLN_DECLARE_LIST_SEARCH(StringList, const char*)
+    MLN_DECLARE_LIST_SEARCH(ByteList, unsigned char)
     MLN_DECLARE_LIST(ConsentItems, void*, void*)
     MLN_DECLARE_LIST(ConsentSections, void*, void*)
     MLN_DECLARE_LIST(PurchasedSubscriptions, void*, void*)
@@ -42,6 +62,7 @@ extern "C"
 }
 
 #undef MLN_DECLARE_LIST
+#undef MLN_DECLARE_LIST_SEARCH
 
 // The ordered maps that scripts and the SDK pass to each other: fourteen exports per map type.
 // A null key reports "null string", a null value the type's value-null message, an absent key

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -314,9 +315,142 @@ TEST_F(Containers, ListsCopyElementsInAndHandOutViewsAndCopies)
     _Mln_ConsentSections_Add(sections, _Mln_ConsentSections_getitem(sections, 0));
     ASSERT_EQ(2u, _Mln_ConsentSections_size(sections));
     EXPECT_EQ("c-1", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 1))->id);
+    // Inserting an element of the list itself inserts the value it had before the shift.
+    const mln::Consents::Section third("c-3", "text", "en", "https://example.test");
+    _Mln_ConsentSections_Add(sections, const_cast<mln::Consents::Section*>(&third));
+    _Mln_ConsentSections_Insert(sections, 0, _Mln_ConsentSections_getitem(sections, 2));
+    ASSERT_EQ(4u, _Mln_ConsentSections_size(sections));
+    EXPECT_EQ("c-3", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 0))->id);
+    EXPECT_EQ("c-3", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 3))->id);
     EXPECT_EQ("stone", taken(_Mln_StringList_getitemcopy(texts, 0)));
     EXPECT_TRUE(s_Reports.empty());
     _Mln_delete_ConsentSections(sections);
     _Mln_delete_StringList(texts);
+}
+// The texts of a text list, read through the indexed view.
+std::vector<std::string> Texts(void* list)
+{
+    std::vector<std::string> texts;
+    for (unsigned int i = 0; i < _Mln_StringList_size(list); ++i)
+        texts.push_back(taken(_Mln_StringList_getitem(list, static_cast<int>(i))));
+    return texts;
+}
+
+void* TextList(std::initializer_list<const char*> texts)
+{
+    void* list = _Mln_new_StringList_0();
+    for (const char* text : texts)
+        _Mln_StringList_Add(list, text);
+    return list;
+}
+
+// Each range operation on the list a b c d e, with the list it leaves and what it reports.
+TEST_F(Containers, RangeOperationsCheckInOrderAndChangeNothingWhenRefused)
+{
+    using Strings = std::vector<std::string>;
+    const Strings start {"a", "b", "c", "d", "e"};
+    struct Case
+    {
+        const char* what;
+        std::function<void(void* list, void* other)> call;
+        Strings after;
+        const char* report;
+    };
+    const int huge = 2147483647;
+    const Case cases[] = {
+        {"reverse all", [](void* l, void*) { _Mln_StringList_Reverse_0(l); }, {"e", "d", "c", "b", "a"}, nullptr},
+        {"reverse middle", [](void* l, void*) { _Mln_StringList_Reverse_1(l, 1, 3); }, {"a", "d", "c", "b", "e"}, nullptr},
+        {"reverse empty at end", [](void* l, void*) { _Mln_StringList_Reverse_1(l, 5, 0); }, start, nullptr},
+        {"reverse index first", [](void* l, void*) { _Mln_StringList_Reverse_1(l, -1, -1); }, start, "range|-|index"},
+        {"reverse count", [](void* l, void*) { _Mln_StringList_Reverse_1(l, 0, -1); }, start, "range|-|count"},
+        {"reverse beyond without wrap", [=](void* l, void*) { _Mln_StringList_Reverse_1(l, 1, huge); }, start,
+            "argument|invalid range|"},
+        {"remove range", [](void* l, void*) { _Mln_StringList_RemoveRange(l, 1, 2); }, {"a", "d", "e"}, nullptr},
+        {"remove range past end", [](void* l, void*) { _Mln_StringList_RemoveRange(l, 6, 0); }, start,
+            "argument|invalid range|"},
+        {"remove at", [](void* l, void*) { _Mln_StringList_RemoveAt(l, 4); }, {"a", "b", "c", "d"}, nullptr},
+        {"remove at size", [](void* l, void*) { _Mln_StringList_RemoveAt(l, 5); }, start, "range|-|index"},
+        {"insert at size appends", [](void* l, void*) { _Mln_StringList_Insert(l, 5, "f"); },
+            {"a", "b", "c", "d", "e", "f"}, nullptr},
+        {"insert past size", [](void* l, void*) { _Mln_StringList_Insert(l, 6, "f"); }, start, "range|-|index"},
+        {"insert null before index", [](void* l, void*) { _Mln_StringList_Insert(l, 9, nullptr); }, start,
+            "null|null string|-"},
+        {"insert at front", [](void* l, void*) { _Mln_StringList_Insert(l, 0, "c"); }, {"c", "a", "b", "c", "d", "e"},
+            nullptr},
+        {"insert range", [](void* l, void* o) { _Mln_StringList_InsertRange(l, 1, o); }, {"a", "x", "y", "b", "c", "d", "e"},
+            nullptr},
+        {"insert range null", [](void* l, void*) { _Mln_StringList_InsertRange(l, 1, nullptr); }, start,
+            "null|std::vector< std::string > const & type is null|-"},
+        {"insert range past size", [](void* l, void* o) { _Mln_StringList_InsertRange(l, 6, o); }, start, "range|-|index"},
+        {"add range", [](void* l, void* o) { _Mln_StringList_AddRange(l, o); }, {"a", "b", "c", "d", "e", "x", "y"}, nullptr},
+        {"add range onto itself", [](void* l, void*) { _Mln_StringList_AddRange(l, l); },
+            {"a", "b", "c", "d", "e", "a", "b", "c", "d", "e"}, nullptr},
+        {"set range", [](void* l, void* o) { _Mln_StringList_SetRange(l, 3, o); }, {"a", "b", "c", "x", "y"}, nullptr},
+        {"set range beyond names index", [](void* l, void* o) { _Mln_StringList_SetRange(l, 4, o); }, start,
+            "range|-|index"},
+        {"set range negative", [](void* l, void* o) { _Mln_StringList_SetRange(l, -1, o); }, start, "range|-|index"},
+        {"set range onto itself", [](void* l, void*) { _Mln_StringList_SetRange(l, 0, l); }, start, nullptr},
+        {"set range null", [](void* l, void*) { _Mln_StringList_SetRange(l, 0, nullptr); }, start,
+            "null|std::vector< std::string > const & type is null|-"},
+        {"remove first equal", [](void* l, void*) { EXPECT_EQ(1u, _Mln_StringList_Remove(l, "b")); },
+            {"a", "c", "d", "e"}, nullptr},
+        {"remove absent", [](void* l, void*) { EXPECT_EQ(0u, _Mln_StringList_Remove(l, "B")); }, start, nullptr},
+        {"search null", [](void* l, void*) { EXPECT_EQ(0, _Mln_StringList_IndexOf(l, nullptr)); }, start,
+            "null|null string|-"},
+    };
+    for (const Case& c : cases)
+    {
+        void* list = TextList({"a", "b", "c", "d", "e"});
+        void* other = TextList({"x", "y"});
+        s_Reports.clear();
+        c.call(list, other);
+        EXPECT_EQ(c.after, Texts(list)) << c.what;
+        EXPECT_EQ(c.report ? std::vector<std::string> {c.report} : std::vector<std::string> {}, s_Reports) << c.what;
+        _Mln_delete_StringList(list);
+        _Mln_delete_StringList(other);
+    }
+}
+
+TEST_F(Containers, NewListsFromRangesAndRepeatsAndSearchesFromBothEnds)
+{
+    void* list = TextList({"x", "abc", "abc", ""});
+    EXPECT_EQ(1, _Mln_StringList_IndexOf(list, "abc"));
+    EXPECT_EQ(2, _Mln_StringList_LastIndexOf(list, "abc"));
+    EXPECT_EQ(-1, _Mln_StringList_IndexOf(list, "ABC"));
+    EXPECT_EQ(3, _Mln_StringList_IndexOf(list, ""));
+    EXPECT_EQ(1u, _Mln_StringList_Contains(list, "x"));
+
+    void* whole = _Mln_StringList_GetRange(list, 0, 4);
+    EXPECT_EQ(Texts(list), Texts(whole));
+    EXPECT_EQ(4u, _Mln_StringList_capacity(whole));
+    void* none = _Mln_StringList_GetRange(list, 4, 0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, _Mln_StringList_size(none));
+    EXPECT_EQ(nullptr, _Mln_StringList_GetRange(list, 5, 0));
+    EXPECT_EQ(nullptr, _Mln_StringList_GetRange(list, 1, 2147483647));
+    EXPECT_EQ((std::vector<std::string> {"argument|invalid range|", "argument|invalid range|"}), s_Reports);
+
+    s_Reports.clear();
+    void* bytes = _Mln_ByteList_Repeat(7, 3);
+    EXPECT_EQ(3u, _Mln_ByteList_capacity(bytes));
+    _Mln_ByteList_Add(bytes, 0);
+    EXPECT_EQ(0, _Mln_ByteList_IndexOf(bytes, 7));
+    EXPECT_EQ(2, _Mln_ByteList_LastIndexOf(bytes, 7));
+    EXPECT_EQ(1u, _Mln_ByteList_Contains(bytes, 0));
+    EXPECT_EQ(-1, _Mln_ByteList_IndexOf(bytes, 9));
+    EXPECT_EQ(0u, _Mln_ByteList_Remove(bytes, 9));
+    EXPECT_EQ(4u, _Mln_ByteList_size(bytes));
+    EXPECT_EQ(nullptr, _Mln_ByteList_Repeat(7, -1));
+    EXPECT_EQ(nullptr, _Mln_LeaderboardScores_Repeat(nullptr, 0));
+    void* messages = _Mln_new_Messages_0();
+    _Mln_Messages_AddRange(messages, nullptr);
+    EXPECT_EQ(0u, _Mln_Messages_size(messages));
+    EXPECT_EQ((std::vector<std::string> {"range|-|count", "null|mln::Leaderboard::Score const & type is null|-",
+                  "null|std::vector< mln::Message > const & type is null|-"}),
+        s_Reports);
+    for (void* texts : {list, whole, none})
+        _Mln_delete_StringList(texts);
+    _Mln_delete_ByteList(bytes);
+    _Mln_delete_Messages(messages);
 }
 }
