@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
+#include "Scripts/Binding/Payment.h"
 #include "mln/binding/Containers.h"
 
 #include <cstdint>
@@ -142,19 +144,18 @@ public:
     void setitem(std::int32_t index, const Element& value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
 
     void Add(const Element& value) { checked(Traits::Add, Traits::Pass(value)); }
+    // A missing record passes as null and raises the element type's null report.
+    void Add(const Element* value) { checked(Traits::Add, Traits::Pass(value)); }
+    void Insert(std::int32_t index, const Element* value) { checked(Traits::Insert, index, Traits::Pass(value)); }
+    void Set(std::int32_t index, const Element* value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
     void AddRange(const MlnSdkList* values) { checked(Traits::AddRange, Base::GetNativePointer(values)); }
     MlnSdkList GetRange(std::int32_t index, std::int32_t count) const { return owning(checked(Traits::GetRange, index, count)); }
     void Insert(std::int32_t index, const Element& value) { checked(Traits::Insert, index, Traits::Pass(value)); }
     void InsertRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::InsertRange, index, Base::GetNativePointer(values)); }
     void RemoveAt(std::int32_t index) { checked(Traits::RemoveAt, index); }
     void RemoveRange(std::int32_t index, std::int32_t count) { checked(Traits::RemoveRange, index, count); }
-    static MlnSdkList Repeat(const Element& value, std::int32_t count)
-    {
-        MlnSdkPInvoke::Ensure();
-        void* made = Traits::Repeat(Traits::Pass(value), count);
-        MlnSdkPendingException::ThrowIfPending();
-        return owning(made);
-    }
+    static MlnSdkList Repeat(const Element& value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
+    static MlnSdkList Repeat(const Element* value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
     void Reverse() { call(Traits::Reverse0); }
     void Reverse(std::int32_t index, std::int32_t count) { checked(Traits::Reverse1, index, count); }
     void SetRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::SetRange, index, Base::GetNativePointer(values)); }
@@ -193,6 +194,14 @@ public:
     bool Remove(const Element& value) { return call(Traits::Remove, value) != 0; }
 
 private:
+    template<typename Passed>
+    static MlnSdkList repeat(Passed value, std::int32_t count)
+    {
+        MlnSdkPInvoke::Ensure();
+        void* made = Traits::Repeat(value, count);
+        MlnSdkPendingException::ThrowIfPending();
+        return owning(made);
+    }
     static MlnSdkList owning(void* nativePtr) { return MlnSdkList(nativePtr, nativePtr != nullptr); }
     bool flag() const
     {
@@ -224,32 +233,36 @@ private:
     }
 };
 
+// The exports of one list type, as the members of its traits.
+#define MLN_SDK_LIST_EXPORTS(Name)                                  \
+    static constexpr auto Delete = &_Mln_delete_##Name;             \
+    static constexpr auto New0 = &_Mln_new_##Name##_0;              \
+    static constexpr auto New1 = &_Mln_new_##Name##_1;              \
+    static constexpr auto New2 = &_Mln_new_##Name##_2;              \
+    static constexpr auto Size = &_Mln_##Name##_size;               \
+    static constexpr auto Capacity = &_Mln_##Name##_capacity;       \
+    static constexpr auto Reserve = &_Mln_##Name##_reserve;         \
+    static constexpr auto GetItem = &_Mln_##Name##_getitem;         \
+    static constexpr auto GetItemCopy = &_Mln_##Name##_getitemcopy; \
+    static constexpr auto SetItem = &_Mln_##Name##_setitem;         \
+    static constexpr auto Add = &_Mln_##Name##_Add;                 \
+    static constexpr auto AddRange = &_Mln_##Name##_AddRange;       \
+    static constexpr auto GetRange = &_Mln_##Name##_GetRange;       \
+    static constexpr auto Insert = &_Mln_##Name##_Insert;           \
+    static constexpr auto InsertRange = &_Mln_##Name##_InsertRange; \
+    static constexpr auto RemoveAt = &_Mln_##Name##_RemoveAt;       \
+    static constexpr auto RemoveRange = &_Mln_##Name##_RemoveRange; \
+    static constexpr auto Repeat = &_Mln_##Name##_Repeat;           \
+    static constexpr auto Reverse0 = &_Mln_##Name##_Reverse_0;      \
+    static constexpr auto Reverse1 = &_Mln_##Name##_Reverse_1;      \
+    static constexpr auto SetRange = &_Mln_##Name##_SetRange;       \
+    static constexpr auto Clear = &_Mln_##Name##_Clear;
+
 struct ByteListTraits
 {
     using Element = std::uint8_t;
     static constexpr const char* kProxyName = "MlnBinding.ByteList";
-    static constexpr auto Delete = &_Mln_delete_ByteList;
-    static constexpr auto New0 = &_Mln_new_ByteList_0;
-    static constexpr auto New1 = &_Mln_new_ByteList_1;
-    static constexpr auto New2 = &_Mln_new_ByteList_2;
-    static constexpr auto Size = &_Mln_ByteList_size;
-    static constexpr auto Capacity = &_Mln_ByteList_capacity;
-    static constexpr auto Reserve = &_Mln_ByteList_reserve;
-    static constexpr auto GetItem = &_Mln_ByteList_getitem;
-    static constexpr auto GetItemCopy = &_Mln_ByteList_getitemcopy;
-    static constexpr auto SetItem = &_Mln_ByteList_setitem;
-    static constexpr auto Add = &_Mln_ByteList_Add;
-    static constexpr auto AddRange = &_Mln_ByteList_AddRange;
-    static constexpr auto GetRange = &_Mln_ByteList_GetRange;
-    static constexpr auto Insert = &_Mln_ByteList_Insert;
-    static constexpr auto InsertRange = &_Mln_ByteList_InsertRange;
-    static constexpr auto RemoveAt = &_Mln_ByteList_RemoveAt;
-    static constexpr auto RemoveRange = &_Mln_ByteList_RemoveRange;
-    static constexpr auto Repeat = &_Mln_ByteList_Repeat;
-    static constexpr auto Reverse0 = &_Mln_ByteList_Reverse_0;
-    static constexpr auto Reverse1 = &_Mln_ByteList_Reverse_1;
-    static constexpr auto SetRange = &_Mln_ByteList_SetRange;
-    static constexpr auto Clear = &_Mln_ByteList_Clear;
+    MLN_SDK_LIST_EXPORTS(ByteList)
     static constexpr auto Contains = &_Mln_ByteList_Contains;
     static constexpr auto IndexOf = &_Mln_ByteList_IndexOf;
     static constexpr auto LastIndexOf = &_Mln_ByteList_LastIndexOf;
@@ -259,5 +272,40 @@ struct ByteListTraits
     static unsigned char Pass(Element value) { return value; }
 };
 
+// Records go in as their proxy's native pointer (null for none) and come out as new proxies:
+// views over the slot in the vector, or owners of a copy.
+template<class Record>
+struct RecordListElements
+{
+    using Element = Record;
+    static Element View(void* slot) { return Element(slot, false); }
+    static Element Own(void* copy) { return Element(copy, true); }
+    static void* Pass(const Element& value) { return Element::GetNativePointer(&value); }
+    static void* Pass(const Element* value) { return Element::GetNativePointer(value); }
+};
+
+struct CatalogProductsTraits : RecordListElements<Payment::Product>
+{
+    static constexpr const char* kProxyName = "MlnBinding.CatalogProducts";
+    MLN_SDK_LIST_EXPORTS(CatalogProducts)
+};
+
+struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
+{
+    static constexpr const char* kProxyName = "MlnBinding.LeaderboardScores";
+    MLN_SDK_LIST_EXPORTS(LeaderboardScores)
+};
+
+struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
+{
+    static constexpr const char* kProxyName = "MlnBinding.LeaderboardResults";
+    MLN_SDK_LIST_EXPORTS(LeaderboardResults)
+};
+
+#undef MLN_SDK_LIST_EXPORTS
+
 using ByteList = MlnSdkList<ByteListTraits>;
+using CatalogProducts = MlnSdkList<CatalogProductsTraits>;
+using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
+using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
 }

@@ -165,4 +165,35 @@ TEST(MlnSdkList, NewListsOwnTheirVectorsAndViewsDoNot)
     EXPECT_EQ(1u, _Mln_ByteList_size(native));
     _Mln_delete_ByteList(native);
 }
+TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
+{
+    Leaderboard::Score score("bridge");
+    score.SetPoints(10);
+    LeaderboardScores scores;
+    scores.Add(score);
+    score.SetPoints(20);
+    scores.Add(score);
+    score.Dispose();
+    // Every read is a new view over the slot; a write to the slot shows through it.
+    Leaderboard::Score first = scores.Get(0);
+    EXPECT_EQ(10, first.GetPoints());
+    Leaderboard::Score second = scores.Get(1);
+    scores.Set(0, second);
+    EXPECT_EQ(20, first.GetPoints());
+    first.Dispose();
+    EXPECT_EQ(2, scores.Count());
+
+    std::vector<Leaderboard::Score> array(2);
+    scores.CopyTo(&array);
+    scores.Clear();
+    EXPECT_EQ(20, array[1].GetPoints());
+
+    const std::string nullScore = "null|mln::Leaderboard::Score const & type is null|";
+    EXPECT_EQ(nullScore, Thrown([&] { scores.Add(static_cast<const Leaderboard::Score*>(nullptr)); }));
+    EXPECT_EQ(nullScore, Thrown([] { LeaderboardScores::Repeat(static_cast<const Leaderboard::Score*>(nullptr), 0); }));
+    EXPECT_EQ(nullScore, Thrown([&] { scores.Insert(0, static_cast<const Leaderboard::Score*>(nullptr)); }));
+    EXPECT_EQ(0, scores.Count());
+    scores.Dispose();
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
+}
 }
