@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/OfflineMatchmaker.h"
 #include "mln/binding/Containers.h"
 
 #include <cstdint>
@@ -144,7 +145,7 @@ public:
     bool Contains(const Pair& pair) const
     {
         this->CheckDisposed();
-        return Get(pair.first) == pair.second;
+        return Traits::Same(Get(pair.first), pair.second);
     }
     bool Remove(const Pair& pair) { return Contains(pair) && Remove(pair.first); }
     void Clear() { call(Traits::Clear); }
@@ -230,6 +231,7 @@ struct TextValues
     using Value = std::string;
     static const char* PassValue(const Value& value) { return value.c_str(); }
     static Value TakeValue(char* value) { return MlnSdkPInvoke::TakeText(value); }
+    static bool Same(const Value& read, const Value& given) { return read == given; }
     static void Drop(char*& value) { value = (MlnSdkPInvoke::TakeText(value), nullptr); }
     template<typename Number>
     static void Drop(Number)
@@ -243,7 +245,29 @@ struct NumberValues
     using Value = Number;
     static Number PassValue(Number value) { return value; }
     static Number TakeValue(Number value) { return value; }
+    static bool Same(Number read, Number given) { return read == given; }
     static void Drop(Number) {}
+};
+
+// Records go in as their proxy's native pointer and come out as new views over the stored value,
+// so a value read never is the proxy a pair holds.
+template<class Record>
+struct RecordValues
+{
+    using Value = Record;
+    static void* PassValue(const Value& value) { return Value::GetNativePointer(&value); }
+    static Value TakeValue(void* stored) { return Value(stored, false); }
+    static bool Same(const Value& read, const Value& given) { return &read == &given; }
+    template<typename Result>
+    static void Drop(Result)
+    {
+    }
+};
+
+struct VariantDictTraits : TextKeys, RecordValues<Variant>
+{
+    static constexpr const char* kProxyName = "MlnBinding.VariantDict";
+    MLN_SDK_DICT_EXPORTS(VariantDict)
 };
 
 struct StringDictTraits : TextKeys, TextValues
@@ -277,6 +301,7 @@ struct NetworkProviderDictTraits : TextValues
 #undef MLN_SDK_DICT_EXPORTS
 
 using StringDict = MlnSdkDict<StringDictTraits>;
+using VariantDict = MlnSdkDict<VariantDictTraits>;
 using ItemsDict = MlnSdkDict<ItemsDictTraits>;
 using MessagingActorPermissionsDict = MlnSdkDict<MessagingActorPermissionsDictTraits>;
 using NetworkProviderDict = MlnSdkDict<NetworkProviderDictTraits>;

@@ -133,4 +133,23 @@ TEST(MlnSdkDict, EnumerationWalksASnapshotOfKeysAndReadsValuesLive)
     EXPECT_EQ(1u, _Mln_MessagingActorPermissionsDict_size(native));
     _Mln_delete_MessagingActorPermissionsDict(native);
 }
+TEST(MlnSdkDict, RecordValuesAreStoredAsCopiesAndReadAsNewViews)
+{
+    Variant seven(7);
+    VariantDict values;
+    values.Add("level", seven);
+    seven.Dispose();
+    Variant read = values.Get("level");
+    EXPECT_EQ(7, read.IntValue());
+    values.Set("level", Variant(8));
+    EXPECT_EQ(8, read.IntValue());
+    // Every read is a new view, so a pair's own proxy is never the one found.
+    const VariantDict::Pair pair("level", Variant(8));
+    EXPECT_FALSE(values.Contains(pair));
+    EXPECT_FALSE(values.Remove(pair));
+    EXPECT_EQ(1, values.Count());
+    EXPECT_EQ("null|std::map< std::string,mln::Variant >::mapped_type const & type is null|",
+        DictThrown([&] { values.Add("gone", seven); }));
+    EXPECT_FALSE(values.ContainsKey("gone"));
+}
 }

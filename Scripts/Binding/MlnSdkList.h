@@ -188,10 +188,10 @@ public:
     }
 
     // Searches the byte lists have.
-    bool Contains(const Element& value) const { return call(Traits::Contains, value) != 0; }
-    std::int32_t IndexOf(const Element& value) const { return call(Traits::IndexOf, value); }
-    std::int32_t LastIndexOf(const Element& value) const { return call(Traits::LastIndexOf, value); }
-    bool Remove(const Element& value) { return call(Traits::Remove, value) != 0; }
+    bool Contains(const Element& value) const { return checked(Traits::Contains, Traits::Pass(value)) != 0; }
+    std::int32_t IndexOf(const Element& value) const { return checked(Traits::IndexOf, Traits::Pass(value)); }
+    std::int32_t LastIndexOf(const Element& value) const { return checked(Traits::LastIndexOf, Traits::Pass(value)); }
+    bool Remove(const Element& value) { return checked(Traits::Remove, Traits::Pass(value)) != 0; }
 
 private:
     template<typename Passed>
@@ -272,6 +272,22 @@ struct ByteListTraits
     static unsigned char Pass(Element value) { return value; }
 };
 
+// Texts go in as their bytes up to a NUL and come out as new strings; a missing text passes as null.
+struct StringListTraits
+{
+    using Element = std::string;
+    static constexpr const char* kProxyName = "MlnBinding.StringList";
+    MLN_SDK_LIST_EXPORTS(StringList)
+    static constexpr auto Contains = &_Mln_StringList_Contains;
+    static constexpr auto IndexOf = &_Mln_StringList_IndexOf;
+    static constexpr auto LastIndexOf = &_Mln_StringList_LastIndexOf;
+    static constexpr auto Remove = &_Mln_StringList_Remove;
+    static Element View(char* text) { return MlnSdkPInvoke::TakeText(text); }
+    static Element Own(char* text) { return MlnSdkPInvoke::TakeText(text); }
+    static const char* Pass(const Element& value) { return value.c_str(); }
+    static const char* Pass(const Element* value) { return value ? value->c_str() : nullptr; }
+};
+
 // Records go in as their proxy's native pointer (null for none) and come out as new proxies:
 // views over the slot in the vector, or owners of a copy.
 template<class Record>
@@ -290,6 +306,12 @@ struct CatalogProductsTraits : RecordListElements<Payment::Product>
     MLN_SDK_LIST_EXPORTS(CatalogProducts)
 };
 
+struct WalletVouchersTraits : RecordListElements<Payment::Voucher>
+{
+    static constexpr const char* kProxyName = "MlnBinding.WalletVouchers";
+    MLN_SDK_LIST_EXPORTS(WalletVouchers)
+};
+
 struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
 {
     static constexpr const char* kProxyName = "MlnBinding.LeaderboardScores";
@@ -305,7 +327,9 @@ struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
 #undef MLN_SDK_LIST_EXPORTS
 
 using ByteList = MlnSdkList<ByteListTraits>;
+using StringList = MlnSdkList<StringListTraits>;
 using CatalogProducts = MlnSdkList<CatalogProductsTraits>;
+using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
 using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
 using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
 }

@@ -196,4 +196,27 @@ TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
     scores.Dispose();
     EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
 }
+TEST(MlnSdkList, TextListsSearchByteForByteAndRefuseAMissingText)
+{
+    std::vector<std::string> texts {"x", "abc", "abc", ""};
+    StringList list(&texts);
+    EXPECT_EQ(1, list.IndexOf("abc"));
+    EXPECT_EQ(2, list.LastIndexOf("abc"));
+    EXPECT_EQ(-1, list.IndexOf("ABC"));
+    EXPECT_EQ(3, list.IndexOf(""));
+    EXPECT_TRUE(list.Remove("abc"));
+    const StringList copy = list.GetRange(0, 3);
+    std::vector<std::string> read(3);
+    copy.CopyTo(&read);
+    EXPECT_EQ((std::vector<std::string> {"x", "abc", ""}), read);
+    EXPECT_EQ("null|null string|", Thrown([&] { list.Add(static_cast<const std::string*>(nullptr)); }));
+    EXPECT_EQ("null|null string|", Thrown([&] { list.Set(0, static_cast<const std::string*>(nullptr)); }));
+    EXPECT_EQ("x", list.Get(0));
+    EXPECT_EQ(3, list.Count());
+
+    WalletVouchers vouchers;
+    EXPECT_EQ("null|mln::Payment::Voucher const & type is null|",
+        Thrown([&] { vouchers.Add(static_cast<const Payment::Voucher*>(nullptr)); }));
+    EXPECT_EQ(0, vouchers.Count());
+}
 }
