@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
 #include "Scripts/Binding/Payment.h"
 #include "mln/binding/Containers.h"
@@ -312,6 +313,12 @@ struct WalletVouchersTraits : RecordListElements<Payment::Voucher>
     MLN_SDK_LIST_EXPORTS(WalletVouchers)
 };
 
+struct MessagesTraits : RecordListElements<Message>
+{
+    static constexpr const char* kProxyName = "MlnBinding.Messages";
+    MLN_SDK_LIST_EXPORTS(Messages)
+};
+
 struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
 {
     static constexpr const char* kProxyName = "MlnBinding.LeaderboardScores";
@@ -330,6 +337,7 @@ using ByteList = MlnSdkList<ByteListTraits>;
 using StringList = MlnSdkList<StringListTraits>;
 using CatalogProducts = MlnSdkList<CatalogProductsTraits>;
 using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
+using Messages = MlnSdkList<MessagesTraits>;
 using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
 using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
 }

@@ -214,6 +214,15 @@ TEST(MlnSdkList, TextListsSearchByteForByteAndRefuseAMissingText)
     EXPECT_EQ("x", list.Get(0));
     EXPECT_EQ(3, list.Count());
 
+    // A list added into itself doubles, read from a copy taken first.
+    Messages messages;
+    messages.Add(Message("hello"));
+    messages.AddRange(&messages);
+    ASSERT_EQ(2, messages.Count());
+    EXPECT_EQ("hello", messages.Get(1).GetContent());
+    EXPECT_EQ("null|std::vector< mln::Message > const & type is null|",
+        Thrown([&] { messages.InsertRange(0, static_cast<const Messages*>(nullptr)); }));
+
     WalletVouchers vouchers;
     EXPECT_EQ("null|mln::Payment::Voucher const & type is null|",
         Thrown([&] { vouchers.Add(static_cast<const Payment::Voucher*>(nullptr)); }));

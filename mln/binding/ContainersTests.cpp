@@ -385,6 +385,8 @@ TEST_F(Containers, RangeOperationsCheckInOrderAndChangeNothingWhenRefused)
         {"add range", [](void* l, void* o) { _Mln_StringList_AddRange(l, o); }, {"a", "b", "c", "d", "e", "x", "y"}, nullptr},
         {"add range onto itself", [](void* l, void*) { _Mln_StringList_AddRange(l, l); },
             {"a", "b", "c", "d", "e", "a", "b", "c", "d", "e"}, nullptr},
+        {"insert range of itself", [](void* l, void*) { _Mln_StringList_InsertRange(l, 1, l); },
+            {"a", "a", "b", "c", "d", "e", "b", "c", "d", "e"}, nullptr},
         {"set range", [](void* l, void* o) { _Mln_StringList_SetRange(l, 3, o); }, {"a", "b", "c", "x", "y"}, nullptr},
         {"set range beyond names index", [](void* l, void* o) { _Mln_StringList_SetRange(l, 4, o); }, start,
             "range|-|index"},
