@@ -279,7 +279,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
 {
     CheckDisposed();
     // The service takes a native vector: a copy of each score.
-    void* list = _Mln_new_LeaderboardScores();
+    void* list = _Mln_new_LeaderboardScores_0();
     for (const Score& score : scores)
         _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
     if (MlnSdkPendingException::IsPending())
@@ -311,7 +311,7 @@ void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const 
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
     CheckDisposed();
-    void* list = _Mln_new_StringList();
+    void* list = _Mln_new_StringList_0();
     for (const std::string& accountId : accountIds)
         _Mln_StringList_Add(list, accountId.c_str());
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));

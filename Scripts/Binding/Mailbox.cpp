@@ -72,7 +72,7 @@ Message::Message(const std::string& messageType, const std::string& id, const st
     const std::map<std::string, std::string>& custom)
 {
     MlnSdkPInvoke::Ensure();
-    void* fields = _Mln_new_StringDict();
+    void* fields = _Mln_new_StringDict_0();
     for (const auto& [key, value] : custom)
         _Mln_StringDict_setitem(fields, key.c_str(), value.c_str());
     nativePtr = _Mln_new_Message_3(messageType.c_str(), id.c_str(), cursor.c_str(), creatorId.c_str(), senderId.c_str(),

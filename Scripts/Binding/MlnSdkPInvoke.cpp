@@ -156,6 +156,9 @@ std::map<std::string, std::string> MlnSdkPInvoke::Dictionary(void* map)
 {
     std::map<std::string, std::string> copy;
     const unsigned int size = _Mln_StringDict_size(map);
+    // An empty map makes no native iterator.
+    if (size == 0)
+        return copy;
     void* iterator = _Mln_StringDict_create_iterator_begin(map);
     for (unsigned int i = 0; i < size; ++i)
     {

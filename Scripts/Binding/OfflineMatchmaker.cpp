@@ -38,7 +38,7 @@ const Callback& present(const Callback& callback)
 // A native map of copies of the values; the caller deletes it.
 void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes)
 {
-    void* map = _Mln_new_VariantDict();
+    void* map = _Mln_new_VariantDict_0();
     for (const auto& [key, value] : attributes)
         _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
     return map;

@@ -343,47 +343,6 @@ extern "C"
         return const_cast<Leaderboard::Score*>(&static_cast<Leaderboard::Result*>(result)->getScore());
     }
 
-    void* _Mln_new_LeaderboardScores()
-    {
-        return new std::vector<Leaderboard::Score>();
-    }
-
-    void _Mln_delete_LeaderboardScores(void* scores)
-    {
-        delete static_cast<std::vector<Leaderboard::Score>*>(scores);
-    }
-
-    int _Mln_LeaderboardScores_size(void* scores)
-    {
-        return mln::binding::SizeOf<Leaderboard::Score>(scores);
-    }
-
-    void* _Mln_LeaderboardScores_getitem(void* scores, int index)
-    {
-        return mln::binding::ElementAt<Leaderboard::Score>(scores, index);
-    }
-
-    void _Mln_LeaderboardScores_Add(void* scores, void* record)
-    {
-        if (leaderboard_wrappers::given(record, leaderboard_wrappers::kNullScore))
-            static_cast<std::vector<Leaderboard::Score>*>(scores)->push_back(leaderboard_wrappers::score(record));
-    }
-
-    void _Mln_delete_LeaderboardResults(void* results)
-    {
-        delete static_cast<std::vector<Leaderboard::Result>*>(results);
-    }
-
-    int _Mln_LeaderboardResults_size(void* results)
-    {
-        return mln::binding::SizeOf<Leaderboard::Result>(results);
-    }
-
-    void* _Mln_LeaderboardResults_getitem(void* results, int index)
-    {
-        return mln::binding::ElementAt<Leaderboard::Result>(results, index);
-    }
-
     void* _Mln_new_GameLogs(void* session)
     {
         return leaderboard_wrappers::newOnSession<SwigDirector_GameLogs, GameLogs>(session);
@@ -453,26 +412,5 @@ extern "C"
     void _Mln_delete_GameLogs_Item(void* item)
     {
         delete static_cast<GameLogs::Item*>(item);
-    }
-
-    void* _Mln_new_GameLogItems()
-    {
-        return new std::vector<GameLogs::Item>();
-    }
-
-    void _Mln_delete_GameLogItems(void* items)
-    {
-        delete static_cast<std::vector<GameLogs::Item>*>(items);
-    }
-
-    int _Mln_GameLogItems_size(void* items)
-    {
-        return mln::binding::SizeOf<GameLogs::Item>(items);
-    }
-
-    void _Mln_GameLogItems_Add(void* items, void* item)
-    {
-        if (leaderboard_wrappers::given(item, leaderboard_wrappers::kNullItem))
-            static_cast<std::vector<GameLogs::Item>*>(items)->push_back(*static_cast<GameLogs::Item*>(item));
     }
 }

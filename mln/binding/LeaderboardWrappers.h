@@ -57,17 +57,6 @@ extern "C"
     long long _Mln_Leaderboard_Result_GetRank(void* result);
     void* _Mln_Leaderboard_Result_GetScore(void* result);
 
-    // Vectors of scores (made and filled by the script side) and of results (handed out).
-    void* _Mln_new_LeaderboardScores();
-    void _Mln_delete_LeaderboardScores(void* scores);
-    int _Mln_LeaderboardScores_size(void* scores);
-    void* _Mln_LeaderboardScores_getitem(void* scores, int index);
-    // Adds a copy; a null score reports "mln::Leaderboard::Score const & type is null".
-    void _Mln_LeaderboardScores_Add(void* scores, void* score);
-    void _Mln_delete_LeaderboardResults(void* results);
-    int _Mln_LeaderboardResults_size(void* results);
-    void* _Mln_LeaderboardResults_getitem(void* results, int index);
-
     void* _Mln_new_GameLogs(void* session);
     void _Mln_delete_GameLogs(void* gameLogs);
     void _Mln_GameLogs_Post(void* gameLogs, const char* description, void* items, void* success, void* error);
@@ -80,8 +69,4 @@ extern "C"
         const unsigned char* data, unsigned long long size);
     void* _Mln_new_GameLogs_Item_1(void* item);
     void _Mln_delete_GameLogs_Item(void* item);
-    void* _Mln_new_GameLogItems();
-    void _Mln_delete_GameLogItems(void* items);
-    int _Mln_GameLogItems_size(void* items);
-    void _Mln_GameLogItems_Add(void* items, void* item);
 }

@@ -44,7 +44,7 @@ std::vector<std::pair<void*, std::string>> s_Heard;
 void onScores(void* handle, void* results)
 {
     std::string text = "scores";
-    for (int i = 0; i < _Mln_LeaderboardResults_size(results); ++i)
+    for (int i = 0; i < static_cast<int>(_Mln_LeaderboardResults_size(results)); ++i)
     {
         void* result = _Mln_LeaderboardResults_getitem(results, i);
         text += " " + std::to_string(_Mln_Leaderboard_Result_GetRank(result)) + ":" +
@@ -149,7 +149,7 @@ TEST_F(LeaderboardWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
     const std::string level = "wrappers" + session->getAccountId();
     void* score = _Mln_new_Leaderboard_Score_0(level.c_str());
     _Mln_Leaderboard_Score_SetPoints(score, 75);
-    void* scores = _Mln_new_LeaderboardScores();
+    void* scores = _Mln_new_LeaderboardScores_0();
     _Mln_LeaderboardScores_Add(scores, score);
     _Mln_Leaderboard_SubmitScores(board, scores, Handle(1), Handle(1));
     _Mln_delete_LeaderboardScores(scores);
@@ -158,7 +158,7 @@ TEST_F(LeaderboardWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
     ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 2; }));
     _Mln_Leaderboard_FetchTopScores(board, level.c_str(), 0, Handle(3), Handle(3));
     ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 3; }));
-    void* accounts = _Mln_new_StringList();
+    void* accounts = _Mln_new_StringList_0();
     _Mln_StringList_Add(accounts, session->getAccountId().c_str());
     _Mln_Leaderboard_FetchScores(board, accounts, level.c_str(), Handle(4), Handle(4));
     _Mln_delete_StringList(accounts);

@@ -194,32 +194,6 @@ extern "C"
             mailbox_wrappers::message(record).setId(id);
     }
 
-    int _Mln_Messages_size(void* messages)
-    {
-        return mln::binding::SizeOf<Message>(messages);
-    }
-
-    void* _Mln_Messages_getitem(void* messages, int index)
-    {
-        return mln::binding::ElementAt<Message>(messages, index);
-    }
-
-    void* _Mln_new_StringDict()
-    {
-        return new std::map<std::string, std::string>();
-    }
-
-    void _Mln_delete_StringDict(void* map)
-    {
-        delete static_cast<std::map<std::string, std::string>*>(map);
-    }
-
-    void _Mln_StringDict_setitem(void* map, const char* key, const char* value)
-    {
-        if (mailbox_wrappers::given(key, mailbox_wrappers::kNullString) && mailbox_wrappers::given(value, mailbox_wrappers::kNullString))
-            (*static_cast<std::map<std::string, std::string>*>(map))[key] = value;
-    }
-
     void* _Mln_new_Mailbox(void* session)
     {
         if (!mailbox_wrappers::given(session, mailbox_wrappers::kNullSession))

@@ -59,13 +59,6 @@ extern "C"
     char* _Mln_Message_GetCustom_0(void* message, const char* key);
     void* _Mln_Message_GetCustom_1(void* message);
     void _Mln_Message_SetId(void* message, const char* id);
-    int _Mln_Messages_size(void* messages);
-    void* _Mln_Messages_getitem(void* messages, int index);
-    // A new empty map of text to text, for the full message constructor.
-    void* _Mln_new_StringDict();
-    void _Mln_delete_StringDict(void* map);
-    void _Mln_StringDict_setitem(void* map, const char* key, const char* value);
-
     void* _Mln_new_Mailbox(void* session);
     void _Mln_delete_Mailbox(void* mailbox);
     int _Mln_Mailbox_GetState(void* mailbox);

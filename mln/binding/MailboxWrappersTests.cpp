@@ -36,7 +36,7 @@ TEST(MailboxWrappers, MessagesCarryTheirFieldsAndNullArgumentsAreReportedInOrder
     SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onArgument);
     SWIGRegisterStringCallback_MLNSDK(copyText);
     s_Null.clear();
-    void* custom = _Mln_new_StringDict();
+    void* custom = _Mln_new_StringDict_0();
     _Mln_StringDict_setitem(custom, "mood", "sunny");
     void* message = _Mln_new_Message_3("text", "m-1", "c-9", "u-a", "u-b", "hello", 1234, custom);
     _Mln_delete_StringDict(custom);

@@ -164,60 +164,6 @@ extern "C"
         return matchmaker_wrappers::read(value, [](Variant& v) { return v.boolValue() ? 1u : 0u; });
     }
 
-    void* _Mln_new_VariantDict()
-    {
-        return new matchmaker_wrappers::Attributes();
-    }
-
-    void _Mln_delete_VariantDict(void* map)
-    {
-        delete static_cast<matchmaker_wrappers::Attributes*>(map);
-    }
-
-    unsigned int _Mln_VariantDict_size(void* map)
-    {
-        return static_cast<unsigned int>(static_cast<matchmaker_wrappers::Attributes*>(map)->size());
-    }
-
-    void* _Mln_VariantDict_create_iterator_begin(void* map)
-    {
-        return new matchmaker_wrappers::Attributes::const_iterator(static_cast<matchmaker_wrappers::Attributes*>(map)->cbegin());
-    }
-
-    char* _Mln_VariantDict_get_next_key(void*, void* iterator)
-    {
-        auto& cell = *static_cast<matchmaker_wrappers::Attributes::const_iterator*>(iterator);
-        char* key = MakeText(cell->first);
-        ++cell;
-        return key;
-    }
-
-    void _Mln_VariantDict_destroy_iterator(void*, void* iterator)
-    {
-        delete static_cast<matchmaker_wrappers::Attributes::const_iterator*>(iterator);
-    }
-
-    void* _Mln_VariantDict_getitem(void* map, const char* key)
-    {
-        if (!matchmaker_wrappers::given(key, matchmaker_wrappers::kNullString))
-            return nullptr;
-        auto& entries = *static_cast<matchmaker_wrappers::Attributes*>(map);
-        const auto found = entries.find(key);
-        if (found == entries.end())
-        {
-            mln::binding::ReportArgumentOutOfRange("key not found");
-            return nullptr;
-        }
-        return &found->second;
-    }
-
-    void _Mln_VariantDict_setitem(void* map, const char* key, void* value)
-    {
-        if (matchmaker_wrappers::given(key, matchmaker_wrappers::kNullString) &&
-            matchmaker_wrappers::given(value, matchmaker_wrappers::kNullVariant))
-            (*static_cast<matchmaker_wrappers::Attributes*>(map))[key] = matchmaker_wrappers::variant(value);
-    }
-
     void* _Mln_new_OfflineMatchmaker(void* session)
     {
         if (!matchmaker_wrappers::given(session, matchmaker_wrappers::kNullSession))

@@ -48,16 +48,6 @@ extern "C"
     double _Mln_Variant_DoubleValue(void* variant);
     unsigned int _Mln_Variant_BoolValue(void* variant);
 
-    void* _Mln_new_VariantDict();
-    void _Mln_delete_VariantDict(void* map);
-    unsigned int _Mln_VariantDict_size(void* map);
-    void* _Mln_VariantDict_create_iterator_begin(void* map);
-    char* _Mln_VariantDict_get_next_key(void* map, void* iterator);
-    void _Mln_VariantDict_destroy_iterator(void* map, void* iterator);
-    // The value under the key, inside the map; an absent key reports "key not found".
-    void* _Mln_VariantDict_getitem(void* map, const char* key);
-    void _Mln_VariantDict_setitem(void* map, const char* key, void* variant);
-
     void* _Mln_new_OfflineMatchmaker(void* session);
     void _Mln_delete_OfflineMatchmaker(void* matchmaker);
     void _Mln_OfflineMatchmaker_GetAttributes(void* matchmaker, void* handle);

@@ -44,7 +44,7 @@ TEST(MatchmakerWrappers, TypedValuesKeepTheirTypeAndAReadOfAnotherTypeIsReported
     EXPECT_EQ("<null>", taken(_Mln_Variant_StringValue(minusOne)));
     EXPECT_EQ((std::vector<std::string> {"Invalid type for Variant", "Invalid type for Variant"}), s_Reports);
 
-    void* map = _Mln_new_VariantDict();
+    void* map = _Mln_new_VariantDict_0();
     _Mln_VariantDict_setitem(map, "league", text);
     _Mln_VariantDict_setitem(map, "level", minusOne);
     _Mln_VariantDict_setitem(map, "nothing", nullptr);
@@ -57,8 +57,8 @@ TEST(MatchmakerWrappers, TypedValuesKeepTheirTypeAndAReadOfAnotherTypeIsReported
     EXPECT_EQ(nullptr, _Mln_VariantDict_getitem(map, "absent"));
     EXPECT_EQ(nullptr, _Mln_new_OfflineMatchmaker(nullptr));
     _Mln_OfflineMatchmaker_SetAttributes(nullptr, nullptr, nullptr);
-    EXPECT_EQ((std::vector<std::string> {"Invalid type for Variant", "Invalid type for Variant", "mln::Variant const & type is null",
-                  "key not found", "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >",
+    EXPECT_EQ((std::vector<std::string> {"Invalid type for Variant", "Invalid type for Variant",
+                  "std::map< std::string,mln::Variant >::mapped_type const & type is null", "key not found", "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >",
                   "mln::VariantMap const & type is null"}),
         s_Reports);
     for (void* value : {minusOne, text, none})

@@ -610,67 +610,6 @@ extern "C"
         return MakeText(MW::record<Messaging::FetchResponse>(response).getErrorMessage());
     }
 
-    void* _Mln_new_Messages()
-    {
-        return new std::vector<Message>();
-    }
-
-    void _Mln_delete_Messages(void* messages)
-    {
-        delete static_cast<std::vector<Message>*>(messages);
-    }
-
-    void _Mln_Messages_Add(void* messages, void* message)
-    {
-        if (MW::given(message, MW::kNullMessage))
-            static_cast<std::vector<Message>*>(messages)->push_back(MW::record<Message>(message));
-    }
-
-    void* _Mln_new_MessagingFetchRequests()
-    {
-        return new std::vector<Messaging::FetchRequest>();
-    }
-
-    void _Mln_delete_MessagingFetchRequests(void* requests)
-    {
-        delete static_cast<std::vector<Messaging::FetchRequest>*>(requests);
-    }
-
-    void _Mln_MessagingFetchRequests_Add(void* requests, void* request)
-    {
-        if (MW::given(request, MW::kNullRequest))
-            static_cast<std::vector<Messaging::FetchRequest>*>(requests)->push_back(MW::record<Messaging::FetchRequest>(request));
-    }
-
-    int _Mln_MessagingFetchResponses_size(void* responses)
-    {
-        return mln::binding::SizeOf<Messaging::FetchResponse>(responses);
-    }
-
-    void* _Mln_MessagingFetchResponses_getitem(void* responses, int index)
-    {
-        return mln::binding::ElementAt<Messaging::FetchResponse>(responses, index);
-    }
-
-    unsigned int _Mln_MessagingActorPermissionsDict_size(void* map)
-    {
-        return static_cast<unsigned int>(static_cast<std::map<std::string, int>*>(map)->size());
-    }
-
-    int _Mln_MessagingActorPermissionsDict_getitem(void* map, const char* accountId)
-    {
-        if (!MW::given(accountId, MW::kNullString))
-            return 0;
-        const auto& entries = *static_cast<std::map<std::string, int>*>(map);
-        const auto found = entries.find(accountId);
-        if (found == entries.end())
-        {
-            mln::binding::ReportArgumentOutOfRange("key not found");
-            return 0;
-        }
-        return found->second;
-    }
-
     void _Mln_Messaging_OnMessageSentCallback(void* m, void* handle, void* message)
     {
         if (MW::given(message, MW::kNullSentMessage))

@@ -149,20 +149,6 @@ extern "C"
     void* _Mln_Messaging_FetchResponse_GetActorHandle(void* response);
     void* _Mln_Messaging_FetchResponse_GetMessages(void* response);
     char* _Mln_Messaging_FetchResponse_GetErrorMessage(void* response);
-
-    // The lists the scripts build and read: messages, fetch requests, fetch responses, and the
-    // account-to-permission map.
-    void* _Mln_new_Messages();
-    void _Mln_delete_Messages(void* messages);
-    void _Mln_Messages_Add(void* messages, void* message);
-    void* _Mln_new_MessagingFetchRequests();
-    void _Mln_delete_MessagingFetchRequests(void* requests);
-    void _Mln_MessagingFetchRequests_Add(void* requests, void* request);
-    int _Mln_MessagingFetchResponses_size(void* responses);
-    void* _Mln_MessagingFetchResponses_getitem(void* responses, int index);
-    unsigned int _Mln_MessagingActorPermissionsDict_size(void* map);
-    // An absent account reports "key not found" and gives 0.
-    int _Mln_MessagingActorPermissionsDict_getitem(void* map, const char* accountId);
 }
 
 // The hook exports: each plain one calls the service's hook virtually (a director answers the

@@ -47,7 +47,7 @@ void onMessageSent(void* handle, void* message)
 void onMessageFetched(void* handle, void* messages)
 {
     std::string text = "fetched";
-    for (int i = 0; i < _Mln_Messages_size(messages); ++i)
+    for (int i = 0; i < static_cast<int>(_Mln_Messages_size(messages)); ++i)
         text += " " + taken(_Mln_Message_GetContent(_Mln_Messages_getitem(messages, i)));
     heard(handle, text);
 }
@@ -168,8 +168,8 @@ TEST_F(MessagingWrappers, RecordsKeepTheirFields)
     EXPECT_EQ(3, _Mln_MessagingActorPermissionsDict_getitem(map, "acc-1"));
     EXPECT_EQ(0, _Mln_MessagingActorPermissionsDict_getitem(map, "acc-2"));
 
-    void* relations = _Mln_new_StringDict();
-    void* properties = _Mln_new_StringDict();
+    void* relations = _Mln_new_StringDict_0();
+    void* properties = _Mln_new_StringDict_0();
     _Mln_StringDict_setitem(properties, "topic", "bridges");
     void* info = _Mln_new_Messaging_ActorInfo_1("owner", relations, properties, permissions, "meta", 7);
     void* copy = _Mln_new_Messaging_ActorInfo_2(info);

@@ -132,13 +132,4 @@ extern "C"
     char* _Mln_Payment_Voucher_GetSourceId(void* voucher);
     unsigned long long _Mln_Payment_Voucher_GetExpirationTime(void* voucher);
     char* _Mln_Payment_Voucher_TypeToString(int type);
-
-    // The vectors of products and vouchers the payment exports hand out; an index outside the
-    // vector reports "index" out of range.
-    void _Mln_delete_CatalogProducts(void* products);
-    int _Mln_CatalogProducts_size(void* products);
-    void* _Mln_CatalogProducts_getitem(void* products, int index);
-    void _Mln_delete_WalletVouchers(void* vouchers);
-    int _Mln_WalletVouchers_size(void* vouchers);
-    void* _Mln_WalletVouchers_getitem(void* vouchers, int index);
 }

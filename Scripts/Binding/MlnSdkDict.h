@@ -1,0 +1,308 @@
+#pragma once
+
+#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/OfflineMatchmaker.h"
+#include "mln/binding/Containers.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The script dictionaries over the SDK's native ordered maps: nothing is kept on this side but the
+// map's address. Keys come back in the map's order through a native key walk; an enumerator walks
+// a snapshot of the keys and reads each value live.
+namespace MlnBinding
+{
+template<class Traits>
+class MlnSdkDict : public MlnSdkProxy<MlnSdkDict<Traits>, Traits::Delete, Traits::New1>
+{
+    using Base = MlnSdkProxy<MlnSdkDict<Traits>, Traits::Delete, Traits::New1>;
+
+public:
+    using Key = typename Traits::Key;
+    using Value = typename Traits::Value;
+    using Pair = std::pair<Key, Value>;
+    static constexpr const char* kProxyName = Traits::kProxyName;
+
+    class Enumerator
+    {
+    public:
+        explicit Enumerator(const MlnSdkDict& dictionary)
+            : m_Dictionary(&dictionary), m_KeySnapshot(dictionary.Keys()), m_StartCount(dictionary.Count())
+        {
+        }
+        bool MoveNext()
+        {
+            const std::int32_t count = m_Dictionary->Count();
+            if (m_Position + 1 < count && count == m_StartCount)
+            {
+                ++m_Position;
+                const Key& key = m_KeySnapshot[static_cast<size_t>(m_Position)];
+                m_Current.emplace(key, m_Dictionary->Get(key));
+                return true;
+            }
+            m_Current.reset();
+            return false;
+        }
+        const Pair& Current() const
+        {
+            if (m_Position == -1)
+                throw InvalidOperationError(MlnSdkListTexts::kNotStarted);
+            if (!m_Current)
+                throw InvalidOperationError(MlnSdkListTexts::kModified);
+            return *m_Current;
+        }
+        void Reset()
+        {
+            m_Current.reset();
+            m_Position = -1;
+            if (m_Dictionary->Count() != m_StartCount)
+                throw InvalidOperationError(MlnSdkListTexts::kModified);
+        }
+        void Dispose()
+        {
+            m_Position = -1;
+            m_Current.reset();
+        }
+
+    private:
+        const MlnSdkDict* m_Dictionary;
+        std::vector<Key> m_KeySnapshot;
+        std::int32_t m_Position = -1;
+        std::optional<Pair> m_Current;
+        std::int32_t m_StartCount;
+    };
+
+    MlnSdkDict()
+        : Base((MlnSdkPInvoke::Ensure(), Traits::New0()), true)
+    {
+    }
+    // A disposed or null dictionary to copy passes as null and raises the null-map report.
+    explicit MlnSdkDict(const MlnSdkDict* other)
+    {
+        MlnSdkPInvoke::Ensure();
+        this->Adopt(Traits::New1(Base::GetNativePointer(other)));
+    }
+    MlnSdkDict(void* nativePtr, bool ownsNative)
+        : Base(nativePtr, ownsNative)
+    {
+    }
+
+    // The indexer.
+    Value Get(const Key& key) const { return Traits::TakeValue(checked(Traits::GetItem, Traits::PassKey(key))); }
+    void Set(const Key& key, const Value& value) { checked(Traits::SetItem, Traits::PassKey(key), Traits::PassValue(value)); }
+    bool TryGetValue(const Key& key, Value& value) const
+    {
+        this->CheckDisposed();
+        if (!ContainsKey(key))
+        {
+            value = Value();
+            return false;
+        }
+        value = Get(key);
+        return true;
+    }
+    bool ContainsKey(const Key& key) const { return checked(Traits::ContainsKey, Traits::PassKey(key)) != 0; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(size()); }
+    unsigned int size() const { return call(Traits::Size); }
+    bool empty() const { return call(Traits::Empty) != 0; }
+    bool IsReadOnly() const
+    {
+        this->CheckDisposed();
+        return false;
+    }
+
+    // The keys in the map's order; an empty map makes no native iterator.
+    std::vector<Key> Keys() const
+    {
+        this->CheckDisposed();
+        std::vector<Key> keys;
+        const std::int32_t count = Count();
+        if (count <= 0)
+            return keys;
+        void* iterator = call(Traits::Begin);
+        for (std::int32_t i = 0; i < count; ++i)
+            keys.push_back(Traits::TakeKey(Traits::NextKey(this->nativePtr, iterator)));
+        Traits::DestroyIterator(this->nativePtr, iterator);
+        return keys;
+    }
+    std::vector<Value> Values() const
+    {
+        this->CheckDisposed();
+        std::vector<Value> values;
+        Enumerator step(*this);
+        while (step.MoveNext())
+            values.push_back(step.Current().second);
+        return values;
+    }
+
+    void Add(const Key& key, const Value& value) { checked(Traits::Add, Traits::PassKey(key), Traits::PassValue(value)); }
+    void Add(const Pair& pair) { Add(pair.first, pair.second); }
+    bool Remove(const Key& key) { return checked(Traits::Remove, Traits::PassKey(key)) != 0; }
+    // The pair's key looked up through the indexer (an absent key raises) and its value compared.
+    bool Contains(const Pair& pair) const
+    {
+        this->CheckDisposed();
+        return Traits::Same(Get(pair.first), pair.second);
+    }
+    bool Remove(const Pair& pair) { return Contains(pair) && Remove(pair.first); }
+    void Clear() { call(Traits::Clear); }
+
+    void CopyTo(std::vector<Pair>* array, std::int32_t arrayIndex) const
+    {
+        this->CheckDisposed();
+        if (array == nullptr)
+            throw ArgumentNullError("", "array");
+        if (arrayIndex < 0)
+            throw ArgumentOutOfRangeError(MlnSdkListTexts::kNegative, "arrayIndex");
+        if (static_cast<std::int64_t>(Count()) + arrayIndex > static_cast<std::int64_t>(array->size()))
+            throw ArgumentError(MlnSdkListTexts::kTooMany, "");
+        const std::vector<Key> keys = Keys();
+        for (size_t i = 0; i < keys.size(); ++i)
+            (*array)[static_cast<size_t>(arrayIndex) + i] = Pair(keys[i], Get(keys[i]));
+    }
+    void CopyTo(std::vector<Pair>* array) const { CopyTo(array, 0); }
+
+    Enumerator GetEnumerator() const
+    {
+        this->CheckDisposed();
+        return Enumerator(*this);
+    }
+
+private:
+    template<typename Export, typename... Args>
+    auto call(Export exported, Args... args) const
+    {
+        this->CheckDisposed();
+        return exported(this->nativePtr, args...);
+    }
+    // A call whose export may report; the result is dropped when the report is raised.
+    template<typename Export, typename... Args>
+    auto checked(Export exported, Args... args) const
+    {
+        this->CheckDisposed();
+        if constexpr (std::is_void_v<decltype(exported(this->nativePtr, args...))>)
+        {
+            exported(this->nativePtr, args...);
+            MlnSdkPendingException::ThrowIfPending();
+        }
+        else
+        {
+            auto result = exported(this->nativePtr, args...);
+            if (MlnSdkPendingException::IsPending())
+            {
+                Traits::Drop(result);
+                MlnSdkPendingException::ThrowIfPending();
+            }
+            return result;
+        }
+    }
+};
+
+// The exports of one map type, as the members of its traits.
+#define MLN_SDK_DICT_EXPORTS(Name)                                      \
+    static constexpr auto Delete = &_Mln_delete_##Name;                 \
+    static constexpr auto New0 = &_Mln_new_##Name##_0;                  \
+    static constexpr auto New1 = &_Mln_new_##Name##_1;                  \
+    static constexpr auto Size = &_Mln_##Name##_size;                   \
+    static constexpr auto Empty = &_Mln_##Name##_empty;                 \
+    static constexpr auto Clear = &_Mln_##Name##_Clear;                 \
+    static constexpr auto GetItem = &_Mln_##Name##_getitem;             \
+    static constexpr auto SetItem = &_Mln_##Name##_setitem;             \
+    static constexpr auto ContainsKey = &_Mln_##Name##_ContainsKey;     \
+    static constexpr auto Add = &_Mln_##Name##_Add;                     \
+    static constexpr auto Remove = &_Mln_##Name##_Remove;               \
+    static constexpr auto Begin = &_Mln_##Name##_create_iterator_begin; \
+    static constexpr auto NextKey = &_Mln_##Name##_get_next_key;        \
+    static constexpr auto DestroyIterator = &_Mln_##Name##_destroy_iterator;
+
+struct TextKeys
+{
+    using Key = std::string;
+    static const char* PassKey(const Key& key) { return key.c_str(); }
+    static Key TakeKey(char* key) { return MlnSdkPInvoke::TakeText(key); }
+};
+
+// A text result is taken over once; one dropped after a report is freed.
+struct TextValues
+{
+    using Value = std::string;
+    static const char* PassValue(const Value& value) { return value.c_str(); }
+    static Value TakeValue(char* value) { return MlnSdkPInvoke::TakeText(value); }
+    static bool Same(const Value& read, const Value& given) { return read == given; }
+    static void Drop(char*& value) { value = (MlnSdkPInvoke::TakeText(value), nullptr); }
+    template<typename Number>
+    static void Drop(Number)
+    {
+    }
+};
+
+template<typename Number>
+struct NumberValues
+{
+    using Value = Number;
+    static Number PassValue(Number value) { return value; }
+    static Number TakeValue(Number value) { return value; }
+    static bool Same(Number read, Number given) { return read == given; }
+    static void Drop(Number) {}
+};
+
+// Records go in as their proxy's native pointer and come out as new views over the stored value,
+// so a value read never is the proxy a pair holds.
+template<class Record>
+struct RecordValues
+{
+    using Value = Record;
+    static void* PassValue(const Value& value) { return Value::GetNativePointer(&value); }
+    static Value TakeValue(void* stored) { return Value(stored, false); }
+    static bool Same(const Value& read, const Value& given) { return &read == &given; }
+    template<typename Result>
+    static void Drop(Result)
+    {
+    }
+};
+
+struct VariantDictTraits : TextKeys, RecordValues<Variant>
+{
+    static constexpr const char* kProxyName = "MlnBinding.VariantDict";
+    MLN_SDK_DICT_EXPORTS(VariantDict)
+};
+
+struct StringDictTraits : TextKeys, TextValues
+{
+    static constexpr const char* kProxyName = "MlnBinding.StringDict";
+    MLN_SDK_DICT_EXPORTS(StringDict)
+};
+
+struct ItemsDictTraits : TextKeys, NumberValues<std::uint32_t>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ItemsDict";
+    MLN_SDK_DICT_EXPORTS(ItemsDict)
+};
+
+struct MessagingActorPermissionsDictTraits : TextKeys, NumberValues<std::int32_t>
+{
+    static constexpr const char* kProxyName = "MlnBinding.MessagingActorPermissionsDict";
+    MLN_SDK_DICT_EXPORTS(MessagingActorPermissionsDict)
+};
+
+// Network provider keys cross as their signed 32-bit values.
+struct NetworkProviderDictTraits : TextValues
+{
+    using Key = std::int32_t;
+    static constexpr const char* kProxyName = "MlnBinding.NetworkProviderDict";
+    static Key PassKey(Key key) { return key; }
+    static Key TakeKey(Key key) { return key; }
+    MLN_SDK_DICT_EXPORTS(NetworkProviderDict)
+};
+
+#undef MLN_SDK_DICT_EXPORTS
+
+using StringDict = MlnSdkDict<StringDictTraits>;
+using VariantDict = MlnSdkDict<VariantDictTraits>;
+using ItemsDict = MlnSdkDict<ItemsDictTraits>;
+using MessagingActorPermissionsDict = MlnSdkDict<MessagingActorPermissionsDictTraits>;
+using NetworkProviderDict = MlnSdkDict<NetworkProviderDictTraits>;
+}

@@ -1,0 +1,343 @@
+#pragma once
+
+#include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/Mailbox.h"
+#include "Scripts/Binding/MlnSdkProxy.h"
+#include "Scripts/Binding/Payment.h"
+#include "mln/binding/Containers.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// The script lists over the SDK's native vectors: every read and write is one export call, and
+// what an export reports is raised after it. Elements come out as views (records over their
+// address in the vector, valid until it next changes shape) or, through CopyTo, as owned copies.
+namespace MlnBinding
+{
+class InvalidOperationError : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
+// The texts the list and dictionary proxies share.
+struct MlnSdkListTexts
+{
+    static constexpr const char* kNegative = "Non-negative number required.";
+    static constexpr const char* kMultiDimensional = "Only single dimensional arrays are supported for the requested action.";
+    static constexpr const char* kTooMany =
+        "Number was less than the array's length, or the array's start and count exceed what it holds.";
+    static constexpr const char* kNotStarted = "Enumeration has not started. Call MoveNext.";
+    static constexpr const char* kModified = "Collection was modified; enumeration operation may not execute.";
+};
+
+// Traits give the element type, its passing to and from the exports, and the exports themselves.
+template<class Traits>
+class MlnSdkList : public MlnSdkProxy<MlnSdkList<Traits>, Traits::Delete, Traits::New1>
+{
+    using Base = MlnSdkProxy<MlnSdkList<Traits>, Traits::Delete, Traits::New1>;
+
+public:
+    using Element = typename Traits::Element;
+    static constexpr const char* kProxyName = Traits::kProxyName;
+
+    class Enumerator
+    {
+    public:
+        explicit Enumerator(const MlnSdkList& list)
+            : m_List(&list), m_SizeAtStart(list.Count())
+        {
+        }
+        bool MoveNext()
+        {
+            const std::int32_t count = m_List->Count();
+            if (m_Index + 1 < count && count == m_SizeAtStart)
+            {
+                ++m_Index;
+                m_Current.emplace(m_List->Get(m_Index));
+                return true;
+            }
+            m_Current.reset();
+            return false;
+        }
+        const Element& Current() const
+        {
+            if (m_Index == -1)
+                throw InvalidOperationError(MlnSdkListTexts::kNotStarted);
+            if (!m_Current)
+                throw InvalidOperationError(MlnSdkListTexts::kModified);
+            return *m_Current;
+        }
+        void Reset()
+        {
+            m_Current.reset();
+            m_Index = -1;
+            if (m_List->Count() != m_SizeAtStart)
+                throw InvalidOperationError(MlnSdkListTexts::kModified);
+        }
+        void Dispose()
+        {
+            m_Index = -1;
+            m_Current.reset();
+        }
+
+    private:
+        const MlnSdkList* m_List;
+        std::int32_t m_Index = -1;
+        std::optional<Element> m_Current;
+        std::int32_t m_SizeAtStart;
+    };
+
+    MlnSdkList()
+        : Base((MlnSdkPInvoke::Ensure(), Traits::New0()), true)
+    {
+    }
+    // A disposed or null list to copy passes as null and raises the null-list report.
+    explicit MlnSdkList(const MlnSdkList* other)
+    {
+        MlnSdkPInvoke::Ensure();
+        this->Adopt(Traits::New1(Base::GetNativePointer(other)));
+    }
+    explicit MlnSdkList(std::int32_t capacity)
+    {
+        MlnSdkPInvoke::Ensure();
+        this->Adopt(Traits::New2(capacity));
+    }
+    // The items in order; a null sequence raises before anything is added.
+    explicit MlnSdkList(const std::vector<Element>* items)
+        : MlnSdkList()
+    {
+        if (items == nullptr)
+            throw ArgumentNullError("", "c");
+        for (const Element& item : *items)
+            Add(item);
+    }
+    MlnSdkList(void* nativePtr, bool ownsNative)
+        : Base(nativePtr, ownsNative)
+    {
+    }
+
+    bool IsFixedSize() const { return flag(); }
+    bool IsReadOnly() const { return flag(); }
+    bool IsSynchronized() const { return flag(); }
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(size()); }
+    unsigned int size() const { return call(Traits::Size); }
+    std::int32_t GetCapacity() const { return static_cast<std::int32_t>(capacity()); }
+    unsigned int capacity() const { return call(Traits::Capacity); }
+    void SetCapacity(std::int32_t value)
+    {
+        if (static_cast<std::int64_t>(value) < static_cast<std::int64_t>(size()))
+            throw ArgumentOutOfRangeError("", "Capacity");
+        reserve(static_cast<unsigned int>(value));
+    }
+    void reserve(unsigned int count) { call(Traits::Reserve, count); }
+
+    // The indexer: a byte, or a view over the element.
+    Element Get(std::int32_t index) const { return getitem(index); }
+    void Set(std::int32_t index, const Element& value) { setitem(index, value); }
+    Element getitem(std::int32_t index) const { return Traits::View(checked(Traits::GetItem, index)); }
+    Element getitemcopy(std::int32_t index) const { return Traits::Own(checked(Traits::GetItemCopy, index)); }
+    void setitem(std::int32_t index, const Element& value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
+
+    void Add(const Element& value) { checked(Traits::Add, Traits::Pass(value)); }
+    // A missing record passes as null and raises the element type's null report.
+    void Add(const Element* value) { checked(Traits::Add, Traits::Pass(value)); }
+    void Insert(std::int32_t index, const Element* value) { checked(Traits::Insert, index, Traits::Pass(value)); }
+    void Set(std::int32_t index, const Element* value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
+    void AddRange(const MlnSdkList* values) { checked(Traits::AddRange, Base::GetNativePointer(values)); }
+    MlnSdkList GetRange(std::int32_t index, std::int32_t count) const { return owning(checked(Traits::GetRange, index, count)); }
+    void Insert(std::int32_t index, const Element& value) { checked(Traits::Insert, index, Traits::Pass(value)); }
+    void InsertRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::InsertRange, index, Base::GetNativePointer(values)); }
+    void RemoveAt(std::int32_t index) { checked(Traits::RemoveAt, index); }
+    void RemoveRange(std::int32_t index, std::int32_t count) { checked(Traits::RemoveRange, index, count); }
+    static MlnSdkList Repeat(const Element& value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
+    static MlnSdkList Repeat(const Element* value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
+    void Reverse() { call(Traits::Reverse0); }
+    void Reverse(std::int32_t index, std::int32_t count) { checked(Traits::Reverse1, index, count); }
+    void SetRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::SetRange, index, Base::GetNativePointer(values)); }
+    void Clear() { call(Traits::Clear); }
+
+    void CopyTo(std::vector<Element>* array) const { CopyTo(0, array, 0, Count()); }
+    void CopyTo(std::vector<Element>* array, std::int32_t arrayIndex) const { CopyTo(0, array, arrayIndex, Count()); }
+    void CopyTo(std::int32_t index, std::vector<Element>* array, std::int32_t arrayIndex, std::int32_t count) const
+    {
+        this->CheckDisposed();
+        if (array == nullptr)
+            throw ArgumentNullError("", "array");
+        if (index < 0)
+            throw ArgumentOutOfRangeError(MlnSdkListTexts::kNegative, "index");
+        if (arrayIndex < 0)
+            throw ArgumentOutOfRangeError(MlnSdkListTexts::kNegative, "arrayIndex");
+        if (count < 0)
+            throw ArgumentOutOfRangeError(MlnSdkListTexts::kNegative, "count");
+        if (static_cast<std::int64_t>(index) + count > Count() ||
+            static_cast<std::int64_t>(arrayIndex) + count > static_cast<std::int64_t>(array->size()))
+            throw ArgumentError(MlnSdkListTexts::kTooMany, "");
+        for (std::int32_t k = 0; k < count; ++k)
+            (*array)[static_cast<size_t>(arrayIndex + k)] = getitemcopy(index + k);
+    }
+
+    Enumerator GetEnumerator() const
+    {
+        this->CheckDisposed();
+        return Enumerator(*this);
+    }
+
+    // Searches the byte lists have.
+    bool Contains(const Element& value) const { return checked(Traits::Contains, Traits::Pass(value)) != 0; }
+    std::int32_t IndexOf(const Element& value) const { return checked(Traits::IndexOf, Traits::Pass(value)); }
+    std::int32_t LastIndexOf(const Element& value) const { return checked(Traits::LastIndexOf, Traits::Pass(value)); }
+    bool Remove(const Element& value) { return checked(Traits::Remove, Traits::Pass(value)) != 0; }
+
+private:
+    template<typename Passed>
+    static MlnSdkList repeat(Passed value, std::int32_t count)
+    {
+        MlnSdkPInvoke::Ensure();
+        void* made = Traits::Repeat(value, count);
+        MlnSdkPendingException::ThrowIfPending();
+        return owning(made);
+    }
+    static MlnSdkList owning(void* nativePtr) { return MlnSdkList(nativePtr, nativePtr != nullptr); }
+    bool flag() const
+    {
+        this->CheckDisposed();
+        return false;
+    }
+    template<typename Export, typename... Args>
+    auto call(Export exported, Args... args) const
+    {
+        this->CheckDisposed();
+        return exported(this->nativePtr, args...);
+    }
+    // A call whose export may report; the result is dropped when the report is raised.
+    template<typename Export, typename... Args>
+    auto checked(Export exported, Args... args) const
+    {
+        this->CheckDisposed();
+        if constexpr (std::is_void_v<decltype(exported(this->nativePtr, args...))>)
+        {
+            exported(this->nativePtr, args...);
+            MlnSdkPendingException::ThrowIfPending();
+        }
+        else
+        {
+            auto result = exported(this->nativePtr, args...);
+            MlnSdkPendingException::ThrowIfPending();
+            return result;
+        }
+    }
+};
+
+// The exports of one list type, as the members of its traits.
+#define MLN_SDK_LIST_EXPORTS(Name)                                  \
+    static constexpr auto Delete = &_Mln_delete_##Name;             \
+    static constexpr auto New0 = &_Mln_new_##Name##_0;              \
+    static constexpr auto New1 = &_Mln_new_##Name##_1;              \
+    static constexpr auto New2 = &_Mln_new_##Name##_2;              \
+    static constexpr auto Size = &_Mln_##Name##_size;               \
+    static constexpr auto Capacity = &_Mln_##Name##_capacity;       \
+    static constexpr auto Reserve = &_Mln_##Name##_reserve;         \
+    static constexpr auto GetItem = &_Mln_##Name##_getitem;         \
+    static constexpr auto GetItemCopy = &_Mln_##Name##_getitemcopy; \
+    static constexpr auto SetItem = &_Mln_##Name##_setitem;         \
+    static constexpr auto Add = &_Mln_##Name##_Add;                 \
+    static constexpr auto AddRange = &_Mln_##Name##_AddRange;       \
+    static constexpr auto GetRange = &_Mln_##Name##_GetRange;       \
+    static constexpr auto Insert = &_Mln_##Name##_Insert;           \
+    static constexpr auto InsertRange = &_Mln_##Name##_InsertRange; \
+    static constexpr auto RemoveAt = &_Mln_##Name##_RemoveAt;       \
+    static constexpr auto RemoveRange = &_Mln_##Name##_RemoveRange; \
+    static constexpr auto Repeat = &_Mln_##Name##_Repeat;           \
+    static constexpr auto Reverse0 = &_Mln_##Name##_Reverse_0;      \
+    static constexpr auto Reverse1 = &_Mln_##Name##_Reverse_1;      \
+    static constexpr auto SetRange = &_Mln_##Name##_SetRange;       \
+    static constexpr auto Clear = &_Mln_##Name##_Clear;
+
+struct ByteListTraits
+{
+    using Element = std::uint8_t;
+    static constexpr const char* kProxyName = "MlnBinding.ByteList";
+    MLN_SDK_LIST_EXPORTS(ByteList)
+    static constexpr auto Contains = &_Mln_ByteList_Contains;
+    static constexpr auto IndexOf = &_Mln_ByteList_IndexOf;
+    static constexpr auto LastIndexOf = &_Mln_ByteList_LastIndexOf;
+    static constexpr auto Remove = &_Mln_ByteList_Remove;
+    static Element View(unsigned char value) { return value; }
+    static Element Own(unsigned char value) { return value; }
+    static unsigned char Pass(Element value) { return value; }
+};
+
+// Texts go in as their bytes up to a NUL and come out as new strings; a missing text passes as null.
+struct StringListTraits
+{
+    using Element = std::string;
+    static constexpr const char* kProxyName = "MlnBinding.StringList";
+    MLN_SDK_LIST_EXPORTS(StringList)
+    static constexpr auto Contains = &_Mln_StringList_Contains;
+    static constexpr auto IndexOf = &_Mln_StringList_IndexOf;
+    static constexpr auto LastIndexOf = &_Mln_StringList_LastIndexOf;
+    static constexpr auto Remove = &_Mln_StringList_Remove;
+    static Element View(char* text) { return MlnSdkPInvoke::TakeText(text); }
+    static Element Own(char* text) { return MlnSdkPInvoke::TakeText(text); }
+    static const char* Pass(const Element& value) { return value.c_str(); }
+    static const char* Pass(const Element* value) { return value ? value->c_str() : nullptr; }
+};
+
+// Records go in as their proxy's native pointer (null for none) and come out as new proxies:
+// views over the slot in the vector, or owners of a copy.
+template<class Record>
+struct RecordListElements
+{
+    using Element = Record;
+    static Element View(void* slot) { return Element(slot, false); }
+    static Element Own(void* copy) { return Element(copy, true); }
+    static void* Pass(const Element& value) { return Element::GetNativePointer(&value); }
+    static void* Pass(const Element* value) { return Element::GetNativePointer(value); }
+};
+
+struct CatalogProductsTraits : RecordListElements<Payment::Product>
+{
+    static constexpr const char* kProxyName = "MlnBinding.CatalogProducts";
+    MLN_SDK_LIST_EXPORTS(CatalogProducts)
+};
+
+struct WalletVouchersTraits : RecordListElements<Payment::Voucher>
+{
+    static constexpr const char* kProxyName = "MlnBinding.WalletVouchers";
+    MLN_SDK_LIST_EXPORTS(WalletVouchers)
+};
+
+struct MessagesTraits : RecordListElements<Message>
+{
+    static constexpr const char* kProxyName = "MlnBinding.Messages";
+    MLN_SDK_LIST_EXPORTS(Messages)
+};
+
+struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
+{
+    static constexpr const char* kProxyName = "MlnBinding.LeaderboardScores";
+    MLN_SDK_LIST_EXPORTS(LeaderboardScores)
+};
+
+struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
+{
+    static constexpr const char* kProxyName = "MlnBinding.LeaderboardResults";
+    MLN_SDK_LIST_EXPORTS(LeaderboardResults)
+};
+
+#undef MLN_SDK_LIST_EXPORTS
+
+using ByteList = MlnSdkList<ByteListTraits>;
+using StringList = MlnSdkList<StringListTraits>;
+using CatalogProducts = MlnSdkList<CatalogProductsTraits>;
+using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
+using Messages = MlnSdkList<MessagesTraits>;
+using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
+using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
+}

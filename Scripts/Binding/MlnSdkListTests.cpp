@@ -1,0 +1,231 @@
+#include "Scripts/Binding/MlnSdkList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace MlnBinding
+{
+namespace
+{
+ByteList Bytes(std::vector<std::uint8_t> values)
+{
+    return ByteList(&values);
+}
+
+std::vector<std::uint8_t> Read(const ByteList& list)
+{
+    std::vector<std::uint8_t> read;
+    ByteList::Enumerator step = list.GetEnumerator();
+    while (step.MoveNext())
+        read.push_back(step.Current());
+    return read;
+}
+
+// What a call threw: the error's kind, its message and its argument name.
+std::string Thrown(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ArgumentNullError& e)
+    {
+        return std::string("null|") + e.what() + "|" + e.ParamName();
+    }
+    catch (const ArgumentOutOfRangeError& e)
+    {
+        return std::string("range|") + e.what() + "|" + e.ParamName();
+    }
+    catch (const ArgumentError& e)
+    {
+        return std::string("argument|") + e.what() + "|" + e.ParamName();
+    }
+    catch (const InvalidOperationError& e)
+    {
+        return std::string("operation|") + e.what();
+    }
+    catch (const ObjectDisposedError& e)
+    {
+        return std::string("disposed|") + e.what();
+    }
+    return "none";
+}
+}
+
+TEST(MlnSdkList, RefusalsReachScriptsAsTheirExceptionsAndLeaveTheListAsItWas)
+{
+    ByteList list = Bytes({1, 2, 3});
+    ByteList disposed = Bytes({9});
+    disposed.Dispose();
+    std::vector<std::uint8_t> array(3);
+    const std::string negative = MlnSdkListTexts::kNegative;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        std::string thrown;
+    };
+    const Case cases[] = {
+        {"insert at size appends", [&] { list.Insert(3, 4); list.RemoveAt(3); }, "none"},
+        {"insert past size", [&] { list.Insert(4, 4); }, "range||index"},
+        {"remove at size", [&] { list.RemoveAt(3); }, "range||index"},
+        {"get range past size", [&] { list.GetRange(4, 0); }, "argument|invalid range|"},
+        {"get range index first", [&] { list.GetRange(-1, -1); }, "range||index"},
+        {"get range count", [&] { list.GetRange(0, -1); }, "range||count"},
+        {"set range longer than the rest", [&] { ByteList two = Bytes({7, 7}); list.SetRange(2, &two); }, "range||index"},
+        {"capacity below the count", [&] { list.SetCapacity(2); }, "range||Capacity"},
+        {"capacity below zero", [&] { list.SetCapacity(-1); }, "range||Capacity"},
+        {"capacity at the count", [&] { list.SetCapacity(3); }, "none"},
+        {"capacity constructor", [] { ByteList made(-1); }, "range||capacity"},
+        {"copy of null", [] { ByteList made(static_cast<const ByteList*>(nullptr)); },
+            "null|std::vector< unsigned char > const & type is null|"},
+        {"copy of a disposed list", [&] { ByteList made(&disposed); }, "null|std::vector< unsigned char > const & type is null|"},
+        {"add range of a disposed list", [&] { list.AddRange(&disposed); }, "null|std::vector< unsigned char > const & type is null|"},
+        {"null sequence", [] { ByteList made(static_cast<const std::vector<std::uint8_t>*>(nullptr)); }, "null||c"},
+        {"copy to null array with count 0", [&] { list.CopyTo(0, nullptr, 0, 0); }, "null||array"},
+        {"copy to from negative", [&] { list.CopyTo(-1, &array, 0, 0); }, "range|" + negative + "|index"},
+        {"copy to array start negative", [&] { list.CopyTo(0, &array, -1, 0); }, "range|" + negative + "|arrayIndex"},
+        {"copy to count negative", [&] { list.CopyTo(0, &array, 0, -1); }, "range|" + negative + "|count"},
+        {"copy to past the array", [&] { list.CopyTo(&array, 1); }, std::string("argument|") + MlnSdkListTexts::kTooMany + "|"},
+        {"copy nothing from the end", [&] { list.CopyTo(3, &array, 0, 0); }, "none"},
+        {"disposed list", [&] { disposed.Add(1); }, "disposed|Cannot access a disposed object: MlnBinding.ByteList"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.thrown, Thrown(c.call)) << c.what;
+        EXPECT_EQ((std::vector<std::uint8_t> {1, 2, 3}), Read(list)) << c.what;
+    }
+    list.CopyTo(&array);
+    EXPECT_EQ((std::vector<std::uint8_t> {1, 2, 3}), array);
+    EXPECT_EQ(-1, list.IndexOf(9));
+    EXPECT_FALSE(list.Remove(9));
+    EXPECT_EQ(2, list.LastIndexOf(3));
+}
+
+TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
+{
+    ByteList empty;
+    ByteList::Enumerator none = empty.GetEnumerator();
+    const std::string notStarted = std::string("operation|") + MlnSdkListTexts::kNotStarted;
+    const std::string modified = std::string("operation|") + MlnSdkListTexts::kModified;
+    EXPECT_EQ(notStarted, Thrown([&] { none.Current(); }));
+    EXPECT_FALSE(none.MoveNext());
+    EXPECT_EQ(notStarted, Thrown([&] { none.Current(); }));
+
+    ByteList list = Bytes({5, 6});
+    ByteList::Enumerator step = list.GetEnumerator();
+    ASSERT_TRUE(step.MoveNext());
+    EXPECT_EQ(5, step.Current());
+    // An overwrite in place is read by the next step; an added element ends the walk.
+    list.Set(1, 8);
+    ASSERT_TRUE(step.MoveNext());
+    EXPECT_EQ(8, step.Current());
+    EXPECT_FALSE(step.MoveNext());
+    EXPECT_EQ(modified, Thrown([&] { step.Current(); }));
+
+    ByteList::Enumerator changed = list.GetEnumerator();
+    ASSERT_TRUE(changed.MoveNext());
+    list.Add(1);
+    EXPECT_FALSE(changed.MoveNext());
+    EXPECT_EQ(modified, Thrown([&] { changed.Current(); }));
+    EXPECT_EQ(modified, Thrown([&] { changed.Reset(); }));
+    EXPECT_EQ(notStarted, Thrown([&] { changed.Current(); }));
+
+    // An enumerator outliving its list's native side fails at its next step.
+    ByteList::Enumerator orphan = list.GetEnumerator();
+    list.Dispose();
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.ByteList", Thrown([&] { orphan.MoveNext(); }));
+}
+
+TEST(MlnSdkList, NewListsOwnTheirVectorsAndViewsDoNot)
+{
+    ByteList list = Bytes({1, 2, 3, 4});
+    ByteList tail = list.GetRange(4, 0);
+    EXPECT_EQ(0, tail.Count());
+    ByteList middle = list.GetRange(1, 2);
+    list.Clear();
+    EXPECT_EQ((std::vector<std::uint8_t> {2, 3}), Read(middle));
+    ByteList repeated = ByteList::Repeat(7, 2);
+    repeated.Reverse();
+    repeated.InsertRange(1, &middle);
+    EXPECT_EQ((std::vector<std::uint8_t> {7, 2, 3, 7}), Read(repeated));
+    EXPECT_EQ("range||count", Thrown([] { ByteList::Repeat(7, -1); }));
+
+    // A view over another owner's vector forgets it on disposal and leaves it whole.
+    void* native = _Mln_new_ByteList_0();
+    _Mln_ByteList_Add(native, 3);
+    {
+        ByteList view(native, false);
+        EXPECT_EQ(3, view.Get(0));
+        view.Dispose();
+    }
+    EXPECT_EQ(1u, _Mln_ByteList_size(native));
+    _Mln_delete_ByteList(native);
+}
+TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
+{
+    Leaderboard::Score score("bridge");
+    score.SetPoints(10);
+    LeaderboardScores scores;
+    scores.Add(score);
+    score.SetPoints(20);
+    scores.Add(score);
+    score.Dispose();
+    // Every read is a new view over the slot; a write to the slot shows through it.
+    Leaderboard::Score first = scores.Get(0);
+    EXPECT_EQ(10, first.GetPoints());
+    Leaderboard::Score second = scores.Get(1);
+    scores.Set(0, second);
+    EXPECT_EQ(20, first.GetPoints());
+    first.Dispose();
+    EXPECT_EQ(2, scores.Count());
+
+    std::vector<Leaderboard::Score> array(2);
+    scores.CopyTo(&array);
+    scores.Clear();
+    EXPECT_EQ(20, array[1].GetPoints());
+
+    const std::string nullScore = "null|mln::Leaderboard::Score const & type is null|";
+    EXPECT_EQ(nullScore, Thrown([&] { scores.Add(static_cast<const Leaderboard::Score*>(nullptr)); }));
+    EXPECT_EQ(nullScore, Thrown([] { LeaderboardScores::Repeat(static_cast<const Leaderboard::Score*>(nullptr), 0); }));
+    EXPECT_EQ(nullScore, Thrown([&] { scores.Insert(0, static_cast<const Leaderboard::Score*>(nullptr)); }));
+    EXPECT_EQ(0, scores.Count());
+    scores.Dispose();
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
+}
+TEST(MlnSdkList, TextListsSearchByteForByteAndRefuseAMissingText)
+{
+    std::vector<std::string> texts {"x", "abc", "abc", ""};
+    StringList list(&texts);
+    EXPECT_EQ(1, list.IndexOf("abc"));
+    EXPECT_EQ(2, list.LastIndexOf("abc"));
+    EXPECT_EQ(-1, list.IndexOf("ABC"));
+    EXPECT_EQ(3, list.IndexOf(""));
+    EXPECT_TRUE(list.Remove("abc"));
+    const StringList copy = list.GetRange(0, 3);
+    std::vector<std::string> read(3);
+    copy.CopyTo(&read);
+    EXPECT_EQ((std::vector<std::string> {"x", "abc", ""}), read);
+    EXPECT_EQ("null|null string|", Thrown([&] { list.Add(static_cast<const std::string*>(nullptr)); }));
+    EXPECT_EQ("null|null string|", Thrown([&] { list.Set(0, static_cast<const std::string*>(nullptr)); }));
+    EXPECT_EQ("x", list.Get(0));
+    EXPECT_EQ(3, list.Count());
+
+    // A list added into itself doubles, read from a copy taken first.
+    Messages messages;
+    messages.Add(Message("hello"));
+    messages.AddRange(&messages);
+    ASSERT_EQ(2, messages.Count());
+    EXPECT_EQ("hello", messages.Get(1).GetContent());
+    EXPECT_EQ("null|std::vector< mln::Message > const & type is null|",
+        Thrown([&] { messages.InsertRange(0, static_cast<const Messages*>(nullptr)); }));
+
+    WalletVouchers vouchers;
+    EXPECT_EQ("null|mln::Payment::Voucher const & type is null|",
+        Thrown([&] { vouchers.Add(static_cast<const Payment::Voucher*>(nullptr)); }));
+    EXPECT_EQ(0, vouchers.Count());
+}
+}

@@ -1,0 +1,458 @@
+#include "mln/binding/BindingRuntime.h"
+#include "mln/binding/Containers.h"
+
+#include "mln/assets/Assets.h"
+#include "mln/consents/Consents.h"
+#include "mln/core/Variant.h"
+#include "mln/leaderboard/Leaderboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace containers_tests
+{
+// Every report as "kind|message|parameter", with "-" for a null text.
+std::vector<std::string> s_Reports;
+
+std::string shown(const char* text)
+{
+    return text ? text : "-";
+}
+
+void onArgument(const char* message, const char* param)
+{
+    s_Reports.push_back("argument|" + shown(message) + "|" + shown(param));
+}
+
+void onArgumentNull(const char* message, const char* param)
+{
+    s_Reports.push_back("null|" + shown(message) + "|" + shown(param));
+}
+
+void onOutOfRange(const char* message, const char* param)
+{
+    s_Reports.push_back("range|" + shown(message) + "|" + shown(param));
+}
+
+char* copyText(const char* text)
+{
+    return strdup(text);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+class Containers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onOutOfRange);
+        SWIGRegisterStringCallback_MLNSDK(copyText);
+        s_Reports.clear();
+    }
+    void TearDown() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(nullptr, nullptr, nullptr);
+        SWIGRegisterStringCallback_MLNSDK(nullptr);
+    }
+};
+
+// The keys of a text-keyed map through the enumeration protocol, each with its value read back.
+std::vector<std::string> TextEntries(void* map)
+{
+    std::vector<std::string> entries;
+    const unsigned int size = _Mln_StringDict_size(map);
+    if (size == 0)
+        return entries;
+    void* cell = _Mln_StringDict_create_iterator_begin(map);
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        const std::string key = taken(_Mln_StringDict_get_next_key(map, cell));
+        entries.push_back(key + "=" + taken(_Mln_StringDict_getitem(map, key.c_str())));
+    }
+    _Mln_StringDict_destroy_iterator(map, cell);
+    return entries;
+}
+
+TEST_F(Containers, TextKeysEnumerateInUnsignedByteOrderAndProviderKeysInSignedOrder)
+{
+    void* texts = _Mln_new_StringDict_0();
+    EXPECT_EQ(1u, _Mln_StringDict_empty(texts));
+    for (const char* key : {"b", "\xff", "ab", "a", "B"})
+        _Mln_StringDict_Add(texts, key, key);
+    EXPECT_EQ(0u, _Mln_StringDict_empty(texts));
+    EXPECT_EQ((std::vector<std::string> {"B=B", "a=a", "ab=ab", "b=b", "\xff=\xff"}), TextEntries(texts));
+    _Mln_delete_StringDict(texts);
+
+    void* providers = _Mln_new_NetworkProviderDict_0();
+    for (int key : {7, -3, 0, 2})
+        _Mln_NetworkProviderDict_setitem(providers, key, std::to_string(key).c_str());
+    std::vector<int> keys;
+    void* cell = _Mln_NetworkProviderDict_create_iterator_begin(providers);
+    for (unsigned int i = 0; i < _Mln_NetworkProviderDict_size(providers); ++i)
+        keys.push_back(_Mln_NetworkProviderDict_get_next_key(providers, cell));
+    _Mln_NetworkProviderDict_destroy_iterator(providers, cell);
+    EXPECT_EQ((std::vector<int> {-3, 0, 2, 7}), keys);
+    EXPECT_EQ("-3", taken(_Mln_NetworkProviderDict_getitem(providers, -3)));
+    _Mln_delete_NetworkProviderDict(providers);
+    _Mln_delete_StringDict(nullptr);
+    _Mln_StringDict_destroy_iterator(nullptr, nullptr);
+    EXPECT_TRUE(s_Reports.empty());
+}
+
+// Each failing call reports once, returns its failure result and leaves the map as it was.
+TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
+{
+    mln::Variant seven(7);
+    mln::Assets::Info info;
+    info.name = "stone";
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> call;
+        const char* report;
+    };
+    void* texts = _Mln_new_StringDict_0();
+    _Mln_StringDict_Add(texts, "k", "v");
+    void* variants = _Mln_new_VariantDict_0();
+    _Mln_VariantDict_Add(variants, "k", &seven);
+    void* assets = _Mln_new_AssetsInfoDict_0();
+    void* items = _Mln_new_ItemsDict_0();
+    _Mln_ItemsDict_Add(items, "k", 5);
+    void* permissions = _Mln_new_MessagingActorPermissionsDict_0();
+    const char* const textMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+    const Case cases[] = {
+        {"text copy of null", [] { return _Mln_new_StringDict_1(nullptr) == nullptr; }, textMap},
+        {"provider copy of null", [] { return _Mln_new_NetworkProviderDict_1(nullptr) == nullptr; },
+            "std::map< enum mln::NetworkProvider,std::string,std::less< enum mln::NetworkProvider > > const & type is null"},
+        {"items copy of null", [] { return _Mln_new_ItemsDict_1(nullptr) == nullptr; },
+            "std::map< std::string,unsigned int,std::less< std::string > > const & type is null"},
+        {"getitem null key", [&] { return taken(_Mln_StringDict_getitem(texts, nullptr)) == "<null>"; }, "null|null string|-"},
+        {"getitem absent", [&] { return taken(_Mln_StringDict_getitem(texts, "z")) == "<null>"; }, "range|-|key not found"},
+        {"items getitem absent", [&] { return _Mln_ItemsDict_getitem(items, "z") == 0u; }, "range|-|key not found"},
+        {"permissions getitem absent", [&] { return _Mln_MessagingActorPermissionsDict_getitem(permissions, "z") == 0; },
+            "range|-|key not found"},
+        {"setitem null key before null value", [&] { return _Mln_StringDict_setitem(texts, nullptr, nullptr), true; },
+            "null|null string|-"},
+        {"setitem null text", [&] { return _Mln_StringDict_setitem(texts, "k", nullptr), true; }, "null|null string|-"},
+        {"setitem null variant", [&] { return _Mln_VariantDict_setitem(variants, "n", nullptr), true; },
+            "null|std::map< std::string,mln::Variant >::mapped_type const & type is null|-"},
+        {"add null info", [&] { return _Mln_AssetsInfoDict_Add(assets, "n", nullptr), true; },
+            "null|std::map< std::string,mln::Assets::Info >::mapped_type const & type is null|-"},
+        {"add present text", [&] { return _Mln_StringDict_Add(texts, "k", "other"), true; }, "range|-|key already exists"},
+        {"add present variant", [&] { return _Mln_VariantDict_Add(variants, "k", &seven), true; }, "range|-|key already exists"},
+        {"add present item", [&] { return _Mln_ItemsDict_Add(items, "k", 9), true; }, "range|-|key already exists"},
+        {"contains null key", [&] { return _Mln_StringDict_ContainsKey(texts, nullptr) == 0u; }, "null|null string|-"},
+        {"remove null key", [&] { return _Mln_ItemsDict_Remove(items, nullptr) == 0u; }, "null|null string|-"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Reports.clear();
+        EXPECT_TRUE(c.call()) << c.what;
+        const std::string expected = std::strncmp(c.report, "std::", 5) == 0 ? std::string("null|") + c.report + "|-" : c.report;
+        EXPECT_EQ(std::vector<std::string> {expected}, s_Reports) << c.what;
+    }
+    EXPECT_EQ((std::vector<std::string> {"k=v"}), TextEntries(texts));
+    EXPECT_EQ(1u, _Mln_VariantDict_size(variants));
+    EXPECT_EQ(7, static_cast<mln::Variant*>(_Mln_VariantDict_getitem(variants, "k"))->intValue());
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_empty(assets));
+    EXPECT_EQ(5u, _Mln_ItemsDict_getitem(items, "k"));
+    EXPECT_EQ(0u, _Mln_MessagingActorPermissionsDict_size(permissions));
+    _Mln_delete_StringDict(texts);
+    _Mln_delete_VariantDict(variants);
+    _Mln_delete_AssetsInfoDict(assets);
+    _Mln_delete_ItemsDict(items);
+    _Mln_delete_MessagingActorPermissionsDict(permissions);
+}
+
+TEST_F(Containers, RecordsAreCopiedInAndReadInPlaceAndCopiesAreIndependent)
+{
+    mln::Assets::Info info;
+    info.name = "stone";
+    info.size = 12;
+    void* assets = _Mln_new_AssetsInfoDict_0();
+    _Mln_AssetsInfoDict_Add(assets, "a", &info);
+    info.name = "changed";
+    auto* stored = static_cast<mln::Assets::Info*>(_Mln_AssetsInfoDict_getitem(assets, "a"));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ("stone", stored->name);
+    // A later write of the same key lands in the place a script already holds.
+    _Mln_AssetsInfoDict_setitem(assets, "a", &info);
+    EXPECT_EQ(stored, _Mln_AssetsInfoDict_getitem(assets, "a"));
+    EXPECT_EQ("changed", stored->name);
+
+    void* copy = _Mln_new_AssetsInfoDict_1(assets);
+    _Mln_AssetsInfoDict_setitem(copy, "b", &info);
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_ContainsKey(copy, "a"));
+    EXPECT_NE(stored, _Mln_AssetsInfoDict_getitem(copy, "a"));
+    EXPECT_EQ(2u, _Mln_AssetsInfoDict_size(copy));
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_size(assets));
+    EXPECT_EQ(0u, _Mln_AssetsInfoDict_ContainsKey(assets, "b"));
+
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_Remove(copy, "a"));
+    EXPECT_EQ(0u, _Mln_AssetsInfoDict_Remove(copy, "a"));
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_size(copy));
+    _Mln_AssetsInfoDict_Clear(copy);
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_empty(copy));
+    _Mln_AssetsInfoDict_Add(copy, "c", &info);
+    EXPECT_EQ(1u, _Mln_AssetsInfoDict_size(copy));
+
+    void* permissions = _Mln_new_MessagingActorPermissionsDict_0();
+    _Mln_MessagingActorPermissionsDict_setitem(permissions, "u", -2);
+    _Mln_MessagingActorPermissionsDict_setitem(permissions, "u", 3);
+    EXPECT_EQ(3, _Mln_MessagingActorPermissionsDict_getitem(permissions, "u"));
+    EXPECT_EQ(1u, _Mln_MessagingActorPermissionsDict_size(permissions));
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_MessagingActorPermissionsDict(permissions);
+    _Mln_delete_AssetsInfoDict(copy);
+    _Mln_delete_AssetsInfoDict(assets);
+}
+// Each failing list call reports once, returns its failure result and leaves the list as it was.
+TEST_F(Containers, ListRefusalsReportOnceAndChangeNothing)
+{
+    mln::Consents::Section section("s", "text", "en", "https://example.test");
+    void* texts = _Mln_new_StringList_0();
+    _Mln_StringList_Add(texts, "first");
+    void* bytes = _Mln_new_ByteList_0();
+    _Mln_ByteList_Add(bytes, 9);
+    void* sections = _Mln_new_ConsentSections_0();
+    _Mln_ConsentSections_Add(sections, &section);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> call;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"copy of null texts", [] { return _Mln_new_StringList_1(nullptr) == nullptr; },
+            "null|std::vector< std::string > const & type is null|-"},
+        {"copy of null bytes", [] { return _Mln_new_ByteList_1(nullptr) == nullptr; },
+            "null|std::vector< unsigned char > const & type is null|-"},
+        {"copy of null scores", [] { return _Mln_new_LeaderboardScores_1(nullptr) == nullptr; },
+            "null|std::vector< mln::Leaderboard::Score > const & type is null|-"},
+        {"negative capacity", [] { return _Mln_new_ConsentItems_2(-1) == nullptr; }, "range|-|capacity"},
+        {"add null text", [&] { return _Mln_StringList_Add(texts, nullptr), true; }, "null|null string|-"},
+        {"add null section", [&] { return _Mln_ConsentSections_Add(sections, nullptr), true; },
+            "null|mln::Consents::Section const & type is null|-"},
+        {"setitem null before index", [&] { return _Mln_ConsentSections_setitem(sections, 5, nullptr), true; },
+            "null|mln::Consents::Section const & type is null|-"},
+        {"setitem at size", [&] { return _Mln_StringList_setitem(texts, 1, "x"), true; }, "range|-|index"},
+        {"getitem below zero", [&] { return taken(_Mln_StringList_getitem(texts, -1)) == "<null>"; }, "range|-|index"},
+        {"getitemcopy at size", [&] { return taken(_Mln_StringList_getitemcopy(texts, 1)) == "<null>"; }, "range|-|index"},
+        {"byte getitem at size", [&] { return _Mln_ByteList_getitem(bytes, 1) == 0; }, "range|-|index"},
+        {"record getitemcopy at size", [&] { return _Mln_ConsentSections_getitemcopy(sections, 1) == nullptr; },
+            "range|-|index"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Reports.clear();
+        EXPECT_TRUE(c.call()) << c.what;
+        EXPECT_EQ(std::vector<std::string> {c.report}, s_Reports) << c.what;
+    }
+    EXPECT_EQ(1u, _Mln_StringList_size(texts));
+    EXPECT_EQ("first", taken(_Mln_StringList_getitem(texts, 0)));
+    EXPECT_EQ(9, _Mln_ByteList_getitem(bytes, 0));
+    ASSERT_EQ(1u, _Mln_ConsentSections_size(sections));
+    EXPECT_EQ("s", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 0))->id);
+    _Mln_delete_StringList(texts);
+    _Mln_delete_ByteList(bytes);
+    _Mln_delete_ConsentSections(sections);
+    _Mln_delete_ConsentSections(nullptr);
+}
+
+TEST_F(Containers, ListsCopyElementsInAndHandOutViewsAndCopies)
+{
+    mln::Leaderboard::Score score("bridge");
+    score.setPoints(10);
+    void* scores = _Mln_new_LeaderboardScores_2(3);
+    EXPECT_EQ(3u, _Mln_LeaderboardScores_capacity(scores));
+    EXPECT_EQ(0u, _Mln_LeaderboardScores_size(scores));
+    _Mln_LeaderboardScores_Add(scores, &score);
+    score.setPoints(20);
+    _Mln_LeaderboardScores_Add(scores, &score);
+    auto* first = static_cast<mln::Leaderboard::Score*>(_Mln_LeaderboardScores_getitem(scores, 0));
+    EXPECT_EQ(10, first->getPoints());
+    // A write to the index shows through a view already taken; a copy stays apart.
+    auto* copy = static_cast<mln::Leaderboard::Score*>(_Mln_LeaderboardScores_getitemcopy(scores, 0));
+    _Mln_LeaderboardScores_setitem(scores, 0, &score);
+    EXPECT_EQ(20, first->getPoints());
+    EXPECT_EQ(10, copy->getPoints());
+    delete copy;
+
+    // The capacity never shrinks; a reserve above it takes exactly what was asked.
+    _Mln_LeaderboardScores_reserve(scores, 1);
+    EXPECT_EQ(3u, _Mln_LeaderboardScores_capacity(scores));
+    _Mln_LeaderboardScores_reserve(scores, 7);
+    EXPECT_EQ(7u, _Mln_LeaderboardScores_capacity(scores));
+    void* twin = _Mln_new_LeaderboardScores_1(scores);
+    EXPECT_EQ(2u, _Mln_LeaderboardScores_capacity(twin));
+    _Mln_LeaderboardScores_Clear(scores);
+    EXPECT_EQ(0u, _Mln_LeaderboardScores_size(scores));
+    EXPECT_EQ(7u, _Mln_LeaderboardScores_capacity(scores));
+    EXPECT_EQ(2u, _Mln_LeaderboardScores_size(twin));
+    _Mln_delete_LeaderboardScores(scores);
+    _Mln_delete_LeaderboardScores(twin);
+
+    // An element of the same list added to it survives the growth it causes.
+    void* texts = _Mln_new_StringList_0();
+    _Mln_StringList_Add(texts, "a");
+    _Mln_StringList_setitem(texts, 0, "stone");
+    EXPECT_EQ(1u, _Mln_StringList_capacity(texts));
+    void* sections = _Mln_new_ConsentSections_0();
+    const mln::Consents::Section section("c-1", "text", "en", "https://example.test");
+    _Mln_ConsentSections_Add(sections, const_cast<mln::Consents::Section*>(&section));
+    _Mln_ConsentSections_Add(sections, _Mln_ConsentSections_getitem(sections, 0));
+    ASSERT_EQ(2u, _Mln_ConsentSections_size(sections));
+    EXPECT_EQ("c-1", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 1))->id);
+    // Inserting an element of the list itself inserts the value it had before the shift.
+    const mln::Consents::Section third("c-3", "text", "en", "https://example.test");
+    _Mln_ConsentSections_Add(sections, const_cast<mln::Consents::Section*>(&third));
+    _Mln_ConsentSections_Insert(sections, 0, _Mln_ConsentSections_getitem(sections, 2));
+    ASSERT_EQ(4u, _Mln_ConsentSections_size(sections));
+    EXPECT_EQ("c-3", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 0))->id);
+    EXPECT_EQ("c-3", static_cast<mln::Consents::Section*>(_Mln_ConsentSections_getitem(sections, 3))->id);
+    EXPECT_EQ("stone", taken(_Mln_StringList_getitemcopy(texts, 0)));
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_ConsentSections(sections);
+    _Mln_delete_StringList(texts);
+}
+// The texts of a text list, read through the indexed view.
+std::vector<std::string> Texts(void* list)
+{
+    std::vector<std::string> texts;
+    for (unsigned int i = 0; i < _Mln_StringList_size(list); ++i)
+        texts.push_back(taken(_Mln_StringList_getitem(list, static_cast<int>(i))));
+    return texts;
+}
+
+void* TextList(std::initializer_list<const char*> texts)
+{
+    void* list = _Mln_new_StringList_0();
+    for (const char* text : texts)
+        _Mln_StringList_Add(list, text);
+    return list;
+}
+
+// Each range operation on the list a b c d e, with the list it leaves and what it reports.
+TEST_F(Containers, RangeOperationsCheckInOrderAndChangeNothingWhenRefused)
+{
+    using Strings = std::vector<std::string>;
+    const Strings start {"a", "b", "c", "d", "e"};
+    struct Case
+    {
+        const char* what;
+        std::function<void(void* list, void* other)> call;
+        Strings after;
+        const char* report;
+    };
+    const int huge = 2147483647;
+    const Case cases[] = {
+        {"reverse all", [](void* l, void*) { _Mln_StringList_Reverse_0(l); }, {"e", "d", "c", "b", "a"}, nullptr},
+        {"reverse middle", [](void* l, void*) { _Mln_StringList_Reverse_1(l, 1, 3); }, {"a", "d", "c", "b", "e"}, nullptr},
+        {"reverse empty at end", [](void* l, void*) { _Mln_StringList_Reverse_1(l, 5, 0); }, start, nullptr},
+        {"reverse index first", [](void* l, void*) { _Mln_StringList_Reverse_1(l, -1, -1); }, start, "range|-|index"},
+        {"reverse count", [](void* l, void*) { _Mln_StringList_Reverse_1(l, 0, -1); }, start, "range|-|count"},
+        {"reverse beyond without wrap", [=](void* l, void*) { _Mln_StringList_Reverse_1(l, 1, huge); }, start,
+            "argument|invalid range|"},
+        {"remove range", [](void* l, void*) { _Mln_StringList_RemoveRange(l, 1, 2); }, {"a", "d", "e"}, nullptr},
+        {"remove range past end", [](void* l, void*) { _Mln_StringList_RemoveRange(l, 6, 0); }, start,
+            "argument|invalid range|"},
+        {"remove at", [](void* l, void*) { _Mln_StringList_RemoveAt(l, 4); }, {"a", "b", "c", "d"}, nullptr},
+        {"remove at size", [](void* l, void*) { _Mln_StringList_RemoveAt(l, 5); }, start, "range|-|index"},
+        {"insert at size appends", [](void* l, void*) { _Mln_StringList_Insert(l, 5, "f"); },
+            {"a", "b", "c", "d", "e", "f"}, nullptr},
+        {"insert past size", [](void* l, void*) { _Mln_StringList_Insert(l, 6, "f"); }, start, "range|-|index"},
+        {"insert null before index", [](void* l, void*) { _Mln_StringList_Insert(l, 9, nullptr); }, start,
+            "null|null string|-"},
+        {"insert at front", [](void* l, void*) { _Mln_StringList_Insert(l, 0, "c"); }, {"c", "a", "b", "c", "d", "e"},
+            nullptr},
+        {"insert range", [](void* l, void* o) { _Mln_StringList_InsertRange(l, 1, o); }, {"a", "x", "y", "b", "c", "d", "e"},
+            nullptr},
+        {"insert range null", [](void* l, void*) { _Mln_StringList_InsertRange(l, 1, nullptr); }, start,
+            "null|std::vector< std::string > const & type is null|-"},
+        {"insert range past size", [](void* l, void* o) { _Mln_StringList_InsertRange(l, 6, o); }, start, "range|-|index"},
+        {"add range", [](void* l, void* o) { _Mln_StringList_AddRange(l, o); }, {"a", "b", "c", "d", "e", "x", "y"}, nullptr},
+        {"add range onto itself", [](void* l, void*) { _Mln_StringList_AddRange(l, l); },
+            {"a", "b", "c", "d", "e", "a", "b", "c", "d", "e"}, nullptr},
+        {"insert range of itself", [](void* l, void*) { _Mln_StringList_InsertRange(l, 1, l); },
+            {"a", "a", "b", "c", "d", "e", "b", "c", "d", "e"}, nullptr},
+        {"set range", [](void* l, void* o) { _Mln_StringList_SetRange(l, 3, o); }, {"a", "b", "c", "x", "y"}, nullptr},
+        {"set range beyond names index", [](void* l, void* o) { _Mln_StringList_SetRange(l, 4, o); }, start,
+            "range|-|index"},
+        {"set range negative", [](void* l, void* o) { _Mln_StringList_SetRange(l, -1, o); }, start, "range|-|index"},
+        {"set range onto itself", [](void* l, void*) { _Mln_StringList_SetRange(l, 0, l); }, start, nullptr},
+        {"set range null", [](void* l, void*) { _Mln_StringList_SetRange(l, 0, nullptr); }, start,
+            "null|std::vector< std::string > const & type is null|-"},
+        {"remove first equal", [](void* l, void*) { EXPECT_EQ(1u, _Mln_StringList_Remove(l, "b")); },
+            {"a", "c", "d", "e"}, nullptr},
+        {"remove absent", [](void* l, void*) { EXPECT_EQ(0u, _Mln_StringList_Remove(l, "B")); }, start, nullptr},
+        {"search null", [](void* l, void*) { EXPECT_EQ(0, _Mln_StringList_IndexOf(l, nullptr)); }, start,
+            "null|null string|-"},
+    };
+    for (const Case& c : cases)
+    {
+        void* list = TextList({"a", "b", "c", "d", "e"});
+        void* other = TextList({"x", "y"});
+        s_Reports.clear();
+        c.call(list, other);
+        EXPECT_EQ(c.after, Texts(list)) << c.what;
+        EXPECT_EQ(c.report ? std::vector<std::string> {c.report} : std::vector<std::string> {}, s_Reports) << c.what;
+        _Mln_delete_StringList(list);
+        _Mln_delete_StringList(other);
+    }
+}
+
+TEST_F(Containers, NewListsFromRangesAndRepeatsAndSearchesFromBothEnds)
+{
+    void* list = TextList({"x", "abc", "abc", ""});
+    EXPECT_EQ(1, _Mln_StringList_IndexOf(list, "abc"));
+    EXPECT_EQ(2, _Mln_StringList_LastIndexOf(list, "abc"));
+    EXPECT_EQ(-1, _Mln_StringList_IndexOf(list, "ABC"));
+    EXPECT_EQ(3, _Mln_StringList_IndexOf(list, ""));
+    EXPECT_EQ(1u, _Mln_StringList_Contains(list, "x"));
+
+    void* whole = _Mln_StringList_GetRange(list, 0, 4);
+    EXPECT_EQ(Texts(list), Texts(whole));
+    EXPECT_EQ(4u, _Mln_StringList_capacity(whole));
+    void* none = _Mln_StringList_GetRange(list, 4, 0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, _Mln_StringList_size(none));
+    EXPECT_EQ(nullptr, _Mln_StringList_GetRange(list, 5, 0));
+    EXPECT_EQ(nullptr, _Mln_StringList_GetRange(list, 1, 2147483647));
+    EXPECT_EQ((std::vector<std::string> {"argument|invalid range|", "argument|invalid range|"}), s_Reports);
+
+    s_Reports.clear();
+    void* bytes = _Mln_ByteList_Repeat(7, 3);
+    EXPECT_EQ(3u, _Mln_ByteList_capacity(bytes));
+    _Mln_ByteList_Add(bytes, 0);
+    EXPECT_EQ(0, _Mln_ByteList_IndexOf(bytes, 7));
+    EXPECT_EQ(2, _Mln_ByteList_LastIndexOf(bytes, 7));
+    EXPECT_EQ(1u, _Mln_ByteList_Contains(bytes, 0));
+    EXPECT_EQ(-1, _Mln_ByteList_IndexOf(bytes, 9));
+    EXPECT_EQ(0u, _Mln_ByteList_Remove(bytes, 9));
+    EXPECT_EQ(4u, _Mln_ByteList_size(bytes));
+    EXPECT_EQ(nullptr, _Mln_ByteList_Repeat(7, -1));
+    EXPECT_EQ(nullptr, _Mln_LeaderboardScores_Repeat(nullptr, 0));
+    void* messages = _Mln_new_Messages_0();
+    _Mln_Messages_AddRange(messages, nullptr);
+    EXPECT_EQ(0u, _Mln_Messages_size(messages));
+    EXPECT_EQ((std::vector<std::string> {"range|-|count", "null|mln::Leaderboard::Score const & type is null|-",
+                  "null|std::vector< mln::Message > const & type is null|-"}),
+        s_Reports);
+    for (void* texts : {list, whole, none})
+        _Mln_delete_StringList(texts);
+    _Mln_delete_ByteList(bytes);
+    _Mln_delete_Messages(messages);
+}
+}
