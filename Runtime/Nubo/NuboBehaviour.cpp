@@ -27,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -137,6 +138,16 @@ int TypeCodeOfObject(ScriptingObjectPtr object)
 {
     return scripting_type_get_type(scripting_class_get_type(scripting_object_get_class(object)));
 }
+
+// A read may run on the loading thread while its script is still being loaded.
+EngineString ScriptNameOfBehaviour(Object& object)
+{
+    if (!object.Is<NuboBehaviour>())
+        return EngineString();
+    const int32_t scriptID = static_cast<NuboBehaviour&>(object).GetScriptInstanceID();
+    Object* script = scriptID != 0 ? FindObjectOrLoadingObject(scriptID, true) : nullptr;
+    return script != nullptr && script->Is<NuboScript>() ? static_cast<NuboScript*>(script)->GetFullName() : EngineString();
+}
 }
 
 void NuboBehaviour::RegisterClass()
@@ -151,6 +162,7 @@ void NuboBehaviour::InitializeClass()
 {
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
     AwakeQueue::SetExecutionOrderQuery(&GetExecutionOrder);
+    SetScriptBehaviourScriptName(&ScriptNameOfBehaviour);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("NuboBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterEventFieldRenames();
@@ -165,6 +177,7 @@ void NuboBehaviour::InitializeClass()
 void NuboBehaviour::CleanupClass()
 {
     AwakeQueue::SetExecutionOrderQuery(nullptr);
+    SetScriptBehaviourScriptName(nullptr);
     CleanupNuboBehaviourPropertyBinding();
     UnregisterMethodLookupCacheClearing();
     EmptyMethodLookupCache();

@@ -5,6 +5,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
@@ -568,5 +569,25 @@ TEST_F(NuboBehaviourTests, ClonedScriptsWakeByExecutionOrderThenByDescendingInst
         expected.push_back(std::to_string(label) + ".Awake");
     ASSERT_EQ(4u, expected.size());
     EXPECT_EQ(expected, awakes);
+}
+
+TEST_F(NuboBehaviourTests, ALayoutMismatchOfAScriptBehaviourNamesItsScriptOnlyWhenItIsLoaded)
+{
+    NuboBehaviour& named = AddScript(MakeObject("Cart"), MakeScript("Recorder"));
+    NuboBehaviour& bare = AddScript(MakeObject("Wagon"), MakeScript("Recorder"));
+    bare.AssignScriptReference(PPtr<NuboScript>());
+    const std::string tail = ") has a different serialization layout when loading. (Read 8 bytes but expected 12 bytes)\nDid you #ifdef ZIZAV_EDITOR a section of your "
+                             "serialized properties in any of your scripts?";
+    const struct
+    {
+        NuboBehaviour* behaviour;
+        std::string name;
+    } cases[] = {{&named, "probably NuboTests.Recorder?"}, {&bare, "script unknown or not yet loaded"}};
+    for (const auto& c : cases)
+    {
+        log.Clear();
+        ReportSizeMismatch(c.behaviour->GetRuntimeType(), 12, 8, c.behaviour);
+        EXPECT_EQ(std::vector<std::string> {"A script behaviour (" + c.name + tail}, log.Messages()) << c.name;
+    }
 }
 }

@@ -252,7 +252,7 @@ struct BuildWalk
 void BuildInto(const BuildWalk& walk, const BuildTargets& targets, bool basePass, const ScriptFieldInfo* parent);
 
 // The method is resolved once, on one fresh instance, for every list.
-void AddSerializationCallbackCommands(ScriptingMethodPtr method, ScriptingClassPtr interfaceClass, ScriptingClassPtr klass, const BuildTargets& targets, uint8_t afterDeserialize, uint8_t beforeSerialize)
+void AddSerializationCallbackCommand(ScriptingMethodPtr method, ScriptingClassPtr interfaceClass, ScriptingClassPtr klass, const BuildTargets& targets, uint8_t afterDeserialize, uint8_t beforeSerialize)
 {
     if (method == nullptr || interfaceClass == nullptr || !scripting_class_is_subclass_of(klass, interfaceClass))
         return;
@@ -418,7 +418,7 @@ void BuildInto(const BuildWalk& walk, const BuildTargets& targets, bool basePass
     const SerializationClasses& classes = GetSerializationClasses();
     const CoreScriptingClasses& core = *walk.core;
     if (!basePass)
-        AddSerializationCallbackCommands(classes.onBeforeSerialize, classes.callbackReceiver, klass, targets, 0, 1);
+        AddSerializationCallbackCommand(classes.onBeforeSerialize, classes.callbackReceiver, klass, targets, 0, 1);
     ScriptingClassPtr base = scripting_class_get_parent(klass);
     if (base != nullptr && base != core.nuboBehaviour && base != core.scriptableObject && base != core.object && !scripting_class_is_corlib_dictionary(base))
     {
@@ -444,7 +444,7 @@ void BuildInto(const BuildWalk& walk, const BuildTargets& targets, bool basePass
             AddFieldCommands(walk, targets, info);
     }
     if (!basePass)
-        AddSerializationCallbackCommands(classes.onAfterDeserialize, classes.callbackReceiver, klass, targets, 1, 0);
+        AddSerializationCallbackCommand(classes.onAfterDeserialize, classes.callbackReceiver, klass, targets, 1, 0);
 }
 
 }

@@ -10,6 +10,12 @@
 namespace
 {
 constexpr uint32_t kBuiltinResourceHideFlags = 63;
+ScriptBehaviourScriptName s_ScriptBehaviourScriptName = nullptr;
+}
+
+void SetScriptBehaviourScriptName(ScriptBehaviourScriptName query)
+{
+    s_ScriptBehaviourScriptName = query;
 }
 
 Object* ProduceObjectForFile(PersistentManager& manager, SerializedFile& file, int fileIndex, int64_t pathID, int32_t instanceID, ObjectCreationMode mode)
@@ -50,12 +56,20 @@ void BuildTypeTreeOfObject(Object& object, TypeTree& tree, uint32_t options)
     object.TransferGenerateTypeTree(transfer);
 }
 
-void ReportSizeMismatch(const RuntimeTypeInfo* type, uint32_t expected, uint64_t read, Object*)
+void ReportSizeMismatch(const RuntimeTypeInfo* type, uint32_t expected, uint64_t read, Object* object)
 {
     EngineString message;
     const int readBytes = static_cast<int>(read);
     const int expectedBytes = static_cast<int>(expected);
-    if (type == nullptr)
+    if (type != nullptr && type->classID == kNuboBehaviourClassID)
+    {
+        const EngineString script = object != nullptr && s_ScriptBehaviourScriptName != nullptr ? s_ScriptBehaviourScriptName(*object) : EngineString();
+        const EngineString name = script.empty() ? EngineString("script unknown or not yet loaded") : Format("probably %s?", script.c_str());
+        message = Format("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\nDid you #ifdef ZIZAV_EDITOR a section of "
+                         "your serialized properties in any of your scripts?",
+            name.c_str(), readBytes, expectedBytes);
+    }
+    else if (type == nullptr)
         message = Format("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", readBytes, expectedBytes);
     else if (type->factory == nullptr)
         message = Format("Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but expected %d bytes)", type->classID, readBytes, expectedBytes);

@@ -16,5 +16,9 @@ Object* ProduceObjectForFile(PersistentManager& manager, SerializedFile& file, i
 // Resets the tree to a single root and describes the object's fields, with their byte offsets.
 void BuildTypeTreeOfObject(Object& object, TypeTree& tree, uint32_t options);
 void ReportSizeMismatch(const RuntimeTypeInfo* type, uint32_t expected, uint64_t read, Object* object);
+// The script layer's full class name of a script behaviour's script, for the mismatch message;
+// empty when the script is unknown or not loaded.
+using ScriptBehaviourScriptName = EngineString (*)(Object& behaviour);
+void SetScriptBehaviourScriptName(ScriptBehaviourScriptName query);
 // The standard field conversions of the checked read.
 void RegisterStandardConversions();

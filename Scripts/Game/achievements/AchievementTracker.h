@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 
 // Achievements for things done to named objects of a level: each watched object carries an
 // AchievementTarget, which tells its trackers once when it is done; a tracker reports its
@@ -28,9 +28,9 @@ public:
     DO2RUR_END
 };
 
-class AchievementTracker : public ZizavEngine::NuboBehaviour
+class AchievementTracker : public CachedBehaviour
 {
-    DO2RUR_CLASS(AchievementTracker, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(AchievementTracker, CachedBehaviour)
 public:
     // The object to watch, or the marker for every object under the level's target root.
     DO2RUR_FIELD(Public, System::String*, targetName)

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 
 // The route the level's camera flies: waypoints of a position and an orthographic size,
 // passed on a uniform Catmull-Rom spline, each segment an equal share of the duration, eased.
@@ -29,9 +29,9 @@ public:
     DO2RUR_END
 };
 
-class CameraPath : public ZizavEngine::NuboBehaviour
+class CameraPath : public CachedBehaviour
 {
-    DO2RUR_CLASS(CameraPath, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(CameraPath, CachedBehaviour)
 public:
     DO2RUR_FIELD(Public, std::int32_t, easing)
     DO2RUR_FIELD(Public, plat::do2rur::Array<CameraPathWaypoint*>*, waypoints)

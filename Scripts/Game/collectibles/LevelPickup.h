@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 
 namespace ZizavEngine
 {
@@ -21,9 +21,9 @@ struct PickupCollectedEvent
 {
 };
 
-class LevelPickup : public ZizavEngine::NuboBehaviour
+class LevelPickup : public CachedBehaviour
 {
-    DO2RUR_CLASS(LevelPickup, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(LevelPickup, CachedBehaviour)
 public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
     DO2RUR_FIELD(Private, bool, collected)

@@ -36,9 +36,4 @@ bool IsJoinableFromSide(std::int32_t kind, std::int32_t connectionRule, std::int
         return connectionRule != 0;
     return false;
 }
-
-bool IsConnectorPartType(std::int32_t partType)
-{
-    return partType == 5 || partType == 18;
-}
 }

@@ -22,5 +22,4 @@ struct DirectionBits
 // Whether a neighbour of the effective connection kind and joining rule faces the side with a
 // joinable face.
 bool IsJoinableFromSide(std::int32_t kind, std::int32_t connectionRule, std::int32_t side);
-bool IsConnectorPartType(std::int32_t partType);
 }

@@ -1,4 +1,5 @@
 #include "Scripts/Game/parts/ConnectorSides.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ TEST(ConnectorSides, JoinableFromASideByTheNeighboursKind)
 
 TEST(ConnectorSides, ConnectorPartTypes)
 {
-    EXPECT_TRUE(IsConnectorPartType(5));
-    EXPECT_TRUE(IsConnectorPartType(18));
-    EXPECT_FALSE(IsConnectorPartType(7));
+    EXPECT_TRUE(ConnectorDisplay::IsConnectorPartType(5));
+    EXPECT_TRUE(ConnectorDisplay::IsConnectorPartType(18));
+    EXPECT_FALSE(ConnectorDisplay::IsConnectorPartType(7));
 }
 }
