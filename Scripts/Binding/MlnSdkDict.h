@@ -83,7 +83,7 @@ public:
     explicit MlnSdkDict(const MlnSdkDict* other)
     {
         MlnSdkPInvoke::Ensure();
-        this->Adopt(Traits::New1(Base::GetNativePointer(other)));
+        this->Adopt(Traits::New1(Base::GetNativePtr(other)));
     }
     MlnSdkDict(void* nativePtr, bool ownsNative)
         : Base(nativePtr, ownsNative)
@@ -255,7 +255,7 @@ template<class Record>
 struct RecordValues
 {
     using Value = Record;
-    static void* PassValue(const Value& value) { return Value::GetNativePointer(&value); }
+    static void* PassValue(const Value& value) { return Value::GetNativePtr(&value); }
     static Value TakeValue(void* stored) { return Value(stored, false); }
     static bool Same(const Value& read, const Value& given) { return &read == &given; }
     template<typename Result>

@@ -100,7 +100,7 @@ public:
     explicit MlnSdkList(const MlnSdkList* other)
     {
         MlnSdkPInvoke::Ensure();
-        this->Adopt(Traits::New1(Base::GetNativePointer(other)));
+        this->Adopt(Traits::New1(Base::GetNativePtr(other)));
     }
     explicit MlnSdkList(std::int32_t capacity)
     {
@@ -149,17 +149,17 @@ public:
     void Add(const Element* value) { checked(Traits::Add, Traits::Pass(value)); }
     void Insert(std::int32_t index, const Element* value) { checked(Traits::Insert, index, Traits::Pass(value)); }
     void Set(std::int32_t index, const Element* value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
-    void AddRange(const MlnSdkList* values) { checked(Traits::AddRange, Base::GetNativePointer(values)); }
+    void AddRange(const MlnSdkList* values) { checked(Traits::AddRange, Base::GetNativePtr(values)); }
     MlnSdkList GetRange(std::int32_t index, std::int32_t count) const { return owning(checked(Traits::GetRange, index, count)); }
     void Insert(std::int32_t index, const Element& value) { checked(Traits::Insert, index, Traits::Pass(value)); }
-    void InsertRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::InsertRange, index, Base::GetNativePointer(values)); }
+    void InsertRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::InsertRange, index, Base::GetNativePtr(values)); }
     void RemoveAt(std::int32_t index) { checked(Traits::RemoveAt, index); }
     void RemoveRange(std::int32_t index, std::int32_t count) { checked(Traits::RemoveRange, index, count); }
     static MlnSdkList Repeat(const Element& value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
     static MlnSdkList Repeat(const Element* value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
     void Reverse() { call(Traits::Reverse0); }
     void Reverse(std::int32_t index, std::int32_t count) { checked(Traits::Reverse1, index, count); }
-    void SetRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::SetRange, index, Base::GetNativePointer(values)); }
+    void SetRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::SetRange, index, Base::GetNativePtr(values)); }
     void Clear() { call(Traits::Clear); }
 
     void CopyTo(std::vector<Element>* array) const { CopyTo(0, array, 0, Count()); }
@@ -297,8 +297,8 @@ struct RecordListElements
     using Element = Record;
     static Element View(void* slot) { return Element(slot, false); }
     static Element Own(void* copy) { return Element(copy, true); }
-    static void* Pass(const Element& value) { return Element::GetNativePointer(&value); }
-    static void* Pass(const Element* value) { return Element::GetNativePointer(value); }
+    static void* Pass(const Element& value) { return Element::GetNativePtr(&value); }
+    static void* Pass(const Element* value) { return Element::GetNativePtr(value); }
 };
 
 struct CatalogProductsTraits : RecordListElements<Payment::Product>

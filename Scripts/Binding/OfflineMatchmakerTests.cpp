@@ -13,7 +13,7 @@ namespace MlnBinding
 namespace
 {
 // Which of the four getters a value answers (the others refuse): its tag picks the one.
-struct Read
+struct VariantRead
 {
     Variant::VariantType type;
     std::string text;
@@ -48,7 +48,7 @@ TEST(Variant, EachValueReadsBackThroughItsOwnTagOnly)
     {
         const char* name;
         std::function<Variant()> make;
-        Read expected;
+        VariantRead expected;
     };
     const Case cases[] = {
         {"empty", [] { return Variant(); }, {Variant::None, "", false, 0, 0.0}},
