@@ -4,7 +4,7 @@
 #include <string>
 
 using mln::binding::ElementAt;
-using mln::binding::MakeText;
+using mln::binding::toScriptString;
 
 namespace
 {
@@ -31,13 +31,13 @@ extern "C"
     char* _Mln_StringList_getitem(void* list, int index)
     {
         const std::string* text = ElementAt<std::string>(list, index);
-        return text ? MakeText(*text) : nullptr;
+        return text ? toScriptString(*text) : nullptr;
     }
 
     void _Mln_StringList_Add(void* list, const char* text)
     {
         if (text == nullptr)
-            return mln::binding::ReportArgumentNull("null string");
+            return mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "null string", nullptr);
         static_cast<std::vector<std::string>*>(list)->push_back(text);
     }
 
@@ -54,7 +54,7 @@ extern "C"
     char* _Mln_StringDict_get_next_key(void*, void* iterator)
     {
         auto& cell = *static_cast<TextMap::const_iterator*>(iterator);
-        char* key = MakeText(cell->first);
+        char* key = toScriptString(cell->first);
         ++cell;
         return key;
     }
@@ -68,16 +68,16 @@ extern "C"
     {
         if (key == nullptr)
         {
-            mln::binding::ReportArgumentNull("null string");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "null string", nullptr);
             return nullptr;
         }
         const TextMap& entries = *static_cast<TextMap*>(map);
         const auto found = entries.find(key);
         if (found == entries.end())
         {
-            mln::binding::ReportArgumentOutOfRange("key not found");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "key not found");
             return nullptr;
         }
-        return MakeText(found->second);
+        return toScriptString(found->second);
     }
 }

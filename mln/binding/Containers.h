@@ -33,7 +33,7 @@ Element* ElementAt(void* address, int index)
     std::vector<Element>& elements = *static_cast<std::vector<Element>*>(address);
     if (index < 0 || static_cast<size_t>(index) >= elements.size())
     {
-        ReportArgumentOutOfRange("index");
+        reportArgumentException(BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "index");
         return nullptr;
     }
     return &elements[static_cast<size_t>(index)];
