@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mln/binding/SwigDirector.h"
+
 #include <string>
 
 // The binding's runtime: the callbacks the script side registers before its first call, through
@@ -21,14 +23,6 @@ extern "C"
     void SWIGRegisterExceptionArgumentCallbacks_MLNSDK(MlnArgumentExceptionCallback argument,
         MlnArgumentExceptionCallback argumentNull, MlnArgumentExceptionCallback argumentOutOfRange);
     void SWIGRegisterStringCallback_MLNSDK(MlnStringCallback callback);
-}
-
-// Every class whose callback slots reach script functions derives from this empty base as well.
-namespace Swig
-{
-class Director
-{
-};
 }
 
 namespace mln::binding

@@ -5,18 +5,22 @@
 namespace mln
 {
 
-InstantiablePlayer* PlayerFactory::parseJSON(const util::JSON::object_t& record,
-    const std::shared_ptr<IdentitySessionBase>& session, core::AsyncServiceBase& service)
+Player* PlayerFactory::parseJSON(const util::JSON::object_t& record, std::weak_ptr<IdentitySessionBase> session,
+    core::AsyncServiceBase& service)
 {
-    std::unique_ptr<PlayerImpl> impl(new PlayerImpl(record, session, &service));
+    // Held until the player owns it, so a failed allocation of the player frees it.
+    std::unique_ptr<PlayerImpl> impl(new PlayerImpl(record, std::move(session), &service));
     auto* player = new InstantiablePlayer(impl.get());
     impl.release();
     return player;
 }
 
-InstantiablePlayer* PlayerFactory::createDummyPlayer()
+Player* PlayerFactory::createDummyPlayer()
 {
-    return new InstantiablePlayer(new PlayerImpl(std::weak_ptr<IdentitySessionBase>(), nullptr));
+    std::unique_ptr<PlayerImpl> impl(new PlayerImpl(std::weak_ptr<IdentitySessionBase>(), nullptr));
+    auto* player = new InstantiablePlayer(impl.get());
+    impl.release();
+    return player;
 }
 
 OtherPlayer OtherPlayerFactory::parseJSON(const util::JSON::object_t& record)

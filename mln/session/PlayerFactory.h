@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tessel/util/JSON.h"
+#include "mln/binding/SwigDirector.h"
 #include "mln/session/Player.h"
 #include "mln/session/Session.h"
 
@@ -16,7 +17,7 @@ struct IdentitySessionParameters;
 
 // The script binding's player: calls the script side through the two pointers once scripts
 // connected them.
-class SwigDirector_Player : public Player
+class SwigDirector_Player : public Player, public Swig::Director
 {
 public:
     using FailureFn = void (*)(void* callback, int code);
@@ -54,10 +55,12 @@ public:
 class PlayerFactory
 {
 public:
-    // The caller owns the result; a record the player rejects throws and leaves nothing.
-    static InstantiablePlayer* parseJSON(const util::JSON::object_t& record,
-        const std::shared_ptr<IdentitySessionBase>& session, core::AsyncServiceBase& service);
-    static InstantiablePlayer* createDummyPlayer();
+    // The caller owns the result, an InstantiablePlayer that keeps only a weak reference to the
+    // session; a record the player rejects throws and leaves nothing.
+    static Player* parseJSON(const util::JSON::object_t& record, std::weak_ptr<IdentitySessionBase> session,
+        core::AsyncServiceBase& service);
+    // An InstantiablePlayer without session or service.
+    static Player* createDummyPlayer();
 };
 
 class OtherPlayerFactory
@@ -67,7 +70,7 @@ public:
 };
 
 // The binding's session; no script callbacks are connected to one made here.
-class SwigDirector_Session : public Session
+class SwigDirector_Session : public Session, public Swig::Director
 {
 public:
     using Session::Session;
