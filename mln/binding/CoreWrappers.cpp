@@ -296,14 +296,14 @@ extern "C"
         delete static_cast<core_wrappers::Empty*>(application);
     }
 
-#define COBBLE_PARAMETERS_FIELD(Field)                                                                                  \
-    void _Mln_IdentitySessionParameters_##Field##_set(void* parameters, const char* value)                             \
-    {                                                                                                                  \
-        core_wrappers::setText(parameters ? &core_wrappers::parameters(parameters)->Field : nullptr, value);           \
-    }                                                                                                                  \
-    char* _Mln_IdentitySessionParameters_##Field##_get(void* parameters)                                               \
-    {                                                                                                                  \
-        return toScriptString(core_wrappers::parameters(parameters)->Field);                                           \
+#define COBBLE_PARAMETERS_FIELD(Field)                                                                       \
+    void _Mln_IdentitySessionParameters_##Field##_set(void* parameters, const char* value)                   \
+    {                                                                                                        \
+        core_wrappers::setText(parameters ? &core_wrappers::parameters(parameters)->Field : nullptr, value); \
+    }                                                                                                        \
+    char* _Mln_IdentitySessionParameters_##Field##_get(void* parameters)                                     \
+    {                                                                                                        \
+        return toScriptString(core_wrappers::parameters(parameters)->Field);                                 \
     }
 
     COBBLE_PARAMETERS_FIELD(ServerUrl)

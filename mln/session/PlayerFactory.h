@@ -24,7 +24,12 @@ public:
     using SuccessFn = void (*)(void* callback);
 
     using Player::Player;
-    void connect(FailureFn failure, SuccessFn success)
+    // A director over a copy of another player's record.
+    explicit SwigDirector_Player(const Player& other)
+        : Player(other)
+    {
+    }
+    void swig_connect_director(FailureFn failure, SuccessFn success)
     {
         m_failure = failure;
         m_success = success;
