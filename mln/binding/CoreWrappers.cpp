@@ -422,4 +422,9 @@ extern "C"
     {
         delete static_cast<core_wrappers::Empty*>(tools);
     }
+
+    void _Mln_RemoveSessionRefreshToken()
+    {
+        mln::removeSessionRefreshToken();
+    }
 }

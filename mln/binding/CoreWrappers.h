@@ -106,5 +106,7 @@ extern "C"
     void* _Mln_SwigTools_GetSessionPtr(void* holder);
     void* _Mln_SwigTools_GetIdentitySessionBasePtr(void* holder);
     void* _Mln_new_SwigTools();
+    // Empties the stored refresh token; live sessions keep theirs.
+    void _Mln_RemoveSessionRefreshToken();
     void _Mln_delete_SwigTools(void* tools);
 }

@@ -74,11 +74,35 @@ public:
     static OtherPlayer parseJSON(const util::JSON::object_t& record);
 };
 
-// The binding's session; no script callbacks are connected to one made here.
+// The binding's session: its five hooks call the script functions that scripts connect, and
+// behave as the session's own while none is.
 class SwigDirector_Session : public Session, public Swig::Director
 {
 public:
+    using FailureFn = void (*)(void* callback, int code);
+    using PlayersFn = void (*)(void* callback, void* players);
+    using SuccessFn = void (*)(void* callback);
+    using AccessTokenFn = void (*)(void* callback, void* token);
+    // The text the script answers, copied before the next call; null is refused.
+    using TokenRequestFn = const char* (*)(void* callback);
+
     using Session::Session;
+    void swig_connect_director(FailureFn failure, PlayersFn findPlayersSuccess, SuccessFn newSessionSuccess,
+        AccessTokenFn updateAccessToken, TokenRequestFn attachedTokenUpdateRequested);
+
+    std::vector<std::string> getRequestHeaders() const override;
+    void onFailureCallback(FailureCallback* callback, ErrorCode code) override;
+    void onFindPlayersSuccessCallback(PlayersCallback* callback, const std::map<std::string, OtherPlayer>& players) override;
+    void onNewSessionSuccessCallback(SuccessCallback* callback) override;
+    void onUpdateAccessTokenCallback(AccessTokenCallback* callback, const AccessToken& token) override;
+    std::string onAttachedTokenUpdateRequestedCallback(TokenRequestCallback* callback) override;
+
+private:
+    FailureFn m_failure = nullptr;
+    PlayersFn m_findPlayersSuccess = nullptr;
+    SuccessFn m_newSessionSuccess = nullptr;
+    AccessTokenFn m_updateAccessToken = nullptr;
+    TokenRequestFn m_attachedTokenUpdateRequested = nullptr;
 };
 
 class MigratedSessionFactory
