@@ -139,3 +139,45 @@ TEST_F(PlayerWrappers, CopiesAreDirectorsAndExplicitSlotsSkipTheScript)
     _Mln_delete_Player(nullptr);
 }
 }
+
+namespace player_wrappers_tests
+{
+// The record's setters refuse null texts and maps with 0 and change nothing; copies are whole.
+TEST_F(PlayerWrappers, PlayerDataSettersRefuseNullsAndCopiesAreWhole)
+{
+    void* data = _Mln_new_PlayerData_0();
+    EXPECT_EQ(1u, _Mln_PlayerData_SetPublic_1(data, "level", "7"));
+    EXPECT_EQ(1u, _Mln_PlayerData_SetPrivate_1(data, "secret", "s"));
+    EXPECT_EQ(0u, _Mln_PlayerData_SetPublic_1(data, nullptr, "x"));
+    EXPECT_EQ(0u, _Mln_PlayerData_SetPrivate_1(data, "k", nullptr));
+    EXPECT_EQ(0u, _Mln_PlayerData_SetPublic_0(data, nullptr));
+    _Mln_PlayerData_SetBirthday(data, "1990-05-01");
+    _Mln_PlayerData_SetBirthday(data, nullptr);
+    _Mln_PlayerData_SetGender(data, mln::PlayerData::Female);
+
+    void* copy = _Mln_new_PlayerData_1(data);
+    const auto& shown = *static_cast<std::map<std::string, std::string>*>(_Mln_PlayerData_GetPublic(copy));
+    const std::map<std::string, std::string> expected {{"level", "7"}};
+    EXPECT_EQ(expected, shown);
+    using Texts = std::map<std::string, std::string>;
+    EXPECT_EQ(1u, static_cast<Texts*>(_Mln_PlayerData_GetPrivate(copy))->size());
+    EXPECT_EQ(mln::PlayerData::Female, _Mln_PlayerData_GetGender(copy));
+    char* birthday = _Mln_PlayerData_GetBirthday(copy);
+    EXPECT_STREQ("1990-05-01", birthday);
+    std::free(birthday);
+
+    void* seen = _Mln_new_OtherPlayerData_0(copy);
+    const auto& seenPublic = *static_cast<std::map<std::string, std::string>*>(_Mln_OtherPlayerData_GetPublic(seen));
+    EXPECT_EQ(expected, seenPublic);
+    EXPECT_EQ(nullptr, _Mln_new_OtherPlayerData_1(nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_OtherPlayer_1(nullptr));
+    EXPECT_EQ((std::vector<std::string> {"null string", "null string",
+                  "std::map< std::string,std::string,std::less< std::string > > const & type is null", "null string",
+                  "mln::OtherPlayerData const & type is null", "mln::OtherPlayer const & type is null"}),
+        s_NullReports);
+    _Mln_delete_OtherPlayerData(seen);
+    _Mln_delete_PlayerData(copy);
+    _Mln_delete_PlayerData(data);
+    _Mln_delete_PlayerData(nullptr);
+}
+}
