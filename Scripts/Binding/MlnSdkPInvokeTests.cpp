@@ -73,7 +73,7 @@ TEST(MlnSdkPendingException, NothingPendingRaisesNothing)
 TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
 {
     MlnSdkPInvoke::Ensure();
-    mln::binding::ReportArgumentNull("mln::Leaderboard::Score const & type is null");
+    mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "mln::Leaderboard::Score const & type is null", nullptr);
     EXPECT_TRUE(MlnSdkPendingException::IsPending());
     bool seenElsewhere = true;
     std::thread other([&] {
@@ -103,24 +103,24 @@ TEST(MlnSdkPendingException, ASecondReportOfOneCallKeepsTheFirst)
     };
     const Case cases[] = {
         {[] {
-             mln::binding::ReportArgument("first", "a");
-             mln::binding::ReportArgumentNull("second");
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "first", "a");
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "second", nullptr);
          },
             {"null", "second Inner Exception: first", "", "", ""}},
         {[] {
-             mln::binding::ReportArgumentNull("first");
-             mln::binding::ReportArgumentOutOfRange("key not found");
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "first", nullptr);
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "key not found");
          },
             {"range", " Inner Exception: first", "key not found", "", ""}},
         {[] {
-             mln::binding::ReportArgumentOutOfRange("index");
-             mln::binding::ReportArgument("second", "b");
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "index");
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "second", "b");
          },
             {"argument", "second", "b", "range", ""}},
         {[] {
-             mln::binding::ReportArgumentNull("first");
-             mln::binding::ReportArgument("second", "b");
-             mln::binding::ReportArgument("third", "c");
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "first", nullptr);
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "second", "b");
+             mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "third", "c");
          },
             {"argument", "third", "c", "argument", "second"}},
     };
@@ -140,11 +140,11 @@ TEST(MlnSdkPendingException, ASecondReportOfOneCallKeepsTheFirst)
 TEST(MlnSdkPInvoke, TheStringCallbackCopiesTextAndKeepsNullNull)
 {
     MlnSdkPInvoke::Ensure();
-    EXPECT_EQ(mln::binding::MakeText(static_cast<const char*>(nullptr)), nullptr);
-    char* empty = mln::binding::MakeText("");
+    EXPECT_EQ(mln::binding::toScriptString(static_cast<const char*>(nullptr)), nullptr);
+    char* empty = mln::binding::toScriptString("");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty[0], '\0');
     std::free(empty);
-    EXPECT_EQ(MlnSdkPInvoke::TakeText(mln::binding::MakeText("Grüße")), "Grüße");
+    EXPECT_EQ(MlnSdkPInvoke::TakeText(mln::binding::toScriptString("Grüße")), "Grüße");
     EXPECT_EQ(MlnSdkPInvoke::TakeText(nullptr), "");
 }

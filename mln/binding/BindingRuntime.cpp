@@ -4,11 +4,11 @@
 
 namespace
 {
+using mln::binding::kBindingExceptionKindCount;
+
 // Registered once by the script side before its first call; read by every export's report.
-std::atomic<MlnExceptionCallback> s_Exceptions[11];
-std::atomic<MlnArgumentExceptionCallback> s_Argument {nullptr};
-std::atomic<MlnArgumentExceptionCallback> s_ArgumentNull {nullptr};
-std::atomic<MlnArgumentExceptionCallback> s_ArgumentOutOfRange {nullptr};
+std::atomic<MlnExceptionCallback> s_Exceptions[kBindingExceptionKindCount];
+std::atomic<MlnArgumentExceptionCallback> s_Arguments[3];
 std::atomic<MlnStringCallback> s_String {nullptr};
 }
 
@@ -17,18 +17,18 @@ extern "C" void SWIGRegisterExceptionCallbacks_MLNSDK(MlnExceptionCallback appli
     MlnExceptionCallback invalidOperation, MlnExceptionCallback io, MlnExceptionCallback nullReference,
     MlnExceptionCallback outOfMemory, MlnExceptionCallback overflow, MlnExceptionCallback system)
 {
-    const MlnExceptionCallback given[11] = {application, arithmetic, divideByZero, indexOutOfRange, invalidCast,
-        invalidOperation, io, nullReference, outOfMemory, overflow, system};
-    for (int i = 0; i < 11; ++i)
-        s_Exceptions[i].store(given[i]);
+    const MlnExceptionCallback given[kBindingExceptionKindCount] = {application, arithmetic, divideByZero,
+        indexOutOfRange, invalidCast, invalidOperation, io, nullReference, outOfMemory, overflow, system};
+    for (int code = 0; code < kBindingExceptionKindCount; ++code)
+        s_Exceptions[code].store(given[code]);
 }
 
 extern "C" void SWIGRegisterExceptionArgumentCallbacks_MLNSDK(MlnArgumentExceptionCallback argument,
     MlnArgumentExceptionCallback argumentNull, MlnArgumentExceptionCallback argumentOutOfRange)
 {
-    s_Argument.store(argument);
-    s_ArgumentNull.store(argumentNull);
-    s_ArgumentOutOfRange.store(argumentOutOfRange);
+    s_Arguments[0].store(argument);
+    s_Arguments[1].store(argumentNull);
+    s_Arguments[2].store(argumentOutOfRange);
 }
 
 extern "C" void SWIGRegisterStringCallback_MLNSDK(MlnStringCallback callback)
@@ -38,25 +38,14 @@ extern "C" void SWIGRegisterStringCallback_MLNSDK(MlnStringCallback callback)
 
 namespace mln::binding
 {
-void ReportArgument(const char* message, const char* paramName)
+// A report or a text before registration is dropped rather than calling a null function.
+void reportArgumentException(BindingArgumentExceptionKind kind, const char* message, const char* paramName)
 {
-    if (MlnArgumentExceptionCallback callback = s_Argument.load())
+    if (MlnArgumentExceptionCallback callback = s_Arguments[static_cast<int>(kind)].load())
         callback(message, paramName);
 }
 
-void ReportArgumentNull(const char* message)
-{
-    if (MlnArgumentExceptionCallback callback = s_ArgumentNull.load())
-        callback(message, nullptr);
-}
-
-void ReportArgumentOutOfRange(const char* paramName)
-{
-    if (MlnArgumentExceptionCallback callback = s_ArgumentOutOfRange.load())
-        callback(nullptr, paramName);
-}
-
-char* MakeText(const char* text)
+char* toScriptString(const char* text)
 {
     MlnStringCallback callback = s_String.load();
     return callback ? callback(text) : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mln/binding/SwigDirector.h"
+
 #include <string>
 
 // The binding's runtime: the callbacks the script side registers before its first call, through
@@ -8,7 +10,8 @@ extern "C"
 {
     typedef void (*MlnExceptionCallback)(const char* message);
     typedef void (*MlnArgumentExceptionCallback)(const char* message, const char* paramName);
-    // Returns a new buffer holding a copy of the text; the receiver of an export's result frees it.
+    // Returns the script string of the text, a pointer-sized value only the script side reads; it must
+    // copy the characters, which may go as soon as it returns.
     typedef char* (*MlnStringCallback)(const char* text);
 
     // Eleven callbacks: application, arithmetic, divide by zero, index out of range, invalid cast,
@@ -24,13 +27,38 @@ extern "C"
 
 namespace mln::binding
 {
-void ReportArgument(const char* message, const char* paramName);
-void ReportArgumentNull(const char* message);
-void ReportArgumentOutOfRange(const char* paramName);
-// The string callback's copy of the text; null while no callback is registered.
-char* MakeText(const char* text);
-inline char* MakeText(const std::string& text)
+// The general kinds, by the code that indexes their callbacks. The binding reports none of them;
+// the script side's registration only needs a place to keep its callbacks.
+enum class BindingExceptionKind
 {
-    return MakeText(text.c_str());
+    Application = 0,
+    Arithmetic = 1,
+    DivideByZero = 2,
+    IndexOutOfRange = 3,
+    InvalidCast = 4,
+    InvalidOperation = 5,
+    IO = 6,
+    NullReference = 7,
+    OutOfMemory = 8,
+    Overflow = 9,
+    SystemException = 10,
+};
+constexpr int kBindingExceptionKindCount = 11;
+
+// The argument kinds, in the order of their registration slots.
+enum class BindingArgumentExceptionKind
+{
+    Argument = 0,
+    ArgumentNull = 1,
+    ArgumentOutOfRange = 2,
+};
+
+// Calls the registered callback of the kind with the message and the parameter name.
+void reportArgumentException(BindingArgumentExceptionKind kind, const char* message, const char* paramName);
+// The script string the registered callback makes of the text; null while no callback is registered.
+char* toScriptString(const char* text);
+inline char* toScriptString(const std::string& text)
+{
+    return toScriptString(text.c_str());
 }
 }

@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-using mln::binding::MakeText;
-using mln::binding::ReportArgumentNull;
-using mln::binding::ReportArgumentOutOfRange;
+using mln::binding::toScriptString;
 
 // Named, not anonymous: the jumbo build joins this file with the wrappers' own helpers.
 namespace container_exports
@@ -35,11 +33,11 @@ struct TextKey
     static bool given(Arg key)
     {
         if (key == nullptr)
-            ReportArgumentNull(kNullString);
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, kNullString, nullptr);
         return key != nullptr;
     }
     static Type make(Arg key) { return key; }
-    static Result give(const Type& key) { return MakeText(key); }
+    static Result give(const Type& key) { return toScriptString(key); }
 };
 
 // A network provider key travels as its signed 32-bit value and needs no check.
@@ -73,7 +71,7 @@ struct TextValue
     using Result = char*;
     static constexpr bool kNullable = true;
     static Type take(Arg value) { return value; }
-    static Result give(const Type& value) { return MakeText(value); }
+    static Result give(const Type& value) { return toScriptString(value); }
     static Result failed() { return nullptr; }
 };
 
@@ -108,7 +106,7 @@ struct Dict
         {
             if (value == nullptr)
             {
-                ReportArgumentNull(nullValue);
+                mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, nullValue, nullptr);
                 return false;
             }
         }
@@ -119,7 +117,7 @@ struct Dict
     {
         if (other == nullptr)
         {
-            ReportArgumentNull(nullMap);
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, nullMap, nullptr);
             return nullptr;
         }
         Map* made = new Map();
@@ -135,7 +133,7 @@ struct Dict
         const auto found = of(map).find(Key::make(key));
         if (found == of(map).end())
         {
-            ReportArgumentOutOfRange("key not found");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "key not found");
             return Value::failed();
         }
         return Value::give(found->second);
@@ -158,7 +156,7 @@ struct Dict
             return;
         typename Key::Type made = Key::make(key);
         if (of(map).count(made) != 0)
-            return ReportArgumentOutOfRange("key already exists");
+            return mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "key already exists");
         of(map).emplace(std::move(made), Value::take(value));
     }
 
@@ -192,12 +190,12 @@ struct TextElement
     static bool given(Arg value, const char*)
     {
         if (value == nullptr)
-            ReportArgumentNull(kNullString);
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, kNullString, nullptr);
         return value != nullptr;
     }
     static Type take(Arg value) { return value; }
-    static Result view(const Type& element) { return MakeText(element); }
-    static Result copy(const Type& element) { return MakeText(Type(element)); }
+    static Result view(const Type& element) { return toScriptString(element); }
+    static Result copy(const Type& element) { return toScriptString(Type(element)); }
     static Result failed() { return nullptr; }
 };
 
@@ -222,7 +220,7 @@ struct RecordElement
     static bool given(Arg value, const char* nullValue)
     {
         if (value == nullptr)
-            ReportArgumentNull(nullValue);
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, nullValue, nullptr);
         return value != nullptr;
     }
     static const Type& take(Arg value) { return *static_cast<const Type*>(value); }
@@ -246,7 +244,7 @@ struct List
     {
         if (index >= 0 && index < static_cast<int32_t>(of(list).size()))
             return true;
-        ReportArgumentOutOfRange("index");
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "index");
         return false;
     }
 
@@ -254,7 +252,7 @@ struct List
     {
         if (other == nullptr)
         {
-            ReportArgumentNull(nullList);
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, nullList, nullptr);
             return nullptr;
         }
         return new Vector(of(other));
@@ -264,7 +262,7 @@ struct List
     {
         if (capacity < 0)
         {
-            ReportArgumentOutOfRange("capacity");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "capacity");
             return nullptr;
         }
         Vector* made = new Vector();
@@ -311,7 +309,7 @@ struct List
     static bool givenList(void* values, const char* nullList)
     {
         if (values == nullptr)
-            ReportArgumentNull(nullList);
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, nullList, nullptr);
         return values != nullptr;
     }
 
@@ -320,7 +318,7 @@ struct List
     {
         if (index >= 0 && index <= static_cast<int32_t>(of(list).size()))
             return true;
-        ReportArgumentOutOfRange("index");
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "index");
         return false;
     }
 
@@ -328,11 +326,11 @@ struct List
     static bool range(void* list, int index, int count)
     {
         if (index < 0)
-            ReportArgumentOutOfRange("index");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "index");
         else if (count < 0)
-            ReportArgumentOutOfRange("count");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "count");
         else if (static_cast<int64_t>(index) + count > static_cast<int64_t>(of(list).size()))
-            mln::binding::ReportArgument("invalid range", "");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "invalid range", "");
         else
             return true;
         return false;
@@ -405,7 +403,7 @@ struct List
             return nullptr;
         if (count < 0)
         {
-            ReportArgumentOutOfRange("count");
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "count");
             return nullptr;
         }
         return new Vector(static_cast<size_t>(count), Element::take(value));
@@ -422,7 +420,7 @@ struct List
         if (!givenList(values, nullList))
             return;
         if (index < 0 || static_cast<int64_t>(index) + static_cast<int64_t>(of(values).size()) > static_cast<int64_t>(of(list).size()))
-            return ReportArgumentOutOfRange("index");
+            return mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "index");
         // Onto itself the range can only start at 0, which leaves every element as it is.
         if (values == list)
             return;

@@ -60,5 +60,5 @@ void SwigDirector_GameLogs::onSuccessCallback(SuccessCallback* callback, long lo
 void SwigDirector_GameLogs::onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message)
 {
     if (m_Error)
-        m_Error(callback, static_cast<int>(code), mln::binding::MakeText(message));
+        m_Error(callback, static_cast<int>(code), mln::binding::toScriptString(message));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/binding/BindingRuntime.h"
 #include "mln/gamelogs/GameLogs.h"
 #include "mln/leaderboard/Leaderboard.h"
 
@@ -17,7 +18,7 @@ extern "C"
 
 // The leaderboard whose answers go to the connected script entry points; an answer for an entry
 // point not connected is dropped.
-class SwigDirector_Leaderboard : public mln::Leaderboard
+class SwigDirector_Leaderboard : public mln::Leaderboard, public Swig::Director
 {
 public:
     explicit SwigDirector_Leaderboard(std::shared_ptr<mln::IdentitySessionBase> session);
@@ -37,7 +38,7 @@ private:
     MlnLeaderboardErrorEntry m_Error = nullptr;
 };
 
-class SwigDirector_GameLogs : public mln::GameLogs
+class SwigDirector_GameLogs : public mln::GameLogs, public Swig::Director
 {
 public:
     explicit SwigDirector_GameLogs(std::shared_ptr<mln::IdentitySessionBase> session);

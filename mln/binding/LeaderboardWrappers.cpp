@@ -5,8 +5,9 @@
 
 using mln::GameLogs;
 using mln::Leaderboard;
-using mln::binding::MakeText;
-using mln::binding::ReportArgumentNull;
+using mln::binding::BindingArgumentExceptionKind;
+using mln::binding::reportArgumentException;
+using mln::binding::toScriptString;
 
 namespace leaderboard_wrappers
 {
@@ -33,7 +34,7 @@ Leaderboard::Score& score(void* record)
 bool given(const void* argument, const char* message)
 {
     if (argument == nullptr)
-        ReportArgumentNull(message);
+        reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return argument != nullptr;
 }
 
@@ -77,7 +78,7 @@ void* newOnSession(void* session)
     }
     catch (const mln::Exception& error)
     {
-        mln::binding::ReportArgument(error.what(), "identity");
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, error.what(), "identity");
         return nullptr;
     }
 }
@@ -230,12 +231,12 @@ extern "C"
 
     char* _Mln_Leaderboard_Score_GetAccountId(void* record)
     {
-        return MakeText(leaderboard_wrappers::score(record).getAccountId());
+        return toScriptString(leaderboard_wrappers::score(record).getAccountId());
     }
 
     char* _Mln_Leaderboard_Score_GetLevelName(void* record)
     {
-        return MakeText(leaderboard_wrappers::score(record).getLevelName());
+        return toScriptString(leaderboard_wrappers::score(record).getLevelName());
     }
 
     void _Mln_Leaderboard_Score_SetPoints(void* record, long long points)
@@ -261,7 +262,7 @@ extern "C"
 
     char* _Mln_Leaderboard_Score_GetProperty(void* record, const char* key)
     {
-        return leaderboard_wrappers::given(key, leaderboard_wrappers::kNullString) ? MakeText(leaderboard_wrappers::score(record).getProperty(key)) : nullptr;
+        return leaderboard_wrappers::given(key, leaderboard_wrappers::kNullString) ? toScriptString(leaderboard_wrappers::score(record).getProperty(key)) : nullptr;
     }
 
     void* _Mln_Leaderboard_Score_GetProperties(void* record)
@@ -280,7 +281,7 @@ extern "C"
 
     char* _Mln_Leaderboard_Score_ToString(void* record)
     {
-        return MakeText(leaderboard_wrappers::score(record).toString());
+        return toScriptString(leaderboard_wrappers::score(record).toString());
     }
 
     unsigned int _Mln_LeaderboardScores_EQU(void* first, void* second)

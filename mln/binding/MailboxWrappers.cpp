@@ -4,7 +4,7 @@
 
 using mln::Mailbox;
 using mln::Message;
-using mln::binding::MakeText;
+using mln::binding::toScriptString;
 
 namespace mailbox_wrappers
 {
@@ -17,7 +17,7 @@ const char* const kNullSession = "Attempt to dereference null std::shared_ptr< m
 bool given(const void* argument, const char* message)
 {
     if (argument == nullptr)
-        mln::binding::ReportArgumentNull(message);
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return argument != nullptr;
 }
 
@@ -145,32 +145,32 @@ extern "C"
 
     char* _Mln_Message_GetMessageType(void* record)
     {
-        return MakeText(mailbox_wrappers::message(record).getMessageType());
+        return toScriptString(mailbox_wrappers::message(record).getMessageType());
     }
 
     char* _Mln_Message_GetId(void* record)
     {
-        return MakeText(mailbox_wrappers::message(record).getId());
+        return toScriptString(mailbox_wrappers::message(record).getId());
     }
 
     char* _Mln_Message_GetCreatorId(void* record)
     {
-        return MakeText(mailbox_wrappers::message(record).getCreatorId());
+        return toScriptString(mailbox_wrappers::message(record).getCreatorId());
     }
 
     char* _Mln_Message_GetSenderId(void* record)
     {
-        return MakeText(mailbox_wrappers::message(record).getSenderId());
+        return toScriptString(mailbox_wrappers::message(record).getSenderId());
     }
 
     char* _Mln_Message_GetCursor(void* record)
     {
-        return MakeText(mailbox_wrappers::message(record).getCursor());
+        return toScriptString(mailbox_wrappers::message(record).getCursor());
     }
 
     char* _Mln_Message_GetContent(void* record)
     {
-        return MakeText(mailbox_wrappers::message(record).getContent());
+        return toScriptString(mailbox_wrappers::message(record).getContent());
     }
 
     unsigned long long _Mln_Message_GetTimestamp(void* record)
@@ -180,7 +180,7 @@ extern "C"
 
     char* _Mln_Message_GetCustom_0(void* record, const char* key)
     {
-        return mailbox_wrappers::given(key, mailbox_wrappers::kNullString) ? MakeText(mailbox_wrappers::message(record).getCustom(std::string(key))) : nullptr;
+        return mailbox_wrappers::given(key, mailbox_wrappers::kNullString) ? toScriptString(mailbox_wrappers::message(record).getCustom(std::string(key))) : nullptr;
     }
 
     void* _Mln_Message_GetCustom_1(void* record)

@@ -14,7 +14,7 @@ extern "C"
 
 // The mailbox whose answers go to the connected script entry points, in the order of its six
 // hooks; an answer for an entry point not connected is dropped.
-class SwigDirector_Mailbox : public mln::Mailbox
+class SwigDirector_Mailbox : public mln::Mailbox, public Swig::Director
 {
 public:
     explicit SwigDirector_Mailbox(std::shared_ptr<mln::IdentitySessionBase> session);

@@ -5,7 +5,7 @@
 
 using mln::OfflineMatchmaker;
 using mln::Variant;
-using mln::binding::MakeText;
+using mln::binding::toScriptString;
 
 namespace matchmaker_wrappers
 {
@@ -19,7 +19,7 @@ const char* const kNullSession = "Attempt to dereference null std::shared_ptr< m
 bool given(const void* argument, const char* message)
 {
     if (argument == nullptr)
-        mln::binding::ReportArgumentNull(message);
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return argument != nullptr;
 }
 
@@ -43,7 +43,7 @@ auto read(void* value, Read&& reader) -> decltype(reader(variant(value)))
     }
     catch (const mln::Exception& error)
     {
-        mln::binding::ReportArgument(error.what(), "variant");
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, error.what(), "variant");
         return {};
     }
 }
@@ -146,7 +146,7 @@ extern "C"
     char* _Mln_Variant_StringValue(void* value)
     {
         const std::string* text = matchmaker_wrappers::read(value, [](Variant& v) { return &v.stringValue(); });
-        return text ? MakeText(*text) : nullptr;
+        return text ? toScriptString(*text) : nullptr;
     }
 
     long long _Mln_Variant_IntValue(void* value)

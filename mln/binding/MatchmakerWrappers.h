@@ -12,7 +12,7 @@ extern "C"
     typedef void (*MlnGetAttributesEntry)(void* handle, int code, void* attributes);
 }
 
-class SwigDirector_OfflineMatchmaker : public mln::OfflineMatchmaker
+class SwigDirector_OfflineMatchmaker : public mln::OfflineMatchmaker, public Swig::Director
 {
 public:
     explicit SwigDirector_OfflineMatchmaker(std::shared_ptr<mln::IdentitySessionBase> session);

@@ -4,7 +4,7 @@
 
 using mln::Message;
 using mln::Messaging;
-using mln::binding::MakeText;
+using mln::binding::toScriptString;
 
 namespace messaging_wrappers
 {
@@ -27,7 +27,7 @@ const char* const kNullMap = "std::map< std::string,std::string,std::less< std::
 bool given(const void* argument, const char* message)
 {
     if (argument == nullptr)
-        mln::binding::ReportArgumentNull(message);
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return argument != nullptr;
 }
 
@@ -284,7 +284,7 @@ extern "C"
 
     char* _Mln_Messaging_GetServiceName(void* messaging)
     {
-        return MakeText(MW::service(messaging)->getServiceName());
+        return toScriptString(MW::service(messaging)->getServiceName());
     }
 
     void _Mln_Messaging_director_connect(void* messaging, MlnMessagingRecordEntry messageSent, MlnMessagingRecordEntry messageFetched,
@@ -438,12 +438,12 @@ extern "C"
 
     char* _Mln_Messaging_ActorHandle_GetActorType(void* actor)
     {
-        return MakeText(MW::record<Messaging::ActorHandle>(actor).getActorType());
+        return toScriptString(MW::record<Messaging::ActorHandle>(actor).getActorType());
     }
 
     char* _Mln_Messaging_ActorHandle_GetId(void* actor)
     {
-        return MakeText(MW::record<Messaging::ActorHandle>(actor).getId());
+        return toScriptString(MW::record<Messaging::ActorHandle>(actor).getId());
     }
 
     void _Mln_Messaging_ActorHandle_SetId(void* actor, const char* id)
@@ -512,12 +512,12 @@ extern "C"
 
     char* _Mln_Messaging_ActorInfo_GetOwnerAccountId(void* info)
     {
-        return MakeText(MW::record<Messaging::ActorInfo>(info).getOwnerAccountId());
+        return toScriptString(MW::record<Messaging::ActorInfo>(info).getOwnerAccountId());
     }
 
     char* _Mln_Messaging_ActorInfo_GetMetadata(void* info)
     {
-        return MakeText(MW::record<Messaging::ActorInfo>(info).getMetadata());
+        return toScriptString(MW::record<Messaging::ActorInfo>(info).getMetadata());
     }
 
     void* _Mln_Messaging_ActorInfo_GetRelations(void* info)
@@ -565,7 +565,7 @@ extern "C"
 
     char* _Mln_Messaging_FetchRequest_GetCursor(void* request)
     {
-        return MakeText(MW::record<Messaging::FetchRequest>(request).getCursor());
+        return toScriptString(MW::record<Messaging::FetchRequest>(request).getCursor());
     }
 
     int _Mln_Messaging_FetchRequest_GetDirection(void* request)
@@ -607,7 +607,7 @@ extern "C"
 
     char* _Mln_Messaging_FetchResponse_GetErrorMessage(void* response)
     {
-        return MakeText(MW::record<Messaging::FetchResponse>(response).getErrorMessage());
+        return toScriptString(MW::record<Messaging::FetchResponse>(response).getErrorMessage());
     }
 
     void _Mln_Messaging_OnMessageSentCallback(void* m, void* handle, void* message)

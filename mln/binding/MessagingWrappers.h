@@ -14,7 +14,7 @@ extern "C"
 
 // The messaging service whose answers go to the connected script entry points, in the order of
 // its twelve hooks; an answer for an entry point not connected is dropped.
-class SwigDirector_Messaging : public mln::Messaging
+class SwigDirector_Messaging : public mln::Messaging, public Swig::Director
 {
 public:
     SwigDirector_Messaging(std::shared_ptr<mln::IdentitySessionBase> identity, const std::string& serviceName);

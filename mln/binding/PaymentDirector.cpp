@@ -28,7 +28,7 @@ void SwigDirector_Payment::swig_connect_director(MlnPaymentSuccessEntry success,
 void SwigDirector_Payment::onSuccessCallback(std::function<void(const std::string&)>* handle, const std::string& text)
 {
     if (m_Success)
-        m_Success(handle, mln::binding::MakeText(text));
+        m_Success(handle, mln::binding::toScriptString(text));
 }
 
 void SwigDirector_Payment::onProgressCallback(std::function<void(const Info&)>* handle, const Info& info)
@@ -48,7 +48,7 @@ void SwigDirector_Payment::onExternalPurchaseCallback(std::function<void(const P
     const Product& product, const std::string& text)
 {
     if (m_ExternalPurchase)
-        m_ExternalPurchase(handle, const_cast<Product*>(&product), mln::binding::MakeText(text));
+        m_ExternalPurchase(handle, const_cast<Product*>(&product), mln::binding::toScriptString(text));
 }
 
 void SwigDirector_Payment::onPurchaseSuccessCallback(std::function<void(const Info&)>* handle, const Info& info)
@@ -61,5 +61,5 @@ void SwigDirector_Payment::onErrorCallback(std::function<void(ErrorCode, const s
     const std::string& text)
 {
     if (m_Error)
-        m_Error(handle, static_cast<int>(code), mln::binding::MakeText(text));
+        m_Error(handle, static_cast<int>(code), mln::binding::toScriptString(text));
 }

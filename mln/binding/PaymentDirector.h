@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mln/binding/BindingRuntime.h"
 #include "mln/payment/Payment.h"
 
 // Script entry points of the payment service's six answers, each given the callback handle first.
@@ -15,7 +16,7 @@ extern "C"
 
 // The payment service whose answers go to the script entry points connected to it; an answer
 // for an entry point not connected is dropped. Texts reach scripts as the string callback's copies.
-class SwigDirector_Payment : public mln::Payment
+class SwigDirector_Payment : public mln::Payment, public Swig::Director
 {
 public:
     SwigDirector_Payment(const std::string& catalogJson, const std::string& providerName);

@@ -7,8 +7,9 @@
 #include <limits>
 
 using mln::Payment;
-using mln::binding::MakeText;
-using mln::binding::ReportArgumentNull;
+using mln::binding::BindingArgumentExceptionKind;
+using mln::binding::reportArgumentException;
+using mln::binding::toScriptString;
 
 namespace
 {
@@ -72,7 +73,7 @@ bool textsGiven(std::initializer_list<const char*> texts)
     {
         if (text == nullptr)
         {
-            ReportArgumentNull(kNullString);
+            reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullString, nullptr);
             return false;
         }
     }
@@ -83,7 +84,7 @@ void* newDirector(void* session, const char* first, const char* second, bool clo
 {
     if (session == nullptr)
     {
-        ReportArgumentNull(kNullSession);
+        reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullSession, nullptr);
         return nullptr;
     }
     // One more owner for the call; the service keeps its own.
@@ -97,7 +98,7 @@ void* newDirector(void* session, const char* first, const char* second, bool clo
     }
     catch (const mln::Exception& error)
     {
-        mln::binding::ReportArgument(error.what(), "session");
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, error.what(), "session");
         return nullptr;
     }
 }
@@ -107,7 +108,7 @@ int purchase(void* payment, void* product, void* success, void* error, char** ou
 {
     if (product == nullptr)
     {
-        ReportArgumentNull(kNullProduct);
+        reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullProduct, nullptr);
         return 0;
     }
     Payment* self = service(payment);
@@ -118,7 +119,7 @@ int purchase(void* payment, void* product, void* success, void* error, char** ou
     std::string started;
     const int code = self->purchaseProduct(chosen, purchaseSuccessOf(self, success), purchaseErrorOf(self, error), started, onProgress);
     if (output != nullptr)
-        *output = MakeText(started);
+        *output = toScriptString(started);
     return code;
 }
 
@@ -134,7 +135,7 @@ int consume(void* payment, void* voucher, void* success, bool withSuccess, void*
 {
     if (voucher == nullptr)
     {
-        ReportArgumentNull(kNullVoucher);
+        reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullVoucher, nullptr);
         return 0;
     }
     Payment* self = service(payment);
@@ -261,7 +262,7 @@ extern "C"
 
     char* _Mln_Payment_GetProviderName(void* payment)
     {
-        return MakeText(service(payment)->getProviderName());
+        return toScriptString(service(payment)->getProviderName());
     }
 
     int _Mln_Payment_FetchCatalog_0(void* payment, void* success, void* error)
@@ -411,21 +412,21 @@ extern "C"
     void _Mln_Payment_OnProgressCallback(void* payment, void* handle, void* record)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullInfo);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullInfo, nullptr);
         service(payment)->onProgressCallback(static_cast<std::function<void(const Payment::Info&)>*>(handle), info(record));
     }
 
     void _Mln_Payment_OnProgressCallbackSwigExplicitPayment(void* payment, void* handle, void* record)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullInfo);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullInfo, nullptr);
         service(payment)->Payment::onProgressCallback(static_cast<std::function<void(const Payment::Info&)>*>(handle), info(record));
     }
 
     void _Mln_Payment_OnPurchaseErrorCallback(void* payment, void* handle, int code, void* record)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullInfo);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullInfo, nullptr);
         service(payment)->onPurchaseErrorCallback(static_cast<std::function<void(Payment::ErrorCode, const Payment::Info&)>*>(handle),
             static_cast<Payment::ErrorCode>(code), info(record));
     }
@@ -433,7 +434,7 @@ extern "C"
     void _Mln_Payment_OnPurchaseErrorCallbackSwigExplicitPayment(void* payment, void* handle, int code, void* record)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullInfo);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullInfo, nullptr);
         service(payment)->Payment::onPurchaseErrorCallback(
             static_cast<std::function<void(Payment::ErrorCode, const Payment::Info&)>*>(handle), static_cast<Payment::ErrorCode>(code),
             info(record));
@@ -442,7 +443,7 @@ extern "C"
     void _Mln_Payment_OnExternalPurchaseCallback(void* payment, void* handle, void* record, const char* text)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullProduct);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullProduct, nullptr);
         if (textsGiven({text}))
             service(payment)->onExternalPurchaseCallback(
                 static_cast<std::function<void(const Payment::Product&, const std::string&)>*>(handle), product(record), text);
@@ -451,7 +452,7 @@ extern "C"
     void _Mln_Payment_OnExternalPurchaseCallbackSwigExplicitPayment(void* payment, void* handle, void* record, const char* text)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullProduct);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullProduct, nullptr);
         if (textsGiven({text}))
             service(payment)->Payment::onExternalPurchaseCallback(
                 static_cast<std::function<void(const Payment::Product&, const std::string&)>*>(handle), product(record), text);
@@ -460,14 +461,14 @@ extern "C"
     void _Mln_Payment_OnPurchaseSuccessCallback(void* payment, void* handle, void* record)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullInfo);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullInfo, nullptr);
         service(payment)->onPurchaseSuccessCallback(static_cast<std::function<void(const Payment::Info&)>*>(handle), info(record));
     }
 
     void _Mln_Payment_OnPurchaseSuccessCallbackSwigExplicitPayment(void* payment, void* handle, void* record)
     {
         if (record == nullptr)
-            return ReportArgumentNull(kNullInfo);
+            return reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullInfo, nullptr);
         service(payment)->Payment::onPurchaseSuccessCallback(static_cast<std::function<void(const Payment::Info&)>*>(handle),
             info(record));
     }
@@ -490,7 +491,7 @@ extern "C"
     {
         if (record == nullptr)
         {
-            ReportArgumentNull(kNullInfo);
+            reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullInfo, nullptr);
             return nullptr;
         }
         return new Payment::Info(info(record));
@@ -508,32 +509,32 @@ extern "C"
 
     char* _Mln_Payment_Info_GetTransactionId(void* record)
     {
-        return MakeText(info(record).getTransactionId());
+        return toScriptString(info(record).getTransactionId());
     }
 
     char* _Mln_Payment_Info_GetProductId(void* record)
     {
-        return MakeText(info(record).getProductId());
+        return toScriptString(info(record).getProductId());
     }
 
     char* _Mln_Payment_Info_GetReceiptId(void* record)
     {
-        return MakeText(info(record).getReceiptId());
+        return toScriptString(info(record).getReceiptId());
     }
 
     char* _Mln_Payment_Info_GetPurchaseId(void* record)
     {
-        return MakeText(info(record).getPurchaseId());
+        return toScriptString(info(record).getPurchaseId());
     }
 
     char* _Mln_Payment_Info_GetVoucherId(void* record)
     {
-        return MakeText(info(record).getVoucherId());
+        return toScriptString(info(record).getVoucherId());
     }
 
     char* _Mln_Payment_Info_StatusToString(int status)
     {
-        return MakeText(Payment::Info::statusToString(static_cast<Payment::Info::PurchaseStatus>(status)));
+        return toScriptString(Payment::Info::statusToString(static_cast<Payment::Info::PurchaseStatus>(status)));
     }
 
     void* _Mln_new_Payment_SubscriptionPeriod()
@@ -572,7 +573,7 @@ extern "C"
     {
         if (record == nullptr)
         {
-            ReportArgumentNull(kNullProduct);
+            reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullProduct, nullptr);
             return nullptr;
         }
         return new Payment::Product(product(record));
@@ -592,12 +593,12 @@ extern "C"
 
     char* _Mln_Payment_Product_GetId(void* record)
     {
-        return MakeText(product(record).getId());
+        return toScriptString(product(record).getId());
     }
 
     char* _Mln_Payment_Product_GetProviderId(void* record)
     {
-        return MakeText(product(record).getProviderId());
+        return toScriptString(product(record).getProviderId());
     }
 
     int _Mln_Payment_Product_GetProductType(void* record)
@@ -607,37 +608,37 @@ extern "C"
 
     char* _Mln_Payment_Product_GetToken(void* record)
     {
-        return MakeText(product(record).getToken());
+        return toScriptString(product(record).getToken());
     }
 
     char* _Mln_Payment_Product_GetName(void* record)
     {
-        return MakeText(product(record).getName());
+        return toScriptString(product(record).getName());
     }
 
     char* _Mln_Payment_Product_GetReferenceName(void* record)
     {
-        return MakeText(product(record).getReferenceName());
+        return toScriptString(product(record).getReferenceName());
     }
 
     char* _Mln_Payment_Product_GetPrice(void* record)
     {
-        return MakeText(product(record).getPrice());
+        return toScriptString(product(record).getPrice());
     }
 
     char* _Mln_Payment_Product_GetUnformattedPrice(void* record)
     {
-        return MakeText(product(record).getUnformattedPrice());
+        return toScriptString(product(record).getUnformattedPrice());
     }
 
     char* _Mln_Payment_Product_GetCurrencyCode(void* record)
     {
-        return MakeText(product(record).getCurrencyCode());
+        return toScriptString(product(record).getCurrencyCode());
     }
 
     char* _Mln_Payment_Product_GetCountryCode(void* record)
     {
-        return MakeText(product(record).getCountryCode());
+        return toScriptString(product(record).getCountryCode());
     }
 
     int _Mln_Payment_Product_GetReferencePrice(void* record)
@@ -656,7 +657,7 @@ extern "C"
 
     char* _Mln_Payment_Product_GetDescription(void* record)
     {
-        return MakeText(product(record).getDescription());
+        return toScriptString(product(record).getDescription());
     }
 
     void* _Mln_Payment_Product_GetProviderData(void* record)
@@ -666,7 +667,7 @@ extern "C"
 
     char* _Mln_Payment_Product_GetProviderDataString(void* record)
     {
-        return MakeText(product(record).getProviderDataString());
+        return toScriptString(product(record).getProviderDataString());
     }
 
     void* _Mln_Payment_Product_GetClientData(void* record)
@@ -676,7 +677,7 @@ extern "C"
 
     char* _Mln_Payment_Product_GetClientDataString(void* record)
     {
-        return MakeText(product(record).getClientDataString());
+        return toScriptString(product(record).getClientDataString());
     }
 
     void* _Mln_Payment_Product_GetSubscriptionPeriod(void* record)
@@ -686,12 +687,12 @@ extern "C"
 
     char* _Mln_Payment_Product_ToJson(void* record)
     {
-        return MakeText(product(record).toJSON());
+        return toScriptString(product(record).toJSON());
     }
 
     char* _Mln_Payment_Product_TypeToString(int type)
     {
-        return MakeText(Payment::Product::typeToString(static_cast<Payment::Product::ProductType>(type)));
+        return toScriptString(Payment::Product::typeToString(static_cast<Payment::Product::ProductType>(type)));
     }
 
     void _Mln_Payment_Product_SetProviderInfo_0(void* record, const char* name, const char* price, const char* description,
@@ -726,7 +727,7 @@ extern "C"
     {
         if (record == nullptr)
         {
-            ReportArgumentNull(kNullVoucher);
+            reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, kNullVoucher, nullptr);
             return nullptr;
         }
         return new Payment::Voucher(voucher(record));
@@ -762,12 +763,12 @@ extern "C"
 
     char* _Mln_Payment_Voucher_GetId(void* record)
     {
-        return MakeText(voucher(record).getId());
+        return toScriptString(voucher(record).getId());
     }
 
     char* _Mln_Payment_Voucher_GetProductId(void* record)
     {
-        return MakeText(voucher(record).getProductId());
+        return toScriptString(voucher(record).getProductId());
     }
 
     void* _Mln_Payment_Voucher_GetClientData(void* record)
@@ -777,7 +778,7 @@ extern "C"
 
     char* _Mln_Payment_Voucher_GetClientDataString(void* record)
     {
-        return MakeText(voucher(record).getClientDataString());
+        return toScriptString(voucher(record).getClientDataString());
     }
 
     int _Mln_Payment_Voucher_GetSourceType(void* record)
@@ -787,7 +788,7 @@ extern "C"
 
     char* _Mln_Payment_Voucher_GetSourceId(void* record)
     {
-        return MakeText(voucher(record).getSourceId());
+        return toScriptString(voucher(record).getSourceId());
     }
 
     unsigned long long _Mln_Payment_Voucher_GetExpirationTime(void* record)
@@ -797,6 +798,6 @@ extern "C"
 
     char* _Mln_Payment_Voucher_TypeToString(int type)
     {
-        return MakeText(Payment::Voucher::typeToString(static_cast<Payment::Voucher::SourceType>(type)));
+        return toScriptString(Payment::Voucher::typeToString(static_cast<Payment::Voucher::SourceType>(type)));
     }
 }

@@ -13,7 +13,7 @@ Version::Version(int major, int minor, int revision, int hotfix)
 {
 }
 
-const Version sdkVersion(5, 1, 1, 0);
-const Version engineVersion(1, 6, 33, 0);
+Version sdkVersion(5, 1, 1, 0);
+Version engineVersion(1, 6, 33, 0);
 
 } // namespace mln

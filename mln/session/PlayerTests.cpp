@@ -2,7 +2,9 @@
 
 #include "Tessel/util/JSON.h"
 #include "mln/session/PlayerFactory.h"
+#include "mln/core/AsyncServiceBase.h"
 #include "mln/session/PlayerImpl.h"
+#include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,33 @@ TEST(OtherPlayer, CopiesStayAfterTheSourceGoes)
     source.reset();
     EXPECT_EQ("o", copy.getPlayerId());
     EXPECT_EQ("1", assigned.getData().getPublic().at("a"));
+}
+
+// The players and sessions the SDK makes itself are the binding's directors, so scripts can
+// connect to them; a player holds its session only weakly.
+TEST(PlayerFactory, FactoriesMakeDirectorsAndAPlayerKeepsNoSessionAlive)
+{
+    core::AsyncServiceBase service("PlayerFactoryTest");
+    auto session = std::make_shared<TestSession>();
+    const long owners = session.use_count();
+    const std::shared_ptr<Player> players[] = {
+        std::shared_ptr<Player>(PlayerFactory::createDummyPlayer()),
+        std::shared_ptr<Player>(PlayerFactory::parseJSON(util::toJSON("{\"id\":\"p1\"}").asObject(), session, service)),
+    };
+    for (const std::shared_ptr<Player>& player : players)
+    {
+        EXPECT_NE(nullptr, dynamic_cast<InstantiablePlayer*>(player.get()));
+        EXPECT_NE(nullptr, dynamic_cast<Swig::Director*>(player.get()));
+    }
+    EXPECT_EQ("p1", players[1]->getPlayerId());
+    EXPECT_EQ(owners, session.use_count());
+
+    IdentitySessionParameters parameters;
+    const std::shared_ptr<Session> first(MigratedSessionFactory::createSession(parameters));
+    const std::shared_ptr<Session> second(MigratedSessionFactory::createSession(parameters));
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_NE(nullptr, dynamic_cast<SwigDirector_Session*>(first.get()));
+    EXPECT_NE(nullptr, dynamic_cast<Swig::Director*>(second.get()));
 }
 }
 }

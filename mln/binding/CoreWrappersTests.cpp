@@ -1,0 +1,177 @@
+#include "mln/binding/CoreWrappers.h"
+
+#include "mln/binding/BindingRuntime.h"
+#include "mln/core/Version.h"
+#include "mln/session/IdentitySessionParameters.h"
+#include "mln/session/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace core_wrappers_tests
+{
+std::vector<std::string> s_NullReports;
+
+void onArgumentNull(const char* message, const char*)
+{
+    s_NullReports.push_back(message ? message : "<null>");
+}
+
+void onOther(const char*, const char*)
+{
+    s_NullReports.push_back("<other kind>");
+}
+
+char* copyText(const char* text)
+{
+    return strdup(text);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+class CoreWrappers : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_NullReports.clear();
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onOther, onArgumentNull, onOther);
+        SWIGRegisterStringCallback_MLNSDK(copyText);
+    }
+
+    void TearDown() override
+    {
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(nullptr, nullptr, nullptr);
+        SWIGRegisterStringCallback_MLNSDK(nullptr);
+    }
+};
+
+TEST_F(CoreWrappers, VersionsGiveTheSdkConstantsAndTheGlobalsThemselves)
+{
+    EXPECT_EQ(5, _Mln_SignetSdkMajor_get());
+    EXPECT_EQ(1, _Mln_SignetSdkMinor_get());
+    EXPECT_EQ(1, _Mln_SignetSdkRevision_get());
+    EXPECT_EQ(0, _Mln_SignetSdkHotfix_get());
+    EXPECT_EQ(5010100, _Mln_SignetSdkVersion_get());
+    EXPECT_EQ(&mln::sdkVersion, _Mln_SdkVersion_get());
+    EXPECT_EQ("1.6.33.0", taken(_Mln_Version_String_get(_Mln_EngineVersion_get())));
+    EXPECT_EQ(33, _Mln_Version_Revision_get(_Mln_EngineVersion_get()));
+
+    void* fresh = _Mln_new_Version();
+    EXPECT_EQ(0, _Mln_Version_Major_get(fresh));
+    EXPECT_EQ(0, _Mln_Version_Hotfix_get(fresh));
+    EXPECT_EQ("", taken(_Mln_Version_String_get(fresh)));
+    _Mln_Version_Minor_set(fresh, 7);
+    _Mln_Version_String_set(fresh, "0.7");
+    _Mln_Version_String_set(fresh, nullptr);
+    EXPECT_EQ(7, _Mln_Version_Minor_get(fresh));
+    EXPECT_EQ("0.7", taken(_Mln_Version_String_get(fresh)));
+    _Mln_delete_Version(fresh);
+    _Mln_delete_Version(nullptr);
+    EXPECT_EQ((std::vector<std::string> {"null string"}), s_NullReports);
+}
+
+// Each of the eight text fields is its own: a set reaches only its field, a null text reports and
+// stores nothing, a null record stores nothing and reports nothing.
+TEST_F(CoreWrappers, SessionParametersFieldsAreSetAndReadOneByOne)
+{
+    struct Field
+    {
+        void (*set)(void*, const char*);
+        char* (*get)(void*);
+        std::string mln::IdentitySessionParameters::*member;
+    };
+    const Field fields[] = {
+        {_Mln_IdentitySessionParameters_ServerUrl_set, _Mln_IdentitySessionParameters_ServerUrl_get,
+            &mln::IdentitySessionParameters::ServerUrl},
+        {_Mln_IdentitySessionParameters_ClientId_set, _Mln_IdentitySessionParameters_ClientId_get,
+            &mln::IdentitySessionParameters::ClientId},
+        {_Mln_IdentitySessionParameters_ClientVersion_set, _Mln_IdentitySessionParameters_ClientVersion_get,
+            &mln::IdentitySessionParameters::ClientVersion},
+        {_Mln_IdentitySessionParameters_ClientSecret_set, _Mln_IdentitySessionParameters_ClientSecret_get,
+            &mln::IdentitySessionParameters::ClientSecret},
+        {_Mln_IdentitySessionParameters_Locale_set, _Mln_IdentitySessionParameters_Locale_get,
+            &mln::IdentitySessionParameters::Locale},
+        {_Mln_IdentitySessionParameters_DistributionChannel_set,
+            _Mln_IdentitySessionParameters_DistributionChannel_get,
+            &mln::IdentitySessionParameters::DistributionChannel},
+        {_Mln_IdentitySessionParameters_Definition_set, _Mln_IdentitySessionParameters_Definition_get,
+            &mln::IdentitySessionParameters::Definition},
+        {_Mln_IdentitySessionParameters_BuildId_set, _Mln_IdentitySessionParameters_BuildId_get,
+            &mln::IdentitySessionParameters::BuildId},
+    };
+    for (const Field& field : fields)
+    {
+        void* record = _Mln_new_IdentitySessionParameters();
+        auto& parameters = *static_cast<mln::IdentitySessionParameters*>(record);
+        EXPECT_EQ("", taken(field.get(record)));
+        field.set(record, "value");
+        field.set(record, nullptr);
+        field.set(nullptr, "lost");
+        EXPECT_EQ("value", taken(field.get(record)));
+        EXPECT_EQ("value", parameters.*field.member);
+        int filled = 0;
+        for (const Field& other : fields)
+            filled += (parameters.*other.member).empty() ? 0 : 1;
+        EXPECT_EQ(1, filled);
+        _Mln_delete_IdentitySessionParameters(record);
+    }
+    EXPECT_EQ(std::vector<std::string>(8, "null string"), s_NullReports);
+}
+
+// Every holder counts as one owner of the session until it is freed; the session goes with the
+// last one.
+TEST_F(CoreWrappers, SessionHoldersShareOwnershipUntilFreed)
+{
+    auto* session = new mln::TestSession();
+    void* first = _Mln_SwigTools_MakeSessionSharedPtr(session);
+    std::weak_ptr<mln::Session> watch = *static_cast<std::shared_ptr<mln::Session>*>(first);
+    void* copy = _Mln_SwigTools_CopySessionSharedPtr(first);
+    EXPECT_EQ(session, _Mln_SwigTools_GetSessionPtr(copy));
+    EXPECT_EQ(2, watch.use_count());
+
+    void* base = new std::shared_ptr<mln::IdentitySessionBase>(*static_cast<std::shared_ptr<mln::Session>*>(first));
+    void* down = _Mln_SwigTools_DowncastSessionSharedPtr(base);
+    EXPECT_EQ(static_cast<mln::IdentitySessionBase*>(session), _Mln_SwigTools_GetIdentitySessionBasePtr(base));
+    EXPECT_EQ(session, _Mln_SwigTools_GetSessionPtr(down));
+    EXPECT_EQ(4, watch.use_count());
+    EXPECT_EQ("account", taken(_Mln_IdentitySessionBase_GetAccountId(_Mln_SwigTools_GetIdentitySessionBasePtr(base))));
+    EXPECT_EQ(&session->getParams(), _Mln_IdentitySessionBase_GetParams(session));
+
+    _Mln_SwigTools_FreeIdentitySharedPtr(base);
+    _Mln_SwigTools_FreeSessionSharedPtr(first);
+    _Mln_SwigTools_FreeSessionSharedPtr(copy);
+    EXPECT_FALSE(watch.expired());
+    _Mln_SwigTools_FreeSessionSharedPtr(down);
+    EXPECT_TRUE(watch.expired());
+    _Mln_SwigTools_FreeSessionSharedPtr(nullptr);
+    _Mln_SwigTools_FreeIdentitySharedPtr(nullptr);
+    EXPECT_TRUE(s_NullReports.empty());
+}
+
+TEST_F(CoreWrappers, NullArgumentsReportTheirMessageAndTouchNoSession)
+{
+    void* holder = _Mln_SwigTools_MakeIdentitySharedPtr(new mln::TestSession());
+    void* session = _Mln_SwigTools_GetIdentitySessionBasePtr(holder);
+    _Mln_IdentitySessionBase_SetProfileField(session, nullptr, nullptr);
+    _Mln_IdentitySessionBase_SetProfileField(session, "level", nullptr);
+    _Mln_IdentitySessionBase_SetProfileFields(session, nullptr);
+    _Mln_Application_Initialize_0(nullptr, nullptr);
+    _Mln_Application_LogRemote(1, "tag", nullptr);
+    EXPECT_EQ("{}", taken(_Mln_IdentitySessionBase_GetProfileFieldsAsJson(session)));
+    _Mln_SwigTools_FreeIdentitySharedPtr(holder);
+    EXPECT_EQ((std::vector<std::string> {"null string", "mln::Variant const & type is null",
+                  "mln::VariantMap const & type is null", "null string", "null string"}),
+        s_NullReports);
+}
+}

@@ -1,0 +1,327 @@
+#include "mln/binding/PrivacyWrappers.h"
+
+using mln::Consents;
+using mln::Eraser;
+using mln::ErasureDialog;
+using mln::Summary;
+using mln::TosDialog;
+using mln::binding::BindingArgumentExceptionKind;
+using mln::binding::reportArgumentException;
+using mln::binding::toScriptString;
+
+namespace privacy_wrappers
+{
+const char* const kNullString = "null string";
+const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kNullConsent = "mln::Consents::Consent const & type is null";
+
+bool given(const void* argument, const char* message)
+{
+    if (argument != nullptr)
+        return true;
+    reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
+    return false;
+}
+
+const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
+{
+    return *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address);
+}
+
+// A service's completion: calls the given hook of the service virtually with the handle.
+template<typename Service, typename Callback, typename... Args>
+Callback bound(Service* self, void* handle, void (Service::*hook)(Callback*, Args...))
+{
+    auto* slot = static_cast<Callback*>(handle);
+    return Callback([self, slot, hook](Args... args) { (self->*hook)(slot, args...); });
+}
+}
+
+void SwigDirector_Consents::swig_connect_director(MlnPrivacyDoneEntry updateAnswerSuccess,
+    MlnPrivacyRecordEntry getConsentsSuccess, MlnPrivacyErrorEntry error)
+{
+    m_UpdateAnswerSuccess = updateAnswerSuccess;
+    m_GetConsentsSuccess = getConsentsSuccess;
+    m_Error = error;
+}
+
+void SwigDirector_Consents::onUpdateAnswerSuccessCallback(SuccessCallback* callback)
+{
+    if (m_UpdateAnswerSuccess)
+        m_UpdateAnswerSuccess(callback);
+}
+
+void SwigDirector_Consents::onGetConsentsSuccessCallback(ConsentsCallback* callback, const std::vector<Consent>& consents)
+{
+    if (m_GetConsentsSuccess)
+        m_GetConsentsSuccess(callback, const_cast<std::vector<Consent>*>(&consents));
+}
+
+void SwigDirector_Consents::onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message)
+{
+    if (m_Error)
+        m_Error(callback, static_cast<int>(code), toScriptString(message));
+}
+
+void SwigDirector_Eraser::swig_connect_director(MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error,
+    MlnPrivacyDoneEntry cancelSuccess)
+{
+    m_Success = success;
+    m_Error = error;
+    m_CancelSuccess = cancelSuccess;
+}
+
+void SwigDirector_Eraser::onSuccessCallback(ErasureCallback* callback, const Erasure& erasure)
+{
+    if (m_Success)
+        m_Success(callback, const_cast<Erasure*>(&erasure));
+}
+
+void SwigDirector_Eraser::onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message)
+{
+    if (m_Error)
+        m_Error(callback, static_cast<int>(code), toScriptString(message));
+}
+
+void SwigDirector_Eraser::onCancelSuccessCallback(CancelCallback* callback)
+{
+    if (m_CancelSuccess)
+        m_CancelSuccess(callback);
+}
+
+void SwigDirector_Summary::swig_connect_director(MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error)
+{
+    m_Success = success;
+    m_Error = error;
+}
+
+void SwigDirector_Summary::onSuccessCallback(SuccessCallback* callback, const Response& response)
+{
+    if (m_Success)
+        m_Success(callback, const_cast<Response*>(&response));
+}
+
+void SwigDirector_Summary::onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message)
+{
+    if (m_Error)
+        m_Error(callback, static_cast<int>(code), toScriptString(message));
+}
+
+void SwigDirector_ErasureDialog::swig_connect_director(MlnPrivacyDoneEntry initSuccess, MlnPrivacyDoneEntry dismissed,
+    MlnPrivacyErrorEntry error)
+{
+    m_InitSuccess = initSuccess;
+    m_Dismissed = dismissed;
+    m_Error = error;
+}
+
+void SwigDirector_ErasureDialog::onInitSuccessCallback(Callback* callback)
+{
+    if (m_InitSuccess)
+        m_InitSuccess(callback);
+}
+
+void SwigDirector_ErasureDialog::onDialogDismissedCallback(Callback* callback)
+{
+    if (m_Dismissed)
+        m_Dismissed(callback);
+}
+
+void SwigDirector_ErasureDialog::onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message)
+{
+    if (m_Error)
+        m_Error(callback, static_cast<int>(code), toScriptString(message));
+}
+
+void SwigDirector_TosDialog::swig_connect_director(MlnPrivacyStateEntry initSuccess, MlnPrivacyStateEntry dismissed,
+    MlnPrivacyErrorEntry error)
+{
+    m_InitSuccess = initSuccess;
+    m_Dismissed = dismissed;
+    m_Error = error;
+}
+
+void SwigDirector_TosDialog::onInitSuccessCallback(StateCallback* callback, TosState state)
+{
+    if (m_InitSuccess)
+        m_InitSuccess(callback, static_cast<int>(state));
+}
+
+void SwigDirector_TosDialog::onDialogDismissedCallback(StateCallback* callback, TosState state)
+{
+    if (m_Dismissed)
+        m_Dismissed(callback, static_cast<int>(state));
+}
+
+void SwigDirector_TosDialog::onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message)
+{
+    if (m_Error)
+        m_Error(callback, static_cast<int>(code), toScriptString(message));
+}
+
+extern "C"
+{
+    void* _Mln_new_Consents(void* session)
+    {
+        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession))
+            return nullptr;
+        return static_cast<Consents*>(new SwigDirector_Consents(privacy_wrappers::session(session)));
+    }
+
+    void _Mln_delete_Consents(void* consents)
+    {
+        delete static_cast<Consents*>(consents);
+    }
+
+    void _Mln_Consents_GetConsents(void* consents, const char* locale, void* success, void* error)
+    {
+        if (!privacy_wrappers::given(locale, privacy_wrappers::kNullString))
+            return;
+        auto* self = static_cast<Consents*>(consents);
+        self->getConsents(locale, privacy_wrappers::bound(self, success, &Consents::onGetConsentsSuccessCallback),
+            privacy_wrappers::bound(self, error, &Consents::onErrorCallback));
+    }
+
+    void _Mln_Consents_UpdateAnswer(void* consents, const char* consentId, const char* version, int answer,
+        void* success, void* error)
+    {
+        if (!privacy_wrappers::given(consentId, privacy_wrappers::kNullString) ||
+            !privacy_wrappers::given(version, privacy_wrappers::kNullString))
+            return;
+        auto* self = static_cast<Consents*>(consents);
+        self->updateAnswer(consentId, version, static_cast<Consents::Answer>(answer),
+            privacy_wrappers::bound(self, success, &Consents::onUpdateAnswerSuccessCallback),
+            privacy_wrappers::bound(self, error, &Consents::onErrorCallback));
+    }
+
+    void _Mln_Consents_director_connect(void* consents, MlnPrivacyDoneEntry updateAnswerSuccess,
+        MlnPrivacyRecordEntry getConsentsSuccess, MlnPrivacyErrorEntry error)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_Consents*>(static_cast<Consents*>(consents)))
+            director->swig_connect_director(updateAnswerSuccess, getConsentsSuccess, error);
+    }
+
+    void* _Mln_new_Eraser(void* session)
+    {
+        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession))
+            return nullptr;
+        return static_cast<Eraser*>(new SwigDirector_Eraser(privacy_wrappers::session(session)));
+    }
+
+    void _Mln_delete_Eraser(void* eraser)
+    {
+        delete static_cast<Eraser*>(eraser);
+    }
+
+    void _Mln_Eraser_RequestErasure(void* eraser, void* success, void* error)
+    {
+        auto* self = static_cast<Eraser*>(eraser);
+        self->requestErasure(privacy_wrappers::bound(self, success, &Eraser::onSuccessCallback),
+            privacy_wrappers::bound(self, error, &Eraser::onErrorCallback));
+    }
+
+    void _Mln_Eraser_GetErasureState(void* eraser, void* success, void* error)
+    {
+        auto* self = static_cast<Eraser*>(eraser);
+        self->getErasureState(privacy_wrappers::bound(self, success, &Eraser::onSuccessCallback),
+            privacy_wrappers::bound(self, error, &Eraser::onErrorCallback));
+    }
+
+    void _Mln_Eraser_CancelErasure(void* eraser, void* success, void* error)
+    {
+        auto* self = static_cast<Eraser*>(eraser);
+        self->cancelErasure(privacy_wrappers::bound(self, success, &Eraser::onCancelSuccessCallback),
+            privacy_wrappers::bound(self, error, &Eraser::onErrorCallback));
+    }
+
+    void _Mln_Eraser_director_connect(void* eraser, MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error,
+        MlnPrivacyDoneEntry cancelSuccess)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_Eraser*>(static_cast<Eraser*>(eraser)))
+            director->swig_connect_director(success, error, cancelSuccess);
+    }
+
+    void* _Mln_new_Summary(void* session)
+    {
+        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession))
+            return nullptr;
+        return static_cast<Summary*>(new SwigDirector_Summary(privacy_wrappers::session(session)));
+    }
+
+    void _Mln_delete_Summary(void* summary)
+    {
+        delete static_cast<Summary*>(summary);
+    }
+
+    void _Mln_Summary_RequestSummary(void* summary, void* success, void* error)
+    {
+        auto* self = static_cast<Summary*>(summary);
+        self->requestSummary(privacy_wrappers::bound(self, success, &Summary::onSuccessCallback),
+            privacy_wrappers::bound(self, error, &Summary::onErrorCallback));
+    }
+
+    void _Mln_Summary_director_connect(void* summary, MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_Summary*>(static_cast<Summary*>(summary)))
+            director->swig_connect_director(success, error);
+    }
+
+    void* _Mln_new_ErasureDialog_0(void* session, const char* locale)
+    {
+        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession) ||
+            !privacy_wrappers::given(locale, privacy_wrappers::kNullString))
+            return nullptr;
+        return static_cast<ErasureDialog*>(new SwigDirector_ErasureDialog(privacy_wrappers::session(session), locale));
+    }
+
+    void* _Mln_new_ErasureDialog_1(void* session)
+    {
+        return _Mln_new_ErasureDialog_0(session, "");
+    }
+
+    void _Mln_delete_ErasureDialog(void* dialog)
+    {
+        delete static_cast<ErasureDialog*>(dialog);
+    }
+
+    unsigned int _Mln_ErasureDialog_GetErasureCompleted(void* dialog)
+    {
+        return static_cast<ErasureDialog*>(dialog)->getErasureCompleted() ? 1 : 0;
+    }
+
+    void _Mln_ErasureDialog_director_connect(void* dialog, MlnPrivacyDoneEntry initSuccess,
+        MlnPrivacyDoneEntry dismissed, MlnPrivacyErrorEntry error)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_ErasureDialog*>(static_cast<ErasureDialog*>(dialog)))
+            director->swig_connect_director(initSuccess, dismissed, error);
+    }
+
+    void* _Mln_new_TosDialog_0(void* session, const char* locale)
+    {
+        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession) ||
+            !privacy_wrappers::given(locale, privacy_wrappers::kNullString))
+            return nullptr;
+        return static_cast<TosDialog*>(new SwigDirector_TosDialog(privacy_wrappers::session(session), locale));
+    }
+
+    void* _Mln_new_TosDialog_1(void* session, void* consent)
+    {
+        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession) ||
+            !privacy_wrappers::given(consent, privacy_wrappers::kNullConsent))
+            return nullptr;
+        return static_cast<TosDialog*>(new SwigDirector_TosDialog(privacy_wrappers::session(session),
+            *static_cast<const Consents::Consent*>(consent)));
+    }
+
+    void _Mln_delete_TosDialog(void* dialog)
+    {
+        delete static_cast<TosDialog*>(dialog);
+    }
+
+    void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess, MlnPrivacyStateEntry dismissed,
+        MlnPrivacyErrorEntry error)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_TosDialog*>(static_cast<TosDialog*>(dialog)))
+            director->swig_connect_director(initSuccess, dismissed, error);
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "mln/binding/BindingRuntime.h"
+#include "mln/consents/Consents.h"
+#include "mln/consents/TosDialog.h"
+#include "mln/erasure/Eraser.h"
+#include "mln/erasure/ErasureDialog.h"
+#include "mln/summary/Summary.h"
+
+// Script entry points of the consent, erasure, summary and legal-dialog services, each given the
+// callback handle first; records pass by address, valid during the call.
+extern "C"
+{
+    typedef void (*MlnPrivacyDoneEntry)(void* handle);
+    typedef void (*MlnPrivacyRecordEntry)(void* handle, void* record);
+    typedef void (*MlnPrivacyStateEntry)(void* handle, int state);
+    typedef void (*MlnPrivacyErrorEntry)(void* handle, int code, char* message);
+}
+
+// Each director's hooks reach the connected entry points; a hook not connected does nothing.
+class SwigDirector_Consents : public mln::Consents, public Swig::Director
+{
+public:
+    using mln::Consents::Consents;
+    void swig_connect_director(MlnPrivacyDoneEntry updateAnswerSuccess, MlnPrivacyRecordEntry getConsentsSuccess,
+        MlnPrivacyErrorEntry error);
+    void onUpdateAnswerSuccessCallback(SuccessCallback* callback) override;
+    void onGetConsentsSuccessCallback(ConsentsCallback* callback, const std::vector<Consent>& consents) override;
+    void onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message) override;
+
+private:
+    MlnPrivacyDoneEntry m_UpdateAnswerSuccess = nullptr;
+    MlnPrivacyRecordEntry m_GetConsentsSuccess = nullptr;
+    MlnPrivacyErrorEntry m_Error = nullptr;
+};
+
+class SwigDirector_Eraser : public mln::Eraser, public Swig::Director
+{
+public:
+    using mln::Eraser::Eraser;
+    void swig_connect_director(MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error,
+        MlnPrivacyDoneEntry cancelSuccess);
+    void onSuccessCallback(ErasureCallback* callback, const Erasure& erasure) override;
+    void onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message) override;
+    void onCancelSuccessCallback(CancelCallback* callback) override;
+
+private:
+    MlnPrivacyRecordEntry m_Success = nullptr;
+    MlnPrivacyErrorEntry m_Error = nullptr;
+    MlnPrivacyDoneEntry m_CancelSuccess = nullptr;
+};
+
+class SwigDirector_Summary : public mln::Summary, public Swig::Director
+{
+public:
+    using mln::Summary::Summary;
+    void swig_connect_director(MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error);
+    void onSuccessCallback(SuccessCallback* callback, const Response& response) override;
+    void onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message) override;
+
+private:
+    MlnPrivacyRecordEntry m_Success = nullptr;
+    MlnPrivacyErrorEntry m_Error = nullptr;
+};
+
+class SwigDirector_ErasureDialog : public mln::ErasureDialog, public Swig::Director
+{
+public:
+    using mln::ErasureDialog::ErasureDialog;
+    void swig_connect_director(MlnPrivacyDoneEntry initSuccess, MlnPrivacyDoneEntry dismissed,
+        MlnPrivacyErrorEntry error);
+    void onInitSuccessCallback(Callback* callback) override;
+    void onDialogDismissedCallback(Callback* callback) override;
+    void onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message) override;
+
+private:
+    MlnPrivacyDoneEntry m_InitSuccess = nullptr;
+    MlnPrivacyDoneEntry m_Dismissed = nullptr;
+    MlnPrivacyErrorEntry m_Error = nullptr;
+};
+
+class SwigDirector_TosDialog : public mln::TosDialog, public Swig::Director
+{
+public:
+    using mln::TosDialog::TosDialog;
+    void swig_connect_director(MlnPrivacyStateEntry initSuccess, MlnPrivacyStateEntry dismissed,
+        MlnPrivacyErrorEntry error);
+    void onInitSuccessCallback(StateCallback* callback, TosState state) override;
+    void onDialogDismissedCallback(StateCallback* callback, TosState state) override;
+    void onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message) override;
+
+private:
+    MlnPrivacyStateEntry m_InitSuccess = nullptr;
+    MlnPrivacyStateEntry m_Dismissed = nullptr;
+    MlnPrivacyErrorEntry m_Error = nullptr;
+};
+
+// Sessions are addresses of heap shared pointers; a null one, then a null text, reports and makes
+// nothing. Success handles come before error handles.
+extern "C"
+{
+    void* _Mln_new_Consents(void* session);
+    void _Mln_delete_Consents(void* consents);
+    void _Mln_Consents_GetConsents(void* consents, const char* locale, void* success, void* error);
+    void _Mln_Consents_UpdateAnswer(void* consents, const char* consentId, const char* version, int answer,
+        void* success, void* error);
+    void _Mln_Consents_director_connect(void* consents, MlnPrivacyDoneEntry updateAnswerSuccess,
+        MlnPrivacyRecordEntry getConsentsSuccess, MlnPrivacyErrorEntry error);
+
+    void* _Mln_new_Eraser(void* session);
+    void _Mln_delete_Eraser(void* eraser);
+    void _Mln_Eraser_RequestErasure(void* eraser, void* success, void* error);
+    void _Mln_Eraser_GetErasureState(void* eraser, void* success, void* error);
+    void _Mln_Eraser_CancelErasure(void* eraser, void* success, void* error);
+    void _Mln_Eraser_director_connect(void* eraser, MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error,
+        MlnPrivacyDoneEntry cancelSuccess);
+
+    void* _Mln_new_Summary(void* session);
+    void _Mln_delete_Summary(void* summary);
+    void _Mln_Summary_RequestSummary(void* summary, void* success, void* error);
+    void _Mln_Summary_director_connect(void* summary, MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error);
+
+    void* _Mln_new_ErasureDialog_0(void* session, const char* locale);
+    void* _Mln_new_ErasureDialog_1(void* session);
+    void _Mln_delete_ErasureDialog(void* dialog);
+    unsigned int _Mln_ErasureDialog_GetErasureCompleted(void* dialog);
+    void _Mln_ErasureDialog_director_connect(void* dialog, MlnPrivacyDoneEntry initSuccess,
+        MlnPrivacyDoneEntry dismissed, MlnPrivacyErrorEntry error);
+
+    void* _Mln_new_TosDialog_0(void* session, const char* locale);
+    void* _Mln_new_TosDialog_1(void* session, void* consent);
+    void _Mln_delete_TosDialog(void* dialog);
+    void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess,
+        MlnPrivacyStateEntry dismissed, MlnPrivacyErrorEntry error);
+}

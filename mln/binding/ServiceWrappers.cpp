@@ -1,0 +1,295 @@
+#include "mln/binding/ServiceWrappers.h"
+
+using mln::AppConfiguration;
+using mln::Attribution;
+using mln::PushNotifications;
+using mln::binding::BindingArgumentExceptionKind;
+using mln::binding::reportArgumentException;
+using mln::binding::toScriptString;
+
+namespace service_wrappers
+{
+const char* const kNullString = "null string";
+const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+
+using LinkHandler = std::function<void(const std::string&)>;
+
+bool given(const void* argument, const char* message)
+{
+    if (argument != nullptr)
+        return true;
+    reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
+    return false;
+}
+
+const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
+{
+    return *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address);
+}
+
+AppConfiguration* configuration(void* address)
+{
+    return static_cast<AppConfiguration*>(address);
+}
+
+PushNotifications* push(void* address)
+{
+    return static_cast<PushNotifications*>(address);
+}
+
+Attribution* attribution(void* address)
+{
+    return static_cast<Attribution*>(address);
+}
+
+// The completions call the service's hooks virtually, so a director's override answers the script.
+PushNotifications::SuccessCallback pushSuccessOf(PushNotifications* self, void* handle)
+{
+    auto* slot = static_cast<PushNotifications::SuccessCallback*>(handle);
+    return PushNotifications::SuccessCallback([self, slot] { self->onSuccessCallback(slot); });
+}
+
+PushNotifications::ErrorCallback pushErrorOf(PushNotifications* self, void* handle)
+{
+    auto* slot = static_cast<PushNotifications::ErrorCallback*>(handle);
+    return PushNotifications::ErrorCallback(
+        [self, slot](int code, const std::string& message) { self->onErrorCallback(slot, code, message); });
+}
+}
+
+SwigDirector_AppConfiguration::SwigDirector_AppConfiguration(std::shared_ptr<mln::IdentitySessionBase> session)
+    : AppConfiguration(std::move(session))
+{
+}
+
+void SwigDirector_AppConfiguration::swig_connect_director(MlnTextEntry success, MlnCodeTextEntry error)
+{
+    m_Success = success;
+    m_Error = error;
+}
+
+void SwigDirector_AppConfiguration::onSuccessCallback(SuccessCallback* callback, const std::string& configuration)
+{
+    if (m_Success)
+        m_Success(callback, toScriptString(configuration));
+}
+
+void SwigDirector_AppConfiguration::onErrorCallback(ErrorCallback* callback, ErrorCode code, const std::string& message)
+{
+    if (m_Error)
+        m_Error(callback, static_cast<int>(code), toScriptString(message));
+}
+
+void SwigDirector_PushNotifications::swig_connect_director(MlnDoneEntry success, MlnCodeTextEntry error)
+{
+    m_Success = success;
+    m_Error = error;
+}
+
+void SwigDirector_PushNotifications::onSuccessCallback(SuccessCallback* callback)
+{
+    if (m_Success)
+        m_Success(callback);
+}
+
+void SwigDirector_PushNotifications::onErrorCallback(ErrorCallback* callback, int code, const std::string& message)
+{
+    if (m_Error)
+        m_Error(callback, code, toScriptString(message));
+}
+
+void SwigDirector_Attribution::swig_connect_director(MlnTextEntry deferredDeepLink)
+{
+    m_DeferredDeepLink = deferredDeepLink;
+}
+
+void SwigDirector_Attribution::onDeferredDeepLinkHandler(std::function<void(const std::string&)>* handler,
+    const std::string& link)
+{
+    if (m_DeferredDeepLink)
+        m_DeferredDeepLink(handler, toScriptString(link));
+}
+
+extern "C"
+{
+    void* _Mln_new_AppConfiguration(void* session)
+    {
+        if (!service_wrappers::given(session, service_wrappers::kNullSession))
+            return nullptr;
+        return static_cast<AppConfiguration*>(new SwigDirector_AppConfiguration(service_wrappers::session(session)));
+    }
+
+    void _Mln_delete_AppConfiguration(void* configuration)
+    {
+        delete service_wrappers::configuration(configuration);
+    }
+
+    void _Mln_AppConfiguration_Fetch(void* configuration, void* success, void* error)
+    {
+        AppConfiguration* self = service_wrappers::configuration(configuration);
+        auto* successSlot = static_cast<AppConfiguration::SuccessCallback*>(success);
+        auto* errorSlot = static_cast<AppConfiguration::ErrorCallback*>(error);
+        self->fetch(AppConfiguration::SuccessCallback([self, successSlot](const std::string& text) {
+            self->onSuccessCallback(successSlot, text);
+        }),
+            AppConfiguration::ErrorCallback([self, errorSlot](AppConfiguration::ErrorCode code, const std::string& text) {
+                self->onErrorCallback(errorSlot, code, text);
+            }));
+    }
+
+    char* _Mln_AppConfiguration_GetSignature(void* configuration)
+    {
+        return toScriptString(service_wrappers::configuration(configuration)->getSignature());
+    }
+
+    void _Mln_AppConfiguration_OnSuccessCallback(void* configuration, void* handle, const char* text)
+    {
+        if (service_wrappers::given(text, service_wrappers::kNullString))
+            service_wrappers::configuration(configuration)
+                ->onSuccessCallback(static_cast<AppConfiguration::SuccessCallback*>(handle), text);
+    }
+
+    void _Mln_AppConfiguration_OnSuccessCallbackSwigExplicitAppConfiguration(void* configuration, void* handle,
+        const char* text)
+    {
+        if (service_wrappers::given(text, service_wrappers::kNullString))
+            service_wrappers::configuration(configuration)
+                ->AppConfiguration::onSuccessCallback(static_cast<AppConfiguration::SuccessCallback*>(handle), text);
+    }
+
+    void _Mln_AppConfiguration_OnErrorCallback(void* configuration, void* handle, int code, const char* text)
+    {
+        if (service_wrappers::given(text, service_wrappers::kNullString))
+            service_wrappers::configuration(configuration)
+                ->onErrorCallback(static_cast<AppConfiguration::ErrorCallback*>(handle),
+                    static_cast<AppConfiguration::ErrorCode>(code), text);
+    }
+
+    void _Mln_AppConfiguration_OnErrorCallbackSwigExplicitAppConfiguration(void* configuration, void* handle, int code,
+        const char* text)
+    {
+        if (service_wrappers::given(text, service_wrappers::kNullString))
+            service_wrappers::configuration(configuration)
+                ->AppConfiguration::onErrorCallback(static_cast<AppConfiguration::ErrorCallback*>(handle),
+                    static_cast<AppConfiguration::ErrorCode>(code), text);
+    }
+
+    void _Mln_AppConfiguration_director_connect(void* configuration, MlnTextEntry success, MlnCodeTextEntry error)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_AppConfiguration*>(service_wrappers::configuration(configuration)))
+            director->swig_connect_director(success, error);
+    }
+
+    void* _Mln_new_PushNotifications(void* session, const char* deviceToken)
+    {
+        if (!service_wrappers::given(session, service_wrappers::kNullSession) ||
+            !service_wrappers::given(deviceToken, service_wrappers::kNullString))
+            return nullptr;
+        return static_cast<PushNotifications*>(
+            new SwigDirector_PushNotifications(service_wrappers::session(session), deviceToken));
+    }
+
+    void _Mln_delete_PushNotifications(void* push)
+    {
+        delete service_wrappers::push(push);
+    }
+
+    void _Mln_PushNotifications_RegisterDevice(void* push, void* success, void* error)
+    {
+        PushNotifications* self = service_wrappers::push(push);
+        self->registerDevice(service_wrappers::pushSuccessOf(self, success), service_wrappers::pushErrorOf(self, error));
+    }
+
+    void _Mln_PushNotifications_UnregisterDevice(void* push, void* success, void* error)
+    {
+        PushNotifications* self = service_wrappers::push(push);
+        self->unregisterDevice(service_wrappers::pushSuccessOf(self, success), service_wrappers::pushErrorOf(self, error));
+    }
+
+    void _Mln_PushNotifications_NotificationClicked(void* push, const char* campaignId, void* success, void* error)
+    {
+        if (!service_wrappers::given(campaignId, service_wrappers::kNullString))
+            return;
+        PushNotifications* self = service_wrappers::push(push);
+        self->notificationClicked(campaignId, service_wrappers::pushSuccessOf(self, success),
+            service_wrappers::pushErrorOf(self, error));
+    }
+
+    char* _Mln_PushNotifications_GetDeviceToken(void* push)
+    {
+        return toScriptString(service_wrappers::push(push)->getDeviceToken());
+    }
+
+    void _Mln_PushNotifications_OnSuccessCallback(void* push, void* handle)
+    {
+        service_wrappers::push(push)->onSuccessCallback(static_cast<PushNotifications::SuccessCallback*>(handle));
+    }
+
+    void _Mln_PushNotifications_OnSuccessCallbackSwigExplicitPushNotifications(void* push, void* handle)
+    {
+        service_wrappers::push(push)->PushNotifications::onSuccessCallback(
+            static_cast<PushNotifications::SuccessCallback*>(handle));
+    }
+
+    void _Mln_PushNotifications_OnErrorCallback(void* push, void* handle, int code, const char* message)
+    {
+        if (service_wrappers::given(message, service_wrappers::kNullString))
+            service_wrappers::push(push)->onErrorCallback(static_cast<PushNotifications::ErrorCallback*>(handle), code,
+                message);
+    }
+
+    void _Mln_PushNotifications_OnErrorCallbackSwigExplicitPushNotifications(void* push, void* handle, int code,
+        const char* message)
+    {
+        if (service_wrappers::given(message, service_wrappers::kNullString))
+            service_wrappers::push(push)->PushNotifications::onErrorCallback(
+                static_cast<PushNotifications::ErrorCallback*>(handle), code, message);
+    }
+
+    void _Mln_PushNotifications_director_connect(void* push, MlnDoneEntry success, MlnCodeTextEntry error)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_PushNotifications*>(service_wrappers::push(push)))
+            director->swig_connect_director(success, error);
+    }
+
+    void* _Mln_new_Attribution(void* session)
+    {
+        if (!service_wrappers::given(session, service_wrappers::kNullSession))
+            return nullptr;
+        return static_cast<Attribution*>(new SwigDirector_Attribution(service_wrappers::session(session)));
+    }
+
+    void _Mln_delete_Attribution(void* attribution)
+    {
+        delete service_wrappers::attribution(attribution);
+    }
+
+    void _Mln_Attribution_SetDeferredDeepLinkHandler(void* attribution, void* handle)
+    {
+        Attribution* self = service_wrappers::attribution(attribution);
+        auto* slot = static_cast<service_wrappers::LinkHandler*>(handle);
+        self->setDeferredDeepLinkHandler(
+            [self, slot](const std::string& link) { self->onDeferredDeepLinkHandler(slot, link); });
+    }
+
+    void _Mln_Attribution_OnDeferredDeepLinkHandler(void* attribution, void* handle, const char* link)
+    {
+        if (service_wrappers::given(link, service_wrappers::kNullString))
+            service_wrappers::attribution(attribution)
+                ->onDeferredDeepLinkHandler(static_cast<service_wrappers::LinkHandler*>(handle), link);
+    }
+
+    void _Mln_Attribution_OnDeferredDeepLinkHandlerSwigExplicitAttribution(void* attribution, void* handle,
+        const char* link)
+    {
+        if (service_wrappers::given(link, service_wrappers::kNullString))
+            service_wrappers::attribution(attribution)
+                ->Attribution::onDeferredDeepLinkHandler(static_cast<service_wrappers::LinkHandler*>(handle), link);
+    }
+
+    void _Mln_Attribution_director_connect(void* attribution, MlnTextEntry deferredDeepLink)
+    {
+        if (auto* director = dynamic_cast<SwigDirector_Attribution*>(service_wrappers::attribution(attribution)))
+            director->swig_connect_director(deferredDeepLink);
+    }
+}
