@@ -1,5 +1,6 @@
 #include "Modules/Substance/SubstanceTesting.h"
 
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace SubstanceTesting;
 
@@ -100,6 +102,83 @@ TEST_F(ProceduralSerializationTests, ATextureWritesTheFieldsOfTheTableAndReadsTh
     EXPECT_EQ(0, back.GetRecord().format);
     EXPECT_EQ(3u, back.GetBakedData().size());
     EXPECT_EQ(4, back.GetBakedParameters().textureFormat);
+}
+
+TEST_F(ProceduralSerializationTests, AStoredFormatAboveThreeReadsAsZero)
+{
+    const struct
+    {
+        int32_t stored, read;
+    } cases[] = {{4, 0}, {-1, 0}, {3, 3}, {1, 1}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        ProceduralTexture& texture = MakeTexture(kGrainOutput, "");
+        texture.GetRecord().format = c.stored;
+        const std::string bytes = Written(texture);
+        ProceduralTexture& back = MakeTexture(0, "back");
+        back.GetRecord().format = 2;
+        Read(back, bytes);
+        EXPECT_EQ(c.read, back.GetRecord().format) << c.stored;
+    }
+}
+
+TEST_F(ProceduralSerializationTests, BakedBytesReadBackAtExactlyTheirStoredSize)
+{
+    // Stored count, and the reading texture's bytes and spare capacity before the read.
+    const struct
+    {
+        size_t stored, before, capacity;
+    } cases[] = {{5, 0, 0}, {5, 2, 16}, {5, 2, 5}, {3, 9, 9}, {0, 4, 8}, {4, 4, 4}};
+    for (const auto& c : cases)
+    {
+        ProceduralTexture& texture = MakeTexture(kGrainOutput, "");
+        for (size_t i = 0; i < c.stored; ++i)
+            texture.GetBakedData().push_back(uint8_t(10 + i));
+        const std::string bytes = Written(texture);
+        // The count, the bytes and zero padding to four.
+        const size_t padded = (c.stored + 3) / 4 * 4;
+        const size_t at = bytes.size() - 8 - 32 - padded - 4;
+        EXPECT_EQ(int8_t(c.stored), bytes[at]) << c.stored;
+        EXPECT_EQ(std::string(padded - c.stored, '\0'), bytes.substr(at + 4 + c.stored, padded - c.stored)) << c.stored;
+
+        ProceduralTexture& back = MakeTexture(0, "back");
+        dynamic_array<uint8_t>& baked = back.GetBakedData();
+        baked.clear_dealloc();
+        baked.reserve(c.capacity);
+        baked.resize_initialized(c.before, 0xEE);
+        Read(back, bytes);
+        ASSERT_EQ(c.stored, baked.size()) << c.stored << " " << c.before;
+        EXPECT_EQ(c.stored, baked.capacity()) << c.stored << " " << c.before;
+        for (size_t i = 0; i < c.stored; ++i)
+            EXPECT_EQ(uint8_t(10 + i), baked[i]);
+        // The fields after the bytes are read from their own places.
+        EXPECT_EQ(texture.GetBakedParameters().width, back.GetBakedParameters().width);
+    }
+}
+
+TEST_F(ProceduralSerializationTests, TheRemapWalkSeesOnlyTheMaterialAndAppliesTheFormatRule)
+{
+    struct Recording : GenerateIDFunctor
+    {
+        int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+        {
+            seen.push_back(instanceID);
+            return instanceID + 100;
+        }
+        std::vector<int32_t> seen;
+    };
+    for (const bool writeBack : {false, true})
+    {
+        ProceduralTexture& texture = MakeTexture(kGrainOutput, "");
+        texture.SubstanceMaterial().SetInstanceID(42);
+        texture.GetRecord().format = 7;
+        Recording functor;
+        RemapPPtrTransfer walk(0, writeBack, &functor);
+        texture.TransferRemapPPtr(walk);
+        EXPECT_EQ(std::vector<int32_t> {42}, functor.seen) << writeBack;
+        EXPECT_EQ(writeBack ? 142 : 42, texture.SubstanceMaterial().GetInstanceID());
+        EXPECT_EQ(0, texture.GetRecord().format) << writeBack;
+    }
 }
 
 TEST_F(ProceduralSerializationTests, AMaterialReadsBackWithItsFlagAndNameRules)

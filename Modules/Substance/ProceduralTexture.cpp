@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 IMPLEMENT_OBJECT_CLASS(ProceduralTexture)
 IMPLEMENT_OBJECT_SERIALIZE(ProceduralTexture)
@@ -21,6 +22,32 @@ namespace
 {
 constexpr uint8_t kPlaceholderTexel[4] = {0xFF, 0x00, 0x00, 0xFF};
 constexpr int kPlaceholderFormat = 85;
+
+// The baked bytes live as long as the texture, so a read sizes them exactly: growing within an
+// exactly fitting buffer stays in place, any other change takes a new buffer of the stored size.
+void ResizeBakedDataExactly(dynamic_array<uint8_t>& data, size_t count)
+{
+    if (count == data.size())
+        return;
+    if (count > data.size() && count == data.capacity() && data.owns_data())
+    {
+        data.resize_initialized(count, 0);
+        return;
+    }
+    dynamic_array<uint8_t> exact(data.get_memory_label());
+    exact.reserve(count);
+    exact.resize_initialized(count, 0);
+    if (const size_t kept = std::min(count, data.size()); kept != 0)
+        std::memcpy(exact.data(), data.data(), kept);
+    data.swap(exact);
+}
+
+void* PlaceBakedData(void* context, uint32_t count)
+{
+    auto& data = *static_cast<dynamic_array<uint8_t>*>(context);
+    ResizeBakedDataExactly(data, count);
+    return data.data();
+}
 
 void LogProceduralTexture(const EngineString& message, uint32_t mode, int32_t context)
 {
@@ -351,7 +378,14 @@ void ProceduralTexture::Transfer(TransferFunction& transfer)
     if (uint32_t(m_Record.format) > 3)
         m_Record.format = 0;
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_BakedData, "m_BakedData");
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        // One copy of the stored bytes; an empty or unreadable count leaves no bytes.
+        if (transfer.TransferTypelessDataPlaced(&PlaceBakedData, &m_BakedData) == 0)
+            ResizeBakedDataExactly(m_BakedData, 0);
+    }
+    else
+        transfer.Transfer(m_BakedData, "m_BakedData");
     transfer.Align();
     transfer.Transfer(m_BakedParameters, "m_BakedParameters");
     transfer.Transfer(m_TextureParameters, "m_TextureParameters");
