@@ -1,7 +1,9 @@
 #include "Modules/Substance/SubstanceTesting.h"
 
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +180,42 @@ TEST_F(ProceduralSerializationTests, TheRemapWalkSeesOnlyTheMaterialAndAppliesTh
         EXPECT_EQ(std::vector<int32_t> {42}, functor.seen) << writeBack;
         EXPECT_EQ(writeBack ? 142 : 42, texture.SubstanceMaterial().GetInstanceID());
         EXPECT_EQ(0, texture.GetRecord().format) << writeBack;
+    }
+}
+
+// Texture parameters as stored by data that has no "mipLevels".
+struct StoredParametersWithoutMips
+{
+    static const char* GetTypeString() { return "TextureParameters"; }
+    int32_t width, height, textureFormat;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+        transfer.Transfer(textureFormat, "textureFormat");
+    }
+};
+
+TEST_F(ProceduralSerializationTests, TheCheckedReadOfTextureParametersKeepsAMissingMemberAndSwapsBytes)
+{
+    StoredParametersWithoutMips stored {};
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    for (const bool bigEndian : {false, true})
+    {
+        std::string bytes;
+        for (const uint32_t value : {0x01020304u, 0x00000200u, 0x0000004Bu})
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(char(value >> (bigEndian ? 8 * (3 - i) : 8 * i)));
+        TextureParameters parameters {9, 9, 7, 9};
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), bigEndian ? kSwapEndianess : 0);
+        read.Transfer(parameters, "Base");
+        EXPECT_EQ(0x01020304, parameters.width) << bigEndian;
+        EXPECT_EQ(0x200, parameters.height) << bigEndian;
+        EXPECT_EQ(7, parameters.mipLevels) << bigEndian;
+        EXPECT_EQ(0x4B, parameters.textureFormat) << bigEndian;
     }
 }
 
