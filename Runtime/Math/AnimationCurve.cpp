@@ -209,6 +209,9 @@ template<typename T>
 float AnimationCurveTpl<T>::WrapTime(float t) const
     requires std::same_as<T, float>
 {
+    // No range to wrap into.
+    if (m_Curve.empty())
+        return t;
     const float first = m_Curve.front().time;
     const float last = m_Curve.back().time;
     int mode;

@@ -170,6 +170,26 @@ TEST(AnimationCurve, HermiteAndSteppedSegments)
     EXPECT_EQ(s.Evaluate(2.0f), 5.0f);
 }
 
+TEST(AnimationCurve, AnEmptyCurveAnswersEveryTimeWithoutKeys)
+{
+    const float times[] = {-5.0f, 0.0f, 2.5f, kInf, std::numeric_limits<float>::quiet_NaN()};
+    for (const int script : {0, 1, 2, 4})
+    {
+        AnimationCurve c;
+        c.SetPreInfinity(script);
+        c.SetPostInfinity(script);
+        for (const float t : times)
+        {
+            EXPECT_EQ(0.0f, c.Evaluate(t)) << script << " " << t;
+            EXPECT_EQ(0.0f, c.EvaluateWithoutCache(t)) << script << " " << t;
+            const float wrapped = c.WrapTime(t);
+            EXPECT_TRUE(wrapped == t || (std::isnan(t) && std::isnan(wrapped))) << script << " " << t;
+            EXPECT_EQ(-1, c.FindInnerSegment(t));
+        }
+        EXPECT_EQ(std::make_pair(kInf, -kInf), c.GetRange());
+    }
+}
+
 TEST(AnimationCurve, NonFiniteEndKeysEvaluateToZero)
 {
     AnimationCurve c;
