@@ -355,7 +355,9 @@ public:
     void Run(float detail)
     {
         const size_t n = m_Points.size();
-        size_t target = size_t(float(n) * (1.0f - std::min(detail, 1.0f)));
+        // A stored detail outside [0, 1] or NaN would make the float-to-count conversion undefined.
+        const float kept = std::isnan(detail) ? 1.0f : 1.0f - std::clamp(detail, 0.0f, 1.0f);
+        size_t target = size_t(float(n) * kept);
         target = std::max<size_t>(target, 5);
         m_Shape.pending.clear();
         for (size_t i = 0; i < n; ++i)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -206,6 +207,23 @@ TEST(SpriteOutline, FullReductionShrinksToFourPoints)
     EXPECT_TRUE(Contains(hole.points, 20.0f, 20.0f));
     for (const SpriteOutlinePoint& q : hole.points)
         EXPECT_LE((q.x - 20) * (q.x - 20) + (q.y - 20) * (q.y - 20), 150.0f + 1.0f);
+}
+
+TEST(SpriteOutline, DetailOutsideTheUnitRangeActsAsTheNearestEnd)
+{
+    const struct
+    {
+        float detail;
+        size_t removed; // 0: down to four points
+    } cases[] = {{-5.0f, 1}, {-std::numeric_limits<float>::infinity(), 1}, {std::numeric_limits<float>::quiet_NaN(), 1},
+        {3.0f, 0}, {std::numeric_limits<float>::infinity(), 0}};
+    for (const auto& c : cases)
+    {
+        const std::vector<SpriteOutlineShape> shapes = Trace(DiscHole(), c.detail);
+        ASSERT_EQ(shapes.size(), 2u) << c.detail;
+        const SpriteOutlineShape& hole = shapes[1];
+        EXPECT_EQ(hole.points.size(), c.removed != 0 ? hole.unsimplified.size() - c.removed : 4u) << c.detail;
+    }
 }
 
 TEST(SpriteOutline, SimplifiedOuterShapesEncloseTheSolidPixels)
