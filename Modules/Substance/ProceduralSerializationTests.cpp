@@ -210,7 +210,7 @@ TEST_F(ProceduralSerializationTests, TheCheckedReadOfTextureParametersKeepsAMiss
             for (int i = 0; i < 4; ++i)
                 bytes.push_back(char(value >> (bigEndian ? 8 * (3 - i) : 8 * i)));
         TextureParameters parameters {9, 9, 7, 9};
-        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), bigEndian ? kSwapEndianess : 0);
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), bigEndian ? uint32_t(kSwapEndianess) : 0u);
         read.Transfer(parameters, "Base");
         EXPECT_EQ(0x01020304, parameters.width) << bigEndian;
         EXPECT_EQ(0x200, parameters.height) << bigEndian;

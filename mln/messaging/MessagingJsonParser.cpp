@@ -259,7 +259,13 @@ std::vector<Messaging::FetchResponse> MessagingJsonParser::fetchManyResponseFrom
     {
         if (name.size() < 3)
             throw Exception("Invalid actor ID", -2);
-        const Messaging::ActorHandle handle(name.substr(0, 1), name.substr(2));
+        // The server names an entry by type, "-" and id, as the request did: a type longer than one
+        // letter ends at its dash. A name without one keeps the one-letter reading.
+        const size_t dash = name.find('-');
+        if (dash + 1 == name.size())
+            throw Exception("Invalid actor ID", -2);
+        const size_t typeLength = dash != std::string::npos && dash > 0 ? dash : 1;
+        const Messaging::ActorHandle handle(name.substr(0, typeLength), name.substr(typeLength + 1));
         std::vector<Message> messages;
         std::string error;
         if (value.getType() == util::JSON::TYPE_OBJECT && value.has("errorCode"))

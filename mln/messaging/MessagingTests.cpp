@@ -8,6 +8,7 @@
 #include "mln/storage/LocalStorage.h"
 
 #include <optional>
+#include <tuple>
 
 namespace mln
 {
@@ -123,6 +124,14 @@ TEST(MessagingJsonTests, AnswersAreReadOrRefusedWithTheirErrorCodes)
     EXPECT_EQ("DENIED", batch[1].getErrorMessage());
     EXPECT_EQ("3", batch[2].getActorHandle().getId());
     EXPECT_TRUE(batch[2].getMessages().empty() && batch[2].getErrorMessage().empty());
+    // An entry's name splits where the server joined type and id.
+    for (const auto& [name, type, id] : {std::tuple {"room-a3", "room", "a3"}, {"u-4-2", "u", "4-2"}, {"g_17", "g", "17"}, {"u--x", "u", "-x"}})
+    {
+        const auto entry = MessagingJsonParser::fetchManyResponseFromJson(std::string(R"({"batch":{")") + name + R"(":{}}})");
+        ASSERT_EQ(1u, entry.size()) << name;
+        EXPECT_EQ(type, entry[0].getActorHandle().getActorType()) << name;
+        EXPECT_EQ(id, entry[0].getActorHandle().getId()) << name;
+    }
 
     const std::string malformed = "MessagingJsonParser: Malformed JSON response.";
     struct Case
@@ -141,6 +150,7 @@ TEST(MessagingJsonTests, AnswersAreReadOrRefusedWithTheirErrorCodes)
             "ActorPermission::setPermission: Invalid 'accountId' parameter. -1"},
         {"short batch name", [] { MessagingJsonParser::fetchManyResponseFromJson(R"({"batch":{"ab":{}}})"); }, "Invalid actor ID -2"},
         {"a type without id", [] { MessagingJsonParser::fetchManyResponseFromJson(R"({"batch":{"u-":{}}})"); }, "Invalid actor ID -2"},
+        {"a long type without id", [] { MessagingJsonParser::fetchManyResponseFromJson(R"({"batch":{"room-":{}}})"); }, "Invalid actor ID -2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, MessageOf(c.read)) << c.what;
