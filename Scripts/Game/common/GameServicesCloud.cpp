@@ -12,7 +12,7 @@
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/ErasureDialogProxy.h"
-#include "Scripts/Binding/NetworkTimeProxy.h"
+#include "Scripts/Binding/NetworkTime.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
 #include "Scripts/Binding/TosDialogProxy.h"
@@ -140,7 +140,7 @@ public:
     }
 
 private:
-    MlnBinding::NetworkTimeProxy m_Proxy;
+    MlnBinding::NetworkTime m_Proxy;
 };
 
 // The session's assets service as the game's content code calls it.
