@@ -11,7 +11,7 @@
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
-#include "Scripts/Binding/ErasureDialogProxy.h"
+#include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/NetworkTime.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
@@ -681,7 +681,7 @@ plat::do2rur::Iterator GameServices::ShowErasure()
     if (s_Session == nullptr)
         co_return;
     System::String* language = GenericSingleton<Localization>::GetInstance()->get_CurrentLanguage();
-    s_ErasureDialog = new MlnBinding::ErasureDialogProxy(*s_Session, language != nullptr ? language->ToUtf8() : std::string());
+    s_ErasureDialog = new MlnBinding::ErasureDialog(*s_Session, language != nullptr ? language->ToUtf8() : std::string());
     erasureBusy = true;
     // Nothing scheduled (or no answer) ends the wait at once.
     s_ErasureDialog->Initialize(
