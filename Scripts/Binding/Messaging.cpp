@@ -15,12 +15,13 @@ struct Messaging::CallbackGroup
 {
     Messaging* owner = nullptr;
     MessageSentCallback sent;
-    MessagesCallback fetched;
-    DoneCallback deleted;
-    DoneCallback modified;
-    ActorCallback actor;
-    ActorInfoCallback queried;
-    ReplyCallback replied;
+    MessageFetchedCallback fetched;
+    MessageDeletedCallback deleted;
+    ActorPermissionsModifiedCallback modified;
+    // Of a created or a deleted actor.
+    ActorCreatedCallback actor;
+    ActorQueriedCallback queried;
+    MessageResponseReceivedCallback replied;
     ErrorCallback error;
     std::shared_ptr<Message> message;
     // An ask: its sent message is answered first, its reply last.
@@ -245,7 +246,7 @@ void Messaging::Tell(const ActorHandle& actor, const Message& message, const Mes
 }
 
 void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
-    const ActorCallback& onCreated, const ErrorCallback& onError)
+    const ActorCreatedCallback& onCreated, const ErrorCallback& onError)
 {
     CheckDisposed();
     CallbackGroup group;
@@ -256,7 +257,7 @@ void Messaging::CreateActor(const std::string& actorType, const ActorPermissions
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::DeleteActor(const ActorHandle& actor, const ActorCallback& onDeleted, const ErrorCallback& onError)
+void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError)
 {
     CheckDisposed();
     CallbackGroup group;
@@ -267,7 +268,7 @@ void Messaging::DeleteActor(const ActorHandle& actor, const ActorCallback& onDel
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::QueryActor(const ActorHandle& actor, const ActorInfoCallback& onQueried, const ErrorCallback& onError)
+void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError)
 {
     CheckDisposed();
     CallbackGroup group;
@@ -279,7 +280,7 @@ void Messaging::QueryActor(const ActorHandle& actor, const ActorInfoCallback& on
 }
 
 void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
-    const DoneCallback& onModified, const ErrorCallback& onError)
+    const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError)
 {
     CheckDisposed();
     CallbackGroup group;
@@ -291,7 +292,7 @@ void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPerm
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ReplyCallback& onReply,
+void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
     const ErrorCallback& onError)
 {
     CheckDisposed();
@@ -308,7 +309,7 @@ void Messaging::Ask(const ActorHandle& actor, const Message& message, const Mess
 }
 
 void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
-    const MessagesCallback& onFetched, const ErrorCallback& onError)
+    const MessageFetchedCallback& onFetched, const ErrorCallback& onError)
 {
     CheckDisposed();
     CallbackGroup group;
@@ -319,7 +320,7 @@ void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, Fetch
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onDeleted,
+void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
     const ErrorCallback& onError)
 {
     CheckDisposed();

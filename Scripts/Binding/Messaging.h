@@ -103,12 +103,14 @@ public:
     using ErrorCallback = std::function<void(ErrorCode code)>;
     // The message as the service sent it, with the id it was given.
     using MessageSentCallback = std::function<void(const Message& message)>;
-    using MessagesCallback = std::function<void(const std::vector<Message>& messages)>;
-    using DoneCallback = std::function<void()>;
-    using ActorCallback = std::function<void(const ActorHandle& actor)>;
-    using ActorInfoCallback = std::function<void(const ActorInfo& info)>;
+    using MessageFetchedCallback = std::function<void(const std::vector<Message>& messages)>;
+    using MessageDeletedCallback = std::function<void()>;
+    using ActorPermissionsModifiedCallback = std::function<void()>;
+    using ActorCreatedCallback = std::function<void(const ActorHandle& actor)>;
+    using ActorDeletedCallback = std::function<void(const ActorHandle& actor)>;
+    using ActorQueriedCallback = std::function<void(const ActorInfo& info)>;
     // The actor's answer to an asked message.
-    using ReplyCallback = std::function<void(const Message& reply)>;
+    using MessageResponseReceivedCallback = std::function<void(const Message& response)>;
 
     explicit Messaging(const CloudSession& session);
     Messaging(const CloudSession& session, const std::string& serviceName);
@@ -120,19 +122,19 @@ public:
     std::string GetServiceName() const;
     // The new actor's handle, its id given by the service.
     void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
-        const ActorCallback& onCreated, const ErrorCallback& onError);
-    void DeleteActor(const ActorHandle& actor, const ActorCallback& onDeleted, const ErrorCallback& onError);
-    void QueryActor(const ActorHandle& actor, const ActorInfoCallback& onQueried, const ErrorCallback& onError);
+        const ActorCreatedCallback& onCreated, const ErrorCallback& onError);
+    void DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError);
+    void QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError);
     // The cursor of the actor's messages from which the permissions hold.
     void ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
-        const DoneCallback& onModified, const ErrorCallback& onError);
+        const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError);
     void Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError);
     // The sent message first, then the actor's reply (or the error alone).
-    void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ReplyCallback& onReply,
+    void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
         const ErrorCallback& onError);
     void Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
-        const MessagesCallback& onFetched, const ErrorCallback& onError);
-    void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onDeleted,
+        const MessageFetchedCallback& onFetched, const ErrorCallback& onError);
+    void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
         const ErrorCallback& onError);
 
     size_t PendingCallbackCount() const;
