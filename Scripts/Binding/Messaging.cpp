@@ -48,6 +48,14 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
+// A request takes every callback it names; one missing is refused before anything is sent.
+template<typename Callback>
+void required(const Callback& callback, const char* name)
+{
+    if (!callback)
+        throw ArgumentNullError("A messaging request needs its callbacks", name);
+}
+
 void* newService(const CloudSession& session, const std::string& serviceName)
 {
     MlnSdkPInvoke::Ensure();
@@ -233,6 +241,8 @@ std::string Messaging::GetServiceName() const
 
 void Messaging::Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.sent = onSent;
@@ -248,6 +258,8 @@ void Messaging::Tell(const ActorHandle& actor, const Message& message, const Mes
 void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
     const ActorCreatedCallback& onCreated, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onCreated, "onCreated");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.actor = onCreated;
@@ -259,6 +271,8 @@ void Messaging::CreateActor(const std::string& actorType, const ActorPermissions
 
 void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onDeleted, "onDeleted");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.actor = onDeleted;
@@ -270,6 +284,8 @@ void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback
 
 void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onQueried, "onQueried");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.queried = onQueried;
@@ -282,6 +298,8 @@ void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback&
 void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
     const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onModified, "onModified");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.modified = onModified;
@@ -295,6 +313,9 @@ void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPerm
 void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
     const ErrorCallback& onError)
 {
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onReply, "onReply");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.sent = onSent;
@@ -311,6 +332,8 @@ void Messaging::Ask(const ActorHandle& actor, const Message& message, const Mess
 void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
     const MessageFetchedCallback& onFetched, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onFetched, "onFetched");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.fetched = onFetched;
@@ -323,6 +346,8 @@ void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, Fetch
 void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
     const ErrorCallback& onError)
 {
+    messaging_proxy::required(onDeleted, "onDeleted");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.deleted = onDeleted;

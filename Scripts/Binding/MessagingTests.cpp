@@ -1,9 +1,12 @@
 #include "Scripts/Binding/Messaging.h"
 
+#include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/core/AppDataTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -71,6 +74,46 @@ TEST(MessagingRecords, AHandleCopiesItsActorAndAViewLeavesTheRecordToItsOwner)
     EXPECT_EQ("u", copy.GetActorType());
     EXPECT_EQ("", copy.GetId());
     EXPECT_EQ("room", handle.GetActorType());
+}
+TEST(MessagingRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
+{
+    mln::testing::AppDataFolder appData;
+    mln::IdentitySessionParameters parameters;
+    // Nothing listens there: a request that went out would only fail later.
+    parameters.ServerUrl = "http://127.0.0.1:9";
+    parameters.ClientId = "app";
+    const CloudSession session(parameters);
+    Messaging messaging(session);
+    const Messaging::ActorHandle actor("room", "a-1");
+    const Messaging::ActorPermissions permissions;
+    const Message message("hello");
+    const Messaging::ErrorCallback failed = [](Messaging::ErrorCode) {};
+    struct Case
+    {
+        const char* request;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases {
+        {"create", [&] { messaging.CreateActor("room", permissions, "", nullptr, failed); }},
+        {"create error", [&] { messaging.CreateActor(
+                                   "room", permissions, "", [](const Messaging::ActorHandle&) {}, nullptr); }},
+        {"delete", [&] { messaging.DeleteActor(actor, nullptr, failed); }},
+        {"query", [&] { messaging.QueryActor(actor, nullptr, failed); }},
+        {"permissions", [&] { messaging.ModifyActorPermissions(actor, permissions, "", nullptr, failed); }},
+        {"tell", [&] { messaging.Tell(actor, message, nullptr, failed); }},
+        {"ask reply", [&] { messaging.Ask(
+                                actor, message, [](const Message&) {}, nullptr, failed); }},
+        {"ask error", [&] { messaging.Ask(
+                                actor, message, [](const Message&) {}, [](const Message&) {}, nullptr); }},
+        {"fetch", [&] { messaging.Fetch(actor, "", Messaging::Forwards, 10, nullptr, failed); }},
+        {"delete message", [&] { messaging.DeleteMessage(actor, "m-1", nullptr, failed); }},
+    };
+    for (const Case& entry : cases)
+    {
+        EXPECT_THROW(entry.call(), ArgumentNullError) << entry.request;
+        EXPECT_EQ(0u, messaging.PendingCallbackCount()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+    }
 }
 }
 }
