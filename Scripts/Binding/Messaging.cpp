@@ -22,6 +22,7 @@ struct Messaging::CallbackGroup
     ActorCreatedCallback actor;
     ActorQueriedCallback queried;
     MessageResponseReceivedCallback replied;
+    MessagesFetchedCallback fetchedMany;
     ErrorCallback error;
     std::shared_ptr<Message> message;
     // An ask: its sent message is answered first, its reply last.
@@ -173,6 +174,78 @@ Messaging::ActorPermissions Messaging::ActorInfo::GetPermissions() const
     return ActorPermissions(view);
 }
 
+Messaging::FetchRequest::FetchRequest(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount)
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Messaging_FetchRequest_0(ActorHandle::GetNativePointer(&actor), cursor.c_str(), direction, amount));
+}
+
+Messaging::FetchRequest::FetchRequest(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+Messaging::ActorHandle Messaging::FetchRequest::GetActorHandle() const
+{
+    CheckDisposed();
+    const ActorHandle view(_Mln_Messaging_FetchRequest_GetActorHandle(nativePtr), false);
+    return ActorHandle(view);
+}
+
+std::string Messaging::FetchRequest::GetCursor() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Messaging_FetchRequest_GetCursor(nativePtr));
+}
+
+Messaging::FetchDirection Messaging::FetchRequest::GetDirection() const
+{
+    CheckDisposed();
+    return static_cast<FetchDirection>(_Mln_Messaging_FetchRequest_GetDirection(nativePtr));
+}
+
+std::uint32_t Messaging::FetchRequest::GetAmount() const
+{
+    CheckDisposed();
+    return static_cast<std::uint32_t>(_Mln_Messaging_FetchRequest_GetAmount(nativePtr));
+}
+
+Messaging::FetchResponse::FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage)
+{
+    MlnSdkPInvoke::Ensure();
+    void* list = _Mln_new_Messages();
+    for (const Message& message : messages)
+        _Mln_Messages_Add(list, Message::GetNativePointer(&message));
+    void* made = MlnSdkPendingException::IsPending() ? nullptr
+                                                     : _Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePointer(&actor), list, errorMessage.c_str());
+    _Mln_delete_Messages(list);
+    Adopt(made);
+}
+
+Messaging::FetchResponse::FetchResponse(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+Messaging::ActorHandle Messaging::FetchResponse::GetActorHandle() const
+{
+    CheckDisposed();
+    const ActorHandle view(_Mln_Messaging_FetchResponse_GetActorHandle(nativePtr), false);
+    return ActorHandle(view);
+}
+
+std::vector<Message> Messaging::FetchResponse::GetMessages() const
+{
+    CheckDisposed();
+    return Message::CopiesOf(_Mln_Messaging_FetchResponse_GetMessages(nativePtr));
+}
+
+std::string Messaging::FetchResponse::GetErrorMessage() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Messaging_FetchResponse_GetErrorMessage(nativePtr));
+}
+
 std::int32_t Messaging::ActorInfo::GetMessageCount() const
 {
     CheckDisposed();
@@ -192,7 +265,7 @@ Messaging::Messaging(const CloudSession& session, const std::string& serviceName
     MlnSdkPendingException::ThrowIfPending();
     // Only the answers of the requests this proxy makes are taken; the others stay with the service.
     _Mln_Messaging_director_connect(nativePtr, &DirectorOnMessageSentCallback, &DirectorOnMessageFetchedCallback,
-        &DirectorOnActorCallback, &messaging_proxy::unused, &DirectorOnMessageResponseReceivedCallback, &messaging_proxy::unused,
+        &DirectorOnActorCallback, &DirectorOnMessagesFetchedCallback, &DirectorOnMessageResponseReceivedCallback, &messaging_proxy::unused,
         &messaging_proxy::unused, &DirectorOnActorPermissionsModifiedCallback, &DirectorOnActorQueriedCallback,
         &DirectorOnActorCallback, &DirectorOnErrorCallback, &DirectorOnMessageDeletedCallback);
 }
@@ -400,6 +473,45 @@ void Messaging::DirectorOnActorPermissionsModifiedCallback(void* handle)
 void Messaging::DirectorOnMessageFetchedCallback(void* handle, void* messages)
 {
     messaging_proxy::answer(handle, [messages](CallbackGroup& group) { messaging_proxy::present(group.fetched)(Message::CopiesOf(messages)); });
+}
+
+void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError)
+{
+    messaging_proxy::required(onFetched, "onFetched");
+    messaging_proxy::required(onError, "onError");
+    CheckDisposed();
+    // The service copies the requests: the native list goes after the call.
+    void* list = _Mln_new_MessagingFetchRequests();
+    for (const FetchRequest& request : requests)
+        _Mln_MessagingFetchRequests_Add(list, FetchRequest::GetNativePointer(&request));
+    if (MlnSdkPendingException::IsPending())
+    {
+        // A released request: nothing is sent.
+        _Mln_delete_MessagingFetchRequests(list);
+        MlnSdkPendingException::ThrowIfPending();
+    }
+    CallbackGroup group;
+    group.fetchedMany = onFetched;
+    group.error = onError;
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_FetchMany_0(nativePtr, list, handle, handle);
+    _Mln_delete_MessagingFetchRequests(list);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::DirectorOnMessagesFetchedCallback(void* handle, void* responses)
+{
+    messaging_proxy::answer(handle, [responses](CallbackGroup& group) {
+        std::vector<FetchResponse> copies;
+        const int size = _Mln_MessagingFetchResponses_size(responses);
+        for (int i = 0; i < size; ++i)
+        {
+            const FetchResponse view(_Mln_MessagingFetchResponses_getitem(responses, i), false);
+            copies.emplace_back(view);
+        }
+        MlnSdkPendingException::ThrowIfPending();
+        messaging_proxy::present(group.fetchedMany)(copies);
+    });
 }
 
 void Messaging::DirectorOnErrorCallback(void* handle, int code)

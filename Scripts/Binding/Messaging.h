@@ -20,6 +20,10 @@ extern "C"
     void* _Mln_new_Messaging_ActorPermissions_1(void*);
     void _Mln_delete_Messaging_ActorInfo(void*);
     void* _Mln_new_Messaging_ActorInfo_2(void*);
+    void _Mln_delete_Messaging_FetchRequest(void*);
+    void* _Mln_new_Messaging_FetchRequest_1(void*);
+    void _Mln_delete_Messaging_FetchResponse(void*);
+    void* _Mln_new_Messaging_FetchResponse_1(void*);
 }
 
 // The SDK's actor messaging as scripts hold it: actors created with their permissions, queried,
@@ -100,6 +104,33 @@ public:
         std::int32_t GetMessageCount() const;
     };
 
+    // One actor's part of a fetch for several actors.
+    class FetchRequest : public MlnSdkProxy<FetchRequest, &_Mln_delete_Messaging_FetchRequest, &_Mln_new_Messaging_FetchRequest_1>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Messaging.FetchRequest";
+        FetchRequest(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount);
+        FetchRequest(void* nativePtr, bool ownsNative);
+        // An owning copy of the request's actor.
+        ActorHandle GetActorHandle() const;
+        std::string GetCursor() const;
+        FetchDirection GetDirection() const;
+        std::uint32_t GetAmount() const;
+    };
+
+    // One actor's messages of a fetch for several actors, or the service's error text for it.
+    class FetchResponse : public MlnSdkProxy<FetchResponse, &_Mln_delete_Messaging_FetchResponse, &_Mln_new_Messaging_FetchResponse_1>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Messaging.FetchResponse";
+        FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage);
+        FetchResponse(void* nativePtr, bool ownsNative);
+        // An owning copy of the response's actor.
+        ActorHandle GetActorHandle() const;
+        std::vector<Message> GetMessages() const;
+        std::string GetErrorMessage() const;
+    };
+
     using ErrorCallback = std::function<void(ErrorCode code)>;
     // The message as the service sent it, with the id it was given.
     using MessageSentCallback = std::function<void(const Message& message)>;
@@ -111,6 +142,7 @@ public:
     using ActorQueriedCallback = std::function<void(const ActorInfo& info)>;
     // The actor's answer to an asked message.
     using MessageResponseReceivedCallback = std::function<void(const Message& response)>;
+    using MessagesFetchedCallback = std::function<void(const std::vector<FetchResponse>& responses)>;
 
     explicit Messaging(const CloudSession& session);
     Messaging(const CloudSession& session, const std::string& serviceName);
@@ -136,6 +168,8 @@ public:
         const MessageFetchedCallback& onFetched, const ErrorCallback& onError);
     void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
         const ErrorCallback& onError);
+    // The requests are copied; an empty list is answered with an error.
+    void FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError);
 
     size_t PendingCallbackCount() const;
 
@@ -148,6 +182,7 @@ private:
 
     static void DirectorOnMessageSentCallback(void* handle, void* message);
     static void DirectorOnMessageFetchedCallback(void* handle, void* messages);
+    static void DirectorOnMessagesFetchedCallback(void* handle, void* responses);
     static void DirectorOnErrorCallback(void* handle, int code);
     static void DirectorOnMessageDeletedCallback(void* handle);
     static void DirectorOnActorCallback(void* handle, void* actor);
