@@ -23,6 +23,11 @@ struct Messaging::CallbackGroup
     ActorQueriedCallback queried;
     MessageResponseReceivedCallback replied;
     MessagesFetchedCallback fetchedMany;
+    MessagesSentCallback sentMany;
+    MessageResponsesReceivedCallback repliedMany;
+    // The native list a tell or an ask of several messages sends: the service writes the ids
+    // into it until it answers.
+    std::shared_ptr<void> messages;
     ErrorCallback error;
     std::shared_ptr<Message> message;
     // An ask: its sent message is answered first, its reply last.
@@ -57,15 +62,22 @@ void required(const Callback& callback, const char* name)
         throw ArgumentNullError("A messaging request needs its callbacks", name);
 }
 
+// A native list of copies of the messages, released with the last owner; a released message
+// refuses the whole list.
+std::shared_ptr<void> nativeMessages(const std::vector<Message>& messages)
+{
+    std::shared_ptr<void> list(_Mln_new_Messages(), &_Mln_delete_Messages);
+    for (const Message& message : messages)
+        _Mln_Messages_Add(list.get(), Message::GetNativePointer(&message));
+    MlnSdkPendingException::ThrowIfPending();
+    return list;
+}
+
 void* newService(const CloudSession& session, const std::string& serviceName)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
     return _Mln_new_Messaging_0(&identity, serviceName.c_str());
-}
-
-void unused(void*, void*)
-{
 }
 
 }
@@ -265,8 +277,8 @@ Messaging::Messaging(const CloudSession& session, const std::string& serviceName
     MlnSdkPendingException::ThrowIfPending();
     // Only the answers of the requests this proxy makes are taken; the others stay with the service.
     _Mln_Messaging_director_connect(nativePtr, &DirectorOnMessageSentCallback, &DirectorOnMessageFetchedCallback,
-        &DirectorOnActorCallback, &DirectorOnMessagesFetchedCallback, &DirectorOnMessageResponseReceivedCallback, &messaging_proxy::unused,
-        &messaging_proxy::unused, &DirectorOnActorPermissionsModifiedCallback, &DirectorOnActorQueriedCallback,
+        &DirectorOnActorCallback, &DirectorOnMessagesFetchedCallback, &DirectorOnMessageResponseReceivedCallback,
+        &DirectorOnMessageResponsesReceivedCallback, &DirectorOnMessagesSentCallback, &DirectorOnActorPermissionsModifiedCallback, &DirectorOnActorQueriedCallback,
         &DirectorOnActorCallback, &DirectorOnErrorCallback, &DirectorOnMessageDeletedCallback);
 }
 
@@ -473,6 +485,53 @@ void Messaging::DirectorOnActorPermissionsModifiedCallback(void* handle)
 void Messaging::DirectorOnMessageFetchedCallback(void* handle, void* messages)
 {
     messaging_proxy::answer(handle, [messages](CallbackGroup& group) { messaging_proxy::present(group.fetched)(Message::CopiesOf(messages)); });
+}
+
+void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+    const ErrorCallback& onError)
+{
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onError, "onError");
+    CheckDisposed();
+    CallbackGroup group;
+    group.sentMany = onSent;
+    group.error = onError;
+    group.messages = messaging_proxy::nativeMessages(messages);
+    void* list = group.messages.get();
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_Tell_3(nativePtr, ActorHandle::GetNativePointer(&actor), list, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+    const MessageResponsesReceivedCallback& onResponses, const ErrorCallback& onError)
+{
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onResponses, "onResponses");
+    messaging_proxy::required(onError, "onError");
+    CheckDisposed();
+    CallbackGroup group;
+    group.sentMany = onSent;
+    group.repliedMany = onResponses;
+    group.error = onError;
+    group.awaitsReply = true;
+    group.messages = messaging_proxy::nativeMessages(messages);
+    void* list = group.messages.get();
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_Ask_4(nativePtr, ActorHandle::GetNativePointer(&actor), list, handle, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::DirectorOnMessagesSentCallback(void* handle, void* messages)
+{
+    messaging_proxy::answer(
+        handle, [messages](CallbackGroup& group) { messaging_proxy::present(group.sentMany)(Message::CopiesOf(messages)); }, true);
+}
+
+void Messaging::DirectorOnMessageResponsesReceivedCallback(void* handle, void* responses)
+{
+    messaging_proxy::answer(handle,
+        [responses](CallbackGroup& group) { messaging_proxy::present(group.repliedMany)(Message::CopiesOf(responses)); });
 }
 
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError)

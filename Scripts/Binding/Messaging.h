@@ -142,6 +142,8 @@ public:
     using ActorQueriedCallback = std::function<void(const ActorInfo& info)>;
     // The actor's answer to an asked message.
     using MessageResponseReceivedCallback = std::function<void(const Message& response)>;
+    using MessagesSentCallback = std::function<void(const std::vector<Message>& messages)>;
+    using MessageResponsesReceivedCallback = std::function<void(const std::vector<Message>& responses)>;
     using MessagesFetchedCallback = std::function<void(const std::vector<FetchResponse>& responses)>;
 
     explicit Messaging(const CloudSession& session);
@@ -164,6 +166,12 @@ public:
     // The sent message first, then the actor's reply (or the error alone).
     void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
         const ErrorCallback& onError);
+    // The messages are copied: the given ones may go as soon as the call returns; the sent
+    // callback carries the copies with the ids the service gave them.
+    void Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+        const ErrorCallback& onError);
+    void Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+        const MessageResponsesReceivedCallback& onResponses, const ErrorCallback& onError);
     void Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
         const MessageFetchedCallback& onFetched, const ErrorCallback& onError);
     void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
@@ -183,6 +191,8 @@ private:
     static void DirectorOnMessageSentCallback(void* handle, void* message);
     static void DirectorOnMessageFetchedCallback(void* handle, void* messages);
     static void DirectorOnMessagesFetchedCallback(void* handle, void* responses);
+    static void DirectorOnMessagesSentCallback(void* handle, void* messages);
+    static void DirectorOnMessageResponsesReceivedCallback(void* handle, void* responses);
     static void DirectorOnErrorCallback(void* handle, int code);
     static void DirectorOnMessageDeletedCallback(void* handle);
     static void DirectorOnActorCallback(void* handle, void* actor);

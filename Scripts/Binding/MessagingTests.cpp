@@ -223,5 +223,57 @@ TEST_F(MessagingFetchMany, EachActorsMessagesComeBackInOneAnswerAndRefusedFetche
     EXPECT_EQ(0u, messaging.PendingCallbackCount());
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
+TEST_F(MessagingFetchMany, ATellOfSeveralMessagesSendsCopiesAndAnswersWithTheirIds)
+{
+    CloudSession session(Parameters());
+    bool registered = false;
+    session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return registered; }));
+    Messaging messaging(session);
+    std::optional<Messaging::ActorHandle> room;
+    std::optional<std::int32_t> failed;
+    const Messaging::ErrorCallback onError = [&](Messaging::ErrorCode code) { failed = code; };
+    messaging.CreateActor(
+        "room", Messaging::ActorPermissions(), "", [&](const Messaging::ActorHandle& actor) { room.emplace(actor); }, onError);
+    ASSERT_TRUE(PumpUntil([&] { return room || failed; }));
+    ASSERT_TRUE(room) << *failed;
+
+    auto given = std::make_unique<std::vector<Message>>(std::vector<Message> {Message("{\"n\":1}"), Message("{\"n\":2}")});
+    std::optional<std::vector<Message>> sent;
+    messaging.Tell(
+        *room, *given, [&](const std::vector<Message>& messages) { sent = messages; }, onError);
+    // The service works on its own copies.
+    given.reset();
+    ASSERT_TRUE(PumpUntil([&] { return sent || failed; }));
+    ASSERT_TRUE(sent) << *failed;
+    ASSERT_EQ(2u, sent->size());
+    EXPECT_EQ("{\"n\":2}", (*sent)[1].GetContent());
+    EXPECT_FALSE((*sent)[0].GetId().empty());
+    EXPECT_NE((*sent)[0].GetId(), (*sent)[1].GetId());
+    EXPECT_EQ(0u, messaging.PendingCallbackCount());
+
+    Message gone("x");
+    gone.Dispose();
+    const Messaging::MessagesSentCallback onSent = [](const std::vector<Message>&) {};
+    const Messaging::MessageResponsesReceivedCallback onResponses = [](const std::vector<Message>&) {};
+    struct Refused
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const std::vector<Refused> refused {
+        {"released message", [&] { messaging.Tell(*room, {Message("a"), gone}, onSent, onError); }},
+        {"tell sent", [&] { messaging.Tell(*room, {Message("a")}, nullptr, onError); }},
+        {"ask responses", [&] { messaging.Ask(*room, {Message("a")}, onSent, nullptr, onError); }},
+        {"ask error", [&] { messaging.Ask(*room, {Message("a")}, onSent, onResponses, nullptr); }},
+        {"ask released", [&] { messaging.Ask(*room, {gone}, onSent, onResponses, onError); }},
+    };
+    for (const Refused& entry : refused)
+    {
+        EXPECT_THROW(entry.call(), ArgumentNullError) << entry.what;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.what;
+        EXPECT_EQ(0u, messaging.PendingCallbackCount()) << entry.what;
+    }
+}
 }
 }
