@@ -150,6 +150,11 @@ std::uint32_t Messaging::ActorPermissions::GetCount() const
 
 // ActorInfo.
 
+Messaging::ActorInfo::ActorInfo()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorInfo_0()), true)
+{
+}
+
 Messaging::ActorInfo::ActorInfo(void* pointer, bool owns)
     : MlnSdkProxy(pointer, owns)
 {

@@ -94,6 +94,8 @@ public:
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorInfo";
+        // No owner, no tables, no permissions, no messages.
+        ActorInfo();
         ActorInfo(void* nativePtr, bool ownsNative);
         std::string GetOwnerAccountId() const;
         std::string GetMetadata() const;

@@ -117,6 +117,20 @@ TEST(MessagingRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
         EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
     }
 }
+TEST(MessagingRecords, AnEmptyActorInfoReadsNothingAndItsCopyIsItsOwn)
+{
+    Messaging::ActorInfo info;
+    const Messaging::ActorInfo copy(info);
+    info.Dispose();
+    EXPECT_THROW(info.GetOwnerAccountId(), ObjectDisposedError);
+    EXPECT_EQ("", copy.GetOwnerAccountId());
+    EXPECT_EQ("", copy.GetMetadata());
+    EXPECT_TRUE(copy.GetRelations().empty());
+    EXPECT_TRUE(copy.GetProperties().empty());
+    EXPECT_EQ(0u, copy.GetPermissions().GetCount());
+    EXPECT_EQ(0, copy.GetMessageCount());
+}
+
 TEST(MessagingRecords, FetchRequestsAndResponsesKeepCopiesOfWhatTheyWereGiven)
 {
     auto actor = std::make_unique<Messaging::ActorHandle>("room", "a-9");
