@@ -22,6 +22,14 @@ struct Leaderboard::CallbackGroup
 
 namespace leaderboard_proxy
 {
+// A request takes both its callbacks; one missing is refused before anything is sent.
+template<typename Callback>
+void required(const Callback& callback, const char* name)
+{
+    if (!callback)
+        throw ArgumentNullError("A leaderboard request needs its callbacks", name);
+}
+
 const char* const kTag = "Leaderboard";
 
 // Runs the group's callback and forgets the group, also when the callback threw or is missing.
@@ -265,6 +273,8 @@ size_t Leaderboard::PendingCallbackCount() const
 
 void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& onSubmitted, const FailureCallback& onFailure)
 {
+    leaderboard_proxy::required(onSubmitted, "onSubmitted");
+    leaderboard_proxy::required(onFailure, "onFailure");
     CheckDisposed();
     CallbackGroup group;
     group.scoreSubmitted = onSubmitted;
@@ -277,6 +287,8 @@ void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& 
 void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubmittedCallback& onSubmitted,
     const FailureCallback& onFailure)
 {
+    leaderboard_proxy::required(onSubmitted, "onSubmitted");
+    leaderboard_proxy::required(onFailure, "onFailure");
     CheckDisposed();
     // The service takes a native vector: a copy of each score.
     void* list = _Mln_new_LeaderboardScores_0();
@@ -298,6 +310,8 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
 
 void Leaderboard::FetchScore(const std::string& level, const ScoreFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
+    leaderboard_proxy::required(onFetched, "onFetched");
+    leaderboard_proxy::required(onFailure, "onFailure");
     CheckDisposed();
     CallbackGroup group;
     group.scoreFetched = onFetched;
@@ -310,6 +324,8 @@ void Leaderboard::FetchScore(const std::string& level, const ScoreFetchedCallbac
 void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const std::string& level,
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
+    leaderboard_proxy::required(onFetched, "onFetched");
+    leaderboard_proxy::required(onFailure, "onFailure");
     CheckDisposed();
     void* list = _Mln_new_StringList_0();
     for (const std::string& accountId : accountIds)
@@ -323,6 +339,8 @@ void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const 
 void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::uint32_t amount,
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
+    leaderboard_proxy::required(onFetched, "onFetched");
+    leaderboard_proxy::required(onFailure, "onFailure");
     CheckDisposed();
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
     _Mln_Leaderboard_Matchmake(nativePtr, level.c_str(), offset, amount, handle, handle);
@@ -332,6 +350,8 @@ void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::
 void Leaderboard::FetchTopScores(const std::string& level, std::uint32_t amount, const ScoresFetchedCallback& onFetched,
     const FailureCallback& onFailure)
 {
+    leaderboard_proxy::required(onFetched, "onFetched");
+    leaderboard_proxy::required(onFailure, "onFailure");
     CheckDisposed();
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
     _Mln_Leaderboard_FetchTopScores(nativePtr, level.c_str(), amount, handle, handle);

@@ -1,8 +1,14 @@
 #include "Scripts/Binding/Leaderboard.h"
 
+#include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/core/AppDataTesting.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace MlnBinding
 {
@@ -51,6 +57,41 @@ TEST(LeaderboardRecords, ScoresCompareByPointsAndReadBackTheirText)
         EXPECT_STREQ("mln::Leaderboard::Score const & type is null", error.what());
     }
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
+}
+TEST(LeaderboardRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
+{
+    mln::testing::AppDataFolder appData;
+    mln::IdentitySessionParameters parameters;
+    // Nothing listens there: a request that went out would only fail later.
+    parameters.ServerUrl = "http://127.0.0.1:9";
+    parameters.ClientId = "app";
+    const CloudSession session(parameters);
+    Leaderboard board(session);
+    const Leaderboard::Score score("cave1");
+    const Leaderboard::FailureCallback failed = [](Leaderboard::ErrorCode) {};
+    const Leaderboard::ScoresFetchedCallback listed = [](const std::vector<Leaderboard::Result>&) {};
+    struct Case
+    {
+        const char* request;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases {
+        {"submit", [&] { board.SubmitScore(score, nullptr, failed); }},
+        {"submit failure", [&] { board.SubmitScore(
+                                     score, [] {}, nullptr); }},
+        {"submit many", [&] { board.SubmitScores({score}, nullptr, failed); }},
+        {"fetch", [&] { board.FetchScore("cave1", nullptr, failed); }},
+        {"fetch many", [&] { board.FetchScores({"acc-1"}, "cave1", nullptr, failed); }},
+        {"matchmake", [&] { board.Matchmake("cave1", 0, 2, nullptr, failed); }},
+        {"top", [&] { board.FetchTopScores("cave1", 2, nullptr, failed); }},
+        {"top failure", [&] { board.FetchTopScores("cave1", 2, listed, nullptr); }},
+    };
+    for (const Case& entry : cases)
+    {
+        EXPECT_THROW(entry.call(), ArgumentNullError) << entry.request;
+        EXPECT_EQ(0u, board.PendingCallbackCount()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+    }
 }
 }
 }

@@ -22,6 +22,14 @@ struct Mailbox::CallbackGroup
 
 namespace mailbox_proxy
 {
+// A request takes every callback it names; one missing is refused before anything is sent.
+template<typename Callback>
+void required(const Callback& callback, const char* name)
+{
+    if (!callback)
+        throw ArgumentNullError("A mailbox request needs its callbacks", name);
+}
+
 const char* const kTag = "Mailbox";
 
 std::shared_ptr<Mailbox::CallbackGroup> groupOf(void* handle)
@@ -231,6 +239,8 @@ void Mailbox::SetMessagesReceivedCallback(const MessagesReceivedCallback& callba
 void Mailbox::Send(const std::string& recipientId, const std::string& content, const SucceededCallback& onSent,
     const FailedCallback& onFailed)
 {
+    mailbox_proxy::required(onSent, "onSent");
+    mailbox_proxy::required(onFailed, "onFailed");
     CheckDisposed();
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(mailbox_proxy::requestGroup(onSent, onFailed)));
     _Mln_Mailbox_Send(nativePtr, recipientId.c_str(), content.c_str(), handle, handle);
@@ -239,6 +249,8 @@ void Mailbox::Send(const std::string& recipientId, const std::string& content, c
 
 void Mailbox::Erase(const std::string& messageId, const SucceededCallback& onErased, const FailedCallback& onFailed)
 {
+    mailbox_proxy::required(onErased, "onErased");
+    mailbox_proxy::required(onFailed, "onFailed");
     CheckDisposed();
     void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(mailbox_proxy::requestGroup(onErased, onFailed)));
     _Mln_Mailbox_Erase(nativePtr, messageId.c_str(), handle, handle);

@@ -15,12 +15,19 @@ struct Messaging::CallbackGroup
 {
     Messaging* owner = nullptr;
     MessageSentCallback sent;
-    MessagesCallback fetched;
-    DoneCallback deleted;
-    DoneCallback modified;
-    ActorCallback actor;
-    ActorInfoCallback queried;
-    ReplyCallback replied;
+    MessageFetchedCallback fetched;
+    MessageDeletedCallback deleted;
+    ActorPermissionsModifiedCallback modified;
+    // Of a created or a deleted actor.
+    ActorCreatedCallback actor;
+    ActorQueriedCallback queried;
+    MessageResponseReceivedCallback replied;
+    MessagesFetchedCallback fetchedMany;
+    MessagesSentCallback sentMany;
+    MessageResponsesReceivedCallback repliedMany;
+    // The native list a tell or an ask of several messages sends: the service writes the ids
+    // into it until it answers.
+    std::shared_ptr<void> messages;
     ErrorCallback error;
     std::shared_ptr<Message> message;
     // An ask: its sent message is answered first, its reply last.
@@ -47,15 +54,30 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
+// A request takes every callback it names; one missing is refused before anything is sent.
+template<typename Callback>
+void required(const Callback& callback, const char* name)
+{
+    if (!callback)
+        throw ArgumentNullError("A messaging request needs its callbacks", name);
+}
+
+// A native list of copies of the messages, released with the last owner; a released message
+// refuses the whole list.
+std::shared_ptr<void> nativeMessages(const std::vector<Message>& messages)
+{
+    std::shared_ptr<void> list(_Mln_new_Messages_0(), &_Mln_delete_Messages);
+    for (const Message& message : messages)
+        _Mln_Messages_Add(list.get(), Message::GetNativePtr(&message));
+    MlnSdkPendingException::ThrowIfPending();
+    return list;
+}
+
 void* newService(const CloudSession& session, const std::string& serviceName)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
     return _Mln_new_Messaging_0(&identity, serviceName.c_str());
-}
-
-void unused(void*, void*)
-{
 }
 
 }
@@ -128,6 +150,11 @@ std::uint32_t Messaging::ActorPermissions::GetCount() const
 
 // ActorInfo.
 
+Messaging::ActorInfo::ActorInfo()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorInfo_0()), true)
+{
+}
+
 Messaging::ActorInfo::ActorInfo(void* pointer, bool owns)
     : MlnSdkProxy(pointer, owns)
 {
@@ -164,6 +191,78 @@ Messaging::ActorPermissions Messaging::ActorInfo::GetPermissions() const
     return ActorPermissions(view);
 }
 
+Messaging::FetchRequest::FetchRequest(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount)
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Messaging_FetchRequest_0(ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount));
+}
+
+Messaging::FetchRequest::FetchRequest(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+Messaging::ActorHandle Messaging::FetchRequest::GetActorHandle() const
+{
+    CheckDisposed();
+    const ActorHandle view(_Mln_Messaging_FetchRequest_GetActorHandle(nativePtr), false);
+    return ActorHandle(view);
+}
+
+std::string Messaging::FetchRequest::GetCursor() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Messaging_FetchRequest_GetCursor(nativePtr));
+}
+
+Messaging::FetchDirection Messaging::FetchRequest::GetDirection() const
+{
+    CheckDisposed();
+    return static_cast<FetchDirection>(_Mln_Messaging_FetchRequest_GetDirection(nativePtr));
+}
+
+std::uint32_t Messaging::FetchRequest::GetAmount() const
+{
+    CheckDisposed();
+    return static_cast<std::uint32_t>(_Mln_Messaging_FetchRequest_GetAmount(nativePtr));
+}
+
+Messaging::FetchResponse::FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage)
+{
+    MlnSdkPInvoke::Ensure();
+    void* list = _Mln_new_Messages_0();
+    for (const Message& message : messages)
+        _Mln_Messages_Add(list, Message::GetNativePtr(&message));
+    void* made = MlnSdkPendingException::IsPending() ? nullptr
+                                                     : _Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePtr(&actor), list, errorMessage.c_str());
+    _Mln_delete_Messages(list);
+    Adopt(made);
+}
+
+Messaging::FetchResponse::FetchResponse(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+Messaging::ActorHandle Messaging::FetchResponse::GetActorHandle() const
+{
+    CheckDisposed();
+    const ActorHandle view(_Mln_Messaging_FetchResponse_GetActorHandle(nativePtr), false);
+    return ActorHandle(view);
+}
+
+std::vector<Message> Messaging::FetchResponse::GetMessages() const
+{
+    CheckDisposed();
+    return Message::CopiesOf(_Mln_Messaging_FetchResponse_GetMessages(nativePtr));
+}
+
+std::string Messaging::FetchResponse::GetErrorMessage() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Messaging_FetchResponse_GetErrorMessage(nativePtr));
+}
+
 std::int32_t Messaging::ActorInfo::GetMessageCount() const
 {
     CheckDisposed();
@@ -183,8 +282,8 @@ Messaging::Messaging(const CloudSession& session, const std::string& serviceName
     MlnSdkPendingException::ThrowIfPending();
     // Only the answers of the requests this proxy makes are taken; the others stay with the service.
     _Mln_Messaging_director_connect(nativePtr, &DirectorOnMessageSentCallback, &DirectorOnMessageFetchedCallback,
-        &DirectorOnActorCallback, &messaging_proxy::unused, &DirectorOnMessageResponseReceivedCallback, &messaging_proxy::unused,
-        &messaging_proxy::unused, &DirectorOnActorPermissionsModifiedCallback, &DirectorOnActorQueriedCallback,
+        &DirectorOnActorCallback, &DirectorOnMessagesFetchedCallback, &DirectorOnMessageResponseReceivedCallback,
+        &DirectorOnMessageResponsesReceivedCallback, &DirectorOnMessagesSentCallback, &DirectorOnActorPermissionsModifiedCallback, &DirectorOnActorQueriedCallback,
         &DirectorOnActorCallback, &DirectorOnErrorCallback, &DirectorOnMessageDeletedCallback);
 }
 
@@ -232,6 +331,8 @@ std::string Messaging::GetServiceName() const
 
 void Messaging::Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.sent = onSent;
@@ -245,8 +346,10 @@ void Messaging::Tell(const ActorHandle& actor, const Message& message, const Mes
 }
 
 void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
-    const ActorCallback& onCreated, const ErrorCallback& onError)
+    const ActorCreatedCallback& onCreated, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onCreated, "onCreated");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.actor = onCreated;
@@ -256,8 +359,10 @@ void Messaging::CreateActor(const std::string& actorType, const ActorPermissions
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::DeleteActor(const ActorHandle& actor, const ActorCallback& onDeleted, const ErrorCallback& onError)
+void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onDeleted, "onDeleted");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.actor = onDeleted;
@@ -267,8 +372,10 @@ void Messaging::DeleteActor(const ActorHandle& actor, const ActorCallback& onDel
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::QueryActor(const ActorHandle& actor, const ActorInfoCallback& onQueried, const ErrorCallback& onError)
+void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onQueried, "onQueried");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.queried = onQueried;
@@ -279,8 +386,10 @@ void Messaging::QueryActor(const ActorHandle& actor, const ActorInfoCallback& on
 }
 
 void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
-    const DoneCallback& onModified, const ErrorCallback& onError)
+    const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onModified, "onModified");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.modified = onModified;
@@ -291,9 +400,12 @@ void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPerm
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ReplyCallback& onReply,
+void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
     const ErrorCallback& onError)
 {
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onReply, "onReply");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.sent = onSent;
@@ -308,8 +420,10 @@ void Messaging::Ask(const ActorHandle& actor, const Message& message, const Mess
 }
 
 void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
-    const MessagesCallback& onFetched, const ErrorCallback& onError)
+    const MessageFetchedCallback& onFetched, const ErrorCallback& onError)
 {
+    messaging_proxy::required(onFetched, "onFetched");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.fetched = onFetched;
@@ -319,9 +433,11 @@ void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, Fetch
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onDeleted,
+void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
     const ErrorCallback& onError)
 {
+    messaging_proxy::required(onDeleted, "onDeleted");
+    messaging_proxy::required(onError, "onError");
     CheckDisposed();
     CallbackGroup group;
     group.deleted = onDeleted;
@@ -374,6 +490,92 @@ void Messaging::DirectorOnActorPermissionsModifiedCallback(void* handle)
 void Messaging::DirectorOnMessageFetchedCallback(void* handle, void* messages)
 {
     messaging_proxy::answer(handle, [messages](CallbackGroup& group) { messaging_proxy::present(group.fetched)(Message::CopiesOf(messages)); });
+}
+
+void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+    const ErrorCallback& onError)
+{
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onError, "onError");
+    CheckDisposed();
+    CallbackGroup group;
+    group.sentMany = onSent;
+    group.error = onError;
+    group.messages = messaging_proxy::nativeMessages(messages);
+    void* list = group.messages.get();
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_Tell_3(nativePtr, ActorHandle::GetNativePtr(&actor), list, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+    const MessageResponsesReceivedCallback& onResponses, const ErrorCallback& onError)
+{
+    messaging_proxy::required(onSent, "onSent");
+    messaging_proxy::required(onResponses, "onResponses");
+    messaging_proxy::required(onError, "onError");
+    CheckDisposed();
+    CallbackGroup group;
+    group.sentMany = onSent;
+    group.repliedMany = onResponses;
+    group.error = onError;
+    group.awaitsReply = true;
+    group.messages = messaging_proxy::nativeMessages(messages);
+    void* list = group.messages.get();
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_Ask_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, handle, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::DirectorOnMessagesSentCallback(void* handle, void* messages)
+{
+    messaging_proxy::answer(
+        handle, [messages](CallbackGroup& group) { messaging_proxy::present(group.sentMany)(Message::CopiesOf(messages)); }, true);
+}
+
+void Messaging::DirectorOnMessageResponsesReceivedCallback(void* handle, void* responses)
+{
+    messaging_proxy::answer(handle,
+        [responses](CallbackGroup& group) { messaging_proxy::present(group.repliedMany)(Message::CopiesOf(responses)); });
+}
+
+void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError)
+{
+    messaging_proxy::required(onFetched, "onFetched");
+    messaging_proxy::required(onError, "onError");
+    CheckDisposed();
+    // The service copies the requests: the native list goes after the call.
+    void* list = _Mln_new_MessagingFetchRequests_0();
+    for (const FetchRequest& request : requests)
+        _Mln_MessagingFetchRequests_Add(list, FetchRequest::GetNativePtr(&request));
+    if (MlnSdkPendingException::IsPending())
+    {
+        // A released request: nothing is sent.
+        _Mln_delete_MessagingFetchRequests(list);
+        MlnSdkPendingException::ThrowIfPending();
+    }
+    CallbackGroup group;
+    group.fetchedMany = onFetched;
+    group.error = onError;
+    void* handle = AddCallback(std::move(group));
+    _Mln_Messaging_FetchMany_0(nativePtr, list, handle, handle);
+    _Mln_delete_MessagingFetchRequests(list);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::DirectorOnMessagesFetchedCallback(void* handle, void* responses)
+{
+    messaging_proxy::answer(handle, [responses](CallbackGroup& group) {
+        std::vector<FetchResponse> copies;
+        const int size = _Mln_MessagingFetchResponses_size(responses);
+        for (int i = 0; i < size; ++i)
+        {
+            const FetchResponse view(_Mln_MessagingFetchResponses_getitem(responses, i), false);
+            copies.emplace_back(view);
+        }
+        MlnSdkPendingException::ThrowIfPending();
+        messaging_proxy::present(group.fetchedMany)(copies);
+    });
 }
 
 void Messaging::DirectorOnErrorCallback(void* handle, int code)

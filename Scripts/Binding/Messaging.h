@@ -20,6 +20,10 @@ extern "C"
     void* _Mln_new_Messaging_ActorPermissions_1(void*);
     void _Mln_delete_Messaging_ActorInfo(void*);
     void* _Mln_new_Messaging_ActorInfo_2(void*);
+    void _Mln_delete_Messaging_FetchRequest(void*);
+    void* _Mln_new_Messaging_FetchRequest_1(void*);
+    void _Mln_delete_Messaging_FetchResponse(void*);
+    void* _Mln_new_Messaging_FetchResponse_1(void*);
 }
 
 // The SDK's actor messaging as scripts hold it: actors created with their permissions, queried,
@@ -90,6 +94,8 @@ public:
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorInfo";
+        // No owner, no tables, no permissions, no messages.
+        ActorInfo();
         ActorInfo(void* nativePtr, bool ownsNative);
         std::string GetOwnerAccountId() const;
         std::string GetMetadata() const;
@@ -100,15 +106,47 @@ public:
         std::int32_t GetMessageCount() const;
     };
 
+    // One actor's part of a fetch for several actors.
+    class FetchRequest : public MlnSdkProxy<FetchRequest, &_Mln_delete_Messaging_FetchRequest, &_Mln_new_Messaging_FetchRequest_1>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Messaging.FetchRequest";
+        FetchRequest(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount);
+        FetchRequest(void* nativePtr, bool ownsNative);
+        // An owning copy of the request's actor.
+        ActorHandle GetActorHandle() const;
+        std::string GetCursor() const;
+        FetchDirection GetDirection() const;
+        std::uint32_t GetAmount() const;
+    };
+
+    // One actor's messages of a fetch for several actors, or the service's error text for it.
+    class FetchResponse : public MlnSdkProxy<FetchResponse, &_Mln_delete_Messaging_FetchResponse, &_Mln_new_Messaging_FetchResponse_1>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Messaging.FetchResponse";
+        FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage);
+        FetchResponse(void* nativePtr, bool ownsNative);
+        // An owning copy of the response's actor.
+        ActorHandle GetActorHandle() const;
+        std::vector<Message> GetMessages() const;
+        std::string GetErrorMessage() const;
+    };
+
     using ErrorCallback = std::function<void(ErrorCode code)>;
     // The message as the service sent it, with the id it was given.
     using MessageSentCallback = std::function<void(const Message& message)>;
-    using MessagesCallback = std::function<void(const std::vector<Message>& messages)>;
-    using DoneCallback = std::function<void()>;
-    using ActorCallback = std::function<void(const ActorHandle& actor)>;
-    using ActorInfoCallback = std::function<void(const ActorInfo& info)>;
+    using MessageFetchedCallback = std::function<void(const std::vector<Message>& messages)>;
+    using MessageDeletedCallback = std::function<void()>;
+    using ActorPermissionsModifiedCallback = std::function<void()>;
+    using ActorCreatedCallback = std::function<void(const ActorHandle& actor)>;
+    using ActorDeletedCallback = std::function<void(const ActorHandle& actor)>;
+    using ActorQueriedCallback = std::function<void(const ActorInfo& info)>;
     // The actor's answer to an asked message.
-    using ReplyCallback = std::function<void(const Message& reply)>;
+    using MessageResponseReceivedCallback = std::function<void(const Message& response)>;
+    using MessagesSentCallback = std::function<void(const std::vector<Message>& messages)>;
+    using MessageResponsesReceivedCallback = std::function<void(const std::vector<Message>& responses)>;
+    using MessagesFetchedCallback = std::function<void(const std::vector<FetchResponse>& responses)>;
 
     explicit Messaging(const CloudSession& session);
     Messaging(const CloudSession& session, const std::string& serviceName);
@@ -120,20 +158,28 @@ public:
     std::string GetServiceName() const;
     // The new actor's handle, its id given by the service.
     void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
-        const ActorCallback& onCreated, const ErrorCallback& onError);
-    void DeleteActor(const ActorHandle& actor, const ActorCallback& onDeleted, const ErrorCallback& onError);
-    void QueryActor(const ActorHandle& actor, const ActorInfoCallback& onQueried, const ErrorCallback& onError);
+        const ActorCreatedCallback& onCreated, const ErrorCallback& onError);
+    void DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError);
+    void QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError);
     // The cursor of the actor's messages from which the permissions hold.
     void ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
-        const DoneCallback& onModified, const ErrorCallback& onError);
+        const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError);
     void Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError);
     // The sent message first, then the actor's reply (or the error alone).
-    void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ReplyCallback& onReply,
+    void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
         const ErrorCallback& onError);
+    // The messages are copied: the given ones may go as soon as the call returns; the sent
+    // callback carries the copies with the ids the service gave them.
+    void Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+        const ErrorCallback& onError);
+    void Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+        const MessageResponsesReceivedCallback& onResponses, const ErrorCallback& onError);
     void Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
-        const MessagesCallback& onFetched, const ErrorCallback& onError);
-    void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const DoneCallback& onDeleted,
+        const MessageFetchedCallback& onFetched, const ErrorCallback& onError);
+    void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
         const ErrorCallback& onError);
+    // The requests are copied; an empty list is answered with an error.
+    void FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError);
 
     size_t PendingCallbackCount() const;
 
@@ -146,6 +192,9 @@ private:
 
     static void DirectorOnMessageSentCallback(void* handle, void* message);
     static void DirectorOnMessageFetchedCallback(void* handle, void* messages);
+    static void DirectorOnMessagesFetchedCallback(void* handle, void* responses);
+    static void DirectorOnMessagesSentCallback(void* handle, void* messages);
+    static void DirectorOnMessageResponsesReceivedCallback(void* handle, void* responses);
     static void DirectorOnErrorCallback(void* handle, int code);
     static void DirectorOnMessageDeletedCallback(void* handle);
     static void DirectorOnActorCallback(void* handle, void* actor);

@@ -19,6 +19,14 @@ struct OfflineMatchmaker::CallbackGroup
 
 namespace matchmaker_proxy
 {
+// A request takes every callback it names; one missing is refused before anything is sent.
+template<typename Callback>
+void required(const Callback& callback, const char* name)
+{
+    if (!callback)
+        throw ArgumentNullError("A matchmaking request needs its callback", name);
+}
+
 const char* const kTag = "OfflineMatchmaker";
 
 // Runs the group's callback and forgets the group, also when the callback threw or is missing.
@@ -192,6 +200,7 @@ size_t OfflineMatchmaker::PendingCallbackCount() const
 
 void OfflineMatchmaker::GetAttributes(const GetAttributesCallback& callback)
 {
+    matchmaker_proxy::required(callback, "callback");
     CheckDisposed();
     CallbackGroup group;
     group.gotAttributes = callback;
@@ -200,6 +209,7 @@ void OfflineMatchmaker::GetAttributes(const GetAttributesCallback& callback)
 
 void OfflineMatchmaker::SetAttributes(const Attributes& attributes, const SetAttributesCallback& callback)
 {
+    matchmaker_proxy::required(callback, "callback");
     CheckDisposed();
     void* map = matchmaker_proxy::nativeAttributes(attributes);
     CallbackGroup group;
@@ -217,6 +227,7 @@ void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& a
 void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback,
     std::int32_t amount)
 {
+    matchmaker_proxy::required(callback, "callback");
     CheckDisposed();
     void* map = matchmaker_proxy::nativeAttributes(arguments);
     CallbackGroup group;

@@ -1,5 +1,6 @@
 #include "mln/binding/CredentialsWrappers.h"
 
+#include "mln/core/Exception.h"
 #include "mln/session/NetworkCredentials.h"
 
 #include <initializer_list>
@@ -94,7 +95,16 @@ extern "C"
 
     char* _Mln_NetworkCredentials_GetNetworkName(void* credentials)
     {
-        return toScriptString(credentials_wrappers::credentials(credentials)->getNetworkName());
+        // The SDK throws for a provider it has no name for; nothing may cross into the script runtime.
+        try
+        {
+            return toScriptString(credentials_wrappers::credentials(credentials)->getNetworkName());
+        }
+        catch (const mln::Exception& error)
+        {
+            reportArgumentException(BindingArgumentExceptionKind::Argument, error.what(), "provider");
+            return nullptr;
+        }
     }
 
     char* _Mln_NetworkCredentials_GetCredentials(void* credentials)

@@ -36,6 +36,7 @@ extern "C"
     void* _Mln_new_NetworkCredentials_1(void* credentials);
     void _Mln_delete_NetworkCredentials(void* credentials);
     int _Mln_NetworkCredentials_GetNetworkProvider(void* credentials);
+    // Null, with an argument report, for a provider outside the known networks.
     char* _Mln_NetworkCredentials_GetNetworkName(void* credentials);
     char* _Mln_NetworkCredentials_GetCredentials(void* credentials);
 

@@ -141,4 +141,47 @@ TEST_F(CredentialsWrappers, CredentialsCopyAndTheBuilderDirectorAnswersWhenConne
     _Mln_delete_NetworkCredentials(made);
     _Mln_delete_NetworkCredentials(nullptr);
 }
+std::vector<std::string> s_ArgumentReports;
+
+void onArgument(const char* message, const char* paramName)
+{
+    s_ArgumentReports.push_back(std::string(message ? message : "<null>") + " / " + (paramName ? paramName : "<null>"));
+}
+
+// A provider the SDK has no name for is accepted as is; asking its name reports instead of throwing
+// through the export.
+TEST_F(CredentialsWrappers, AnUnknownProvidersNameIsReportedNotThrownAcross)
+{
+    s_ArgumentReports.clear();
+    SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onOther);
+    struct Case
+    {
+        int provider;
+        const char* name;
+    };
+    const std::vector<Case> cases {{static_cast<int>(mln::NetworkProvider::Dummy), "dummy"}, {7, nullptr},
+        {-1, nullptr}};
+    for (const Case& entry : cases)
+    {
+        s_ArgumentReports.clear();
+        void* made = _Mln_new_NetworkCredentials_0(entry.provider, "x");
+        ASSERT_NE(nullptr, made) << entry.provider;
+        EXPECT_EQ(entry.provider, _Mln_NetworkCredentials_GetNetworkProvider(made));
+        char* name = nullptr;
+        EXPECT_NO_THROW(name = _Mln_NetworkCredentials_GetNetworkName(made)) << entry.provider;
+        if (entry.name)
+        {
+            EXPECT_EQ(entry.name, taken(name)) << entry.provider;
+            EXPECT_TRUE(s_ArgumentReports.empty()) << entry.provider;
+        }
+        else
+        {
+            EXPECT_EQ(nullptr, name) << entry.provider;
+            EXPECT_EQ((std::vector<std::string> {"Invalid network / provider"}), s_ArgumentReports) << entry.provider;
+        }
+        EXPECT_EQ("x", taken(_Mln_NetworkCredentials_GetCredentials(made)));
+        _Mln_delete_NetworkCredentials(made);
+    }
+    EXPECT_TRUE(s_NullReports.empty());
+}
 }

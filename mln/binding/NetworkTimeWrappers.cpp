@@ -56,7 +56,10 @@ extern "C"
 {
     void* _Mln_new_NetworkTime(void* session)
     {
-        if (!network_time_wrappers::given(session, network_time_wrappers::kNullSession))
+        // An empty shared pointer counts as null: the clock dereferences it at once.
+        const auto* holder = static_cast<const std::shared_ptr<mln::IdentitySessionBase>*>(session);
+        if (!network_time_wrappers::given(holder != nullptr && *holder ? holder : nullptr,
+                network_time_wrappers::kNullSession))
             return nullptr;
         return static_cast<NetworkTime*>(
             new SwigDirector_NetworkTime(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));

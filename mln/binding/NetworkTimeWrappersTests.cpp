@@ -81,10 +81,13 @@ TEST_F(NetworkTimeWrappers, ConnectedClocksPassWholeTimesAndCopiedTexts)
     EXPECT_EQ(1, session.use_count());
 }
 
-TEST_F(NetworkTimeWrappers, ANullSessionReportsAndMakesNoClock)
+// An empty shared pointer is refused as a null one: the clock would dereference it at once.
+TEST_F(NetworkTimeWrappers, ANullOrEmptySessionReportsAndMakesNoClock)
 {
+    std::shared_ptr<mln::IdentitySessionBase> empty;
     EXPECT_EQ(nullptr, _Mln_new_NetworkTime(nullptr));
-    EXPECT_EQ((std::vector<std::string> {"Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >"}),
-        s_NullReports);
+    EXPECT_EQ(nullptr, _Mln_new_NetworkTime(&empty));
+    const std::string null = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+    EXPECT_EQ((std::vector<std::string> {null, null}), s_NullReports);
 }
 }

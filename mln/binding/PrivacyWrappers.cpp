@@ -14,6 +14,12 @@ namespace privacy_wrappers
 const char* const kNullString = "null string";
 const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
 const char* const kNullConsent = "mln::Consents::Consent const & type is null";
+const char* const kNullErasure = "mln::Eraser::Erasure const & type is null";
+
+Eraser::Erasure* erasure(void* address)
+{
+    return static_cast<Eraser::Erasure*>(address);
+}
 
 bool given(const void* argument, const char* message)
 {
@@ -21,6 +27,13 @@ bool given(const void* argument, const char* message)
         return true;
     reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return false;
+}
+
+// An empty shared pointer counts as null: the service would dereference it.
+bool sessionGiven(const void* address)
+{
+    const auto* session = static_cast<const std::shared_ptr<mln::IdentitySessionBase>*>(address);
+    return given(session != nullptr && *session ? session : nullptr, kNullSession);
 }
 
 const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
@@ -163,7 +176,7 @@ extern "C"
 {
     void* _Mln_new_Consents(void* session)
     {
-        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession))
+        if (!privacy_wrappers::sessionGiven(session))
             return nullptr;
         return static_cast<Consents*>(new SwigDirector_Consents(privacy_wrappers::session(session)));
     }
@@ -201,9 +214,76 @@ extern "C"
             director->swig_connect_director(updateAnswerSuccess, getConsentsSuccess, error);
     }
 
+    void* _Mln_new_Eraser_Erasure_0()
+    {
+        return new Eraser::Erasure();
+    }
+
+    void* _Mln_new_Eraser_Erasure_1(int state, long long created, long long lastModified, long long scheduledErasure)
+    {
+        return new Eraser::Erasure(static_cast<Eraser::Erasure::ErasureState>(state), created, lastModified,
+            scheduledErasure);
+    }
+
+    void* _Mln_new_Eraser_Erasure_2(void* erasure)
+    {
+        if (!privacy_wrappers::given(erasure, privacy_wrappers::kNullErasure))
+            return nullptr;
+        return new Eraser::Erasure(*privacy_wrappers::erasure(erasure));
+    }
+
+    void _Mln_delete_Eraser_Erasure(void* erasure)
+    {
+        delete privacy_wrappers::erasure(erasure);
+    }
+
+    void _Mln_Eraser_Erasure_State_set(void* erasure, int state)
+    {
+        if (erasure != nullptr)
+            privacy_wrappers::erasure(erasure)->state = static_cast<Eraser::Erasure::ErasureState>(state);
+    }
+
+    int _Mln_Eraser_Erasure_State_get(void* erasure)
+    {
+        return static_cast<int>(privacy_wrappers::erasure(erasure)->state);
+    }
+
+    void _Mln_Eraser_Erasure_Created_set(void* erasure, long long value)
+    {
+        if (erasure != nullptr)
+            privacy_wrappers::erasure(erasure)->created = value;
+    }
+
+    long long _Mln_Eraser_Erasure_Created_get(void* erasure)
+    {
+        return privacy_wrappers::erasure(erasure)->created;
+    }
+
+    void _Mln_Eraser_Erasure_LastModified_set(void* erasure, long long value)
+    {
+        if (erasure != nullptr)
+            privacy_wrappers::erasure(erasure)->lastModified = value;
+    }
+
+    long long _Mln_Eraser_Erasure_LastModified_get(void* erasure)
+    {
+        return privacy_wrappers::erasure(erasure)->lastModified;
+    }
+
+    void _Mln_Eraser_Erasure_ScheduledErasure_set(void* erasure, long long value)
+    {
+        if (erasure != nullptr)
+            privacy_wrappers::erasure(erasure)->scheduledErasure = value;
+    }
+
+    long long _Mln_Eraser_Erasure_ScheduledErasure_get(void* erasure)
+    {
+        return privacy_wrappers::erasure(erasure)->scheduledErasure;
+    }
+
     void* _Mln_new_Eraser(void* session)
     {
-        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession))
+        if (!privacy_wrappers::sessionGiven(session))
             return nullptr;
         return static_cast<Eraser*>(new SwigDirector_Eraser(privacy_wrappers::session(session)));
     }
@@ -243,7 +323,7 @@ extern "C"
 
     void* _Mln_new_Summary(void* session)
     {
-        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession))
+        if (!privacy_wrappers::sessionGiven(session))
             return nullptr;
         return static_cast<Summary*>(new SwigDirector_Summary(privacy_wrappers::session(session)));
     }
@@ -268,7 +348,7 @@ extern "C"
 
     void* _Mln_new_ErasureDialog_0(void* session, const char* locale)
     {
-        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession) ||
+        if (!privacy_wrappers::sessionGiven(session) ||
             !privacy_wrappers::given(locale, privacy_wrappers::kNullString))
             return nullptr;
         return static_cast<ErasureDialog*>(new SwigDirector_ErasureDialog(privacy_wrappers::session(session), locale));
@@ -284,9 +364,27 @@ extern "C"
         delete static_cast<ErasureDialog*>(dialog);
     }
 
+    void _Mln_ErasureDialog_Initialize(void* dialog, void* success, void* error)
+    {
+        auto* self = static_cast<ErasureDialog*>(dialog);
+        self->initialize(privacy_wrappers::bound(self, success, &ErasureDialog::onInitSuccessCallback),
+            privacy_wrappers::bound(self, error, &ErasureDialog::onErrorCallback));
+    }
+
+    void _Mln_ErasureDialog_Show(void* dialog, void* dismissed)
+    {
+        auto* self = static_cast<ErasureDialog*>(dialog);
+        self->show(privacy_wrappers::bound(self, dismissed, &ErasureDialog::onDialogDismissedCallback));
+    }
+
     unsigned int _Mln_ErasureDialog_GetErasureCompleted(void* dialog)
     {
         return static_cast<ErasureDialog*>(dialog)->getErasureCompleted() ? 1 : 0;
+    }
+
+    unsigned int _Mln_ErasureDialog_IsSupported()
+    {
+        return ErasureDialog::isSupported() ? 1 : 0;
     }
 
     void _Mln_ErasureDialog_director_connect(void* dialog, MlnPrivacyDoneEntry initSuccess,
@@ -298,7 +396,7 @@ extern "C"
 
     void* _Mln_new_TosDialog_0(void* session, const char* locale)
     {
-        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession) ||
+        if (!privacy_wrappers::sessionGiven(session) ||
             !privacy_wrappers::given(locale, privacy_wrappers::kNullString))
             return nullptr;
         return static_cast<TosDialog*>(new SwigDirector_TosDialog(privacy_wrappers::session(session), locale));
@@ -306,7 +404,7 @@ extern "C"
 
     void* _Mln_new_TosDialog_1(void* session, void* consent)
     {
-        if (!privacy_wrappers::given(session, privacy_wrappers::kNullSession) ||
+        if (!privacy_wrappers::sessionGiven(session) ||
             !privacy_wrappers::given(consent, privacy_wrappers::kNullConsent))
             return nullptr;
         return static_cast<TosDialog*>(new SwigDirector_TosDialog(privacy_wrappers::session(session),

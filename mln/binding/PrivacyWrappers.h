@@ -107,6 +107,20 @@ extern "C"
     void _Mln_Consents_director_connect(void* consents, MlnPrivacyDoneEntry updateAnswerSuccess,
         MlnPrivacyRecordEntry getConsentsSuccess, MlnPrivacyErrorEntry error);
 
+    // The erasure record; setters ignore a null record, getters do not check it.
+    void* _Mln_new_Eraser_Erasure_0();
+    void* _Mln_new_Eraser_Erasure_1(int state, long long created, long long lastModified, long long scheduledErasure);
+    void* _Mln_new_Eraser_Erasure_2(void* erasure);
+    void _Mln_delete_Eraser_Erasure(void* erasure);
+    void _Mln_Eraser_Erasure_State_set(void* erasure, int state);
+    int _Mln_Eraser_Erasure_State_get(void* erasure);
+    void _Mln_Eraser_Erasure_Created_set(void* erasure, long long value);
+    long long _Mln_Eraser_Erasure_Created_get(void* erasure);
+    void _Mln_Eraser_Erasure_LastModified_set(void* erasure, long long value);
+    long long _Mln_Eraser_Erasure_LastModified_get(void* erasure);
+    void _Mln_Eraser_Erasure_ScheduledErasure_set(void* erasure, long long value);
+    long long _Mln_Eraser_Erasure_ScheduledErasure_get(void* erasure);
+
     void* _Mln_new_Eraser(void* session);
     void _Mln_delete_Eraser(void* eraser);
     void _Mln_Eraser_RequestErasure(void* eraser, void* success, void* error);
@@ -123,7 +137,10 @@ extern "C"
     void* _Mln_new_ErasureDialog_0(void* session, const char* locale);
     void* _Mln_new_ErasureDialog_1(void* session);
     void _Mln_delete_ErasureDialog(void* dialog);
+    void _Mln_ErasureDialog_Initialize(void* dialog, void* success, void* error);
+    void _Mln_ErasureDialog_Show(void* dialog, void* dismissed);
     unsigned int _Mln_ErasureDialog_GetErasureCompleted(void* dialog);
+    unsigned int _Mln_ErasureDialog_IsSupported();
     void _Mln_ErasureDialog_director_connect(void* dialog, MlnPrivacyDoneEntry initSuccess,
         MlnPrivacyDoneEntry dismissed, MlnPrivacyErrorEntry error);
 

@@ -107,13 +107,74 @@ TEST_F(PrivacyWrappers, NullArgumentsReportTheFirstAndMakeNothing)
     EXPECT_EQ(nullptr, _Mln_new_ErasureDialog_0(nullptr, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_ErasureDialog_0(&m_Session, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_TosDialog_1(&m_Session, nullptr));
+    // An empty shared pointer is a null session: the services would dereference it.
+    std::shared_ptr<mln::IdentitySessionBase> empty;
+    EXPECT_EQ(nullptr, _Mln_new_Eraser(&empty));
+    EXPECT_EQ(nullptr, _Mln_new_ErasureDialog_1(&empty));
+    EXPECT_EQ(nullptr, _Mln_new_Summary(&empty));
     void* consents = _Mln_new_Consents(&m_Session);
     int handle = 0;
     _Mln_Consents_UpdateAnswer(consents, nullptr, nullptr, 0, &handle, &handle);
     _Mln_Consents_GetConsents(consents, nullptr, &handle, &handle);
     _Mln_delete_Consents(consents);
     EXPECT_EQ((std::vector<std::string> {session, session, "null string",
-                  "mln::Consents::Consent const & type is null", "null string", "null string"}),
+                  "mln::Consents::Consent const & type is null", session, session, session, "null string",
+                  "null string"}),
         s_NullReports);
+}
+// The erasure record reads back what it was made or set with; a copy is its own record, and a null
+// record is refused by the copy and ignored by the setters.
+TEST_F(PrivacyWrappers, ErasureRecordsKeepTheirValuesAndRefuseNullCopies)
+{
+    struct Values
+    {
+        int state;
+        long long created;
+        long long lastModified;
+        long long scheduledErasure;
+    };
+    const auto read = [](void* erasure) {
+        return Values {_Mln_Eraser_Erasure_State_get(erasure), _Mln_Eraser_Erasure_Created_get(erasure),
+            _Mln_Eraser_Erasure_LastModified_get(erasure), _Mln_Eraser_Erasure_ScheduledErasure_get(erasure)};
+    };
+    const auto same = [](const Values& a, const Values& b) {
+        return a.state == b.state && a.created == b.created && a.lastModified == b.lastModified &&
+               a.scheduledErasure == b.scheduledErasure;
+    };
+    struct Case
+    {
+        const char* name;
+        void* erasure;
+        Values expected;
+    };
+    const Case cases[] = {
+        {"default", _Mln_new_Eraser_Erasure_0(), {0, 0, 0, 0}},
+        {"made", _Mln_new_Eraser_Erasure_1(3, 1600000000LL, 1600000001LL, 5000000000LL),
+            {3, 1600000000LL, 1600000001LL, 5000000000LL}},
+    };
+    for (const Case& entry : cases)
+    {
+        ASSERT_NE(nullptr, entry.erasure) << entry.name;
+        EXPECT_TRUE(same(entry.expected, read(entry.erasure))) << entry.name;
+        void* copy = _Mln_new_Eraser_Erasure_2(entry.erasure);
+        ASSERT_NE(nullptr, copy) << entry.name;
+        _Mln_Eraser_Erasure_State_set(copy, 2);
+        _Mln_Eraser_Erasure_Created_set(copy, -7);
+        _Mln_Eraser_Erasure_LastModified_set(copy, 8);
+        _Mln_Eraser_Erasure_ScheduledErasure_set(copy, 1LL << 40);
+        EXPECT_TRUE(same((Values {2, -7, 8, 1LL << 40}), read(copy))) << entry.name;
+        EXPECT_TRUE(same(entry.expected, read(entry.erasure))) << entry.name;
+        _Mln_delete_Eraser_Erasure(copy);
+        _Mln_delete_Eraser_Erasure(entry.erasure);
+    }
+    _Mln_Eraser_Erasure_State_set(nullptr, 1);
+    _Mln_Eraser_Erasure_Created_set(nullptr, 1);
+    _Mln_Eraser_Erasure_LastModified_set(nullptr, 1);
+    _Mln_Eraser_Erasure_ScheduledErasure_set(nullptr, 1);
+    _Mln_delete_Eraser_Erasure(nullptr);
+    EXPECT_TRUE(s_NullReports.empty());
+    EXPECT_EQ(nullptr, _Mln_new_Eraser_Erasure_2(nullptr));
+    EXPECT_EQ((std::vector<std::string> {"mln::Eraser::Erasure const & type is null"}), s_NullReports);
+    EXPECT_EQ(mln::ErasureDialog::isSupported() ? 1u : 0u, _Mln_ErasureDialog_IsSupported());
 }
 }

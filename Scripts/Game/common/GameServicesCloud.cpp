@@ -11,9 +11,9 @@
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
-#include "Scripts/Binding/ErasureDialogProxy.h"
+#include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/MlnSdkModule.h"
-#include "Scripts/Binding/NetworkTimeProxy.h"
+#include "Scripts/Binding/NetworkTime.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
 #include "Scripts/Binding/TosDialogProxy.h"
@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    MlnBinding::NetworkTimeProxy m_Proxy;
+    MlnBinding::NetworkTime m_Proxy;
 };
 
 // The session's assets service as the game's content code calls it.
@@ -683,7 +683,7 @@ plat::do2rur::Iterator GameServices::ShowErasure()
     if (s_Session == nullptr)
         co_return;
     System::String* language = GenericSingleton<Localization>::GetInstance()->get_CurrentLanguage();
-    s_ErasureDialog = new MlnBinding::ErasureDialogProxy(*s_Session, language != nullptr ? language->ToUtf8() : std::string());
+    s_ErasureDialog = new MlnBinding::ErasureDialog(*s_Session, language != nullptr ? language->ToUtf8() : std::string());
     erasureBusy = true;
     // Nothing scheduled (or no answer) ends the wait at once.
     s_ErasureDialog->Initialize(

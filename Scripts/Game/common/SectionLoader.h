@@ -19,7 +19,7 @@ namespace MlnBinding
 class AppConfigurationProxy;
 class CloudSession;
 class CloudStorageProxy;
-class ErasureDialogProxy;
+class ErasureDialog;
 class PushNotificationsProxy;
 class TosDialogProxy;
 }
@@ -202,7 +202,7 @@ public:
     static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
     // The terms-of-service dialog of the last sign-in; null before one.
     static MlnBinding::TosDialogProxy* get_TermsDialog() { return s_TermsDialog; }
-    static MlnBinding::ErasureDialogProxy* get_ErasureDialog() { return s_ErasureDialog; }
+    static MlnBinding::ErasureDialog* get_ErasureDialog() { return s_ErasureDialog; }
     // The rest of the service table, over the layers this build has: null while a service is
     // not up (the offline start has none of them).
     static AdsService* get_Ads();
@@ -254,7 +254,7 @@ private:
     static void OnTermsState(std::int32_t state);
     static inline MlnBinding::TosDialogProxy* s_TermsDialog = nullptr;
     static void SetErasureIdle();
-    static inline MlnBinding::ErasureDialogProxy* s_ErasureDialog = nullptr;
+    static inline MlnBinding::ErasureDialog* s_ErasureDialog = nullptr;
     static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
     static inline std::string s_RemoteConfiguration;
     static inline std::string s_DeferredDeepLink;

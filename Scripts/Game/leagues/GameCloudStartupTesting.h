@@ -26,7 +26,7 @@
 #include "Content/Manifest/Social.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
-#include "Scripts/Binding/ErasureDialogProxy.h"
+#include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/TosDialogProxy.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"

@@ -1,0 +1,112 @@
+#include "Scripts/Binding/NetworkTime.h"
+
+#include "Platform/Testing/CloudBackendFake.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/core/AppDataTesting.h"
+#include "mln/core/Application.h"
+#include "mln/core/Cloud.h"
+#include "mln/session/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace MlnBinding
+{
+namespace
+{
+using namespace std::chrono_literals;
+
+class NetworkTimeProxy : public ::testing::Test
+{
+protected:
+    mln::testing::AppDataFolder appData;
+    plat::testing::CloudBackendFake backend;
+    std::shared_ptr<mln::TestSession> session = std::make_shared<mln::TestSession>();
+    std::vector<std::string> heard;
+    const std::string path = "/session/1/apps/app/time";
+
+    void SetUp() override
+    {
+        session->m_params.ServerUrl = backend.URL("");
+        session->m_params.ClientId = "app";
+        session->m_params.ClientSecret = "short-secret";
+        mln::Cloud::setRequestTimeout(10000);
+    }
+
+    NetworkTime::SyncSuccessCallback Success()
+    {
+        return [this](std::uint64_t time) { heard.push_back("ok " + std::to_string(time)); };
+    }
+    NetworkTime::SyncErrorCallback Error()
+    {
+        return [this](std::int32_t code, const std::string& message) { heard.push_back(std::to_string(code) + " " + message); };
+    }
+    // Pumps the SDK's events until `count` answers came or a while passed.
+    void Await(size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (heard.size() < count && std::chrono::steady_clock::now() < end)
+        {
+            mln::Application::update();
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+};
+
+TEST_F(NetworkTimeProxy, EachSyncAnswersItsOwnCallersOnceAndADisposedProxyHearsNothing)
+{
+    backend.Answer("GET", path, 503, "busy");
+    NetworkTime time(session);
+    time.Sync(Success(), Error());
+    time.Sync(Success(), Error());
+    EXPECT_EQ(2u, time.PendingCallbackCount());
+    Await(2);
+    EXPECT_EQ((std::vector<std::string> {"500 Failed to get network time: busy", "500 Failed to get network time: busy"}), heard);
+    EXPECT_EQ(0u, time.PendingCallbackCount());
+    // Every instance reads the one clock, which no answer has set.
+    NetworkTime other(session);
+    EXPECT_EQ(time.GetTime(), other.GetTime());
+    EXPECT_EQ(time.IsSync(), other.IsSync());
+
+    // Gone before its answers: both are dropped.
+    heard.clear();
+    backend.SetLatencyMilliseconds(200);
+    time.Sync(Success(), Error());
+    time.Sync(Success(), Error());
+    time.Dispose();
+    time.Dispose();
+    EXPECT_EQ(0u, time.PendingCallbackCount());
+    other.Sync(Success(), Error());
+    Await(1);
+    for (int i = 0; i < 40; ++i)
+    {
+        mln::Application::update();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(1u, heard.size()) << "only the live proxy answered";
+}
+
+TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
+{
+    NetworkTime time(session);
+    EXPECT_THROW(time.Sync(nullptr, Error()), ArgumentNullError);
+    EXPECT_THROW(time.Sync(Success(), nullptr), ArgumentNullError);
+    EXPECT_EQ(0u, time.PendingCallbackCount());
+    time.Dispose();
+    EXPECT_THROW(time.Sync(Success(), Error()), ObjectDisposedError);
+    EXPECT_THROW(time.GetTime(), ObjectDisposedError);
+    EXPECT_THROW(time.IsSync(), ObjectDisposedError);
+    EXPECT_EQ(0u, time.PendingCallbackCount());
+    EXPECT_TRUE(backend.RequestsTo(path).empty());
+
+    // An empty session is refused before the service would dereference it.
+    EXPECT_THROW(NetworkTime {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+}
+}
+}
