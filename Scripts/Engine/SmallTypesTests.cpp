@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/ExperimentalPlayables.h"
@@ -334,5 +335,85 @@ TEST(ExperimentalPlayables, EqualWhenTheirHandlesHaveTheSamePointerAndVersion)
     ExpectHandleEquality<ZizavEngine::Experimental::Playables::CameraPlayable>();
     ExpectHandleEquality<ZizavEngine::Experimental::Playables::MaterialEffectPlayable>();
     ExpectHandleEquality<ZizavEngine::Experimental::Playables::TextureMixerPlayable>();
+}
+
+std::int32_t s_MouseX = 0;
+std::int32_t s_MouseY = 0;
+std::int32_t RecordMouseAt(std::int32_t x, std::int32_t y, std::int32_t* rx, std::int32_t* ry)
+{
+    s_MouseX = x;
+    s_MouseY = y;
+    *rx = x / 2;
+    *ry = y / 2;
+    return 1;
+}
+
+TEST(Display, AMousePositionIsTruncatedTowardZeroAndSaturates)
+{
+    do2rur_add_internal_call("ZizavEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&RecordMouseAt));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float x, y;
+        std::int32_t passedX, passedY;
+    } cases[] = {
+        {123.9f, -4.2f, 123, -4},
+        {-0.9f, 0.9f, 0, 0},
+        {1e20f, -1e20f, INT32_MAX, INT32_MIN},
+        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), INT32_MAX, INT32_MIN},
+        {nan, 3e9f, 0, INT32_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3 relative = Display::RelativeMouseAt(Vector3 {c.x, c.y, 7.0f});
+        EXPECT_EQ(s_MouseX, c.passedX) << c.x;
+        EXPECT_EQ(s_MouseY, c.passedY) << c.y;
+        EXPECT_EQ(relative.x, static_cast<float>(c.passedX / 2)) << c.x;
+        EXPECT_EQ(relative.y, static_cast<float>(c.passedY / 2)) << c.y;
+        EXPECT_EQ(relative.z, 1.0f);
+    }
+}
+
+int s_DisplaysSeen = 0;
+Display* s_MainSeen = nullptr;
+void SeeDisplays()
+{
+    s_DisplaysSeen = Display::get_displays()->Length();
+    s_MainSeen = Display::get_main();
+}
+
+TEST(Display, TheListStartsWithAPlaceholderAndIsReplacedWholesale)
+{
+    plat::do2rur::Array<Display*>* first = Display::get_displays();
+    ASSERT_EQ(first->Length(), 1);
+    EXPECT_EQ((*first)[0], Display::get_main());
+    EXPECT_EQ(Display::get_main()->m_NativeDisplay.m_value, nullptr);
+    Display* placeholder = Display::get_main();
+    // An empty or missing list keeps the old one.
+    Display::RecreateDisplayList(plat::do2rur::NewArray<System::IntPtr>(0));
+    Display::RecreateDisplayList(nullptr);
+    EXPECT_EQ(Display::get_main(), placeholder);
+    // Nothing subscribed: the event is quiet.
+    Display::onDisplaysUpdated = nullptr;
+    Display::FireDisplaysUpdated();
+    static int screens[2];
+    plat::do2rur::Array<System::IntPtr>* handles = plat::do2rur::NewArray<System::IntPtr>(2);
+    (*handles)[0].m_value = &screens[1];
+    (*handles)[1].m_value = &screens[0];
+    Display::onDisplaysUpdated = Display::DisplaysUpdatedDelegate::Bind<&SeeDisplays>();
+    s_DisplaysSeen = 0;
+    Display::RecreateDisplayList(handles);
+    Display::FireDisplaysUpdated();
+    EXPECT_EQ(s_DisplaysSeen, 2);
+    EXPECT_EQ(s_MainSeen, Display::get_main());
+    EXPECT_NE(Display::get_main(), placeholder);
+    EXPECT_EQ(placeholder->m_NativeDisplay.m_value, nullptr);
+    EXPECT_EQ((*Display::get_displays())[0]->m_NativeDisplay.m_value, &screens[1]);
+    EXPECT_EQ((*Display::get_displays())[1]->m_NativeDisplay.m_value, &screens[0]);
+    // The same handles again make new displays.
+    Display* before = Display::get_main();
+    Display::RecreateDisplayList(handles);
+    EXPECT_NE(Display::get_main(), before);
+    Display::onDisplaysUpdated = nullptr;
 }
 }
