@@ -8,6 +8,7 @@
 #include "Scripts/Engine/ExperimentalPlayables.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
 #include "Scripts/Engine/Plane.h"
+#include "Scripts/Engine/RenderPipeline.h"
 #include "Scripts/Engine/Playables.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/Time.h"
@@ -23,6 +24,8 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace smalltypestest
 {
@@ -35,13 +38,57 @@ public:
     DO2RUR_END
 };
 
+std::vector<std::string>& PipelineLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+using ZizavEngine::Experimental::Rendering::IRenderPipeline;
+using ZizavEngine::Experimental::Rendering::IRenderPipelineAsset;
+using ZizavEngine::Experimental::Rendering::ScriptableRenderContext;
+
+// Notes "<asset>#<n> render <handle>"; reports itself disposed when told to.
+class TestPipeline : public System::Object, public IRenderPipeline
+{
+    DO2RUR_CLASS(TestPipeline, System::Object)
+public:
+    bool get_disposed() override { return disposed; }
+    void Render(ScriptableRenderContext context, plat::do2rur::Array<ZizavEngine::Camera*>*) override
+    {
+        PipelineLog().push_back(name->ToUtf8() + " render " + std::to_string(reinterpret_cast<std::intptr_t>(context.m_Ptr.m_value)));
+    }
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, bool, disposed)
+    DO2RUR_END
+};
+
+class TestPipelineAsset : public System::Object, public IRenderPipelineAsset
+{
+    DO2RUR_CLASS(TestPipelineAsset, System::Object)
+public:
+    void DestroyCreatedInstances() override { PipelineLog().push_back(name->ToUtf8() + " destroy"); }
+    System::Object* CreatePipeline() override
+    {
+        TestPipeline* pipeline = plat::do2rur::New<TestPipeline>();
+        pipeline->name = System::String::New((name->ToUtf8() + "#" + std::to_string(++made)).c_str());
+        PipelineLog().push_back(pipeline->name->ToUtf8() + " created");
+        return pipeline;
+    }
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::int32_t, made)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterSmallTypesTests, "SmallTypesTests.dll")
 {
-    a.Reg<TemplateBehaviour>();
+    a.Reg<TemplateBehaviour>().Reg<TestPipeline>().Reg<TestPipelineAsset>();
 }
 }
 
 DO2RUR_DEFINE(smalltypestest::TemplateBehaviour, "SmallTypesTests.dll", "SmallTypesTests", "TemplateBehaviour")
+DO2RUR_DEFINE(smalltypestest::TestPipeline, "SmallTypesTests.dll", "SmallTypesTests", "TestPipeline")
+DO2RUR_DEFINE(smalltypestest::TestPipelineAsset, "SmallTypesTests.dll", "SmallTypesTests", "TestPipelineAsset")
 
 void RegisterZizavEngineCoreModule();
 
@@ -415,5 +462,44 @@ TEST(Display, TheListStartsWithAPlaceholderAndIsReplacedWholesale)
     Display::RecreateDisplayList(handles);
     EXPECT_NE(Display::get_main(), before);
     Display::onDisplaysUpdated = nullptr;
+}
+
+TEST(RenderPipelineManager, AssetSwitchesAndDisposedPipelinesAreHandledBeforeRendering)
+{
+    using smalltypestest::PipelineLog;
+    using ZizavEngine::Experimental::Rendering::RenderPipelineManager;
+    static RegisterSmallTypes once;
+    auto makeAsset = [](const char* name) {
+        auto* asset = plat::do2rur::New<smalltypestest::TestPipelineAsset>();
+        asset->name = System::String::New(name);
+        return asset;
+    };
+    auto frame = [](System::Object* asset, std::intptr_t handle) {
+        RenderPipelineManager::DoRenderLoop_Internal(asset, plat::do2rur::NewArray<Camera*>(0), System::IntPtr {reinterpret_cast<void*>(handle)});
+    };
+    RenderPipelineManager::CleanupRenderPipeline();
+    PipelineLog().clear();
+    // No asset and no pipeline: nothing happens.
+    frame(nullptr, 1);
+    EXPECT_TRUE(PipelineLog().empty());
+    EXPECT_EQ(RenderPipelineManager::get_currentPipeline(), nullptr);
+
+    smalltypestest::TestPipelineAsset* a = makeAsset("a");
+    smalltypestest::TestPipelineAsset* b = makeAsset("b");
+    frame(a, 2);
+    frame(a, 3);
+    auto* first = static_cast<smalltypestest::TestPipeline*>(RenderPipelineManager::get_currentPipeline());
+    ASSERT_NE(first, nullptr);
+    // A disposed pipeline is replaced from the same asset at the next frame.
+    first->disposed = true;
+    frame(a, 4);
+    // Switching the asset destroys the old asset's instances before the new pipeline exists.
+    frame(b, 5);
+    // Back to no asset: the old one is cleaned up and nothing renders.
+    frame(nullptr, 6);
+    EXPECT_EQ(PipelineLog(), (std::vector<std::string> {"a#1 created", "a#1 render 2", "a#1 render 3", "a#2 created", "a#2 render 4", "a destroy", "b#1 created",
+                                 "b#1 render 5", "b destroy"}));
+    EXPECT_EQ(RenderPipelineManager::get_currentPipeline(), nullptr);
+    EXPECT_EQ(RenderPipelineManager::s_CurrentPipelineAsset, nullptr);
 }
 }
