@@ -7,6 +7,7 @@
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/ExperimentalPlayables.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Plane.h"
 #include "Scripts/Engine/RenderPipeline.h"
 #include "Scripts/Engine/Playables.h"
@@ -501,5 +502,33 @@ TEST(RenderPipelineManager, AssetSwitchesAndDisposedPipelinesAreHandledBeforeRen
                                  "b#1 render 5", "b destroy"}));
     EXPECT_EQ(RenderPipelineManager::get_currentPipeline(), nullptr);
     EXPECT_EQ(RenderPipelineManager::s_CurrentPipelineAsset, nullptr);
+}
+
+std::int32_t InstanceIdAtStart()
+{
+    return 0;
+}
+
+TEST(CombineInstance, ANullOrDestroyedMeshIsStoredAsNone)
+{
+    RegisterZizavEngineCoreModule();
+    do2rur_add_internal_call("ZizavEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", reinterpret_cast<const void*>(&InstanceIdAtStart));
+    static std::int32_t native = 4711;
+    // Wrappers without a native mesh of their own: one pointed at a stand-in, one destroyed.
+    auto* live = static_cast<Mesh*>(do2rur_object_new(Mesh::StaticClass()));
+    live->m_CachedPtr.m_value = &native;
+    auto* destroyed = static_cast<Mesh*>(do2rur_object_new(Mesh::StaticClass()));
+    struct Case
+    {
+        Mesh* mesh;
+        std::int32_t stored;
+    } cases[] = {{live, 4711}, {destroyed, 0}, {nullptr, 0}, {live, 4711}};
+    CombineInstance combine {};
+    for (const Case& c : cases)
+    {
+        combine.set_mesh(c.mesh);
+        EXPECT_EQ(combine.m_MeshInstanceID, c.stored);
+    }
+    live->m_CachedPtr.m_value = nullptr;
 }
 }
