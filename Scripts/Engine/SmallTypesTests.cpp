@@ -531,4 +531,42 @@ TEST(CombineInstance, ANullOrDestroyedMeshIsStoredAsNone)
     }
     live->m_CachedPtr.m_value = nullptr;
 }
+
+TEST(LayerMask, IntegersPassThroughUnchanged)
+{
+    for (std::int32_t bits : {-1, 0, 1, 1 << 31, 0x5A5A5A5A})
+    {
+        const LayerMask mask = LayerMask::op_Implicit(bits);
+        EXPECT_EQ(LayerMask::op_Implicit(mask), bits);
+        EXPECT_EQ(mask.get_value(), bits);
+    }
+}
+
+TEST(PropertyName, EqualityIsByIdAndOnlyAgainstABoxedPropertyName)
+{
+    RegisterZizavEngineCoreModule();
+    PropertyName five {};
+    five.Ctor(5);
+    PropertyName copy {};
+    copy.Ctor(five);
+    PropertyName six = PropertyName::op_Implicit(6);
+    std::int32_t boxedInt = 5;
+    struct Case
+    {
+        PropertyName other;
+        bool equal;
+    } cases[] = {{copy, true}, {PropertyName::op_Implicit(5), true}, {six, false}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PropertyName::op_Equality(five, c.other), c.equal) << c.other.id;
+        EXPECT_EQ(PropertyName::op_Inequality(five, c.other), !c.equal) << c.other.id;
+        PropertyName boxed = c.other;
+        EXPECT_EQ(five.Equals(do2rur_value_box(PropertyName::StaticClass(), &boxed)), c.equal) << c.other.id;
+    }
+    EXPECT_EQ(five.GetHashCode(), 5);
+    Do2rurClass* int32Class = do2rur_class_from_name(do2rur_get_corlib(), "System", "Int32");
+    ASSERT_NE(int32Class, nullptr);
+    EXPECT_FALSE(five.Equals(reinterpret_cast<System::Object*>(do2rur_value_box(int32Class, &boxedInt))));
+    EXPECT_FALSE(five.Equals(nullptr));
+}
 }
