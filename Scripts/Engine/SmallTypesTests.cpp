@@ -12,6 +12,7 @@
 #include "Scripts/Engine/RenderPipeline.h"
 #include "Scripts/Engine/Playables.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Engine/SpriteAtlasManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/TrackedReference.h"
@@ -568,5 +569,58 @@ TEST(PropertyName, EqualityIsByIdAndOnlyAgainstABoxedPropertyName)
     ASSERT_NE(int32Class, nullptr);
     EXPECT_FALSE(five.Equals(reinterpret_cast<System::Object*>(do2rur_value_box(int32Class, &boxedInt))));
     EXPECT_FALSE(five.Equals(nullptr));
+}
+
+std::vector<ZizavEngine::U2D::SpriteAtlasManager::AtlasAction*> s_AtlasCallbacks;
+std::vector<std::string> s_AtlasTags;
+void ListenForAtlas(System::String* tag, ZizavEngine::U2D::SpriteAtlasManager::AtlasAction* callback)
+{
+    s_AtlasTags.push_back(tag->ToUtf8());
+    s_AtlasCallbacks.push_back(callback);
+}
+
+std::vector<ZizavEngine::U2D::SpriteAtlas*> s_AtlasesPosted;
+void SeeRegisteredAtlas(ZizavEngine::U2D::SpriteAtlas* atlas)
+{
+    s_AtlasesPosted.push_back(atlas);
+}
+
+TEST(SpriteAtlasManager, RequestsHandOneCachedCallbackAndOnlyWhenSomeoneListens)
+{
+    using ZizavEngine::U2D::SpriteAtlas;
+    using ZizavEngine::U2D::SpriteAtlasManager;
+    RegisterZizavEngineCoreModule();
+    SpriteAtlasManager::atlasRequested = nullptr;
+    SpriteAtlasManager::registerCallback = nullptr;
+    // Nobody listens: false, and no callback is made.
+    EXPECT_FALSE(SpriteAtlasManager::RequestAtlas(System::String::New("ui")));
+    EXPECT_EQ(SpriteAtlasManager::registerCallback, nullptr);
+    SpriteAtlasManager::atlasRequested = SpriteAtlasManager::RequestAtlasCallback::Bind<&ListenForAtlas>();
+    s_AtlasTags.clear();
+    s_AtlasCallbacks.clear();
+    EXPECT_TRUE(SpriteAtlasManager::RequestAtlas(System::String::New("ui")));
+    EXPECT_TRUE(SpriteAtlasManager::RequestAtlas(System::String::New("props")));
+    EXPECT_EQ(s_AtlasTags, (std::vector<std::string> {"ui", "props"}));
+    ASSERT_EQ(s_AtlasCallbacks.size(), 2u);
+    EXPECT_NE(s_AtlasCallbacks[0], nullptr);
+    EXPECT_EQ(s_AtlasCallbacks[0], s_AtlasCallbacks[1]);
+    EXPECT_EQ(s_AtlasCallbacks[0], SpriteAtlasManager::registerCallback);
+    // Announcements reach the subscribers only, in order of subscription.
+    auto* atlas = static_cast<SpriteAtlas*>(do2rur_object_new(SpriteAtlas::StaticClass()));
+    SpriteAtlasManager::atlasRegistered = nullptr;
+    s_AtlasesPosted.clear();
+    SpriteAtlasManager::PostRegisteredAtlas(atlas);
+    EXPECT_TRUE(s_AtlasesPosted.empty());
+    SpriteAtlasManager::AtlasAction* seen = SpriteAtlasManager::AtlasAction::Bind<&SeeRegisteredAtlas>();
+    SpriteAtlasManager::add_atlasRegistered(seen);
+    SpriteAtlasManager::add_atlasRegistered(seen);
+    SpriteAtlasManager::PostRegisteredAtlas(atlas);
+    EXPECT_EQ(s_AtlasesPosted, (std::vector<SpriteAtlas*> {atlas, atlas}));
+    SpriteAtlasManager::remove_atlasRegistered(seen);
+    SpriteAtlasManager::remove_atlasRegistered(seen);
+    EXPECT_EQ(SpriteAtlasManager::atlasRegistered, nullptr);
+    SpriteAtlasManager::atlasRequested = nullptr;
+    s_AtlasCallbacks.clear();
+    s_AtlasesPosted.clear();
 }
 }
