@@ -3,8 +3,10 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/GenericDefinitions.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PropertyCalls.h"
 
+#include <cmath>
 #include <utility>
 
 namespace ZizavEngine
@@ -208,7 +210,9 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
         "ZizavEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)");
     std::int32_t rx = 0;
     std::int32_t ry = 0;
-    const std::int32_t display = icall(static_cast<std::int32_t>(inputMouseCoordinates.x), static_cast<std::int32_t>(inputMouseCoordinates.y), &rx, &ry);
+    // Truncated toward zero; a NaN or out-of-range position saturates instead of being undefined.
+    const std::int32_t display = icall(Mathf::ToInt32(std::trunc(static_cast<double>(inputMouseCoordinates.x))),
+        Mathf::ToInt32(std::trunc(static_cast<double>(inputMouseCoordinates.y))), &rx, &ry);
     return Vector3 {static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(display)};
 }
 

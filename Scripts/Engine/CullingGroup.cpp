@@ -10,10 +10,19 @@ namespace ZizavEngine
 {
 static_assert(sizeof(CullingGroupEvent) == 8, "the engine's event layout");
 
+// The base finalizer runs in every case, also when the failure report raises.
 void CullingGroup::Finalize()
 {
-    if (nativeCullingGroup.m_value != nullptr)
-        FinalizerFailure();
+    try
+    {
+        if (nativeCullingGroup.m_value != nullptr)
+            FinalizerFailure();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
     System::Object::Finalize();
 }
 

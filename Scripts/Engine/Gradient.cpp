@@ -11,6 +11,20 @@ void Gradient::Init()
     icall(this);
 }
 
+void Gradient::Finalize()
+{
+    try
+    {
+        Cleanup();
+    }
+    catch (...)
+    {
+        System::Object::Finalize();
+        throw;
+    }
+    System::Object::Finalize();
+}
+
 void Gradient::Cleanup()
 {
     DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.Gradient::Cleanup()");

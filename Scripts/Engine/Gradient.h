@@ -13,7 +13,8 @@ class Gradient : public System::Object
 public:
     void Ctor() { Init(); }
     DO2RUR_METHOD_AS(Ctor, void (Gradient::*)())
-    void Finalize() override { Cleanup(); }
+    // Frees the engine gradient, then the base finalizer, which runs even when the clean-up raises.
+    void Finalize() override;
     void Init();
     DO2RUR_METHOD(Init)
     void Cleanup();

@@ -354,21 +354,21 @@ struct PropertyName
 struct LayerMask
 {
     DO2RUR_STRUCT(LayerMask)
-    static std::int32_t op_Implicit(LayerMask mask) { return mask.m_Mask; }
+    static std::int32_t op_Implicit(LayerMask layers) { return layers.mask; }
     DO2RUR_METHOD_AS(op_Implicit, std::int32_t (*)(LayerMask))
     static LayerMask op_Implicit(std::int32_t intVal)
     {
-        LayerMask mask {};
-        mask.m_Mask = intVal;
-        return mask;
+        LayerMask layers {};
+        layers.mask = intVal;
+        return layers;
     }
     DO2RUR_METHOD_AS(op_Implicit, LayerMask (*)(std::int32_t))
-    std::int32_t get_value() const { return m_Mask; }
+    std::int32_t get_value() const { return mask; }
     DO2RUR_METHOD(get_value)
     // 0 to 31, or -1 when no layer has the name.
     static std::int32_t NameToLayer(System::String* layerName);
     DO2RUR_METHOD(NameToLayer)
-    DO2RUR_FIELD(Private, std::int32_t, m_Mask)
+    DO2RUR_FIELD(Private, std::int32_t, mask)
     DO2RUR_END
 };
 
@@ -429,32 +429,32 @@ struct BoneWeight
     std::int32_t GetHashCode() const;
     DO2RUR_METHOD(GetHashCode)
     // The accessors the program uses.
-    void set_weight0(float value) { m_Weight0 = value; }
+    void set_weight0(float value) { weight0 = value; }
     DO2RUR_METHOD(set_weight0)
-    float get_weight1() const { return m_Weight1; }
+    float get_weight1() const { return weight1; }
     DO2RUR_METHOD(get_weight1)
-    float get_weight2() const { return m_Weight2; }
+    float get_weight2() const { return weight2; }
     DO2RUR_METHOD(get_weight2)
-    float get_weight3() const { return m_Weight3; }
+    float get_weight3() const { return weight3; }
     DO2RUR_METHOD(get_weight3)
-    std::int32_t get_boneIndex0() const { return m_BoneIndex0; }
+    std::int32_t get_boneIndex0() const { return boneIndex0; }
     DO2RUR_METHOD(get_boneIndex0)
-    void set_boneIndex0(std::int32_t value) { m_BoneIndex0 = value; }
+    void set_boneIndex0(std::int32_t value) { boneIndex0 = value; }
     DO2RUR_METHOD(set_boneIndex0)
-    std::int32_t get_boneIndex1() const { return m_BoneIndex1; }
+    std::int32_t get_boneIndex1() const { return boneIndex1; }
     DO2RUR_METHOD(get_boneIndex1)
-    std::int32_t get_boneIndex2() const { return m_BoneIndex2; }
+    std::int32_t get_boneIndex2() const { return boneIndex2; }
     DO2RUR_METHOD(get_boneIndex2)
-    std::int32_t get_boneIndex3() const { return m_BoneIndex3; }
+    std::int32_t get_boneIndex3() const { return boneIndex3; }
     DO2RUR_METHOD(get_boneIndex3)
-    DO2RUR_FIELD(Private, float, m_Weight0)
-    DO2RUR_FIELD(Private, float, m_Weight1)
-    DO2RUR_FIELD(Private, float, m_Weight2)
-    DO2RUR_FIELD(Private, float, m_Weight3)
-    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex0)
-    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex1)
-    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex2)
-    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex3)
+    DO2RUR_FIELD(Private, float, weight0)
+    DO2RUR_FIELD(Private, float, weight1)
+    DO2RUR_FIELD(Private, float, weight2)
+    DO2RUR_FIELD(Private, float, weight3)
+    DO2RUR_FIELD(Private, std::int32_t, boneIndex0)
+    DO2RUR_FIELD(Private, std::int32_t, boneIndex1)
+    DO2RUR_FIELD(Private, std::int32_t, boneIndex2)
+    DO2RUR_FIELD(Private, std::int32_t, boneIndex3)
     DO2RUR_END
 };
 

@@ -241,15 +241,15 @@ bool BoneWeight::Equals(System::Object* other) const
     const BoneWeight* o = Unboxed<BoneWeight>(other);
     if (o == nullptr)
         return false;
-    if (m_BoneIndex0 != o->m_BoneIndex0 || m_BoneIndex1 != o->m_BoneIndex1 || m_BoneIndex2 != o->m_BoneIndex2 || m_BoneIndex3 != o->m_BoneIndex3)
+    if (boneIndex0 != o->boneIndex0 || boneIndex1 != o->boneIndex1 || boneIndex2 != o->boneIndex2 || boneIndex3 != o->boneIndex3)
         return false;
-    return SameFloat(m_Weight0, o->m_Weight0) && SameFloat(m_Weight1, o->m_Weight1) && SameFloat(m_Weight2, o->m_Weight2) && SameFloat(m_Weight3, o->m_Weight3);
+    return SameFloat(weight0, o->weight0) && SameFloat(weight1, o->weight1) && SameFloat(weight2, o->weight2) && SameFloat(weight3, o->weight3);
 }
 std::int32_t BoneWeight::GetHashCode() const
 {
     auto shl = [](std::int32_t v, int n) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << n); };
-    return Hash4(m_BoneIndex0, m_BoneIndex1, m_BoneIndex2, m_BoneIndex3) ^ shl(FloatBits(m_Weight0), 5) ^ shl(FloatBits(m_Weight1), 4) ^ (FloatBits(m_Weight2) >> 4) ^
-           (FloatBits(m_Weight3) >> 3);
+    return Hash4(boneIndex0, boneIndex1, boneIndex2, boneIndex3) ^ shl(FloatBits(weight0), 5) ^ shl(FloatBits(weight1), 4) ^ (FloatBits(weight2) >> 4) ^
+           (FloatBits(weight3) >> 3);
 }
 
 void Vector3Math::RaiseIndex(const char* message)

@@ -161,7 +161,9 @@ public:
         if ((goal - current > 0.0f) == (output > goal))
         {
             output = goal;
-            currentVelocity = (output - goal) / deltaTime;
+            // A paused frame (no time passed) at rest on the goal would divide 0 by 0 and carry
+            // NaN into every later step.
+            currentVelocity = deltaTime != 0.0f ? (output - goal) / deltaTime : 0.0f;
         }
         else
         {

@@ -188,6 +188,20 @@ TEST(Mathf, SmoothStepAndSmoothDampAreBitExactInTheWrittenOrder)
     velocity = 100.0f;
     EXPECT_EQ(Mathf::SmoothDamp(0.0f, 1.0f, velocity, 1.0f, Mathf::Infinity, 0.5f), 1.0f);
     EXPECT_EQ(velocity, 0.0f);
+    // A frame without time at rest on the goal keeps the velocity a number, so the next step moves.
+    struct Still
+    {
+        float at, velocity;
+    } stills[] = {{0.0f, 0.0f}, {5.0f, 3.0f}, {-2.5f, -1.0f}};
+    for (const Still& c : stills)
+    {
+        velocity = c.velocity;
+        EXPECT_EQ(Mathf::SmoothDamp(c.at, c.at, velocity, 0.3f, Mathf::Infinity, 0.0f), c.at) << c.at;
+        EXPECT_EQ(velocity, 0.0f) << c.at;
+        const float next = Mathf::SmoothDamp(c.at, c.at + 1.0f, velocity, 0.3f, Mathf::Infinity, 0.02f);
+        EXPECT_FALSE(std::isnan(next)) << c.at;
+        EXPECT_GT(next, c.at) << c.at;
+    }
 }
 
 TEST(Vector3Math, SmoothDampNegationAndIndexing)

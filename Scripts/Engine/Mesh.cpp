@@ -287,10 +287,7 @@ void Mesh::CombineMeshesImpl(ArrayOf<CombineInstance>* combine, bool mergeSubMes
 
 void CombineInstance::set_mesh(Mesh* value)
 {
-    void* native = value != nullptr ? value->GetCachedPtr() : nullptr;
-    m_MeshInstanceID = 0;
-    if (native != nullptr)
-        memcpy(&m_MeshInstanceID, static_cast<const char*>(native) + Object::GetOffsetOfInstanceIDInCPlusPlusObject(), sizeof(m_MeshInstanceID));
+    m_MeshInstanceID = Object::op_Equality(value, nullptr) ? 0 : value->GetInstanceID();
 }
 
 Mesh* CombineInstance::InternalGetMesh(std::int32_t instanceID)

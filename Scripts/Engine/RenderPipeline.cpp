@@ -5,11 +5,12 @@
 
 namespace ZizavEngine::Experimental::Rendering
 {
+// Static data, which the collector scans.
+System::Object* RenderPipelineManager::s_CurrentPipelineAsset = nullptr;
+System::Object* RenderPipelineManager::currentPipeline = nullptr;
+
 namespace
 {
-// Static data, which the collector scans.
-System::Object* s_CurrentPipelineAsset = nullptr;
-System::Object* s_CurrentPipeline = nullptr;
 
 IRenderPipelineAsset* AsAsset(System::Object* object)
 {
@@ -24,12 +25,12 @@ IRenderPipeline* AsPipeline(System::Object* object)
 
 System::Object* RenderPipelineManager::get_currentPipeline()
 {
-    return s_CurrentPipeline;
+    return currentPipeline;
 }
 
 void RenderPipelineManager::set_currentPipeline(System::Object* pipeline)
 {
-    s_CurrentPipeline = pipeline;
+    currentPipeline = pipeline;
 }
 
 void RenderPipelineManager::CleanupRenderPipeline()
@@ -37,7 +38,7 @@ void RenderPipelineManager::CleanupRenderPipeline()
     if (IRenderPipelineAsset* asset = AsAsset(s_CurrentPipelineAsset))
         asset->DestroyCreatedInstances();
     s_CurrentPipelineAsset = nullptr;
-    s_CurrentPipeline = nullptr;
+    currentPipeline = nullptr;
 }
 
 void RenderPipelineManager::PrepareRenderPipeline(System::Object* pipelineAsset)
@@ -51,15 +52,15 @@ void RenderPipelineManager::PrepareRenderPipeline(System::Object* pipelineAsset)
     IRenderPipelineAsset* asset = AsAsset(s_CurrentPipelineAsset);
     if (asset == nullptr)
         return;
-    IRenderPipeline* pipeline = AsPipeline(s_CurrentPipeline);
+    IRenderPipeline* pipeline = AsPipeline(currentPipeline);
     if (pipeline == nullptr || pipeline->get_disposed())
-        s_CurrentPipeline = asset->CreatePipeline();
+        currentPipeline = asset->CreatePipeline();
 }
 
 void RenderPipelineManager::DoRenderLoop_Internal(System::Object* pipelineAsset, plat::do2rur::Array<Camera*>* cameras, System::IntPtr loopPtr)
 {
     PrepareRenderPipeline(pipelineAsset);
-    IRenderPipeline* pipeline = AsPipeline(s_CurrentPipeline);
+    IRenderPipeline* pipeline = AsPipeline(currentPipeline);
     if (pipeline == nullptr)
         return;
     ScriptableRenderContext context;

@@ -64,6 +64,10 @@ public:
     // Called by the engine with the pipeline asset, the cameras and its render loop handle.
     static void DoRenderLoop_Internal(System::Object* pipelineAsset, plat::do2rur::Array<Camera*>* cameras, System::IntPtr loopPtr);
     DO2RUR_METHOD(DoRenderLoop_Internal)
+
+    // The asset last prepared, and the pipeline made from it; both null at start.
+    static System::Object* s_CurrentPipelineAsset;
+    static System::Object* currentPipeline;
     DO2RUR_END
 };
 

@@ -2,13 +2,17 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/EngineExceptions.h"
 #include "Scripts/Engine/EngineTestClasses.h"
 #include "Scripts/Engine/ExperimentalPlayables.h"
 #include "Scripts/Engine/GUIControlStateCache.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/Plane.h"
+#include "Scripts/Engine/RenderPipeline.h"
 #include "Scripts/Engine/Playables.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Engine/SpriteAtlasManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/TrackedReference.h"
@@ -22,6 +26,8 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace smalltypestest
 {
@@ -34,13 +40,57 @@ public:
     DO2RUR_END
 };
 
+std::vector<std::string>& PipelineLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+using ZizavEngine::Experimental::Rendering::IRenderPipeline;
+using ZizavEngine::Experimental::Rendering::IRenderPipelineAsset;
+using ZizavEngine::Experimental::Rendering::ScriptableRenderContext;
+
+// Notes "<asset>#<n> render <handle>"; reports itself disposed when told to.
+class TestPipeline : public System::Object, public IRenderPipeline
+{
+    DO2RUR_CLASS(TestPipeline, System::Object)
+public:
+    bool get_disposed() override { return disposed; }
+    void Render(ScriptableRenderContext context, plat::do2rur::Array<ZizavEngine::Camera*>*) override
+    {
+        PipelineLog().push_back(name->ToUtf8() + " render " + std::to_string(reinterpret_cast<std::intptr_t>(context.m_Ptr.m_value)));
+    }
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, bool, disposed)
+    DO2RUR_END
+};
+
+class TestPipelineAsset : public System::Object, public IRenderPipelineAsset
+{
+    DO2RUR_CLASS(TestPipelineAsset, System::Object)
+public:
+    void DestroyCreatedInstances() override { PipelineLog().push_back(name->ToUtf8() + " destroy"); }
+    System::Object* CreatePipeline() override
+    {
+        TestPipeline* pipeline = plat::do2rur::New<TestPipeline>();
+        pipeline->name = System::String::New((name->ToUtf8() + "#" + std::to_string(++made)).c_str());
+        PipelineLog().push_back(pipeline->name->ToUtf8() + " created");
+        return pipeline;
+    }
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::int32_t, made)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterSmallTypesTests, "SmallTypesTests.dll")
 {
-    a.Reg<TemplateBehaviour>();
+    a.Reg<TemplateBehaviour>().Reg<TestPipeline>().Reg<TestPipelineAsset>();
 }
 }
 
 DO2RUR_DEFINE(smalltypestest::TemplateBehaviour, "SmallTypesTests.dll", "SmallTypesTests", "TemplateBehaviour")
+DO2RUR_DEFINE(smalltypestest::TestPipeline, "SmallTypesTests.dll", "SmallTypesTests", "TestPipeline")
+DO2RUR_DEFINE(smalltypestest::TestPipelineAsset, "SmallTypesTests.dll", "SmallTypesTests", "TestPipelineAsset")
 
 void RegisterZizavEngineCoreModule();
 
@@ -334,5 +384,243 @@ TEST(ExperimentalPlayables, EqualWhenTheirHandlesHaveTheSamePointerAndVersion)
     ExpectHandleEquality<ZizavEngine::Experimental::Playables::CameraPlayable>();
     ExpectHandleEquality<ZizavEngine::Experimental::Playables::MaterialEffectPlayable>();
     ExpectHandleEquality<ZizavEngine::Experimental::Playables::TextureMixerPlayable>();
+}
+
+std::int32_t s_MouseX = 0;
+std::int32_t s_MouseY = 0;
+std::int32_t RecordMouseAt(std::int32_t x, std::int32_t y, std::int32_t* rx, std::int32_t* ry)
+{
+    s_MouseX = x;
+    s_MouseY = y;
+    *rx = x / 2;
+    *ry = y / 2;
+    return 1;
+}
+
+TEST(Display, AMousePositionIsTruncatedTowardZeroAndSaturates)
+{
+    do2rur_add_internal_call("ZizavEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&RecordMouseAt));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float x, y;
+        std::int32_t passedX, passedY;
+    } cases[] = {
+        {123.9f, -4.2f, 123, -4},
+        {-0.9f, 0.9f, 0, 0},
+        {1e20f, -1e20f, INT32_MAX, INT32_MIN},
+        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), INT32_MAX, INT32_MIN},
+        {nan, 3e9f, 0, INT32_MAX},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3 relative = Display::RelativeMouseAt(Vector3 {c.x, c.y, 7.0f});
+        EXPECT_EQ(s_MouseX, c.passedX) << c.x;
+        EXPECT_EQ(s_MouseY, c.passedY) << c.y;
+        EXPECT_EQ(relative.x, static_cast<float>(c.passedX / 2)) << c.x;
+        EXPECT_EQ(relative.y, static_cast<float>(c.passedY / 2)) << c.y;
+        EXPECT_EQ(relative.z, 1.0f);
+    }
+}
+
+int s_DisplaysSeen = 0;
+Display* s_MainSeen = nullptr;
+void SeeDisplays()
+{
+    s_DisplaysSeen = Display::get_displays()->Length();
+    s_MainSeen = Display::get_main();
+}
+
+TEST(Display, TheListStartsWithAPlaceholderAndIsReplacedWholesale)
+{
+    plat::do2rur::Array<Display*>* first = Display::get_displays();
+    ASSERT_EQ(first->Length(), 1);
+    EXPECT_EQ((*first)[0], Display::get_main());
+    EXPECT_EQ(Display::get_main()->m_NativeDisplay.m_value, nullptr);
+    Display* placeholder = Display::get_main();
+    // An empty or missing list keeps the old one.
+    Display::RecreateDisplayList(plat::do2rur::NewArray<System::IntPtr>(0));
+    Display::RecreateDisplayList(nullptr);
+    EXPECT_EQ(Display::get_main(), placeholder);
+    // Nothing subscribed: the event is quiet.
+    Display::onDisplaysUpdated = nullptr;
+    Display::FireDisplaysUpdated();
+    static int screens[2];
+    plat::do2rur::Array<System::IntPtr>* handles = plat::do2rur::NewArray<System::IntPtr>(2);
+    (*handles)[0].m_value = &screens[1];
+    (*handles)[1].m_value = &screens[0];
+    Display::onDisplaysUpdated = Display::DisplaysUpdatedDelegate::Bind<&SeeDisplays>();
+    s_DisplaysSeen = 0;
+    Display::RecreateDisplayList(handles);
+    Display::FireDisplaysUpdated();
+    EXPECT_EQ(s_DisplaysSeen, 2);
+    EXPECT_EQ(s_MainSeen, Display::get_main());
+    EXPECT_NE(Display::get_main(), placeholder);
+    EXPECT_EQ(placeholder->m_NativeDisplay.m_value, nullptr);
+    EXPECT_EQ((*Display::get_displays())[0]->m_NativeDisplay.m_value, &screens[1]);
+    EXPECT_EQ((*Display::get_displays())[1]->m_NativeDisplay.m_value, &screens[0]);
+    // The same handles again make new displays.
+    Display* before = Display::get_main();
+    Display::RecreateDisplayList(handles);
+    EXPECT_NE(Display::get_main(), before);
+    Display::onDisplaysUpdated = nullptr;
+}
+
+TEST(RenderPipelineManager, AssetSwitchesAndDisposedPipelinesAreHandledBeforeRendering)
+{
+    using smalltypestest::PipelineLog;
+    using ZizavEngine::Experimental::Rendering::RenderPipelineManager;
+    static RegisterSmallTypes once;
+    auto makeAsset = [](const char* name) {
+        auto* asset = plat::do2rur::New<smalltypestest::TestPipelineAsset>();
+        asset->name = System::String::New(name);
+        return asset;
+    };
+    auto frame = [](System::Object* asset, std::intptr_t handle) {
+        RenderPipelineManager::DoRenderLoop_Internal(asset, plat::do2rur::NewArray<Camera*>(0), System::IntPtr {reinterpret_cast<void*>(handle)});
+    };
+    RenderPipelineManager::CleanupRenderPipeline();
+    PipelineLog().clear();
+    // No asset and no pipeline: nothing happens.
+    frame(nullptr, 1);
+    EXPECT_TRUE(PipelineLog().empty());
+    EXPECT_EQ(RenderPipelineManager::get_currentPipeline(), nullptr);
+
+    smalltypestest::TestPipelineAsset* a = makeAsset("a");
+    smalltypestest::TestPipelineAsset* b = makeAsset("b");
+    frame(a, 2);
+    frame(a, 3);
+    auto* first = static_cast<smalltypestest::TestPipeline*>(RenderPipelineManager::get_currentPipeline());
+    ASSERT_NE(first, nullptr);
+    // A disposed pipeline is replaced from the same asset at the next frame.
+    first->disposed = true;
+    frame(a, 4);
+    // Switching the asset destroys the old asset's instances before the new pipeline exists.
+    frame(b, 5);
+    // Back to no asset: the old one is cleaned up and nothing renders.
+    frame(nullptr, 6);
+    EXPECT_EQ(PipelineLog(), (std::vector<std::string> {"a#1 created", "a#1 render 2", "a#1 render 3", "a#2 created", "a#2 render 4", "a destroy", "b#1 created",
+                                 "b#1 render 5", "b destroy"}));
+    EXPECT_EQ(RenderPipelineManager::get_currentPipeline(), nullptr);
+    EXPECT_EQ(RenderPipelineManager::s_CurrentPipelineAsset, nullptr);
+}
+
+std::int32_t InstanceIdAtStart()
+{
+    return 0;
+}
+
+TEST(CombineInstance, ANullOrDestroyedMeshIsStoredAsNone)
+{
+    RegisterZizavEngineCoreModule();
+    do2rur_add_internal_call("ZizavEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", reinterpret_cast<const void*>(&InstanceIdAtStart));
+    static std::int32_t native = 4711;
+    // Wrappers without a native mesh of their own: one pointed at a stand-in, one destroyed.
+    auto* live = static_cast<Mesh*>(do2rur_object_new(Mesh::StaticClass()));
+    live->m_CachedPtr.m_value = &native;
+    auto* destroyed = static_cast<Mesh*>(do2rur_object_new(Mesh::StaticClass()));
+    struct Case
+    {
+        Mesh* mesh;
+        std::int32_t stored;
+    } cases[] = {{live, 4711}, {destroyed, 0}, {nullptr, 0}, {live, 4711}};
+    CombineInstance combine {};
+    for (const Case& c : cases)
+    {
+        combine.set_mesh(c.mesh);
+        EXPECT_EQ(combine.m_MeshInstanceID, c.stored);
+    }
+    live->m_CachedPtr.m_value = nullptr;
+}
+
+TEST(LayerMask, IntegersPassThroughUnchanged)
+{
+    for (std::int32_t bits : {-1, 0, 1, 1 << 31, 0x5A5A5A5A})
+    {
+        const LayerMask mask = LayerMask::op_Implicit(bits);
+        EXPECT_EQ(LayerMask::op_Implicit(mask), bits);
+        EXPECT_EQ(mask.get_value(), bits);
+    }
+}
+
+TEST(PropertyName, EqualityIsByIdAndOnlyAgainstABoxedPropertyName)
+{
+    RegisterZizavEngineCoreModule();
+    PropertyName five {};
+    five.Ctor(5);
+    PropertyName copy {};
+    copy.Ctor(five);
+    PropertyName six = PropertyName::op_Implicit(6);
+    std::int32_t boxedInt = 5;
+    struct Case
+    {
+        PropertyName other;
+        bool equal;
+    } cases[] = {{copy, true}, {PropertyName::op_Implicit(5), true}, {six, false}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PropertyName::op_Equality(five, c.other), c.equal) << c.other.id;
+        EXPECT_EQ(PropertyName::op_Inequality(five, c.other), !c.equal) << c.other.id;
+        PropertyName boxed = c.other;
+        EXPECT_EQ(five.Equals(do2rur_value_box(PropertyName::StaticClass(), &boxed)), c.equal) << c.other.id;
+    }
+    EXPECT_EQ(five.GetHashCode(), 5);
+    Do2rurClass* int32Class = do2rur_class_from_name(do2rur_get_corlib(), "System", "Int32");
+    ASSERT_NE(int32Class, nullptr);
+    EXPECT_FALSE(five.Equals(reinterpret_cast<System::Object*>(do2rur_value_box(int32Class, &boxedInt))));
+    EXPECT_FALSE(five.Equals(nullptr));
+}
+
+std::vector<ZizavEngine::U2D::SpriteAtlasManager::AtlasAction*> s_AtlasCallbacks;
+std::vector<std::string> s_AtlasTags;
+void ListenForAtlas(System::String* tag, ZizavEngine::U2D::SpriteAtlasManager::AtlasAction* callback)
+{
+    s_AtlasTags.push_back(tag->ToUtf8());
+    s_AtlasCallbacks.push_back(callback);
+}
+
+std::vector<ZizavEngine::U2D::SpriteAtlas*> s_AtlasesPosted;
+void SeeRegisteredAtlas(ZizavEngine::U2D::SpriteAtlas* atlas)
+{
+    s_AtlasesPosted.push_back(atlas);
+}
+
+TEST(SpriteAtlasManager, RequestsHandOneCachedCallbackAndOnlyWhenSomeoneListens)
+{
+    using ZizavEngine::U2D::SpriteAtlas;
+    using ZizavEngine::U2D::SpriteAtlasManager;
+    RegisterZizavEngineCoreModule();
+    SpriteAtlasManager::atlasRequested = nullptr;
+    SpriteAtlasManager::registerCallback = nullptr;
+    // Nobody listens: false, and no callback is made.
+    EXPECT_FALSE(SpriteAtlasManager::RequestAtlas(System::String::New("ui")));
+    EXPECT_EQ(SpriteAtlasManager::registerCallback, nullptr);
+    SpriteAtlasManager::atlasRequested = SpriteAtlasManager::RequestAtlasCallback::Bind<&ListenForAtlas>();
+    s_AtlasTags.clear();
+    s_AtlasCallbacks.clear();
+    EXPECT_TRUE(SpriteAtlasManager::RequestAtlas(System::String::New("ui")));
+    EXPECT_TRUE(SpriteAtlasManager::RequestAtlas(System::String::New("props")));
+    EXPECT_EQ(s_AtlasTags, (std::vector<std::string> {"ui", "props"}));
+    ASSERT_EQ(s_AtlasCallbacks.size(), 2u);
+    EXPECT_NE(s_AtlasCallbacks[0], nullptr);
+    EXPECT_EQ(s_AtlasCallbacks[0], s_AtlasCallbacks[1]);
+    EXPECT_EQ(s_AtlasCallbacks[0], SpriteAtlasManager::registerCallback);
+    // Announcements reach the subscribers only, in order of subscription.
+    auto* atlas = static_cast<SpriteAtlas*>(do2rur_object_new(SpriteAtlas::StaticClass()));
+    SpriteAtlasManager::atlasRegistered = nullptr;
+    s_AtlasesPosted.clear();
+    SpriteAtlasManager::PostRegisteredAtlas(atlas);
+    EXPECT_TRUE(s_AtlasesPosted.empty());
+    SpriteAtlasManager::AtlasAction* seen = SpriteAtlasManager::AtlasAction::Bind<&SeeRegisteredAtlas>();
+    SpriteAtlasManager::add_atlasRegistered(seen);
+    SpriteAtlasManager::add_atlasRegistered(seen);
+    SpriteAtlasManager::PostRegisteredAtlas(atlas);
+    EXPECT_EQ(s_AtlasesPosted, (std::vector<SpriteAtlas*> {atlas, atlas}));
+    SpriteAtlasManager::remove_atlasRegistered(seen);
+    SpriteAtlasManager::remove_atlasRegistered(seen);
+    EXPECT_EQ(SpriteAtlasManager::atlasRegistered, nullptr);
+    SpriteAtlasManager::atlasRequested = nullptr;
+    s_AtlasCallbacks.clear();
+    s_AtlasesPosted.clear();
 }
 }
