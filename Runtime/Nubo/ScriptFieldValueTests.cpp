@@ -346,7 +346,7 @@ void FillEngineValues(EngineValues& values)
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row)
             pose[column * 4 + row] = static_cast<float>(row * 10 + column);
-    values.mask.m_Mask = 0x00F0F001;
+    values.mask.mask = 0x00F0F001;
     values.property.id = 77;
     values.padding = plat::do2rur::New<ZizavEngine::RectOffset>();
     int32_t* block = OffsetBlockOf(values.padding);
@@ -391,7 +391,7 @@ TEST_F(ScriptFieldSerializationTests, IntegerVectorsMatricesMasksNamesAndOffsets
     EXPECT_EQ(std::memcmp(&read->cell, &values->cell, ValueBytes(*values)), 0);
     EXPECT_EQ(read->pose.m10, 10.0f);
     EXPECT_EQ(read->box.m_Size.m_Z, 17);
-    EXPECT_EQ(read->mask.m_Mask, 0x00F0F001);
+    EXPECT_EQ(read->mask.mask, 0x00F0F001);
     ASSERT_NE(read->padding, nullptr);
     EXPECT_NE(read->padding, values->padding);
     EXPECT_EQ(std::vector<int32_t>(OffsetBlockOf(read->padding), OffsetBlockOf(read->padding) + 4), (std::vector<int32_t> {1, 2, 3, 4}));
