@@ -26,53 +26,27 @@ public:
     using Pair = std::pair<Key, Value>;
     static constexpr const char* kProxyName = Traits::kProxyName;
 
-    class Enumerator
+    class Enumerator : public MlnSdkWalk<Pair>
     {
     public:
         explicit Enumerator(const MlnSdkDict& dictionary)
-            : m_Dictionary(&dictionary), m_KeySnapshot(dictionary.Keys()), m_StartCount(dictionary.Count())
+            : MlnSdkWalk<Pair>(dictionary.Count()), m_Dictionary(&dictionary), m_KeySnapshot(dictionary.Keys())
         {
         }
         bool MoveNext()
         {
-            const std::int32_t count = m_Dictionary->Count();
-            if (m_Position + 1 < count && count == m_StartCount)
-            {
-                ++m_Position;
-                const Key& key = m_KeySnapshot[static_cast<size_t>(m_Position)];
-                m_Current.emplace(key, m_Dictionary->Get(key));
-                return true;
-            }
-            m_Current.reset();
-            return false;
+            const std::int32_t position = this->Next(m_Dictionary->Count());
+            if (position < 0)
+                return false;
+            const Key& key = m_KeySnapshot[static_cast<size_t>(position)];
+            this->m_Current.emplace(key, m_Dictionary->Get(key));
+            return true;
         }
-        const Pair& Current() const
-        {
-            if (m_Position == -1)
-                throw InvalidOperationError(MlnSdkListTexts::kNotStarted);
-            if (!m_Current)
-                throw InvalidOperationError(MlnSdkListTexts::kModified);
-            return *m_Current;
-        }
-        void Reset()
-        {
-            m_Current.reset();
-            m_Position = -1;
-            if (m_Dictionary->Count() != m_StartCount)
-                throw InvalidOperationError(MlnSdkListTexts::kModified);
-        }
-        void Dispose()
-        {
-            m_Position = -1;
-            m_Current.reset();
-        }
+        void Reset() { this->Restart(m_Dictionary->Count()); }
 
     private:
         const MlnSdkDict* m_Dictionary;
         std::vector<Key> m_KeySnapshot;
-        std::int32_t m_Position = -1;
-        std::optional<Pair> m_Current;
-        std::int32_t m_StartCount;
     };
 
     MlnSdkDict()

@@ -35,6 +35,52 @@ struct MlnSdkListTexts
     static constexpr const char* kModified = "Collection was modified; enumeration operation may not execute.";
 };
 
+// The walk the collections' enumerators share: a position, the item read there, and the count the
+// walk began with; a collection whose count changed ends it.
+template<class Item>
+class MlnSdkWalk
+{
+public:
+    explicit MlnSdkWalk(std::int32_t startCount)
+        : m_StartCount(startCount)
+    {
+    }
+    const Item& Current() const
+    {
+        if (m_Position == -1)
+            throw InvalidOperationError(MlnSdkListTexts::kNotStarted);
+        if (!m_Current)
+            throw InvalidOperationError(MlnSdkListTexts::kModified);
+        return *m_Current;
+    }
+    void Dispose()
+    {
+        m_Position = -1;
+        m_Current.reset();
+    }
+
+protected:
+    // The next position while the collection holds one and kept its count; -1 ends the walk.
+    std::int32_t Next(std::int32_t count)
+    {
+        if (m_Position + 1 < count && count == m_StartCount)
+            return ++m_Position;
+        m_Current.reset();
+        return -1;
+    }
+    void Restart(std::int32_t count)
+    {
+        m_Current.reset();
+        m_Position = -1;
+        if (count != m_StartCount)
+            throw InvalidOperationError(MlnSdkListTexts::kModified);
+    }
+
+    std::int32_t m_Position = -1;
+    std::optional<Item> m_Current;
+    std::int32_t m_StartCount;
+};
+
 // Traits give the element type, its passing to and from the exports, and the exports themselves.
 template<class Traits>
 class MlnSdkList : public MlnSdkProxy<MlnSdkList<Traits>, Traits::Delete, Traits::New1>
@@ -45,51 +91,25 @@ public:
     using Element = typename Traits::Element;
     static constexpr const char* kProxyName = Traits::kProxyName;
 
-    class Enumerator
+    class Enumerator : public MlnSdkWalk<Element>
     {
     public:
         explicit Enumerator(const MlnSdkList& list)
-            : m_List(&list), m_SizeAtStart(list.Count())
+            : MlnSdkWalk<Element>(list.Count()), m_List(&list)
         {
         }
         bool MoveNext()
         {
-            const std::int32_t count = m_List->Count();
-            if (m_Index + 1 < count && count == m_SizeAtStart)
-            {
-                ++m_Index;
-                m_Current.emplace(m_List->Get(m_Index));
-                return true;
-            }
-            m_Current.reset();
-            return false;
+            const std::int32_t index = this->Next(m_List->Count());
+            if (index < 0)
+                return false;
+            this->m_Current.emplace(m_List->Get(index));
+            return true;
         }
-        const Element& Current() const
-        {
-            if (m_Index == -1)
-                throw InvalidOperationError(MlnSdkListTexts::kNotStarted);
-            if (!m_Current)
-                throw InvalidOperationError(MlnSdkListTexts::kModified);
-            return *m_Current;
-        }
-        void Reset()
-        {
-            m_Current.reset();
-            m_Index = -1;
-            if (m_List->Count() != m_SizeAtStart)
-                throw InvalidOperationError(MlnSdkListTexts::kModified);
-        }
-        void Dispose()
-        {
-            m_Index = -1;
-            m_Current.reset();
-        }
+        void Reset() { this->Restart(m_List->Count()); }
 
     private:
         const MlnSdkList* m_List;
-        std::int32_t m_Index = -1;
-        std::optional<Element> m_Current;
-        std::int32_t m_SizeAtStart;
     };
 
     MlnSdkList()
