@@ -16,9 +16,11 @@
 namespace MlnBinding
 {
 template<class Traits>
-class MlnSdkDict : public MlnSdkProxy<MlnSdkDict<Traits>, Traits::Delete, Traits::New1>
+class MlnSdkDict : public MlnSdkCollection<MlnSdkDict<Traits>, Traits>
 {
-    using Base = MlnSdkProxy<MlnSdkDict<Traits>, Traits::Delete, Traits::New1>;
+    using Base = MlnSdkCollection<MlnSdkDict<Traits>, Traits>;
+    using Base::call;
+    using Base::checked;
 
 public:
     using Key = typename Traits::Key;
@@ -143,35 +145,6 @@ public:
     {
         this->CheckDisposed();
         return Enumerator(*this);
-    }
-
-private:
-    template<typename Export, typename... Args>
-    auto call(Export exported, Args... args) const
-    {
-        this->CheckDisposed();
-        return exported(this->nativePtr, args...);
-    }
-    // A call whose export may report; the result is dropped when the report is raised.
-    template<typename Export, typename... Args>
-    auto checked(Export exported, Args... args) const
-    {
-        this->CheckDisposed();
-        if constexpr (std::is_void_v<decltype(exported(this->nativePtr, args...))>)
-        {
-            exported(this->nativePtr, args...);
-            MlnSdkPendingException::ThrowIfPending();
-        }
-        else
-        {
-            auto result = exported(this->nativePtr, args...);
-            if (MlnSdkPendingException::IsPending())
-            {
-                Traits::Drop(result);
-                MlnSdkPendingException::ThrowIfPending();
-            }
-            return result;
-        }
     }
 };
 

@@ -35,6 +35,47 @@ struct MlnSdkListTexts
     static constexpr const char* kModified = "Collection was modified; enumeration operation may not execute.";
 };
 
+// What the lists and dictionaries share over the proxy base: each member calls one export on the
+// native collection, refused once the proxy is disposed; `checked` raises what the export reported,
+// and first drops a result the traits know how to free.
+template<class Derived, class Traits>
+class MlnSdkCollection : public MlnSdkProxy<Derived, Traits::Delete, Traits::New1>
+{
+    using Proxy = MlnSdkProxy<Derived, Traits::Delete, Traits::New1>;
+
+protected:
+    using Proxy::Proxy;
+    MlnSdkCollection() = default;
+
+    template<typename Export, typename... Args>
+    auto call(Export exported, Args... args) const
+    {
+        this->CheckDisposed();
+        return exported(this->nativePtr, args...);
+    }
+    template<typename Export, typename... Args>
+    auto checked(Export exported, Args... args) const
+    {
+        this->CheckDisposed();
+        if constexpr (std::is_void_v<decltype(exported(this->nativePtr, args...))>)
+        {
+            exported(this->nativePtr, args...);
+            MlnSdkPendingException::ThrowIfPending();
+        }
+        else
+        {
+            auto result = exported(this->nativePtr, args...);
+            if constexpr (requires { Traits::Drop(result); })
+            {
+                if (MlnSdkPendingException::IsPending())
+                    Traits::Drop(result);
+            }
+            MlnSdkPendingException::ThrowIfPending();
+            return result;
+        }
+    }
+};
+
 // The walk the collections' enumerators share: a position, the item read there, and the count the
 // walk began with; a collection whose count changed ends it.
 template<class Item>
@@ -83,9 +124,11 @@ protected:
 
 // Traits give the element type, its passing to and from the exports, and the exports themselves.
 template<class Traits>
-class MlnSdkList : public MlnSdkProxy<MlnSdkList<Traits>, Traits::Delete, Traits::New1>
+class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>
 {
-    using Base = MlnSdkProxy<MlnSdkList<Traits>, Traits::Delete, Traits::New1>;
+    using Base = MlnSdkCollection<MlnSdkList<Traits>, Traits>;
+    using Base::call;
+    using Base::checked;
 
 public:
     using Element = typename Traits::Element;
@@ -228,29 +271,6 @@ private:
     {
         this->CheckDisposed();
         return false;
-    }
-    template<typename Export, typename... Args>
-    auto call(Export exported, Args... args) const
-    {
-        this->CheckDisposed();
-        return exported(this->nativePtr, args...);
-    }
-    // A call whose export may report; the result is dropped when the report is raised.
-    template<typename Export, typename... Args>
-    auto checked(Export exported, Args... args) const
-    {
-        this->CheckDisposed();
-        if constexpr (std::is_void_v<decltype(exported(this->nativePtr, args...))>)
-        {
-            exported(this->nativePtr, args...);
-            MlnSdkPendingException::ThrowIfPending();
-        }
-        else
-        {
-            auto result = exported(this->nativePtr, args...);
-            MlnSdkPendingException::ThrowIfPending();
-            return result;
-        }
     }
 };
 
