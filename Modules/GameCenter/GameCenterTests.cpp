@@ -9,6 +9,7 @@
 #include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GameKit/LocalPlayer.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/WorkerTesting.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
@@ -1058,13 +1059,7 @@ TEST_F(GameCenterTests, ADroppedLeaderboardIsFinalized)
         watchedboards::RegisterWatchedBoards();
     registered = true;
     watchedboards::gFinalized = 0;
-    std::thread worker([] {
-        do2rur_thread_attach(do2rur_domain_get());
-        for (int i = 0; i < 50; ++i)
-            do2rur_object_new(watchedboards::WatchedBoard::StaticClass());
-        do2rur_thread_detach(do2rur_thread_current());
-    });
-    worker.join();
+    plat::do2rur::testing::DropElsewhere<watchedboards::WatchedBoard>(50);
     do2rur_gc_collect(0);
     do2rur_gc_collect(0);
     EXPECT_GT(watchedboards::gFinalized.load(), 25);

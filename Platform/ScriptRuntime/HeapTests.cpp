@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/WorkerTesting.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
@@ -332,19 +333,6 @@ TEST(ScriptRuntimeStart, InitIsIdempotentAndRecordsConfiguration)
     EXPECT_EQ(state.configName, "unused_application_configuration");
 }
 
-// Objects dropped on a thread that leaves, so nothing but the collector can still find them.
-template<class T>
-void DropElsewhere(int count)
-{
-    std::thread worker([count] {
-        do2rur_thread_attach(do2rur_domain_get());
-        for (int i = 0; i < count; ++i)
-            do2rur_object_new(T::StaticClass());
-        do2rur_thread_detach(do2rur_thread_current());
-    });
-    worker.join();
-}
-
 TEST(ScriptFinalizers, RunOnceForCollectedObjectsOfFinalizableClassesOnly)
 {
     static bool registered = false;
@@ -352,13 +340,13 @@ TEST(ScriptFinalizers, RunOnceForCollectedObjectsOfFinalizableClassesOnly)
         finalizing::RegisterFinalizingAssembly();
     registered = true;
     finalizing::gFinalized = 0;
-    DropElsewhere<finalizing::Untracked>(50);
+    plat::do2rur::testing::DropElsewhere<finalizing::Untracked>(50);
     do2rur_gc_collect(0);
     do2rur_gc_collect(0);
     EXPECT_EQ(0, finalizing::gFinalized.load()) << "a class that did not ask is never finalized";
 
-    DropElsewhere<finalizing::Tracked>(50);
-    DropElsewhere<finalizing::Failing>(50);
+    plat::do2rur::testing::DropElsewhere<finalizing::Tracked>(50);
+    plat::do2rur::testing::DropElsewhere<finalizing::Failing>(50);
     do2rur_gc_collect(0);
     do2rur_gc_collect(0);
     int finalized = finalizing::gFinalized.load();

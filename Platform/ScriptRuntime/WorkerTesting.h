@@ -17,4 +17,15 @@ inline void OnAttachedWorker(const std::function<void()>& body)
     });
     worker.join();
 }
+
+// Makes `count` objects of the class on a worker that then leaves, so that nothing but the
+// collector can still find them.
+template<class T>
+void DropElsewhere(int count)
+{
+    OnAttachedWorker([count] {
+        for (int i = 0; i < count; ++i)
+            do2rur_object_new(T::StaticClass());
+    });
+}
 }

@@ -2,6 +2,7 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/WorkerTesting.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -505,19 +506,6 @@ DO2RUR_DEFINE(watchedwebrequest::WatchedRequest, "WatchedWebRequests.dll", "Watc
 
 namespace
 {
-// Made on a thread that then leaves, so that only the collector can still find them.
-template<class T>
-void DropElsewhere(int count)
-{
-    std::thread worker([count] {
-        do2rur_thread_attach(do2rur_domain_get());
-        for (int i = 0; i < count; ++i)
-            do2rur_object_new(T::StaticClass());
-        do2rur_thread_detach(do2rur_thread_current());
-    });
-    worker.join();
-}
-
 // A request or handler that scripts drop without disposing gives its native object back when
 // collected.
 TEST_F(WebRequestScriptApiTests, DroppedRequestsAndHandlersAreFinalized)
@@ -531,9 +519,9 @@ TEST_F(WebRequestScriptApiTests, DroppedRequestsAndHandlersAreFinalized)
         const char* name;
         void (*drop)(int);
     } cases[] = {
-        {"DownloadHandlerBuffer", &DropElsewhere<watchedwebrequest::WatchedDownload>},
-        {"UploadHandlerRaw", &DropElsewhere<watchedwebrequest::WatchedUpload>},
-        {"ZizavWebRequest", &DropElsewhere<watchedwebrequest::WatchedRequest>},
+        {"DownloadHandlerBuffer", &plat::do2rur::testing::DropElsewhere<watchedwebrequest::WatchedDownload>},
+        {"UploadHandlerRaw", &plat::do2rur::testing::DropElsewhere<watchedwebrequest::WatchedUpload>},
+        {"ZizavWebRequest", &plat::do2rur::testing::DropElsewhere<watchedwebrequest::WatchedRequest>},
     };
     for (const Case& c : cases)
     {
