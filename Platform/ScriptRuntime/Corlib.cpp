@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -48,14 +50,137 @@ std::string FullName(const Object* object)
     return plat::do2rur::TypeName(&object->do2rurClass->type);
 }
 
+// The type code of a boxed number, truth value, character or enum (its underlying type's); 0 for
+// anything else, whose box keeps the reference behaviour.
+std::uint8_t BoxedCode(const Object* object)
+{
+    const plat::do2rur::Class* klass = object->do2rurClass;
+    if (klass == nullptr || !klass->valueType)
+        return 0;
+    const plat::do2rur::Type* type = klass->enumType ? klass->enumBaseType : &klass->type;
+    const std::uint8_t code = type != nullptr ? type->code : 0;
+    return code >= plat::do2rur::kTypeBoolean && code <= plat::do2rur::kTypeR8 ? code : 0;
+}
+
+const unsigned char* BoxedData(const Object* object)
+{
+    return reinterpret_cast<const unsigned char*>(object) + plat::do2rur::layout::kBoxDataOffset;
+}
+
+template<class T>
+T BoxedAs(const Object* object)
+{
+    T value;
+    std::memcpy(&value, BoxedData(object), sizeof value);
+    return value;
+}
+
+// Integers of every width as one signed or unsigned 64-bit value.
+bool BoxedInteger(const Object* object, std::uint8_t code, std::int64_t& asSigned, std::uint64_t& asUnsigned)
+{
+    switch (code)
+    {
+    case plat::do2rur::kTypeI1: asSigned = BoxedAs<std::int8_t>(object); return true;
+    case plat::do2rur::kTypeI2: asSigned = BoxedAs<std::int16_t>(object); return true;
+    case plat::do2rur::kTypeI4: asSigned = BoxedAs<std::int32_t>(object); return true;
+    case plat::do2rur::kTypeI8: asSigned = BoxedAs<std::int64_t>(object); return true;
+    case plat::do2rur::kTypeBoolean:
+    case plat::do2rur::kTypeU1: asUnsigned = BoxedAs<std::uint8_t>(object); return false;
+    case plat::do2rur::kTypeChar:
+    case plat::do2rur::kTypeU2: asUnsigned = BoxedAs<std::uint16_t>(object); return false;
+    case plat::do2rur::kTypeU4: asUnsigned = BoxedAs<std::uint32_t>(object); return false;
+    default: asUnsigned = BoxedAs<std::uint64_t>(object); return false;
+    }
+}
+
+// The core library's general form: 7 significant digits for a single, 15 for a double.
+std::string FloatText(double value, int digits)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0)
+        return "0";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*G", digits, value);
+    return text;
+}
+
+std::string BoxedText(const Object* object, std::uint8_t code)
+{
+    switch (code)
+    {
+    case plat::do2rur::kTypeBoolean: return BoxedAs<std::uint8_t>(object) != 0 ? "True" : "False";
+    case plat::do2rur::kTypeChar:
+    {
+        const char16_t unit = BoxedAs<char16_t>(object);
+        return String::NewUtf16(&unit, 1)->ToUtf8();
+    }
+    case plat::do2rur::kTypeR4: return FloatText(BoxedAs<float>(object), 7);
+    case plat::do2rur::kTypeR8: return FloatText(BoxedAs<double>(object), 15);
+    default: break;
+    }
+    std::int64_t asSigned = 0;
+    std::uint64_t asUnsigned = 0;
+    const bool isSigned = BoxedInteger(object, code, asSigned, asUnsigned);
+    if (object->do2rurClass->enumType)
+        for (const plat::do2rur::Field* field : object->do2rurClass->fields)
+            if ((field->flags & plat::do2rur::kFieldLiteral) != 0 &&
+                (isSigned ? field->constant == asSigned : static_cast<std::uint64_t>(field->constant) == asUnsigned))
+                return field->name;
+    return isSigned ? std::to_string(asSigned) : std::to_string(asUnsigned);
+}
+
 } // namespace
 
-bool Object::Equals(Object* other) { return this == other; }
+// A boxed number, truth value, character or enum compares, hashes and prints by its value.
+bool Object::Equals(Object* other)
+{
+    if (this == other)
+        return true;
+    const std::uint8_t code = BoxedCode(this);
+    if (code == 0 || other == nullptr || other->do2rurClass != do2rurClass)
+        return false;
+    if (code == plat::do2rur::kTypeR4)
+    {
+        const float a = BoxedAs<float>(this), b = BoxedAs<float>(other);
+        return a == b || (std::isnan(a) && std::isnan(b));
+    }
+    if (code == plat::do2rur::kTypeR8)
+    {
+        const double a = BoxedAs<double>(this), b = BoxedAs<double>(other);
+        return a == b || (std::isnan(a) && std::isnan(b));
+    }
+    return std::memcmp(BoxedData(this), BoxedData(other), do2rurClass->valueSize) == 0;
+}
+
 std::int32_t Object::GetHashCode()
 {
-    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(this) >> 3);
+    const std::uint8_t code = BoxedCode(this);
+    if (code == 0)
+        return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(this) >> 3);
+    if (code == plat::do2rur::kTypeR4 || code == plat::do2rur::kTypeR8)
+    {
+        const double value = code == plat::do2rur::kTypeR4 ? BoxedAs<float>(this) : BoxedAs<double>(this);
+        if (value == 0 || std::isnan(value))
+            return 0; // equal values hash alike: both zeros, every NaN
+        if (code == plat::do2rur::kTypeR4)
+            return static_cast<std::int32_t>(BoxedAs<std::uint32_t>(this));
+        const std::uint64_t bits = BoxedAs<std::uint64_t>(this);
+        return static_cast<std::int32_t>(bits ^ (bits >> 32));
+    }
+    std::int64_t asSigned = 0;
+    std::uint64_t asUnsigned = 0;
+    const std::uint64_t bits = BoxedInteger(this, code, asSigned, asUnsigned) ? static_cast<std::uint64_t>(asSigned) : asUnsigned;
+    return static_cast<std::int32_t>(bits ^ (bits >> 32));
 }
-String* Object::ToString() { return String::New(FullName(this).c_str()); }
+
+String* Object::ToString()
+{
+    const std::uint8_t code = BoxedCode(this);
+    return String::New(code != 0 ? BoxedText(this, code).c_str() : FullName(this).c_str());
+}
 void Object::Finalize() {}
 void Object::Ctor() {}
 

@@ -38,6 +38,63 @@ std::string ExceptionClass(const std::function<void()>& body)
     return "none";
 }
 
+template<class T>
+System::Object* BoxOf(T value)
+{
+    return plat::do2rur::Box(plat::do2rur::ClassOf<T>(), &value);
+}
+
+// Format and log calls print their boxed arguments through ToString; collections of boxed keys
+// compare them through Equals and GetHashCode.
+TEST(CorlibBoxes, NumbersTruthValuesCharactersAndEnumsPrintCompareAndHashByValue)
+{
+    struct Case
+    {
+        System::Object* box;
+        System::Object* equal;
+        System::Object* other;
+        const char* text;
+    };
+    const Case cases[] = {
+        {BoxOf<std::int32_t>(-42), BoxOf<std::int32_t>(-42), BoxOf<std::int32_t>(42), "-42"},
+        {BoxOf<std::uint32_t>(4000000000u), BoxOf<std::uint32_t>(4000000000u), BoxOf<std::uint32_t>(1), "4000000000"},
+        {BoxOf<std::int64_t>(INT64_MIN), BoxOf<std::int64_t>(INT64_MIN), BoxOf<std::int64_t>(0), "-9223372036854775808"},
+        {BoxOf<std::uint8_t>(255), BoxOf<std::uint8_t>(255), BoxOf<std::uint8_t>(0), "255"},
+        {BoxOf<std::int16_t>(-3), BoxOf<std::int16_t>(-3), BoxOf<std::int16_t>(3), "-3"},
+        {BoxOf(true), BoxOf(true), BoxOf(false), "True"},
+        {BoxOf(false), BoxOf(false), BoxOf(true), "False"},
+        {BoxOf(u'x'), BoxOf(u'x'), BoxOf(u'y'), "x"},
+        {BoxOf(1.5f), BoxOf(1.5f), BoxOf(2.5f), "1.5"},
+        {BoxOf(0.1f), BoxOf(0.1f), BoxOf(0.2f), "0.1"},
+        {BoxOf(1e10f), BoxOf(1e10f), BoxOf(1e9f), "1E+10"},
+        {BoxOf(-0.0f), BoxOf(0.0f), BoxOf(1.0f), "0"},
+        {BoxOf(std::nanf("")), BoxOf(std::nanf("1")), BoxOf(0.0f), "NaN"},
+        {BoxOf(-INFINITY), BoxOf(-INFINITY), BoxOf(INFINITY), "-Infinity"},
+        {BoxOf(0.1), BoxOf(0.1), BoxOf(0.3), "0.1"},
+        {BoxOf(1.0 / 3.0), BoxOf(1.0 / 3.0), BoxOf(0.3), "0.333333333333333"},
+        {BoxOf(1e-5), BoxOf(1e-5), BoxOf(1e-6), "1E-05"},
+        {BoxOf(DateTimeKind::Utc), BoxOf(DateTimeKind::Utc), BoxOf(DateTimeKind::Local), "Utc"},
+        {BoxOf(static_cast<DateTimeKind>(9)), BoxOf(static_cast<DateTimeKind>(9)), BoxOf(DateTimeKind::Utc), "9"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.text, c.box->ToString()->ToUtf8());
+        EXPECT_TRUE(c.box->Equals(c.equal)) << c.text;
+        EXPECT_EQ(c.box->GetHashCode(), c.equal->GetHashCode()) << c.text;
+        EXPECT_FALSE(c.box->Equals(c.other)) << c.text;
+        EXPECT_FALSE(c.box->Equals(nullptr)) << c.text;
+    }
+    EXPECT_FALSE(BoxOf<std::int32_t>(1)->Equals(BoxOf<std::int64_t>(1))) << "another type is never equal";
+    EXPECT_FALSE(BoxOf<std::int32_t>(1)->Equals(BoxOf(DateTimeKind::Utc))) << "nor is an enum of the same value";
+
+    Hashtable* table = plat::do2rur::New<Hashtable>();
+    table->set_Item(BoxOf<std::int32_t>(7), Text("seven"));
+    EXPECT_TRUE(table->ContainsKey(BoxOf<std::int32_t>(7))) << "an equal boxed key finds the entry";
+    EXPECT_EQ("System.Object", plat::do2rur::New<System::Object>()->ToString()->ToUtf8()) << "a plain object prints its type name";
+    System::Object* plain = plat::do2rur::New<System::Object>();
+    EXPECT_FALSE(plain->Equals(plat::do2rur::New<System::Object>())) << "and compares by reference";
+}
+
 TEST(CorlibHashtable, KeysCompareByValueAndEnumerateInInsertionOrder)
 {
     Hashtable* table = plat::do2rur::New<Hashtable>();
