@@ -1,5 +1,6 @@
 #include "mln/binding/BindingRuntime.h"
 #include "mln/binding/LeaderboardWrappers.h"
+#include "mln/binding/MatchmakerWrappers.h"
 
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
@@ -172,5 +173,36 @@ TEST_F(LeaderboardWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
     EXPECT_EQ(std::make_pair(Handle(6), std::string("error 1")), s_Heard.back());
     _Mln_delete_Leaderboard_Score(score);
     _Mln_delete_Leaderboard(board);
+}
+
+// A text that is no score, or a holder without a session, is refused with a report: the JSON
+// reader's error and the services' refusals never reach the script runtime.
+TEST_F(LeaderboardWrappers, MalformedScoresAndEmptySessionHoldersAreReportedAndMakeNothing)
+{
+    for (const char* text : {"", "not json", "[1, 2]", "{\"level\": \"cave1\", \"points\": 3, \"properties\": {}}",
+             "{\"accountId\": 7, \"level\": \"cave1\", \"points\": 3, \"properties\": {}}",
+             "{\"accountId\": \"a\", \"level\": \"cave1\", \"points\": \"many\", \"properties\": {}}"})
+    {
+        s_Argument.clear();
+        EXPECT_EQ(nullptr, _Mln_Leaderboard_Score_FromString(text)) << text;
+        EXPECT_EQ(1u, s_Argument.size()) << text;
+    }
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    const struct
+    {
+        void* (*make)(void*);
+        const char* report;
+    } cases[] = {
+        {_Mln_new_Leaderboard, "Leaderboard::Leaderboard: Invalid 'identity' argument."},
+        {_Mln_new_GameLogs, "GameLogs::GameLogs: Invalid 'identity' argument."},
+        {_Mln_new_OfflineMatchmaker, "OfflineMatchmaker::OfflineMatchmaker: Invalid 'identity' argument."},
+    };
+    for (const auto& each : cases)
+    {
+        s_Argument.clear();
+        EXPECT_EQ(nullptr, each.make(&none));
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_Argument);
+    }
+    EXPECT_TRUE(s_Null.empty());
 }
 }
