@@ -7,14 +7,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace messaging_wrappers_tests
 {
 std::vector<std::string> s_Null;
+std::vector<std::string> s_Argument;
 std::vector<std::pair<void*, std::string>> s_Heard;
 
-void onArgument(const char*, const char*)
+void onArgument(const char* message, const char*)
 {
+    s_Argument.push_back(message ? message : "");
 }
 
 void onArgumentNull(const char* message, const char*)
@@ -80,6 +83,7 @@ protected:
         SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onArgument);
         SWIGRegisterStringCallback_MLNSDK(copyText);
         s_Null.clear();
+        s_Argument.clear();
         s_Heard.clear();
     }
     void TearDown() override
@@ -193,6 +197,61 @@ TEST_F(MessagingWrappers, RecordsKeepTheirFields)
     _Mln_delete_Messaging_ActorInfo(copy);
     _Mln_delete_StringDict(relations);
     _Mln_delete_StringDict(properties);
+    _Mln_delete_Messaging_ActorPermissions(permissions);
+}
+
+// The SDK refuses these arguments by throwing; each export reports the refusal and makes nothing,
+// and the script runtime never sees the exception.
+TEST_F(MessagingWrappers, SdkRefusalsAreReportedAndMakeNothing)
+{
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    std::shared_ptr<mln::IdentitySessionBase> identity = std::make_shared<mln::Session>(Parameters());
+    void* permissions = _Mln_new_Messaging_ActorPermissions_0();
+    _Mln_Messaging_ActorPermissions_SetPermission(permissions, "kept", 2);
+    const std::string noIdentity = "Messaging::Messaging: Invalid 'identity' argument.";
+    const struct
+    {
+        std::function<void*()> call;
+        std::string report;
+    } cases[] = {
+        {[] { return _Mln_new_Message_0(""); }, "Message::Message: Invalid 'content' argument."},
+        {[&] { return _Mln_new_Messaging_0(&none, "messaging"); }, noIdentity},
+        {[&] { return _Mln_new_Messaging_0(&identity, ""); }, "Messaging::Messaging: Invalid 'serviceName' argument."},
+        {[&] { return _Mln_new_Messaging_1(&none); }, noIdentity},
+        {[&] { return _Mln_new_Mailbox(&none); }, noIdentity},
+        {[&]() -> void* {
+             _Mln_Messaging_ActorPermissions_SetPermission(permissions, "", 1);
+             return nullptr;
+         },
+            "ActorPermission::setPermission: Invalid 'accountId' parameter."},
+        {[&]() -> void* {
+             _Mln_Messaging_ActorPermissions_SetPermission(permissions, "acc-1", 4);
+             return nullptr;
+         },
+            "ActorPermission::setPermission: Invalid 'permissions' parameter."},
+        {[&]() -> void* {
+             _Mln_Messaging_ActorPermissions_RemovePermission(permissions, "");
+             return nullptr;
+         },
+            "ActorPermission::removePermission: Invalid 'accountId' parameter."},
+    };
+    for (const auto& each : cases)
+    {
+        s_Argument.clear();
+        EXPECT_EQ(nullptr, each.call());
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_Argument);
+    }
+    void* map = _Mln_Messaging_ActorPermissions_GetPermissions(permissions);
+    EXPECT_EQ(1u, _Mln_MessagingActorPermissionsDict_size(map));
+    EXPECT_EQ(2, _Mln_MessagingActorPermissionsDict_getitem(map, "kept"));
+    EXPECT_TRUE(s_Null.empty());
+    // The same constructors with what the SDK accepts still make their objects.
+    void* message = _Mln_new_Message_0("hello");
+    void* messaging = _Mln_new_Messaging_1(&identity);
+    EXPECT_NE(nullptr, message);
+    EXPECT_NE(nullptr, messaging);
+    _Mln_delete_Message(message);
+    _Mln_delete_Messaging(messaging);
     _Mln_delete_Messaging_ActorPermissions(permissions);
 }
 }
