@@ -254,7 +254,13 @@ extern "C"
         if (!mailbox_wrappers::given(recipientId, mailbox_wrappers::kNullString) || !mailbox_wrappers::given(content, mailbox_wrappers::kNullString))
             return;
         Mailbox* self = mailbox_wrappers::box(mailbox);
-        self->send(recipientId, content, mailbox_wrappers::sendSuccessOf(self, success), mailbox_wrappers::sendErrorOf(self, error));
+        // An empty content is refused by the throw of the message the mailbox builds.
+        mailbox_wrappers::refused(
+            [&]() -> void* {
+                self->send(recipientId, content, mailbox_wrappers::sendSuccessOf(self, success), mailbox_wrappers::sendErrorOf(self, error));
+                return nullptr;
+            },
+            "content");
     }
 
     void _Mln_Mailbox_Erase(void* mailbox, const char* messageId, void* success, void* error)

@@ -70,6 +70,48 @@ void onError(void* handle, int code)
     heard(handle, "error " + std::to_string(code));
 }
 
+// Entry points that say which of the twelve slots answered; the created actor is kept.
+void* s_Created = nullptr;
+
+template<int Slot>
+void onSlotRecord(void* handle, void* record)
+{
+    if (Slot == 10 && s_Created == nullptr)
+        s_Created = _Mln_new_Messaging_ActorHandle_3(record);
+    heard(handle, "slot " + std::to_string(Slot));
+}
+
+template<int Slot>
+void onSlotDone(void* handle)
+{
+    heard(handle, "slot " + std::to_string(Slot));
+}
+
+void onSlotError(void* handle, int code)
+{
+    heard(handle, "slot 11 " + std::to_string(code));
+}
+
+template<int Slot>
+void onMailboxCode(void* handle, int code)
+{
+    heard(handle, "mailbox slot " + std::to_string(Slot) + " " + std::to_string(code));
+}
+
+template<int Slot>
+void onMailboxDone(void* handle)
+{
+    heard(handle, "mailbox slot " + std::to_string(Slot));
+}
+
+void onMailboxMessages(void* handle, void* messages)
+{
+    std::string text = "mailbox slot 5";
+    for (int i = 0; i < static_cast<int>(_Mln_Messages_size(messages)); ++i)
+        text += " " + taken(_Mln_Message_GetContent(_Mln_Messages_getitem(messages, i)));
+    heard(handle, text);
+}
+
 class MessagingWrappers : public mln::testing::CloudFixture
 {
 protected:
@@ -253,5 +295,88 @@ TEST_F(MessagingWrappers, SdkRefusalsAreReportedAndMakeNothing)
     _Mln_delete_Message(message);
     _Mln_delete_Messaging(messaging);
     _Mln_delete_Messaging_ActorPermissions(permissions);
+}
+
+// Every export binds the hook of its own slot, also where two hooks share one parameter list
+// (created and deleted actors, modified permissions and deleted messages), and an overload
+// without a handle leaves that reply to nobody.
+TEST_F(MessagingWrappers, EachRequestAnswersAtTheSlotItsExportBinds)
+{
+    auto owner = Register();
+    void* messaging = _Mln_new_Messaging_1(&owner);
+    _Mln_Messaging_director_connect(messaging, onSlotRecord<1>, onSlotRecord<2>, onSlotRecord<3>, onSlotRecord<4>, onSlotRecord<5>,
+        onSlotRecord<6>, onSlotRecord<7>, onSlotDone<8>, onSlotRecord<9>, onSlotRecord<10>, onSlotError, onSlotDone<12>);
+    s_Created = nullptr;
+    void* permissions = _Mln_new_Messaging_ActorPermissions_0();
+    _Mln_Messaging_CreateActor_3(messaging, "g", permissions, "guild", 3600, 60, Handle(1), Handle(1));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    ASSERT_NE(nullptr, s_Created);
+    const struct
+    {
+        std::function<void(void*)> request;
+        std::string slot;
+    } requests[] = {
+        {[&](void* handle) { _Mln_Messaging_QueryActor_0(messaging, s_Created, handle, handle); }, "slot 9"},
+        {[&](void* handle) { _Mln_Messaging_ModifyActorPermissions_0(messaging, s_Created, permissions, "", handle, handle); }, "slot 8"},
+        // The SDK answers a null message through the error function.
+        {[&](void* handle) { _Mln_Messaging_Tell_0(messaging, s_Created, nullptr, handle, handle); },
+            "slot 11 " + std::to_string(mln::Messaging::ErrorInvalidParameters)},
+        {[&](void* handle) { _Mln_Messaging_DeleteActor_0(messaging, s_Created, handle, handle); }, "slot 3"},
+    };
+    std::vector<std::pair<void*, std::string>> expected {{Handle(1), "slot 10"}};
+    std::uintptr_t next = 2;
+    for (const auto& each : requests)
+    {
+        each.request(Handle(next));
+        expected.emplace_back(Handle(next++), each.slot);
+        ASSERT_TRUE(PumpUntil([&] { return s_Heard.size() == expected.size(); })) << each.slot;
+    }
+    EXPECT_EQ(expected, s_Heard);
+    // Without their error handles the same failures reach no slot; the full overload's answer
+    // shows that the others have been delivered by then.
+    _Mln_Messaging_Ask_2(messaging, s_Created, nullptr, Handle(20));
+    _Mln_Messaging_Tell_2(messaging, s_Created, nullptr);
+    _Mln_Messaging_Tell_0(messaging, s_Created, nullptr, Handle(21), Handle(21));
+    ASSERT_TRUE(PumpUntil([&] { return s_Heard.size() == expected.size() + 1; }));
+    EXPECT_EQ(std::make_pair(Handle(21), "slot 11 " + std::to_string(mln::Messaging::ErrorInvalidParameters)), s_Heard.back());
+    _Mln_delete_Messaging_ActorHandle(s_Created);
+    _Mln_delete_Messaging_ActorPermissions(permissions);
+    _Mln_delete_Messaging(messaging);
+}
+
+// The mailbox's two success hooks and its two error hooks share their parameter lists; each
+// request answers at the hook its export binds, and an empty content is a report, not a throw.
+TEST_F(MessagingWrappers, MailboxRequestsAnswerAtTheirOwnSlots)
+{
+    auto alice = Register();
+    auto bob = Register();
+    void* from = _Mln_new_Mailbox(&alice);
+    void* to = _Mln_new_Mailbox(&bob);
+    for (void* mailbox : {from, to})
+        _Mln_Mailbox_director_connect(mailbox, onMailboxCode<1>, onMailboxDone<2>, onMailboxCode<3>, onMailboxDone<4>, onMailboxMessages,
+            onMailboxCode<6>);
+    _Mln_Mailbox_Send(from, bob->getAccountId().c_str(), "", Handle(1), Handle(1));
+    EXPECT_EQ((std::vector<std::string> {"Message::Message: Invalid 'content' argument."}), s_Argument);
+    _Mln_Mailbox_Send(from, bob->getAccountId().c_str(), "hi bob", Handle(2), Handle(2));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    _Mln_Mailbox_SetMessagesReceivedCallback(to, Handle(3));
+    _Mln_Mailbox_SetStateChangedCallback(to, Handle(4));
+    _Mln_Mailbox_Sync(to);
+    ASSERT_TRUE(PumpUntil([&] { return _Mln_Mailbox_GetState(to) == mln::Mailbox::StateSynced; }));
+    ASSERT_EQ(1u, _Mln_Messages_size(_Mln_Mailbox_GetMessages(to)));
+    const std::string id = taken(_Mln_Message_GetId(_Mln_Messages_getitem(_Mln_Mailbox_GetMessages(to), 0)));
+    const std::size_t heardBefore = s_Heard.size();
+    _Mln_Mailbox_Erase(to, id.c_str(), Handle(5), Handle(5));
+    ASSERT_TRUE(PumpUntil([&] { return s_Heard.size() == heardBefore + 1; }));
+    _Mln_Mailbox_Erase(to, "", Handle(6), Handle(6));
+    const std::string synced = std::to_string(mln::Mailbox::StateSynced);
+    EXPECT_EQ((std::vector<std::pair<void*, std::string>> {{Handle(2), "mailbox slot 4"},
+                  {Handle(4), "mailbox slot 3 " + std::to_string(mln::Mailbox::StateSyncing)}, {Handle(3), "mailbox slot 5 hi bob"},
+                  {Handle(4), "mailbox slot 3 " + synced}, {Handle(5), "mailbox slot 2"},
+                  {Handle(6), "mailbox slot 6 " + std::to_string(mln::Mailbox::ErrorInvalidParameters)}}),
+        s_Heard);
+    EXPECT_EQ(0u, _Mln_Messages_size(_Mln_Mailbox_GetMessages(to)));
+    _Mln_delete_Mailbox(from);
+    _Mln_delete_Mailbox(to);
 }
 }
