@@ -69,6 +69,31 @@ void onError(void* handle, int code)
     s_Heard.emplace_back(handle, "error " + std::to_string(code));
 }
 
+void onPosted(void* handle, long long id)
+{
+    s_Heard.emplace_back(handle, id > 0 ? "posted" : "posted without id");
+}
+
+void onPostFailed(void* handle, int code, char* message)
+{
+    s_Heard.emplace_back(handle, "post error " + std::to_string(code) + " " + taken(message));
+}
+
+void onMatched(void* handle, int code, void* accounts)
+{
+    s_Heard.emplace_back(handle, "matched " + std::to_string(code) + " " + std::to_string(_Mln_StringList_size(accounts)));
+}
+
+void onAttributesSet(void* handle, int code)
+{
+    s_Heard.emplace_back(handle, "set " + std::to_string(code));
+}
+
+void onAttributesGot(void* handle, int code, void* attributes)
+{
+    s_Heard.emplace_back(handle, "got " + std::to_string(code) + " " + std::to_string(_Mln_VariantDict_size(attributes)));
+}
+
 class LeaderboardWrappers : public mln::testing::CloudFixture
 {
 protected:
@@ -92,6 +117,24 @@ protected:
         CloudFixture::TearDown();
     }
     void* Handle(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+    std::shared_ptr<mln::IdentitySessionBase> Register()
+    {
+        auto player = std::make_shared<mln::Session>(Parameters());
+        bool done = false;
+        player->registerPlayer([&] { done = true; }, [&](mln::Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return player;
+    }
+    // The "amount" of the last match query the backend was sent.
+    std::string LastAmount() const
+    {
+        const auto requests = backend.RequestsTo("/match/near");
+        if (requests.empty())
+            return "<none>";
+        const std::string& body = requests.back().body;
+        const std::size_t at = body.find("\"amount\":");
+        return at == std::string::npos ? "<none>" : body.substr(at + 9, body.find_first_of(",}", at) - at - 9);
+    }
 };
 
 TEST_F(LeaderboardWrappers, RecordsAndTheirNullArguments)
@@ -204,5 +247,77 @@ TEST_F(LeaderboardWrappers, MalformedScoresAndEmptySessionHoldersAreReportedAndM
         EXPECT_EQ(std::vector<std::string> {each.report}, s_Argument);
     }
     EXPECT_TRUE(s_Null.empty());
+}
+
+// Game logs and the matchmaker answer through the hooks their exports bind, with the script's
+// handles; the matchmaker's short overload asks for 20 accounts.
+TEST_F(LeaderboardWrappers, GameLogsAndMatchmakerAnswerAtTheirSlots)
+{
+    auto identity = Register();
+    void* logs = _Mln_new_GameLogs(&identity);
+    _Mln_GameLogs_director_connect(logs, onPosted, onPostFailed);
+    const unsigned char bytes[] = {'l', 'o', 'g'};
+    void* item = _Mln_new_GameLogs_Item_0("run", "run.log", "text/plain", bytes, sizeof(bytes));
+    void* items = _Mln_new_GameLogItems_0();
+    _Mln_GameLogItems_Add(items, item);
+    _Mln_GameLogs_Post(logs, "a crash", items, Handle(1), Handle(1));
+    // The script's list is not consumed by the post.
+    EXPECT_EQ(1u, _Mln_GameLogItems_size(items));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    backend.Override("POST", "/player/logs", 500, "down");
+    _Mln_GameLogs_Post(logs, "a crash", items, Handle(2), Handle(2));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 2; }));
+
+    void* matcher = _Mln_new_OfflineMatchmaker(&identity);
+    _Mln_OfflineMatchmaker_director_connect(matcher, onMatched, onAttributesSet, onAttributesGot);
+    void* attributes = _Mln_new_VariantDict_0();
+    void* level = _Mln_new_Variant_3(4);
+    _Mln_VariantDict_setitem(attributes, "level", level);
+    _Mln_OfflineMatchmaker_SetAttributes(matcher, attributes, Handle(3));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 3; }));
+    _Mln_OfflineMatchmaker_GetAttributes(matcher, Handle(4));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 4; }));
+    _Mln_OfflineMatchmaker_MatchUsers_1(matcher, "near", attributes, Handle(5));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 5; }));
+    EXPECT_EQ("20", LastAmount());
+    _Mln_OfflineMatchmaker_MatchUsers_0(matcher, "near", attributes, Handle(6), 3);
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 6; }));
+    EXPECT_EQ("3", LastAmount());
+    const std::string success = std::to_string(mln::OfflineMatchmaker::Success);
+    EXPECT_EQ((std::vector<std::pair<void*, std::string>> {{Handle(1), "posted"},
+                  {Handle(2), "post error " + std::to_string(mln::GameLogs::UnexpectedResponse) + " down"},
+                  {Handle(3), "set " + success}, {Handle(4), "got " + success + " 1"}, {Handle(5), "matched " + success + " 0"},
+                  {Handle(6), "matched " + success + " 0"}}),
+        s_Heard);
+    EXPECT_TRUE(s_Null.empty());
+    _Mln_delete_Variant(level);
+    _Mln_delete_VariantDict(attributes);
+    _Mln_delete_OfflineMatchmaker(matcher);
+    _Mln_delete_GameLogItems(items);
+    _Mln_delete_GameLogs_Item(item);
+    _Mln_delete_GameLogs(logs);
+}
+
+// A service deleted while its requests are in flight answers nobody afterwards: the bound hooks
+// never run on the freed object.
+TEST_F(LeaderboardWrappers, AServiceDeletedInFlightAnswersNobody)
+{
+    auto identity = Register();
+    void* board = _Mln_new_Leaderboard(&identity);
+    _Mln_Leaderboard_director_connect(board, onScores, onSubmitted, onScore, onError);
+    void* logs = _Mln_new_GameLogs(&identity);
+    _Mln_GameLogs_director_connect(logs, onPosted, onPostFailed);
+    void* matcher = _Mln_new_OfflineMatchmaker(&identity);
+    _Mln_OfflineMatchmaker_director_connect(matcher, onMatched, onAttributesSet, onAttributesGot);
+    _Mln_Leaderboard_FetchTopScores(board, "cave1", 5, Handle(1), Handle(1));
+    void* items = _Mln_new_GameLogItems_0();
+    _Mln_GameLogs_Post(logs, "a crash", items, Handle(2), Handle(2));
+    _Mln_OfflineMatchmaker_GetAttributes(matcher, Handle(3));
+    _Mln_delete_Leaderboard(board);
+    _Mln_delete_GameLogs(logs);
+    _Mln_delete_OfflineMatchmaker(matcher);
+    _Mln_delete_GameLogItems(items);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(s_Heard.empty());
 }
 }
