@@ -419,7 +419,15 @@ extern "C"
     {
         if (!leaderboard_wrappers::given(description, leaderboard_wrappers::kNullString) || !leaderboard_wrappers::given(fileName, leaderboard_wrappers::kNullString) || !leaderboard_wrappers::given(contentType, leaderboard_wrappers::kNullString))
             return nullptr;
-        return new GameLogs::Item(description, fileName, contentType, data, size);
+        // Bytes claimed without a buffer would be read from nowhere: refused as a bad range. No
+        // buffer and no bytes make an empty attachment.
+        if (data == nullptr && size != 0)
+        {
+            reportArgumentException(BindingArgumentExceptionKind::Argument, "invalid range", "");
+            return nullptr;
+        }
+        static const unsigned char kNoBytes = 0;
+        return new GameLogs::Item(description, fileName, contentType, data != nullptr ? data : &kNoBytes, size);
     }
 
     void* _Mln_new_GameLogs_Item_1(void* item)

@@ -218,6 +218,44 @@ TEST_F(LeaderboardWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
     _Mln_delete_Leaderboard(board);
 }
 
+// An attachment's bytes are kept, as Base64, whatever their values; bytes claimed without a
+// buffer are refused as a bad range, and no buffer with no bytes is an empty attachment.
+TEST_F(LeaderboardWrappers, GameLogItemsKeepTheirBytesAndRefuseBytesWithoutABuffer)
+{
+    const unsigned char binary[] = {0, 255, 10, 'x'};
+    const struct
+    {
+        const unsigned char* data;
+        unsigned long long size;
+        bool made;
+        std::string content;
+    } cases[] = {
+        {binary, sizeof(binary), true, "AP8KeA=="},
+        {binary, 0, true, ""},
+        {nullptr, 0, true, ""},
+        {nullptr, 16, false, ""},
+    };
+    for (const auto& each : cases)
+    {
+        s_Argument.clear();
+        void* item = _Mln_new_GameLogs_Item_0("run", "run.log", "application/octet-stream", each.data, each.size);
+        EXPECT_EQ(each.made, item != nullptr) << each.size;
+        if (item != nullptr)
+        {
+            EXPECT_EQ(each.content, static_cast<mln::GameLogs::Item*>(item)->content());
+            EXPECT_TRUE(s_Argument.empty());
+        }
+        else
+        {
+            EXPECT_EQ(std::vector<std::string> {"invalid range"}, s_Argument);
+        }
+        _Mln_delete_GameLogs_Item(item);
+    }
+    // The texts are examined first, from the left.
+    EXPECT_EQ(nullptr, _Mln_new_GameLogs_Item_0("run", nullptr, nullptr, nullptr, 16));
+    EXPECT_EQ(std::vector<std::string> {"null string"}, s_Null);
+}
+
 // A text that is no score, or a holder without a session, is refused with a report: the JSON
 // reader's error and the services' refusals never reach the script runtime.
 TEST_F(LeaderboardWrappers, MalformedScoresAndEmptySessionHoldersAreReportedAndMakeNothing)
