@@ -379,4 +379,84 @@ TEST_F(MessagingWrappers, MailboxRequestsAnswerAtTheirOwnSlots)
     _Mln_delete_Mailbox(from);
     _Mln_delete_Mailbox(to);
 }
+
+// Arguments are examined from the left: each call reports only its first null argument, once,
+// and touches nothing else, not even the service it was given.
+TEST_F(MessagingWrappers, EachExportReportsOnlyItsFirstNullArgument)
+{
+    void* actor = _Mln_new_Messaging_ActorHandle_1("u", "acc-1");
+    void* map = _Mln_new_StringDict_0();
+    const std::string handleNull = "mln::Messaging::ActorHandle const & type is null";
+    const struct
+    {
+        std::function<void*()> call;
+        std::string report;
+    } cases[] = {
+        {[] { return _Mln_new_Messaging_0(nullptr, nullptr); }, "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >"},
+        {[]() -> void* {
+             _Mln_Messaging_ModifyActorPermissions_0(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            handleNull},
+        {[&]() -> void* {
+             _Mln_Messaging_ModifyActorPermissions_2(nullptr, actor, nullptr, nullptr);
+             return nullptr;
+         },
+            "mln::Messaging::ActorPermissions const & type is null"},
+        {[&]() -> void* {
+             _Mln_Messaging_Fetch_0(nullptr, actor, nullptr, 0, 0, nullptr, nullptr);
+             return nullptr;
+         },
+            "null string"},
+        {[]() -> void* {
+             _Mln_Messaging_DeleteMessage_1(nullptr, nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            handleNull},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessageSentCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "mln::Message & type is null"},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessagesSentCallbackSwigExplicitMessaging(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "std::vector< mln::Message > & type is null"},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessageResponseReceivedCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "mln::Message const & type is null"},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessagesFetchedCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "std::vector< mln::Messaging::FetchResponse > const & type is null"},
+        {[]() -> void* {
+             _Mln_Mailbox_OnMessagesReceivedCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "std::vector< mln::Message > const & type is null"},
+        {[&] { return _Mln_new_Messaging_FetchResponse_0(actor, nullptr, nullptr); }, "std::vector< mln::Message > const & type is null"},
+        {[&] { return _Mln_new_Messaging_ActorInfo_1("owner", map, map, nullptr, nullptr, 0); },
+            "mln::Messaging::ActorPermissions const & type is null"},
+        {[] { return _Mln_new_Messaging_FetchRequest_1(nullptr); }, "mln::Messaging::FetchRequest const & type is null"},
+        {[] { return _Mln_new_Messaging_FetchResponse_1(nullptr); }, "mln::Messaging::FetchResponse const & type is null"},
+        {[]() -> void* {
+             _Mln_Mailbox_Send(nullptr, nullptr, nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "null string"},
+    };
+    for (const auto& each : cases)
+    {
+        s_Null.clear();
+        EXPECT_EQ(nullptr, each.call());
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_Null);
+    }
+    EXPECT_TRUE(s_Argument.empty());
+    _Mln_delete_StringDict(map);
+    _Mln_delete_Messaging_ActorHandle(actor);
+}
 }
