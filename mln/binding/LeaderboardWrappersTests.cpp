@@ -1,12 +1,16 @@
 #include "mln/binding/BindingRuntime.h"
 #include "mln/binding/LeaderboardWrappers.h"
+#include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MatchmakerWrappers.h"
+#include "mln/binding/MessagingWrappers.h"
 
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
+#include "mln/session/TestSession.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace leaderboard_wrappers_tests
 {
@@ -92,6 +96,11 @@ void onAttributesSet(void* handle, int code)
 void onAttributesGot(void* handle, int code, void* attributes)
 {
     s_Heard.emplace_back(handle, "got " + std::to_string(code) + " " + std::to_string(_Mln_VariantDict_size(attributes)));
+}
+
+void onMailboxSent(void* handle)
+{
+    s_Heard.emplace_back(handle, "mailbox sent");
 }
 
 class LeaderboardWrappers : public mln::testing::CloudFixture
@@ -357,5 +366,72 @@ TEST_F(LeaderboardWrappers, AServiceDeletedInFlightAnswersNobody)
     _Mln_delete_GameLogItems(items);
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(s_Heard.empty());
+}
+
+// A hook export reaches the script only on a connected director: on the plain SDK class the
+// connect export stores nothing, a director answers nothing before it is connected, and the
+// explicit export is the class's own hook, which does nothing.
+TEST_F(LeaderboardWrappers, HooksReachTheScriptOnlyThroughAConnectedDirector)
+{
+    std::shared_ptr<mln::IdentitySessionBase> identity = std::make_shared<mln::TestSession>();
+    const struct
+    {
+        const char* service;
+        std::function<void*()> director;
+        std::function<void*()> plain;
+        std::function<void(void*)> connect;
+        std::function<void(void*, void*)> hook;
+        std::function<void(void*, void*)> explicitHook;
+        std::function<void(void*)> remove;
+        std::string heard;
+    } services[] = {
+        {"leaderboard", [&] { return _Mln_new_Leaderboard(&identity); }, [&]() -> void* { return new mln::Leaderboard(identity); },
+            [](void* p) { _Mln_Leaderboard_director_connect(p, onScores, onSubmitted, onScore, onError); },
+            [](void* p, void* h) { _Mln_Leaderboard_OnErrorCallback(p, h, 1); },
+            [](void* p, void* h) { _Mln_Leaderboard_OnErrorCallbackSwigExplicitLeaderboard(p, h, 1); }, _Mln_delete_Leaderboard,
+            "error 1"},
+        {"game logs", [&] { return _Mln_new_GameLogs(&identity); }, [&]() -> void* { return new mln::GameLogs(identity); },
+            [](void* p) { _Mln_GameLogs_director_connect(p, onPosted, onPostFailed); },
+            [](void* p, void* h) { _Mln_GameLogs_OnSuccessCallback(p, h, 5); },
+            [](void* p, void* h) { _Mln_GameLogs_OnSuccessCallbackSwigExplicitGameLogs(p, h, 5); }, _Mln_delete_GameLogs, "posted"},
+        {"matchmaker", [&] { return _Mln_new_OfflineMatchmaker(&identity); },
+            [&]() -> void* { return new mln::OfflineMatchmaker(identity); },
+            [](void* p) { _Mln_OfflineMatchmaker_director_connect(p, onMatched, onAttributesSet, onAttributesGot); },
+            [](void* p, void* h) { _Mln_OfflineMatchmaker_OnSetAttributesCallback(p, h, 2); },
+            [](void* p, void* h) { _Mln_OfflineMatchmaker_OnSetAttributesCallbackSwigExplicitOfflineMatchmaker(p, h, 2); },
+            _Mln_delete_OfflineMatchmaker, "set 2"},
+        {"mailbox", [&] { return _Mln_new_Mailbox(&identity); }, [&]() -> void* { return new mln::Mailbox(identity); },
+            [](void* p) { _Mln_Mailbox_director_connect(p, nullptr, nullptr, nullptr, onMailboxSent, nullptr, nullptr); },
+            [](void* p, void* h) { _Mln_Mailbox_OnSendSuccessCallback(p, h); },
+            [](void* p, void* h) { _Mln_Mailbox_OnSendSuccessCallbackSwigExplicitMailbox(p, h); }, _Mln_delete_Mailbox, "mailbox sent"},
+        {"messaging", [&] { return _Mln_new_Messaging_1(&identity); },
+            [&]() -> void* { return new mln::Messaging(identity, "messaging"); },
+            [](void* p) {
+                _Mln_Messaging_director_connect(
+                    p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, onError, nullptr);
+            },
+            [](void* p, void* h) { _Mln_Messaging_OnErrorCallback(p, h, 1); },
+            [](void* p, void* h) { _Mln_Messaging_OnErrorCallbackSwigExplicitMessaging(p, h, 1); }, _Mln_delete_Messaging, "error 1"},
+    };
+    for (const auto& each : services)
+    {
+        s_Heard.clear();
+        void* plain = each.plain();
+        each.connect(plain);
+        each.hook(plain, Handle(1));
+        void* director = each.director();
+        ASSERT_NE(nullptr, director) << each.service;
+        each.hook(director, Handle(2));
+        each.connect(director);
+        each.hook(director, Handle(3));
+        each.explicitHook(director, Handle(4));
+        // A handle of 0 is carried like any other.
+        each.hook(director, nullptr);
+        EXPECT_EQ((std::vector<std::pair<void*, std::string>> {{Handle(3), each.heard}, {nullptr, each.heard}}), s_Heard) << each.service;
+        each.remove(director);
+        each.remove(plain);
+    }
+    EXPECT_TRUE(s_Null.empty());
+    EXPECT_EQ(1, identity.use_count());
 }
 }
