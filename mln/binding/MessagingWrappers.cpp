@@ -191,13 +191,13 @@ void* newService(void* session, const char* serviceName)
     if (!given(session, kNullSession) || !given(serviceName, kNullString))
         return nullptr;
     // The service refuses a holder without a session and an empty name by throwing; the script side
-    // gets the refusal as a report instead.
+    // gets the refusal, whose text names the argument, as a report instead.
     return refused(
         [&]() -> void* {
             return static_cast<Messaging*>(
                 new SwigDirector_Messaging(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session), serviceName));
         },
-        "identity");
+        nullptr);
 }
 }
 
