@@ -145,16 +145,8 @@ std::string Leaderboard::Score::ToString() const
 Leaderboard::Score Leaderboard::Score::FromString(const std::string& text)
 {
     MlnSdkPInvoke::Ensure();
-    void* read = nullptr;
-    // The SDK throws for a text it cannot read; the script gets an argument error.
-    try
-    {
-        read = _Mln_Leaderboard_Score_FromString(text.c_str());
-    }
-    catch (const std::exception& error)
-    {
-        throw ArgumentError(error.what(), "text");
-    }
+    // A text the SDK cannot read is reported by the export: the pending argument error.
+    void* read = _Mln_Leaderboard_Score_FromString(text.c_str());
     MlnSdkPendingException::ThrowIfPending();
     return Score(read, true);
 }

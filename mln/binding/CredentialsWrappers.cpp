@@ -178,7 +178,7 @@ extern "C"
                                    self->onAuthenticateSuccessCallback(successSlot, credentials);
                                }),
             GameCenterNetworkCredentialsBuilder::ErrorCallback([self, failureSlot](std::string message) {
-                self->onAuthenticateFailureCallback(failureSlot, message);
+                self->onAuthenticateFailureCallback(failureSlot, std::move(message));
             }));
     }
 

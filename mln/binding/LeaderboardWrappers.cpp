@@ -3,6 +3,8 @@
 #include "mln/binding/BindingRuntime.h"
 #include "mln/core/Exception.h"
 
+#include <exception>
+
 using mln::GameLogs;
 using mln::Leaderboard;
 using mln::binding::BindingArgumentExceptionKind;
@@ -64,13 +66,19 @@ Leaderboard::ErrorCallback errorOf(Leaderboard* self, void* handle)
     return [self, slot](Leaderboard::ErrorCode code) { self->onErrorCallback(slot, code); };
 }
 
-// The services refuse a session holder that holds no session by throwing; the script side gets
-// the refusal as a report instead.
+// The leaderboard refuses a session holder that holds no session by throwing; the script side gets
+// the refusal as a report instead. The game logs would take such a holder and crash on their first
+// post, so the export refuses it for them with `emptyRefusal`.
 template<typename Director, typename Base>
-void* newOnSession(void* session)
+void* newOnSession(void* session, const char* emptyRefusal = nullptr)
 {
     if (!given(session, kNullSession))
         return nullptr;
+    if (emptyRefusal != nullptr && !*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session))
+    {
+        reportArgumentException(BindingArgumentExceptionKind::Argument, emptyRefusal, "identity");
+        return nullptr;
+    }
     try
     {
         return static_cast<Base*>(
@@ -274,8 +282,17 @@ extern "C"
     {
         if (!leaderboard_wrappers::given(text, leaderboard_wrappers::kNullString))
             return nullptr;
+        // A malformed text throws the JSON reader's error; it must not cross into the script runtime.
         Leaderboard::Score local;
-        local = Leaderboard::Score::fromString(text);
+        try
+        {
+            local = Leaderboard::Score::fromString(text);
+        }
+        catch (const std::exception& error)
+        {
+            reportArgumentException(BindingArgumentExceptionKind::Argument, error.what(), "text");
+            return nullptr;
+        }
         return new Leaderboard::Score(local);
     }
 
@@ -346,7 +363,7 @@ extern "C"
 
     void* _Mln_new_GameLogs(void* session)
     {
-        return leaderboard_wrappers::newOnSession<SwigDirector_GameLogs, GameLogs>(session);
+        return leaderboard_wrappers::newOnSession<SwigDirector_GameLogs, GameLogs>(session, "GameLogs::GameLogs: Invalid 'identity' argument.");
     }
 
     void _Mln_delete_GameLogs(void* gameLogs)
@@ -402,7 +419,15 @@ extern "C"
     {
         if (!leaderboard_wrappers::given(description, leaderboard_wrappers::kNullString) || !leaderboard_wrappers::given(fileName, leaderboard_wrappers::kNullString) || !leaderboard_wrappers::given(contentType, leaderboard_wrappers::kNullString))
             return nullptr;
-        return new GameLogs::Item(description, fileName, contentType, data, size);
+        // Bytes claimed without a buffer would be read from nowhere: refused as a bad range. No
+        // buffer and no bytes make an empty attachment.
+        if (data == nullptr && size != 0)
+        {
+            reportArgumentException(BindingArgumentExceptionKind::Argument, "invalid range", "");
+            return nullptr;
+        }
+        static const unsigned char kNoBytes = 0;
+        return new GameLogs::Item(description, fileName, contentType, data != nullptr ? data : &kNoBytes, size);
     }
 
     void* _Mln_new_GameLogs_Item_1(void* item)

@@ -1,11 +1,16 @@
 #include "mln/binding/BindingRuntime.h"
 #include "mln/binding/LeaderboardWrappers.h"
+#include "mln/binding/MailboxWrappers.h"
+#include "mln/binding/MatchmakerWrappers.h"
+#include "mln/binding/MessagingWrappers.h"
 
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
+#include "mln/session/TestSession.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace leaderboard_wrappers_tests
 {
@@ -68,6 +73,36 @@ void onError(void* handle, int code)
     s_Heard.emplace_back(handle, "error " + std::to_string(code));
 }
 
+void onPosted(void* handle, long long id)
+{
+    s_Heard.emplace_back(handle, id > 0 ? "posted" : "posted without id");
+}
+
+void onPostFailed(void* handle, int code, char* message)
+{
+    s_Heard.emplace_back(handle, "post error " + std::to_string(code) + " " + taken(message));
+}
+
+void onMatched(void* handle, int code, void* accounts)
+{
+    s_Heard.emplace_back(handle, "matched " + std::to_string(code) + " " + std::to_string(_Mln_StringList_size(accounts)));
+}
+
+void onAttributesSet(void* handle, int code)
+{
+    s_Heard.emplace_back(handle, "set " + std::to_string(code));
+}
+
+void onAttributesGot(void* handle, int code, void* attributes)
+{
+    s_Heard.emplace_back(handle, "got " + std::to_string(code) + " " + std::to_string(_Mln_VariantDict_size(attributes)));
+}
+
+void onMailboxSent(void* handle)
+{
+    s_Heard.emplace_back(handle, "mailbox sent");
+}
+
 class LeaderboardWrappers : public mln::testing::CloudFixture
 {
 protected:
@@ -91,6 +126,24 @@ protected:
         CloudFixture::TearDown();
     }
     void* Handle(std::uintptr_t value) { return reinterpret_cast<void*>(value); }
+    std::shared_ptr<mln::IdentitySessionBase> Register()
+    {
+        auto player = std::make_shared<mln::Session>(Parameters());
+        bool done = false;
+        player->registerPlayer([&] { done = true; }, [&](mln::Session::ErrorCode) { done = true; });
+        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        return player;
+    }
+    // The "amount" of the last match query the backend was sent.
+    std::string LastAmount() const
+    {
+        const auto requests = backend.RequestsTo("/match/near");
+        if (requests.empty())
+            return "<none>";
+        const std::string& body = requests.back().body;
+        const std::size_t at = body.find("\"amount\":");
+        return at == std::string::npos ? "<none>" : body.substr(at + 9, body.find_first_of(",}", at) - at - 9);
+    }
 };
 
 TEST_F(LeaderboardWrappers, RecordsAndTheirNullArguments)
@@ -172,5 +225,213 @@ TEST_F(LeaderboardWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
     EXPECT_EQ(std::make_pair(Handle(6), std::string("error 1")), s_Heard.back());
     _Mln_delete_Leaderboard_Score(score);
     _Mln_delete_Leaderboard(board);
+}
+
+// An attachment's bytes are kept, as Base64, whatever their values; bytes claimed without a
+// buffer are refused as a bad range, and no buffer with no bytes is an empty attachment.
+TEST_F(LeaderboardWrappers, GameLogItemsKeepTheirBytesAndRefuseBytesWithoutABuffer)
+{
+    const unsigned char binary[] = {0, 255, 10, 'x'};
+    const struct
+    {
+        const unsigned char* data;
+        unsigned long long size;
+        bool made;
+        std::string content;
+    } cases[] = {
+        {binary, sizeof(binary), true, "AP8KeA=="},
+        {binary, 0, true, ""},
+        {nullptr, 0, true, ""},
+        {nullptr, 16, false, ""},
+    };
+    for (const auto& each : cases)
+    {
+        s_Argument.clear();
+        void* item = _Mln_new_GameLogs_Item_0("run", "run.log", "application/octet-stream", each.data, each.size);
+        EXPECT_EQ(each.made, item != nullptr) << each.size;
+        if (item != nullptr)
+        {
+            EXPECT_EQ(each.content, static_cast<mln::GameLogs::Item*>(item)->content());
+            EXPECT_TRUE(s_Argument.empty());
+        }
+        else
+        {
+            EXPECT_EQ(std::vector<std::string> {"invalid range"}, s_Argument);
+        }
+        _Mln_delete_GameLogs_Item(item);
+    }
+    // The texts are examined first, from the left.
+    EXPECT_EQ(nullptr, _Mln_new_GameLogs_Item_0("run", nullptr, nullptr, nullptr, 16));
+    EXPECT_EQ(std::vector<std::string> {"null string"}, s_Null);
+}
+
+// A text that is no score, or a holder without a session, is refused with a report: the JSON
+// reader's error and the services' refusals never reach the script runtime.
+TEST_F(LeaderboardWrappers, MalformedScoresAndEmptySessionHoldersAreReportedAndMakeNothing)
+{
+    for (const char* text : {"", "not json", "[1, 2]", "{\"level\": \"cave1\", \"points\": 3, \"properties\": {}}",
+             "{\"accountId\": 7, \"level\": \"cave1\", \"points\": 3, \"properties\": {}}",
+             "{\"accountId\": \"a\", \"level\": \"cave1\", \"points\": \"many\", \"properties\": {}}"})
+    {
+        s_Argument.clear();
+        EXPECT_EQ(nullptr, _Mln_Leaderboard_Score_FromString(text)) << text;
+        EXPECT_EQ(1u, s_Argument.size()) << text;
+    }
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    const struct
+    {
+        void* (*make)(void*);
+        const char* report;
+    } cases[] = {
+        {_Mln_new_Leaderboard, "Leaderboard::Leaderboard: Invalid 'identity' argument."},
+        {_Mln_new_GameLogs, "GameLogs::GameLogs: Invalid 'identity' argument."},
+        {_Mln_new_OfflineMatchmaker, "OfflineMatchmaker::OfflineMatchmaker: Invalid 'identity' argument."},
+    };
+    for (const auto& each : cases)
+    {
+        s_Argument.clear();
+        EXPECT_EQ(nullptr, each.make(&none));
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_Argument);
+    }
+    EXPECT_TRUE(s_Null.empty());
+}
+
+// Game logs and the matchmaker answer through the hooks their exports bind, with the script's
+// handles; the matchmaker's short overload asks for 20 accounts.
+TEST_F(LeaderboardWrappers, GameLogsAndMatchmakerAnswerAtTheirSlots)
+{
+    auto identity = Register();
+    void* logs = _Mln_new_GameLogs(&identity);
+    _Mln_GameLogs_director_connect(logs, onPosted, onPostFailed);
+    const unsigned char bytes[] = {'l', 'o', 'g'};
+    void* item = _Mln_new_GameLogs_Item_0("run", "run.log", "text/plain", bytes, sizeof(bytes));
+    void* items = _Mln_new_GameLogItems_0();
+    _Mln_GameLogItems_Add(items, item);
+    _Mln_GameLogs_Post(logs, "a crash", items, Handle(1), Handle(1));
+    // The script's list is not consumed by the post.
+    EXPECT_EQ(1u, _Mln_GameLogItems_size(items));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    backend.Override("POST", "/player/logs", 500, "down");
+    _Mln_GameLogs_Post(logs, "a crash", items, Handle(2), Handle(2));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 2; }));
+
+    void* matcher = _Mln_new_OfflineMatchmaker(&identity);
+    _Mln_OfflineMatchmaker_director_connect(matcher, onMatched, onAttributesSet, onAttributesGot);
+    void* attributes = _Mln_new_VariantDict_0();
+    void* level = _Mln_new_Variant_3(4);
+    _Mln_VariantDict_setitem(attributes, "level", level);
+    _Mln_OfflineMatchmaker_SetAttributes(matcher, attributes, Handle(3));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 3; }));
+    _Mln_OfflineMatchmaker_GetAttributes(matcher, Handle(4));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 4; }));
+    _Mln_OfflineMatchmaker_MatchUsers_1(matcher, "near", attributes, Handle(5));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 5; }));
+    EXPECT_EQ("20", LastAmount());
+    _Mln_OfflineMatchmaker_MatchUsers_0(matcher, "near", attributes, Handle(6), 3);
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 6; }));
+    EXPECT_EQ("3", LastAmount());
+    const std::string success = std::to_string(mln::OfflineMatchmaker::Success);
+    EXPECT_EQ((std::vector<std::pair<void*, std::string>> {{Handle(1), "posted"},
+                  {Handle(2), "post error " + std::to_string(mln::GameLogs::UnexpectedResponse) + " down"},
+                  {Handle(3), "set " + success}, {Handle(4), "got " + success + " 1"}, {Handle(5), "matched " + success + " 0"},
+                  {Handle(6), "matched " + success + " 0"}}),
+        s_Heard);
+    EXPECT_TRUE(s_Null.empty());
+    _Mln_delete_Variant(level);
+    _Mln_delete_VariantDict(attributes);
+    _Mln_delete_OfflineMatchmaker(matcher);
+    _Mln_delete_GameLogItems(items);
+    _Mln_delete_GameLogs_Item(item);
+    _Mln_delete_GameLogs(logs);
+}
+
+// A service deleted while its requests are in flight answers nobody afterwards: the bound hooks
+// never run on the freed object.
+TEST_F(LeaderboardWrappers, AServiceDeletedInFlightAnswersNobody)
+{
+    auto identity = Register();
+    void* board = _Mln_new_Leaderboard(&identity);
+    _Mln_Leaderboard_director_connect(board, onScores, onSubmitted, onScore, onError);
+    void* logs = _Mln_new_GameLogs(&identity);
+    _Mln_GameLogs_director_connect(logs, onPosted, onPostFailed);
+    void* matcher = _Mln_new_OfflineMatchmaker(&identity);
+    _Mln_OfflineMatchmaker_director_connect(matcher, onMatched, onAttributesSet, onAttributesGot);
+    _Mln_Leaderboard_FetchTopScores(board, "cave1", 5, Handle(1), Handle(1));
+    void* items = _Mln_new_GameLogItems_0();
+    _Mln_GameLogs_Post(logs, "a crash", items, Handle(2), Handle(2));
+    _Mln_OfflineMatchmaker_GetAttributes(matcher, Handle(3));
+    _Mln_delete_Leaderboard(board);
+    _Mln_delete_GameLogs(logs);
+    _Mln_delete_OfflineMatchmaker(matcher);
+    _Mln_delete_GameLogItems(items);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(s_Heard.empty());
+}
+
+// A hook export reaches the script only on a connected director: on the plain SDK class the
+// connect export stores nothing, a director answers nothing before it is connected, and the
+// explicit export is the class's own hook, which does nothing.
+TEST_F(LeaderboardWrappers, HooksReachTheScriptOnlyThroughAConnectedDirector)
+{
+    std::shared_ptr<mln::IdentitySessionBase> identity = std::make_shared<mln::TestSession>();
+    const struct
+    {
+        const char* service;
+        std::function<void*()> director;
+        std::function<void*()> plain;
+        std::function<void(void*)> connect;
+        std::function<void(void*, void*)> hook;
+        std::function<void(void*, void*)> explicitHook;
+        std::function<void(void*)> remove;
+        std::string heard;
+    } services[] = {
+        {"leaderboard", [&] { return _Mln_new_Leaderboard(&identity); }, [&]() -> void* { return new mln::Leaderboard(identity); },
+            [](void* p) { _Mln_Leaderboard_director_connect(p, onScores, onSubmitted, onScore, onError); },
+            [](void* p, void* h) { _Mln_Leaderboard_OnErrorCallback(p, h, 1); },
+            [](void* p, void* h) { _Mln_Leaderboard_OnErrorCallbackSwigExplicitLeaderboard(p, h, 1); }, _Mln_delete_Leaderboard,
+            "error 1"},
+        {"game logs", [&] { return _Mln_new_GameLogs(&identity); }, [&]() -> void* { return new mln::GameLogs(identity); },
+            [](void* p) { _Mln_GameLogs_director_connect(p, onPosted, onPostFailed); },
+            [](void* p, void* h) { _Mln_GameLogs_OnSuccessCallback(p, h, 5); },
+            [](void* p, void* h) { _Mln_GameLogs_OnSuccessCallbackSwigExplicitGameLogs(p, h, 5); }, _Mln_delete_GameLogs, "posted"},
+        {"matchmaker", [&] { return _Mln_new_OfflineMatchmaker(&identity); },
+            [&]() -> void* { return new mln::OfflineMatchmaker(identity); },
+            [](void* p) { _Mln_OfflineMatchmaker_director_connect(p, onMatched, onAttributesSet, onAttributesGot); },
+            [](void* p, void* h) { _Mln_OfflineMatchmaker_OnSetAttributesCallback(p, h, 2); },
+            [](void* p, void* h) { _Mln_OfflineMatchmaker_OnSetAttributesCallbackSwigExplicitOfflineMatchmaker(p, h, 2); },
+            _Mln_delete_OfflineMatchmaker, "set 2"},
+        {"mailbox", [&] { return _Mln_new_Mailbox(&identity); }, [&]() -> void* { return new mln::Mailbox(identity); },
+            [](void* p) { _Mln_Mailbox_director_connect(p, nullptr, nullptr, nullptr, onMailboxSent, nullptr, nullptr); },
+            [](void* p, void* h) { _Mln_Mailbox_OnSendSuccessCallback(p, h); },
+            [](void* p, void* h) { _Mln_Mailbox_OnSendSuccessCallbackSwigExplicitMailbox(p, h); }, _Mln_delete_Mailbox, "mailbox sent"},
+        {"messaging", [&] { return _Mln_new_Messaging_1(&identity); },
+            [&]() -> void* { return new mln::Messaging(identity, "messaging"); },
+            [](void* p) {
+                _Mln_Messaging_director_connect(
+                    p, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, onError, nullptr);
+            },
+            [](void* p, void* h) { _Mln_Messaging_OnErrorCallback(p, h, 1); },
+            [](void* p, void* h) { _Mln_Messaging_OnErrorCallbackSwigExplicitMessaging(p, h, 1); }, _Mln_delete_Messaging, "error 1"},
+    };
+    for (const auto& each : services)
+    {
+        s_Heard.clear();
+        void* plain = each.plain();
+        each.connect(plain);
+        each.hook(plain, Handle(1));
+        void* director = each.director();
+        ASSERT_NE(nullptr, director) << each.service;
+        each.hook(director, Handle(2));
+        each.connect(director);
+        each.hook(director, Handle(3));
+        each.explicitHook(director, Handle(4));
+        // A handle of 0 is carried like any other.
+        each.hook(director, nullptr);
+        EXPECT_EQ((std::vector<std::pair<void*, std::string>> {{Handle(3), each.heard}, {nullptr, each.heard}}), s_Heard) << each.service;
+        each.remove(director);
+        each.remove(plain);
+    }
+    EXPECT_TRUE(s_Null.empty());
+    EXPECT_EQ(1, identity.use_count());
 }
 }

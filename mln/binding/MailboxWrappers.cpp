@@ -1,6 +1,7 @@
 #include "mln/binding/MailboxWrappers.h"
 
 #include "mln/binding/BindingRuntime.h"
+#include "mln/core/Exception.h"
 
 using mln::Mailbox;
 using mln::Message;
@@ -19,6 +20,22 @@ bool given(const void* argument, const char* message)
     if (argument == nullptr)
         mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return argument != nullptr;
+}
+
+// Runs an SDK call that refuses its arguments by throwing; the refusal is reported, nothing crosses
+// into the script runtime, and the result is null.
+template<typename Call>
+void* refused(Call&& call, const char* paramName)
+{
+    try
+    {
+        return call();
+    }
+    catch (const mln::Exception& error)
+    {
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, error.what(), paramName);
+        return nullptr;
+    }
 }
 
 Message& message(void* record)
@@ -113,7 +130,10 @@ extern "C"
 {
     void* _Mln_new_Message_0(const char* content)
     {
-        return mailbox_wrappers::given(content, mailbox_wrappers::kNullString) ? new Message(std::string(content)) : nullptr;
+        if (!mailbox_wrappers::given(content, mailbox_wrappers::kNullString))
+            return nullptr;
+        // An empty content is refused by the message's throw.
+        return mailbox_wrappers::refused([&] { return new Message(std::string(content)); }, "content");
     }
 
     void* _Mln_new_Message_1(void* record)
@@ -198,7 +218,10 @@ extern "C"
     {
         if (!mailbox_wrappers::given(session, mailbox_wrappers::kNullSession))
             return nullptr;
-        return static_cast<Mailbox*>(new SwigDirector_Mailbox(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));
+        // A holder without a session is refused by the throw of the mailbox's messaging service.
+        return mailbox_wrappers::refused(
+            [&] { return static_cast<Mailbox*>(new SwigDirector_Mailbox(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session))); },
+            "identity");
     }
 
     void _Mln_delete_Mailbox(void* mailbox)
@@ -231,7 +254,13 @@ extern "C"
         if (!mailbox_wrappers::given(recipientId, mailbox_wrappers::kNullString) || !mailbox_wrappers::given(content, mailbox_wrappers::kNullString))
             return;
         Mailbox* self = mailbox_wrappers::box(mailbox);
-        self->send(recipientId, content, mailbox_wrappers::sendSuccessOf(self, success), mailbox_wrappers::sendErrorOf(self, error));
+        // An empty content is refused by the throw of the message the mailbox builds.
+        mailbox_wrappers::refused(
+            [&]() -> void* {
+                self->send(recipientId, content, mailbox_wrappers::sendSuccessOf(self, success), mailbox_wrappers::sendErrorOf(self, error));
+                return nullptr;
+            },
+            "content");
     }
 
     void _Mln_Mailbox_Erase(void* mailbox, const char* messageId, void* success, void* error)

@@ -168,6 +168,13 @@ extern "C"
     {
         if (!matchmaker_wrappers::given(session, matchmaker_wrappers::kNullSession))
             return nullptr;
+        // A holder without a session would make every later request throw out of its export.
+        if (!*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session))
+        {
+            mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument,
+                "OfflineMatchmaker::OfflineMatchmaker: Invalid 'identity' argument.", "identity");
+            return nullptr;
+        }
         return static_cast<OfflineMatchmaker*>(
             new SwigDirector_OfflineMatchmaker(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));
     }

@@ -1,6 +1,7 @@
 #include "mln/binding/MessagingWrappers.h"
 
 #include "mln/binding/BindingRuntime.h"
+#include "mln/core/Exception.h"
 
 using mln::Message;
 using mln::Messaging;
@@ -29,6 +30,22 @@ bool given(const void* argument, const char* message)
     if (argument == nullptr)
         mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return argument != nullptr;
+}
+
+// Runs an SDK call that refuses its arguments by throwing; the refusal is reported, nothing crosses
+// into the script runtime, and the result is the neutral value.
+template<typename Call>
+auto refused(Call&& call, const char* paramName) -> decltype(call())
+{
+    try
+    {
+        return call();
+    }
+    catch (const mln::Exception& error)
+    {
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, error.what(), paramName);
+        return decltype(call())();
+    }
 }
 
 Messaging* service(void* messaging)
@@ -173,8 +190,14 @@ void* newService(void* session, const char* serviceName)
 {
     if (!given(session, kNullSession) || !given(serviceName, kNullString))
         return nullptr;
-    return static_cast<Messaging*>(
-        new SwigDirector_Messaging(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session), serviceName));
+    // The service refuses a holder without a session and an empty name by throwing; the script side
+    // gets the refusal, whose text names the argument, as a report instead.
+    return refused(
+        [&]() -> void* {
+            return static_cast<Messaging*>(
+                new SwigDirector_Messaging(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session), serviceName));
+        },
+        nullptr);
 }
 }
 
@@ -471,13 +494,13 @@ extern "C"
     void _Mln_Messaging_ActorPermissions_SetPermission(void* permissions, const char* accountId, int permission)
     {
         if (MW::given(accountId, MW::kNullString))
-            MW::record<Messaging::ActorPermissions>(permissions).setPermission(accountId, permission);
+            MW::refused([&] { MW::record<Messaging::ActorPermissions>(permissions).setPermission(accountId, permission); }, nullptr);
     }
 
     void _Mln_Messaging_ActorPermissions_RemovePermission(void* permissions, const char* accountId)
     {
         if (MW::given(accountId, MW::kNullString))
-            MW::record<Messaging::ActorPermissions>(permissions).removePermission(accountId);
+            MW::refused([&] { MW::record<Messaging::ActorPermissions>(permissions).removePermission(accountId); }, "accountId");
     }
 
     void* _Mln_Messaging_ActorPermissions_GetPermissions(void* permissions)

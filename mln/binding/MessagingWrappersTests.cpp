@@ -7,14 +7,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace messaging_wrappers_tests
 {
 std::vector<std::string> s_Null;
+std::vector<std::string> s_Argument;
 std::vector<std::pair<void*, std::string>> s_Heard;
 
-void onArgument(const char*, const char*)
+void onArgument(const char* message, const char*)
 {
+    s_Argument.push_back(message ? message : "");
 }
 
 void onArgumentNull(const char* message, const char*)
@@ -67,6 +70,48 @@ void onError(void* handle, int code)
     heard(handle, "error " + std::to_string(code));
 }
 
+// Entry points that say which of the twelve slots answered; the created actor is kept.
+void* s_Created = nullptr;
+
+template<int Slot>
+void onSlotRecord(void* handle, void* record)
+{
+    if (Slot == 10 && s_Created == nullptr)
+        s_Created = _Mln_new_Messaging_ActorHandle_3(record);
+    heard(handle, "slot " + std::to_string(Slot));
+}
+
+template<int Slot>
+void onSlotDone(void* handle)
+{
+    heard(handle, "slot " + std::to_string(Slot));
+}
+
+void onSlotError(void* handle, int code)
+{
+    heard(handle, "slot 11 " + std::to_string(code));
+}
+
+template<int Slot>
+void onMailboxCode(void* handle, int code)
+{
+    heard(handle, "mailbox slot " + std::to_string(Slot) + " " + std::to_string(code));
+}
+
+template<int Slot>
+void onMailboxDone(void* handle)
+{
+    heard(handle, "mailbox slot " + std::to_string(Slot));
+}
+
+void onMailboxMessages(void* handle, void* messages)
+{
+    std::string text = "mailbox slot 5";
+    for (int i = 0; i < static_cast<int>(_Mln_Messages_size(messages)); ++i)
+        text += " " + taken(_Mln_Message_GetContent(_Mln_Messages_getitem(messages, i)));
+    heard(handle, text);
+}
+
 class MessagingWrappers : public mln::testing::CloudFixture
 {
 protected:
@@ -80,6 +125,7 @@ protected:
         SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onArgument);
         SWIGRegisterStringCallback_MLNSDK(copyText);
         s_Null.clear();
+        s_Argument.clear();
         s_Heard.clear();
     }
     void TearDown() override
@@ -194,5 +240,223 @@ TEST_F(MessagingWrappers, RecordsKeepTheirFields)
     _Mln_delete_StringDict(relations);
     _Mln_delete_StringDict(properties);
     _Mln_delete_Messaging_ActorPermissions(permissions);
+}
+
+// The SDK refuses these arguments by throwing; each export reports the refusal and makes nothing,
+// and the script runtime never sees the exception.
+TEST_F(MessagingWrappers, SdkRefusalsAreReportedAndMakeNothing)
+{
+    std::shared_ptr<mln::IdentitySessionBase> none;
+    std::shared_ptr<mln::IdentitySessionBase> identity = std::make_shared<mln::Session>(Parameters());
+    void* permissions = _Mln_new_Messaging_ActorPermissions_0();
+    _Mln_Messaging_ActorPermissions_SetPermission(permissions, "kept", 2);
+    const std::string noIdentity = "Messaging::Messaging: Invalid 'identity' argument.";
+    const struct
+    {
+        std::function<void*()> call;
+        std::string report;
+    } cases[] = {
+        {[] { return _Mln_new_Message_0(""); }, "Message::Message: Invalid 'content' argument."},
+        {[&] { return _Mln_new_Messaging_0(&none, "messaging"); }, noIdentity},
+        {[&] { return _Mln_new_Messaging_0(&identity, ""); }, "Messaging::Messaging: Invalid 'serviceName' argument."},
+        {[&] { return _Mln_new_Messaging_1(&none); }, noIdentity},
+        {[&] { return _Mln_new_Mailbox(&none); }, noIdentity},
+        {[&]() -> void* {
+             _Mln_Messaging_ActorPermissions_SetPermission(permissions, "", 1);
+             return nullptr;
+         },
+            "ActorPermission::setPermission: Invalid 'accountId' parameter."},
+        {[&]() -> void* {
+             _Mln_Messaging_ActorPermissions_SetPermission(permissions, "acc-1", 4);
+             return nullptr;
+         },
+            "ActorPermission::setPermission: Invalid 'permissions' parameter."},
+        {[&]() -> void* {
+             _Mln_Messaging_ActorPermissions_RemovePermission(permissions, "");
+             return nullptr;
+         },
+            "ActorPermission::removePermission: Invalid 'accountId' parameter."},
+    };
+    for (const auto& each : cases)
+    {
+        s_Argument.clear();
+        EXPECT_EQ(nullptr, each.call());
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_Argument);
+    }
+    void* map = _Mln_Messaging_ActorPermissions_GetPermissions(permissions);
+    EXPECT_EQ(1u, _Mln_MessagingActorPermissionsDict_size(map));
+    EXPECT_EQ(2, _Mln_MessagingActorPermissionsDict_getitem(map, "kept"));
+    EXPECT_TRUE(s_Null.empty());
+    // The same constructors with what the SDK accepts still make their objects.
+    void* message = _Mln_new_Message_0("hello");
+    void* messaging = _Mln_new_Messaging_1(&identity);
+    EXPECT_NE(nullptr, message);
+    EXPECT_NE(nullptr, messaging);
+    _Mln_delete_Message(message);
+    _Mln_delete_Messaging(messaging);
+    _Mln_delete_Messaging_ActorPermissions(permissions);
+}
+
+// Every export binds the hook of its own slot, also where two hooks share one parameter list
+// (created and deleted actors, modified permissions and deleted messages), and an overload
+// without a handle leaves that reply to nobody.
+TEST_F(MessagingWrappers, EachRequestAnswersAtTheSlotItsExportBinds)
+{
+    auto owner = Register();
+    void* messaging = _Mln_new_Messaging_1(&owner);
+    _Mln_Messaging_director_connect(messaging, onSlotRecord<1>, onSlotRecord<2>, onSlotRecord<3>, onSlotRecord<4>, onSlotRecord<5>,
+        onSlotRecord<6>, onSlotRecord<7>, onSlotDone<8>, onSlotRecord<9>, onSlotRecord<10>, onSlotError, onSlotDone<12>);
+    s_Created = nullptr;
+    void* permissions = _Mln_new_Messaging_ActorPermissions_0();
+    _Mln_Messaging_CreateActor_3(messaging, "g", permissions, "guild", 3600, 60, Handle(1), Handle(1));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    ASSERT_NE(nullptr, s_Created);
+    const struct
+    {
+        std::function<void(void*)> request;
+        std::string slot;
+    } requests[] = {
+        {[&](void* handle) { _Mln_Messaging_QueryActor_0(messaging, s_Created, handle, handle); }, "slot 9"},
+        {[&](void* handle) { _Mln_Messaging_ModifyActorPermissions_0(messaging, s_Created, permissions, "", handle, handle); }, "slot 8"},
+        // The SDK answers a null message through the error function.
+        {[&](void* handle) { _Mln_Messaging_Tell_0(messaging, s_Created, nullptr, handle, handle); },
+            "slot 11 " + std::to_string(mln::Messaging::ErrorInvalidParameters)},
+        {[&](void* handle) { _Mln_Messaging_DeleteActor_0(messaging, s_Created, handle, handle); }, "slot 3"},
+    };
+    std::vector<std::pair<void*, std::string>> expected {{Handle(1), "slot 10"}};
+    std::uintptr_t next = 2;
+    for (const auto& each : requests)
+    {
+        each.request(Handle(next));
+        expected.emplace_back(Handle(next++), each.slot);
+        ASSERT_TRUE(PumpUntil([&] { return s_Heard.size() == expected.size(); })) << each.slot;
+    }
+    EXPECT_EQ(expected, s_Heard);
+    // Without their error handles the same failures reach no slot; the full overload's answer
+    // shows that the others have been delivered by then.
+    _Mln_Messaging_Ask_2(messaging, s_Created, nullptr, Handle(20));
+    _Mln_Messaging_Tell_2(messaging, s_Created, nullptr);
+    _Mln_Messaging_Tell_0(messaging, s_Created, nullptr, Handle(21), Handle(21));
+    ASSERT_TRUE(PumpUntil([&] { return s_Heard.size() == expected.size() + 1; }));
+    EXPECT_EQ(std::make_pair(Handle(21), "slot 11 " + std::to_string(mln::Messaging::ErrorInvalidParameters)), s_Heard.back());
+    _Mln_delete_Messaging_ActorHandle(s_Created);
+    _Mln_delete_Messaging_ActorPermissions(permissions);
+    _Mln_delete_Messaging(messaging);
+}
+
+// The mailbox's two success hooks and its two error hooks share their parameter lists; each
+// request answers at the hook its export binds, and an empty content is a report, not a throw.
+TEST_F(MessagingWrappers, MailboxRequestsAnswerAtTheirOwnSlots)
+{
+    auto alice = Register();
+    auto bob = Register();
+    void* from = _Mln_new_Mailbox(&alice);
+    void* to = _Mln_new_Mailbox(&bob);
+    for (void* mailbox : {from, to})
+        _Mln_Mailbox_director_connect(mailbox, onMailboxCode<1>, onMailboxDone<2>, onMailboxCode<3>, onMailboxDone<4>, onMailboxMessages,
+            onMailboxCode<6>);
+    _Mln_Mailbox_Send(from, bob->getAccountId().c_str(), "", Handle(1), Handle(1));
+    EXPECT_EQ((std::vector<std::string> {"Message::Message: Invalid 'content' argument."}), s_Argument);
+    _Mln_Mailbox_Send(from, bob->getAccountId().c_str(), "hi bob", Handle(2), Handle(2));
+    ASSERT_TRUE(PumpUntil([] { return s_Heard.size() == 1; }));
+    _Mln_Mailbox_SetMessagesReceivedCallback(to, Handle(3));
+    _Mln_Mailbox_SetStateChangedCallback(to, Handle(4));
+    _Mln_Mailbox_Sync(to);
+    ASSERT_TRUE(PumpUntil([&] { return _Mln_Mailbox_GetState(to) == mln::Mailbox::StateSynced; }));
+    ASSERT_EQ(1u, _Mln_Messages_size(_Mln_Mailbox_GetMessages(to)));
+    const std::string id = taken(_Mln_Message_GetId(_Mln_Messages_getitem(_Mln_Mailbox_GetMessages(to), 0)));
+    const std::size_t heardBefore = s_Heard.size();
+    _Mln_Mailbox_Erase(to, id.c_str(), Handle(5), Handle(5));
+    ASSERT_TRUE(PumpUntil([&] { return s_Heard.size() == heardBefore + 1; }));
+    _Mln_Mailbox_Erase(to, "", Handle(6), Handle(6));
+    const std::string synced = std::to_string(mln::Mailbox::StateSynced);
+    EXPECT_EQ((std::vector<std::pair<void*, std::string>> {{Handle(2), "mailbox slot 4"},
+                  {Handle(4), "mailbox slot 3 " + std::to_string(mln::Mailbox::StateSyncing)}, {Handle(3), "mailbox slot 5 hi bob"},
+                  {Handle(4), "mailbox slot 3 " + synced}, {Handle(5), "mailbox slot 2"},
+                  {Handle(6), "mailbox slot 6 " + std::to_string(mln::Mailbox::ErrorInvalidParameters)}}),
+        s_Heard);
+    EXPECT_EQ(0u, _Mln_Messages_size(_Mln_Mailbox_GetMessages(to)));
+    _Mln_delete_Mailbox(from);
+    _Mln_delete_Mailbox(to);
+}
+
+// Arguments are examined from the left: each call reports only its first null argument, once,
+// and touches nothing else, not even the service it was given.
+TEST_F(MessagingWrappers, EachExportReportsOnlyItsFirstNullArgument)
+{
+    void* actor = _Mln_new_Messaging_ActorHandle_1("u", "acc-1");
+    void* map = _Mln_new_StringDict_0();
+    const std::string handleNull = "mln::Messaging::ActorHandle const & type is null";
+    const struct
+    {
+        std::function<void*()> call;
+        std::string report;
+    } cases[] = {
+        {[] { return _Mln_new_Messaging_0(nullptr, nullptr); }, "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >"},
+        {[]() -> void* {
+             _Mln_Messaging_ModifyActorPermissions_0(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            handleNull},
+        {[&]() -> void* {
+             _Mln_Messaging_ModifyActorPermissions_2(nullptr, actor, nullptr, nullptr);
+             return nullptr;
+         },
+            "mln::Messaging::ActorPermissions const & type is null"},
+        {[&]() -> void* {
+             _Mln_Messaging_Fetch_0(nullptr, actor, nullptr, 0, 0, nullptr, nullptr);
+             return nullptr;
+         },
+            "null string"},
+        {[]() -> void* {
+             _Mln_Messaging_DeleteMessage_1(nullptr, nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            handleNull},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessageSentCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "mln::Message & type is null"},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessagesSentCallbackSwigExplicitMessaging(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "std::vector< mln::Message > & type is null"},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessageResponseReceivedCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "mln::Message const & type is null"},
+        {[]() -> void* {
+             _Mln_Messaging_OnMessagesFetchedCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "std::vector< mln::Messaging::FetchResponse > const & type is null"},
+        {[]() -> void* {
+             _Mln_Mailbox_OnMessagesReceivedCallback(nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "std::vector< mln::Message > const & type is null"},
+        {[&] { return _Mln_new_Messaging_FetchResponse_0(actor, nullptr, nullptr); }, "std::vector< mln::Message > const & type is null"},
+        {[&] { return _Mln_new_Messaging_ActorInfo_1("owner", map, map, nullptr, nullptr, 0); },
+            "mln::Messaging::ActorPermissions const & type is null"},
+        {[] { return _Mln_new_Messaging_FetchRequest_1(nullptr); }, "mln::Messaging::FetchRequest const & type is null"},
+        {[] { return _Mln_new_Messaging_FetchResponse_1(nullptr); }, "mln::Messaging::FetchResponse const & type is null"},
+        {[]() -> void* {
+             _Mln_Mailbox_Send(nullptr, nullptr, nullptr, nullptr, nullptr);
+             return nullptr;
+         },
+            "null string"},
+    };
+    for (const auto& each : cases)
+    {
+        s_Null.clear();
+        EXPECT_EQ(nullptr, each.call());
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_Null);
+    }
+    EXPECT_TRUE(s_Argument.empty());
+    _Mln_delete_StringDict(map);
+    _Mln_delete_Messaging_ActorHandle(actor);
 }
 }

@@ -416,6 +416,19 @@ extern "C"
         delete static_cast<TosDialog*>(dialog);
     }
 
+    void _Mln_TosDialog_Initialize(void* dialog, void* success, void* error)
+    {
+        auto* self = static_cast<TosDialog*>(dialog);
+        self->initialize(privacy_wrappers::bound(self, success, &TosDialog::onInitSuccessCallback),
+            privacy_wrappers::bound(self, error, &TosDialog::onErrorCallback));
+    }
+
+    void _Mln_TosDialog_Show(void* dialog, void* dismissed)
+    {
+        auto* self = static_cast<TosDialog*>(dialog);
+        self->show(privacy_wrappers::bound(self, dismissed, &TosDialog::onDialogDismissedCallback));
+    }
+
     void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess, MlnPrivacyStateEntry dismissed,
         MlnPrivacyErrorEntry error)
     {

@@ -147,6 +147,8 @@ extern "C"
     void* _Mln_new_TosDialog_0(void* session, const char* locale);
     void* _Mln_new_TosDialog_1(void* session, void* consent);
     void _Mln_delete_TosDialog(void* dialog);
+    void _Mln_TosDialog_Initialize(void* dialog, void* success, void* error);
+    void _Mln_TosDialog_Show(void* dialog, void* dismissed);
     void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess,
         MlnPrivacyStateEntry dismissed, MlnPrivacyErrorEntry error);
 }

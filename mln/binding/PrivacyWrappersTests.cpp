@@ -1,5 +1,6 @@
 #include "mln/binding/PrivacyWrappers.h"
 
+#include "mln/core/Application.h"
 #include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,19 @@ void onState(void*, int state)
 void onError(void*, int code, char* message)
 {
     s_Calls.push_back("error " + std::to_string(code) + " " + (message ? message : "<null>"));
+    std::free(message);
+}
+
+std::vector<std::pair<void*, std::string>> s_Answers;
+
+void onHandleState(void* handle, int state)
+{
+    s_Answers.emplace_back(handle, "state " + std::to_string(state));
+}
+
+void onHandleError(void* handle, int code, char* message)
+{
+    s_Answers.emplace_back(handle, "error " + std::to_string(code) + " " + (message ? message : "<null>"));
     std::free(message);
 }
 
@@ -98,6 +112,29 @@ TEST_F(PrivacyWrappers, ServicesMadeForScriptsAnswerThroughTheirConnectedHooks)
     _Mln_delete_Eraser(eraser);
     _Mln_delete_Consents(consents);
     EXPECT_EQ(1, m_Session.use_count());
+}
+
+// The terms dialog's requests answer at the hooks their exports bind, with the script's handles.
+TEST_F(PrivacyWrappers, TermsDialogRequestsAnswerAtTheirOwnHooks)
+{
+    s_Answers.clear();
+    void* dialog = _Mln_new_TosDialog_0(&m_Session, "en");
+    _Mln_TosDialog_director_connect(dialog, onHandleState, onHandleState, onHandleError);
+    int shown = 0;
+    int failed = 0;
+    // Shown before it was initialized: dismissed at once, with nothing loaded.
+    _Mln_TosDialog_Show(dialog, &shown);
+    std::vector<std::pair<void*, std::string>> expected {{&shown, "state " + std::to_string(mln::TosDialog::NOT_LOADED)}};
+    if (!mln::TosDialog::isSupported())
+    {
+        _Mln_TosDialog_Initialize(dialog, &shown, &failed);
+        expected.emplace_back(&failed, "error " + std::to_string(mln::TosDialog::OTHER_ERROR) + " Not supported");
+    }
+    for (int i = 0; i < 10 && s_Answers.size() < expected.size(); ++i)
+        mln::Application::update();
+    EXPECT_EQ(expected, s_Answers);
+    _Mln_delete_TosDialog(dialog);
+    EXPECT_TRUE(s_NullReports.empty());
 }
 
 TEST_F(PrivacyWrappers, NullArgumentsReportTheFirstAndMakeNothing)
