@@ -50,6 +50,13 @@ void requireCallback(const Callback& callback)
         throw ArgumentError("A billing request needs every callback it is given", "callback");
 }
 
+template<typename Callback>
+void requireDelivered(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A billing answer found no callback to deliver to", "callback");
+}
+
 bool lasting(const Billing::CallbackSet& set)
 {
     return set.lasting;
@@ -889,31 +896,72 @@ void Billing::CompletePromotedPurchase(const std::string& id, bool proceed)
 // The road back: the director calls these with the handle a call was given. The records handed
 // on are views of the SDK's, valid during the callback.
 
+void Billing::InvokeConsumeSuccess(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(items);
+}
+
+void Billing::InvokePurchaseSuccess(const PurchaseSuccessCallback& callback, const PurchaseInfo& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(info);
+}
+
+void Billing::InvokeSuccess(const SuccessCallback& callback)
+{
+    billing_proxy::requireDelivered(callback);
+    callback();
+}
+
+void Billing::InvokePurchaseError(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(code, info);
+}
+
+void Billing::InvokePromotedPurchase(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(product, id);
+}
+
+void Billing::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(code, message);
+}
+
 void Billing::DirectorOnConsumeSuccessCallback(void* handle, void* items)
 {
     billing_proxy::answer<CallbackSet>(
         handle, [](const CallbackSet& set) { return !set.consumeSuccess; },
-        [&](CallbackSet& set) { set.consumeSuccess(billing_proxy::itemsOf(items)); });
+        [&](CallbackSet& set) { InvokeConsumeSuccess(set.consumeSuccess, billing_proxy::itemsOf(items)); });
 }
 
 void Billing::DirectorOnPurchaseSuccessCallback(void* handle, void* info)
 {
     billing_proxy::answer<CallbackSet>(
         handle, [](const CallbackSet& set) { return !set.purchaseSuccess; },
-        [&](CallbackSet& set) { set.purchaseSuccess(PurchaseInfo(info, false)); });
+        [&](CallbackSet& set) { InvokePurchaseSuccess(set.purchaseSuccess, PurchaseInfo(info, false)); });
 }
 
 void Billing::DirectorOnSuccessCallback(void* handle)
 {
     billing_proxy::answer<CallbackSet>(
-        handle, [](const CallbackSet& set) { return !set.success; }, [&](CallbackSet& set) { set.success(); });
+        handle, [](const CallbackSet& set) { return !set.success; }, [&](CallbackSet& set) { InvokeSuccess(set.success); });
 }
 
 void Billing::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info)
 {
     billing_proxy::answer<CallbackSet>(
         handle, [](const CallbackSet& set) { return !set.purchaseError; },
-        [&](CallbackSet& set) { set.purchaseError(static_cast<ErrorCode>(code), PurchaseInfo(info, false)); });
+        [&](CallbackSet& set) { InvokePurchaseError(set.purchaseError, static_cast<ErrorCode>(code), PurchaseInfo(info, false)); });
 }
 
 void Billing::DirectorOnPromotedPurchaseCallback(void* handle, void* product, char* id)
@@ -921,7 +969,7 @@ void Billing::DirectorOnPromotedPurchaseCallback(void* handle, void* product, ch
     const std::string identifier = billing_proxy::taken(id);
     billing_proxy::answer<CallbackSet>(
         handle, [](const CallbackSet& set) { return !set.promotedPurchase; },
-        [&](CallbackSet& set) { set.promotedPurchase(Product(product, false), identifier); });
+        [&](CallbackSet& set) { InvokePromotedPurchase(set.promotedPurchase, Product(product, false), identifier); });
 }
 
 void Billing::DirectorOnErrorCallback(void* handle, int code, char* message)
@@ -929,6 +977,6 @@ void Billing::DirectorOnErrorCallback(void* handle, int code, char* message)
     const std::string text = billing_proxy::taken(message);
     billing_proxy::answer<CallbackSet>(
         handle, [](const CallbackSet& set) { return !set.error; },
-        [&](CallbackSet& set) { set.error(static_cast<ErrorCode>(code), text); });
+        [&](CallbackSet& set) { InvokeError(set.error, static_cast<ErrorCode>(code), text); });
 }
 }

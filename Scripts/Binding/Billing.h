@@ -368,6 +368,16 @@ private:
     // Registers the set before its callbacks are checked: a refused set stays until disposal.
     void* Register(CallbackSet set);
 
+    // Each delivers one answer to its script callback: a failure an export left pending on this
+    // thread while the answer was converted is thrown instead (but for the answer without
+    // payload), and a missing callback is refused.
+    static void InvokeConsumeSuccess(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items);
+    static void InvokePurchaseSuccess(const PurchaseSuccessCallback& callback, const PurchaseInfo& info);
+    static void InvokeSuccess(const SuccessCallback& callback);
+    static void InvokePurchaseError(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info);
+    static void InvokePromotedPurchase(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id);
+    static void InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+
     static void DirectorOnConsumeSuccessCallback(void* handle, void* items);
     static void DirectorOnPurchaseSuccessCallback(void* handle, void* info);
     static void DirectorOnSuccessCallback(void* handle);

@@ -190,6 +190,22 @@ TEST_F(BillingProxy, RefusedArgumentsCallNothingAndTheirRegistrationWaitsForDisp
     EXPECT_EQ(0u, billing.PendingCallbackCount());
 }
 
+// A failure an export left pending on the delivering thread is thrown in place of the answer: the
+// script hears nothing, and the request still ends.
+TEST_F(BillingProxy, AFailureLeftPendingIsThrownInPlaceOfTheAnswer)
+{
+    Billing billing(*session, Billing::GooglePlay);
+    billing.RestorePurchases([] { ADD_FAILURE() << "restored"; }, Recorded());
+    EXPECT_EQ(1u, billing.PendingCallbackCount());
+    // An export called without the check that would have thrown its report.
+    EXPECT_EQ(nullptr, _Mln_new_Billing_PurchaseDetails_1(nullptr));
+    ASSERT_TRUE(MlnSdkPendingException::IsPending());
+    ASSERT_TRUE(PumpUntil([&] { return billing.PendingCallbackCount() == 0; }));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_TRUE(Logged("A script callback failed: mln::Billing::PurchaseDetails const & type is null"));
+}
+
 // A script may drop its service from inside the service's own answer.
 TEST_F(BillingProxy, AnAnswerMayReleaseItsOwnService)
 {
