@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/BillingWrappers.h"
 #include "mln/binding/Containers.h"
@@ -70,19 +71,15 @@ void answer(void* handle, bool (*lacking)(const Set&), const Invoke& invoke)
     MlnSdkPendingCalls::Answer<Set>(handle, kTag, invoke, lacking, &lasting);
 }
 
-// Owning copies of the records of a native vector the service or a record owns.
-template<class Record>
-std::vector<Record> copiesOf(void* vector, unsigned int (*size)(void*), void* (*item)(void*, int))
+// Owning copies of the elements of a view over a native vector the service or a record owns, so
+// that they outlive the vector.
+template<class List>
+std::vector<typename List::Element> copiesOf(const List& view)
 {
-    std::vector<Record> copies;
-    const unsigned int count = size(vector);
-    copies.reserve(count);
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        const Record view(item(vector, static_cast<int>(i)), false);
-        copies.push_back(view);
-    }
-    MlnSdkPendingException::ThrowIfPending();
+    std::vector<typename List::Element> copies;
+    auto step = view.GetEnumerator();
+    while (step.MoveNext())
+        copies.push_back(step.Current());
     return copies;
 }
 
@@ -493,7 +490,7 @@ Billing::Consumable::Consumable(void* pointer, bool owns)
 std::vector<Billing::Consumable::Item> Billing::Consumable::GetItems() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf<Item>(_Mln_Billing_Consumable_GetItems(nativePtr), &_Mln_ConsumableItems_size, &_Mln_ConsumableItems_getitem);
+    return billing_proxy::copiesOf(ConsumableItems(_Mln_Billing_Consumable_GetItems(nativePtr), false));
 }
 
 std::string Billing::Consumable::GetVirtualProductName() const
@@ -603,8 +600,7 @@ std::string Billing::Subscription::GetStoreProductName() const
 std::vector<Billing::Subscription::Period> Billing::Subscription::GetSubscriptionPeriods() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf<Period>(_Mln_Billing_Subscription_GetSubscriptionPeriods(nativePtr), &_Mln_SubscriptionPeriods_size,
-        &_Mln_SubscriptionPeriods_getitem);
+    return billing_proxy::copiesOf(SubscriptionPeriods(_Mln_Billing_Subscription_GetSubscriptionPeriods(nativePtr), false));
 }
 
 bool Billing::Subscription::IsActive() const
@@ -798,7 +794,7 @@ bool Billing::PurchasesRestoredAutomatically()
 std::vector<Billing::Product> Billing::GetProducts() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf<Product>(_Mln_Billing_GetProducts(nativePtr), &_Mln_AvailableProducts_size, &_Mln_AvailableProducts_getitem);
+    return billing_proxy::copiesOf(AvailableProducts(_Mln_Billing_GetProducts(nativePtr), false));
 }
 
 void Billing::Purchase(const Product& product, const PurchaseSuccessCallback& onSuccess, const PurchaseErrorCallback& onError)
@@ -829,22 +825,19 @@ void Billing::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCall
 std::vector<Billing::Subscription> Billing::GetSubscriptions() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf<Subscription>(_Mln_Billing_GetSubscriptions(nativePtr), &_Mln_PurchasedSubscriptions_size,
-        &_Mln_PurchasedSubscriptions_getitem);
+    return billing_proxy::copiesOf(PurchasedSubscriptions(_Mln_Billing_GetSubscriptions(nativePtr), false));
 }
 
 std::vector<Billing::Consumable> Billing::GetConsumables() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf<Consumable>(_Mln_Billing_GetConsumables(nativePtr), &_Mln_PurchasedConsumables_size,
-        &_Mln_PurchasedConsumables_getitem);
+    return billing_proxy::copiesOf(PurchasedConsumables(_Mln_Billing_GetConsumables(nativePtr), false));
 }
 
 std::vector<Billing::NonConsumable> Billing::GetNonConsumables() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf<NonConsumable>(_Mln_Billing_GetNonConsumables(nativePtr), &_Mln_PurchasedNonConsumables_size,
-        &_Mln_PurchasedNonConsumables_getitem);
+    return billing_proxy::copiesOf(PurchasedNonConsumables(_Mln_Billing_GetNonConsumables(nativePtr), false));
 }
 
 void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback& onSuccess, const ErrorCallback& onError)

@@ -1,6 +1,7 @@
 #include "Scripts/Binding/Billing.h"
 
 #include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/billing/BillingRecords.h"
 #include "mln/billing/InternalProduct.h"
@@ -313,6 +314,57 @@ TEST(BillingRecords, CopiesOutliveTheRecordsTheyCameFrom)
     EXPECT_EQ(100, periods[0].Start());
     EXPECT_EQ(200, periods[0].End());
     EXPECT_EQ("USD", periods[0].UsdPrice()->CurrencyCode());
+}
+
+template<class List>
+std::string nullReportOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ArgumentNullError& error)
+    {
+        return error.what();
+    }
+    return "<none>";
+}
+
+// The store's lists are plain: a released one still answers its constant properties, and a copy
+// asked of it tests its arguments before it finds the list gone.
+template<class List>
+void ExpectAPlainList(typename List::Element element, const std::string& elementType)
+{
+    SCOPED_TRACE(List::kProxyName);
+    std::vector<typename List::Element> source {element};
+    // A missing record, as a released proxy passes it.
+    source.emplace_back(nullptr, false);
+    EXPECT_EQ(elementType + " const & type is null", nullReportOf<List>([&] { List fromSource(&source); }));
+    List list;
+    list.Add(element);
+    EXPECT_EQ("std::vector< " + elementType + " > const & type is null", nullReportOf<List>([&] { list.AddRange(nullptr); }));
+    EXPECT_EQ(1, list.Count());
+    list.Dispose();
+    EXPECT_FALSE(list.IsReadOnly());
+    EXPECT_FALSE(list.IsFixedSize());
+    EXPECT_FALSE(list.IsSynchronized());
+    EXPECT_THROW(list.CopyTo(0, nullptr, 0, 0), ArgumentNullError);
+    std::vector<typename List::Element> array;
+    EXPECT_THROW(list.CopyTo(0, &array, 0, 0), ObjectDisposedError);
+    EXPECT_THROW(list.Count(), ObjectDisposedError);
+}
+
+TEST(BillingLists, TheStoresListsAreCheckedOnlyWhereTheyReachTheirVector)
+{
+    const auto native = nativeProduct("gems");
+    ExpectAPlainList<AvailableProducts>(Billing::Product(const_cast<mln::billing::InternalProduct*>(&native), false),
+        "mln::Billing::Product");
+    ExpectAPlainList<ConsumableItems>(Billing::Consumable::Item(), "mln::Billing::Consumable::Item");
+    // The wallet's lists keep the strict form.
+    PurchasedConsumables strict;
+    strict.Dispose();
+    EXPECT_THROW(strict.IsReadOnly(), ObjectDisposedError);
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
 }
 }
