@@ -207,18 +207,56 @@ TEST_F(BillingProxy, AFailureLeftPendingIsThrownInPlaceOfTheAnswer)
     EXPECT_TRUE(Logged("A script callback failed: mln::Billing::PurchaseDetails const & type is null"));
 }
 
-// A script may drop its service from inside the service's own answer.
+// A script may drop its service from inside the service's own answer, whichever request it was.
 TEST_F(BillingProxy, AnAnswerMayReleaseItsOwnService)
 {
-    auto billing = std::make_unique<Billing>(*session, Billing::GooglePlay);
+    std::unique_ptr<Billing> billing;
     int answered = 0;
-    billing->RestorePurchases([] {}, [&](Billing::ErrorCode, const std::string&) {
+    const auto release = [&] {
         ++answered;
-        billing.reset(); });
-    ASSERT_TRUE(PumpUntil([&] { return answered > 0; }));
-    PumpFor(std::chrono::milliseconds(50));
-    EXPECT_EQ(1, answered);
-    EXPECT_EQ(nullptr, billing);
+        billing.reset();
+    };
+    const auto native = nativeProduct("gems");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> request;
+    };
+    const Case cases[] = {
+        {"initialize", [&] { billing->Initialize([] {}, [&](Billing::ErrorCode, const std::string&) { release(); }, [](const Billing::PurchaseInfo&) {}); }},
+        {"restore", [&] { billing->RestorePurchases([] {}, [&](Billing::ErrorCode, const std::string&) { release(); }); }},
+        {"consume", [&] { billing->Consume(
+                              "gem", 1, [](const std::map<std::string, std::uint32_t>&) {}, [&](Billing::ErrorCode, const std::string&) { release(); }); }},
+        {"purchase", [&] {
+             billing->Purchase(
+                 Billing::Product(const_cast<mln::billing::InternalProduct*>(&native), false), [](const Billing::PurchaseInfo&) {},
+                 [&](Billing::ErrorCode, const Billing::PurchaseInfo&) { release(); });
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        answered = 0;
+        billing = std::make_unique<Billing>(*session, Billing::GooglePlay);
+        c.request();
+        ASSERT_TRUE(PumpUntil([&] { return answered > 0; })) << c.name;
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(1, answered) << c.name;
+        EXPECT_EQ(nullptr, billing) << c.name;
+    }
+}
+
+// A service disposed with requests in flight hears none of their answers.
+TEST_F(BillingProxy, ADisposedServiceHearsNothingMore)
+{
+    Billing billing(*session, Billing::GooglePlay);
+    billing.Initialize([] { ADD_FAILURE() << "initialized"; }, Recorded(), [](const Billing::PurchaseInfo&) {});
+    billing.RestorePurchases([] { ADD_FAILURE() << "restored"; }, Recorded());
+    billing.Consume(
+        "gem", 1, [](const std::map<std::string, std::uint32_t>&) { ADD_FAILURE() << "consumed"; }, Recorded());
+    billing.Dispose();
+    PumpFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(0u, billing.PendingCallbackCount());
 }
 
 TEST(BillingRecords, APriceChainDeletesItsRecordOnceAndViewsFreeNothing)
