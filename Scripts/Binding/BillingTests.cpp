@@ -389,6 +389,8 @@ void ExpectAPlainList(typename List::Element element, const std::string& element
     EXPECT_THROW(list.CopyTo(0, nullptr, 0, 0), ArgumentNullError);
     std::vector<typename List::Element> array;
     EXPECT_THROW(list.CopyTo(0, &array, 0, 0), ObjectDisposedError);
+    // The short forms read the count first.
+    EXPECT_THROW(list.CopyTo(nullptr), ObjectDisposedError);
     EXPECT_THROW(list.Count(), ObjectDisposedError);
 }
 
