@@ -2,14 +2,18 @@
 
 #include "mln/billing/BillingRecords.h"
 #include "mln/billing/InternalProduct.h"
+#include "mln/core/Application.h"
 
 #include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named, not anonymous: the test files share one jumbo unit.
@@ -268,5 +272,45 @@ TEST_F(BillingWrappers, WalletRecordsAreReadInPlace)
     EXPECT_EQ(&native->usdPrice, _Mln_Billing_Subscription_Period_UsdPrice_get(period));
     EXPECT_EQ(0, _Mln_Billing_Subscription_Period_Start_get(period));
     _Mln_delete_Billing_Subscription_Period(period);
+}
+
+void onErrorWithHandle(void* handle, int code, char* message)
+{
+    s_Answers.push_back(std::to_string(*static_cast<int*>(handle)) + " error " + std::to_string(code));
+    std::free(message);
+}
+
+void onPurchaseErrorWithHandle(void* handle, int code, void* info)
+{
+    s_Answers.push_back(std::to_string(*static_cast<int*>(handle)) + " purchase error " + std::to_string(code) + " " +
+                        std::to_string(static_cast<mln::Billing::PurchaseInfo*>(info)->getStatus()));
+}
+
+// Each handle is bound to its own kind of answer: a store this platform lacks makes every request
+// fail, each through the hook of its error handle.
+TEST_F(BillingWrappers, EachRequestAnswersThroughTheHandleOfItsKind)
+{
+    std::shared_ptr<mln::IdentitySessionBase> session = std::make_shared<mln::TestSession>();
+    void* billing = _Mln_new_Billing_1(&session, mln::Billing::GOOGLE_PLAY);
+    ASSERT_NE(nullptr, billing);
+    _Mln_Billing_director_connect(billing, onConsumed, nullptr, onDone, onPurchaseErrorWithHandle, nullptr,
+        onErrorWithHandle);
+    int handles[] = {0, 1, 2, 3};
+    mln::billing::VirtualProduct virtualProduct;
+    const mln::billing::InternalProduct product(virtualProduct, {});
+    _Mln_Billing_Initialize_1(billing, &handles[0], &handles[1], &handles[0]);
+    _Mln_Billing_RestorePurchases(billing, &handles[0], &handles[2]);
+    _Mln_Billing_Consume_1(billing, "gem", 1, &handles[0], &handles[3]);
+    _Mln_Billing_Purchase(billing, const_cast<mln::billing::InternalProduct*>(&product), &handles[0], &handles[1]);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s_Answers.size() < 4 && std::chrono::steady_clock::now() < end)
+    {
+        mln::Application::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::sort(s_Answers.begin(), s_Answers.end());
+    EXPECT_EQ((std::vector<std::string> {"1 error 8", "1 purchase error 8 1", "2 error 8", "3 error 8"}), s_Answers);
+    EXPECT_TRUE(s_NullReports.empty());
+    _Mln_delete_Billing(billing);
 }
 }
