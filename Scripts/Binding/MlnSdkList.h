@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Binding/Billing.h"
 #include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
@@ -122,6 +123,11 @@ protected:
     std::int32_t m_StartCount;
 };
 
+// A plain list (traits with kPlain set) answers its constant properties without the disposed check
+// and reaches the check only through the export a member calls, after its own argument tests.
+template<class Traits>
+constexpr bool kPlainList = requires { requires Traits::kPlain; };
+
 // Traits give the element type, its passing to and from the exports, and the exports themselves.
 template<class Traits>
 class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>
@@ -229,7 +235,8 @@ public:
     void CopyTo(std::vector<Element>* array, std::int32_t arrayIndex) const { CopyTo(0, array, arrayIndex, Count()); }
     void CopyTo(std::int32_t index, std::vector<Element>* array, std::int32_t arrayIndex, std::int32_t count) const
     {
-        this->CheckDisposed();
+        if constexpr (!kPlainList<Traits>)
+            this->CheckDisposed();
         if (array == nullptr)
             throw ArgumentNullError("", "array");
         if (index < 0)
@@ -269,7 +276,8 @@ private:
     static MlnSdkList owning(void* nativePtr) { return MlnSdkList(nativePtr, nativePtr != nullptr); }
     bool flag() const
     {
-        this->CheckDisposed();
+        if constexpr (!kPlainList<Traits>)
+            this->CheckDisposed();
         return false;
     }
 };
@@ -371,6 +379,44 @@ struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
     MLN_SDK_LIST_EXPORTS(LeaderboardResults)
 };
 
+struct AvailableProductsTraits : RecordListElements<Billing::Product>
+{
+    static constexpr const char* kProxyName = "MlnBinding.AvailableProducts";
+    static constexpr bool kPlain = true;
+    MLN_SDK_LIST_EXPORTS(AvailableProducts)
+};
+
+struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ConsumableItems";
+    static constexpr bool kPlain = true;
+    MLN_SDK_LIST_EXPORTS(ConsumableItems)
+};
+
+struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
+{
+    static constexpr const char* kProxyName = "MlnBinding.PurchasedSubscriptions";
+    MLN_SDK_LIST_EXPORTS(PurchasedSubscriptions)
+};
+
+struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
+{
+    static constexpr const char* kProxyName = "MlnBinding.PurchasedConsumables";
+    MLN_SDK_LIST_EXPORTS(PurchasedConsumables)
+};
+
+struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable>
+{
+    static constexpr const char* kProxyName = "MlnBinding.PurchasedNonConsumables";
+    MLN_SDK_LIST_EXPORTS(PurchasedNonConsumables)
+};
+
+struct SubscriptionPeriodsTraits : RecordListElements<Billing::Subscription::Period>
+{
+    static constexpr const char* kProxyName = "MlnBinding.SubscriptionPeriods";
+    MLN_SDK_LIST_EXPORTS(SubscriptionPeriods)
+};
+
 #undef MLN_SDK_LIST_EXPORTS
 
 using ByteList = MlnSdkList<ByteListTraits>;
@@ -380,4 +426,10 @@ using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
 using Messages = MlnSdkList<MessagesTraits>;
 using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
 using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
+using AvailableProducts = MlnSdkList<AvailableProductsTraits>;
+using ConsumableItems = MlnSdkList<ConsumableItemsTraits>;
+using PurchasedSubscriptions = MlnSdkList<PurchasedSubscriptionsTraits>;
+using PurchasedConsumables = MlnSdkList<PurchasedConsumablesTraits>;
+using PurchasedNonConsumables = MlnSdkList<PurchasedNonConsumablesTraits>;
+using SubscriptionPeriods = MlnSdkList<SubscriptionPeriodsTraits>;
 }

@@ -84,4 +84,114 @@ extern "C"
         const char* id);
     void _Mln_Billing_OnErrorCallback(void* billing, void* handle, int code, const char* message);
     void _Mln_Billing_OnErrorCallbackSwigExplicitBilling(void* billing, void* handle, int code, const char* message);
+
+    // The store's records. Copy constructors report a null source with the record's own text and
+    // make nothing; getters take a live record and hand records, vectors and maps by their address
+    // inside it, valid while it lives. A null pointer given to a delete is ignored.
+    void* _Mln_new_Billing_Price_0();
+    void* _Mln_new_Billing_Price_1(void* other);
+    void _Mln_delete_Billing_Price(void* price);
+    char* _Mln_Billing_Price_CurrencyCode_get(void* price);
+    long long _Mln_Billing_Price_PriceAmountMicros_get(void* price);
+    char* _Mln_Billing_Price_ToString(void* price);
+
+    void* _Mln_new_Billing_CatalogPrice_0();
+    void* _Mln_new_Billing_CatalogPrice_1(void* other);
+    void _Mln_delete_Billing_CatalogPrice(void* price);
+    char* _Mln_Billing_CatalogPrice_CountryCode_get(void* price);
+    char* _Mln_Billing_CatalogPrice_LocalizedPrice_get(void* price);
+    void* _Mln_Billing_CatalogPrice_Upcast(void* price);
+
+    void* _Mln_new_Billing_IntroductoryPrice_0();
+    void* _Mln_new_Billing_IntroductoryPrice_1(void* other);
+    void _Mln_delete_Billing_IntroductoryPrice(void* price);
+    int _Mln_Billing_IntroductoryPrice_PaymentMode_get(void* price);
+    void* _Mln_Billing_IntroductoryPrice_DiscountPeriod_get(void* price);
+    void* _Mln_Billing_IntroductoryPrice_Upcast(void* price);
+
+    void* _Mln_new_Billing_SubscriptionPeriod_0();
+    void* _Mln_new_Billing_SubscriptionPeriod_1(void* other);
+    void _Mln_delete_Billing_SubscriptionPeriod(void* period);
+    void _Mln_Billing_SubscriptionPeriod_TimePeriodUnit_set(void* period, int unit);
+    int _Mln_Billing_SubscriptionPeriod_TimePeriodUnit_get(void* period);
+    void _Mln_Billing_SubscriptionPeriod_NumberOfUnits_set(void* period, int count);
+    int _Mln_Billing_SubscriptionPeriod_NumberOfUnits_get(void* period);
+
+    void* _Mln_new_Billing_PurchaseDetails_0();
+    void* _Mln_new_Billing_PurchaseDetails_1(void* other);
+    void _Mln_delete_Billing_PurchaseDetails(void* details);
+    char* _Mln_Billing_PurchaseDetails_PurchaseId_get(void* details);
+    char* _Mln_Billing_PurchaseDetails_VirtualProductId_get(void* details);
+    char* _Mln_Billing_PurchaseDetails_StoreProductId_get(void* details);
+    char* _Mln_Billing_PurchaseDetails_StoreId_get(void* details);
+    char* _Mln_Billing_PurchaseDetails_ReceiptId_get(void* details);
+    int _Mln_Billing_PurchaseDetails_Store_get(void* details);
+    long long _Mln_Billing_PurchaseDetails_Created_get(void* details);
+    long long _Mln_Billing_PurchaseDetails_Purchased_get(void* details);
+    void* _Mln_Billing_PurchaseDetails_Price_get(void* details);
+    void* _Mln_Billing_PurchaseDetails_UsdPrice_get(void* details);
+
+    void* _Mln_new_Billing_Product(void* other);
+    void _Mln_delete_Billing_Product(void* product);
+    char* _Mln_Billing_Product_GetVirtualProductName(void* product);
+    char* _Mln_Billing_Product_GetVirtualProductId(void* product);
+    char* _Mln_Billing_Product_GetStoreProductName(void* product);
+    char* _Mln_Billing_Product_GetStoreProductId(void* product);
+    int _Mln_Billing_Product_GetProductType(void* product);
+    void* _Mln_Billing_Product_GetPrice(void* product);
+    void* _Mln_Billing_Product_GetSubscriptionPeriod(void* product);
+    unsigned int _Mln_Billing_Product_IsEligibleForIntroductoryPrice(void* product);
+    void* _Mln_Billing_Product_GetIntroductoryPrice(void* product);
+    void* _Mln_Billing_Product_GetItems(void* product);
+    void* _Mln_Billing_Product_GetProperties(void* product);
+    char* _Mln_Billing_Product_ToString(void* product);
+
+    void* _Mln_new_Billing_Consumable(void* other);
+    void _Mln_delete_Billing_Consumable(void* consumable);
+    void* _Mln_Billing_Consumable_GetItems(void* consumable);
+    char* _Mln_Billing_Consumable_GetVirtualProductName(void* consumable);
+    char* _Mln_Billing_Consumable_GetStoreProductName(void* consumable);
+    void* _Mln_Billing_Consumable_GetPurchaseDetails(void* consumable);
+    char* _Mln_Billing_Consumable_ToString(void* consumable);
+
+    void* _Mln_new_Billing_Consumable_Item_0();
+    void* _Mln_new_Billing_Consumable_Item_1(void* other);
+    void _Mln_delete_Billing_Consumable_Item(void* item);
+    char* _Mln_Billing_Consumable_Item_Name_get(void* item);
+    int _Mln_Billing_Consumable_Item_Amount_get(void* item);
+    int _Mln_Billing_Consumable_Item_Used_get(void* item);
+
+    void* _Mln_new_Billing_NonConsumable(void* other);
+    void _Mln_delete_Billing_NonConsumable(void* nonConsumable);
+    char* _Mln_Billing_NonConsumable_GetVirtualProductName(void* nonConsumable);
+    char* _Mln_Billing_NonConsumable_GetStoreProductName(void* nonConsumable);
+    void* _Mln_Billing_NonConsumable_GetPurchaseDetails(void* nonConsumable);
+    char* _Mln_Billing_NonConsumable_ToString(void* nonConsumable);
+
+    void* _Mln_new_Billing_Subscription(void* other);
+    void _Mln_delete_Billing_Subscription(void* subscription);
+    char* _Mln_Billing_Subscription_GetVirtualProductName(void* subscription);
+    char* _Mln_Billing_Subscription_GetStoreProductName(void* subscription);
+    void* _Mln_Billing_Subscription_GetSubscriptionPeriods(void* subscription);
+    unsigned int _Mln_Billing_Subscription_IsActive(void* subscription);
+    char* _Mln_Billing_Subscription_ToString(void* subscription);
+
+    void* _Mln_new_Billing_Subscription_Period_0();
+    void* _Mln_new_Billing_Subscription_Period_1(void* other);
+    void _Mln_delete_Billing_Subscription_Period(void* period);
+    long long _Mln_Billing_Subscription_Period_Start_get(void* period);
+    long long _Mln_Billing_Subscription_Period_End_get(void* period);
+    void* _Mln_Billing_Subscription_Period_Price_get(void* period);
+    void* _Mln_Billing_Subscription_Period_UsdPrice_get(void* period);
+
+    void* _Mln_new_Billing_PurchaseInfo_0(void* other);
+    void* _Mln_new_Billing_PurchaseInfo_1(int status, void* product);
+    void* _Mln_new_Billing_PurchaseInfo_2(int status, void* product, const char* transactionId,
+        const char* purchaseId);
+    void _Mln_delete_Billing_PurchaseInfo(void* info);
+    int _Mln_Billing_PurchaseInfo_GetStatus(void* info);
+    char* _Mln_Billing_PurchaseInfo_GetTransactionId(void* info);
+    char* _Mln_Billing_PurchaseInfo_GetPurchaseId(void* info);
+    void* _Mln_Billing_PurchaseInfo_GetReceiptData(void* info);
+    void* _Mln_Billing_PurchaseInfo_GetProduct(void* info);
 }

@@ -1,12 +1,19 @@
 #include "mln/binding/BillingWrappers.h"
 
+#include "mln/billing/BillingRecords.h"
+#include "mln/billing/InternalProduct.h"
+#include "mln/core/Application.h"
+
 #include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named, not anonymous: the test files share one jumbo unit.
@@ -98,6 +105,212 @@ TEST_F(BillingWrappers, ConnectedServicesAnswerTheScriptAndExplicitSlotsOnlyChec
     EXPECT_EQ((std::vector<std::string> {"null string", "mln::Billing::PurchaseInfo const & type is null",
                   "mln::Billing::Product const & type is null", "null string"}),
         s_NullReports);
+    _Mln_delete_Billing(billing);
+}
+
+std::string taken(char* text)
+{
+    std::string value = text ? text : "<null>";
+    std::free(text);
+    return value;
+}
+
+// A wallet consumable built in place, as the wallet's reader does.
+class HeldConsumable : public mln::Billing::Consumable
+{
+public:
+    HeldConsumable()
+    {
+        m_impl->items = {{"coins", 5, 2}};
+        m_impl->virtualProductName = "coin_pack";
+        m_impl->storeProductName = "store.coins";
+        m_impl->purchaseDetails.receiptId = "r-1";
+    }
+};
+
+TEST_F(BillingWrappers, CopyConstructorsRefuseANullSourceWithTheirRecordsText)
+{
+    struct Case
+    {
+        void* (*copy)(void*);
+        const char* message;
+    };
+    const Case cases[] = {
+        {_Mln_new_Billing_Price_1, "mln::Billing::Price const & type is null"},
+        {_Mln_new_Billing_CatalogPrice_1, "mln::Billing::CatalogPrice const & type is null"},
+        {_Mln_new_Billing_IntroductoryPrice_1, "mln::Billing::IntroductoryPrice const & type is null"},
+        {_Mln_new_Billing_SubscriptionPeriod_1, "mln::Billing::SubscriptionPeriod const & type is null"},
+        {_Mln_new_Billing_PurchaseDetails_1, "mln::Billing::PurchaseDetails const & type is null"},
+        {_Mln_new_Billing_Product, "mln::Billing::Product const & type is null"},
+        {_Mln_new_Billing_Consumable, "mln::Billing::Consumable const & type is null"},
+        {_Mln_new_Billing_Consumable_Item_1, "mln::Billing::Consumable::Item const & type is null"},
+        {_Mln_new_Billing_NonConsumable, "mln::Billing::NonConsumable const & type is null"},
+        {_Mln_new_Billing_Subscription, "mln::Billing::Subscription const & type is null"},
+        {_Mln_new_Billing_Subscription_Period_1, "mln::Billing::Subscription::Period const & type is null"},
+        {_Mln_new_Billing_PurchaseInfo_0, "mln::Billing::PurchaseInfo const & type is null"},
+    };
+    for (const Case& c : cases)
+    {
+        s_NullReports.clear();
+        EXPECT_EQ(nullptr, c.copy(nullptr)) << c.message;
+        EXPECT_EQ(std::vector<std::string> {c.message}, s_NullReports);
+    }
+}
+
+TEST_F(BillingWrappers, PriceTextHasTwoDecimalsAndTheCurrency)
+{
+    struct Case
+    {
+        unsigned long long micros;
+        const char* text;
+    };
+    const Case cases[] = {{990000, "0.99 EUR"}, {0, "0.00 EUR"}, {1234567, "1.23 EUR"}};
+    for (const Case& c : cases)
+    {
+        mln::Billing::Price price;
+        price.currencyCode = "EUR";
+        price.priceAmountMicros = c.micros;
+        void* copy = _Mln_new_Billing_Price_1(&price);
+        EXPECT_EQ(c.text, taken(_Mln_Billing_Price_ToString(copy)));
+        EXPECT_EQ(static_cast<long long>(c.micros), _Mln_Billing_Price_PriceAmountMicros_get(copy));
+        _Mln_delete_Billing_Price(copy);
+    }
+}
+
+// The derived prices are their bases at the same address, and the embedded period is no copy.
+TEST_F(BillingWrappers, PriceChainSharesOneAddress)
+{
+    void* introductory = _Mln_new_Billing_IntroductoryPrice_0();
+    void* catalog = _Mln_Billing_IntroductoryPrice_Upcast(introductory);
+    EXPECT_EQ(introductory, catalog);
+    EXPECT_EQ(catalog, _Mln_Billing_CatalogPrice_Upcast(catalog));
+    EXPECT_EQ("N/A", taken(_Mln_Billing_CatalogPrice_LocalizedPrice_get(catalog)));
+    EXPECT_EQ("", taken(_Mln_Billing_Price_CurrencyCode_get(_Mln_Billing_CatalogPrice_Upcast(catalog))));
+    auto* native = static_cast<mln::Billing::IntroductoryPrice*>(introductory);
+    EXPECT_EQ(&native->discountPeriod, _Mln_Billing_IntroductoryPrice_DiscountPeriod_get(introductory));
+    void* period = _Mln_Billing_IntroductoryPrice_DiscountPeriod_get(introductory);
+    _Mln_Billing_SubscriptionPeriod_NumberOfUnits_set(period, -7);
+    _Mln_Billing_SubscriptionPeriod_TimePeriodUnit_set(period, 42);
+    _Mln_Billing_SubscriptionPeriod_NumberOfUnits_set(nullptr, 1);
+    _Mln_Billing_SubscriptionPeriod_TimePeriodUnit_set(nullptr, 1);
+    EXPECT_EQ(-7, native->discountPeriod.numberOfUnits);
+    EXPECT_EQ(42, _Mln_Billing_SubscriptionPeriod_TimePeriodUnit_get(period));
+    _Mln_delete_Billing_IntroductoryPrice(introductory);
+    _Mln_delete_Billing_CatalogPrice(nullptr);
+}
+
+TEST_F(BillingWrappers, PurchaseInfoChecksTheProductBeforeItsTexts)
+{
+    mln::billing::VirtualProduct virtualProduct;
+    virtualProduct.name = "gems";
+    virtualProduct.items = {{"gem", 10}};
+    const mln::billing::InternalProduct product(virtualProduct, {{"localizedPrice", "1,99 €"}});
+    struct Case
+    {
+        void* product;
+        const char* transactionId;
+        const char* purchaseId;
+        const char* report;
+    };
+    void* const given = const_cast<mln::billing::InternalProduct*>(&product);
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, "mln::Billing::Product const & type is null"},
+        {given, nullptr, "p", "null string"},
+        {given, "t", nullptr, "null string"},
+    };
+    for (const Case& c : cases)
+    {
+        s_NullReports.clear();
+        EXPECT_EQ(nullptr, _Mln_new_Billing_PurchaseInfo_2(0, c.product, c.transactionId, c.purchaseId));
+        EXPECT_EQ(std::vector<std::string> {c.report}, s_NullReports);
+    }
+    s_NullReports.clear();
+    EXPECT_EQ(nullptr, _Mln_new_Billing_PurchaseInfo_1(0, nullptr));
+    EXPECT_EQ(std::vector<std::string> {"mln::Billing::Product const & type is null"}, s_NullReports);
+
+    void* info = _Mln_new_Billing_PurchaseInfo_2(3, given, "t-1", "p-1");
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(3, _Mln_Billing_PurchaseInfo_GetStatus(info));
+    EXPECT_EQ("t-1", taken(_Mln_Billing_PurchaseInfo_GetTransactionId(info)));
+    EXPECT_EQ("p-1", taken(_Mln_Billing_PurchaseInfo_GetPurchaseId(info)));
+    // The info holds its own copy of the product.
+    void* held = _Mln_Billing_PurchaseInfo_GetProduct(info);
+    EXPECT_NE(given, held);
+    EXPECT_EQ("gems", taken(_Mln_Billing_Product_GetVirtualProductName(held)));
+    EXPECT_EQ("1,99 €",
+        taken(_Mln_Billing_CatalogPrice_LocalizedPrice_get(_Mln_Billing_Product_GetPrice(held))));
+    using Items = std::map<std::string, unsigned int>;
+    EXPECT_EQ((Items {{"gem", 10}}), *static_cast<Items*>(_Mln_Billing_Product_GetItems(held)));
+    void* copy = _Mln_new_Billing_PurchaseInfo_0(info);
+    _Mln_delete_Billing_PurchaseInfo(info);
+    EXPECT_EQ("gems", taken(_Mln_Billing_Product_GetVirtualProductName(_Mln_Billing_PurchaseInfo_GetProduct(copy))));
+    using Receipt = std::map<std::string, std::string>;
+    EXPECT_TRUE(static_cast<Receipt*>(_Mln_Billing_PurchaseInfo_GetReceiptData(copy))->empty());
+    _Mln_delete_Billing_PurchaseInfo(copy);
+}
+
+TEST_F(BillingWrappers, WalletRecordsAreReadInPlace)
+{
+    const HeldConsumable held;
+    void* consumable = _Mln_new_Billing_Consumable(const_cast<HeldConsumable*>(&held));
+    ASSERT_NE(nullptr, consumable);
+    EXPECT_EQ("[Consumable:] name: coin_pack store product name: store.coins",
+        taken(_Mln_Billing_Consumable_ToString(consumable)));
+    EXPECT_EQ("r-1", taken(_Mln_Billing_PurchaseDetails_ReceiptId_get(_Mln_Billing_Consumable_GetPurchaseDetails(consumable))));
+    auto* items = static_cast<std::vector<mln::Billing::Consumable::Item>*>(_Mln_Billing_Consumable_GetItems(consumable));
+    ASSERT_EQ(1u, items->size());
+    void* item = _Mln_new_Billing_Consumable_Item_1(&items->front());
+    _Mln_delete_Billing_Consumable(consumable);
+    EXPECT_EQ("coins", taken(_Mln_Billing_Consumable_Item_Name_get(item)));
+    EXPECT_EQ(5, _Mln_Billing_Consumable_Item_Amount_get(item));
+    EXPECT_EQ(2, _Mln_Billing_Consumable_Item_Used_get(item));
+    _Mln_delete_Billing_Consumable_Item(item);
+
+    void* period = _Mln_new_Billing_Subscription_Period_0();
+    auto* native = static_cast<mln::Billing::Subscription::Period*>(period);
+    EXPECT_EQ(&native->price, _Mln_Billing_Subscription_Period_Price_get(period));
+    EXPECT_EQ(&native->usdPrice, _Mln_Billing_Subscription_Period_UsdPrice_get(period));
+    EXPECT_EQ(0, _Mln_Billing_Subscription_Period_Start_get(period));
+    _Mln_delete_Billing_Subscription_Period(period);
+}
+
+void onErrorWithHandle(void* handle, int code, char* message)
+{
+    s_Answers.push_back(std::to_string(*static_cast<int*>(handle)) + " error " + std::to_string(code));
+    std::free(message);
+}
+
+void onPurchaseErrorWithHandle(void* handle, int code, void* info)
+{
+    s_Answers.push_back(std::to_string(*static_cast<int*>(handle)) + " purchase error " + std::to_string(code) + " " +
+                        std::to_string(static_cast<mln::Billing::PurchaseInfo*>(info)->getStatus()));
+}
+
+// Each handle is bound to its own kind of answer: a store this platform lacks makes every request
+// fail, each through the hook of its error handle.
+TEST_F(BillingWrappers, EachRequestAnswersThroughTheHandleOfItsKind)
+{
+    std::shared_ptr<mln::IdentitySessionBase> session = std::make_shared<mln::TestSession>();
+    void* billing = _Mln_new_Billing_1(&session, mln::Billing::GOOGLE_PLAY);
+    ASSERT_NE(nullptr, billing);
+    _Mln_Billing_director_connect(billing, onConsumed, nullptr, onDone, onPurchaseErrorWithHandle, nullptr,
+        onErrorWithHandle);
+    int handles[] = {0, 1, 2, 3};
+    mln::billing::VirtualProduct virtualProduct;
+    const mln::billing::InternalProduct product(virtualProduct, {});
+    _Mln_Billing_Initialize_1(billing, &handles[0], &handles[1], &handles[0]);
+    _Mln_Billing_RestorePurchases(billing, &handles[0], &handles[2]);
+    _Mln_Billing_Consume_1(billing, "gem", 1, &handles[0], &handles[3]);
+    _Mln_Billing_Purchase(billing, const_cast<mln::billing::InternalProduct*>(&product), &handles[0], &handles[1]);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (s_Answers.size() < 4 && std::chrono::steady_clock::now() < end)
+    {
+        mln::Application::update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::sort(s_Answers.begin(), s_Answers.end());
+    EXPECT_EQ((std::vector<std::string> {"1 error 8", "1 purchase error 8 1", "2 error 8", "3 error 8"}), s_Answers);
+    EXPECT_TRUE(s_NullReports.empty());
     _Mln_delete_Billing(billing);
 }
 }

@@ -1,13 +1,31 @@
 #include "Scripts/Game/shop/Billing.h"
 
-#include "Scripts/Binding/BillingProxy.h"
+#include "Scripts/Binding/Billing.h"
 
 #include <exception>
 
 namespace Cobblecart
 {
+namespace
+{
+using Store = MlnBinding::Billing;
+
+bool holdsUnused(const Store::Consumable& consumable)
+{
+    for (const Store::Consumable::Item& item : consumable.GetItems())
+        if (item.Used() < item.Amount())
+            return true;
+    return false;
+}
+
+std::string failureText(Store::ErrorCode code)
+{
+    return code == Store::ErrorPurchaseCanceled ? "The purchase was cancelled" : "The purchase failed";
+}
+}
+
 CloudBilling::CloudBilling(const MlnBinding::CloudSession& session, bool simulator)
-    : m_Proxy(std::make_unique<MlnBinding::BillingProxy>(session, simulator))
+    : m_Proxy(std::make_unique<MlnBinding::Billing>(session, simulator ? Store::Simulator : Store::Default, false))
 {
 }
 
@@ -25,13 +43,13 @@ bool CloudBilling::Initialize(bool, Done onSuccess, Done onFailure, Update onPur
             for (const ProductList& onList : waiting)
                 RequestProducts(onList);
         },
-        [onFailure](std::int32_t, const std::string&) {
+        [onFailure](Store::ErrorCode, const std::string&) {
             if (onFailure)
                 onFailure();
         },
-        [onPurchaseUpdate](std::int32_t status, const std::string&) {
+        [onPurchaseUpdate](const Store::PurchaseInfo& info) {
             if (onPurchaseUpdate)
-                onPurchaseUpdate(status);
+                onPurchaseUpdate(static_cast<std::int32_t>(info.GetStatus()));
         });
     return true;
 }
@@ -53,44 +71,101 @@ void CloudBilling::RequestProducts(ProductList onList)
 std::vector<BillingProduct> CloudBilling::GetProducts()
 {
     std::vector<BillingProduct> products;
-    for (const MlnBinding::BillingProxy::Product& source : m_Proxy->GetProducts())
+    for (const Store::Product& source : m_Proxy->GetProducts())
     {
         BillingProduct product;
-        product.virtualName = source.virtualName;
-        product.storeName = source.storeName;
-        product.localizedPrice = source.localizedPrice;
-        product.priceMicros = static_cast<std::int64_t>(source.priceMicros);
-        product.properties = source.properties;
+        product.virtualName = source.GetVirtualProductName();
+        product.storeName = source.GetStoreProductName();
+        const Store::CatalogPrice price = source.GetPrice();
+        product.localizedPrice = price.LocalizedPrice();
+        product.priceMicros = price.PriceAmountMicros();
+        product.properties = source.GetProperties();
         // The shop knows consumables and permanent products; a subscription is permanent while it lasts.
-        product.type = source.type == 0 ? 0 : 1;
+        product.type = source.GetProductType() == Store::ProductType::Consumable ? 0 : 1;
         products.push_back(product);
     }
     return products;
 }
 
+// One name per purchase of a consumable that still holds unused items.
 std::vector<std::string> CloudBilling::GetConsumables()
 {
-    return m_Proxy->GetConsumables();
+    std::vector<std::string> names;
+    for (const Store::Consumable& consumable : m_Proxy->GetConsumables())
+        if (holdsUnused(consumable))
+            names.push_back(consumable.GetVirtualProductName());
+    return names;
 }
 
 std::vector<std::string> CloudBilling::GetNonConsumables()
 {
-    return m_Proxy->GetNonConsumables();
+    std::vector<std::string> names;
+    for (const Store::NonConsumable& nonConsumable : m_Proxy->GetNonConsumables())
+        names.push_back(nonConsumable.GetVirtualProductName());
+    for (const Store::Subscription& subscription : m_Proxy->GetSubscriptions())
+        if (subscription.IsActive())
+            names.push_back(subscription.GetVirtualProductName());
+    return names;
 }
 
+// Succeeds once the wallet granted the purchase; fails with the billing error code.
 void CloudBilling::Purchase(const BillingProduct& product, Done onSuccess, Failed onFailure)
 {
-    m_Proxy->Purchase(product.virtualName, std::move(onSuccess), std::move(onFailure));
+    for (const Store::Product& candidate : m_Proxy->GetProducts())
+    {
+        if (candidate.GetVirtualProductName() != product.virtualName)
+            continue;
+        m_Proxy->Purchase(
+            candidate,
+            [onSuccess](const Store::PurchaseInfo& info) {
+                // A pending purchase waits for the parent's answer; it arrives as an update.
+                if (info.GetStatus() == Store::PurchaseInfo::Succeeded && onSuccess)
+                    onSuccess();
+            },
+            [onFailure](Store::ErrorCode code, const Store::PurchaseInfo&) {
+                if (onFailure)
+                    onFailure(static_cast<std::int32_t>(code), failureText(code));
+            });
+        return;
+    }
+    if (onFailure)
+        onFailure(static_cast<std::int32_t>(Store::ErrorFailed), "Product not found.");
 }
 
+// Consumes the oldest purchase of the product that still holds unused items.
 void CloudBilling::Consume(const std::string& virtualName, Done onSuccess, Failed onFailure)
 {
-    m_Proxy->Consume(virtualName, std::move(onSuccess), std::move(onFailure));
+    for (const Store::Consumable& consumable : m_Proxy->GetConsumables())
+    {
+        if (consumable.GetVirtualProductName() != virtualName || !holdsUnused(consumable))
+            continue;
+        m_Proxy->Consume(
+            consumable,
+            [onSuccess](const std::map<std::string, std::uint32_t>&) {
+                if (onSuccess)
+                    onSuccess();
+            },
+            [onFailure](Store::ErrorCode code, const std::string& message) {
+                if (onFailure)
+                    onFailure(static_cast<std::int32_t>(code), message);
+            });
+        return;
+    }
+    if (onFailure)
+        onFailure(static_cast<std::int32_t>(Store::ErrorInsufficientItems), virtualName);
 }
 
 void CloudBilling::RestorePurchases(Done onSuccess, Failed onFailure)
 {
-    m_Proxy->RestorePurchases(std::move(onSuccess), std::move(onFailure));
+    m_Proxy->RestorePurchases(
+        [onSuccess] {
+            if (onSuccess)
+                onSuccess();
+        },
+        [onFailure](Store::ErrorCode code, const std::string& message) {
+            if (onFailure)
+                onFailure(static_cast<std::int32_t>(code), message);
+        });
 }
 
 bool CloudBilling::IsEnabled()

@@ -9,7 +9,7 @@
 
 namespace MlnBinding
 {
-class BillingProxy;
+class Billing;
 class CloudSession;
 }
 
@@ -80,10 +80,10 @@ public:
     bool IsEnabled() override;
     bool PurchasesRestoredAutomatically() override;
 
-    MlnBinding::BillingProxy& Proxy() { return *m_Proxy; }
+    MlnBinding::Billing& Proxy() { return *m_Proxy; }
 
 private:
-    std::unique_ptr<MlnBinding::BillingProxy> m_Proxy;
+    std::unique_ptr<MlnBinding::Billing> m_Proxy;
     // Product lists asked for before the service was ready: answered once it is.
     std::vector<ProductList> m_WaitingLists;
     bool m_Ready = false;

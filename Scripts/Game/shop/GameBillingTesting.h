@@ -10,7 +10,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/StoreProducts.h"
 #include "Platform/UI/AlertView.h"
-#include "Scripts/Binding/BillingProxy.h"
+#include "Scripts/Binding/Billing.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/SectionLoader.h"

@@ -1,0 +1,975 @@
+#include "Scripts/Binding/Billing.h"
+
+#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/BillingWrappers.h"
+#include "mln/binding/Containers.h"
+
+#include <map>
+#include <memory>
+
+namespace MlnBinding
+{
+// The callbacks of one call, answered through the one handle they are registered under; each
+// answer finds the callback of its own kind.
+struct Billing::CallbackSet
+{
+    Billing* owner = nullptr;
+    SuccessCallback success;
+    ErrorCallback error;
+    PurchaseSuccessCallback purchaseSuccess;
+    PurchaseErrorCallback purchaseError;
+    PromotedPurchaseCallback promotedPurchase;
+    ConsumeSuccessCallback consumeSuccess;
+    // An initialization's set: it answers every later store report, so no answer ends it.
+    bool lasting = false;
+};
+
+// Named, not anonymous: the binding's sources share one jumbo unit.
+namespace billing_proxy
+{
+const char* const kTag = "Billing";
+
+std::string taken(char* text)
+{
+    return MlnSdkPInvoke::TakeText(text);
+}
+
+std::string takenChecked(char* text)
+{
+    std::string value = MlnSdkPInvoke::TakeText(text);
+    MlnSdkPendingException::ThrowIfPending();
+    return value;
+}
+
+template<typename Callback>
+void requireCallback(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentError("A billing request needs every callback it is given", "callback");
+}
+
+template<typename Callback>
+void requireDelivered(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A billing answer found no callback to deliver to", "callback");
+}
+
+bool lasting(const Billing::CallbackSet& set)
+{
+    return set.lasting;
+}
+
+// An answer whose set holds no callback of its kind is dropped and the set stays; an answer to a
+// call other than an initialization ends it, also when its callback threw.
+template<class Set, class Invoke>
+void answer(void* handle, bool (*lacking)(const Set&), const Invoke& invoke)
+{
+    MlnSdkPendingCalls::Answer<Set>(handle, kTag, invoke, lacking, &lasting);
+}
+
+// Owning copies of the elements of a view over a native vector the service or a record owns, so
+// that they outlive the vector.
+template<class List>
+std::vector<typename List::Element> copiesOf(const List& view)
+{
+    std::vector<typename List::Element> copies;
+    auto step = view.GetEnumerator();
+    while (step.MoveNext())
+        copies.push_back(step.Current());
+    return copies;
+}
+
+std::map<std::string, std::uint32_t> itemsOf(void* map)
+{
+    std::map<std::string, std::uint32_t> copy;
+    const unsigned int size = _Mln_ItemsDict_size(map);
+    // An empty map makes no native iterator.
+    if (size == 0)
+        return copy;
+    void* iterator = _Mln_ItemsDict_create_iterator_begin(map);
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        std::string key = taken(_Mln_ItemsDict_get_next_key(map, iterator));
+        copy[key] = _Mln_ItemsDict_getitem(map, key.c_str());
+    }
+    _Mln_ItemsDict_destroy_iterator(map, iterator);
+    MlnSdkPendingException::ThrowIfPending();
+    return copy;
+}
+
+std::optional<Billing::Price> priceView(void* address)
+{
+    if (address == nullptr)
+        return std::nullopt;
+    return Billing::Price(address, false);
+}
+
+// The field accessors make no disposed test of their own, but never pass a released record on.
+void* live(void* nativePtr, const char* name)
+{
+    if (nativePtr == nullptr)
+        throw ObjectDisposedError(name);
+    return nativePtr;
+}
+
+void* newOnSession(const CloudSession& session, Billing::Provider provider, bool migrationRequired)
+{
+    MlnSdkPInvoke::Ensure();
+    // The export copies the shared pointer; this holder only carries it across.
+    std::shared_ptr<mln::IdentitySessionBase> holder = session.Identity();
+    return _Mln_new_Billing_0(&holder, provider, migrationRequired ? 1 : 0);
+}
+}
+
+// The price chain.
+
+Billing::Price::Price()
+    : pricePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Price_0())), ownsNative(true)
+{
+}
+
+Billing::Price::Price(void* pointer, bool owns)
+    : pricePtr(pointer), ownsNative(owns)
+{
+}
+
+Billing::Price::Price(const Price& other)
+    : pricePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Price_1(GetNativePtr(&other)))), ownsNative(true)
+{
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Billing::Price::Price(Price&& other) noexcept
+    : pricePtr(other.pricePtr), priceDisposed(other.priceDisposed), ownsNative(other.ownsNative)
+{
+    other.pricePtr = nullptr;
+    other.ownsNative = false;
+}
+
+Billing::Price::~Price()
+{
+    DisposePrice();
+}
+
+void Billing::Price::Dispose()
+{
+    DisposePrice();
+}
+
+void Billing::Price::DisposePrice()
+{
+    if (priceDisposed)
+        return;
+    if (pricePtr != nullptr)
+    {
+        if (ownsNative)
+        {
+            ownsNative = false;
+            _Mln_delete_Billing_Price(pricePtr);
+        }
+        pricePtr = nullptr;
+    }
+    priceDisposed = true;
+}
+
+std::string Billing::Price::CurrencyCode() const
+{
+    return billing_proxy::takenChecked(_Mln_Billing_Price_CurrencyCode_get(billing_proxy::live(pricePtr, kProxyName)));
+}
+
+std::int64_t Billing::Price::PriceAmountMicros() const
+{
+    return _Mln_Billing_Price_PriceAmountMicros_get(billing_proxy::live(pricePtr, kProxyName));
+}
+
+std::string Billing::Price::ToString() const
+{
+    return billing_proxy::taken(_Mln_Billing_Price_ToString(billing_proxy::live(pricePtr, kProxyName)));
+}
+
+Billing::CatalogPrice::CatalogPrice()
+    : CatalogPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_CatalogPrice_0()), true)
+{
+}
+
+Billing::CatalogPrice::CatalogPrice(void* pointer, bool owns)
+    : Price(_Mln_Billing_CatalogPrice_Upcast(pointer), owns), catalogPtr(pointer)
+{
+}
+
+Billing::CatalogPrice::CatalogPrice(const CatalogPrice& other)
+    : CatalogPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_CatalogPrice_1(GetNativePtr(&other))), true)
+{
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Billing::CatalogPrice::CatalogPrice(CatalogPrice&& other) noexcept
+    : Price(std::move(other)), catalogPtr(other.catalogPtr), catalogDisposed(other.catalogDisposed)
+{
+    other.catalogPtr = nullptr;
+}
+
+Billing::CatalogPrice::~CatalogPrice()
+{
+    DisposeCatalog();
+}
+
+void Billing::CatalogPrice::Dispose()
+{
+    DisposeCatalog();
+    DisposePrice();
+}
+
+void Billing::CatalogPrice::DisposeCatalog()
+{
+    if (catalogDisposed)
+        return;
+    if (catalogPtr != nullptr)
+    {
+        if (ownsNative)
+        {
+            ownsNative = false;
+            _Mln_delete_Billing_CatalogPrice(catalogPtr);
+        }
+        catalogPtr = nullptr;
+    }
+    catalogDisposed = true;
+}
+
+std::string Billing::CatalogPrice::CountryCode() const
+{
+    return billing_proxy::takenChecked(_Mln_Billing_CatalogPrice_CountryCode_get(billing_proxy::live(catalogPtr, kProxyName)));
+}
+
+std::string Billing::CatalogPrice::LocalizedPrice() const
+{
+    return billing_proxy::takenChecked(_Mln_Billing_CatalogPrice_LocalizedPrice_get(billing_proxy::live(catalogPtr, kProxyName)));
+}
+
+Billing::IntroductoryPrice::IntroductoryPrice()
+    : IntroductoryPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_IntroductoryPrice_0()), true)
+{
+}
+
+Billing::IntroductoryPrice::IntroductoryPrice(void* pointer, bool owns)
+    : CatalogPrice(_Mln_Billing_IntroductoryPrice_Upcast(pointer), owns), introductoryPtr(pointer)
+{
+}
+
+Billing::IntroductoryPrice::IntroductoryPrice(const IntroductoryPrice& other)
+    : IntroductoryPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_IntroductoryPrice_1(GetNativePtr(&other))), true)
+{
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Billing::IntroductoryPrice::IntroductoryPrice(IntroductoryPrice&& other) noexcept
+    : CatalogPrice(std::move(other)), introductoryPtr(other.introductoryPtr), introductoryDisposed(other.introductoryDisposed)
+{
+    other.introductoryPtr = nullptr;
+}
+
+Billing::IntroductoryPrice::~IntroductoryPrice()
+{
+    DisposeIntroductory();
+}
+
+void Billing::IntroductoryPrice::Dispose()
+{
+    DisposeIntroductory();
+    CatalogPrice::Dispose();
+}
+
+void Billing::IntroductoryPrice::DisposeIntroductory()
+{
+    if (introductoryDisposed)
+        return;
+    if (introductoryPtr != nullptr)
+    {
+        if (ownsNative)
+        {
+            ownsNative = false;
+            _Mln_delete_Billing_IntroductoryPrice(introductoryPtr);
+        }
+        introductoryPtr = nullptr;
+    }
+    introductoryDisposed = true;
+}
+
+std::int32_t Billing::IntroductoryPrice::PaymentMode() const
+{
+    return _Mln_Billing_IntroductoryPrice_PaymentMode_get(billing_proxy::live(introductoryPtr, kProxyName));
+}
+
+std::optional<Billing::SubscriptionPeriod> Billing::IntroductoryPrice::DiscountPeriod() const
+{
+    void* period = _Mln_Billing_IntroductoryPrice_DiscountPeriod_get(billing_proxy::live(introductoryPtr, kProxyName));
+    if (period == nullptr)
+        return std::nullopt;
+    return SubscriptionPeriod(period, false);
+}
+
+// SubscriptionPeriod.
+
+Billing::SubscriptionPeriod::SubscriptionPeriod()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_SubscriptionPeriod_0()), true)
+{
+}
+
+Billing::SubscriptionPeriod::SubscriptionPeriod(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+Billing::SubscriptionPeriod::PeriodUnit Billing::SubscriptionPeriod::TimePeriodUnit() const
+{
+    return static_cast<PeriodUnit>(_Mln_Billing_SubscriptionPeriod_TimePeriodUnit_get(billing_proxy::live(nativePtr, kProxyName)));
+}
+
+void Billing::SubscriptionPeriod::TimePeriodUnit(PeriodUnit unit)
+{
+    _Mln_Billing_SubscriptionPeriod_TimePeriodUnit_set(billing_proxy::live(nativePtr, kProxyName), unit);
+}
+
+std::int32_t Billing::SubscriptionPeriod::NumberOfUnits() const
+{
+    return _Mln_Billing_SubscriptionPeriod_NumberOfUnits_get(billing_proxy::live(nativePtr, kProxyName));
+}
+
+void Billing::SubscriptionPeriod::NumberOfUnits(std::int32_t count)
+{
+    _Mln_Billing_SubscriptionPeriod_NumberOfUnits_set(billing_proxy::live(nativePtr, kProxyName), count);
+}
+
+// PurchaseDetails.
+
+Billing::PurchaseDetails::PurchaseDetails()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_PurchaseDetails_0()), true)
+{
+}
+
+Billing::PurchaseDetails::PurchaseDetails(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+#define BILLING_DETAILS_TEXT(Member)                                                                                                 \
+    std::string Billing::PurchaseDetails::Member() const                                                                             \
+    {                                                                                                                                \
+        return billing_proxy::takenChecked(_Mln_Billing_PurchaseDetails_##Member##_get(billing_proxy::live(nativePtr, kProxyName))); \
+    }
+BILLING_DETAILS_TEXT(PurchaseId)
+BILLING_DETAILS_TEXT(VirtualProductId)
+BILLING_DETAILS_TEXT(StoreProductId)
+BILLING_DETAILS_TEXT(StoreId)
+BILLING_DETAILS_TEXT(ReceiptId)
+#undef BILLING_DETAILS_TEXT
+
+Billing::Provider Billing::PurchaseDetails::Store() const
+{
+    return static_cast<Provider>(_Mln_Billing_PurchaseDetails_Store_get(billing_proxy::live(nativePtr, kProxyName)));
+}
+
+std::int64_t Billing::PurchaseDetails::Created() const
+{
+    return _Mln_Billing_PurchaseDetails_Created_get(billing_proxy::live(nativePtr, kProxyName));
+}
+
+std::int64_t Billing::PurchaseDetails::Purchased() const
+{
+    return _Mln_Billing_PurchaseDetails_Purchased_get(billing_proxy::live(nativePtr, kProxyName));
+}
+
+std::optional<Billing::Price> Billing::PurchaseDetails::Price() const
+{
+    return billing_proxy::priceView(_Mln_Billing_PurchaseDetails_Price_get(billing_proxy::live(nativePtr, kProxyName)));
+}
+
+std::optional<Billing::Price> Billing::PurchaseDetails::UsdPrice() const
+{
+    return billing_proxy::priceView(_Mln_Billing_PurchaseDetails_UsdPrice_get(billing_proxy::live(nativePtr, kProxyName)));
+}
+
+// Product.
+
+Billing::Product::Product(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+#define BILLING_PRODUCT_TEXT(Member)                                           \
+    std::string Billing::Product::Member() const                               \
+    {                                                                          \
+        CheckDisposed();                                                       \
+        return billing_proxy::taken(_Mln_Billing_Product_##Member(nativePtr)); \
+    }
+BILLING_PRODUCT_TEXT(GetVirtualProductName)
+BILLING_PRODUCT_TEXT(GetVirtualProductId)
+BILLING_PRODUCT_TEXT(GetStoreProductName)
+BILLING_PRODUCT_TEXT(GetStoreProductId)
+BILLING_PRODUCT_TEXT(ToString)
+#undef BILLING_PRODUCT_TEXT
+
+Billing::ProductType Billing::Product::GetProductType() const
+{
+    CheckDisposed();
+    return static_cast<ProductType>(_Mln_Billing_Product_GetProductType(nativePtr));
+}
+
+Billing::CatalogPrice Billing::Product::GetPrice() const
+{
+    CheckDisposed();
+    return CatalogPrice(_Mln_Billing_Product_GetPrice(nativePtr), false);
+}
+
+Billing::SubscriptionPeriod Billing::Product::GetSubscriptionPeriod() const
+{
+    CheckDisposed();
+    return SubscriptionPeriod(_Mln_Billing_Product_GetSubscriptionPeriod(nativePtr), false);
+}
+
+bool Billing::Product::IsEligibleForIntroductoryPrice() const
+{
+    CheckDisposed();
+    return _Mln_Billing_Product_IsEligibleForIntroductoryPrice(nativePtr) != 0;
+}
+
+Billing::IntroductoryPrice Billing::Product::GetIntroductoryPrice() const
+{
+    CheckDisposed();
+    return IntroductoryPrice(_Mln_Billing_Product_GetIntroductoryPrice(nativePtr), false);
+}
+
+std::map<std::string, std::uint32_t> Billing::Product::GetItems() const
+{
+    CheckDisposed();
+    return billing_proxy::itemsOf(_Mln_Billing_Product_GetItems(nativePtr));
+}
+
+std::map<std::string, std::string> Billing::Product::GetProperties() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Dictionary(_Mln_Billing_Product_GetProperties(nativePtr));
+}
+
+// Consumable and its items.
+
+Billing::Consumable::Item::Item()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Consumable_Item_0()), true)
+{
+}
+
+Billing::Consumable::Item::Item(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+std::string Billing::Consumable::Item::Name() const
+{
+    return billing_proxy::takenChecked(_Mln_Billing_Consumable_Item_Name_get(billing_proxy::live(nativePtr, kProxyName)));
+}
+
+std::int32_t Billing::Consumable::Item::Amount() const
+{
+    return _Mln_Billing_Consumable_Item_Amount_get(billing_proxy::live(nativePtr, kProxyName));
+}
+
+std::int32_t Billing::Consumable::Item::Used() const
+{
+    return _Mln_Billing_Consumable_Item_Used_get(billing_proxy::live(nativePtr, kProxyName));
+}
+
+Billing::Consumable::Consumable(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+std::vector<Billing::Consumable::Item> Billing::Consumable::GetItems() const
+{
+    CheckDisposed();
+    return billing_proxy::copiesOf(ConsumableItems(_Mln_Billing_Consumable_GetItems(nativePtr), false));
+}
+
+std::string Billing::Consumable::GetVirtualProductName() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_Consumable_GetVirtualProductName(nativePtr));
+}
+
+std::string Billing::Consumable::GetStoreProductName() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_Consumable_GetStoreProductName(nativePtr));
+}
+
+Billing::PurchaseDetails Billing::Consumable::GetPurchaseDetails() const
+{
+    CheckDisposed();
+    return PurchaseDetails(_Mln_Billing_Consumable_GetPurchaseDetails(nativePtr), false);
+}
+
+std::string Billing::Consumable::ToString() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_Consumable_ToString(nativePtr));
+}
+
+// NonConsumable.
+
+Billing::NonConsumable::NonConsumable(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+std::string Billing::NonConsumable::GetVirtualProductName() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_NonConsumable_GetVirtualProductName(nativePtr));
+}
+
+std::string Billing::NonConsumable::GetStoreProductName() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_NonConsumable_GetStoreProductName(nativePtr));
+}
+
+Billing::PurchaseDetails Billing::NonConsumable::GetPurchaseDetails() const
+{
+    CheckDisposed();
+    return PurchaseDetails(_Mln_Billing_NonConsumable_GetPurchaseDetails(nativePtr), false);
+}
+
+std::string Billing::NonConsumable::ToString() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_NonConsumable_ToString(nativePtr));
+}
+
+// Subscription and its periods.
+
+Billing::Subscription::Period::Period()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Subscription_Period_0()), true)
+{
+}
+
+Billing::Subscription::Period::Period(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+std::int64_t Billing::Subscription::Period::Start() const
+{
+    return _Mln_Billing_Subscription_Period_Start_get(billing_proxy::live(nativePtr, kProxyName));
+}
+
+std::int64_t Billing::Subscription::Period::End() const
+{
+    return _Mln_Billing_Subscription_Period_End_get(billing_proxy::live(nativePtr, kProxyName));
+}
+
+std::optional<Billing::Price> Billing::Subscription::Period::Price() const
+{
+    return billing_proxy::priceView(_Mln_Billing_Subscription_Period_Price_get(billing_proxy::live(nativePtr, kProxyName)));
+}
+
+std::optional<Billing::Price> Billing::Subscription::Period::UsdPrice() const
+{
+    return billing_proxy::priceView(_Mln_Billing_Subscription_Period_UsdPrice_get(billing_proxy::live(nativePtr, kProxyName)));
+}
+
+Billing::Subscription::Subscription(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+std::string Billing::Subscription::GetVirtualProductName() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_Subscription_GetVirtualProductName(nativePtr));
+}
+
+std::string Billing::Subscription::GetStoreProductName() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_Subscription_GetStoreProductName(nativePtr));
+}
+
+std::vector<Billing::Subscription::Period> Billing::Subscription::GetSubscriptionPeriods() const
+{
+    CheckDisposed();
+    return billing_proxy::copiesOf(SubscriptionPeriods(_Mln_Billing_Subscription_GetSubscriptionPeriods(nativePtr), false));
+}
+
+bool Billing::Subscription::IsActive() const
+{
+    return _Mln_Billing_Subscription_IsActive(billing_proxy::live(nativePtr, kProxyName)) != 0;
+}
+
+std::string Billing::Subscription::ToString() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_Subscription_ToString(nativePtr));
+}
+
+// PurchaseInfo.
+
+Billing::PurchaseInfo::PurchaseInfo(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product)
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Billing_PurchaseInfo_1(status, Product::GetNativePtr(&product)));
+}
+
+Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product, const std::string& transactionId,
+    const std::string& purchaseId)
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Billing_PurchaseInfo_2(status, Product::GetNativePtr(&product), transactionId.c_str(), purchaseId.c_str()));
+}
+
+Billing::PurchaseInfo::PurchaseStatus Billing::PurchaseInfo::GetStatus() const
+{
+    CheckDisposed();
+    return static_cast<PurchaseStatus>(_Mln_Billing_PurchaseInfo_GetStatus(nativePtr));
+}
+
+std::string Billing::PurchaseInfo::GetTransactionId() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_PurchaseInfo_GetTransactionId(nativePtr));
+}
+
+std::string Billing::PurchaseInfo::GetPurchaseId() const
+{
+    CheckDisposed();
+    return billing_proxy::taken(_Mln_Billing_PurchaseInfo_GetPurchaseId(nativePtr));
+}
+
+std::map<std::string, std::string> Billing::PurchaseInfo::GetReceiptData() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Dictionary(_Mln_Billing_PurchaseInfo_GetReceiptData(nativePtr));
+}
+
+Billing::Product Billing::PurchaseInfo::GetProduct() const
+{
+    CheckDisposed();
+    return Product(_Mln_Billing_PurchaseInfo_GetProduct(nativePtr), false);
+}
+
+// The service.
+
+Billing::Billing(void* pointer, bool owns)
+    : nativePtr(pointer), ownsNative(owns)
+{
+    ConnectDirector();
+    MlnSdkPendingException::ThrowIfPending();
+    ConnectDirector();
+}
+
+Billing::Billing(const CloudSession& session, Provider provider, bool migrationRequired)
+    : Billing(billing_proxy::newOnSession(session, provider, migrationRequired), true)
+{
+}
+
+Billing::Billing(const CloudSession& session, Provider provider)
+    : Billing(session, provider, false)
+{
+}
+
+Billing::Billing(const CloudSession& session)
+    : Billing(session, Default, false)
+{
+}
+
+Billing::~Billing()
+{
+    Dispose();
+}
+
+void Billing::ConnectDirector()
+{
+    _Mln_Billing_director_connect(nativePtr, &DirectorOnConsumeSuccessCallback, &DirectorOnPurchaseSuccessCallback,
+        &DirectorOnSuccessCallback, &DirectorOnPurchaseErrorCallback, &DirectorOnPromotedPurchaseCallback,
+        &DirectorOnErrorCallback);
+}
+
+void Billing::Dispose()
+{
+    if (isDisposed)
+        return;
+    // No answer comes once the service is gone; then its callbacks can be forgotten.
+    if (nativePtr != nullptr && ownsNative)
+        _Mln_delete_Billing(nativePtr);
+    nativePtr = nullptr;
+    pendingCalls.RemoveAll(isDisposed);
+}
+
+void Billing::CheckDisposed() const
+{
+    if (isDisposed)
+        throw ObjectDisposedError("MlnBinding.Billing");
+}
+
+void* Billing::Register(CallbackSet set)
+{
+    set.owner = this;
+    return MlnSdkCallbackTable::AsHandle(pendingCalls.Add(std::make_shared<CallbackSet>(std::move(set))));
+}
+
+size_t Billing::PendingCallbackCount() const
+{
+    return pendingCalls.Count();
+}
+
+bool Billing::IsSupported()
+{
+    return _Mln_Billing_IsSupported() != 0;
+}
+
+void Billing::PreInitProvider()
+{
+    _Mln_Billing_PreInitProvider();
+}
+
+void Billing::Initialize(const SuccessCallback& onInitialized, const ErrorCallback& onError,
+    const PurchaseSuccessCallback& onPurchase, const PromotedPurchaseCallback& onPromotedPurchase)
+{
+    CallbackSet set;
+    set.success = onInitialized;
+    set.error = onError;
+    set.purchaseSuccess = onPurchase;
+    set.promotedPurchase = onPromotedPurchase;
+    set.lasting = true;
+    void* handle = Register(set);
+    billing_proxy::requireCallback(onInitialized);
+    billing_proxy::requireCallback(onError);
+    billing_proxy::requireCallback(onPurchase);
+    billing_proxy::requireCallback(onPromotedPurchase);
+    CheckDisposed();
+    _Mln_Billing_Initialize_0(nativePtr, handle, handle, handle, handle);
+}
+
+void Billing::Initialize(const SuccessCallback& onInitialized, const ErrorCallback& onError,
+    const PurchaseSuccessCallback& onPurchase)
+{
+    CallbackSet set;
+    set.success = onInitialized;
+    set.error = onError;
+    set.purchaseSuccess = onPurchase;
+    set.lasting = true;
+    void* handle = Register(set);
+    billing_proxy::requireCallback(onInitialized);
+    billing_proxy::requireCallback(onError);
+    billing_proxy::requireCallback(onPurchase);
+    CheckDisposed();
+    _Mln_Billing_Initialize_1(nativePtr, handle, handle, handle);
+}
+
+bool Billing::IsInitialized() const
+{
+    CheckDisposed();
+    return _Mln_Billing_IsInitialized(nativePtr) != 0;
+}
+
+bool Billing::IsEnabled() const
+{
+    CheckDisposed();
+    return _Mln_Billing_IsEnabled(nativePtr) != 0;
+}
+
+bool Billing::PurchasesRestoredAutomatically()
+{
+    CheckDisposed();
+    return _Mln_Billing_PurchasesRestoredAutomatically(nativePtr) != 0;
+}
+
+std::vector<Billing::Product> Billing::GetProducts() const
+{
+    CheckDisposed();
+    return billing_proxy::copiesOf(AvailableProducts(_Mln_Billing_GetProducts(nativePtr), false));
+}
+
+void Billing::Purchase(const Product& product, const PurchaseSuccessCallback& onSuccess, const PurchaseErrorCallback& onError)
+{
+    CallbackSet set;
+    set.purchaseSuccess = onSuccess;
+    set.purchaseError = onError;
+    void* handle = Register(set);
+    billing_proxy::requireCallback(onSuccess);
+    billing_proxy::requireCallback(onError);
+    CheckDisposed();
+    _Mln_Billing_Purchase(nativePtr, Product::GetNativePtr(&product), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Billing::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    CallbackSet set;
+    set.success = onSuccess;
+    set.error = onError;
+    void* handle = Register(set);
+    billing_proxy::requireCallback(onSuccess);
+    billing_proxy::requireCallback(onError);
+    CheckDisposed();
+    _Mln_Billing_RestorePurchases(nativePtr, handle, handle);
+}
+
+std::vector<Billing::Subscription> Billing::GetSubscriptions() const
+{
+    CheckDisposed();
+    return billing_proxy::copiesOf(PurchasedSubscriptions(_Mln_Billing_GetSubscriptions(nativePtr), false));
+}
+
+std::vector<Billing::Consumable> Billing::GetConsumables() const
+{
+    CheckDisposed();
+    return billing_proxy::copiesOf(PurchasedConsumables(_Mln_Billing_GetConsumables(nativePtr), false));
+}
+
+std::vector<Billing::NonConsumable> Billing::GetNonConsumables() const
+{
+    CheckDisposed();
+    return billing_proxy::copiesOf(PurchasedNonConsumables(_Mln_Billing_GetNonConsumables(nativePtr), false));
+}
+
+void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    CallbackSet set;
+    set.consumeSuccess = onSuccess;
+    set.error = onError;
+    void* handle = Register(set);
+    billing_proxy::requireCallback(onSuccess);
+    billing_proxy::requireCallback(onError);
+    CheckDisposed();
+    _Mln_Billing_Consume_0(nativePtr, Consumable::GetNativePtr(&consumable), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Billing::Consume(const std::string& name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
+    const ErrorCallback& onError)
+{
+    CallbackSet set;
+    set.consumeSuccess = onSuccess;
+    set.error = onError;
+    void* handle = Register(set);
+    billing_proxy::requireCallback(onSuccess);
+    billing_proxy::requireCallback(onError);
+    CheckDisposed();
+    _Mln_Billing_Consume_1(nativePtr, name.c_str(), amount, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Billing::SetHeadlessMode(bool headless)
+{
+    CheckDisposed();
+    _Mln_Billing_SetHeadlessMode_0(nativePtr, headless ? 1 : 0);
+}
+
+void Billing::SetHeadlessMode()
+{
+    CheckDisposed();
+    _Mln_Billing_SetHeadlessMode_1(nativePtr);
+}
+
+void Billing::CompletePromotedPurchase(const std::string& id, bool proceed)
+{
+    CheckDisposed();
+    _Mln_Billing_CompletePromotedPurchase(nativePtr, id.c_str(), proceed ? 1 : 0);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+// The road back: the director calls these with the handle a call was given. The records handed
+// on are views of the SDK's, valid during the callback.
+
+void Billing::InvokeConsumeSuccess(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(items);
+}
+
+void Billing::InvokePurchaseSuccess(const PurchaseSuccessCallback& callback, const PurchaseInfo& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(info);
+}
+
+void Billing::InvokeSuccess(const SuccessCallback& callback)
+{
+    billing_proxy::requireDelivered(callback);
+    callback();
+}
+
+void Billing::InvokePurchaseError(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(code, info);
+}
+
+void Billing::InvokePromotedPurchase(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(product, id);
+}
+
+void Billing::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    billing_proxy::requireDelivered(callback);
+    callback(code, message);
+}
+
+void Billing::DirectorOnConsumeSuccessCallback(void* handle, void* items)
+{
+    billing_proxy::answer<CallbackSet>(
+        handle, [](const CallbackSet& set) { return !set.consumeSuccess; },
+        [&](CallbackSet& set) { InvokeConsumeSuccess(set.consumeSuccess, billing_proxy::itemsOf(items)); });
+}
+
+void Billing::DirectorOnPurchaseSuccessCallback(void* handle, void* info)
+{
+    billing_proxy::answer<CallbackSet>(
+        handle, [](const CallbackSet& set) { return !set.purchaseSuccess; },
+        [&](CallbackSet& set) { InvokePurchaseSuccess(set.purchaseSuccess, PurchaseInfo(info, false)); });
+}
+
+void Billing::DirectorOnSuccessCallback(void* handle)
+{
+    billing_proxy::answer<CallbackSet>(
+        handle, [](const CallbackSet& set) { return !set.success; }, [&](CallbackSet& set) { InvokeSuccess(set.success); });
+}
+
+void Billing::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info)
+{
+    billing_proxy::answer<CallbackSet>(
+        handle, [](const CallbackSet& set) { return !set.purchaseError; },
+        [&](CallbackSet& set) { InvokePurchaseError(set.purchaseError, static_cast<ErrorCode>(code), PurchaseInfo(info, false)); });
+}
+
+void Billing::DirectorOnPromotedPurchaseCallback(void* handle, void* product, char* id)
+{
+    const std::string identifier = billing_proxy::taken(id);
+    billing_proxy::answer<CallbackSet>(
+        handle, [](const CallbackSet& set) { return !set.promotedPurchase; },
+        [&](CallbackSet& set) { InvokePromotedPurchase(set.promotedPurchase, Product(product, false), identifier); });
+}
+
+void Billing::DirectorOnErrorCallback(void* handle, int code, char* message)
+{
+    const std::string text = billing_proxy::taken(message);
+    billing_proxy::answer<CallbackSet>(
+        handle, [](const CallbackSet& set) { return !set.error; },
+        [&](CallbackSet& set) { InvokeError(set.error, static_cast<ErrorCode>(code), text); });
+}
+}
