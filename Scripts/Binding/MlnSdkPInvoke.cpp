@@ -188,9 +188,23 @@ void MlnSdkPendingException::ThrowIfPending()
 {
     if (!IsPending())
         return;
+    std::rethrow_exception(Retrieve());
+}
+
+std::exception_ptr MlnSdkPendingException::Retrieve()
+{
+    if (s_PendingCount.load(std::memory_order_relaxed) < 1 || !t_Pending)
+        return nullptr;
     const Pending pending = std::move(*t_Pending);
     Clear();
-    raiseChain(pending);
+    try
+    {
+        raiseChain(pending);
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
 }
 
 void MlnSdkPendingException::Clear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,8 @@ public:
     // in one call is thrown with the earlier one nested (std::nested_exception), except the null
     // and out-of-range errors, whose message ends with the earlier one's.
     static void ThrowIfPending();
+    // What ThrowIfPending would raise, taken from this thread without raising it; null when none.
+    static std::exception_ptr Retrieve();
     static void Clear();
 };
 }

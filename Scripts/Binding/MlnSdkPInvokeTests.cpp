@@ -91,6 +91,17 @@ TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
     EXPECT_EQ(raised().type, "");
 }
 
+TEST(MlnSdkPendingException, RetrieveTakesTheReportWithoutRaisingIt)
+{
+    MlnSdkPInvoke::Ensure();
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
+    mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, "index out of range", "index");
+    const std::exception_ptr taken = MlnSdkPendingException::Retrieve();
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
+    EXPECT_THROW(std::rethrow_exception(taken), ArgumentOutOfRangeError);
+}
+
 // Two reports during one call: the later one is raised and keeps the earlier one, nested or in its
 // text, so that neither is lost.
 TEST(MlnSdkPendingException, ASecondReportOfOneCallKeepsTheFirst)
