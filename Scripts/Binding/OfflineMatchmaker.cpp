@@ -29,12 +29,19 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
-// A native map of copies of the values; the caller deletes it.
-void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes)
+// A native map of copies of the values; the caller deletes it. A released value refuses the
+// request before it is sent: its group is freed, as no answer will release it.
+void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes, OfflineMatchmaker& owner, void* handle)
 {
     void* map = _Mln_new_VariantDict_0();
     for (const auto& [key, value] : attributes)
         _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
+    if (MlnSdkPendingException::IsPending())
+    {
+        _Mln_delete_VariantDict(map);
+        owner.RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        MlnSdkPendingException::ThrowIfPending();
+    }
     return map;
 }
 
@@ -166,7 +173,7 @@ void OfflineMatchmaker::GetAttributes(const GetAttributesCallback& callback)
 void OfflineMatchmaker::SetAttributes(const Attributes& attributes, const SetAttributesCallback& callback)
 {
     void* handle = Register(callback);
-    void* map = matchmaker_proxy::nativeAttributes(attributes);
+    void* map = matchmaker_proxy::nativeAttributes(attributes, *this, handle);
     _Mln_OfflineMatchmaker_SetAttributes(nativePtr, map, handle);
     _Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
@@ -175,7 +182,7 @@ void OfflineMatchmaker::SetAttributes(const Attributes& attributes, const SetAtt
 void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback)
 {
     void* handle = Register(callback);
-    void* map = matchmaker_proxy::nativeAttributes(arguments);
+    void* map = matchmaker_proxy::nativeAttributes(arguments, *this, handle);
     _Mln_OfflineMatchmaker_MatchUsers_1(nativePtr, query.c_str(), map, handle);
     _Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
@@ -185,7 +192,7 @@ void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& a
     std::int32_t amount)
 {
     void* handle = Register(callback);
-    void* map = matchmaker_proxy::nativeAttributes(arguments);
+    void* map = matchmaker_proxy::nativeAttributes(arguments, *this, handle);
     _Mln_OfflineMatchmaker_MatchUsers_0(nativePtr, query.c_str(), map, handle, amount);
     _Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
