@@ -2,6 +2,7 @@
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/GameLogs.h"
 #include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
@@ -112,6 +113,54 @@ std::vector<Step> steps()
                 OfflineMatchmaker::OnGetAttributesCallback(
                     recording<OfflineMatchmaker::GetAttributesCallback, OfflineMatchmaker::ResultCode, const OfflineMatchmaker::Attributes&>(present, ran),
                     OfflineMatchmaker::Success, {});
+            }},
+        {"Messaging message sent", true,
+            [](bool present, bool& ran) {
+                const Message message;
+                Messaging::OnMessageSentCallback(recording<Messaging::MessageSentCallback, const Message&>(present, ran), message);
+            }},
+        {"Messaging reply received", true,
+            [](bool present, bool& ran) {
+                const Message reply;
+                Messaging::OnMessageResponseReceivedCallback(recording<Messaging::MessageResponseReceivedCallback, const Message&>(present, ran), reply);
+            }},
+        {"Messaging messages sent", true,
+            [](bool present, bool& ran) {
+                Messaging::OnMessagesSentCallback(recording<Messaging::MessagesSentCallback, const std::vector<Message>&>(present, ran), {});
+            }},
+        {"Messaging actor created", true,
+            [](bool present, bool& ran) {
+                const Messaging::ActorHandle actor("room", "1");
+                Messaging::OnActorCreatedCallback(recording<Messaging::ActorCreatedCallback, const Messaging::ActorHandle&>(present, ran), actor);
+            }},
+        {"Messaging actor queried", true,
+            [](bool present, bool& ran) {
+                const Messaging::ActorInfo info;
+                Messaging::OnActorQueriedCallback(recording<Messaging::ActorQueriedCallback, const Messaging::ActorInfo&>(present, ran), info);
+            }},
+        {"Messaging permissions modified", false,
+            [](bool present, bool& ran) {
+                Messaging::OnActorPermissionsModifiedCallback(recording<Messaging::ActorPermissionsModifiedCallback>(present, ran));
+            }},
+        {"Messaging message deleted", false,
+            [](bool present, bool& ran) { Messaging::OnMessageDeletedCallback(recording<Messaging::MessageDeletedCallback>(present, ran)); }},
+        {"Messaging error", false,
+            [](bool present, bool& ran) {
+                Messaging::OnErrorCallback(recording<Messaging::ErrorCallback, Messaging::ErrorCode>(present, ran), Messaging::ErrorCode {});
+            }},
+        {"Mailbox messages received", true,
+            [](bool present, bool& ran) {
+                Mailbox::OnMessagesReceivedCallback(recording<Mailbox::MessagesReceivedCallback, const std::vector<Message>&>(present, ran), {});
+            }},
+        {"Mailbox state changed", false,
+            [](bool present, bool& ran) {
+                Mailbox::OnStateChangedCallback(recording<Mailbox::StateChangedCallback, Mailbox::StateType>(present, ran), Mailbox::Synced);
+            }},
+        {"Mailbox sent", false,
+            [](bool present, bool& ran) { Mailbox::OnSendSuccessCallback(recording<Mailbox::SucceededCallback>(present, ran)); }},
+        {"Mailbox send failed", false,
+            [](bool present, bool& ran) {
+                Mailbox::OnSendErrorCallback(recording<Mailbox::FailedCallback, Mailbox::ErrorCode>(present, ran), Mailbox::Other);
             }},
     };
 }

@@ -88,6 +88,14 @@ private:
 
 class MlnSdkDirector;
 
+// A callback type of its own for callbacks of one signature, so that the group of a request that
+// takes two of them tells them apart.
+template<class Tag, class Signature>
+struct MlnSdkDelegate : std::function<Signature>
+{
+    using std::function<Signature>::function;
+};
+
 // The callbacks one asynchronous call was given, in parameter order, and the proxy that
 // registered them. A request's group may carry more of its own in a derived group.
 class MlnSdkCallbackGroup
@@ -141,27 +149,31 @@ public:
     size_t PendingCallbackCount() const { return callbackHandles.Count(); }
 
     // An answer: resolves the handle to its group, takes the group's callback of type `Callback`
-    // and hands it to `invoke`; the group is released after `invoke`, also when it threw. What
-    // leaves this step is logged under `tag` and goes no further towards the native side. Nothing
-    // runs for a handle that is no longer registered or names a group of another kind.
+    // and hands it to `invoke`; the group is released after `invoke`, also when it threw, unless
+    // `keep` says the request answers again. What leaves this step is logged under `tag` and goes
+    // no further towards the native side. Nothing runs for a handle that is no longer registered
+    // or names a group of another kind.
     template<class Callback, class Invoke>
-    static void Dispatch(void* handle, const char* tag, const Invoke& invoke)
+    static void Dispatch(void* handle, const char* tag, const Invoke& invoke, bool (*keep)(const MlnSdkCallbackGroup&) = nullptr)
     {
         const std::shared_ptr<MlnSdkCallbackGroup> group = MlnSdkCallbackTable::FindAs<MlnSdkCallbackGroup>(handle, tag);
         if (!group)
             return;
         MlnSdkCallbackTable::Guarded(tag, [&] {
             const Callback& callback = group->Get<Callback>();
+            const bool kept = keep != nullptr && keep(*group);
             try
             {
                 invoke(callback);
             }
             catch (...)
             {
-                Release(*group, handle);
+                if (!kept)
+                    Release(*group, handle);
                 throw;
             }
-            Release(*group, handle);
+            if (!kept)
+                Release(*group, handle);
         });
     }
 

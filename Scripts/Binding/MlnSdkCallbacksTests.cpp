@@ -286,5 +286,27 @@ TEST_F(MlnSdkCallbacks, ARefusedRequestAndAProxyGoneWithRequestsOutstandingLeave
     EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(late, "Test"));
     FakeDirector::AnswerDone(handle);
 }
+
+// An ask: its sent answer leaves the group for the reply, which gets its own callback although
+// both take one text.
+TEST_F(MlnSdkCallbacks, AKeptAnswerLeavesItsGroupAndCallbacksOfOneSignatureStayApart)
+{
+    using Sent = MlnSdkDelegate<struct SentTag, void(const std::string&)>;
+    using Replied = MlnSdkDelegate<struct RepliedTag, void(const std::string&)>;
+    FakeDirector owner(kNative, false);
+    std::vector<std::string> heard;
+    auto group = std::make_shared<MlnSdkCallbackGroup>(&owner);
+    group->Add(Sent([&](const std::string& text) { heard.push_back("sent " + text); }));
+    group->Add(Replied([&](const std::string& text) { heard.push_back("replied " + text); }));
+    void* handle = MlnSdkCallbackTable::AsHandle(owner.AddCallback(group));
+    const auto keep = [](const MlnSdkCallbackGroup&) { return true; };
+    MlnSdkDirector::Dispatch<Sent>(
+        handle, "Test", [](const Sent& sent) { sent("a"); }, +keep);
+    EXPECT_EQ(1u, owner.PendingCallbackCount());
+    MlnSdkDirector::Dispatch<Replied>(handle, "Test", [](const Replied& replied) { replied("b"); });
+    MlnSdkDirector::Dispatch<Replied>(handle, "Test", [](const Replied& replied) { replied("c"); });
+    EXPECT_EQ((std::vector<std::string> {"sent a", "replied b"}), heard);
+    EXPECT_EQ(0u, owner.PendingCallbackCount());
+}
 }
 }
