@@ -29,6 +29,8 @@ struct Pending
     std::string paramName;
     // The report made earlier in the same call, raised nested inside this one.
     std::shared_ptr<const Pending> inner;
+    // A failure stored as it is, raised unchanged.
+    std::exception_ptr stored;
 };
 
 // What this thread's last call reported; a second report of one call wraps the first.
@@ -91,6 +93,8 @@ template<class Error>
 
 [[noreturn]] void raise(const Pending& pending, bool nested)
 {
+    if (pending.stored)
+        std::rethrow_exception(pending.stored);
     switch (pending.kind)
     {
     case Kind::ArgumentNull:
@@ -182,6 +186,36 @@ std::vector<std::string> MlnSdkPInvoke::Texts(void* list)
 bool MlnSdkPendingException::IsPending()
 {
     return s_PendingCount.load(std::memory_order_relaxed) > 0 && t_Pending.has_value();
+}
+
+void MlnSdkPendingException::Set(std::exception_ptr error)
+{
+    if (t_Pending)
+    {
+        const std::string message = "An exception is already pending: " + t_Pending->message + ". The new one is inside this one.";
+        try
+        {
+            std::rethrow_exception(error);
+        }
+        catch (...)
+        {
+            std::throw_with_nested(PendingConflictError(message));
+        }
+    }
+    std::string message;
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const std::exception& failure)
+    {
+        message = failure.what();
+    }
+    catch (...)
+    {
+    }
+    t_Pending = Pending {Kind::General, std::move(message), std::string(), nullptr, error};
+    s_PendingCount.fetch_add(1);
 }
 
 void MlnSdkPendingException::ThrowIfPending()

@@ -60,9 +60,19 @@ public:
     static std::vector<std::string> Texts(void* list);
 };
 
+// A failure stored on a thread that still held one; the new failure is nested inside it.
+class PendingConflictError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class MlnSdkPendingException
 {
 public:
+    // Stores a failure for this thread. A thread that still holds one keeps it, and the
+    // PendingConflictError naming it is raised with `error` nested.
+    static void Set(std::exception_ptr error);
     static bool IsPending();
     // Throws what an export reported on this thread, and clears it. A report that followed another
     // in one call is thrown with the earlier one nested (std::nested_exception), except the null

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string>
@@ -100,6 +101,26 @@ TEST(MlnSdkPendingException, RetrieveTakesTheReportWithoutRaisingIt)
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
     EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
     EXPECT_THROW(std::rethrow_exception(taken), ArgumentOutOfRangeError);
+}
+
+TEST(MlnSdkPendingException, SetOnAThreadThatHoldsAFailureKeepsItAndRaisesTheConflict)
+{
+    MlnSdkPInvoke::Ensure();
+    MlnSdkPendingException::Set(std::make_exception_ptr(std::logic_error("first")));
+    EXPECT_TRUE(MlnSdkPendingException::IsPending());
+    try
+    {
+        MlnSdkPendingException::Set(std::make_exception_ptr(std::out_of_range("second")));
+        ADD_FAILURE() << "the second failure was stored";
+    }
+    catch (const PendingConflictError& conflict)
+    {
+        EXPECT_NE(nullptr, std::strstr(conflict.what(), "first"));
+        EXPECT_THROW(std::rethrow_if_nested(conflict), std::out_of_range);
+    }
+    // The first is still the one raised, unchanged.
+    EXPECT_THROW(MlnSdkPendingException::ThrowIfPending(), std::logic_error);
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
 
 // Two reports during one call: the later one is raised and keeps the earlier one, nested or in its
