@@ -113,7 +113,7 @@ TEST(MlnSdkPendingException, SetOnAThreadThatHoldsAFailureKeepsItAndRaisesTheCon
         MlnSdkPendingException::Set(std::make_exception_ptr(std::out_of_range("second")));
         ADD_FAILURE() << "the second failure was stored";
     }
-    catch (const PendingConflictError& conflict)
+    catch (const ApplicationError& conflict)
     {
         EXPECT_NE(nullptr, std::strstr(conflict.what(), "first"));
         EXPECT_THROW(std::rethrow_if_nested(conflict), std::out_of_range);
