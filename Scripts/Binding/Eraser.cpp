@@ -6,14 +6,6 @@
 
 namespace MlnBinding
 {
-struct Eraser::CallbackGroup
-{
-    Eraser* owner = nullptr;
-    SuccessCallback onSuccess;
-    CancelSuccessCallback onCancelled;
-    ErrorCallback onError;
-};
-
 namespace eraser_proxy
 {
 const char* const kTag = "Eraser";
@@ -24,6 +16,14 @@ const Callback& present(const Callback& callback)
     if (!callback)
         throw ArgumentNullError("An erasure answer has no callback to go to", "callback");
     return callback;
+}
+
+// The native service keeps a shared reference of its own to the session.
+void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return _Mln_new_Eraser(&holder);
 }
 }
 
@@ -96,77 +96,66 @@ Eraser::Eraser(const CloudSession& session)
 }
 
 Eraser::Eraser(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : Eraser(eraser_proxy::newService(session), true)
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_Eraser(&holder);
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_Eraser_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback, &DirectorOnCancelSuccessCallback);
 }
 
-Eraser::~Eraser()
+Eraser::Eraser(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    Dispose();
+    DirectorConnect();
 }
 
-void Eraser::Dispose()
+void Eraser::DirectorConnect()
 {
-    if (isDisposed)
-        return;
-    _Mln_delete_Eraser(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-size_t Eraser::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
-}
-
-std::uintptr_t Eraser::AddCallback(SuccessCallback onSuccess, CancelSuccessCallback onCancelled, ErrorCallback onError)
-{
-    if (!onSuccess && !onCancelled)
-        throw ArgumentNullError("An erasure request needs a success callback", "onSuccess");
-    if (!onError)
-        throw ArgumentNullError("An erasure request needs an error callback", "onError");
-    auto group = std::make_shared<CallbackGroup>();
-    group->owner = this;
-    group->onSuccess = std::move(onSuccess);
-    group->onCancelled = std::move(onCancelled);
-    group->onError = std::move(onError);
-    const std::uintptr_t handle = pendingCalls.Add(std::move(group));
-    if (isDisposed)
-    {
-        pendingCalls.Remove(handle);
-        throw ObjectDisposedError("MlnBinding.Eraser");
-    }
-    return handle;
+    directorDelegate0 = &DirectorOnSuccessCallback;
+    directorDelegate1 = &DirectorOnErrorCallback;
+    directorDelegate2 = &DirectorOnCancelSuccessCallback;
+    _Mln_Eraser_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
 }
 
 void Eraser::RequestErasure(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(onSuccess, nullptr, onError));
+    void* handle = Register(onSuccess, onError);
     _Mln_Eraser_RequestErasure(nativePtr, handle, handle);
 }
 
 void Eraser::GetErasureState(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(onSuccess, nullptr, onError));
+    void* handle = Register(onSuccess, onError);
     _Mln_Eraser_GetErasureState(nativePtr, handle, handle);
 }
 
 void Eraser::CancelErasure(const CancelSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(nullptr, onSuccess, onError));
+    void* handle = Register(onSuccess, onError);
     _Mln_Eraser_CancelErasure(nativePtr, handle, handle);
+}
+
+void Eraser::OnSuccessCallback(const SuccessCallback& callback, const Erasure& erasure)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    eraser_proxy::present(callback)(erasure);
+}
+
+void Eraser::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    eraser_proxy::present(callback)(code, message);
+}
+
+void Eraser::OnCancelSuccessCallback(const CancelSuccessCallback& callback)
+{
+    eraser_proxy::present(callback)();
 }
 
 void Eraser::DirectorOnSuccessCallback(void* handle, void* erasure)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, eraser_proxy::kTag, [erasure](CallbackGroup& group) {
-        MlnSdkPendingException::ThrowIfPending();
+    Dispatch<SuccessCallback>(handle, eraser_proxy::kTag, [erasure](const SuccessCallback& callback) {
+        // Borrows the answer's record, which lives only during this call.
         const Erasure view(erasure, false);
-        eraser_proxy::present(group.onSuccess)(view);
+        OnSuccessCallback(callback, view);
     });
 }
 
@@ -174,15 +163,12 @@ void Eraser::DirectorOnErrorCallback(void* handle, int code, char* message)
 {
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(message);
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, eraser_proxy::kTag, [code, &text](CallbackGroup& group) {
-        MlnSdkPendingException::ThrowIfPending();
-        eraser_proxy::present(group.onError)(static_cast<ErrorCode>(code), text);
-    });
+    Dispatch<ErrorCallback>(handle, eraser_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); });
 }
 
 void Eraser::DirectorOnCancelSuccessCallback(void* handle)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, eraser_proxy::kTag,
-        [](CallbackGroup& group) { eraser_proxy::present(group.onCancelled)(); });
+    Dispatch<CancelSuccessCallback>(handle, eraser_proxy::kTag, [](const CancelSuccessCallback& callback) { OnCancelSuccessCallback(callback); });
 }
 }

@@ -13,9 +13,10 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release and copy an erasure record.
+// The exports that release the service, and release and copy an erasure record.
 extern "C"
 {
+    void _Mln_delete_Eraser(void*);
     void _Mln_delete_Eraser_Erasure(void*);
     void* _Mln_new_Eraser_Erasure_2(void*);
 }
@@ -27,15 +28,16 @@ namespace MlnBinding
 {
 class CloudSession;
 
-class Eraser
+class Eraser : public MlnSdkDirectorProxy<Eraser, &_Mln_delete_Eraser>
 {
 public:
+    static constexpr const char* kProxyName = "Eraser";
     // A state and three times in whole seconds. One handed to a success callback views the
     // answer's record and is valid only during that call; copy it to keep it.
     class Erasure : public MlnSdkProxy<Erasure, &_Mln_delete_Eraser_Erasure, &_Mln_new_Eraser_Erasure_2>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Eraser.Erasure";
+        static constexpr const char* kProxyName = "Erasure";
         enum ErasureState : std::int32_t
         {
             Unknown = 0,
@@ -64,34 +66,36 @@ public:
     using SuccessCallback = std::function<void(const Erasure& erasure)>;
     using CancelSuccessCallback = std::function<void()>;
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, void* erasure);
+    using DirectorDelegate1 = void (*)(void* handle, int code, char* message);
+    using DirectorDelegate2 = void (*)(void* handle);
 
     explicit Eraser(const CloudSession& session);
     // A null session raises the null-argument error.
     explicit Eraser(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~Eraser();
-    Eraser(const Eraser&) = delete;
-    Eraser& operator=(const Eraser&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native service and connects its director.
+    Eraser(void* nativePtr, bool ownsNative);
 
     void RequestErasure(const SuccessCallback& onSuccess, const ErrorCallback& onError);
     void GetErasureState(const SuccessCallback& onSuccess, const ErrorCallback& onError);
     void CancelErasure(const CancelSuccessCallback& onSuccess, const ErrorCallback& onError);
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
+    // The invoke steps of the answers; the success's and the error's first raise a failure
+    // pending on this thread.
+    static void OnSuccessCallback(const SuccessCallback& callback, const Erasure& erasure);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+    static void OnCancelSuccessCallback(const CancelSuccessCallback& callback);
 
 private:
-    std::uintptr_t AddCallback(SuccessCallback onSuccess, CancelSuccessCallback onCancelled, ErrorCallback onError);
+    void DirectorConnect();
 
     static void DirectorOnSuccessCallback(void* handle, void* erasure);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
     static void DirectorOnCancelSuccessCallback(void* handle);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
+    DirectorDelegate2 directorDelegate2 = nullptr;
 };
 }

@@ -6,14 +6,6 @@
 
 namespace MlnBinding
 {
-struct ErasureDialog::CallbackGroup
-{
-    ErasureDialog* owner = nullptr;
-    InitSuccessCallback onSuccess;
-    DialogDismissedCallback onDismissed;
-    ErrorCallback onError;
-};
-
 namespace erasure_dialog_proxy
 {
 const char* const kTag = "ErasureDialog";
@@ -25,6 +17,15 @@ const Callback& present(const Callback& callback)
         throw ArgumentNullError("An erasure dialog answer has no callback to go to", "callback");
     return callback;
 }
+
+// The native dialog keeps a shared reference of its own to the session; without a locale it
+// takes the device's.
+void* newDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string* locale)
+{
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return locale != nullptr ? _Mln_new_ErasureDialog_0(&holder, locale->c_str()) : _Mln_new_ErasureDialog_1(&holder);
+}
 }
 
 ErasureDialog::ErasureDialog(const CloudSession& session, const std::string& locale)
@@ -33,76 +34,45 @@ ErasureDialog::ErasureDialog(const CloudSession& session, const std::string& loc
 }
 
 ErasureDialog::ErasureDialog(const CloudSession& session)
-    : ErasureDialog(session.Identity(), std::string())
+    : ErasureDialog(session.Identity())
 {
 }
 
 ErasureDialog::ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale)
+    : ErasureDialog(erasure_dialog_proxy::newDialog(session, &locale), true)
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_ErasureDialog_0(&holder, locale.c_str());
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_ErasureDialog_director_connect(nativePtr, &DirectorOnInitSuccessCallback, &DirectorOnDialogDismissedCallback,
-        &DirectorOnErrorCallback);
 }
 
-ErasureDialog::~ErasureDialog()
+ErasureDialog::ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : ErasureDialog(erasure_dialog_proxy::newDialog(session, nullptr), true)
 {
-    Dispose();
+    MlnSdkPendingException::ThrowIfPending();
 }
 
-void ErasureDialog::Dispose()
+ErasureDialog::ErasureDialog(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    if (isDisposed)
-        return;
-    _Mln_delete_ErasureDialog(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
+    DirectorConnect();
 }
 
-void ErasureDialog::CheckDisposed() const
+void ErasureDialog::DirectorConnect()
 {
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.ErasureDialog");
-}
-
-size_t ErasureDialog::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
-}
-
-std::uintptr_t ErasureDialog::AddCallback(InitSuccessCallback onSuccess, DialogDismissedCallback onDismissed, ErrorCallback onError)
-{
-    auto group = std::make_shared<CallbackGroup>();
-    group->owner = this;
-    group->onSuccess = std::move(onSuccess);
-    group->onDismissed = std::move(onDismissed);
-    group->onError = std::move(onError);
-    const std::uintptr_t handle = pendingCalls.Add(std::move(group));
-    if (isDisposed)
-    {
-        pendingCalls.Remove(handle);
-        throw ObjectDisposedError("MlnBinding.ErasureDialog");
-    }
-    return handle;
+    directorDelegate0 = &DirectorOnInitSuccessCallback;
+    directorDelegate1 = &DirectorOnDialogDismissedCallback;
+    directorDelegate2 = &DirectorOnErrorCallback;
+    _Mln_ErasureDialog_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
 }
 
 void ErasureDialog::Initialize(const InitSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    if (!onSuccess)
-        throw ArgumentNullError("Initialize needs a success callback", "onSuccess");
-    if (!onError)
-        throw ArgumentNullError("Initialize needs an error callback", "onError");
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(onSuccess, nullptr, onError));
+    void* handle = Register(onSuccess, onError);
     _Mln_ErasureDialog_Initialize(nativePtr, handle, handle);
 }
 
 void ErasureDialog::Show(const DialogDismissedCallback& onDismissed)
 {
-    if (!onDismissed)
-        throw ArgumentNullError("Show needs a dismissed callback", "onDismissed");
-    _Mln_ErasureDialog_Show(nativePtr, MlnSdkCallbackTable::AsHandle(AddCallback(nullptr, onDismissed, nullptr)));
+    _Mln_ErasureDialog_Show(nativePtr, Register(onDismissed));
 }
 
 bool ErasureDialog::GetErasureCompleted() const
@@ -116,25 +86,38 @@ bool ErasureDialog::IsSupported()
     return _Mln_ErasureDialog_IsSupported() != 0;
 }
 
+void ErasureDialog::OnInitSuccessCallback(const InitSuccessCallback& callback)
+{
+    erasure_dialog_proxy::present(callback)();
+}
+
+void ErasureDialog::OnDialogDismissedCallback(const DialogDismissedCallback& callback)
+{
+    erasure_dialog_proxy::present(callback)();
+}
+
+void ErasureDialog::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    erasure_dialog_proxy::present(callback)(code, message);
+}
+
 void ErasureDialog::DirectorOnInitSuccessCallback(void* handle)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, erasure_dialog_proxy::kTag,
-        [](CallbackGroup& group) { erasure_dialog_proxy::present(group.onSuccess)(); });
+    Dispatch<InitSuccessCallback>(handle, erasure_dialog_proxy::kTag, [](const InitSuccessCallback& callback) { OnInitSuccessCallback(callback); });
 }
 
 void ErasureDialog::DirectorOnDialogDismissedCallback(void* handle)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, erasure_dialog_proxy::kTag,
-        [](CallbackGroup& group) { erasure_dialog_proxy::present(group.onDismissed)(); });
+    Dispatch<DialogDismissedCallback>(handle, erasure_dialog_proxy::kTag,
+        [](const DialogDismissedCallback& callback) { OnDialogDismissedCallback(callback); });
 }
 
 void ErasureDialog::DirectorOnErrorCallback(void* handle, int code, char* message)
 {
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(message);
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, erasure_dialog_proxy::kTag, [code, &text](CallbackGroup& group) {
-        MlnSdkPendingException::ThrowIfPending();
-        erasure_dialog_proxy::present(group.onError)(static_cast<ErrorCode>(code), text);
-    });
+    Dispatch<ErrorCallback>(handle, erasure_dialog_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); });
 }
 }

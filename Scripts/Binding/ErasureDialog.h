@@ -12,6 +12,12 @@ namespace mln
 class IdentitySessionBase;
 }
 
+// The export that releases the native dialog.
+extern "C"
+{
+    void _Mln_delete_ErasureDialog(void*);
+}
+
 // The SDK's dialog telling a player whose account erasure is scheduled when it happens, and
 // offering to cancel it. Answers come from CloudApplication::Update and stop with the dialog;
 // callers hand only native callbacks.
@@ -19,25 +25,28 @@ namespace MlnBinding
 {
 class CloudSession;
 
-class ErasureDialog
+class ErasureDialog : public MlnSdkDirectorProxy<ErasureDialog, &_Mln_delete_ErasureDialog>
 {
 public:
+    static constexpr const char* kProxyName = "ErasureDialog";
     // The service's error codes, passed on unchanged.
     using ErrorCode = std::int32_t;
     using InitSuccessCallback = std::function<void()>;
     using DialogDismissedCallback = std::function<void()>;
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle);
+    using DirectorDelegate1 = void (*)(void* handle);
+    using DirectorDelegate2 = void (*)(void* handle, int code, char* message);
 
     // An empty locale is the device's language.
     ErasureDialog(const CloudSession& session, const std::string& locale);
     explicit ErasureDialog(const CloudSession& session);
     // A null session raises the null-argument error.
     ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale);
-    ~ErasureDialog();
-    ErasureDialog(const ErasureDialog&) = delete;
-    ErasureDialog& operator=(const ErasureDialog&) = delete;
-    // Deletes the native dialog, then forgets every callback still waiting for it.
-    void Dispose();
+    explicit ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& session);
+    // Adopts a native dialog and connects its director.
+    ErasureDialog(void* nativePtr, bool ownsNative);
 
     // Exactly one of the two answers.
     void Initialize(const InitSuccessCallback& onSuccess, const ErrorCallback& onError);
@@ -46,21 +55,20 @@ public:
     bool GetErasureCompleted() const;
     static bool IsSupported();
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
+    // The invoke steps of the answers; the error's first raises a failure pending on this thread.
+    static void OnInitSuccessCallback(const InitSuccessCallback& callback);
+    static void OnDialogDismissedCallback(const DialogDismissedCallback& callback);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
-    void CheckDisposed() const;
-    std::uintptr_t AddCallback(InitSuccessCallback onSuccess, DialogDismissedCallback onDismissed, ErrorCallback onError);
+    void DirectorConnect();
 
     static void DirectorOnInitSuccessCallback(void* handle);
     static void DirectorOnDialogDismissedCallback(void* handle);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
+    DirectorDelegate2 directorDelegate2 = nullptr;
 };
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,27 @@ TEST_F(ErasureDialogProxy, InitializeAnswersOnceAndShowIsAnsweredWhenTheDialogCl
         {
             EXPECT_EQ("", backend.ErasureState(PlayerId()));
         }
+    }
+}
+
+// Without a locale the dialog is made by its own export and takes the device's language, as an
+// empty locale does.
+TEST_F(ErasureDialogProxy, TheConstructorWithoutALocaleMakesADialogLikeAnEmptyLocale)
+{
+    backend.SetErasure(PlayerId(), "SCHEDULED", 1925114400000LL);
+    std::shared_ptr<mln::IdentitySessionBase> identity = session;
+    const std::function<std::unique_ptr<ErasureDialog>()> makers[] = {
+        [&] { return std::make_unique<ErasureDialog>(identity); },
+        [&] { return std::make_unique<ErasureDialog>(identity, ""); },
+    };
+    for (const auto& make : makers)
+    {
+        heard.clear();
+        const std::unique_ptr<ErasureDialog> dialog = make();
+        dialog->Initialize(Ready(), Failed());
+        ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+        EXPECT_EQ((std::vector<std::string> {"ready"}), heard);
+        EXPECT_FALSE(MlnSdkPendingException::IsPending());
     }
 }
 

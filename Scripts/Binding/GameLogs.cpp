@@ -6,16 +6,27 @@
 
 namespace MlnBinding
 {
-struct GameLogs::CallbackGroup
-{
-    GameLogs* owner = nullptr;
-    SuccessCallback onSuccess;
-    ErrorCallback onError;
-};
-
 namespace game_logs_proxy
 {
 const char* const kTag = "GameLogs";
+
+// The native service keeps a shared reference of its own to the session.
+void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    if (session == nullptr)
+        throw ArgumentNullError("GameLogs needs a session", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return _Mln_new_GameLogs(&holder);
+}
+
+template<typename Callback>
+const Callback& present(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A game-log answer has no callback to go to", "callback");
+    return callback;
+}
 }
 
 GameLogs::Item::Item(const std::string& description, const std::string& fileName, const std::string& contentType,
@@ -32,81 +43,66 @@ GameLogs::GameLogs(const CloudSession& session)
 }
 
 GameLogs::GameLogs(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : GameLogs(game_logs_proxy::newService(session), true)
 {
-    if (session == nullptr)
-        throw ArgumentNullError("GameLogs needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_GameLogs(&holder);
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_GameLogs_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
 
-GameLogs::~GameLogs()
+GameLogs::GameLogs(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    Dispose();
+    DirectorConnect();
 }
 
-void GameLogs::Dispose()
+void GameLogs::DirectorConnect()
 {
-    if (isDisposed)
-        return;
-    _Mln_delete_GameLogs(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-size_t GameLogs::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
+    directorDelegate0 = &DirectorOnSuccessCallback;
+    directorDelegate1 = &DirectorOnErrorCallback;
+    _Mln_GameLogs_director_connect(nativePtr, directorDelegate0, directorDelegate1);
 }
 
 void GameLogs::Post(const std::string& description, const std::vector<const Item*>& items, const SuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
-    if (!onSuccess)
-        throw ArgumentNullError("Post needs a success callback", "onSuccess");
-    if (!onError)
-        throw ArgumentNullError("Post needs an error callback", "onError");
-    auto group = std::make_shared<CallbackGroup>();
-    group->owner = this;
-    group->onSuccess = onSuccess;
-    group->onError = onError;
-    const std::uintptr_t handle = pendingCalls.Add(std::move(group));
-    if (isDisposed)
-    {
-        pendingCalls.Remove(handle);
-        throw ObjectDisposedError("MlnBinding.GameLogs");
-    }
+    void* handle = Register(onSuccess, onError);
     // A native list of copies, which the service copies again; released after the call.
     void* list = _Mln_new_GameLogItems_0();
     for (const Item* item : items)
         _Mln_GameLogItems_Add(list, Item::GetNativePtr(item));
     if (MlnSdkPendingException::IsPending())
     {
-        // A null or released item: nothing is sent.
+        // A null or released item: nothing is sent, and no answer will come.
         _Mln_delete_GameLogItems(list);
-        pendingCalls.Remove(handle);
+        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
-    _Mln_GameLogs_Post(nativePtr, description.c_str(), list, MlnSdkCallbackTable::AsHandle(handle), MlnSdkCallbackTable::AsHandle(handle));
+    _Mln_GameLogs_Post(nativePtr, description.c_str(), list, handle, handle);
     _Mln_delete_GameLogItems(list);
     MlnSdkPendingException::ThrowIfPending();
 }
 
+void GameLogs::OnSuccessCallback(const SuccessCallback& callback, std::int64_t logId)
+{
+    game_logs_proxy::present(callback)(logId);
+}
+
+void GameLogs::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    game_logs_proxy::present(callback)(code, message);
+}
+
 void GameLogs::DirectorOnSuccessCallback(void* handle, long long logId)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, game_logs_proxy::kTag,
-        [logId](CallbackGroup& group) { group.onSuccess(static_cast<std::int64_t>(logId)); });
+    Dispatch<SuccessCallback>(handle, game_logs_proxy::kTag,
+        [logId](const SuccessCallback& callback) { OnSuccessCallback(callback, static_cast<std::int64_t>(logId)); });
 }
 
 void GameLogs::DirectorOnErrorCallback(void* handle, int code, char* message)
 {
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(message);
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, game_logs_proxy::kTag, [code, &text](CallbackGroup& group) {
-        MlnSdkPendingException::ThrowIfPending();
-        group.onError(static_cast<ErrorCode>(code), text);
-    });
+    Dispatch<ErrorCallback>(handle, game_logs_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); });
 }
 }

@@ -14,9 +14,10 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release and copy a log item.
+// The exports that release the service, and release and copy a log item.
 extern "C"
 {
+    void _Mln_delete_GameLogs(void*);
     void _Mln_delete_GameLogs_Item(void*);
     void* _Mln_new_GameLogs_Item_1(void*);
 }
@@ -28,14 +29,15 @@ namespace MlnBinding
 {
 class CloudSession;
 
-class GameLogs
+class GameLogs : public MlnSdkDirectorProxy<GameLogs, &_Mln_delete_GameLogs>
 {
 public:
+    static constexpr const char* kProxyName = "GameLogs";
     // A named, typed piece of content; the record keeps its own copy of the bytes.
     class Item : public MlnSdkProxy<Item, &_Mln_delete_GameLogs_Item, &_Mln_new_GameLogs_Item_1>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.GameLogs.Item";
+        static constexpr const char* kProxyName = "Item";
         Item(const std::string& description, const std::string& fileName, const std::string& contentType,
             const std::vector<unsigned char>& content);
     };
@@ -44,31 +46,31 @@ public:
     using ErrorCode = std::int32_t;
     using SuccessCallback = std::function<void(std::int64_t logId)>;
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, long long logId);
+    using DirectorDelegate1 = void (*)(void* handle, int code, char* message);
 
     explicit GameLogs(const CloudSession& session);
     // A null session raises the null-argument error.
     explicit GameLogs(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~GameLogs();
-    GameLogs(const GameLogs&) = delete;
-    GameLogs& operator=(const GameLogs&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native service and connects its director.
+    GameLogs(void* nativePtr, bool ownsNative);
 
     // The items are copied: they may be disposed as soon as this returns.
     void Post(const std::string& description, const std::vector<const Item*>& items, const SuccessCallback& onSuccess,
         const ErrorCallback& onError);
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
+    // The invoke steps of the answers; the error's first raises a failure pending on this thread.
+    static void OnSuccessCallback(const SuccessCallback& callback, std::int64_t logId);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
+    void DirectorConnect();
+
     static void DirectorOnSuccessCallback(void* handle, long long logId);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
 };
 }

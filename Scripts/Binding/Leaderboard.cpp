@@ -10,32 +10,16 @@
 
 namespace MlnBinding
 {
-// The callbacks of one request; every answer of the service is its last.
-struct Leaderboard::CallbackGroup
-{
-    Leaderboard* owner = nullptr;
-    ScoresFetchedCallback scoresFetched;
-    ScoreSubmittedCallback scoreSubmitted;
-    ScoreFetchedCallback scoreFetched;
-    FailureCallback failure;
-};
-
 namespace leaderboard_proxy
 {
-// A request takes both its callbacks; one missing is refused before anything is sent.
-template<typename Callback>
-void required(const Callback& callback, const char* name)
-{
-    if (!callback)
-        throw ArgumentNullError("A leaderboard request needs its callbacks", name);
-}
-
 const char* const kTag = "Leaderboard";
 
-// Runs the group's callback and forgets the group, also when the callback threw or is missing.
-void answer(void* handle, const std::function<void(Leaderboard::CallbackGroup&)>& invoke)
+// The native service keeps a shared reference of its own to the session.
+void* newService(const CloudSession& session)
 {
-    MlnSdkPendingCalls::Answer<Leaderboard::CallbackGroup>(handle, kTag, invoke);
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
+    return _Mln_new_Leaderboard(&identity);
 }
 
 template<typename Callback>
@@ -44,14 +28,6 @@ const Callback& present(const Callback& callback)
     if (!callback)
         throw ArgumentNullError("A leaderboard answer has no callback to go to", "callback");
     return callback;
-}
-
-Leaderboard::CallbackGroup scoresGroup(const Leaderboard::ScoresFetchedCallback& fetched, const Leaderboard::FailureCallback& failure)
-{
-    Leaderboard::CallbackGroup group;
-    group.scoresFetched = fetched;
-    group.failure = failure;
-    return group;
 }
 }
 
@@ -217,61 +193,29 @@ Leaderboard::Score Leaderboard::Result::GetScore() const
 // The service.
 
 Leaderboard::Leaderboard(const CloudSession& session)
+    : Leaderboard(leaderboard_proxy::newService(session), true)
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
-    nativePtr = _Mln_new_Leaderboard(&identity);
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_Leaderboard_director_connect(nativePtr, &DirectorOnScoresFetchedCallback, &DirectorOnScoreSubmittedCallback,
-        &DirectorOnScoreFetchedCallback, &DirectorOnErrorCallback);
 }
 
-Leaderboard::~Leaderboard()
+Leaderboard::Leaderboard(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    Dispose();
+    DirectorConnect();
 }
 
-void Leaderboard::Dispose()
+void Leaderboard::DirectorConnect()
 {
-    if (isDisposed)
-        return;
-    // No leaderboard_proxy::answer comes once the service is gone; then its callbacks can be forgotten.
-    _Mln_delete_Leaderboard(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-void Leaderboard::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.Leaderboard");
-}
-
-std::uintptr_t Leaderboard::AddCallback(CallbackGroup group)
-{
-    group.owner = this;
-    return pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group)));
-}
-
-void Leaderboard::RemoveCallback(std::uintptr_t handle)
-{
-    pendingCalls.Remove(handle);
-}
-
-size_t Leaderboard::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
+    directorDelegate0 = &DirectorOnScoresFetchedCallback;
+    directorDelegate1 = &DirectorOnScoreSubmittedCallback;
+    directorDelegate2 = &DirectorOnScoreFetchedCallback;
+    directorDelegate3 = &DirectorOnErrorCallback;
+    _Mln_Leaderboard_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3);
 }
 
 void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& onSubmitted, const FailureCallback& onFailure)
 {
-    leaderboard_proxy::required(onSubmitted, "onSubmitted");
-    leaderboard_proxy::required(onFailure, "onFailure");
-    CheckDisposed();
-    CallbackGroup group;
-    group.scoreSubmitted = onSubmitted;
-    group.failure = onFailure;
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
+    void* handle = Register(onSubmitted, onFailure);
     _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -279,22 +223,18 @@ void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& 
 void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubmittedCallback& onSubmitted,
     const FailureCallback& onFailure)
 {
-    leaderboard_proxy::required(onSubmitted, "onSubmitted");
-    leaderboard_proxy::required(onFailure, "onFailure");
-    CheckDisposed();
+    void* handle = Register(onSubmitted, onFailure);
     // The service takes a native vector: a copy of each score.
     void* list = _Mln_new_LeaderboardScores_0();
     for (const Score& score : scores)
         _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
     if (MlnSdkPendingException::IsPending())
     {
+        // A released score: nothing is sent, and no answer will come.
         _Mln_delete_LeaderboardScores(list);
+        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
-    CallbackGroup group;
-    group.scoreSubmitted = onSubmitted;
-    group.failure = onFailure;
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
     _Mln_Leaderboard_SubmitScores(nativePtr, list, handle, handle);
     _Mln_delete_LeaderboardScores(list);
     MlnSdkPendingException::ThrowIfPending();
@@ -302,13 +242,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
 
 void Leaderboard::FetchScore(const std::string& level, const ScoreFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
-    leaderboard_proxy::required(onFetched, "onFetched");
-    leaderboard_proxy::required(onFailure, "onFailure");
-    CheckDisposed();
-    CallbackGroup group;
-    group.scoreFetched = onFetched;
-    group.failure = onFailure;
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
+    void* handle = Register(onFetched, onFailure);
     _Mln_Leaderboard_FetchScore(nativePtr, level.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -316,13 +250,10 @@ void Leaderboard::FetchScore(const std::string& level, const ScoreFetchedCallbac
 void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const std::string& level,
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
-    leaderboard_proxy::required(onFetched, "onFetched");
-    leaderboard_proxy::required(onFailure, "onFailure");
-    CheckDisposed();
+    void* handle = Register(onFetched, onFailure);
     void* list = _Mln_new_StringList_0();
     for (const std::string& accountId : accountIds)
         _Mln_StringList_Add(list, accountId.c_str());
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
     _Mln_Leaderboard_FetchScores(nativePtr, list, level.c_str(), handle, handle);
     _Mln_delete_StringList(list);
     MlnSdkPendingException::ThrowIfPending();
@@ -331,10 +262,7 @@ void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const 
 void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::uint32_t amount,
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
-    leaderboard_proxy::required(onFetched, "onFetched");
-    leaderboard_proxy::required(onFailure, "onFailure");
-    CheckDisposed();
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
+    void* handle = Register(onFetched, onFailure);
     _Mln_Leaderboard_Matchmake(nativePtr, level.c_str(), offset, amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -342,19 +270,39 @@ void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::
 void Leaderboard::FetchTopScores(const std::string& level, std::uint32_t amount, const ScoresFetchedCallback& onFetched,
     const FailureCallback& onFailure)
 {
-    leaderboard_proxy::required(onFetched, "onFetched");
-    leaderboard_proxy::required(onFailure, "onFailure");
-    CheckDisposed();
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(leaderboard_proxy::scoresGroup(onFetched, onFailure)));
+    void* handle = Register(onFetched, onFailure);
     _Mln_Leaderboard_FetchTopScores(nativePtr, level.c_str(), amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
+}
+
+void Leaderboard::OnScoresFetchedCallback(const ScoresFetchedCallback& callback, const std::vector<Result>& results)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    leaderboard_proxy::present(callback)(results);
+}
+
+void Leaderboard::OnScoreSubmittedCallback(const ScoreSubmittedCallback& callback)
+{
+    leaderboard_proxy::present(callback)();
+}
+
+void Leaderboard::OnScoreFetchedCallback(const ScoreFetchedCallback& callback, const Result& result)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    leaderboard_proxy::present(callback)(result);
+}
+
+void Leaderboard::OnErrorCallback(const FailureCallback& callback, ErrorCode code)
+{
+    leaderboard_proxy::present(callback)(code);
 }
 
 // The road back: the director calls these with the handle a request was given.
 
 void Leaderboard::DirectorOnScoresFetchedCallback(void* handle, void* results)
 {
-    leaderboard_proxy::answer(handle, [results](CallbackGroup& group) {
+    Dispatch<ScoresFetchedCallback>(handle, leaderboard_proxy::kTag, [results](const ScoresFetchedCallback& callback) {
+        // Owning copies, made while the answer's native vector lives.
         std::vector<Result> copies;
         const int count = _Mln_LeaderboardResults_size(results);
         for (int i = 0; i < count; ++i)
@@ -362,22 +310,24 @@ void Leaderboard::DirectorOnScoresFetchedCallback(void* handle, void* results)
             const Result view(_Mln_LeaderboardResults_getitem(results, i), false);
             copies.push_back(view);
         }
-        leaderboard_proxy::present(group.scoresFetched)(copies);
+        OnScoresFetchedCallback(callback, copies);
     });
 }
 
 void Leaderboard::DirectorOnScoreSubmittedCallback(void* handle)
 {
-    leaderboard_proxy::answer(handle, [](CallbackGroup& group) { leaderboard_proxy::present(group.scoreSubmitted)(); });
+    Dispatch<ScoreSubmittedCallback>(handle, leaderboard_proxy::kTag, [](const ScoreSubmittedCallback& callback) { OnScoreSubmittedCallback(callback); });
 }
 
 void Leaderboard::DirectorOnScoreFetchedCallback(void* handle, void* result)
 {
-    leaderboard_proxy::answer(handle, [result](CallbackGroup& group) { leaderboard_proxy::present(group.scoreFetched)(Result(result, false)); });
+    Dispatch<ScoreFetchedCallback>(handle, leaderboard_proxy::kTag,
+        [result](const ScoreFetchedCallback& callback) { OnScoreFetchedCallback(callback, Result(result, false)); });
 }
 
 void Leaderboard::DirectorOnErrorCallback(void* handle, int code)
 {
-    leaderboard_proxy::answer(handle, [code](CallbackGroup& group) { leaderboard_proxy::present(group.failure)(static_cast<ErrorCode>(code)); });
+    Dispatch<FailureCallback>(handle, leaderboard_proxy::kTag,
+        [code](const FailureCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code)); });
 }
 }

@@ -14,6 +14,7 @@
 // The exports that release and copy the records below.
 extern "C"
 {
+    void _Mln_delete_Leaderboard(void*);
     void _Mln_delete_Leaderboard_Score(void*);
     void* _Mln_new_Leaderboard_Score_1(void*);
     void _Mln_delete_Leaderboard_Result(void*);
@@ -28,9 +29,10 @@ namespace MlnBinding
 {
 class CloudSession;
 
-class Leaderboard
+class Leaderboard : public MlnSdkDirectorProxy<Leaderboard, &_Mln_delete_Leaderboard>
 {
 public:
+    static constexpr const char* kProxyName = "Leaderboard";
     enum ErrorCode : std::int32_t
     {
         NotFound = 0,
@@ -43,7 +45,7 @@ public:
     class Score : public MlnSdkProxy<Score, &_Mln_delete_Leaderboard_Score, &_Mln_new_Leaderboard_Score_1>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Leaderboard.Score";
+        static constexpr const char* kProxyName = "Score";
         // No level, no account, no points (-1).
         Score();
         explicit Score(const std::string& levelName);
@@ -73,7 +75,7 @@ public:
     class Result : public MlnSdkProxy<Result, &_Mln_delete_Leaderboard_Result, &_Mln_new_Leaderboard_Result_2>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Leaderboard.Result";
+        static constexpr const char* kProxyName = "Result";
         Result();
         Result(std::int64_t rank, const Score& score);
         Result(void* nativePtr, bool ownsNative);
@@ -87,13 +89,15 @@ public:
     using ScoreFetchedCallback = std::function<void(const Result& result)>;
     using ScoresFetchedCallback = std::function<void(const std::vector<Result>& results)>;
     using ScoreSubmittedCallback = std::function<void()>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, void* results);
+    using DirectorDelegate1 = void (*)(void* handle);
+    using DirectorDelegate2 = void (*)(void* handle, void* result);
+    using DirectorDelegate3 = void (*)(void* handle, int code);
 
     explicit Leaderboard(const CloudSession& session);
-    ~Leaderboard();
-    Leaderboard(const Leaderboard&) = delete;
-    Leaderboard& operator=(const Leaderboard&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native service and connects its director.
+    Leaderboard(void* nativePtr, bool ownsNative);
 
     void SubmitScore(const Score& score, const ScoreSubmittedCallback& onSubmitted, const FailureCallback& onFailure);
     // The callbacks follow the fate of the last score.
@@ -107,25 +111,24 @@ public:
     void FetchTopScores(const std::string& level, std::uint32_t amount, const ScoresFetchedCallback& onFetched,
         const FailureCallback& onFailure);
 
-    // Requests not answered yet.
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
-    // Forgets the group of an answered request.
-    void RemoveCallback(std::uintptr_t handle);
+    // The invoke steps of the answers; the two fetched ones first raise a failure pending on this
+    // thread.
+    static void OnScoresFetchedCallback(const ScoresFetchedCallback& callback, const std::vector<Result>& results);
+    static void OnScoreSubmittedCallback(const ScoreSubmittedCallback& callback);
+    static void OnScoreFetchedCallback(const ScoreFetchedCallback& callback, const Result& result);
+    static void OnErrorCallback(const FailureCallback& callback, ErrorCode code);
 
 private:
-    void CheckDisposed() const;
-    std::uintptr_t AddCallback(CallbackGroup group);
+    void DirectorConnect();
 
     static void DirectorOnScoresFetchedCallback(void* handle, void* results);
     static void DirectorOnScoreSubmittedCallback(void* handle);
     static void DirectorOnScoreFetchedCallback(void* handle, void* result);
     static void DirectorOnErrorCallback(void* handle, int code);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
+    DirectorDelegate2 directorDelegate2 = nullptr;
+    DirectorDelegate3 directorDelegate3 = nullptr;
 };
 }

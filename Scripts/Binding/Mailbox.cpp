@@ -9,38 +9,33 @@
 
 namespace MlnBinding
 {
-// The callbacks of one send or erase, or one standing callback (pinned: no answer frees it).
-struct Mailbox::CallbackGroup
-{
-    Mailbox* owner = nullptr;
-    SucceededCallback succeeded;
-    FailedCallback failed;
-    StateChangedCallback stateChanged;
-    MessagesReceivedCallback messagesReceived;
-    bool pinned = false;
-};
-
 namespace mailbox_proxy
 {
-// A request takes every callback it names; one missing is refused before anything is sent.
-template<typename Callback>
-void required(const Callback& callback, const char* name)
-{
-    if (!callback)
-        throw ArgumentNullError("A mailbox request needs its callbacks", name);
-}
-
 const char* const kTag = "Mailbox";
 
-std::shared_ptr<Mailbox::CallbackGroup> groupOf(void* handle)
+// The native mailbox keeps a shared reference of its own to the session.
+void* newMailbox(const CloudSession& session)
 {
-    return std::static_pointer_cast<Mailbox::CallbackGroup>(MlnSdkCallbackTable::Find(handle, kTag));
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
+    return _Mln_new_Mailbox(&identity);
 }
 
-// A request's answer: its callback runs, then its group is forgotten, also when the callback threw.
-void finalAnswer(void* handle, const std::function<void(Mailbox::CallbackGroup&)>& invoke)
+// A standing callback's handle names the callback itself; no answer frees it. Null for none.
+template<typename Callback>
+std::uintptr_t stand(const Callback& callback, std::uintptr_t& previous)
 {
-    MlnSdkPendingCalls::Answer<Mailbox::CallbackGroup>(handle, kTag, invoke, [](const Mailbox::CallbackGroup& group) { return group.pinned; });
+    MlnSdkCallbackTable::Erase(previous);
+    previous = callback ? MlnSdkCallbackTable::Register(std::make_shared<Callback>(callback)) : 0;
+    return previous;
+}
+
+template<typename Callback, typename Invoke>
+void standingAnswer(void* handle, const Invoke& invoke)
+{
+    const std::shared_ptr<Callback> callback = MlnSdkCallbackTable::FindAs<Callback>(handle, kTag);
+    if (callback)
+        MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*callback); });
 }
 
 template<typename Callback>
@@ -49,14 +44,6 @@ const Callback& present(const Callback& callback)
     if (!callback)
         throw ArgumentNullError("A mailbox answer has no callback to go to", "callback");
     return callback;
-}
-
-Mailbox::CallbackGroup requestGroup(const Mailbox::SucceededCallback& succeeded, const Mailbox::FailedCallback& failed)
-{
-    Mailbox::CallbackGroup group;
-    group.succeeded = succeeded;
-    group.failed = failed;
-    return group;
 }
 }
 
@@ -153,63 +140,49 @@ std::vector<Message> Message::CopiesOf(void* messages)
 // The mailbox.
 
 Mailbox::Mailbox(const CloudSession& session)
+    : Mailbox(mailbox_proxy::newMailbox(session), true)
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
-    nativePtr = _Mln_new_Mailbox(&identity);
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_Mailbox_director_connect(nativePtr, &DirectorOnSendErrorCallback, &DirectorOnEraseSuccessCallback,
-        &DirectorOnStateChangedCallback, &DirectorOnSendSuccessCallback, &DirectorOnMessagesReceivedCallback,
-        &DirectorOnEraseErrorCallback);
+}
+
+Mailbox::Mailbox(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
+{
+    DirectorConnect();
 }
 
 Mailbox::~Mailbox()
 {
-    Dispose();
+    // The native mailbox goes with the base; the standing callbacks may go first.
+    ReleaseStandingCallbacks();
+}
+
+void Mailbox::DirectorConnect()
+{
+    directorDelegate0 = &DirectorOnSendErrorCallback;
+    directorDelegate1 = &DirectorOnEraseSuccessCallback;
+    directorDelegate2 = &DirectorOnStateChangedCallback;
+    directorDelegate3 = &DirectorOnSendSuccessCallback;
+    directorDelegate4 = &DirectorOnMessagesReceivedCallback;
+    directorDelegate5 = &DirectorOnEraseErrorCallback;
+    _Mln_Mailbox_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+        directorDelegate4, directorDelegate5);
 }
 
 void Mailbox::Dispose()
 {
     if (isDisposed)
         return;
-    // No answer comes once the mailbox is gone; then its callbacks can be forgotten.
-    _Mln_delete_Mailbox(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
+    MlnSdkDirectorProxy::Dispose();
+    ReleaseStandingCallbacks();
+}
+
+void Mailbox::ReleaseStandingCallbacks()
+{
     MlnSdkCallbackTable::Erase(stateChangedHandle);
     MlnSdkCallbackTable::Erase(messagesReceivedHandle);
     stateChangedHandle = 0;
     messagesReceivedHandle = 0;
-}
-
-void Mailbox::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.Mailbox");
-}
-
-std::uintptr_t Mailbox::AddCallback(CallbackGroup group)
-{
-    group.owner = this;
-    return pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group)));
-}
-
-std::uintptr_t Mailbox::Pin(CallbackGroup group, std::uintptr_t previous)
-{
-    MlnSdkCallbackTable::Erase(previous);
-    group.owner = this;
-    group.pinned = true;
-    return MlnSdkCallbackTable::Register(std::make_shared<CallbackGroup>(std::move(group)));
-}
-
-void Mailbox::RemoveCallback(std::uintptr_t handle)
-{
-    pendingCalls.Remove(handle);
-}
-
-size_t Mailbox::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
 }
 
 Mailbox::StateType Mailbox::GetState() const
@@ -221,38 +194,26 @@ Mailbox::StateType Mailbox::GetState() const
 void Mailbox::SetStateChangedCallback(const StateChangedCallback& callback)
 {
     CheckDisposed();
-    CallbackGroup group;
-    group.stateChanged = callback;
-    stateChangedHandle = Pin(std::move(group), stateChangedHandle);
-    _Mln_Mailbox_SetStateChangedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(stateChangedHandle));
+    _Mln_Mailbox_SetStateChangedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(mailbox_proxy::stand(callback, stateChangedHandle)));
 }
 
 void Mailbox::SetMessagesReceivedCallback(const MessagesReceivedCallback& callback)
 {
     CheckDisposed();
-    CallbackGroup group;
-    group.messagesReceived = callback;
-    messagesReceivedHandle = Pin(std::move(group), messagesReceivedHandle);
-    _Mln_Mailbox_SetMessagesReceivedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(messagesReceivedHandle));
+    _Mln_Mailbox_SetMessagesReceivedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(mailbox_proxy::stand(callback, messagesReceivedHandle)));
 }
 
 void Mailbox::Send(const std::string& recipientId, const std::string& content, const SucceededCallback& onSent,
     const FailedCallback& onFailed)
 {
-    mailbox_proxy::required(onSent, "onSent");
-    mailbox_proxy::required(onFailed, "onFailed");
-    CheckDisposed();
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(mailbox_proxy::requestGroup(onSent, onFailed)));
+    void* handle = Register(onSent, onFailed);
     _Mln_Mailbox_Send(nativePtr, recipientId.c_str(), content.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Mailbox::Erase(const std::string& messageId, const SucceededCallback& onErased, const FailedCallback& onFailed)
 {
-    mailbox_proxy::required(onErased, "onErased");
-    mailbox_proxy::required(onFailed, "onFailed");
-    CheckDisposed();
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(mailbox_proxy::requestGroup(onErased, onFailed)));
+    void* handle = Register(onErased, onFailed);
     _Mln_Mailbox_Erase(nativePtr, messageId.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -281,39 +242,70 @@ void Mailbox::StopMonitoring()
     _Mln_Mailbox_StopMonitoring(nativePtr);
 }
 
+void Mailbox::OnSendErrorCallback(const FailedCallback& callback, ErrorCode code)
+{
+    mailbox_proxy::present(callback)(code);
+}
+
+void Mailbox::OnEraseSuccessCallback(const SucceededCallback& callback)
+{
+    mailbox_proxy::present(callback)();
+}
+
+void Mailbox::OnStateChangedCallback(const StateChangedCallback& callback, StateType state)
+{
+    mailbox_proxy::present(callback)(state);
+}
+
+void Mailbox::OnSendSuccessCallback(const SucceededCallback& callback)
+{
+    mailbox_proxy::present(callback)();
+}
+
+void Mailbox::OnMessagesReceivedCallback(const MessagesReceivedCallback& callback, const std::vector<Message>& messages)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    mailbox_proxy::present(callback)(messages);
+}
+
+void Mailbox::OnEraseErrorCallback(const FailedCallback& callback, ErrorCode code)
+{
+    mailbox_proxy::present(callback)(code);
+}
+
 // The road back: the director calls these with the handle a request or a standing callback was given.
 
 void Mailbox::DirectorOnSendErrorCallback(void* handle, int code)
 {
-    mailbox_proxy::finalAnswer(handle, [code](CallbackGroup& group) { mailbox_proxy::present(group.failed)(static_cast<ErrorCode>(code)); });
+    Dispatch<FailedCallback>(handle, mailbox_proxy::kTag,
+        [code](const FailedCallback& callback) { OnSendErrorCallback(callback, static_cast<ErrorCode>(code)); });
 }
 
 void Mailbox::DirectorOnEraseSuccessCallback(void* handle)
 {
-    mailbox_proxy::finalAnswer(handle, [](CallbackGroup& group) { mailbox_proxy::present(group.succeeded)(); });
+    Dispatch<SucceededCallback>(handle, mailbox_proxy::kTag, [](const SucceededCallback& callback) { OnEraseSuccessCallback(callback); });
 }
 
 void Mailbox::DirectorOnStateChangedCallback(void* handle, int state)
 {
-    std::shared_ptr<CallbackGroup> group = mailbox_proxy::groupOf(handle);
-    if (group && group->stateChanged)
-        MlnSdkCallbackTable::Guarded(mailbox_proxy::kTag, [&] { group->stateChanged(static_cast<StateType>(state)); });
+    mailbox_proxy::standingAnswer<StateChangedCallback>(
+        handle, [state](const StateChangedCallback& callback) { OnStateChangedCallback(callback, static_cast<StateType>(state)); });
 }
 
 void Mailbox::DirectorOnSendSuccessCallback(void* handle)
 {
-    mailbox_proxy::finalAnswer(handle, [](CallbackGroup& group) { mailbox_proxy::present(group.succeeded)(); });
+    Dispatch<SucceededCallback>(handle, mailbox_proxy::kTag, [](const SucceededCallback& callback) { OnSendSuccessCallback(callback); });
 }
 
 void Mailbox::DirectorOnMessagesReceivedCallback(void* handle, void* messages)
 {
-    std::shared_ptr<CallbackGroup> group = mailbox_proxy::groupOf(handle);
-    if (group && group->messagesReceived)
-        MlnSdkCallbackTable::Guarded(mailbox_proxy::kTag, [&] { group->messagesReceived(Message::CopiesOf(messages)); });
+    mailbox_proxy::standingAnswer<MessagesReceivedCallback>(
+        handle, [messages](const MessagesReceivedCallback& callback) { OnMessagesReceivedCallback(callback, Message::CopiesOf(messages)); });
 }
 
 void Mailbox::DirectorOnEraseErrorCallback(void* handle, int code)
 {
-    mailbox_proxy::finalAnswer(handle, [code](CallbackGroup& group) { mailbox_proxy::present(group.failed)(static_cast<ErrorCode>(code)); });
+    Dispatch<FailedCallback>(handle, mailbox_proxy::kTag,
+        [code](const FailedCallback& callback) { OnEraseErrorCallback(callback, static_cast<ErrorCode>(code)); });
 }
 }

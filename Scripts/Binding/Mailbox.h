@@ -14,6 +14,7 @@
 // The exports that release and copy the records below.
 extern "C"
 {
+    void _Mln_delete_Mailbox(void*);
     void _Mln_delete_Message(void*);
     void* _Mln_new_Message_1(void*);
 }
@@ -30,7 +31,7 @@ class CloudSession;
 class Message : public MlnSdkProxy<Message, &_Mln_delete_Message, &_Mln_new_Message_1>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Message";
+    static constexpr const char* kProxyName = "Message";
     Message();
     explicit Message(const std::string& content);
     Message(const std::string& messageType, const std::string& id, const std::string& cursor, const std::string& creatorId,
@@ -54,9 +55,10 @@ public:
     static std::vector<Message> CopiesOf(void* messages);
 };
 
-class Mailbox
+class Mailbox : public MlnSdkDirectorProxy<Mailbox, &_Mln_delete_Mailbox>
 {
 public:
+    static constexpr const char* kProxyName = "Mailbox";
     enum StateType : std::int32_t
     {
         NotSynced = 0,
@@ -74,16 +76,25 @@ public:
     using FailedCallback = std::function<void(ErrorCode code)>;
     using StateChangedCallback = std::function<void(StateType state)>;
     using MessagesReceivedCallback = std::function<void(const std::vector<Message>& messages)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, int code);
+    using DirectorDelegate1 = void (*)(void* handle);
+    using DirectorDelegate2 = void (*)(void* handle, int state);
+    using DirectorDelegate3 = void (*)(void* handle);
+    using DirectorDelegate4 = void (*)(void* handle, void* messages);
+    using DirectorDelegate5 = void (*)(void* handle, int code);
 
     explicit Mailbox(const CloudSession& session);
+    // Adopts a native mailbox and connects its director.
+    Mailbox(void* nativePtr, bool ownsNative);
     ~Mailbox();
-    Mailbox(const Mailbox&) = delete;
-    Mailbox& operator=(const Mailbox&) = delete;
-    // Deletes the native mailbox, then forgets every callback still waiting for it.
+    // Deletes the native mailbox, then forgets every callback still waiting for it and the
+    // standing ones.
     void Dispose();
 
     StateType GetState() const;
-    // Standing callbacks: they hear every change until replaced or until disposal.
+    // Standing callbacks: they hear every change until replaced or until disposal; a null one
+    // hears nothing.
     void SetStateChangedCallback(const StateChangedCallback& callback);
     void SetMessagesReceivedCallback(const MessagesReceivedCallback& callback);
     void Send(const std::string& recipientId, const std::string& content, const SucceededCallback& onSent,
@@ -94,17 +105,18 @@ public:
     void StartMonitoring();
     void StopMonitoring();
 
-    // Send and erase requests not answered yet.
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
-    // Forgets the group of an answered request.
-    void RemoveCallback(std::uintptr_t handle);
+    // The invoke steps of the answers; the messages received first raise a failure pending on
+    // this thread.
+    static void OnSendErrorCallback(const FailedCallback& callback, ErrorCode code);
+    static void OnEraseSuccessCallback(const SucceededCallback& callback);
+    static void OnStateChangedCallback(const StateChangedCallback& callback, StateType state);
+    static void OnSendSuccessCallback(const SucceededCallback& callback);
+    static void OnMessagesReceivedCallback(const MessagesReceivedCallback& callback, const std::vector<Message>& messages);
+    static void OnEraseErrorCallback(const FailedCallback& callback, ErrorCode code);
 
 private:
-    void CheckDisposed() const;
-    std::uintptr_t AddCallback(CallbackGroup group);
-    std::uintptr_t Pin(CallbackGroup group, std::uintptr_t previous);
+    void DirectorConnect();
+    void ReleaseStandingCallbacks();
 
     static void DirectorOnSendErrorCallback(void* handle, int code);
     static void DirectorOnEraseSuccessCallback(void* handle);
@@ -113,10 +125,12 @@ private:
     static void DirectorOnMessagesReceivedCallback(void* handle, void* messages);
     static void DirectorOnEraseErrorCallback(void* handle, int code);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
+    DirectorDelegate2 directorDelegate2 = nullptr;
+    DirectorDelegate3 directorDelegate3 = nullptr;
+    DirectorDelegate4 directorDelegate4 = nullptr;
+    DirectorDelegate5 directorDelegate5 = nullptr;
     std::uintptr_t stateChangedHandle = 0;
     std::uintptr_t messagesReceivedHandle = 0;
 };

@@ -10,26 +10,13 @@
 
 namespace MlnBinding
 {
-// The callbacks of one request, and the message a tell sends (the service writes its id into it).
-struct Messaging::CallbackGroup
+// The callbacks of one request, and what the service keeps of it until it answers: the message
+// a tell or an ask sends (the service writes its id into it), or the native list of several.
+struct Messaging::Request : MlnSdkCallbackGroup
 {
-    Messaging* owner = nullptr;
-    MessageSentCallback sent;
-    MessageFetchedCallback fetched;
-    MessageDeletedCallback deleted;
-    ActorPermissionsModifiedCallback modified;
-    // Of a created or a deleted actor.
-    ActorCreatedCallback actor;
-    ActorQueriedCallback queried;
-    MessageResponseReceivedCallback replied;
-    MessagesFetchedCallback fetchedMany;
-    MessagesSentCallback sentMany;
-    MessageResponsesReceivedCallback repliedMany;
-    // The native list a tell or an ask of several messages sends: the service writes the ids
-    // into it until it answers.
-    std::shared_ptr<void> messages;
-    ErrorCallback error;
+    using MlnSdkCallbackGroup::MlnSdkCallbackGroup;
     std::shared_ptr<Message> message;
+    std::shared_ptr<void> messages;
     // An ask: its sent message is answered first, its reply last.
     bool awaitsReply = false;
 };
@@ -38,12 +25,10 @@ namespace messaging_proxy
 {
 const char* const kTag = "Messaging";
 
-// The request's group is forgotten after its last answer, also when the callback threw.
-void answer(void* handle, const std::function<void(Messaging::CallbackGroup&)>& invoke, bool sentAnswer = false)
+// A sent message whose reply is awaited keeps its group for the reply.
+bool awaitsReply(const MlnSdkCallbackGroup& group)
 {
-    // A sent message whose reply is awaited keeps its group for the reply.
-    const auto awaitsReply = [](const Messaging::CallbackGroup& group) { return group.awaitsReply; };
-    MlnSdkPendingCalls::Answer<Messaging::CallbackGroup>(handle, kTag, invoke, nullptr, sentAnswer ? +awaitsReply : nullptr);
+    return static_cast<const Messaging::Request&>(group).awaitsReply;
 }
 
 template<typename Callback>
@@ -52,14 +37,6 @@ const Callback& present(const Callback& callback)
     if (!callback)
         throw ArgumentNullError("A messaging answer has no callback to go to", "callback");
     return callback;
-}
-
-// A request takes every callback it names; one missing is refused before anything is sent.
-template<typename Callback>
-void required(const Callback& callback, const char* name)
-{
-    if (!callback)
-        throw ArgumentNullError("A messaging request needs its callbacks", name);
 }
 
 // A native list of copies of the messages, released with the last owner; a released message
@@ -277,50 +254,52 @@ Messaging::Messaging(const CloudSession& session)
 }
 
 Messaging::Messaging(const CloudSession& session, const std::string& serviceName)
-    : nativePtr(messaging_proxy::newService(session, serviceName))
+    : Messaging(messaging_proxy::newService(session, serviceName), true)
 {
     MlnSdkPendingException::ThrowIfPending();
+}
+
+Messaging::Messaging(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
+{
+    DirectorConnect();
+}
+
+void Messaging::DirectorConnect()
+{
     // Only the answers of the requests this proxy makes are taken; the others stay with the service.
-    _Mln_Messaging_director_connect(nativePtr, &DirectorOnMessageSentCallback, &DirectorOnMessageFetchedCallback,
-        &DirectorOnActorCallback, &DirectorOnMessagesFetchedCallback, &DirectorOnMessageResponseReceivedCallback,
-        &DirectorOnMessageResponsesReceivedCallback, &DirectorOnMessagesSentCallback, &DirectorOnActorPermissionsModifiedCallback, &DirectorOnActorQueriedCallback,
-        &DirectorOnActorCallback, &DirectorOnErrorCallback, &DirectorOnMessageDeletedCallback);
+    directorDelegate0 = &DirectorOnMessageSentCallback;
+    directorDelegate1 = &DirectorOnMessageFetchedCallback;
+    directorDelegate2 = &DirectorOnActorDeletedCallback;
+    directorDelegate3 = &DirectorOnMessagesFetchedCallback;
+    directorDelegate4 = &DirectorOnMessageResponseReceivedCallback;
+    directorDelegate5 = &DirectorOnMessageResponsesReceivedCallback;
+    directorDelegate6 = &DirectorOnMessagesSentCallback;
+    directorDelegate7 = &DirectorOnActorPermissionsModifiedCallback;
+    directorDelegate8 = &DirectorOnActorQueriedCallback;
+    directorDelegate9 = &DirectorOnActorCreatedCallback;
+    directorDelegate10 = &DirectorOnErrorCallback;
+    directorDelegate11 = &DirectorOnMessageDeletedCallback;
+    _Mln_Messaging_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+        directorDelegate4, directorDelegate5, directorDelegate6, directorDelegate7, directorDelegate8, directorDelegate9,
+        directorDelegate10, directorDelegate11);
 }
 
-Messaging::~Messaging()
+template<class Prepare, class... Callbacks>
+void* Messaging::Start(const Prepare& prepare, const Callbacks&... callbacks)
 {
-    Dispose();
-}
-
-void Messaging::Dispose()
-{
-    if (isDisposed)
-        return;
-    _Mln_delete_Messaging(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-void Messaging::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.Messaging");
-}
-
-void* Messaging::AddCallback(CallbackGroup group)
-{
-    group.owner = this;
-    return MlnSdkCallbackTable::AsHandle(pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group))));
-}
-
-void Messaging::RemoveCallback(std::uintptr_t handle)
-{
-    pendingCalls.Remove(handle);
-}
-
-size_t Messaging::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
+    auto request = std::make_shared<Request>(this);
+    void* handle = RegisterGroup(request, callbacks...);
+    try
+    {
+        prepare(*request);
+    }
+    catch (...)
+    {
+        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        throw;
+    }
+    return handle;
 }
 
 std::string Messaging::GetServiceName() const
@@ -329,58 +308,31 @@ std::string Messaging::GetServiceName() const
     return MlnSdkPInvoke::TakeText(_Mln_Messaging_GetServiceName(nativePtr));
 }
 
-void Messaging::Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError)
+namespace messaging_proxy
 {
-    messaging_proxy::required(onSent, "onSent");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.sent = onSent;
-    group.error = onError;
-    // The service keeps the message's address until it answers: the group owns the copy it fills in.
-    group.message = std::make_shared<Message>(message);
-    void* sent = Message::GetNativePtr(group.message.get());
-    void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+void nothing(Messaging::Request&)
+{
+}
 }
 
 void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
     const ActorCreatedCallback& onCreated, const ErrorCallback& onError)
 {
-    messaging_proxy::required(onCreated, "onCreated");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.actor = onCreated;
-    group.error = onError;
-    void* handle = AddCallback(std::move(group));
+    void* handle = Start(messaging_proxy::nothing, onCreated, onError);
     _Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError)
 {
-    messaging_proxy::required(onDeleted, "onDeleted");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.actor = onDeleted;
-    group.error = onError;
-    void* handle = AddCallback(std::move(group));
+    void* handle = Start(messaging_proxy::nothing, onDeleted, onError);
     _Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError)
 {
-    messaging_proxy::required(onQueried, "onQueried");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.queried = onQueried;
-    group.error = onError;
-    void* handle = AddCallback(std::move(group));
+    void* handle = Start(messaging_proxy::nothing, onQueried, onError);
     _Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -388,122 +340,45 @@ void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback&
 void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
     const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError)
 {
-    messaging_proxy::required(onModified, "onModified");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.modified = onModified;
-    group.error = onError;
-    void* handle = AddCallback(std::move(group));
+    void* handle = Start(messaging_proxy::nothing, onModified, onError);
     _Mln_Messaging_ModifyActorPermissions_0(nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions),
         cursor.c_str(), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError)
+{
+    // The service keeps the message's address until it answers: the group owns the copy it fills in.
+    std::shared_ptr<Message> sent;
+    void* handle = Start([&](Request& request) { sent = request.message = std::make_shared<Message>(message); }, onSent, onError);
+    _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), Message::GetNativePtr(sent.get()), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
     const ErrorCallback& onError)
 {
-    messaging_proxy::required(onSent, "onSent");
-    messaging_proxy::required(onReply, "onReply");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.sent = onSent;
-    group.replied = onReply;
-    group.error = onError;
-    group.awaitsReply = true;
-    group.message = std::make_shared<Message>(message);
-    void* sent = Message::GetNativePtr(group.message.get());
-    void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, handle, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
-    const MessageFetchedCallback& onFetched, const ErrorCallback& onError)
-{
-    messaging_proxy::required(onFetched, "onFetched");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.fetched = onFetched;
-    group.error = onError;
-    void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
-    const ErrorCallback& onError)
-{
-    messaging_proxy::required(onDeleted, "onDeleted");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.deleted = onDeleted;
-    group.error = onError;
-    void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-void Messaging::DirectorOnMessageSentCallback(void* handle, void* message)
-{
-    messaging_proxy::answer(
-        handle,
-        [message](CallbackGroup& group) {
-            const Message view(message, false);
-            messaging_proxy::present(group.sent)(Message(view));
+    std::shared_ptr<Message> sent;
+    void* handle = Start(
+        [&](Request& request) {
+            request.awaitsReply = true;
+            sent = request.message = std::make_shared<Message>(message);
         },
-        true);
-}
-
-void Messaging::DirectorOnMessageResponseReceivedCallback(void* handle, void* reply)
-{
-    messaging_proxy::answer(handle, [reply](CallbackGroup& group) {
-        const Message view(reply, false);
-        messaging_proxy::present(group.replied)(Message(view));
-    });
-}
-
-void Messaging::DirectorOnActorCallback(void* handle, void* actor)
-{
-    messaging_proxy::answer(handle, [actor](CallbackGroup& group) {
-        const ActorHandle view(actor, false);
-        messaging_proxy::present(group.actor)(ActorHandle(view));
-    });
-}
-
-void Messaging::DirectorOnActorQueriedCallback(void* handle, void* info)
-{
-    messaging_proxy::answer(handle, [info](CallbackGroup& group) {
-        const ActorInfo view(info, false);
-        messaging_proxy::present(group.queried)(ActorInfo(view));
-    });
-}
-
-void Messaging::DirectorOnActorPermissionsModifiedCallback(void* handle)
-{
-    messaging_proxy::answer(handle, [](CallbackGroup& group) { messaging_proxy::present(group.modified)(); });
-}
-
-void Messaging::DirectorOnMessageFetchedCallback(void* handle, void* messages)
-{
-    messaging_proxy::answer(handle, [messages](CallbackGroup& group) { messaging_proxy::present(group.fetched)(Message::CopiesOf(messages)); });
+        onSent, onReply, onError);
+    _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePtr(&actor), Message::GetNativePtr(sent.get()), handle, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
     const ErrorCallback& onError)
 {
-    messaging_proxy::required(onSent, "onSent");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.sentMany = onSent;
-    group.error = onError;
-    group.messages = messaging_proxy::nativeMessages(messages);
-    void* list = group.messages.get();
-    void* handle = AddCallback(std::move(group));
+    void* list = nullptr;
+    void* handle = Start(
+        [&](Request& request) {
+            request.messages = messaging_proxy::nativeMessages(messages);
+            list = request.messages.get();
+        },
+        onSent, onError);
     _Mln_Messaging_Tell_3(nativePtr, ActorHandle::GetNativePtr(&actor), list, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -511,61 +386,154 @@ void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messa
 void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
     const MessageResponsesReceivedCallback& onResponses, const ErrorCallback& onError)
 {
-    messaging_proxy::required(onSent, "onSent");
-    messaging_proxy::required(onResponses, "onResponses");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
-    CallbackGroup group;
-    group.sentMany = onSent;
-    group.repliedMany = onResponses;
-    group.error = onError;
-    group.awaitsReply = true;
-    group.messages = messaging_proxy::nativeMessages(messages);
-    void* list = group.messages.get();
-    void* handle = AddCallback(std::move(group));
+    void* list = nullptr;
+    void* handle = Start(
+        [&](Request& request) {
+            request.awaitsReply = true;
+            request.messages = messaging_proxy::nativeMessages(messages);
+            list = request.messages.get();
+        },
+        onSent, onResponses, onError);
     _Mln_Messaging_Ask_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::DirectorOnMessagesSentCallback(void* handle, void* messages)
+void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
+    const MessageFetchedCallback& onFetched, const ErrorCallback& onError)
 {
-    messaging_proxy::answer(
-        handle, [messages](CallbackGroup& group) { messaging_proxy::present(group.sentMany)(Message::CopiesOf(messages)); }, true);
+    void* handle = Start(messaging_proxy::nothing, onFetched, onError);
+    _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
 }
 
-void Messaging::DirectorOnMessageResponsesReceivedCallback(void* handle, void* responses)
+void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
+    const ErrorCallback& onError)
 {
-    messaging_proxy::answer(handle,
-        [responses](CallbackGroup& group) { messaging_proxy::present(group.repliedMany)(Message::CopiesOf(responses)); });
+    void* handle = Start(messaging_proxy::nothing, onDeleted, onError);
+    _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError)
 {
-    messaging_proxy::required(onFetched, "onFetched");
-    messaging_proxy::required(onError, "onError");
-    CheckDisposed();
     // The service copies the requests: the native list goes after the call.
-    void* list = _Mln_new_MessagingFetchRequests_0();
-    for (const FetchRequest& request : requests)
-        _Mln_MessagingFetchRequests_Add(list, FetchRequest::GetNativePtr(&request));
-    if (MlnSdkPendingException::IsPending())
-    {
-        // A released request: nothing is sent.
-        _Mln_delete_MessagingFetchRequests(list);
-        MlnSdkPendingException::ThrowIfPending();
-    }
-    CallbackGroup group;
-    group.fetchedMany = onFetched;
-    group.error = onError;
-    void* handle = AddCallback(std::move(group));
-    _Mln_Messaging_FetchMany_0(nativePtr, list, handle, handle);
-    _Mln_delete_MessagingFetchRequests(list);
+    std::shared_ptr<void> list;
+    void* handle = Start(
+        [&](Request&) {
+            list = std::shared_ptr<void>(_Mln_new_MessagingFetchRequests_0(), &_Mln_delete_MessagingFetchRequests);
+            for (const FetchRequest& request : requests)
+                _Mln_MessagingFetchRequests_Add(list.get(), FetchRequest::GetNativePtr(&request));
+            // A released request: nothing is sent.
+            MlnSdkPendingException::ThrowIfPending();
+        },
+        onFetched, onError);
+    _Mln_Messaging_FetchMany_0(nativePtr, list.get(), handle, handle);
+    list.reset();
     MlnSdkPendingException::ThrowIfPending();
+}
+
+// The invoke steps.
+
+void Messaging::OnMessageSentCallback(const MessageSentCallback& callback, const Message& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(message);
+}
+
+void Messaging::OnMessageFetchedCallback(const MessageFetchedCallback& callback, const std::vector<Message>& messages)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(messages);
+}
+
+void Messaging::OnActorDeletedCallback(const ActorDeletedCallback& callback, const ActorHandle& actor)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(actor);
+}
+
+void Messaging::OnMessagesFetchedCallback(const MessagesFetchedCallback& callback, const std::vector<FetchResponse>& responses)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(responses);
+}
+
+void Messaging::OnMessageResponseReceivedCallback(const MessageResponseReceivedCallback& callback, const Message& response)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(response);
+}
+
+void Messaging::OnMessageResponsesReceivedCallback(const MessageResponsesReceivedCallback& callback, const std::vector<Message>& responses)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(responses);
+}
+
+void Messaging::OnMessagesSentCallback(const MessagesSentCallback& callback, const std::vector<Message>& messages)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(messages);
+}
+
+void Messaging::OnActorPermissionsModifiedCallback(const ActorPermissionsModifiedCallback& callback)
+{
+    messaging_proxy::present(callback)();
+}
+
+void Messaging::OnActorQueriedCallback(const ActorQueriedCallback& callback, const ActorInfo& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(info);
+}
+
+void Messaging::OnActorCreatedCallback(const ActorCreatedCallback& callback, const ActorHandle& actor)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    messaging_proxy::present(callback)(actor);
+}
+
+void Messaging::OnErrorCallback(const ErrorCallback& callback, ErrorCode code)
+{
+    messaging_proxy::present(callback)(code);
+}
+
+void Messaging::OnMessageDeletedCallback(const MessageDeletedCallback& callback)
+{
+    messaging_proxy::present(callback)();
+}
+
+// The road back: the director calls these with the handle a request was given. The records it
+// hands live only during the call; the scripts get owning copies.
+
+void Messaging::DirectorOnMessageSentCallback(void* handle, void* message)
+{
+    Dispatch<MessageSentCallback>(
+        handle, messaging_proxy::kTag,
+        [message](const MessageSentCallback& callback) {
+            const Message view(message, false);
+            OnMessageSentCallback(callback, Message(view));
+        },
+        &messaging_proxy::awaitsReply);
+}
+
+void Messaging::DirectorOnMessageFetchedCallback(void* handle, void* messages)
+{
+    Dispatch<MessageFetchedCallback>(handle, messaging_proxy::kTag,
+        [messages](const MessageFetchedCallback& callback) { OnMessageFetchedCallback(callback, Message::CopiesOf(messages)); });
+}
+
+void Messaging::DirectorOnActorDeletedCallback(void* handle, void* actor)
+{
+    Dispatch<ActorDeletedCallback>(handle, messaging_proxy::kTag, [actor](const ActorDeletedCallback& callback) {
+        const ActorHandle view(actor, false);
+        OnActorDeletedCallback(callback, ActorHandle(view));
+    });
 }
 
 void Messaging::DirectorOnMessagesFetchedCallback(void* handle, void* responses)
 {
-    messaging_proxy::answer(handle, [responses](CallbackGroup& group) {
+    Dispatch<MessagesFetchedCallback>(handle, messaging_proxy::kTag, [responses](const MessagesFetchedCallback& callback) {
         std::vector<FetchResponse> copies;
         const int size = _Mln_MessagingFetchResponses_size(responses);
         for (int i = 0; i < size; ++i)
@@ -573,18 +541,62 @@ void Messaging::DirectorOnMessagesFetchedCallback(void* handle, void* responses)
             const FetchResponse view(_Mln_MessagingFetchResponses_getitem(responses, i), false);
             copies.emplace_back(view);
         }
-        MlnSdkPendingException::ThrowIfPending();
-        messaging_proxy::present(group.fetchedMany)(copies);
+        OnMessagesFetchedCallback(callback, copies);
+    });
+}
+
+void Messaging::DirectorOnMessageResponseReceivedCallback(void* handle, void* reply)
+{
+    Dispatch<MessageResponseReceivedCallback>(handle, messaging_proxy::kTag, [reply](const MessageResponseReceivedCallback& callback) {
+        const Message view(reply, false);
+        OnMessageResponseReceivedCallback(callback, Message(view));
+    });
+}
+
+void Messaging::DirectorOnMessageResponsesReceivedCallback(void* handle, void* responses)
+{
+    Dispatch<MessageResponsesReceivedCallback>(handle, messaging_proxy::kTag, [responses](const MessageResponsesReceivedCallback& callback) {
+        OnMessageResponsesReceivedCallback(callback, Message::CopiesOf(responses));
+    });
+}
+
+void Messaging::DirectorOnMessagesSentCallback(void* handle, void* messages)
+{
+    Dispatch<MessagesSentCallback>(
+        handle, messaging_proxy::kTag,
+        [messages](const MessagesSentCallback& callback) { OnMessagesSentCallback(callback, Message::CopiesOf(messages)); },
+        &messaging_proxy::awaitsReply);
+}
+
+void Messaging::DirectorOnActorPermissionsModifiedCallback(void* handle)
+{
+    Dispatch<ActorPermissionsModifiedCallback>(handle, messaging_proxy::kTag,
+        [](const ActorPermissionsModifiedCallback& callback) { OnActorPermissionsModifiedCallback(callback); });
+}
+
+void Messaging::DirectorOnActorQueriedCallback(void* handle, void* info)
+{
+    Dispatch<ActorQueriedCallback>(handle, messaging_proxy::kTag, [info](const ActorQueriedCallback& callback) {
+        const ActorInfo view(info, false);
+        OnActorQueriedCallback(callback, ActorInfo(view));
+    });
+}
+
+void Messaging::DirectorOnActorCreatedCallback(void* handle, void* actor)
+{
+    Dispatch<ActorCreatedCallback>(handle, messaging_proxy::kTag, [actor](const ActorCreatedCallback& callback) {
+        const ActorHandle view(actor, false);
+        OnActorCreatedCallback(callback, ActorHandle(view));
     });
 }
 
 void Messaging::DirectorOnErrorCallback(void* handle, int code)
 {
-    messaging_proxy::answer(handle, [code](CallbackGroup& group) { messaging_proxy::present(group.error)(static_cast<ErrorCode>(code)); });
+    Dispatch<ErrorCallback>(handle, messaging_proxy::kTag, [code](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code)); });
 }
 
 void Messaging::DirectorOnMessageDeletedCallback(void* handle)
 {
-    messaging_proxy::answer(handle, [](CallbackGroup& group) { messaging_proxy::present(group.deleted)(); });
+    Dispatch<MessageDeletedCallback>(handle, messaging_proxy::kTag, [](const MessageDeletedCallback& callback) { OnMessageDeletedCallback(callback); });
 }
 }

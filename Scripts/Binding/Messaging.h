@@ -14,6 +14,7 @@
 // The exports that release and copy the records below.
 extern "C"
 {
+    void _Mln_delete_Messaging(void*);
     void _Mln_delete_Messaging_ActorHandle(void*);
     void* _Mln_new_Messaging_ActorHandle_3(void*);
     void _Mln_delete_Messaging_ActorPermissions(void*);
@@ -35,9 +36,10 @@ namespace MlnBinding
 {
 class CloudSession;
 
-class Messaging
+class Messaging : public MlnSdkDirectorProxy<Messaging, &_Mln_delete_Messaging>
 {
 public:
+    static constexpr const char* kProxyName = "Messaging";
     enum ErrorCode : std::int32_t
     {
         CursorReset = 0,
@@ -65,7 +67,7 @@ public:
     class ActorHandle : public MlnSdkProxy<ActorHandle, &_Mln_delete_Messaging_ActorHandle, &_Mln_new_Messaging_ActorHandle_3>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorHandle";
+        static constexpr const char* kProxyName = "ActorHandle";
         ActorHandle(const std::string& actorType, const std::string& id);
         ActorHandle(void* nativePtr, bool ownsNative);
         std::string GetActorType() const;
@@ -77,7 +79,7 @@ public:
         : public MlnSdkProxy<ActorPermissions, &_Mln_delete_Messaging_ActorPermissions, &_Mln_new_Messaging_ActorPermissions_1>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorPermissions";
+        static constexpr const char* kProxyName = "ActorPermissions";
         ActorPermissions();
         ActorPermissions(void* nativePtr, bool ownsNative);
         // An account that has an entry keeps it; an empty account, or a value outside the four
@@ -93,7 +95,7 @@ public:
     class ActorInfo : public MlnSdkProxy<ActorInfo, &_Mln_delete_Messaging_ActorInfo, &_Mln_new_Messaging_ActorInfo_2>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Messaging.ActorInfo";
+        static constexpr const char* kProxyName = "ActorInfo";
         // No owner, no tables, no permissions, no messages.
         ActorInfo();
         ActorInfo(void* nativePtr, bool ownsNative);
@@ -110,7 +112,7 @@ public:
     class FetchRequest : public MlnSdkProxy<FetchRequest, &_Mln_delete_Messaging_FetchRequest, &_Mln_new_Messaging_FetchRequest_1>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Messaging.FetchRequest";
+        static constexpr const char* kProxyName = "FetchRequest";
         FetchRequest(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount);
         FetchRequest(void* nativePtr, bool ownsNative);
         // An owning copy of the request's actor.
@@ -124,7 +126,7 @@ public:
     class FetchResponse : public MlnSdkProxy<FetchResponse, &_Mln_delete_Messaging_FetchResponse, &_Mln_new_Messaging_FetchResponse_1>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Messaging.FetchResponse";
+        static constexpr const char* kProxyName = "FetchResponse";
         FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage);
         FetchResponse(void* nativePtr, bool ownsNative);
         // An owning copy of the response's actor.
@@ -133,27 +135,39 @@ public:
         std::string GetErrorMessage() const;
     };
 
-    using ErrorCallback = std::function<void(ErrorCode code)>;
+    // Each callback is a type of its own: a request's group tells its callbacks apart by type.
+    using ErrorCallback = MlnSdkDelegate<struct ErrorTag, void(ErrorCode code)>;
     // The message as the service sent it, with the id it was given.
-    using MessageSentCallback = std::function<void(const Message& message)>;
-    using MessageFetchedCallback = std::function<void(const std::vector<Message>& messages)>;
-    using MessageDeletedCallback = std::function<void()>;
-    using ActorPermissionsModifiedCallback = std::function<void()>;
-    using ActorCreatedCallback = std::function<void(const ActorHandle& actor)>;
-    using ActorDeletedCallback = std::function<void(const ActorHandle& actor)>;
-    using ActorQueriedCallback = std::function<void(const ActorInfo& info)>;
+    using MessageSentCallback = MlnSdkDelegate<struct MessageSentTag, void(const Message& message)>;
+    using MessageFetchedCallback = MlnSdkDelegate<struct MessageFetchedTag, void(const std::vector<Message>& messages)>;
+    using MessageDeletedCallback = MlnSdkDelegate<struct MessageDeletedTag, void()>;
+    using ActorPermissionsModifiedCallback = MlnSdkDelegate<struct ActorPermissionsModifiedTag, void()>;
+    using ActorCreatedCallback = MlnSdkDelegate<struct ActorCreatedTag, void(const ActorHandle& actor)>;
+    using ActorDeletedCallback = MlnSdkDelegate<struct ActorDeletedTag, void(const ActorHandle& actor)>;
+    using ActorQueriedCallback = MlnSdkDelegate<struct ActorQueriedTag, void(const ActorInfo& info)>;
     // The actor's answer to an asked message.
-    using MessageResponseReceivedCallback = std::function<void(const Message& response)>;
-    using MessagesSentCallback = std::function<void(const std::vector<Message>& messages)>;
-    using MessageResponsesReceivedCallback = std::function<void(const std::vector<Message>& responses)>;
-    using MessagesFetchedCallback = std::function<void(const std::vector<FetchResponse>& responses)>;
+    using MessageResponseReceivedCallback = MlnSdkDelegate<struct MessageResponseReceivedTag, void(const Message& response)>;
+    using MessagesSentCallback = MlnSdkDelegate<struct MessagesSentTag, void(const std::vector<Message>& messages)>;
+    using MessageResponsesReceivedCallback = MlnSdkDelegate<struct MessageResponsesReceivedTag, void(const std::vector<Message>& responses)>;
+    using MessagesFetchedCallback = MlnSdkDelegate<struct MessagesFetchedTag, void(const std::vector<FetchResponse>& responses)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, void* message);
+    using DirectorDelegate1 = void (*)(void* handle, void* messages);
+    using DirectorDelegate2 = void (*)(void* handle, void* actor);
+    using DirectorDelegate3 = void (*)(void* handle, void* responses);
+    using DirectorDelegate4 = void (*)(void* handle, void* reply);
+    using DirectorDelegate5 = void (*)(void* handle, void* responses);
+    using DirectorDelegate6 = void (*)(void* handle, void* messages);
+    using DirectorDelegate7 = void (*)(void* handle);
+    using DirectorDelegate8 = void (*)(void* handle, void* info);
+    using DirectorDelegate9 = void (*)(void* handle, void* actor);
+    using DirectorDelegate10 = void (*)(void* handle, int code);
+    using DirectorDelegate11 = void (*)(void* handle);
 
     explicit Messaging(const CloudSession& session);
     Messaging(const CloudSession& session, const std::string& serviceName);
-    ~Messaging();
-    Messaging(const Messaging&) = delete;
-    Messaging& operator=(const Messaging&) = delete;
-    void Dispose();
+    // Adopts a native service and connects its director.
+    Messaging(void* nativePtr, bool ownsNative);
 
     std::string GetServiceName() const;
     // The new actor's handle, its id given by the service.
@@ -181,30 +195,54 @@ public:
     // The requests are copied; an empty list is answered with an error.
     void FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError);
 
-    size_t PendingCallbackCount() const;
+    // The invoke steps of the answers; those handing an object first raise a failure pending on
+    // this thread.
+    static void OnMessageSentCallback(const MessageSentCallback& callback, const Message& message);
+    static void OnMessageFetchedCallback(const MessageFetchedCallback& callback, const std::vector<Message>& messages);
+    static void OnActorDeletedCallback(const ActorDeletedCallback& callback, const ActorHandle& actor);
+    static void OnMessagesFetchedCallback(const MessagesFetchedCallback& callback, const std::vector<FetchResponse>& responses);
+    static void OnMessageResponseReceivedCallback(const MessageResponseReceivedCallback& callback, const Message& response);
+    static void OnMessageResponsesReceivedCallback(const MessageResponsesReceivedCallback& callback, const std::vector<Message>& responses);
+    static void OnMessagesSentCallback(const MessagesSentCallback& callback, const std::vector<Message>& messages);
+    static void OnActorPermissionsModifiedCallback(const ActorPermissionsModifiedCallback& callback);
+    static void OnActorQueriedCallback(const ActorQueriedCallback& callback, const ActorInfo& info);
+    static void OnActorCreatedCallback(const ActorCreatedCallback& callback, const ActorHandle& actor);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code);
+    static void OnMessageDeletedCallback(const MessageDeletedCallback& callback);
 
-    struct CallbackGroup;
-    void RemoveCallback(std::uintptr_t handle);
+    struct Request;
 
 private:
-    void CheckDisposed() const;
-    void* AddCallback(CallbackGroup group);
+    void DirectorConnect();
+    // The first steps of a request: its group registered with its callbacks, then the disposed
+    // check; `prepare` converts the arguments the request keeps. A refused request frees its group.
+    template<class Prepare, class... Callbacks>
+    void* Start(const Prepare& prepare, const Callbacks&... callbacks);
 
     static void DirectorOnMessageSentCallback(void* handle, void* message);
     static void DirectorOnMessageFetchedCallback(void* handle, void* messages);
+    static void DirectorOnActorDeletedCallback(void* handle, void* actor);
     static void DirectorOnMessagesFetchedCallback(void* handle, void* responses);
-    static void DirectorOnMessagesSentCallback(void* handle, void* messages);
+    static void DirectorOnMessageResponseReceivedCallback(void* handle, void* reply);
     static void DirectorOnMessageResponsesReceivedCallback(void* handle, void* responses);
+    static void DirectorOnMessagesSentCallback(void* handle, void* messages);
+    static void DirectorOnActorPermissionsModifiedCallback(void* handle);
+    static void DirectorOnActorQueriedCallback(void* handle, void* info);
+    static void DirectorOnActorCreatedCallback(void* handle, void* actor);
     static void DirectorOnErrorCallback(void* handle, int code);
     static void DirectorOnMessageDeletedCallback(void* handle);
-    static void DirectorOnActorCallback(void* handle, void* actor);
-    static void DirectorOnActorQueriedCallback(void* handle, void* info);
-    static void DirectorOnActorPermissionsModifiedCallback(void* handle);
-    static void DirectorOnMessageResponseReceivedCallback(void* handle, void* reply);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
+    DirectorDelegate2 directorDelegate2 = nullptr;
+    DirectorDelegate3 directorDelegate3 = nullptr;
+    DirectorDelegate4 directorDelegate4 = nullptr;
+    DirectorDelegate5 directorDelegate5 = nullptr;
+    DirectorDelegate6 directorDelegate6 = nullptr;
+    DirectorDelegate7 directorDelegate7 = nullptr;
+    DirectorDelegate8 directorDelegate8 = nullptr;
+    DirectorDelegate9 directorDelegate9 = nullptr;
+    DirectorDelegate10 directorDelegate10 = nullptr;
+    DirectorDelegate11 directorDelegate11 = nullptr;
 };
 }

@@ -2,6 +2,7 @@
 
 #include "mln/core/Logging.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -10,15 +11,20 @@ namespace MlnBinding
 namespace
 {
 std::mutex s_Lock;
-std::map<std::uintptr_t, std::shared_ptr<void>> s_Groups;
+struct Entry
+{
+    std::shared_ptr<void> group;
+    const std::type_info* type;
+};
+std::map<std::uintptr_t, Entry> s_Groups;
 std::uintptr_t s_Next = 1;
 }
 
-std::uintptr_t MlnSdkCallbackTable::Register(std::shared_ptr<void> group)
+std::uintptr_t MlnSdkCallbackTable::RegisterAs(std::shared_ptr<void> group, const std::type_info& type)
 {
     std::lock_guard<std::mutex> lock(s_Lock);
     const std::uintptr_t handle = s_Next++;
-    s_Groups[handle] = std::move(group);
+    s_Groups[handle] = Entry {std::move(group), &type};
     return handle;
 }
 
@@ -31,7 +37,23 @@ std::shared_ptr<void> MlnSdkCallbackTable::Find(void* handle, const char* tag)
     }
     std::lock_guard<std::mutex> lock(s_Lock);
     const auto found = s_Groups.find(OfHandle(handle));
-    return found == s_Groups.end() ? nullptr : found->second;
+    return found == s_Groups.end() ? nullptr : found->second.group;
+}
+
+std::shared_ptr<void> MlnSdkCallbackTable::FindOf(void* handle, const char* tag, const std::type_info& type)
+{
+    if (handle == nullptr)
+        return Find(handle, tag);
+    std::lock_guard<std::mutex> lock(s_Lock);
+    const auto found = s_Groups.find(OfHandle(handle));
+    if (found == s_Groups.end())
+        return nullptr;
+    if (*found->second.type != type)
+    {
+        mln::logInternalTag(2, tag, "An answer came with the handle of another kind of request");
+        return nullptr;
+    }
+    return found->second.group;
 }
 
 void MlnSdkCallbackTable::Erase(std::uintptr_t handle)
@@ -56,9 +78,8 @@ void MlnSdkCallbackTable::Guarded(const char* tag, const std::function<void()>& 
     }
 }
 
-std::uintptr_t MlnSdkPendingCalls::Add(std::shared_ptr<void> group)
+std::uintptr_t MlnSdkPendingCalls::Keep(std::uintptr_t handle)
 {
-    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::move(group));
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Handles.push_back(handle);
     return handle;
@@ -68,7 +89,10 @@ void MlnSdkPendingCalls::Remove(std::uintptr_t handle)
 {
     {
         std::lock_guard<std::mutex> lock(m_Lock);
-        std::erase(m_Handles, handle);
+        const auto found = std::find(m_Handles.begin(), m_Handles.end(), handle);
+        if (found == m_Handles.end())
+            return;
+        m_Handles.erase(found);
     }
     MlnSdkCallbackTable::Erase(handle);
 }
@@ -89,5 +113,17 @@ void MlnSdkPendingCalls::RemoveAll(bool& disposed)
     }
     for (std::uintptr_t handle : handles)
         MlnSdkCallbackTable::Erase(handle);
+}
+
+MlnSdkDirector::~MlnSdkDirector()
+{
+    bool released = false;
+    callbackHandles.RemoveAll(released);
+}
+
+void MlnSdkDirector::Release(const MlnSdkCallbackGroup& group, void* handle)
+{
+    if (MlnSdkCallbackTable::Find(handle, nullptr))
+        group.Owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
 }
 }

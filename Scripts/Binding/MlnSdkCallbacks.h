@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 // The callbacks of the requests the proxies wait on, each group under one handle that the native
@@ -15,9 +19,22 @@ namespace MlnBinding
 class MlnSdkCallbackTable
 {
 public:
-    static std::uintptr_t Register(std::shared_ptr<void> group);
+    // The group is kept with its type, so that an answer is never handed a group of another kind.
+    template<class Group>
+    static std::uintptr_t Register(std::shared_ptr<Group> group)
+    {
+        return RegisterAs(std::move(group), typeid(Group));
+    }
+    static std::uintptr_t RegisterAs(std::shared_ptr<void> group, const std::type_info& type);
     // Null for an unknown handle; the zero handle also logs a warning under `tag`.
     static std::shared_ptr<void> Find(void* handle, const char* tag);
+    // As Find, and null also for a group registered as another type (logged under `tag`).
+    template<class Group>
+    static std::shared_ptr<Group> FindAs(void* handle, const char* tag)
+    {
+        return std::static_pointer_cast<Group>(FindOf(handle, tag, typeid(Group)));
+    }
+    static std::shared_ptr<void> FindOf(void* handle, const char* tag, const std::type_info& type);
     static void Erase(std::uintptr_t handle);
     static void* AsHandle(std::uintptr_t handle) { return reinterpret_cast<void*>(handle); }
     static std::uintptr_t OfHandle(void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
@@ -33,8 +50,13 @@ class MlnSdkPendingCalls
 {
 public:
     // Registers the group and keeps its handle.
-    std::uintptr_t Add(std::shared_ptr<void> group);
-    // Forgets the handle and its group.
+    template<class Group>
+    std::uintptr_t Add(std::shared_ptr<Group> group)
+    {
+        return Keep(MlnSdkCallbackTable::Register(std::move(group)));
+    }
+    // Forgets the handle and frees its group, only while the handle is still kept here: a handle
+    // is freed once.
     void Remove(std::uintptr_t handle);
     size_t Count() const;
     // Forgets every kept handle; `disposed` is set under the same lock.
@@ -47,7 +69,7 @@ public:
     template<class Group, class Invoke>
     static void Answer(void* handle, const char* tag, const Invoke& invoke, bool (*skip)(const Group&) = nullptr, bool (*keep)(const Group&) = nullptr)
     {
-        std::shared_ptr<Group> group = std::static_pointer_cast<Group>(MlnSdkCallbackTable::Find(handle, tag));
+        std::shared_ptr<Group> group = MlnSdkCallbackTable::FindAs<Group>(handle, tag);
         if (!group || (skip != nullptr && skip(*group)))
             return;
         MlnSdkCallbackTable::Guarded(tag, [&] { invoke(*group); });
@@ -58,7 +80,187 @@ public:
     }
 
 private:
+    std::uintptr_t Keep(std::uintptr_t handle);
+
     mutable std::mutex m_Lock;
     std::vector<std::uintptr_t> m_Handles;
+};
+
+class MlnSdkDirector;
+
+// A callback type of its own for callbacks of one signature, so that the group of a request that
+// takes two of them tells them apart.
+template<class Tag, class Signature>
+struct MlnSdkDelegate : std::function<Signature>
+{
+    using std::function<Signature>::function;
+};
+
+// The callbacks one asynchronous call was given, in parameter order, and the proxy that
+// registered them. A request's group may carry more of its own in a derived group.
+class MlnSdkCallbackGroup
+{
+public:
+    explicit MlnSdkCallbackGroup(MlnSdkDirector* owner)
+        : Owner(owner)
+    {
+    }
+    virtual ~MlnSdkCallbackGroup() = default;
+
+    // A null callback is refused with the null-argument error (an argument error).
+    template<class Callback>
+    MlnSdkCallbackGroup& Add(const Callback& callback)
+    {
+        if (!callback)
+            throw ArgumentNullError("A callback group takes no null callback", "callback");
+        callbacks.emplace_back(callback);
+        return *this;
+    }
+    // The first callback of exactly this type; none raises an error naming the type.
+    template<class Callback>
+    const Callback& Get() const
+    {
+        for (const std::any& callback : callbacks)
+        {
+            if (const Callback* found = std::any_cast<Callback>(&callback))
+                return *found;
+        }
+        throw std::runtime_error(std::string("The callback group holds no callback of type ") + typeid(Callback).name());
+    }
+
+    MlnSdkDirector* const Owner;
+
+private:
+    std::vector<std::any> callbacks;
+};
+
+// What every proxy whose native object answers through callbacks shares: the handles of the
+// groups its requests registered and no answer released yet (`callbackHandles`).
+class MlnSdkDirector
+{
+public:
+    MlnSdkDirector(const MlnSdkDirector&) = delete;
+    MlnSdkDirector& operator=(const MlnSdkDirector&) = delete;
+
+    // Registers a request's group; its handle goes to the native side for every callback.
+    std::uintptr_t AddCallback(std::shared_ptr<MlnSdkCallbackGroup> group) { return callbackHandles.Add(std::move(group)); }
+    // Frees the handle's group if it is still registered here.
+    void RemoveCallback(std::uintptr_t handle) { callbackHandles.Remove(handle); }
+    size_t PendingCallbackCount() const { return callbackHandles.Count(); }
+
+    // An answer: resolves the handle to its group, takes the group's callback of type `Callback`
+    // and hands it to `invoke`; the group is released after `invoke`, also when it threw, unless
+    // `keep` says the request answers again. What leaves this step is logged under `tag` and goes
+    // no further towards the native side. Nothing runs for a handle that is no longer registered
+    // or names a group of another kind.
+    template<class Callback, class Invoke>
+    static void Dispatch(void* handle, const char* tag, const Invoke& invoke, bool (*keep)(const MlnSdkCallbackGroup&) = nullptr)
+    {
+        const std::shared_ptr<MlnSdkCallbackGroup> group = MlnSdkCallbackTable::FindAs<MlnSdkCallbackGroup>(handle, tag);
+        if (!group)
+            return;
+        MlnSdkCallbackTable::Guarded(tag, [&] {
+            const Callback& callback = group->Get<Callback>();
+            const bool kept = keep != nullptr && keep(*group);
+            try
+            {
+                invoke(callback);
+            }
+            catch (...)
+            {
+                if (!kept)
+                    Release(*group, handle);
+                throw;
+            }
+            if (!kept)
+                Release(*group, handle);
+        });
+    }
+
+protected:
+    MlnSdkDirector() = default;
+    // A request made after disposal registered its group; nothing may answer into a proxy that is gone.
+    ~MlnSdkDirector();
+    // Frees every registered group in registration order; `disposed` is set under the same lock.
+    void ReleaseCallbacks(bool& disposed) { callbackHandles.RemoveAll(disposed); }
+
+    MlnSdkPendingCalls callbackHandles;
+
+private:
+    // A callback that disposed or destroyed its owner has freed the handle already: the owner is
+    // then not touched.
+    static void Release(const MlnSdkCallbackGroup& group, void* handle);
+};
+
+// A proxy whose native object is a director: the native address it owns or borrows, released
+// once by Dispose or by the destructor, and the director's callback groups. `Derived::kProxyName`
+// names it in the disposed error; `Derived` connects its director in its adopting constructor.
+template<class Derived, void (*Delete)(void*)>
+class MlnSdkDirectorProxy : public MlnSdkDirector
+{
+public:
+    ~MlnSdkDirectorProxy() { Dispose(false); }
+    void Dispose() { Dispose(true); }
+    // Zero for null and for a released proxy.
+    static void* GetNativePtr(const Derived* proxy) { return proxy ? static_cast<const MlnSdkDirectorProxy*>(proxy)->nativePtr : nullptr; }
+
+protected:
+    MlnSdkDirectorProxy(void* pointer, bool owns)
+        : nativePtr(pointer), ownsNative(owns)
+    {
+    }
+    // The native director first, then every group still waiting: nothing is delivered after.
+    void Dispose(bool)
+    {
+        if (isDisposed)
+            return;
+        ReleaseNative();
+        ReleaseCallbacks(isDisposed);
+    }
+    void ReleaseNative()
+    {
+        std::lock_guard<std::mutex> lock(monitor);
+        if (nativePtr != nullptr && ownsNative)
+        {
+            ownsNative = false;
+            Delete(nativePtr);
+        }
+        nativePtr = nullptr;
+    }
+    void CheckDisposed() const
+    {
+        if (isDisposed)
+            throw ObjectDisposedError(Derived::kProxyName);
+    }
+    // A request's first steps: registers a group of its callbacks in parameter order, then the
+    // disposed check. A refused request frees its group again, as no answer will release it.
+    template<class... Callbacks>
+    void* Register(const Callbacks&... callbacks)
+    {
+        return RegisterGroup(std::make_shared<MlnSdkCallbackGroup>(this), callbacks...);
+    }
+    template<class... Callbacks>
+    void* RegisterGroup(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
+    {
+        const std::uintptr_t handle = AddCallback(group);
+        try
+        {
+            (group->Add(callbacks), ...);
+            CheckDisposed();
+        }
+        catch (...)
+        {
+            RemoveCallback(handle);
+            throw;
+        }
+        return MlnSdkCallbackTable::AsHandle(handle);
+    }
+
+    void* nativePtr = nullptr;
+    bool ownsNative = false;
+    bool isDisposed = false;
+
+private:
+    std::mutex monitor;
 };
 }

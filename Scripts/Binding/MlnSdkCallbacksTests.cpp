@@ -2,9 +2,11 @@
 
 #include "mln/session/CloudTestSupport.h"
 
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace MlnBinding
 {
@@ -77,6 +79,234 @@ TEST_F(MlnSdkCallbacks, AnAnswerReachesItsLiveGroupOnceAndIsDroppedOtherwise)
         owner.pendingCalls.RemoveAll(disposed);
         EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(handle), "Test")) << test.name;
     }
+}
+
+// A director proxy over a fake native object: its delete export counts, its requests register
+// the callbacks they are given.
+int s_Deleted = 0;
+void deleteFake(void*)
+{
+    ++s_Deleted;
+}
+
+using Done = std::function<void()>;
+using Failed = std::function<void(int code)>;
+
+class FakeDirector : public MlnSdkDirectorProxy<FakeDirector, &deleteFake>
+{
+public:
+    static constexpr const char* kProxyName = "FakeDirector";
+    FakeDirector(void* pointer, bool owns)
+        : MlnSdkDirectorProxy(pointer, owns)
+    {
+    }
+    // Adopts, then raises what the native side reported.
+    FakeDirector(void* pointer, const char* failure)
+        : FakeDirector(pointer, true)
+    {
+        if (failure != nullptr)
+            throw std::runtime_error(failure);
+    }
+    void* Request(const Done& onDone, const Failed& onFailed) { return Register(onDone, onFailed); }
+    static void AnswerDone(void* handle)
+    {
+        Dispatch<Done>(handle, "Fake", [](const Done& done) { done(); });
+    }
+    static void AnswerFailed(void* handle, int code)
+    {
+        Dispatch<Failed>(handle, "Fake", [code](const Failed& failed) { failed(code); });
+    }
+};
+
+void* const kNative = reinterpret_cast<void*>(0x10);
+
+TEST_F(MlnSdkCallbacks, AGroupRefusesNullCallbacksAndGivesTheFirstOfEachType)
+{
+    MlnSdkCallbackGroup group(nullptr);
+    std::vector<std::string> heard;
+    group.Add(Done([&] { heard.push_back("first"); })).Add(Failed([&](int code) { heard.push_back(std::to_string(code)); }));
+    group.Add(Done([&] { heard.push_back("second"); }));
+    EXPECT_THROW(group.Add(Done()), ArgumentError);
+    group.Get<Done>()();
+    group.Get<Failed>()(7);
+    EXPECT_EQ((std::vector<std::string> {"first", "7"}), heard);
+    // A type it does not hold is named in the error.
+    try
+    {
+        group.Get<std::function<void(std::string)>>();
+        ADD_FAILURE() << "no callback of that type";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_NE(nullptr, std::strstr(error.what(), "callback of type"));
+    }
+}
+
+// Each case makes one request, does something before the answers, then answers twice in a row.
+TEST_F(MlnSdkCallbacks, ADirectorAnswerReachesOneCallbackOnceAndNothingAfterItsGroupWent)
+{
+    enum class Before
+    {
+        Nothing,
+        DisposeOwner,
+        DestroyOwnerInCallback,
+        CallbackThrows,
+    };
+    struct Case
+    {
+        const char* name;
+        Before before;
+        bool failedFirst;
+        std::vector<std::string> expectedHeard;
+        size_t expectedLeft;
+        const char* expectedLog;
+    };
+    const Case cases[] = {
+        {"success then failure", Before::Nothing, false, {"done"}, 0, nullptr},
+        {"failure then success", Before::Nothing, true, {"failed 5"}, 0, nullptr},
+        {"owner disposed", Before::DisposeOwner, false, {}, 0, nullptr},
+        {"callback destroys its owner", Before::DestroyOwnerInCallback, false, {"done"}, 0, nullptr},
+        {"callback throws", Before::CallbackThrows, false, {"done"}, 0, "A script callback failed: boom"},
+    };
+    for (const Case& test : cases)
+    {
+        std::vector<std::string> heard;
+        auto owner = std::make_unique<FakeDirector>(kNative, false);
+        const Done done = [&] {
+            heard.push_back("done");
+            if (test.before == Before::DestroyOwnerInCallback)
+                owner.reset();
+            if (test.before == Before::CallbackThrows)
+                throw std::runtime_error("boom");
+        };
+        void* handle = owner->Request(done, [&](int code) { heard.push_back("failed " + std::to_string(code)); });
+        EXPECT_EQ(1u, owner->PendingCallbackCount()) << test.name;
+        if (test.before == Before::DisposeOwner)
+            owner->Dispose();
+        if (test.failedFirst)
+        {
+            FakeDirector::AnswerFailed(handle, 5);
+            FakeDirector::AnswerDone(handle);
+        }
+        else
+        {
+            FakeDirector::AnswerDone(handle);
+            FakeDirector::AnswerFailed(handle, 5);
+        }
+        EXPECT_EQ(test.expectedHeard, heard) << test.name;
+        if (owner)
+        {
+            EXPECT_EQ(test.expectedLeft, owner->PendingCallbackCount()) << test.name;
+        }
+        EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(handle, "Test")) << test.name;
+        if (test.expectedLog != nullptr)
+        {
+            EXPECT_TRUE(Logged(test.expectedLog)) << test.name;
+        }
+    }
+}
+
+TEST_F(MlnSdkCallbacks, AnAnswerThatFindsNoCallbackOfItsKindDeliversNothing)
+{
+    std::vector<std::string> heard;
+    FakeDirector owner(kNative, false);
+    // A handle of another kind of request: neither group is touched.
+    Owner other;
+    const std::uintptr_t foreign = other.pendingCalls.Add(std::make_shared<Group>(Group {&other, false}));
+    FakeDirector::AnswerDone(MlnSdkCallbackTable::AsHandle(foreign));
+    EXPECT_TRUE(Logged("An answer came with the handle of another kind of request"));
+    EXPECT_EQ(1u, other.pendingCalls.Count());
+    // A group without the answer's callback type: the error is logged and the group stays.
+    auto group = std::make_shared<MlnSdkCallbackGroup>(&owner);
+    group->Add(Failed([&](int) { heard.push_back("failed"); }));
+    const std::uintptr_t handle = owner.AddCallback(group);
+    FakeDirector::AnswerDone(MlnSdkCallbackTable::AsHandle(handle));
+    EXPECT_TRUE(Logged("A script callback failed: The callback group holds no callback of type"));
+    EXPECT_EQ(1u, owner.PendingCallbackCount());
+    FakeDirector::AnswerDone(nullptr);
+    EXPECT_TRUE(Logged("An answer came without a callback handle"));
+    EXPECT_TRUE(heard.empty());
+    bool disposed = false;
+    other.pendingCalls.RemoveAll(disposed);
+}
+
+TEST_F(MlnSdkCallbacks, ADirectorProxyReleasesItsNativeObjectOnceAndOnlyWhenItOwnsIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool owns;
+        int disposals;
+        int expectedDeletes;
+    };
+    const Case cases[] = {
+        {"owning, disposed twice", true, 2, 1},
+        {"owning, left to its destructor", true, 0, 1},
+        {"borrowing", false, 1, 0},
+    };
+    for (const Case& test : cases)
+    {
+        s_Deleted = 0;
+        {
+            FakeDirector proxy(kNative, test.owns);
+            EXPECT_EQ(kNative, FakeDirector::GetNativePtr(&proxy)) << test.name;
+            for (int i = 0; i < test.disposals; ++i)
+                proxy.Dispose();
+            if (test.disposals > 0)
+            {
+                EXPECT_EQ(nullptr, FakeDirector::GetNativePtr(&proxy)) << test.name;
+                EXPECT_THROW(proxy.Request([] {}, [](int) {}), ObjectDisposedError) << test.name;
+                EXPECT_EQ(0u, proxy.PendingCallbackCount()) << test.name;
+            }
+        }
+        EXPECT_EQ(test.expectedDeletes, s_Deleted) << test.name;
+    }
+    EXPECT_EQ(nullptr, FakeDirector::GetNativePtr(nullptr));
+
+    // A constructor that raises after adopting still releases what it adopted.
+    s_Deleted = 0;
+    EXPECT_THROW(FakeDirector(kNative, "native failure"), std::runtime_error);
+    EXPECT_EQ(1, s_Deleted);
+}
+
+TEST_F(MlnSdkCallbacks, ARefusedRequestAndAProxyGoneWithRequestsOutstandingLeaveNoGroupBehind)
+{
+    void* handle = nullptr;
+    void* late = nullptr;
+    {
+        FakeDirector proxy(kNative, false);
+        EXPECT_THROW(proxy.Request([] {}, Failed()), ArgumentNullError);
+        EXPECT_EQ(0u, proxy.PendingCallbackCount());
+        handle = proxy.Request([] {}, [](int) {});
+        FakeDirector disposed(kNative, false);
+        disposed.Dispose();
+        late = MlnSdkCallbackTable::AsHandle(disposed.AddCallback(std::make_shared<MlnSdkCallbackGroup>(&disposed)));
+    }
+    EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(handle, "Test"));
+    EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(late, "Test"));
+    FakeDirector::AnswerDone(handle);
+}
+
+// An ask: its sent answer leaves the group for the reply, which gets its own callback although
+// both take one text.
+TEST_F(MlnSdkCallbacks, AKeptAnswerLeavesItsGroupAndCallbacksOfOneSignatureStayApart)
+{
+    using Sent = MlnSdkDelegate<struct SentTag, void(const std::string&)>;
+    using Replied = MlnSdkDelegate<struct RepliedTag, void(const std::string&)>;
+    FakeDirector owner(kNative, false);
+    std::vector<std::string> heard;
+    auto group = std::make_shared<MlnSdkCallbackGroup>(&owner);
+    group->Add(Sent([&](const std::string& text) { heard.push_back("sent " + text); }));
+    group->Add(Replied([&](const std::string& text) { heard.push_back("replied " + text); }));
+    void* handle = MlnSdkCallbackTable::AsHandle(owner.AddCallback(group));
+    const auto keep = [](const MlnSdkCallbackGroup&) { return true; };
+    MlnSdkDirector::Dispatch<Sent>(
+        handle, "Test", [](const Sent& sent) { sent("a"); }, +keep);
+    EXPECT_EQ(1u, owner.PendingCallbackCount());
+    MlnSdkDirector::Dispatch<Replied>(handle, "Test", [](const Replied& replied) { replied("b"); });
+    MlnSdkDirector::Dispatch<Replied>(handle, "Test", [](const Replied& replied) { replied("c"); });
+    EXPECT_EQ((std::vector<std::string> {"sent a", "replied b"}), heard);
+    EXPECT_EQ(0u, owner.PendingCallbackCount());
 }
 }
 }

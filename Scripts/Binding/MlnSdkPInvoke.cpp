@@ -29,12 +29,14 @@ struct Pending
     std::string paramName;
     // The report made earlier in the same call, raised nested inside this one.
     std::shared_ptr<const Pending> inner;
+    // A failure stored as it is, raised unchanged.
+    std::exception_ptr stored;
 };
 
 // What this thread's last call reported; a second report of one call wraps the first.
-thread_local std::optional<Pending> t_Pending;
+thread_local std::optional<Pending> pendingException;
 // Threads with a report not yet raised: nothing pending costs one read, no thread-local access.
-std::atomic<int> s_PendingCount {0};
+std::atomic<int> pendingCount {0};
 
 const char* const kEarlierSeparator = " Inner Exception: ";
 
@@ -46,38 +48,23 @@ std::string textOf(const char* text)
 void store(Kind kind, const char* message, const char* paramName)
 {
     Pending report {kind, textOf(message), textOf(paramName), nullptr};
-    if (t_Pending)
+    if (pendingException)
     {
         // The null and out-of-range errors carry the earlier report in their text; the others nest it.
         if (kind == Kind::ArgumentNull || kind == Kind::ArgumentOutOfRange)
-            report.message += kEarlierSeparator + t_Pending->message;
+            report.message += kEarlierSeparator + pendingException->message;
         else
-            report.inner = std::make_shared<const Pending>(std::move(*t_Pending));
-        t_Pending = std::move(report);
+            report.inner = std::make_shared<const Pending>(std::move(*pendingException));
+        pendingException = std::move(report);
         return;
     }
-    t_Pending = std::move(report);
-    s_PendingCount.fetch_add(1);
+    pendingException = std::move(report);
+    pendingCount.fetch_add(1);
 }
 
 void onGeneral(const char* message)
 {
     store(Kind::General, message, nullptr);
-}
-
-void onArgument(const char* message, const char* paramName)
-{
-    store(Kind::Argument, message, paramName);
-}
-
-void onArgumentNull(const char* message, const char* paramName)
-{
-    store(Kind::ArgumentNull, message, paramName);
-}
-
-void onArgumentOutOfRange(const char* message, const char* paramName)
-{
-    store(Kind::ArgumentOutOfRange, message, paramName);
 }
 
 // Inside a handler, `nested` keeps the exception being handled as the raised one's cause.
@@ -91,6 +78,8 @@ template<class Error>
 
 [[noreturn]] void raise(const Pending& pending, bool nested)
 {
+    if (pending.stored)
+        std::rethrow_exception(pending.stored);
     switch (pending.kind)
     {
     case Kind::ArgumentNull:
@@ -136,11 +125,26 @@ void MlnSdkPInvoke::Ensure()
     static const bool registered = [] {
         SWIGRegisterExceptionCallbacks_MLNSDK(onGeneral, onGeneral, onGeneral, onGeneral, onGeneral, onGeneral,
             onGeneral, onGeneral, onGeneral, onGeneral, onGeneral);
-        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(onArgument, onArgumentNull, onArgumentOutOfRange);
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(SetPendingArgumentException, SetPendingArgumentNullException, SetPendingArgumentOutOfRangeException);
         SWIGRegisterStringCallback_MLNSDK(copyText);
         return true;
     }();
     (void)registered;
+}
+
+void MlnSdkPInvoke::SetPendingArgumentException(const char* message, const char* paramName)
+{
+    store(Kind::Argument, message, paramName);
+}
+
+void MlnSdkPInvoke::SetPendingArgumentNullException(const char* message, const char* paramName)
+{
+    store(Kind::ArgumentNull, message, paramName);
+}
+
+void MlnSdkPInvoke::SetPendingArgumentOutOfRangeException(const char* message, const char* paramName)
+{
+    store(Kind::ArgumentOutOfRange, message, paramName);
 }
 
 std::string MlnSdkPInvoke::TakeText(char* text)
@@ -181,23 +185,67 @@ std::vector<std::string> MlnSdkPInvoke::Texts(void* list)
 
 bool MlnSdkPendingException::IsPending()
 {
-    return s_PendingCount.load(std::memory_order_relaxed) > 0 && t_Pending.has_value();
+    return pendingCount.load(std::memory_order_relaxed) > 0 && pendingException.has_value();
+}
+
+void MlnSdkPendingException::Set(std::exception_ptr error)
+{
+    if (pendingException)
+    {
+        const std::string message = "An exception is already pending: " + pendingException->message + ". The new one is inside this one.";
+        try
+        {
+            std::rethrow_exception(error);
+        }
+        catch (...)
+        {
+            std::throw_with_nested(ApplicationError(message));
+        }
+    }
+    std::string message;
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const std::exception& failure)
+    {
+        message = failure.what();
+    }
+    catch (...)
+    {
+    }
+    pendingException = Pending {Kind::General, std::move(message), std::string(), nullptr, error};
+    pendingCount.fetch_add(1);
 }
 
 void MlnSdkPendingException::ThrowIfPending()
 {
     if (!IsPending())
         return;
-    const Pending pending = std::move(*t_Pending);
+    std::rethrow_exception(Retrieve());
+}
+
+std::exception_ptr MlnSdkPendingException::Retrieve()
+{
+    if (pendingCount.load(std::memory_order_relaxed) < 1 || !pendingException)
+        return nullptr;
+    const Pending pending = std::move(*pendingException);
     Clear();
-    raiseChain(pending);
+    try
+    {
+        raiseChain(pending);
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
 }
 
 void MlnSdkPendingException::Clear()
 {
-    if (!t_Pending)
+    if (!pendingException)
         return;
-    t_Pending.reset();
-    s_PendingCount.fetch_sub(1);
+    pendingException.reset();
+    pendingCount.fetch_sub(1);
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,11 @@ public:
     // Registers the exception and string callbacks once; every proxy constructor calls it before
     // its first export, so that texts and failures have somewhere to go.
     static void Ensure();
+    // The argument failures an export reports, each stored for the calling thread; a second one
+    // of one call keeps the first inside it.
+    static void SetPendingArgumentException(const char* message, const char* paramName);
+    static void SetPendingArgumentNullException(const char* message, const char* paramName);
+    static void SetPendingArgumentOutOfRangeException(const char* message, const char* paramName);
     // The export's text result as a string, its buffer freed; empty for null.
     static std::string TakeText(char* text);
     // A copy of the native map of text to text behind the address.
@@ -59,14 +65,26 @@ public:
     static std::vector<std::string> Texts(void* list);
 };
 
+// A failure stored on a thread that still held one; the new failure is nested inside it.
+class ApplicationError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class MlnSdkPendingException
 {
 public:
+    // Stores a failure for this thread. A thread that still holds one keeps it, and the
+    // ApplicationError naming it is raised with `error` nested.
+    static void Set(std::exception_ptr error);
     static bool IsPending();
     // Throws what an export reported on this thread, and clears it. A report that followed another
     // in one call is thrown with the earlier one nested (std::nested_exception), except the null
     // and out-of-range errors, whose message ends with the earlier one's.
     static void ThrowIfPending();
+    // What ThrowIfPending would raise, taken from this thread without raising it; null when none.
+    static std::exception_ptr Retrieve();
     static void Clear();
 };
 }

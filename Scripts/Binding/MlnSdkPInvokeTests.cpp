@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string>
@@ -89,6 +90,37 @@ TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
     EXPECT_EQ(seen.paramName, "");
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
     EXPECT_EQ(raised().type, "");
+}
+
+TEST(MlnSdkPendingException, RetrieveTakesTheReportWithoutRaisingIt)
+{
+    MlnSdkPInvoke::Ensure();
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
+    mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, "index out of range", "index");
+    const std::exception_ptr taken = MlnSdkPendingException::Retrieve();
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
+    EXPECT_THROW(std::rethrow_exception(taken), ArgumentOutOfRangeError);
+}
+
+TEST(MlnSdkPendingException, SetOnAThreadThatHoldsAFailureKeepsItAndRaisesTheConflict)
+{
+    MlnSdkPInvoke::Ensure();
+    MlnSdkPendingException::Set(std::make_exception_ptr(std::logic_error("first")));
+    EXPECT_TRUE(MlnSdkPendingException::IsPending());
+    try
+    {
+        MlnSdkPendingException::Set(std::make_exception_ptr(std::out_of_range("second")));
+        ADD_FAILURE() << "the second failure was stored";
+    }
+    catch (const ApplicationError& conflict)
+    {
+        EXPECT_NE(nullptr, std::strstr(conflict.what(), "first"));
+        EXPECT_THROW(std::rethrow_if_nested(conflict), std::out_of_range);
+    }
+    // The first is still the one raised, unchanged.
+    EXPECT_THROW(MlnSdkPendingException::ThrowIfPending(), std::logic_error);
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
 
 // Two reports during one call: the later one is raised and keeps the earlier one, nested or in its

@@ -7,17 +7,18 @@
 
 namespace MlnBinding
 {
-struct GameCenterNetworkCredentialsBuilder::CallbackGroup
-{
-    GameCenterNetworkCredentialsBuilder* owner = nullptr;
-    SuccessCallback onSuccess;
-    FailureCallback onFailure;
-};
-
 namespace credentials_proxy
 {
 constexpr std::int32_t kLastProvider = 4;
 const char* const kTag = "GameCenterNetworkCredentialsBuilder";
+
+template<typename Callback>
+const Callback& present(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("An authentication answer has no callback to go to", "callback");
+    return callback;
+}
 }
 
 NetworkCredentials::NetworkCredentials(std::int32_t provider, const std::string& credentials)
@@ -96,61 +97,52 @@ NetworkCredentials GameCenterNetworkCredentialsBuilder::Create(const std::string
 }
 
 GameCenterNetworkCredentialsBuilder::GameCenterNetworkCredentialsBuilder()
+    : GameCenterNetworkCredentialsBuilder((MlnSdkPInvoke::Ensure(), _Mln_new_GameCenterNetworkCredentialsBuilder()), true)
 {
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_GameCenterNetworkCredentialsBuilder();
-    _Mln_GameCenterNetworkCredentialsBuilder_director_connect(nativePtr, &DirectorOnAuthenticateSuccessCallback,
-        &DirectorOnAuthenticateFailureCallback);
 }
 
-GameCenterNetworkCredentialsBuilder::~GameCenterNetworkCredentialsBuilder()
+GameCenterNetworkCredentialsBuilder::GameCenterNetworkCredentialsBuilder(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    Dispose();
+    DirectorConnect();
 }
 
-void GameCenterNetworkCredentialsBuilder::Dispose()
+void GameCenterNetworkCredentialsBuilder::DirectorConnect()
 {
-    if (isDisposed)
-        return;
-    _Mln_delete_GameCenterNetworkCredentialsBuilder(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-size_t GameCenterNetworkCredentialsBuilder::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
+    directorDelegate0 = &DirectorOnAuthenticateSuccessCallback;
+    directorDelegate1 = &DirectorOnAuthenticateFailureCallback;
+    _Mln_GameCenterNetworkCredentialsBuilder_director_connect(nativePtr, directorDelegate0, directorDelegate1);
 }
 
 void GameCenterNetworkCredentialsBuilder::Authenticate(const SuccessCallback& onSuccess, const FailureCallback& onFailure)
 {
-    if (!onSuccess)
-        throw ArgumentNullError("Authenticate needs a success callback", "onSuccess");
-    if (!onFailure)
-        throw ArgumentNullError("Authenticate needs a failure callback", "onFailure");
-    auto group = std::make_shared<CallbackGroup>();
-    group->owner = this;
-    group->onSuccess = onSuccess;
-    group->onFailure = onFailure;
-    const std::uintptr_t handle = pendingCalls.Add(std::move(group));
-    if (isDisposed)
-    {
-        pendingCalls.Remove(handle);
-        throw ObjectDisposedError("MlnBinding.GameCenterNetworkCredentialsBuilder");
-    }
     // One handle for both answers: whichever comes first ends the request.
-    _Mln_GameCenterNetworkCredentialsBuilder_Authenticate(nativePtr, MlnSdkCallbackTable::AsHandle(handle), MlnSdkCallbackTable::AsHandle(handle));
+    void* handle = Register(onSuccess, onFailure);
+    _Mln_GameCenterNetworkCredentialsBuilder_Authenticate(nativePtr, handle, handle);
+}
+
+void GameCenterNetworkCredentialsBuilder::OnAuthenticateSuccessCallback(const SuccessCallback& callback, const NetworkCredentials& credentials)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    const SuccessCallback& target = credentials_proxy::present(callback);
+    // The native record lives only during this call; the script keeps a copy of its own.
+    const NetworkCredentials copy(credentials);
+    target(copy);
+}
+
+void GameCenterNetworkCredentialsBuilder::OnAuthenticateFailureCallback(const FailureCallback& callback, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    credentials_proxy::present(callback)(message);
 }
 
 void GameCenterNetworkCredentialsBuilder::DirectorOnAuthenticateSuccessCallback(void* handle, void* credentials)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, credentials_proxy::kTag, [credentials](CallbackGroup& group) {
+    Dispatch<SuccessCallback>(handle, credentials_proxy::kTag, [credentials](const SuccessCallback& callback) {
         if (credentials == nullptr)
             throw ArgumentNullError("The game service answered without credentials", "credentials");
-        // The native record lives only during this call; the script keeps a copy of its own.
         const NetworkCredentials view(credentials, false);
-        const NetworkCredentials copy(view);
-        group.onSuccess(copy);
+        OnAuthenticateSuccessCallback(callback, view);
     });
 }
 
@@ -158,6 +150,7 @@ void GameCenterNetworkCredentialsBuilder::DirectorOnAuthenticateFailureCallback(
 {
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(message);
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, credentials_proxy::kTag, [&text](CallbackGroup& group) { group.onFailure(text); });
+    Dispatch<FailureCallback>(handle, credentials_proxy::kTag,
+        [&text](const FailureCallback& callback) { OnAuthenticateFailureCallback(callback, text); });
 }
 }

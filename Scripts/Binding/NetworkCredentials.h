@@ -7,9 +7,10 @@
 #include <functional>
 #include <string>
 
-// The exports that release and copy a credentials record.
+// The exports that release and copy a credentials record, and release the game service's builder.
 extern "C"
 {
+    void _Mln_delete_GameCenterNetworkCredentialsBuilder(void*);
     void _Mln_delete_NetworkCredentials(void*);
     void* _Mln_new_NetworkCredentials_1(void*);
 }
@@ -21,7 +22,7 @@ namespace MlnBinding
 class NetworkCredentials : public MlnSdkProxy<NetworkCredentials, &_Mln_delete_NetworkCredentials, &_Mln_new_NetworkCredentials_1>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.NetworkCredentials";
+    static constexpr const char* kProxyName = "NetworkCredentials";
     // Facebook 0, GameCenter 1, Dummy 2, ZuvezUdovare 3, Google 4; any other provider is refused
     // here, as its name would fail inside the SDK.
     NetworkCredentials(std::int32_t provider, const std::string& credentials);
@@ -61,34 +62,37 @@ public:
 // Asks the platform's game service for the local player's verification. The builder must stay
 // undisposed until its answer: disposing it earlier drops the waiting callbacks.
 class GameCenterNetworkCredentialsBuilder
+    : public MlnSdkDirectorProxy<GameCenterNetworkCredentialsBuilder, &_Mln_delete_GameCenterNetworkCredentialsBuilder>
 {
 public:
+    static constexpr const char* kProxyName = "GameCenterNetworkCredentialsBuilder";
     using SuccessCallback = std::function<void(const NetworkCredentials& credentials)>;
     using FailureCallback = std::function<void(const std::string& message)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, void* credentials);
+    using DirectorDelegate1 = void (*)(void* handle, char* message);
 
     GameCenterNetworkCredentialsBuilder();
-    ~GameCenterNetworkCredentialsBuilder();
-    GameCenterNetworkCredentialsBuilder(const GameCenterNetworkCredentialsBuilder&) = delete;
-    GameCenterNetworkCredentialsBuilder& operator=(const GameCenterNetworkCredentialsBuilder&) = delete;
-    // Deletes the native builder, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native builder and connects its director.
+    GameCenterNetworkCredentialsBuilder(void* nativePtr, bool ownsNative);
 
     static NetworkCredentials Create(const std::string& playerId, const std::string& bundleId, const std::string& salt,
         const std::string& publicKeyUrl, const std::string& signature, std::uint64_t timestamp);
     // Exactly one of the two answers, once; the credentials given to onSuccess are the script's own.
     void Authenticate(const SuccessCallback& onSuccess, const FailureCallback& onFailure);
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
+    // The invoke steps of the answers: the success hands the script an owning copy of the
+    // borrowed record.
+    static void OnAuthenticateSuccessCallback(const SuccessCallback& callback, const NetworkCredentials& credentials);
+    static void OnAuthenticateFailureCallback(const FailureCallback& callback, const std::string& message);
 
 private:
+    void DirectorConnect();
+
     static void DirectorOnAuthenticateSuccessCallback(void* handle, void* credentials);
     static void DirectorOnAuthenticateFailureCallback(void* handle, char* message);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
 };
 }

@@ -6,16 +6,17 @@
 
 namespace MlnBinding
 {
-struct NetworkTime::CallbackGroup
-{
-    NetworkTime* owner = nullptr;
-    SyncSuccessCallback onSuccess;
-    SyncErrorCallback onError;
-};
-
 namespace network_time_proxy
 {
 const char* const kTag = "NetworkTime";
+
+// The native service keeps a shared reference of its own to the session.
+void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return _Mln_new_NetworkTime(&holder);
+}
 }
 
 NetworkTime::NetworkTime(const CloudSession& session)
@@ -24,56 +25,28 @@ NetworkTime::NetworkTime(const CloudSession& session)
 }
 
 NetworkTime::NetworkTime(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : NetworkTime(network_time_proxy::newService(session), true)
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_NetworkTime(&holder);
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_NetworkTime_director_connect(nativePtr, &DirectorOnSyncSuccessCallback, &DirectorOnSyncErrorCallback);
 }
 
-NetworkTime::~NetworkTime()
+NetworkTime::NetworkTime(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    Dispose();
+    DirectorConnect();
 }
 
-void NetworkTime::Dispose()
+void NetworkTime::DirectorConnect()
 {
-    if (isDisposed)
-        return;
-    _Mln_delete_NetworkTime(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-void NetworkTime::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.NetworkTime");
-}
-
-size_t NetworkTime::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
+    directorDelegate0 = &DirectorOnSyncSuccessCallback;
+    directorDelegate1 = &DirectorOnSyncErrorCallback;
+    _Mln_NetworkTime_director_connect(nativePtr, directorDelegate0, directorDelegate1);
 }
 
 void NetworkTime::Sync(const SyncSuccessCallback& onSuccess, const SyncErrorCallback& onError)
 {
-    if (!onSuccess)
-        throw ArgumentNullError("Sync needs a success callback", "onSuccess");
-    if (!onError)
-        throw ArgumentNullError("Sync needs an error callback", "onError");
-    auto group = std::make_shared<CallbackGroup>();
-    group->owner = this;
-    group->onSuccess = onSuccess;
-    group->onError = onError;
-    const std::uintptr_t handle = pendingCalls.Add(std::move(group));
-    if (isDisposed)
-    {
-        pendingCalls.Remove(handle);
-        throw ObjectDisposedError("MlnBinding.NetworkTime");
-    }
-    _Mln_NetworkTime_Sync(nativePtr, MlnSdkCallbackTable::AsHandle(handle), MlnSdkCallbackTable::AsHandle(handle));
+    void* handle = Register(onSuccess, onError);
+    _Mln_NetworkTime_Sync(nativePtr, handle, handle);
 }
 
 std::uint64_t NetworkTime::GetTime() const
@@ -88,20 +61,33 @@ bool NetworkTime::IsSync() const
     return _Mln_NetworkTime_IsSync(nativePtr) != 0;
 }
 
+void NetworkTime::OnSyncSuccessCallback(const SyncSuccessCallback& callback, std::uint64_t serverTime)
+{
+    if (!callback)
+        throw ArgumentNullError("A sync answer has no callback to go to", "callback");
+    callback(serverTime);
+}
+
+void NetworkTime::OnSyncErrorCallback(const SyncErrorCallback& callback, std::int32_t code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    if (!callback)
+        throw ArgumentNullError("A sync answer has no callback to go to", "callback");
+    callback(code, message);
+}
+
 void NetworkTime::DirectorOnSyncSuccessCallback(void* handle, unsigned long long serverTime)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, network_time_proxy::kTag,
-        [serverTime](CallbackGroup& group) { group.onSuccess(static_cast<std::uint64_t>(serverTime)); });
+    Dispatch<SyncSuccessCallback>(handle, network_time_proxy::kTag,
+        [serverTime](const SyncSuccessCallback& callback) { OnSyncSuccessCallback(callback, static_cast<std::uint64_t>(serverTime)); });
 }
 
 void NetworkTime::DirectorOnSyncErrorCallback(void* handle, int code, char* message)
 {
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(message);
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, network_time_proxy::kTag, [code, &text](CallbackGroup& group) {
-        // A failure reported on this thread goes first.
-        MlnSdkPendingException::ThrowIfPending();
-        group.onError(static_cast<std::int32_t>(code), text);
+    Dispatch<SyncErrorCallback>(handle, network_time_proxy::kTag, [code, &text](const SyncErrorCallback& callback) {
+        OnSyncErrorCallback(callback, static_cast<std::int32_t>(code), text);
     });
 }
 }

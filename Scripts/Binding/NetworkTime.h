@@ -12,6 +12,12 @@ namespace mln
 class IdentitySessionBase;
 }
 
+// The export that releases the native service.
+extern "C"
+{
+    void _Mln_delete_NetworkTime(void*);
+}
+
 // The SDK's signed server time as scripts hold it. Each Sync answers once, inside
 // CloudApplication::Update; the clock it sets is the process's one server clock, which every
 // instance reads. Callers hand only native callbacks.
@@ -19,39 +25,38 @@ namespace MlnBinding
 {
 class CloudSession;
 
-class NetworkTime
+class NetworkTime : public MlnSdkDirectorProxy<NetworkTime, &_Mln_delete_NetworkTime>
 {
 public:
+    static constexpr const char* kProxyName = "NetworkTime";
     using SyncSuccessCallback = std::function<void(std::uint64_t serverTime)>;
     using SyncErrorCallback = std::function<void(std::int32_t code, const std::string& message)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, unsigned long long serverTime);
+    using DirectorDelegate1 = void (*)(void* handle, int code, char* message);
 
     explicit NetworkTime(const CloudSession& session);
     // A null session raises the null-argument error.
     explicit NetworkTime(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~NetworkTime();
-    NetworkTime(const NetworkTime&) = delete;
-    NetworkTime& operator=(const NetworkTime&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native service and connects its director.
+    NetworkTime(void* nativePtr, bool ownsNative);
 
     void Sync(const SyncSuccessCallback& onSuccess, const SyncErrorCallback& onError);
     // Seconds since 1970-01-01 UTC by the server clock; 0 while it is not synchronised.
     std::uint64_t GetTime() const;
     bool IsSync() const;
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
+    // The invoke steps of the two answers; the error's first raises a failure pending on this thread.
+    static void OnSyncSuccessCallback(const SyncSuccessCallback& callback, std::uint64_t serverTime);
+    static void OnSyncErrorCallback(const SyncErrorCallback& callback, std::int32_t code, const std::string& message);
 
 private:
-    void CheckDisposed() const;
+    void DirectorConnect();
 
     static void DirectorOnSyncSuccessCallback(void* handle, unsigned long long serverTime);
     static void DirectorOnSyncErrorCallback(void* handle, int code, char* message);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
 };
 }

@@ -9,30 +9,16 @@
 
 namespace MlnBinding
 {
-struct OfflineMatchmaker::CallbackGroup
-{
-    OfflineMatchmaker* owner = nullptr;
-    GetAttributesCallback gotAttributes;
-    SetAttributesCallback setAttributes;
-    MatchUsersCallback matchedUsers;
-};
-
 namespace matchmaker_proxy
 {
-// A request takes every callback it names; one missing is refused before anything is sent.
-template<typename Callback>
-void required(const Callback& callback, const char* name)
-{
-    if (!callback)
-        throw ArgumentNullError("A matchmaking request needs its callback", name);
-}
-
 const char* const kTag = "OfflineMatchmaker";
 
-// Runs the group's callback and forgets the group, also when the callback threw or is missing.
-void answer(void* handle, const std::function<void(OfflineMatchmaker::CallbackGroup&)>& invoke)
+// The native service keeps a shared reference of its own to the session.
+void* newService(const CloudSession& session)
 {
-    MlnSdkPendingCalls::Answer<OfflineMatchmaker::CallbackGroup>(handle, kTag, invoke);
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
+    return _Mln_new_OfflineMatchmaker(&identity);
 }
 
 template<typename Callback>
@@ -43,12 +29,19 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
-// A native map of copies of the values; the caller deletes it.
-void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes)
+// A native map of copies of the values; the caller deletes it. A released value refuses the
+// request before it is sent: its group is freed, as no answer will release it.
+void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes, OfflineMatchmaker& owner, void* handle)
 {
     void* map = _Mln_new_VariantDict_0();
     for (const auto& [key, value] : attributes)
         _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
+    if (MlnSdkPendingException::IsPending())
+    {
+        _Mln_delete_VariantDict(map);
+        owner.RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        MlnSdkPendingException::ThrowIfPending();
+    }
     return map;
 }
 
@@ -153,107 +146,92 @@ bool Variant::BoolValue() const
 // The matchmaker.
 
 OfflineMatchmaker::OfflineMatchmaker(const CloudSession& session)
+    : OfflineMatchmaker(matchmaker_proxy::newService(session), true)
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
-    nativePtr = _Mln_new_OfflineMatchmaker(&identity);
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_OfflineMatchmaker_director_connect(nativePtr, &DirectorOnMatchUsersCallback, &DirectorOnSetAttributesCallback,
-        &DirectorOnGetAttributesCallback);
 }
 
-OfflineMatchmaker::~OfflineMatchmaker()
+OfflineMatchmaker::OfflineMatchmaker(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    Dispose();
+    DirectorConnect();
 }
 
-void OfflineMatchmaker::Dispose()
+void OfflineMatchmaker::DirectorConnect()
 {
-    if (isDisposed)
-        return;
-    _Mln_delete_OfflineMatchmaker(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-void OfflineMatchmaker::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.OfflineMatchmaker");
-}
-
-std::uintptr_t OfflineMatchmaker::AddCallback(CallbackGroup group)
-{
-    group.owner = this;
-    return pendingCalls.Add(std::make_shared<CallbackGroup>(std::move(group)));
-}
-
-void OfflineMatchmaker::RemoveCallback(std::uintptr_t handle)
-{
-    pendingCalls.Remove(handle);
-}
-
-size_t OfflineMatchmaker::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
+    directorDelegate0 = &DirectorOnMatchUsersCallback;
+    directorDelegate1 = &DirectorOnSetAttributesCallback;
+    directorDelegate2 = &DirectorOnGetAttributesCallback;
+    _Mln_OfflineMatchmaker_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
 }
 
 void OfflineMatchmaker::GetAttributes(const GetAttributesCallback& callback)
 {
-    matchmaker_proxy::required(callback, "callback");
-    CheckDisposed();
-    CallbackGroup group;
-    group.gotAttributes = callback;
-    _Mln_OfflineMatchmaker_GetAttributes(nativePtr, MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group))));
+    _Mln_OfflineMatchmaker_GetAttributes(nativePtr, Register(callback));
 }
 
 void OfflineMatchmaker::SetAttributes(const Attributes& attributes, const SetAttributesCallback& callback)
 {
-    matchmaker_proxy::required(callback, "callback");
-    CheckDisposed();
-    void* map = matchmaker_proxy::nativeAttributes(attributes);
-    CallbackGroup group;
-    group.setAttributes = callback;
-    _Mln_OfflineMatchmaker_SetAttributes(nativePtr, map, MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group))));
+    void* handle = Register(callback);
+    void* map = matchmaker_proxy::nativeAttributes(attributes, *this, handle);
+    _Mln_OfflineMatchmaker_SetAttributes(nativePtr, map, handle);
     _Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback)
 {
-    MatchUsers(query, arguments, callback, 20);
+    void* handle = Register(callback);
+    void* map = matchmaker_proxy::nativeAttributes(arguments, *this, handle);
+    _Mln_OfflineMatchmaker_MatchUsers_1(nativePtr, query.c_str(), map, handle);
+    _Mln_delete_VariantDict(map);
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback,
     std::int32_t amount)
 {
-    matchmaker_proxy::required(callback, "callback");
-    CheckDisposed();
-    void* map = matchmaker_proxy::nativeAttributes(arguments);
-    CallbackGroup group;
-    group.matchedUsers = callback;
-    _Mln_OfflineMatchmaker_MatchUsers_0(nativePtr, query.c_str(), map, MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group))),
-        amount);
+    void* handle = Register(callback);
+    void* map = matchmaker_proxy::nativeAttributes(arguments, *this, handle);
+    _Mln_OfflineMatchmaker_MatchUsers_0(nativePtr, query.c_str(), map, handle, amount);
     _Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
 }
 
+void OfflineMatchmaker::OnMatchUsersCallback(const MatchUsersCallback& callback, ResultCode code, const std::vector<std::string>& accounts)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    matchmaker_proxy::present(callback)(code, accounts);
+}
+
+void OfflineMatchmaker::OnSetAttributesCallback(const SetAttributesCallback& callback, ResultCode code)
+{
+    matchmaker_proxy::present(callback)(code);
+}
+
+void OfflineMatchmaker::OnGetAttributesCallback(const GetAttributesCallback& callback, ResultCode code, const Attributes& attributes)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    matchmaker_proxy::present(callback)(code, attributes);
+}
+
 void OfflineMatchmaker::DirectorOnMatchUsersCallback(void* handle, int code, void* accounts)
 {
-    matchmaker_proxy::answer(handle, [code, accounts](CallbackGroup& group) {
-        matchmaker_proxy::present(group.matchedUsers)(static_cast<ResultCode>(code), MlnSdkPInvoke::Texts(accounts));
+    Dispatch<MatchUsersCallback>(handle, matchmaker_proxy::kTag, [code, accounts](const MatchUsersCallback& callback) {
+        OnMatchUsersCallback(callback, static_cast<ResultCode>(code), MlnSdkPInvoke::Texts(accounts));
     });
 }
 
 void OfflineMatchmaker::DirectorOnSetAttributesCallback(void* handle, int code)
 {
-    matchmaker_proxy::answer(handle, [code](CallbackGroup& group) { matchmaker_proxy::present(group.setAttributes)(static_cast<ResultCode>(code)); });
+    Dispatch<SetAttributesCallback>(handle, matchmaker_proxy::kTag,
+        [code](const SetAttributesCallback& callback) { OnSetAttributesCallback(callback, static_cast<ResultCode>(code)); });
 }
 
 void OfflineMatchmaker::DirectorOnGetAttributesCallback(void* handle, int code, void* attributes)
 {
-    matchmaker_proxy::answer(handle, [code, attributes](CallbackGroup& group) {
-        matchmaker_proxy::present(group.gotAttributes)(static_cast<ResultCode>(code), matchmaker_proxy::copiesOf(attributes));
+    Dispatch<GetAttributesCallback>(handle, matchmaker_proxy::kTag, [code, attributes](const GetAttributesCallback& callback) {
+        OnGetAttributesCallback(callback, static_cast<ResultCode>(code), matchmaker_proxy::copiesOf(attributes));
     });
 }
 }

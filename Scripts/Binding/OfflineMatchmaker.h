@@ -14,6 +14,7 @@
 // The exports that release and copy the records below.
 extern "C"
 {
+    void _Mln_delete_OfflineMatchmaker(void*);
     void _Mln_delete_Variant(void*);
     void* _Mln_new_Variant_6(void*);
 }
@@ -29,7 +30,7 @@ class CloudSession;
 class Variant : public MlnSdkProxy<Variant, &_Mln_delete_Variant, &_Mln_new_Variant_6>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Variant";
+    static constexpr const char* kProxyName = "Variant";
     enum VariantType : std::int32_t
     {
         None = 0,
@@ -56,9 +57,10 @@ public:
     bool BoolValue() const;
 };
 
-class OfflineMatchmaker
+class OfflineMatchmaker : public MlnSdkDirectorProxy<OfflineMatchmaker, &_Mln_delete_OfflineMatchmaker>
 {
 public:
+    static constexpr const char* kProxyName = "OfflineMatchmaker";
     enum ResultCode : std::int32_t
     {
         Success = 0,
@@ -69,36 +71,36 @@ public:
     using GetAttributesCallback = std::function<void(ResultCode code, const Attributes& attributes)>;
     using SetAttributesCallback = std::function<void(ResultCode code)>;
     using MatchUsersCallback = std::function<void(ResultCode code, const std::vector<std::string>& accounts)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorDelegate0 = void (*)(void* handle, int code, void* accounts);
+    using DirectorDelegate1 = void (*)(void* handle, int code);
+    using DirectorDelegate2 = void (*)(void* handle, int code, void* attributes);
 
     explicit OfflineMatchmaker(const CloudSession& session);
-    ~OfflineMatchmaker();
-    OfflineMatchmaker(const OfflineMatchmaker&) = delete;
-    OfflineMatchmaker& operator=(const OfflineMatchmaker&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native service and connects its director.
+    OfflineMatchmaker(void* nativePtr, bool ownsNative);
 
     void GetAttributes(const GetAttributesCallback& callback);
     void SetAttributes(const Attributes& attributes, const SetAttributesCallback& callback);
-    // At most `amount` accounts (20 without it).
+    // At most `amount` accounts (the native side's 20 without it).
     void MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback);
     void MatchUsers(const std::string& query, const Attributes& arguments, const MatchUsersCallback& callback, std::int32_t amount);
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
-    void RemoveCallback(std::uintptr_t handle);
+    // The invoke steps of the answers; the two reading ones first raise a failure pending on
+    // this thread.
+    static void OnMatchUsersCallback(const MatchUsersCallback& callback, ResultCode code, const std::vector<std::string>& accounts);
+    static void OnSetAttributesCallback(const SetAttributesCallback& callback, ResultCode code);
+    static void OnGetAttributesCallback(const GetAttributesCallback& callback, ResultCode code, const Attributes& attributes);
 
 private:
-    void CheckDisposed() const;
-    std::uintptr_t AddCallback(CallbackGroup group);
+    void DirectorConnect();
 
     static void DirectorOnMatchUsersCallback(void* handle, int code, void* accounts);
     static void DirectorOnSetAttributesCallback(void* handle, int code);
     static void DirectorOnGetAttributesCallback(void* handle, int code, void* attributes);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorDelegate0 directorDelegate0 = nullptr;
+    DirectorDelegate1 directorDelegate1 = nullptr;
+    DirectorDelegate2 directorDelegate2 = nullptr;
 };
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,6 +157,50 @@ TEST(OfflineMatchmakerRequests, ARequestWithoutItsCallbackIsRefusedBeforeAnythin
         EXPECT_EQ(0u, matchmaker.PendingCallbackCount()) << entry.request;
         EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
     }
+}
+
+// A released value in the attributes is the native side's null argument, raised before the
+// request goes out: no answer will come, so no callback stays waiting for one.
+TEST(OfflineMatchmakerRequests, AReleasedAttributeValueRefusesTheRequestBeforeItIsSent)
+{
+    mln::testing::AppDataFolder appData;
+    mln::IdentitySessionParameters parameters;
+    parameters.ServerUrl = "http://127.0.0.1:9";
+    parameters.ClientId = "app";
+    const CloudSession session(parameters);
+    OfflineMatchmaker matchmaker(session);
+    Variant released(3);
+    released.Dispose();
+    OfflineMatchmaker::Attributes attributes;
+    attributes.emplace("level", std::move(released));
+    bool answered = false;
+    struct Case
+    {
+        const char* request;
+        std::function<void()> call;
+    };
+    const std::vector<Case> cases {
+        {"set", [&] { matchmaker.SetAttributes(attributes, [&](OfflineMatchmaker::ResultCode) { answered = true; }); }},
+        {"match", [&] { matchmaker.MatchUsers("near", attributes, [&](OfflineMatchmaker::ResultCode, const std::vector<std::string>&) { answered = true; }); }},
+        {"match amount",
+            [&] { matchmaker.MatchUsers(
+                      "near", attributes, [&](OfflineMatchmaker::ResultCode, const std::vector<std::string>&) { answered = true; }, 5); }},
+    };
+    for (const Case& entry : cases)
+    {
+        try
+        {
+            entry.call();
+            ADD_FAILURE() << entry.request << ": no error";
+        }
+        catch (const ArgumentNullError& error)
+        {
+            EXPECT_NE(nullptr, std::strstr(error.what(), "const & type is null")) << entry.request;
+        }
+        EXPECT_EQ(0u, matchmaker.PendingCallbackCount()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+    }
+    EXPECT_FALSE(answered);
 }
 }
 }
