@@ -47,7 +47,7 @@ std::string textOf(const char* text)
 
 void store(Kind kind, const char* message, const char* paramName)
 {
-    Pending report {kind, textOf(message), textOf(paramName), nullptr};
+    Pending report {kind, textOf(message), textOf(paramName), nullptr, nullptr};
     if (pendingException)
     {
         // The null and out-of-range errors carry the earlier report in their text; the others nest it.
