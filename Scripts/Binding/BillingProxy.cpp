@@ -1,6 +1,6 @@
 #include "Scripts/Binding/BillingProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/billing/Billing.h"
 
 namespace MlnBinding
@@ -21,7 +21,7 @@ std::string failureText(mln::Billing::ErrorCode code)
 }
 }
 
-BillingProxy::BillingProxy(const CloudSession& session, bool simulator)
+BillingProxy::BillingProxy(const Session& session, bool simulator)
     : m_Billing(std::make_unique<mln::Billing>(session.Identity(), simulator ? mln::Billing::SIMULATOR : mln::Billing::DEFAULT, false))
 {
 }

@@ -17,7 +17,7 @@ class Billing;
 // CloudApplication::Update; callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class BillingProxy
 {
@@ -38,7 +38,7 @@ public:
     using Update = std::function<void(std::int32_t status, const std::string& virtualName)>;
 
     // The App Store provider, or the simulator when `simulator` is set.
-    BillingProxy(const CloudSession& session, bool simulator);
+    BillingProxy(const Session& session, bool simulator);
     ~BillingProxy();
     BillingProxy(const BillingProxy&) = delete;
     BillingProxy& operator=(const BillingProxy&) = delete;

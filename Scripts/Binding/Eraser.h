@@ -25,7 +25,7 @@ extern "C"
 // Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Eraser
 {
@@ -65,7 +65,7 @@ public:
     using CancelSuccessCallback = std::function<void()>;
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
 
-    explicit Eraser(const CloudSession& session);
+    explicit Eraser(const Session& session);
     // A null session raises the null-argument error.
     explicit Eraser(const std::shared_ptr<mln::IdentitySessionBase>& session);
     ~Eraser();

@@ -17,7 +17,7 @@ class IdentitySessionBase;
 // callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class ErasureDialog
 {
@@ -29,8 +29,8 @@ public:
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
 
     // An empty locale is the device's language.
-    ErasureDialog(const CloudSession& session, const std::string& locale);
-    explicit ErasureDialog(const CloudSession& session);
+    ErasureDialog(const Session& session, const std::string& locale);
+    explicit ErasureDialog(const Session& session);
     // A null session raises the null-argument error.
     ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale);
     ~ErasureDialog();

@@ -26,7 +26,7 @@ extern "C"
 // only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class GameLogs
 {
@@ -45,7 +45,7 @@ public:
     using SuccessCallback = std::function<void(std::int64_t logId)>;
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
 
-    explicit GameLogs(const CloudSession& session);
+    explicit GameLogs(const Session& session);
     // A null session raises the null-argument error.
     explicit GameLogs(const std::shared_ptr<mln::IdentitySessionBase>& session);
     ~GameLogs();

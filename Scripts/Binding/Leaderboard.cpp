@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Leaderboard.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
@@ -224,7 +224,7 @@ Leaderboard::Score Leaderboard::Result::GetScore() const
 
 // The service.
 
-Leaderboard::Leaderboard(const CloudSession& session)
+Leaderboard::Leaderboard(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();

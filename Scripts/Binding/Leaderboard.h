@@ -26,7 +26,7 @@ extern "C"
 // callbacks it was given. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Leaderboard
 {
@@ -88,7 +88,7 @@ public:
     using ScoresFetchedCallback = std::function<void(const std::vector<Result>& results)>;
     using ScoreSubmittedCallback = std::function<void()>;
 
-    explicit Leaderboard(const CloudSession& session);
+    explicit Leaderboard(const Session& session);
     ~Leaderboard();
     Leaderboard(const Leaderboard&) = delete;
     Leaderboard& operator=(const Leaderboard&) = delete;

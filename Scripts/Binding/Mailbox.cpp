@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Mailbox.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MailboxWrappers.h"
@@ -152,7 +152,7 @@ std::vector<Message> Message::CopiesOf(void* messages)
 
 // The mailbox.
 
-Mailbox::Mailbox(const CloudSession& session)
+Mailbox::Mailbox(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();

@@ -24,7 +24,7 @@ extern "C"
 // only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 // One message: its type, id, cursor, creator, sender, content, time stamp and custom fields.
 class Message : public MlnSdkProxy<Message, &_Mln_delete_Message, &_Mln_new_Message_1>
@@ -75,7 +75,7 @@ public:
     using StateChangedCallback = std::function<void(StateType state)>;
     using MessagesReceivedCallback = std::function<void(const std::vector<Message>& messages)>;
 
-    explicit Mailbox(const CloudSession& session);
+    explicit Mailbox(const Session& session);
     ~Mailbox();
     Mailbox(const Mailbox&) = delete;
     Mailbox& operator=(const Mailbox&) = delete;

@@ -33,7 +33,7 @@ extern "C"
 // callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Messaging
 {
@@ -148,8 +148,8 @@ public:
     using MessageResponsesReceivedCallback = std::function<void(const std::vector<Message>& responses)>;
     using MessagesFetchedCallback = std::function<void(const std::vector<FetchResponse>& responses)>;
 
-    explicit Messaging(const CloudSession& session);
-    Messaging(const CloudSession& session, const std::string& serviceName);
+    explicit Messaging(const Session& session);
+    Messaging(const Session& session, const std::string& serviceName);
     ~Messaging();
     Messaging(const Messaging&) = delete;
     Messaging& operator=(const Messaging&) = delete;

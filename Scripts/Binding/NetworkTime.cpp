@@ -1,6 +1,6 @@
 #include "Scripts/Binding/NetworkTime.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/NetworkTimeWrappers.h"
 
@@ -18,7 +18,7 @@ namespace network_time_proxy
 const char* const kTag = "NetworkTime";
 }
 
-NetworkTime::NetworkTime(const CloudSession& session)
+NetworkTime::NetworkTime(const Session& session)
     : NetworkTime(session.Identity())
 {
 }

@@ -17,7 +17,7 @@ class IdentitySessionBase;
 // instance reads. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class NetworkTime
 {
@@ -25,7 +25,7 @@ public:
     using SyncSuccessCallback = std::function<void(std::uint64_t serverTime)>;
     using SyncErrorCallback = std::function<void(std::int32_t code, const std::string& message)>;
 
-    explicit NetworkTime(const CloudSession& session);
+    explicit NetworkTime(const Session& session);
     // A null session raises the null-argument error.
     explicit NetworkTime(const std::shared_ptr<mln::IdentitySessionBase>& session);
     ~NetworkTime();

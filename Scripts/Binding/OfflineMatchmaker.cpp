@@ -1,6 +1,6 @@
 #include "Scripts/Binding/OfflineMatchmaker.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MatchmakerWrappers.h"
@@ -152,7 +152,7 @@ bool Variant::BoolValue() const
 
 // The matchmaker.
 
-OfflineMatchmaker::OfflineMatchmaker(const CloudSession& session)
+OfflineMatchmaker::OfflineMatchmaker(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();

@@ -23,7 +23,7 @@ extern "C"
 // once, inside CloudApplication::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 // A typed value: nothing, a text, a truth value, an integer or a double.
 class Variant : public MlnSdkProxy<Variant, &_Mln_delete_Variant, &_Mln_new_Variant_6>
@@ -70,7 +70,7 @@ public:
     using SetAttributesCallback = std::function<void(ResultCode code)>;
     using MatchUsersCallback = std::function<void(ResultCode code, const std::vector<std::string>& accounts)>;
 
-    explicit OfflineMatchmaker(const CloudSession& session);
+    explicit OfflineMatchmaker(const Session& session);
     ~OfflineMatchmaker();
     OfflineMatchmaker(const OfflineMatchmaker&) = delete;
     OfflineMatchmaker& operator=(const OfflineMatchmaker&) = delete;

@@ -6,7 +6,7 @@
 
 namespace Cobblecart
 {
-CloudBilling::CloudBilling(const MlnBinding::CloudSession& session, bool simulator)
+CloudBilling::CloudBilling(const MlnBinding::Session& session, bool simulator)
     : m_Proxy(std::make_unique<MlnBinding::BillingProxy>(session, simulator))
 {
 }

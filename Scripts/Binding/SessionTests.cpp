@@ -1,0 +1,284 @@
+#include "Scripts/Binding/Session.h"
+
+#include "Scripts/Binding/IdentityToSessionMigration.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/SwigTools.h"
+#include "mln/session/AccessToken.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/IdentitySessionBase.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace MlnBinding
+{
+namespace
+{
+using SessionProxy = mln::testing::CloudFixture;
+
+// What the callbacks of one call heard.
+struct Heard
+{
+    int successes = 0;
+    std::vector<std::int32_t> errors;
+    Session::SuccessCallback Success()
+    {
+        return [this] { ++successes; };
+    }
+    Session::ErrorCallback Error()
+    {
+        return [this](Session::ErrorCode code) { errors.push_back(code); };
+    }
+    int Answers() const { return successes + static_cast<int>(errors.size()); }
+};
+
+// Each sign-in call answers its own callbacks once, through one of its two, and its callbacks go
+// with the answer.
+TEST_F(SessionProxy, EachSignInCallAnswersOnceThroughOneOfItsCallbacks)
+{
+    Session first(Parameters());
+    Heard registered;
+    first.RegisterPlayer(registered.Success(), registered.Error());
+    EXPECT_EQ(1u, first.PendingCallbackCount());
+    ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
+    EXPECT_EQ(1, registered.successes);
+    EXPECT_TRUE(registered.errors.empty());
+    EXPECT_EQ(0u, first.PendingCallbackCount());
+    ASSERT_FALSE(first.GetAccountId().empty());
+    EXPECT_EQ(first.GetAccountId(), first.PlayerId());
+
+    struct Case
+    {
+        std::string token;
+        bool succeeds;
+    };
+    for (const Case& item : {Case {first.GetRefreshToken(), true}, Case {"no-such-token", false}})
+    {
+        Session second(Parameters());
+        Heard restored;
+        second.Restore(item.token, restored.Success(), restored.Error());
+        ASSERT_TRUE(PumpUntil([&] { return restored.Answers() > 0; })) << item.token;
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(item.succeeds ? 1 : 0, restored.successes) << item.token;
+        EXPECT_EQ(item.succeeds ? 0u : 1u, restored.errors.size()) << item.token;
+        EXPECT_EQ(0u, second.PendingCallbackCount()) << item.token;
+        if (item.succeeds)
+        {
+            EXPECT_EQ(first.GetAccountId(), second.GetAccountId());
+        }
+    }
+}
+
+// A callback that throws stops there: the exception goes no further towards the SDK and the
+// call's callbacks are released all the same.
+TEST_F(SessionProxy, AThrowingCallbackIsContainedAndItsCallIsReleased)
+{
+    Session session(Parameters());
+    int calls = 0;
+    session.RegisterPlayer(
+        [&] {
+            ++calls;
+            throw std::runtime_error("script failure");
+        },
+        [&](Session::ErrorCode) { ++calls; });
+    ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+    EXPECT_EQ(0u, session.PendingCallbackCount());
+
+    Session elsewhere(Parameters());
+    elsewhere.Restore(
+        "no-such-token", [&] { ++calls; },
+        [&](Session::ErrorCode) {
+            ++calls;
+            throw std::runtime_error("script failure");
+        });
+    ASSERT_TRUE(PumpUntil([&] { return calls > 1; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(0u, elsewhere.PendingCallbackCount());
+}
+
+// Disposing forgets every waiting call at once, refuses every later use, and leaves the native
+// session to whoever else shares it.
+TEST_F(SessionProxy, DisposeForgetsWaitingCallsRefusesLaterUseAndKeepsSharedOwners)
+{
+    auto session = std::make_unique<Session>(Parameters());
+    Heard heard;
+    session->RegisterPlayer(heard.Success(), heard.Error());
+    session->Attach([&] {
+        ++heard.successes;
+        return std::string("{}");
+    },
+        heard.Error());
+    const std::shared_ptr<mln::IdentitySessionBase> shared = session->Identity();
+    ASSERT_NE(nullptr, shared);
+    session->Dispose();
+    EXPECT_EQ(0u, session->PendingCallbackCount());
+    EXPECT_EQ(nullptr, session->SharedPtr());
+    EXPECT_EQ(nullptr, session->get_SharedPtr());
+    EXPECT_EQ(nullptr, Session::GetNativePtr(session.get()));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, heard.Answers()) << "nothing answers a disposed session, nor asks it for a token";
+    EXPECT_EQ(1, shared.use_count()) << "the proxy let go of both its references";
+    EXPECT_NO_THROW(shared->getAccountId());
+
+    const std::vector<std::function<void()>> uses = {
+        [&] { session->GetAccountId(); },
+        [&] { session->GetRefreshToken(); },
+        [&] { session->GetSessionId(); },
+        [&] { session->GetParams(); },
+        [&] { session->UpdateAccessToken(); },
+        [&] { session->RegisterPlayer(heard.Success(), heard.Error()); },
+        [&] { session->Restore(heard.Success(), heard.Error()); },
+        [&] { session->Attach(nullptr, heard.Error()); },
+    };
+    for (size_t index = 0; index < uses.size(); ++index)
+        EXPECT_THROW(uses[index](), ObjectDisposedError) << index;
+    EXPECT_EQ(0u, session->PendingCallbackCount());
+    session->Dispose();
+    session.reset();
+}
+
+// A session the script drops inside one of its own answers goes without harm.
+TEST_F(SessionProxy, ASessionDroppedInsideItsOwnAnswerGoesCleanly)
+{
+    auto session = std::make_unique<Session>(Parameters());
+    bool answered = false;
+    session->RegisterPlayer(
+        [&] {
+            answered = true;
+            session.reset();
+        },
+        [&](Session::ErrorCode) {
+            answered = true;
+            session.reset();
+        });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(nullptr, session);
+}
+
+// Only the provider of the last Attach is asked; without one the session gets an empty token.
+TEST_F(SessionProxy, OnlyTheLastAttachedProviderIsAsked)
+{
+    struct Case
+    {
+        bool withProvider;
+        int askedOfLast;
+    };
+    for (const Case& item : {Case {true, 1}, Case {false, 0}})
+    {
+        Session session(Parameters());
+        int askedOfFirst = 0;
+        int askedOfLast = 0;
+        Heard heard;
+        session.Attach([&] {
+            ++askedOfFirst;
+            return std::string("not json");
+        },
+            heard.Error());
+        ASSERT_TRUE(PumpUntil([&] { return heard.errors.size() >= 1; })) << item.withProvider;
+        EXPECT_EQ(1, askedOfFirst) << item.withProvider;
+        Session::TokenRequestCallback last;
+        if (item.withProvider)
+            last = [&] {
+                ++askedOfLast;
+                return std::string("not json");
+            };
+        session.Attach(last, heard.Error());
+        ASSERT_TRUE(PumpUntil([&] { return heard.errors.size() >= 2; })) << item.withProvider;
+        EXPECT_EQ(1, askedOfFirst) << item.withProvider;
+        EXPECT_EQ(item.askedOfLast, askedOfLast) << item.withProvider;
+        // The unreadable tokens are the SDK's bad request.
+        EXPECT_EQ((std::vector<std::int32_t> {Session::BadRequest, Session::BadRequest}), heard.errors);
+        EXPECT_EQ(0u, session.PendingCallbackCount());
+    }
+}
+
+// The session's own records come as copies of the caller's own.
+TEST_F(SessionProxy, TokensAndParametersAreTheCallersOwnCopies)
+{
+    Session session(Parameters());
+    Heard registered;
+    session.RegisterPlayer(registered.Success(), registered.Error());
+    ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
+    ASSERT_EQ(1, registered.successes);
+
+    mln::IdentitySessionParameters parameters = session.GetParams();
+    EXPECT_EQ(Parameters().ServerUrl, parameters.ServerUrl);
+    parameters.ServerUrl = "http://elsewhere";
+    EXPECT_EQ(Parameters().ServerUrl, session.GetParams().ServerUrl);
+    EXPECT_EQ(Session::GetEnvironment(Parameters()), Session::GetEnvironment(session.GetParams()));
+
+    const mln::AccessToken token = session.GetAccessToken();
+    EXPECT_EQ(session.GetAccessTokenString(), token.getToken());
+
+    std::unique_ptr<mln::AccessToken> renewed;
+    Heard failed;
+    session.UpdateAccessToken([&](const mln::AccessToken& given) { renewed = std::make_unique<mln::AccessToken>(given); },
+        failed.Error());
+    ASSERT_TRUE(PumpUntil([&] { return renewed != nullptr || !failed.errors.empty(); }));
+    ASSERT_NE(nullptr, renewed);
+    EXPECT_FALSE(renewed->getToken().empty());
+    EXPECT_EQ(0u, session.PendingCallbackCount());
+}
+
+// A refused argument starts nothing and keeps no callbacks; a missing callback is refused first.
+TEST_F(SessionProxy, RefusedCallsStartNothingAndKeepNoCallbacks)
+{
+    Session session(Parameters());
+    Heard heard;
+    try
+    {
+        session.Login(nullptr, heard.Success(), heard.Error());
+        ADD_FAILURE() << "null credentials were taken";
+    }
+    catch (const ArgumentNullError& error)
+    {
+        EXPECT_STREQ("mln::NetworkCredentials const & type is null", error.what());
+    }
+    EXPECT_THROW(session.RegisterPlayer(nullptr, heard.Error()), ArgumentNullError);
+    EXPECT_THROW(session.FindPlayers(Session::Id, {"a"}, nullptr, heard.Error()), ArgumentNullError);
+    EXPECT_THROW(session.UpdateAccessToken([](const mln::AccessToken&) {}, nullptr), ArgumentNullError);
+    EXPECT_EQ(0u, session.PendingCallbackCount());
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(0, heard.Answers());
+}
+
+// Each holder of a session is one more owner; the session goes with the last.
+TEST_F(SessionProxy, TheSessionLivesAsLongAsAnyHolderOfIt)
+{
+    auto first = std::make_unique<Session>(Parameters());
+    std::weak_ptr<mln::IdentitySessionBase> watch = first->Identity();
+    auto second = std::make_unique<Session>(SwigTools::CopySessionSharedPtr(*first->get_SharedPtr()));
+    EXPECT_EQ(Session::GetNativePtr(first.get()), Session::GetNativePtr(second.get()));
+    first.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_NO_THROW(second->GetSessionId());
+    second->Dispose();
+    EXPECT_TRUE(watch.expired());
+}
+
+// A migration with no stored identity says so and fails its restore once.
+TEST_F(SessionProxy, AMigrationWithoutAStoredIdentityFailsItsRestoreOnce)
+{
+    IdentityToSessionMigration migration(Parameters());
+    EXPECT_FALSE(migration.HasMigratableIdentity());
+    std::vector<std::int32_t> failures;
+    int sessions = 0;
+    migration.RestoreMigratableIdentity([&](std::unique_ptr<Session>) { ++sessions; },
+        [&](std::int32_t code) { failures.push_back(code); });
+    ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, sessions);
+    EXPECT_EQ(std::vector<std::int32_t> {Session::Other}, failures);
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+    EXPECT_THROW(migration.LoginMigratableIdentity(
+                     nullptr, [](std::unique_ptr<Session>) {}, [](std::int32_t) {}),
+        ArgumentNullError);
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+}
+}
+}
