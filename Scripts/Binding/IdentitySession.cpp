@@ -1,5 +1,6 @@
 #include "Scripts/Binding/IdentitySession.h"
 
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/CoreWrappers.h"
 
@@ -91,6 +92,12 @@ std::string IdentitySessionBase::GetAccessTokenString() const
 {
     CheckDisposed();
     return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetAccessTokenString(nativePtr));
+}
+
+IdentitySessionParameters IdentitySessionBase::GetParams() const
+{
+    CheckDisposed();
+    return IdentitySessionParameters(_Mln_IdentitySessionBase_GetParams(nativePtr), false);
 }
 
 void IdentitySessionBase::ClearProfileFields()

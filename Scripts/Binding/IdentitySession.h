@@ -13,6 +13,8 @@ class IdentitySessionBase;
 // script-side base of every session proxy.
 namespace MlnBinding
 {
+class IdentitySessionParameters;
+
 // Owns one heap shared reference to a native session; the session ends with its last reference.
 class IdentitySharedPtr
 {
@@ -27,7 +29,7 @@ public:
     void Dispose();
     // Zero for null and for a released holder.
     static void* GetNativePtr(const IdentitySharedPtr* holder) { return holder != nullptr ? holder->nativePtr : nullptr; }
-    void* Address() const { return nativePtr; }
+    void* get_Address() const { return nativePtr; }
 
 private:
     void* nativePtr = nullptr;
@@ -46,13 +48,15 @@ public:
 
     virtual void Dispose();
     // Null once disposed.
-    IdentitySharedPtr* SharedPtr() const { return holder.get(); }
+    IdentitySharedPtr* get_SharedPtr() const { return holder.get(); }
     // The session the services share; null once disposed.
     std::shared_ptr<mln::IdentitySessionBase> Identity() const;
 
     std::string GetAccountId() const;
     std::string GetSharedAccountId() const;
     std::string GetAccessTokenString() const;
+    // A new view of the session's own parameters, valid while the session lives.
+    IdentitySessionParameters GetParams() const;
     void ClearProfileFields();
     std::string GetProfileFieldsAsJson() const;
 

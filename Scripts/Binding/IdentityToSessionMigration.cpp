@@ -37,10 +37,10 @@ std::unique_ptr<Session> SessionOf(void* reference)
 }
 }
 
-IdentityToSessionMigration::IdentityToSessionMigration(const mln::IdentitySessionParameters& parameters)
+IdentityToSessionMigration::IdentityToSessionMigration(const IdentitySessionParameters& parameters)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_IdentityToSessionMigration(const_cast<mln::IdentitySessionParameters*>(&parameters));
+    nativePtr = _Mln_new_IdentityToSessionMigration(IdentitySessionParameters::GetNativePtr(&parameters));
     MlnSdkPendingException::ThrowIfPending();
     _Mln_IdentityToSessionMigration_director_connect(nativePtr, &DirectorOnFailureCallback,
         &DirectorOnUserExistsSuccessCallback, &DirectorOnSuccessCallback, &DirectorOnSuccessWithIdsCallback);

@@ -9,16 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace mln
-{
-class IdentitySessionParameters;
-}
-
 // Turns an identity an earlier installation or login stored into a session. Each call answers
 // once, inside CloudApplication::Update; the session an answer hands over is the callback's own.
 // Callers hand only native callbacks.
 namespace MlnBinding
 {
+class IdentitySessionParameters;
 class NetworkCredentials;
 class Session;
 
@@ -31,7 +27,7 @@ public:
     using UserExistsCallback = std::function<void(bool exists)>;
     using FailureCallback = std::function<void(std::int32_t code)>;
 
-    explicit IdentityToSessionMigration(const mln::IdentitySessionParameters& parameters);
+    explicit IdentityToSessionMigration(const IdentitySessionParameters& parameters);
     ~IdentityToSessionMigration();
     IdentityToSessionMigration(const IdentityToSessionMigration&) = delete;
     IdentityToSessionMigration& operator=(const IdentityToSessionMigration&) = delete;

@@ -57,8 +57,8 @@ void Require(const Callback& callback, const char* name)
 }
 }
 
-Session::Session(const mln::IdentitySessionParameters& parameters)
-    : Session((MlnSdkPInvoke::Ensure(), SwigTools::MakeSessionSharedPtr(_Mln_new_Session(const_cast<mln::IdentitySessionParameters*>(&parameters)))))
+Session::Session(const IdentitySessionParameters& parameters)
+    : Session((MlnSdkPInvoke::Ensure(), SwigTools::MakeSessionSharedPtr(_Mln_new_Session(IdentitySessionParameters::GetNativePtr(&parameters)))))
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -168,12 +168,16 @@ void Session::Login(const NetworkCredentials* credentials, const SuccessCallback
     const std::uintptr_t handle = Register(std::move(set));
     _Mln_Session_Login(nativePtr, NetworkCredentials::GetNativePtr(credentials), MlnSdkCallbackTable::AsHandle(handle),
         MlnSdkCallbackTable::AsHandle(handle));
-    // A refused call started nothing: no answer will release its callbacks.
-    if (MlnSdkPendingException::IsPending())
-    {
-        pendingCalls.Remove(handle);
-        MlnSdkPendingException::ThrowIfPending();
-    }
+    EndIfRefused(handle);
+}
+
+// A call the export refused started nothing: no answer will release its callbacks.
+void Session::EndIfRefused(std::uintptr_t handle)
+{
+    if (!MlnSdkPendingException::IsPending())
+        return;
+    pendingCalls.Remove(handle);
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 void Session::Restore(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -194,8 +198,10 @@ void Session::Restore(const std::string& refreshToken, const SuccessCallback& on
     auto set = std::make_shared<CallbackSet>();
     set->onNewSession = onSuccess;
     set->onError = onError;
-    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
-    _Mln_Session_Restore_1(nativePtr, refreshToken.c_str(), handle, handle);
+    const std::uintptr_t handle = Register(std::move(set));
+    _Mln_Session_Restore_1(nativePtr, refreshToken.c_str(), MlnSdkCallbackTable::AsHandle(handle),
+        MlnSdkCallbackTable::AsHandle(handle));
+    EndIfRefused(handle);
 }
 
 void Session::Attach(const TokenRequestCallback& tokenProvider, const ErrorCallback& onError)
@@ -232,9 +238,11 @@ void Session::FindPlayers(IdType type, const std::vector<std::string>& ids, cons
     auto set = std::make_shared<CallbackSet>();
     set->onFindPlayers = onSuccess;
     set->onError = onError;
-    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
+    const std::uintptr_t handle = Register(std::move(set));
     std::vector<std::string> list = ids;
-    _Mln_Session_FindPlayers(nativePtr, static_cast<int>(type), &list, handle, handle);
+    _Mln_Session_FindPlayers(nativePtr, static_cast<int>(type), &list, MlnSdkCallbackTable::AsHandle(handle),
+        MlnSdkCallbackTable::AsHandle(handle));
+    EndIfRefused(handle);
 }
 
 std::string Session::GetRefreshToken() const
@@ -274,11 +282,10 @@ std::string Session::GetEncodedAppEnv() const
     return MlnSdkPInvoke::TakeText(_Mln_Session_GetEncodedAppEnv(nativePtr));
 }
 
-std::string Session::GetEnvironment(const mln::IdentitySessionParameters& parameters)
+std::string Session::GetEnvironment(const IdentitySessionParameters& parameters)
 {
     MlnSdkPInvoke::Ensure();
-    std::string environment =
-        MlnSdkPInvoke::TakeText(_Mln_Session_GetEnvironment(const_cast<mln::IdentitySessionParameters*>(&parameters)));
+    std::string environment = MlnSdkPInvoke::TakeText(_Mln_Session_GetEnvironment(IdentitySessionParameters::GetNativePtr(&parameters)));
     MlnSdkPendingException::ThrowIfPending();
     return environment;
 }
@@ -289,10 +296,11 @@ std::int64_t Session::GetSessionId() const
     return static_cast<std::int64_t>(_Mln_Session_GetSessionId(nativePtr));
 }
 
-mln::IdentitySessionParameters Session::GetParams() const
+IdentitySessionParameters Session::GetParams() const
 {
     CheckSessionDisposed();
-    return *static_cast<const mln::IdentitySessionParameters*>(_Mln_Session_GetParams(nativePtr));
+    const IdentitySessionParameters own(_Mln_Session_GetParams(nativePtr), false);
+    return IdentitySessionParameters(own);
 }
 
 void* Session::PlayerPtr() const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Scripts/Binding/IdentitySession.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+// Sessions are made from the game's configuration record too.
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <cstdint>
@@ -56,14 +58,15 @@ public:
     using AccessTokenCallback = std::function<void(const mln::AccessToken& token)>;
     using TokenRequestCallback = std::function<std::string()>;
 
-    explicit Session(const mln::IdentitySessionParameters& parameters);
+    // Disposed parameters are refused.
+    explicit Session(const IdentitySessionParameters& parameters);
     // Shares the session the holder refers to (a migrated one, say).
     explicit Session(std::unique_ptr<SessionSharedPtr> holder);
     ~Session() override;
 
     static void* GetNativePtr(const Session* session) { return session != nullptr ? session->nativePtr : nullptr; }
     // Null once released.
-    SessionSharedPtr* get_SharedPtr() const { return sharedPtr.get(); }
+    SessionSharedPtr* get_SessionSharedPtr() const { return sharedPtr.get(); }
     void Dispose() override;
 
     void RegisterPlayer(const SuccessCallback& onSuccess, const ErrorCallback& onError);
@@ -83,10 +86,10 @@ public:
     // The same renewal; its outcome reaches no callback.
     void UpdateAccessToken();
     std::string GetEncodedAppEnv() const;
-    static std::string GetEnvironment(const mln::IdentitySessionParameters& parameters);
+    static std::string GetEnvironment(const IdentitySessionParameters& parameters);
     std::int64_t GetSessionId() const;
     // A copy: changing it leaves the session's own unchanged.
-    mln::IdentitySessionParameters GetParams() const;
+    IdentitySessionParameters GetParams() const;
 
     // The signed-in player: empty texts while none is.
     std::string PlayerId() const;
@@ -124,6 +127,7 @@ private:
     void DisconnectDirector();
     void ReleaseNative();
     std::uintptr_t Register(std::shared_ptr<CallbackSet> set);
+    void EndIfRefused(std::uintptr_t handle);
     void* PlayerPtr() const;
 
     static void DirectorFailure(void* handle, int code);

@@ -116,8 +116,8 @@ TEST_F(SessionProxy, DisposeForgetsWaitingCallsRefusesLaterUseAndKeepsSharedOwne
     ASSERT_NE(nullptr, shared);
     session->Dispose();
     EXPECT_EQ(0u, session->PendingCallbackCount());
-    EXPECT_EQ(nullptr, session->SharedPtr());
     EXPECT_EQ(nullptr, session->get_SharedPtr());
+    EXPECT_EQ(nullptr, session->get_SessionSharedPtr());
     EXPECT_EQ(nullptr, Session::GetNativePtr(session.get()));
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(0, heard.Answers()) << "nothing answers a disposed session, nor asks it for a token";
@@ -158,6 +158,20 @@ TEST_F(SessionProxy, ASessionDroppedInsideItsOwnAnswerGoesCleanly)
     ASSERT_TRUE(PumpUntil([&] { return answered; }));
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(nullptr, session);
+}
+
+// A session whose proxy was its only owner goes with it, also while its calls are on their way.
+TEST_F(SessionProxy, ASessionGoneWithCallsOnTheirWayHearsNothingOfThem)
+{
+    Heard heard;
+    {
+        Session session(Parameters());
+        session.RegisterPlayer(heard.Success(), heard.Error());
+        session.Restore("no-such-token", heard.Success(), heard.Error());
+        session.UpdateAccessToken([&](const mln::AccessToken&) { ++heard.successes; }, heard.Error());
+    }
+    PumpFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(0, heard.Answers());
 }
 
 // Only the provider of the last Attach is asked; without one the session gets an empty token.
@@ -206,11 +220,15 @@ TEST_F(SessionProxy, TokensAndParametersAreTheCallersOwnCopies)
     ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
     ASSERT_EQ(1, registered.successes);
 
-    mln::IdentitySessionParameters parameters = session.GetParams();
-    EXPECT_EQ(Parameters().ServerUrl, parameters.ServerUrl);
-    parameters.ServerUrl = "http://elsewhere";
-    EXPECT_EQ(Parameters().ServerUrl, session.GetParams().ServerUrl);
+    IdentitySessionParameters parameters = session.GetParams();
+    EXPECT_EQ(Parameters().ServerUrl, parameters.get_ServerUrl());
+    parameters.set_ServerUrl("http://elsewhere");
+    EXPECT_EQ(Parameters().ServerUrl, session.GetParams().get_ServerUrl());
     EXPECT_EQ(Session::GetEnvironment(Parameters()), Session::GetEnvironment(session.GetParams()));
+    // The base's view reads the session's own record; disposing a view deletes nothing.
+    IdentitySessionParameters view = session.IdentitySessionBase::GetParams();
+    view.Dispose();
+    EXPECT_EQ(Parameters().ClientId, session.IdentitySessionBase::GetParams().get_ClientId());
 
     const mln::AccessToken token = session.GetAccessToken();
     EXPECT_EQ(session.GetAccessTokenString(), token.getToken());
@@ -247,12 +265,61 @@ TEST_F(SessionProxy, RefusedCallsStartNothingAndKeepNoCallbacks)
     EXPECT_EQ(0, heard.Answers());
 }
 
+// A copy of parameters carries all eight texts, unset ones too; disposed parameters make no
+// session.
+TEST_F(SessionProxy, ParametersCopyEveryTextAndDisposedOnesMakeNoSession)
+{
+    mln::IdentitySessionParameters configured = Parameters();
+    configured.Definition = "";
+    const IdentitySessionParameters source(configured);
+    const IdentitySessionParameters copy(source);
+    const struct
+    {
+        const char* name;
+        std::string (IdentitySessionParameters::*get)() const;
+        std::string expected;
+    } texts[] = {
+        {"ServerUrl", &IdentitySessionParameters::get_ServerUrl, configured.ServerUrl},
+        {"ClientId", &IdentitySessionParameters::get_ClientId, configured.ClientId},
+        {"ClientVersion", &IdentitySessionParameters::get_ClientVersion, configured.ClientVersion},
+        {"ClientSecret", &IdentitySessionParameters::get_ClientSecret, configured.ClientSecret},
+        {"Locale", &IdentitySessionParameters::get_Locale, configured.Locale},
+        {"DistributionChannel", &IdentitySessionParameters::get_DistributionChannel, configured.DistributionChannel},
+        {"Definition", &IdentitySessionParameters::get_Definition, ""},
+        {"BuildId", &IdentitySessionParameters::get_BuildId, configured.BuildId},
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(text.expected, (copy.*text.get)()) << text.name;
+
+    IdentitySessionParameters disposed(configured);
+    disposed.Dispose();
+    EXPECT_THROW(disposed.get_ServerUrl(), ObjectDisposedError);
+    const std::vector<std::function<void()>> refused = {
+        [&] { Session session(disposed); },
+        [&] { Session::GetEnvironment(disposed); },
+        [&] { IdentityToSessionMigration migration(disposed); },
+    };
+    for (size_t index = 0; index < refused.size(); ++index)
+    {
+        try
+        {
+            refused[index]();
+            ADD_FAILURE() << index << ": disposed parameters were taken";
+        }
+        catch (const ArgumentNullError& error)
+        {
+            EXPECT_STREQ("mln::IdentitySessionParameters const & type is null", error.what()) << index;
+        }
+    }
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+}
+
 // Each holder of a session is one more owner; the session goes with the last.
 TEST_F(SessionProxy, TheSessionLivesAsLongAsAnyHolderOfIt)
 {
     auto first = std::make_unique<Session>(Parameters());
     std::weak_ptr<mln::IdentitySessionBase> watch = first->Identity();
-    auto second = std::make_unique<Session>(SwigTools::CopySessionSharedPtr(*first->get_SharedPtr()));
+    auto second = std::make_unique<Session>(SwigTools::CopySessionSharedPtr(*first->get_SessionSharedPtr()));
     EXPECT_EQ(Session::GetNativePtr(first.get()), Session::GetNativePtr(second.get()));
     first.reset();
     EXPECT_FALSE(watch.expired());

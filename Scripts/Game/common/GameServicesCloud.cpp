@@ -336,7 +336,7 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
 
 MlnBinding::Session* GameServices::NewSession(const mln::IdentitySessionParameters& parameters)
 {
-    return new MlnBinding::Session(parameters);
+    return new MlnBinding::Session(MlnBinding::IdentitySessionParameters(parameters));
 }
 
 Billing* GameServices::SessionBilling(bool simulator)
