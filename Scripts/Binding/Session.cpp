@@ -10,9 +10,16 @@
 #include "mln/session/PlayerData.h"
 
 #include <mutex>
+#include <type_traits>
 
 namespace MlnBinding
 {
+static_assert(std::is_same_v<Session::DirectorFailureDelegate, MlnSessionFailureEntry>);
+static_assert(std::is_same_v<Session::DirectorFindPlayersDelegate, MlnSessionPlayersEntry>);
+static_assert(std::is_same_v<Session::DirectorNewSessionDelegate, MlnSessionSuccessEntry>);
+static_assert(std::is_same_v<Session::DirectorAccessTokenDelegate, MlnSessionAccessTokenEntry>);
+static_assert(std::is_same_v<Session::DirectorTokenRequestDelegate, MlnSessionTokenRequestEntry>);
+
 struct Session::Guard
 {
     std::recursive_mutex lock;
@@ -114,8 +121,12 @@ void Session::ReleaseNative()
 
 void Session::ConnectDirector()
 {
-    _Mln_Session_director_connect(nativePtr, &DirectorFailure, &DirectorFindPlayers, &DirectorNewSession,
-        &DirectorAccessToken, &DirectorTokenRequest);
+    const DirectorFailureDelegate failure = &DirectorOnFailureCallback;
+    const DirectorFindPlayersDelegate findPlayers = &DirectorOnFindPlayersSuccessCallback;
+    const DirectorNewSessionDelegate newSession = &DirectorOnNewSessionSuccessCallback;
+    const DirectorAccessTokenDelegate accessToken = &DirectorOnUpdateAccessTokenCallback;
+    const DirectorTokenRequestDelegate tokenRequest = &DirectorOnAttachedTokenUpdateRequestedCallback;
+    _Mln_Session_director_connect(nativePtr, failure, findPlayers, newSession, accessToken, tokenRequest);
 }
 
 void Session::DisconnectDirector()
@@ -296,6 +307,24 @@ std::int64_t Session::GetSessionId() const
     return static_cast<std::int64_t>(_Mln_Session_GetSessionId(nativePtr));
 }
 
+std::string Session::GetAccountId() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetAccountId(nativePtr));
+}
+
+std::string Session::GetSharedAccountId() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetSharedAccountId(nativePtr));
+}
+
+std::string Session::GetAccessTokenString() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetAccessTokenString(nativePtr));
+}
+
 IdentitySessionParameters Session::GetParams() const
 {
     CheckSessionDisposed();
@@ -410,26 +439,26 @@ std::string Session::OnAttachedTokenUpdateRequestedCallback(const TokenRequestCa
     return callback();
 }
 
-void Session::DirectorFailure(void* handle, int code)
+void Session::DirectorOnFailureCallback(void* handle, int code)
 {
     MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag,
         [code](CallbackSet& set) { OnFailureCallback(set.onError, static_cast<std::int32_t>(code)); });
 }
 
-void Session::DirectorFindPlayers(void* handle, void* players)
+void Session::DirectorOnFindPlayersSuccessCallback(void* handle, void* players)
 {
     MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag, [players](CallbackSet& set) {
         OnFindPlayersSuccessCallback(set.onFindPlayers, *static_cast<const Players*>(players));
     });
 }
 
-void Session::DirectorNewSession(void* handle)
+void Session::DirectorOnNewSessionSuccessCallback(void* handle)
 {
     MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag,
         [](CallbackSet& set) { OnNewSessionSuccessCallback(set.onNewSession); });
 }
 
-void Session::DirectorAccessToken(void* handle, void* token)
+void Session::DirectorOnUpdateAccessTokenCallback(void* handle, void* token)
 {
     MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag, [token](CallbackSet& set) {
         OnUpdateAccessTokenCallback(set.onAccessToken, *static_cast<const mln::AccessToken*>(token));
@@ -437,7 +466,7 @@ void Session::DirectorAccessToken(void* handle, void* token)
 }
 
 // The text stays valid until this thread's next request; the director copies it before that.
-const char* Session::DirectorTokenRequest(void* handle)
+const char* Session::DirectorOnAttachedTokenUpdateRequestedCallback(void* handle)
 {
     thread_local std::string answer;
     answer.clear();

@@ -57,6 +57,12 @@ public:
     // The token is the callback's own copy.
     using AccessTokenCallback = std::function<void(const mln::AccessToken& token)>;
     using TokenRequestCallback = std::function<std::string()>;
+    // The native director's five callbacks, in its connection order.
+    using DirectorFailureDelegate = void (*)(void* handle, int code);
+    using DirectorFindPlayersDelegate = void (*)(void* handle, void* players);
+    using DirectorNewSessionDelegate = void (*)(void* handle);
+    using DirectorAccessTokenDelegate = void (*)(void* handle, void* token);
+    using DirectorTokenRequestDelegate = const char* (*)(void* handle);
 
     // Disposed parameters are refused.
     explicit Session(const IdentitySessionParameters& parameters);
@@ -88,6 +94,9 @@ public:
     std::string GetEncodedAppEnv() const;
     static std::string GetEnvironment(const IdentitySessionParameters& parameters);
     std::int64_t GetSessionId() const;
+    std::string GetAccountId() const;
+    std::string GetSharedAccountId() const;
+    std::string GetAccessTokenString() const;
     // A copy: changing it leaves the session's own unchanged.
     IdentitySessionParameters GetParams() const;
 
@@ -130,11 +139,11 @@ private:
     void EndIfRefused(std::uintptr_t handle);
     void* PlayerPtr() const;
 
-    static void DirectorFailure(void* handle, int code);
-    static void DirectorFindPlayers(void* handle, void* players);
-    static void DirectorNewSession(void* handle);
-    static void DirectorAccessToken(void* handle, void* token);
-    static const char* DirectorTokenRequest(void* handle);
+    static void DirectorOnFailureCallback(void* handle, int code);
+    static void DirectorOnFindPlayersSuccessCallback(void* handle, void* players);
+    static void DirectorOnNewSessionSuccessCallback(void* handle);
+    static void DirectorOnUpdateAccessTokenCallback(void* handle, void* token);
+    static const char* DirectorOnAttachedTokenUpdateRequestedCallback(void* handle);
 
     void* nativePtr = nullptr;
     // The lock and disposed flag, shared with the token provider that may outlive this proxy.

@@ -7,6 +7,7 @@
 #include "mln/session/AccessToken.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/IdentitySessionBase.h"
+#include "mln/session/Player.h"
 
 #include <memory>
 #include <stdexcept>
@@ -39,6 +40,7 @@ struct Heard
 // with the answer.
 TEST_F(SessionProxy, EachSignInCallAnswersOnceThroughOneOfItsCallbacks)
 {
+    EXPECT_FALSE(Session::HasRestorableSession());
     Session first(Parameters());
     Heard registered;
     first.RegisterPlayer(registered.Success(), registered.Error());
@@ -49,25 +51,35 @@ TEST_F(SessionProxy, EachSignInCallAnswersOnceThroughOneOfItsCallbacks)
     EXPECT_EQ(0u, first.PendingCallbackCount());
     ASSERT_FALSE(first.GetAccountId().empty());
     EXPECT_EQ(first.GetAccountId(), first.PlayerId());
+    EXPECT_EQ(first.GetAccountId(), first.IdentitySessionBase::GetAccountId());
+    EXPECT_EQ(first.GetAccessTokenString(), first.IdentitySessionBase::GetAccessTokenString());
+    EXPECT_TRUE(Session::HasRestorableSession());
 
-    struct Case
+    const std::string token = first.GetRefreshToken();
+    const struct
     {
-        std::string token;
+        const char* name;
+        std::function<void(Session&, Heard&)> restore;
         bool succeeds;
+    } cases[] = {
+        {"stored", [](Session& session, Heard& heard) { session.Restore(heard.Success(), heard.Error()); }, true},
+        {"token", [&](Session& session, Heard& heard) { session.Restore(token, heard.Success(), heard.Error()); }, true},
+        {"unknown token",
+            [](Session& session, Heard& heard) { session.Restore("no-such-token", heard.Success(), heard.Error()); }, false},
     };
-    for (const Case& item : {Case {first.GetRefreshToken(), true}, Case {"no-such-token", false}})
+    for (const auto& item : cases)
     {
         Session second(Parameters());
         Heard restored;
-        second.Restore(item.token, restored.Success(), restored.Error());
-        ASSERT_TRUE(PumpUntil([&] { return restored.Answers() > 0; })) << item.token;
+        item.restore(second, restored);
+        ASSERT_TRUE(PumpUntil([&] { return restored.Answers() > 0; })) << item.name;
         PumpFor(std::chrono::milliseconds(50));
-        EXPECT_EQ(item.succeeds ? 1 : 0, restored.successes) << item.token;
-        EXPECT_EQ(item.succeeds ? 0u : 1u, restored.errors.size()) << item.token;
-        EXPECT_EQ(0u, second.PendingCallbackCount()) << item.token;
+        EXPECT_EQ(item.succeeds ? 1 : 0, restored.successes) << item.name;
+        EXPECT_EQ(item.succeeds ? 0u : 1u, restored.errors.size()) << item.name;
+        EXPECT_EQ(0u, second.PendingCallbackCount()) << item.name;
         if (item.succeeds)
         {
-            EXPECT_EQ(first.GetAccountId(), second.GetAccountId());
+            EXPECT_EQ(first.GetAccountId(), second.GetAccountId()) << item.name;
         }
     }
 }
@@ -172,6 +184,37 @@ TEST_F(SessionProxy, ASessionGoneWithCallsOnTheirWayHearsNothingOfThem)
     }
     PumpFor(std::chrono::milliseconds(400));
     EXPECT_EQ(0, heard.Answers());
+}
+
+// A signed-in session's query, and a session gone while its query is on its way.
+TEST_F(SessionProxy, FindPlayersAnswersWithPlayersOfTheCallersOwn)
+{
+    for (const bool dropped : {false, true})
+    {
+        auto session = std::make_unique<Session>(Parameters());
+        Heard registered;
+        session->RegisterPlayer(registered.Success(), registered.Error());
+        ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
+        ASSERT_EQ(1, registered.successes);
+        const std::string own = session->GetAccountId();
+        Session::Players found;
+        Heard heard;
+        session->FindPlayers(
+            Session::Id, {own, "nobody"}, [&](const Session::Players& players) {
+                ++heard.successes;
+                found = players;
+            },
+            heard.Error());
+        if (dropped)
+            session.reset();
+        PumpUntil([&] { return heard.Answers() > 0; }, std::chrono::milliseconds(dropped ? 400 : 5000));
+        EXPECT_EQ(dropped ? 0 : 1, heard.Answers()) << dropped;
+        if (!dropped)
+        {
+            EXPECT_EQ(1u, found.size());
+            EXPECT_EQ(1u, found.count(own));
+        }
+    }
 }
 
 // Only the provider of the last Attach is asked; without one the session gets an empty token.
