@@ -389,6 +389,28 @@ TEST_F(SessionProxy, AMigrationWithoutAStoredIdentityFailsItsRestoreOnce)
                      nullptr, [](std::unique_ptr<Session>) {}, [](std::int32_t) {}),
         ArgumentNullError);
     EXPECT_EQ(0u, migration.PendingCallbackCount());
+
+    // A network the older service never knew is refused through the failure callback.
+    failures.clear();
+    int exists = 0;
+    const NetworkCredentials dummy = DummyNetworkCredentialsBuilder::Create("someone");
+    migration.IsExistingIdentityUser(
+        &dummy, [&](bool) { ++exists; }, [&](std::int32_t code) { failures.push_back(code); });
+    ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(0, exists);
+    EXPECT_EQ(std::vector<std::int32_t> {Session::Other}, failures);
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+
+    // Disposed, it refuses every call and no answer reaches it.
+    migration.RestoreMigratableIdentity([&](std::unique_ptr<Session>) { ++sessions; },
+        [&](std::int32_t code) { failures.push_back(code); });
+    migration.Dispose();
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+    EXPECT_THROW(migration.HasMigratableIdentity(), ObjectDisposedError);
+    EXPECT_THROW(migration.RestoreMigratableIdentity([](std::unique_ptr<Session>) {}, [](std::int32_t) {}), ObjectDisposedError);
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(1u, failures.size());
+    EXPECT_EQ(0, sessions);
 }
 }
 }
