@@ -1,11 +1,11 @@
 #include "Scripts/Binding/AdsProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/ads/Ads.h"
 
 namespace MlnBinding
 {
-AdsProxy::AdsProxy(const CloudSession& session)
+AdsProxy::AdsProxy(const Session& session)
     : m_Service(std::make_unique<mln::Ads>(session.Identity()))
 {
 }

@@ -14,7 +14,7 @@ class Ads;
 // with the proxy; callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class AdsProxy
 {
@@ -25,7 +25,7 @@ public:
     using SizeChanged = std::function<void(const std::string& name, std::int32_t width, std::int32_t height)>;
     using ActionInvoked = std::function<bool(const std::string& name, const std::string& action)>;
 
-    explicit AdsProxy(const CloudSession& session);
+    explicit AdsProxy(const Session& session);
     ~AdsProxy();
     AdsProxy(const AdsProxy&) = delete;
     AdsProxy& operator=(const AdsProxy&) = delete;

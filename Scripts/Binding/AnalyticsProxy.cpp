@@ -1,11 +1,11 @@
 #include "Scripts/Binding/AnalyticsProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/analytics/Analytics.h"
 
 namespace MlnBinding
 {
-AnalyticsProxy::AnalyticsProxy(const CloudSession& session)
+AnalyticsProxy::AnalyticsProxy(const Session& session)
     : m_Service(std::make_unique<mln::Analytics>(session.Identity()))
 {
 }

@@ -12,12 +12,12 @@ class Analytics;
 // The SDK's analytics service of the session: events it is given are uploaded by the SDK.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class AnalyticsProxy
 {
 public:
-    explicit AnalyticsProxy(const CloudSession& session);
+    explicit AnalyticsProxy(const Session& session);
     ~AnalyticsProxy();
     AnalyticsProxy(const AnalyticsProxy&) = delete;
     AnalyticsProxy& operator=(const AnalyticsProxy&) = delete;

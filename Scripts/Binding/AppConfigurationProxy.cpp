@@ -1,11 +1,11 @@
 #include "Scripts/Binding/AppConfigurationProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/appconfig/AppConfiguration.h"
 
 namespace MlnBinding
 {
-AppConfigurationProxy::AppConfigurationProxy(const CloudSession& session)
+AppConfigurationProxy::AppConfigurationProxy(const Session& session)
     : m_Service(std::make_unique<mln::AppConfiguration>(session.Identity()))
 {
 }

@@ -14,7 +14,7 @@ class AppConfiguration;
 // callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class AppConfigurationProxy
 {
@@ -22,7 +22,7 @@ public:
     using Fetched = std::function<void(const std::string& configuration)>;
     using Failed = std::function<void(std::int32_t code, const std::string& message)>;
 
-    explicit AppConfigurationProxy(const CloudSession& session);
+    explicit AppConfigurationProxy(const Session& session);
     ~AppConfigurationProxy();
     AppConfigurationProxy(const AppConfigurationProxy&) = delete;
     AppConfigurationProxy& operator=(const AppConfigurationProxy&) = delete;

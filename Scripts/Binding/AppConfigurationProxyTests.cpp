@@ -1,6 +1,6 @@
 #include "Scripts/Binding/AppConfigurationProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ using AppConfigurationProxyTest = mln::testing::CloudFixture;
 TEST_F(AppConfigurationProxyTest, EachFetchIsAnsweredOnceAndADroppedProxyHearsNothing)
 {
     backend.SetAppConfiguration(R"({"offers": true})");
-    CloudSession session(Parameters());
+    Session session(Parameters());
     bool registered = false;
     session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
     ASSERT_TRUE(PumpUntil([&] { return registered; }));

@@ -1,12 +1,12 @@
 #include "Scripts/Binding/AssetsProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/assets/AssetFiles.h"
 #include "mln/assets/Assets.h"
 
 namespace MlnBinding
 {
-AssetsProxy::AssetsProxy(const CloudSession& session)
+AssetsProxy::AssetsProxy(const Session& session)
     : m_Alive(std::make_shared<bool>(true))
     , m_Service(std::make_unique<mln::Assets>(session.Identity()))
 {

@@ -16,7 +16,7 @@ class Assets;
 // with the proxy; callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class AssetsProxy
 {
@@ -27,7 +27,7 @@ public:
     using Progress = std::function<void(const std::map<std::string, std::string>& reported, const Names& remaining, double total, double done)>;
     using Hashes = std::function<void(const std::map<std::string, std::string>& hashes)>;
 
-    explicit AssetsProxy(const CloudSession& session);
+    explicit AssetsProxy(const Session& session);
     ~AssetsProxy();
     AssetsProxy(const AssetsProxy&) = delete;
     AssetsProxy& operator=(const AssetsProxy&) = delete;

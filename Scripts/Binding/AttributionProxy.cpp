@@ -1,11 +1,11 @@
 #include "Scripts/Binding/AttributionProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 
 namespace MlnBinding
 {
-AttributionProxy::AttributionProxy(const CloudSession& session)
+AttributionProxy::AttributionProxy(const Session& session)
     : mln::Attribution(session.Identity())
     , m_Self(std::make_shared<AttributionProxy*>(this))
 {

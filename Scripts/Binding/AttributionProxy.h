@@ -13,14 +13,14 @@
 // to that handle, and the hook finds the handler again to hand it the deferred deep link.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class AttributionProxy : public mln::Attribution
 {
 public:
     using DeepLinkHandler = std::function<void(const std::string& link)>;
 
-    explicit AttributionProxy(const CloudSession& session);
+    explicit AttributionProxy(const Session& session);
     ~AttributionProxy() override;
 
     // A null handler is refused (false) and nothing is installed.

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/AttributionProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ std::function<void(const std::string&)>* handleOf(std::intptr_t id)
 // throws stays on the script side, logged, and never reaches the service that delivered the link.
 TEST_F(AttributionProxyTest, ALinkReachesItsHandlerOnceAndAThrowingHandlerIsContained)
 {
-    CloudSession session(Parameters());
+    Session session(Parameters());
     AttributionProxy proxy(session);
     std::vector<std::string> heard;
     EXPECT_FALSE(proxy.SetDeferredDeepLinkHandler(nullptr));

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Billing.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
@@ -116,7 +116,7 @@ void* live(void* nativePtr, const char* name)
     return nativePtr;
 }
 
-void* newOnSession(const CloudSession& session, Billing::Provider provider, bool migrationRequired)
+void* newOnSession(const Session& session, Billing::Provider provider, bool migrationRequired)
 {
     MlnSdkPInvoke::Ensure();
     // The export copies the shared pointer; this holder only carries it across.
@@ -674,17 +674,17 @@ Billing::Billing(void* pointer, bool owns)
     ConnectDirector();
 }
 
-Billing::Billing(const CloudSession& session, Provider provider, bool migrationRequired)
+Billing::Billing(const Session& session, Provider provider, bool migrationRequired)
     : Billing(billing_proxy::newOnSession(session, provider, migrationRequired), true)
 {
 }
 
-Billing::Billing(const CloudSession& session, Provider provider)
+Billing::Billing(const Session& session, Provider provider)
     : Billing(session, provider, false)
 {
 }
 
-Billing::Billing(const CloudSession& session)
+Billing::Billing(const Session& session)
     : Billing(session, Default, false)
 {
 }

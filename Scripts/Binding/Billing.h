@@ -39,7 +39,7 @@ extern "C"
 // CloudApplication::Update, through the callbacks it was given. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Billing
 {
@@ -321,9 +321,9 @@ public:
     using ConsumeSuccessCallback = std::function<void(const std::map<std::string, std::uint32_t>& items)>;
 
     // `migrationRequired` is the wallet's migration flag.
-    Billing(const CloudSession& session, Provider provider, bool migrationRequired);
-    Billing(const CloudSession& session, Provider provider);
-    explicit Billing(const CloudSession& session);
+    Billing(const Session& session, Provider provider, bool migrationRequired);
+    Billing(const Session& session, Provider provider);
+    explicit Billing(const Session& session);
     ~Billing();
     Billing(const Billing&) = delete;
     Billing& operator=(const Billing&) = delete;

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Billing.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/billing/BillingRecords.h"
@@ -61,13 +61,13 @@ mln::billing::InternalProduct nativeProduct(const std::string& name)
 class BillingProxy : public mln::testing::CloudFixture
 {
 protected:
-    std::unique_ptr<CloudSession> session;
+    std::unique_ptr<Session> session;
     std::vector<Failure> failures;
 
     void SetUp() override
     {
         CloudFixture::SetUp();
-        session = std::make_unique<CloudSession>(Parameters());
+        session = std::make_unique<Session>(Parameters());
         bool registered = false;
         session->RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
         ASSERT_TRUE(PumpUntil([&] { return registered; }));

@@ -1,11 +1,11 @@
 #include "Scripts/Binding/CloudStorageProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/storage/Storage.h"
 
 namespace MlnBinding
 {
-CloudStorageProxy::CloudStorageProxy(const CloudSession& session)
+CloudStorageProxy::CloudStorageProxy(const Session& session)
     : m_Storage(std::make_unique<mln::Storage>(session.Identity()))
 {
 }

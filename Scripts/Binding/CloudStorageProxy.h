@@ -14,7 +14,7 @@ class Storage;
 // CloudApplication::Update; callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class CloudStorageProxy
 {
@@ -24,7 +24,7 @@ public:
     using Resolve = std::function<std::string(const std::string& key, const std::string& first, const std::string& second)>;
     using Read = std::function<void(const std::string& key, const std::string& value)>;
 
-    explicit CloudStorageProxy(const CloudSession& session);
+    explicit CloudStorageProxy(const Session& session);
     ~CloudStorageProxy();
     CloudStorageProxy(const CloudStorageProxy&) = delete;
     CloudStorageProxy& operator=(const CloudStorageProxy&) = delete;

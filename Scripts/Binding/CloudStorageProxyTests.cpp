@@ -1,6 +1,6 @@
 #include "Scripts/Binding/CloudStorageProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ using CloudStorageProxyTest = mln::testing::CloudFixture;
 // requests are in flight hears none of their answers.
 TEST_F(CloudStorageProxyTest, AStoredValueReadsBackAndADroppedProxyHearsNothing)
 {
-    CloudSession session(Parameters());
+    Session session(Parameters());
     bool registered = false;
     session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
     ASSERT_TRUE(PumpUntil([&] { return registered; }));

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Eraser.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/PrivacyWrappers.h"
 
@@ -90,7 +90,7 @@ void Eraser::Erasure::SetScheduledErasure(std::int64_t value)
 
 // The eraser.
 
-Eraser::Eraser(const CloudSession& session)
+Eraser::Eraser(const Session& session)
     : Eraser(session.Identity())
 {
 }

@@ -26,7 +26,7 @@ extern "C"
 // Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Eraser : public MlnSdkDirectorProxy<Eraser, &_Mln_delete_Eraser>
 {
@@ -71,7 +71,7 @@ public:
     using DirectorDelegate1 = void (*)(void* handle, int code, char* message);
     using DirectorDelegate2 = void (*)(void* handle);
 
-    explicit Eraser(const CloudSession& session);
+    explicit Eraser(const Session& session);
     // A null session raises the null-argument error.
     explicit Eraser(const std::shared_ptr<mln::IdentitySessionBase>& session);
     // Adopts a native service and connects its director.

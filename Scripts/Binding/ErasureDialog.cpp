@@ -1,6 +1,6 @@
 #include "Scripts/Binding/ErasureDialog.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/PrivacyWrappers.h"
 
@@ -28,12 +28,12 @@ void* newDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const 
 }
 }
 
-ErasureDialog::ErasureDialog(const CloudSession& session, const std::string& locale)
+ErasureDialog::ErasureDialog(const Session& session, const std::string& locale)
     : ErasureDialog(session.Identity(), locale)
 {
 }
 
-ErasureDialog::ErasureDialog(const CloudSession& session)
+ErasureDialog::ErasureDialog(const Session& session)
     : ErasureDialog(session.Identity())
 {
 }

@@ -23,7 +23,7 @@ extern "C"
 // callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class ErasureDialog : public MlnSdkDirectorProxy<ErasureDialog, &_Mln_delete_ErasureDialog>
 {
@@ -40,8 +40,8 @@ public:
     using DirectorDelegate2 = void (*)(void* handle, int code, char* message);
 
     // An empty locale is the device's language.
-    ErasureDialog(const CloudSession& session, const std::string& locale);
-    explicit ErasureDialog(const CloudSession& session);
+    ErasureDialog(const Session& session, const std::string& locale);
+    explicit ErasureDialog(const Session& session);
     // A null session raises the null-argument error.
     ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale);
     explicit ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& session);

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/GameLogs.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/LeaderboardWrappers.h"
 
@@ -37,7 +37,7 @@ GameLogs::Item::Item(const std::string& description, const std::string& fileName
         static_cast<unsigned long long>(content.size())));
 }
 
-GameLogs::GameLogs(const CloudSession& session)
+GameLogs::GameLogs(const Session& session)
     : GameLogs(session.Identity())
 {
 }

@@ -27,7 +27,7 @@ extern "C"
 // only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class GameLogs : public MlnSdkDirectorProxy<GameLogs, &_Mln_delete_GameLogs>
 {
@@ -50,7 +50,7 @@ public:
     using DirectorDelegate0 = void (*)(void* handle, long long logId);
     using DirectorDelegate1 = void (*)(void* handle, int code, char* message);
 
-    explicit GameLogs(const CloudSession& session);
+    explicit GameLogs(const Session& session);
     // A null session raises the null-argument error.
     explicit GameLogs(const std::shared_ptr<mln::IdentitySessionBase>& session);
     // Adopts a native service and connects its director.

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Leaderboard.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
@@ -15,7 +15,7 @@ namespace leaderboard_proxy
 const char* const kTag = "Leaderboard";
 
 // The native service keeps a shared reference of its own to the session.
-void* newService(const CloudSession& session)
+void* newService(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
@@ -192,7 +192,7 @@ Leaderboard::Score Leaderboard::Result::GetScore() const
 
 // The service.
 
-Leaderboard::Leaderboard(const CloudSession& session)
+Leaderboard::Leaderboard(const Session& session)
     : Leaderboard(leaderboard_proxy::newService(session), true)
 {
     MlnSdkPendingException::ThrowIfPending();

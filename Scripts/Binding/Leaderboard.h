@@ -27,7 +27,7 @@ extern "C"
 // callbacks it was given. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Leaderboard : public MlnSdkDirectorProxy<Leaderboard, &_Mln_delete_Leaderboard>
 {
@@ -95,7 +95,7 @@ public:
     using DirectorDelegate2 = void (*)(void* handle, void* result);
     using DirectorDelegate3 = void (*)(void* handle, int code);
 
-    explicit Leaderboard(const CloudSession& session);
+    explicit Leaderboard(const Session& session);
     // Adopts a native service and connects its director.
     Leaderboard(void* nativePtr, bool ownsNative);
 

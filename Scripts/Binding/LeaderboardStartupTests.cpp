@@ -7,7 +7,7 @@
 #include "Scripts/Binding/OfflineMatchmaker.h"
 
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
@@ -42,7 +42,7 @@ class LeaderboardStartup : public SignedInPlayerStartup
 {
 protected:
     Leaderboard* board = nullptr;
-    MlnBinding::CloudSession* rival = nullptr;
+    MlnBinding::Session* rival = nullptr;
     Leaderboard* rivalBoard = nullptr;
     OfflineMatchmaker* matchmaker = nullptr;
     OfflineMatchmaker* rivalMatchmaker = nullptr;
@@ -106,7 +106,7 @@ TEST_F(LeaderboardStartup, AScriptSubmitsScoresReadsThemBackByRankAndIsMatchedWi
     // A rival signs in on the same player and scores first.
     bool registered = false;
     ASSERT_TRUE(harness->Step([&] {
-        rival = new MlnBinding::CloudSession(parameters);
+        rival = new MlnBinding::Session(parameters);
         rival->RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return registered; }));

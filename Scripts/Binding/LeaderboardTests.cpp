@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Leaderboard.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/core/AppDataTesting.h"
 
@@ -65,7 +65,7 @@ TEST(LeaderboardRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
     // Nothing listens there: a request that went out would only fail later.
     parameters.ServerUrl = "http://127.0.0.1:9";
     parameters.ClientId = "app";
-    const CloudSession session(parameters);
+    const Session session(parameters);
     Leaderboard board(session);
     const Leaderboard::Score score("cave1");
     const Leaderboard::FailureCallback failed = [](Leaderboard::ErrorCode) {};

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Mailbox.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MailboxWrappers.h"
@@ -14,7 +14,7 @@ namespace mailbox_proxy
 const char* const kTag = "Mailbox";
 
 // The native mailbox keeps a shared reference of its own to the session.
-void* newMailbox(const CloudSession& session)
+void* newMailbox(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
@@ -139,7 +139,7 @@ std::vector<Message> Message::CopiesOf(void* messages)
 
 // The mailbox.
 
-Mailbox::Mailbox(const CloudSession& session)
+Mailbox::Mailbox(const Session& session)
     : Mailbox(mailbox_proxy::newMailbox(session), true)
 {
     MlnSdkPendingException::ThrowIfPending();

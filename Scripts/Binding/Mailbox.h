@@ -25,7 +25,7 @@ extern "C"
 // only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 // One message: its type, id, cursor, creator, sender, content, time stamp and custom fields.
 class Message : public MlnSdkProxy<Message, &_Mln_delete_Message, &_Mln_new_Message_1>
@@ -84,7 +84,7 @@ public:
     using DirectorDelegate4 = void (*)(void* handle, void* messages);
     using DirectorDelegate5 = void (*)(void* handle, int code);
 
-    explicit Mailbox(const CloudSession& session);
+    explicit Mailbox(const Session& session);
     // Adopts a native mailbox and connects its director.
     Mailbox(void* nativePtr, bool ownsNative);
     ~Mailbox();

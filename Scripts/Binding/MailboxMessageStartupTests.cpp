@@ -15,7 +15,7 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
 {
     bool registered = false;
     ASSERT_TRUE(harness->Step([&] {
-        rival = new MlnBinding::CloudSession(parameters);
+        rival = new MlnBinding::Session(parameters);
         rival->RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return registered; }));

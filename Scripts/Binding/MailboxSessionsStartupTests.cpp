@@ -11,14 +11,14 @@ namespace
 TEST_F(MailboxStartup, TheMailboxesOfTwoSessionsOfTheRivalConvergeOnEveryMessageKeptOnce)
 {
     RegisterRival();
-    MlnBinding::CloudSession* elsewhere = nullptr;
+    MlnBinding::Session* elsewhere = nullptr;
     Mailbox* second = nullptr;
     Mailbox* restarted = nullptr;
     bool restored = false;
     ASSERT_TRUE(harness->Step([&] {
-        elsewhere = new MlnBinding::CloudSession(parameters);
+        elsewhere = new MlnBinding::Session(parameters);
         elsewhere->Restore(
-            rival->RefreshToken(), [&] { restored = true; }, [&](std::int32_t) { restored = true; });
+            rival->GetRefreshToken(), [&] { restored = true; }, [&](std::int32_t) { restored = true; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return restored; }));
     std::string rivalId;

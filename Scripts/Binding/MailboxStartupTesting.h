@@ -8,7 +8,7 @@
 #include "Scripts/Binding/Messaging.h"
 
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
@@ -38,7 +38,7 @@ class MailboxStartup : public SignedInPlayerStartup
 {
 protected:
     Mailbox* mine = nullptr;
-    MlnBinding::CloudSession* rival = nullptr;
+    MlnBinding::Session* rival = nullptr;
     Mailbox* theirs = nullptr;
     Messaging* messaging = nullptr;
     Messaging* rivalMessaging = nullptr;
@@ -58,7 +58,7 @@ protected:
     {
         bool registered = false;
         ASSERT_TRUE(harness->Step([&] {
-            rival = new MlnBinding::CloudSession(parameters);
+            rival = new MlnBinding::Session(parameters);
             rival->RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
         }));
         ASSERT_TRUE(FramesUntil([&] { return registered; }));

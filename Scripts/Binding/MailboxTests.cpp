@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Mailbox.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/core/AppDataTesting.h"
 
@@ -20,7 +20,7 @@ TEST(MailboxRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
     // Nothing listens there: a request that went out would only fail later.
     parameters.ServerUrl = "http://127.0.0.1:9";
     parameters.ClientId = "app";
-    const CloudSession session(parameters);
+    const Session session(parameters);
     Mailbox mailbox(session);
     const Mailbox::SucceededCallback done = [] {};
     const Mailbox::FailedCallback failed = [](Mailbox::ErrorCode) {};

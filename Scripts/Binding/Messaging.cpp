@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Messaging.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MailboxWrappers.h"
@@ -50,7 +50,7 @@ std::shared_ptr<void> nativeMessages(const std::vector<Message>& messages)
     return list;
 }
 
-void* newService(const CloudSession& session, const std::string& serviceName)
+void* newService(const Session& session, const std::string& serviceName)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
@@ -248,12 +248,12 @@ std::int32_t Messaging::ActorInfo::GetMessageCount() const
 
 // The service.
 
-Messaging::Messaging(const CloudSession& session)
+Messaging::Messaging(const Session& session)
     : Messaging(session, "messaging")
 {
 }
 
-Messaging::Messaging(const CloudSession& session, const std::string& serviceName)
+Messaging::Messaging(const Session& session, const std::string& serviceName)
     : Messaging(messaging_proxy::newService(session, serviceName), true)
 {
     MlnSdkPendingException::ThrowIfPending();

@@ -34,7 +34,7 @@ extern "C"
 // callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Messaging : public MlnSdkDirectorProxy<Messaging, &_Mln_delete_Messaging>
 {
@@ -164,8 +164,8 @@ public:
     using DirectorDelegate10 = void (*)(void* handle, int code);
     using DirectorDelegate11 = void (*)(void* handle);
 
-    explicit Messaging(const CloudSession& session);
-    Messaging(const CloudSession& session, const std::string& serviceName);
+    explicit Messaging(const Session& session);
+    Messaging(const Session& session, const std::string& serviceName);
     // Adopts a native service and connects its director.
     Messaging(void* nativePtr, bool ownsNative);
 

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Messaging.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/core/AppDataTesting.h"
 #include "mln/session/CloudTestSupport.h"
@@ -84,7 +84,7 @@ TEST(MessagingRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
     // Nothing listens there: a request that went out would only fail later.
     parameters.ServerUrl = "http://127.0.0.1:9";
     parameters.ClientId = "app";
-    const CloudSession session(parameters);
+    const Session session(parameters);
     Messaging messaging(session);
     const Messaging::ActorHandle actor("room", "a-1");
     const Messaging::ActorPermissions permissions;
@@ -191,7 +191,7 @@ class MessagingFetchMany : public mln::testing::CloudFixture
 
 TEST_F(MessagingFetchMany, EachActorsMessagesComeBackInOneAnswerAndRefusedFetchesSendNothing)
 {
-    CloudSession session(Parameters());
+    Session session(Parameters());
     bool registered = false;
     session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
     ASSERT_TRUE(PumpUntil([&] { return registered; }));
@@ -239,7 +239,7 @@ TEST_F(MessagingFetchMany, EachActorsMessagesComeBackInOneAnswerAndRefusedFetche
 }
 TEST_F(MessagingFetchMany, ATellOfSeveralMessagesSendsCopiesAndAnswersWithTheirIds)
 {
-    CloudSession session(Parameters());
+    Session session(Parameters());
     bool registered = false;
     session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
     ASSERT_TRUE(PumpUntil([&] { return registered; }));

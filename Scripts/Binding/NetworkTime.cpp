@@ -1,6 +1,6 @@
 #include "Scripts/Binding/NetworkTime.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/NetworkTimeWrappers.h"
 
@@ -19,7 +19,7 @@ void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
 }
 }
 
-NetworkTime::NetworkTime(const CloudSession& session)
+NetworkTime::NetworkTime(const Session& session)
     : NetworkTime(session.Identity())
 {
 }

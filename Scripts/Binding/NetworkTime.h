@@ -23,7 +23,7 @@ extern "C"
 // instance reads. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class NetworkTime : public MlnSdkDirectorProxy<NetworkTime, &_Mln_delete_NetworkTime>
 {
@@ -35,7 +35,7 @@ public:
     using DirectorDelegate0 = void (*)(void* handle, unsigned long long serverTime);
     using DirectorDelegate1 = void (*)(void* handle, int code, char* message);
 
-    explicit NetworkTime(const CloudSession& session);
+    explicit NetworkTime(const Session& session);
     // A null session raises the null-argument error.
     explicit NetworkTime(const std::shared_ptr<mln::IdentitySessionBase>& session);
     // Adopts a native service and connects its director.

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/OfflineMatchmaker.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MatchmakerWrappers.h"
@@ -14,7 +14,7 @@ namespace matchmaker_proxy
 const char* const kTag = "OfflineMatchmaker";
 
 // The native service keeps a shared reference of its own to the session.
-void* newService(const CloudSession& session)
+void* newService(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
@@ -145,7 +145,7 @@ bool Variant::BoolValue() const
 
 // The matchmaker.
 
-OfflineMatchmaker::OfflineMatchmaker(const CloudSession& session)
+OfflineMatchmaker::OfflineMatchmaker(const Session& session)
     : OfflineMatchmaker(matchmaker_proxy::newService(session), true)
 {
     MlnSdkPendingException::ThrowIfPending();

@@ -24,7 +24,7 @@ extern "C"
 // once, inside CloudApplication::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 // A typed value: nothing, a text, a truth value, an integer or a double.
 class Variant : public MlnSdkProxy<Variant, &_Mln_delete_Variant, &_Mln_new_Variant_6>
@@ -76,7 +76,7 @@ public:
     using DirectorDelegate1 = void (*)(void* handle, int code);
     using DirectorDelegate2 = void (*)(void* handle, int code, void* attributes);
 
-    explicit OfflineMatchmaker(const CloudSession& session);
+    explicit OfflineMatchmaker(const Session& session);
     // Adopts a native service and connects its director.
     OfflineMatchmaker(void* nativePtr, bool ownsNative);
 

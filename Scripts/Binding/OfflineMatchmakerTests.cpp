@@ -1,6 +1,6 @@
 #include "Scripts/Binding/OfflineMatchmaker.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/core/AppDataTesting.h"
 
@@ -137,7 +137,7 @@ TEST(OfflineMatchmakerRequests, ARequestWithoutItsCallbackIsRefusedBeforeAnythin
     // Nothing listens there: a request that went out would only fail later.
     parameters.ServerUrl = "http://127.0.0.1:9";
     parameters.ClientId = "app";
-    const CloudSession session(parameters);
+    const Session session(parameters);
     OfflineMatchmaker matchmaker(session);
     const OfflineMatchmaker::Attributes attributes {{"level", Variant(3)}};
     struct Case
@@ -167,7 +167,7 @@ TEST(OfflineMatchmakerRequests, AReleasedAttributeValueRefusesTheRequestBeforeIt
     mln::IdentitySessionParameters parameters;
     parameters.ServerUrl = "http://127.0.0.1:9";
     parameters.ClientId = "app";
-    const CloudSession session(parameters);
+    const Session session(parameters);
     OfflineMatchmaker matchmaker(session);
     Variant released(3);
     released.Dispose();

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Payment.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/PaymentWrappers.h"
@@ -77,12 +77,12 @@ void* nativeOf(const Proxy& proxy)
     return Proxy::GetNativePtr(&proxy);
 }
 
-void* sessionHolder(const CloudSession& session)
+void* sessionHolder(const Session& session)
 {
     return new std::shared_ptr<mln::IdentitySessionBase>(session.Identity());
 }
 
-void* newOnSession(const CloudSession& session, const std::string& bundleId, const std::string& providerName, bool wallet)
+void* newOnSession(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet)
 {
     MlnSdkPInvoke::Ensure();
     auto* holder = static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(sessionHolder(session));
@@ -438,17 +438,17 @@ Payment::Payment(const std::string& catalogJson, const std::string& providerName
 {
 }
 
-Payment::Payment(const CloudSession& session, const std::string& bundleId)
+Payment::Payment(const Session& session, const std::string& bundleId)
     : Payment(newOnSession(session, bundleId, "", true))
 {
 }
 
-Payment::Payment(const CloudSession& session, const std::string& bundleId, const std::string& providerName)
+Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName)
     : Payment(newOnSession(session, bundleId, providerName, true))
 {
 }
 
-Payment::Payment(const CloudSession& session, const std::string& bundleId, const std::string& providerName, bool wallet)
+Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet)
     : Payment(newOnSession(session, bundleId, providerName, wallet))
 {
 }

@@ -29,7 +29,7 @@ extern "C"
 // returns its code and never calls them. Callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class Payment
 {
@@ -185,9 +185,9 @@ public:
     explicit Payment(const std::string& catalogJson);
     Payment(const std::string& catalogJson, const std::string& providerName);
     // The session's broker; `wallet` gives the voucher wallet.
-    Payment(const CloudSession& session, const std::string& bundleId);
-    Payment(const CloudSession& session, const std::string& bundleId, const std::string& providerName);
-    Payment(const CloudSession& session, const std::string& bundleId, const std::string& providerName, bool wallet);
+    Payment(const Session& session, const std::string& bundleId);
+    Payment(const Session& session, const std::string& bundleId, const std::string& providerName);
+    Payment(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet);
     ~Payment();
     Payment(const Payment&) = delete;
     Payment& operator=(const Payment&) = delete;

@@ -10,7 +10,7 @@
 #include "Platform/StoreKit/StoreKit.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/UI/AlertView.h"
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/SignedInStartupTesting.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"

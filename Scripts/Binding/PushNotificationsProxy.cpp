@@ -1,6 +1,6 @@
 #include "Scripts/Binding/PushNotificationsProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/push/PushNotifications.h"
 
 namespace MlnBinding
@@ -25,7 +25,7 @@ mln::PushNotifications::ErrorCallback OnError(const PushNotificationsProxy::Fail
 }
 }
 
-PushNotificationsProxy::PushNotificationsProxy(const CloudSession& session, const std::string& deviceToken)
+PushNotificationsProxy::PushNotificationsProxy(const Session& session, const std::string& deviceToken)
     : m_Push(std::make_unique<mln::PushNotifications>(session.Identity(), deviceToken))
 {
 }

@@ -14,7 +14,7 @@ class PushNotifications;
 // notifications. Results come from CloudApplication::Update; callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class PushNotificationsProxy
 {
@@ -22,7 +22,7 @@ public:
     using Succeeded = std::function<void()>;
     using Failed = std::function<void(std::int32_t code)>;
 
-    PushNotificationsProxy(const CloudSession& session, const std::string& deviceToken);
+    PushNotificationsProxy(const Session& session, const std::string& deviceToken);
     ~PushNotificationsProxy();
     PushNotificationsProxy(const PushNotificationsProxy&) = delete;
     PushNotificationsProxy& operator=(const PushNotificationsProxy&) = delete;

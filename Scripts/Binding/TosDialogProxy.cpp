@@ -1,11 +1,11 @@
 #include "Scripts/Binding/TosDialogProxy.h"
 
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/consents/TosDialog.h"
 
 namespace MlnBinding
 {
-TosDialogProxy::TosDialogProxy(const CloudSession& session)
+TosDialogProxy::TosDialogProxy(const Session& session)
     : m_Dialog(std::make_unique<mln::TosDialog>(session.Identity(), std::string()))
 {
 }

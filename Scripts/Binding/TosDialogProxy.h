@@ -14,7 +14,7 @@ class TosDialog;
 // and stop with the proxy; callers hand only native callbacks.
 namespace MlnBinding
 {
-class CloudSession;
+class Session;
 
 class TosDialogProxy
 {
@@ -23,7 +23,7 @@ public:
     using StateHandler = std::function<void(std::int32_t state)>;
     using Failed = std::function<void(std::int32_t code, const std::string& message)>;
 
-    explicit TosDialogProxy(const CloudSession& session);
+    explicit TosDialogProxy(const Session& session);
     ~TosDialogProxy();
     TosDialogProxy(const TosDialogProxy&) = delete;
     TosDialogProxy& operator=(const TosDialogProxy&) = delete;

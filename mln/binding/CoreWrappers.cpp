@@ -398,9 +398,12 @@ extern "C"
         return new std::shared_ptr<Session>(*static_cast<std::shared_ptr<Session>*>(holder));
     }
 
+    // The session's reference as the base the services take, sharing its ownership.
     void* _Mln_SwigTools_DowncastSessionSharedPtr(void* holder)
     {
-        return new std::shared_ptr<Session>(std::static_pointer_cast<Session>(*static_cast<std::shared_ptr<IdentitySessionBase>*>(holder)));
+        if (holder == nullptr)
+            return nullptr;
+        return new std::shared_ptr<IdentitySessionBase>(*static_cast<std::shared_ptr<Session>*>(holder));
     }
 
     void* _Mln_SwigTools_GetSessionPtr(void* holder)

@@ -140,19 +140,17 @@ TEST_F(CoreWrappers, SessionHoldersShareOwnershipUntilFreed)
     EXPECT_EQ(session, _Mln_SwigTools_GetSessionPtr(copy));
     EXPECT_EQ(2, watch.use_count());
 
-    void* base = new std::shared_ptr<mln::IdentitySessionBase>(*static_cast<std::shared_ptr<mln::Session>*>(first));
-    void* down = _Mln_SwigTools_DowncastSessionSharedPtr(base);
+    void* base = _Mln_SwigTools_DowncastSessionSharedPtr(first);
     EXPECT_EQ(static_cast<mln::IdentitySessionBase*>(session), _Mln_SwigTools_GetIdentitySessionBasePtr(base));
-    EXPECT_EQ(session, _Mln_SwigTools_GetSessionPtr(down));
-    EXPECT_EQ(4, watch.use_count());
+    EXPECT_EQ(3, watch.use_count());
+    EXPECT_EQ(nullptr, _Mln_SwigTools_DowncastSessionSharedPtr(nullptr));
     EXPECT_EQ("account", taken(_Mln_IdentitySessionBase_GetAccountId(_Mln_SwigTools_GetIdentitySessionBasePtr(base))));
     EXPECT_EQ(&session->getParams(), _Mln_IdentitySessionBase_GetParams(session));
 
     _Mln_SwigTools_FreeIdentitySharedPtr(base);
     _Mln_SwigTools_FreeSessionSharedPtr(first);
-    _Mln_SwigTools_FreeSessionSharedPtr(copy);
     EXPECT_FALSE(watch.expired());
-    _Mln_SwigTools_FreeSessionSharedPtr(down);
+    _Mln_SwigTools_FreeSessionSharedPtr(copy);
     EXPECT_TRUE(watch.expired());
     _Mln_SwigTools_FreeSessionSharedPtr(nullptr);
     _Mln_SwigTools_FreeIdentitySharedPtr(nullptr);

@@ -163,6 +163,26 @@ extern "C"
         return static_cast<GameCenterNetworkCredentialsBuilder*>(new SwigDirector_GameCenterNetworkCredentialsBuilder());
     }
 
+    void _Mln_delete_DummyNetworkCredentialsBuilder(void* builder)
+    {
+        delete static_cast<mln::DummyNetworkCredentialsBuilder*>(builder);
+    }
+
+    void _Mln_delete_ZuvezUdovareNetworkCredentialsBuilder(void* builder)
+    {
+        delete static_cast<mln::ZuvezUdovareNetworkCredentialsBuilder*>(builder);
+    }
+
+    void _Mln_delete_FacebookNetworkCredentialsBuilder(void* builder)
+    {
+        delete static_cast<mln::FacebookNetworkCredentialsBuilder*>(builder);
+    }
+
+    void _Mln_delete_GoogleNetworkCredentialsBuilder(void* builder)
+    {
+        delete static_cast<mln::GoogleNetworkCredentialsBuilder*>(builder);
+    }
+
     void _Mln_delete_GameCenterNetworkCredentialsBuilder(void* builder)
     {
         delete credentials_wrappers::builder(builder);

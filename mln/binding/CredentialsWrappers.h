@@ -48,6 +48,11 @@ extern "C"
     void* _Mln_GoogleNetworkCredentialsBuilder_Create_0(const char* applicationClientId, const char* clientSecret,
         const char* serverAuthCode, const char* redirectUri);
     void* _Mln_GoogleNetworkCredentialsBuilder_Create_1(const char* applicationClientId, const char* accessToken);
+    // The stateless builders: no export makes one, these free one a caller made; null is ignored.
+    void _Mln_delete_DummyNetworkCredentialsBuilder(void* builder);
+    void _Mln_delete_ZuvezUdovareNetworkCredentialsBuilder(void* builder);
+    void _Mln_delete_FacebookNetworkCredentialsBuilder(void* builder);
+    void _Mln_delete_GoogleNetworkCredentialsBuilder(void* builder);
 
     void* _Mln_new_GameCenterNetworkCredentialsBuilder();
     void _Mln_delete_GameCenterNetworkCredentialsBuilder(void* builder);

@@ -105,6 +105,16 @@ TEST_F(CredentialsWrappers, BuildersMakeTheirNetworksCredentialsAndRefuseNullTex
     }
     EXPECT_EQ(nullptr, _Mln_GameCenterNetworkCredentialsBuilder_Create(nullptr, nullptr, "s", "u", "g", 5));
     EXPECT_EQ(2u, s_NullReports.size());
+
+    // The stateless builders a caller made go through their own delete export; null is ignored.
+    _Mln_delete_DummyNetworkCredentialsBuilder(new mln::DummyNetworkCredentialsBuilder());
+    _Mln_delete_ZuvezUdovareNetworkCredentialsBuilder(new mln::ZuvezUdovareNetworkCredentialsBuilder());
+    _Mln_delete_FacebookNetworkCredentialsBuilder(new mln::FacebookNetworkCredentialsBuilder());
+    _Mln_delete_GoogleNetworkCredentialsBuilder(new mln::GoogleNetworkCredentialsBuilder());
+    for (void (*release)(void*) : {&_Mln_delete_DummyNetworkCredentialsBuilder, &_Mln_delete_ZuvezUdovareNetworkCredentialsBuilder,
+             &_Mln_delete_FacebookNetworkCredentialsBuilder, &_Mln_delete_GoogleNetworkCredentialsBuilder})
+        release(nullptr);
+    EXPECT_EQ(2u, s_NullReports.size());
 }
 
 TEST_F(CredentialsWrappers, CredentialsCopyAndTheBuilderDirectorAnswersWhenConnected)

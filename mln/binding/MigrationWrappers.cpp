@@ -3,6 +3,8 @@
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/NetworkCredentials.h"
 
+#include <exception>
+
 using mln::IdentityToSessionMigration;
 using mln::Session;
 using mln::binding::BindingArgumentExceptionKind;
@@ -125,7 +127,15 @@ extern "C"
 
     unsigned int _Mln_IdentityToSessionMigration_HasMigratableIdentity(void* migration)
     {
-        return migration_wrappers::migration(migration)->hasMigratableIdentity() ? 1 : 0;
+        try
+        {
+            return migration_wrappers::migration(migration)->hasMigratableIdentity() ? 1 : 0;
+        }
+        catch (const std::exception&)
+        {
+            // A stored token that cannot be read is none; nothing unwinds into the caller.
+            return 0;
+        }
     }
 
     void _Mln_IdentityToSessionMigration_RestoreMigratableIdentity_0(void* migration, void* success, void* failure)

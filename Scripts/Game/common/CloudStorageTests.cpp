@@ -3,7 +3,7 @@
 #include "Platform/Core/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/ScriptRuntime/Api.h"
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/SectionLoader.h"

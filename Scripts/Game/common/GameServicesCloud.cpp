@@ -9,13 +9,15 @@
 #include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
-#include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/ErasureDialog.h"
+#include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/MlnSdkModule.h"
+#include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/TosDialogProxy.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
@@ -112,7 +114,7 @@ struct Asker
 class CloudNetworkTime : public NetworkTimeService
 {
 public:
-    explicit CloudNetworkTime(const MlnBinding::CloudSession& session)
+    explicit CloudNetworkTime(const MlnBinding::Session& session)
         : m_Proxy(session)
     {
     }
@@ -148,7 +150,7 @@ private:
 class CloudAssets : public Assets
 {
 public:
-    explicit CloudAssets(const MlnBinding::CloudSession& session)
+    explicit CloudAssets(const MlnBinding::Session& session)
         : m_Proxy(session)
     {
     }
@@ -227,7 +229,7 @@ private:
 class CloudAds : public AdsService
 {
 public:
-    explicit CloudAds(const MlnBinding::CloudSession& session)
+    explicit CloudAds(const MlnBinding::Session& session)
         : m_Proxy(session)
     {
     }
@@ -332,9 +334,9 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
     Billing::set_SessionSource([]() -> Billing* { return SessionBilling(false); });
 }
 
-MlnBinding::CloudSession* GameServices::NewSession(const mln::IdentitySessionParameters& parameters)
+MlnBinding::Session* GameServices::NewSession(const mln::IdentitySessionParameters& parameters)
 {
-    return new MlnBinding::CloudSession(parameters);
+    return new MlnBinding::Session(MlnBinding::IdentitySessionParameters(parameters));
 }
 
 Billing* GameServices::SessionBilling(bool simulator)
@@ -581,8 +583,12 @@ void GameServices::Shutdown()
     DisposeServices();
     delete s_PushNotifications;
     s_PushNotifications = nullptr;
+    delete s_Migration;
+    s_Migration = nullptr;
     delete s_Session;
     s_Session = nullptr;
+    delete s_RetiredSession;
+    s_RetiredSession = nullptr;
     MlnBinding::CloudApplication::Destroy();
     s_Initialized = false;
     s_Ready = false;
@@ -628,9 +634,9 @@ void GameServices::StartSession(const std::string& refreshToken)
         });
         return;
     }
-    if (MlnBinding::CloudSession::HasRestorableSession())
+    if (MlnBinding::Session::HasRestorableSession())
     {
-        s_Session->Restore(std::string(), OnSessionReady, [](std::int32_t code) {
+        s_Session->Restore(OnSessionReady, [](std::int32_t code) {
             if (code == 0)
                 RegisterPlayer();
             else
@@ -638,9 +644,16 @@ void GameServices::StartSession(const std::string& refreshToken)
         });
         return;
     }
-    if (s_Session->HasMigratableIdentity())
+    if (s_Migration == nullptr)
+        s_Migration = new MlnBinding::IdentityToSessionMigration(s_Session->GetParams());
+    if (s_Migration->HasMigratableIdentity())
     {
-        s_Session->RestoreMigratableIdentity(OnSessionReady, [](std::int32_t) { EndSignIn(kLoginFailed); });
+        s_Migration->RestoreMigratableIdentity(
+            [](std::unique_ptr<MlnBinding::Session> migrated) {
+                TakeSession(migrated.release());
+                OnSessionReady();
+            },
+            [](std::int32_t) { EndSignIn(kLoginFailed); });
         return;
     }
     s_SignInMode = kModeSessionLogin;
@@ -752,8 +765,8 @@ void GameServices::ContinueSignIn(bool online)
         // Its link to a backend player is told once the backend links it.
         s_BackendClient = &client;
     }
-    if (s_SignInMode == kModeSessionLogin && s_Session != nullptr && ReadStoredToken().empty() && !s_Session->RefreshToken().empty())
-        StoreToken(s_Session->RefreshToken());
+    if (s_SignInMode == kModeSessionLogin && s_Session != nullptr && ReadStoredToken().empty() && !s_Session->GetRefreshToken().empty())
+        StoreToken(s_Session->GetRefreshToken());
     if (!online)
     {
         s_PlayerIdentifier = System::String::New("");
@@ -828,7 +841,8 @@ void GameServices::LoginWithFacebook(const std::string& token)
     s_SignInDone = false;
     RaiseNotice(kNewSession);
     ReplaceSession();
-    s_Session->LoginWithFacebook(token, OnSessionReady, [](std::int32_t) { EndSignIn(kLoginFailed); });
+    const MlnBinding::NetworkCredentials credentials = MlnBinding::FacebookNetworkCredentialsBuilder::Create(token);
+    s_Session->Login(&credentials, OnSessionReady, [](std::int32_t) { EndSignIn(kLoginFailed); });
 }
 
 void GameServices::RestartSession()
@@ -855,8 +869,16 @@ void GameServices::ReplaceSession()
     DisposeServices();
     delete s_PushNotifications;
     s_PushNotifications = nullptr;
+    // A new session of the same parameters.
     if (s_Session != nullptr)
-        s_Session->Renew();
+        TakeSession(new MlnBinding::Session(s_Session->GetParams()));
+}
+
+void GameServices::TakeSession(MlnBinding::Session* session)
+{
+    delete s_RetiredSession;
+    s_RetiredSession = s_Session;
+    s_Session = session;
 }
 
 void GameServices::ConnectBackend()

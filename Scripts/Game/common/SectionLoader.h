@@ -17,9 +17,10 @@
 namespace MlnBinding
 {
 class AppConfigurationProxy;
-class CloudSession;
 class CloudStorageProxy;
 class ErasureDialog;
+class IdentityToSessionMigration;
+class Session;
 class PushNotificationsProxy;
 class TosDialogProxy;
 }
@@ -162,7 +163,7 @@ public:
     static void SetBackendAddress(const std::string& address);
     static void Initialize(const mln::IdentitySessionParameters& parameters);
     // The SDK session made from the session parameters.
-    static MlnBinding::CloudSession* NewSession(const mln::IdentitySessionParameters& parameters);
+    static MlnBinding::Session* NewSession(const mln::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
     static void Pump();
     static void Pause(bool paused);
@@ -191,7 +192,7 @@ public:
     // 0 while no attempt ended with a failure, else the failure's code.
     static std::int32_t get_SignInResult() { return s_SignInResult; }
     static std::int32_t get_SignInMode() { return s_SignInMode; }
-    static MlnBinding::CloudSession* get_Session() { return s_Session; }
+    static MlnBinding::Session* get_Session() { return s_Session; }
     static MlnBinding::AppConfigurationProxy* get_AppConfiguration() { return s_AppConfiguration; }
     // The deferred deep link of the install (the link the player followed before installing),
     // as the services' attribution delivered it; empty before it did or when there is none.
@@ -249,6 +250,8 @@ private:
     static void LoginWithFacebook(const std::string& token);
     // The session starts anew from its parameters; the services of the old one go.
     static void ReplaceSession();
+    // `session` takes the current one's place, which is retired.
+    static void TakeSession(MlnBinding::Session* session);
     static void OnBackendSessionCreated();
     // The terms' state after loading or a showing: accepted ends the asking, else they come back.
     static void OnTermsState(std::int32_t state);
@@ -259,7 +262,11 @@ private:
     static inline std::string s_RemoteConfiguration;
     static inline std::string s_DeferredDeepLink;
     // Native objects, no script ones: the collector need not see them.
-    static inline MlnBinding::CloudSession* s_Session = nullptr;
+    static inline MlnBinding::Session* s_Session = nullptr;
+    // The session before the last replacement: kept while a call of it may still be answering.
+    static inline MlnBinding::Session* s_RetiredSession = nullptr;
+    // Made once from the session's parameters; an answer may still be on its way at any time.
+    static inline MlnBinding::IdentityToSessionMigration* s_Migration = nullptr;
     static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
     static inline MlnBinding::PushNotificationsProxy* s_PushNotifications = nullptr;
     static inline Billing* s_Billing = nullptr;

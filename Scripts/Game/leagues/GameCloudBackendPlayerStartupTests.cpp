@@ -25,7 +25,7 @@ TEST_F(GameCloudStartup, TheSignInRegistersRestoresMigratesOrGoesOnOfflineWithTh
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(1, GameServices::get_SignInMode());
     const std::string token = StoredToken();
-    EXPECT_EQ(GameServices::get_Session()->RefreshToken(), token);
+    EXPECT_EQ(GameServices::get_Session()->GetRefreshToken(), token);
     EXPECT_FALSE(token.empty());
     // The backend's player is kept in the client, the progress store, the preferences and the
     // cloud player's private data.

@@ -53,7 +53,7 @@ TEST_F(GameCloudStartup, AFacebookLoginLinksTheAccountOrSignsInAsThePlayerItBelo
     EXPECT_NE(owner, fresh);
     EXPECT_EQ(1, GameServices::get_SignInMode());
     EXPECT_EQ("backend-" + fresh, Cobblecart::BackendClient::get_Instance().get_PlayerId());
-    EXPECT_EQ(GameServices::get_Session()->RefreshToken(), StoredToken());
+    EXPECT_EQ(GameServices::get_Session()->GetRefreshToken(), StoredToken());
     Cobblecart::SocialSdk::set_Current(nullptr);
     EXPECT_TRUE(backend.Problems().empty()) << backend.Problems()[0];
 }

@@ -22,7 +22,7 @@
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/UI/AlertView.h"
-#include "Scripts/Binding/CloudSession.h"
+#include "Scripts/Binding/Session.h"
 #include "Content/Manifest/Social.h"
 #include "Scripts/Binding/PushNotificationsProxy.h"
 #include "Scripts/Binding/SecureText.h"

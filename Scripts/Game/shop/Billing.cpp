@@ -24,7 +24,7 @@ std::string failureText(Store::ErrorCode code)
 }
 }
 
-CloudBilling::CloudBilling(const MlnBinding::CloudSession& session, bool simulator)
+CloudBilling::CloudBilling(const MlnBinding::Session& session, bool simulator)
     : m_Proxy(std::make_unique<MlnBinding::Billing>(session, simulator ? Store::Simulator : Store::Default, false))
 {
 }

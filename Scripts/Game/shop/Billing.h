@@ -10,7 +10,7 @@
 namespace MlnBinding
 {
 class Billing;
-class CloudSession;
+class Session;
 }
 
 // The billing service as the store manager reaches it, and its form over the cloud SDK's
@@ -66,7 +66,7 @@ class CloudBilling : public Billing
 {
 public:
     // The App Store's products, or the cloud's simulated store when `simulator` is set.
-    CloudBilling(const MlnBinding::CloudSession& session, bool simulator);
+    CloudBilling(const MlnBinding::Session& session, bool simulator);
     ~CloudBilling() override;
 
     bool Initialize(bool sandbox, Done onSuccess, Done onFailure, Update onPurchaseUpdate) override;

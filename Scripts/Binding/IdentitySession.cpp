@@ -1,0 +1,114 @@
+#include "Scripts/Binding/IdentitySession.h"
+
+#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/CoreWrappers.h"
+
+namespace MlnBinding
+{
+IdentitySharedPtr::IdentitySharedPtr(void* address)
+    : nativePtr(address)
+{
+}
+
+IdentitySharedPtr::~IdentitySharedPtr()
+{
+    Dispose();
+}
+
+void IdentitySharedPtr::Dispose()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (disposed)
+        return;
+    if (nativePtr != nullptr)
+    {
+        _Mln_SwigTools_FreeIdentitySharedPtr(nativePtr);
+        nativePtr = nullptr;
+    }
+    disposed = true;
+}
+
+IdentitySessionBase::IdentitySessionBase(std::unique_ptr<IdentitySharedPtr> shared)
+    : holder(std::move(shared))
+{
+    MlnSdkPInvoke::Ensure();
+    void* address = IdentitySharedPtr::GetNativePtr(holder.get());
+    nativePtr = address != nullptr ? _Mln_SwigTools_GetIdentitySessionBasePtr(address) : nullptr;
+}
+
+IdentitySessionBase::~IdentitySessionBase()
+{
+    IdentitySessionBase::Dispose(false);
+}
+
+void IdentitySessionBase::Dispose()
+{
+    Dispose(true);
+}
+
+// Only this proxy's reference goes: the session lives on in every other holder.
+void IdentitySessionBase::Dispose(bool)
+{
+    if (disposed)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (nativePtr != nullptr)
+        {
+            holder->Dispose();
+            holder.reset();
+            nativePtr = nullptr;
+        }
+    }
+    disposed = true;
+}
+
+void IdentitySessionBase::CheckDisposed() const
+{
+    if (disposed || nativePtr == nullptr)
+        throw ObjectDisposedError(TypeName());
+}
+
+std::shared_ptr<mln::IdentitySessionBase> IdentitySessionBase::Identity() const
+{
+    void* address = IdentitySharedPtr::GetNativePtr(holder.get());
+    return address != nullptr ? *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address) : nullptr;
+}
+
+std::string IdentitySessionBase::GetAccountId() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetAccountId(nativePtr));
+}
+
+std::string IdentitySessionBase::GetSharedAccountId() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetSharedAccountId(nativePtr));
+}
+
+std::string IdentitySessionBase::GetAccessTokenString() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetAccessTokenString(nativePtr));
+}
+
+IdentitySessionParameters IdentitySessionBase::GetParams() const
+{
+    CheckDisposed();
+    return IdentitySessionParameters(_Mln_IdentitySessionBase_GetParams(nativePtr), false);
+}
+
+void IdentitySessionBase::ClearProfileFields()
+{
+    CheckDisposed();
+    _Mln_IdentitySessionBase_ClearProfileFields(nativePtr);
+}
+
+std::string IdentitySessionBase::GetProfileFieldsAsJson() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetProfileFieldsAsJson(nativePtr));
+}
+}

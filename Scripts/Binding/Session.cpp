@@ -1,0 +1,479 @@
+#include "Scripts/Binding/Session.h"
+
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/SwigTools.h"
+#include "mln/binding/SessionWrappers.h"
+#include "mln/session/AccessToken.h"
+#include "mln/session/NetworkCredentials.h"
+#include "mln/session/Player.h"
+#include "mln/session/PlayerData.h"
+
+#include <mutex>
+#include <type_traits>
+
+namespace MlnBinding
+{
+static_assert(std::is_same_v<Session::DirectorFailureDelegate, MlnSessionFailureEntry>);
+static_assert(std::is_same_v<Session::DirectorFindPlayersDelegate, MlnSessionPlayersEntry>);
+static_assert(std::is_same_v<Session::DirectorNewSessionDelegate, MlnSessionSuccessEntry>);
+static_assert(std::is_same_v<Session::DirectorAccessTokenDelegate, MlnSessionAccessTokenEntry>);
+static_assert(std::is_same_v<Session::DirectorTokenRequestDelegate, MlnSessionTokenRequestEntry>);
+
+struct Session::Guard
+{
+    std::recursive_mutex lock;
+    bool isDisposed = false;
+};
+
+// The callbacks of one call: its success kind and its error callback.
+struct Session::CallbackSet
+{
+    Session* owner = nullptr;
+    SuccessCallback onNewSession;
+    FindPlayersCallback onFindPlayers;
+    AccessTokenCallback onAccessToken;
+    ErrorCallback onError;
+};
+
+namespace session_proxy
+{
+const char* const kTag = "Session";
+
+// The token provider of the last Attach. It shares the session's guard, so a request running
+// while the session goes waits for it and then gets an empty token.
+struct TokenProvider
+{
+    Session::TokenRequestCallback provider;
+    std::shared_ptr<Session::Guard> guard;
+};
+
+std::string Request(const TokenProvider& closure)
+{
+    std::lock_guard<std::recursive_mutex> hold(closure.guard->lock);
+    if (closure.guard->isDisposed)
+        return std::string();
+    return Session::OnAttachedTokenUpdateRequestedCallback(closure.provider);
+}
+
+template<class Callback>
+void Require(const Callback& callback, const char* name)
+{
+    if (!callback)
+        throw ArgumentNullError(std::string("A session call needs its ") + name + " callback", name);
+}
+}
+
+Session::Session(const IdentitySessionParameters& parameters)
+    : Session((MlnSdkPInvoke::Ensure(), SwigTools::MakeSessionSharedPtr(_Mln_new_Session(IdentitySessionParameters::GetNativePtr(&parameters)))))
+{
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Session::Session(std::unique_ptr<SessionSharedPtr> holder)
+    : IdentitySessionBase(SwigTools::DowncastSessionSharedPtr(holder.get()))
+    , guard(std::make_shared<Guard>())
+{
+    nativePtr = holder != nullptr ? SwigTools::GetSessionPtr(*holder) : nullptr;
+    sharedPtr = std::move(holder);
+    ConnectDirector();
+}
+
+Session::~Session()
+{
+    Session::Dispose(true);
+}
+
+void Session::Dispose()
+{
+    Dispose(true);
+}
+
+void Session::Dispose(bool disposing)
+{
+    {
+        std::lock_guard<std::recursive_mutex> hold(guard->lock);
+        if (guard->isDisposed)
+            return;
+        // No answer reaches this proxy after it; the native session may live on elsewhere.
+        if (disposing)
+            DisconnectDirector();
+        ReleaseNative();
+        if (tokenProviderHandle != 0)
+        {
+            MlnSdkCallbackTable::Erase(tokenProviderHandle);
+            tokenProviderHandle = 0;
+        }
+        pendingCalls.RemoveAll(guard->isDisposed);
+    }
+    IdentitySessionBase::Dispose(true);
+}
+
+void Session::ReleaseNative()
+{
+    std::lock_guard<std::recursive_mutex> hold(guard->lock);
+    if (nativePtr == nullptr)
+        return;
+    sharedPtr->Dispose();
+    sharedPtr.reset();
+    nativePtr = nullptr;
+}
+
+void Session::ConnectDirector()
+{
+    const DirectorFailureDelegate failure = &DirectorOnFailureCallback;
+    const DirectorFindPlayersDelegate findPlayers = &DirectorOnFindPlayersSuccessCallback;
+    const DirectorNewSessionDelegate newSession = &DirectorOnNewSessionSuccessCallback;
+    const DirectorAccessTokenDelegate accessToken = &DirectorOnUpdateAccessTokenCallback;
+    const DirectorTokenRequestDelegate tokenRequest = &DirectorOnAttachedTokenUpdateRequestedCallback;
+    _Mln_Session_director_connect(nativePtr, failure, findPlayers, newSession, accessToken, tokenRequest);
+}
+
+void Session::DisconnectDirector()
+{
+    if (nativePtr != nullptr)
+        _Mln_Session_director_connect(nativePtr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void Session::CheckSessionDisposed() const
+{
+    if (guard->isDisposed || nativePtr == nullptr)
+        throw ObjectDisposedError(TypeName());
+}
+
+size_t Session::PendingCallbackCount() const
+{
+    return pendingCalls.Count();
+}
+
+std::uintptr_t Session::Register(std::shared_ptr<CallbackSet> set)
+{
+    set->owner = this;
+    const std::uintptr_t handle = pendingCalls.Add(std::move(set));
+    if (guard->isDisposed || nativePtr == nullptr)
+    {
+        pendingCalls.Remove(handle);
+        throw ObjectDisposedError(TypeName());
+    }
+    return handle;
+}
+
+void Session::RegisterPlayer(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    session_proxy::Require(onSuccess, "success");
+    session_proxy::Require(onError, "error");
+    auto set = std::make_shared<CallbackSet>();
+    set->onNewSession = onSuccess;
+    set->onError = onError;
+    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
+    _Mln_Session_RegisterPlayer(nativePtr, handle, handle);
+}
+
+void Session::Login(const NetworkCredentials* credentials, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    session_proxy::Require(onSuccess, "success");
+    session_proxy::Require(onError, "error");
+    auto set = std::make_shared<CallbackSet>();
+    set->onNewSession = onSuccess;
+    set->onError = onError;
+    const std::uintptr_t handle = Register(std::move(set));
+    _Mln_Session_Login(nativePtr, NetworkCredentials::GetNativePtr(credentials), MlnSdkCallbackTable::AsHandle(handle),
+        MlnSdkCallbackTable::AsHandle(handle));
+    EndIfRefused(handle);
+}
+
+// A call the export refused started nothing: no answer will release its callbacks.
+void Session::EndIfRefused(std::uintptr_t handle)
+{
+    if (!MlnSdkPendingException::IsPending())
+        return;
+    pendingCalls.Remove(handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Session::Restore(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    session_proxy::Require(onSuccess, "success");
+    session_proxy::Require(onError, "error");
+    auto set = std::make_shared<CallbackSet>();
+    set->onNewSession = onSuccess;
+    set->onError = onError;
+    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
+    _Mln_Session_Restore_0(nativePtr, handle, handle);
+}
+
+void Session::Restore(const std::string& refreshToken, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    session_proxy::Require(onSuccess, "success");
+    session_proxy::Require(onError, "error");
+    auto set = std::make_shared<CallbackSet>();
+    set->onNewSession = onSuccess;
+    set->onError = onError;
+    const std::uintptr_t handle = Register(std::move(set));
+    _Mln_Session_Restore_1(nativePtr, refreshToken.c_str(), MlnSdkCallbackTable::AsHandle(handle),
+        MlnSdkCallbackTable::AsHandle(handle));
+    EndIfRefused(handle);
+}
+
+void Session::Attach(const TokenRequestCallback& tokenProvider, const ErrorCallback& onError)
+{
+    session_proxy::Require(onError, "error");
+    auto closure = std::make_shared<session_proxy::TokenProvider>();
+    closure->provider = tokenProvider;
+    closure->guard = guard;
+    CheckSessionDisposed();
+    auto set = std::make_shared<CallbackSet>();
+    set->onError = onError;
+    const std::uintptr_t handle = Register(std::move(set));
+    if (tokenProviderHandle != 0)
+    {
+        MlnSdkCallbackTable::Erase(tokenProviderHandle);
+        tokenProviderHandle = 0;
+    }
+    if (tokenProvider)
+        tokenProviderHandle = MlnSdkCallbackTable::Register(std::move(closure));
+    _Mln_Session_Attach(nativePtr, MlnSdkCallbackTable::AsHandle(tokenProviderHandle), MlnSdkCallbackTable::AsHandle(handle));
+}
+
+bool Session::HasRestorableSession()
+{
+    MlnSdkPInvoke::Ensure();
+    return _Mln_Session_HasRestorableSession() != 0;
+}
+
+void Session::FindPlayers(IdType type, const std::vector<std::string>& ids, const FindPlayersCallback& onSuccess,
+    const ErrorCallback& onError)
+{
+    session_proxy::Require(onSuccess, "success");
+    session_proxy::Require(onError, "error");
+    auto set = std::make_shared<CallbackSet>();
+    set->onFindPlayers = onSuccess;
+    set->onError = onError;
+    const std::uintptr_t handle = Register(std::move(set));
+    std::vector<std::string> list = ids;
+    _Mln_Session_FindPlayers(nativePtr, static_cast<int>(type), &list, MlnSdkCallbackTable::AsHandle(handle),
+        MlnSdkCallbackTable::AsHandle(handle));
+    EndIfRefused(handle);
+}
+
+std::string Session::GetRefreshToken() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetRefreshToken(nativePtr));
+}
+
+mln::AccessToken Session::GetAccessToken() const
+{
+    CheckSessionDisposed();
+    // The export's heap copy: each call gives a token of the caller's own.
+    const std::unique_ptr<mln::AccessToken> made(static_cast<mln::AccessToken*>(_Mln_Session_GetAccessToken(nativePtr)));
+    return *made;
+}
+
+void Session::UpdateAccessToken(const AccessTokenCallback& onSuccess, const ErrorCallback& onError)
+{
+    session_proxy::Require(onSuccess, "success");
+    session_proxy::Require(onError, "error");
+    auto set = std::make_shared<CallbackSet>();
+    set->onAccessToken = onSuccess;
+    set->onError = onError;
+    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
+    _Mln_Session_UpdateAccessToken_0(nativePtr, handle, handle);
+}
+
+void Session::UpdateAccessToken()
+{
+    CheckSessionDisposed();
+    _Mln_Session_UpdateAccessToken_1(nativePtr);
+}
+
+std::string Session::GetEncodedAppEnv() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetEncodedAppEnv(nativePtr));
+}
+
+std::string Session::GetEnvironment(const IdentitySessionParameters& parameters)
+{
+    MlnSdkPInvoke::Ensure();
+    std::string environment = MlnSdkPInvoke::TakeText(_Mln_Session_GetEnvironment(IdentitySessionParameters::GetNativePtr(&parameters)));
+    MlnSdkPendingException::ThrowIfPending();
+    return environment;
+}
+
+std::int64_t Session::GetSessionId() const
+{
+    CheckSessionDisposed();
+    return static_cast<std::int64_t>(_Mln_Session_GetSessionId(nativePtr));
+}
+
+std::string Session::GetAccountId() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetAccountId(nativePtr));
+}
+
+std::string Session::GetSharedAccountId() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetSharedAccountId(nativePtr));
+}
+
+std::string Session::GetAccessTokenString() const
+{
+    CheckSessionDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Session_GetAccessTokenString(nativePtr));
+}
+
+IdentitySessionParameters Session::GetParams() const
+{
+    CheckSessionDisposed();
+    const IdentitySessionParameters own(_Mln_Session_GetParams(nativePtr), false);
+    return IdentitySessionParameters(own);
+}
+
+void* Session::PlayerPtr() const
+{
+    CheckSessionDisposed();
+    return _Mln_Session_GetCurrentPlayer(nativePtr);
+}
+
+std::string Session::PlayerId() const
+{
+    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
+    return player != nullptr ? player->getPlayerId() : std::string();
+}
+
+std::string Session::CustomerId() const
+{
+    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
+    return player != nullptr ? player->getCustomerId() : std::string();
+}
+
+std::string Session::FacebookUserId() const
+{
+    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
+    if (player == nullptr)
+        return std::string();
+    const auto& networks = player->getNetworks();
+    const auto found = networks.find(mln::NetworkProvider::Facebook);
+    return found != networks.end() ? found->second : std::string();
+}
+
+namespace session_proxy
+{
+mln::Player::SuccessCallback PlayerSuccess(const std::function<void()>& onSuccess)
+{
+    return [onSuccess] {
+        if (onSuccess)
+            onSuccess();
+    };
+}
+
+mln::Player::FailureCallback PlayerFailure(const std::function<void(std::int32_t)>& onError)
+{
+    return [onError](mln::Player::ErrorCode code) {
+        if (onError)
+            onError(static_cast<std::int32_t>(code));
+    };
+}
+}
+
+void Session::AddFacebookNetwork(const std::string& token, const std::function<void()>& onSuccess,
+    const std::function<void(std::int32_t)>& onError)
+{
+    auto* player = static_cast<mln::Player*>(PlayerPtr());
+    player->addNetwork(mln::FacebookNetworkCredentialsBuilder::create(token), session_proxy::PlayerSuccess(onSuccess),
+        session_proxy::PlayerFailure(onError));
+}
+
+std::string Session::PrivateValue(const std::string& key) const
+{
+    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
+    const mln::PlayerData data = player->getData();
+    const auto found = data.getPrivate().find(key);
+    return found != data.getPrivate().end() ? found->second : std::string();
+}
+
+void Session::SavePrivateValue(const std::string& key, const std::string& value, const std::function<void()>& onSuccess,
+    const std::function<void(std::int32_t)>& onError)
+{
+    auto* player = static_cast<mln::Player*>(PlayerPtr());
+    mln::PlayerData data = player->getData();
+    data.setPrivate(key, value);
+    player->setData(data, session_proxy::PlayerSuccess(onSuccess), session_proxy::PlayerFailure(onError));
+}
+
+void Session::OnFailureCallback(const ErrorCallback& callback, std::int32_t code)
+{
+    session_proxy::Require(callback, "error");
+    callback(static_cast<ErrorCode>(code));
+}
+
+void Session::OnFindPlayersSuccessCallback(const FindPlayersCallback& callback, const Players& players)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    session_proxy::Require(callback, "find-players");
+    // The SDK's map lives only during its answer: the callback gets players of its own.
+    const Players copy = players;
+    callback(copy);
+}
+
+void Session::OnNewSessionSuccessCallback(const SuccessCallback& callback)
+{
+    session_proxy::Require(callback, "success");
+    callback();
+}
+
+void Session::OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const mln::AccessToken& token)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    session_proxy::Require(callback, "access-token");
+    const mln::AccessToken copy = token;
+    callback(copy);
+}
+
+std::string Session::OnAttachedTokenUpdateRequestedCallback(const TokenRequestCallback& callback)
+{
+    session_proxy::Require(callback, "token-request");
+    return callback();
+}
+
+void Session::DirectorOnFailureCallback(void* handle, int code)
+{
+    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag,
+        [code](CallbackSet& set) { OnFailureCallback(set.onError, static_cast<std::int32_t>(code)); });
+}
+
+void Session::DirectorOnFindPlayersSuccessCallback(void* handle, void* players)
+{
+    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag, [players](CallbackSet& set) {
+        OnFindPlayersSuccessCallback(set.onFindPlayers, *static_cast<const Players*>(players));
+    });
+}
+
+void Session::DirectorOnNewSessionSuccessCallback(void* handle)
+{
+    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag,
+        [](CallbackSet& set) { OnNewSessionSuccessCallback(set.onNewSession); });
+}
+
+void Session::DirectorOnUpdateAccessTokenCallback(void* handle, void* token)
+{
+    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag, [token](CallbackSet& set) {
+        OnUpdateAccessTokenCallback(set.onAccessToken, *static_cast<const mln::AccessToken*>(token));
+    });
+}
+
+// The text stays valid until this thread's next request; the director copies it before that.
+const char* Session::DirectorOnAttachedTokenUpdateRequestedCallback(void* handle)
+{
+    thread_local std::string answer;
+    answer.clear();
+    std::shared_ptr<session_proxy::TokenProvider> closure =
+        std::static_pointer_cast<session_proxy::TokenProvider>(MlnSdkCallbackTable::Find(handle, session_proxy::kTag));
+    if (closure != nullptr)
+        MlnSdkCallbackTable::Guarded(session_proxy::kTag, [&] { answer = session_proxy::Request(*closure); });
+    return answer.c_str();
+}
+}

@@ -1,0 +1,416 @@
+#include "Scripts/Binding/Session.h"
+
+#include "Scripts/Binding/IdentityToSessionMigration.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/SwigTools.h"
+#include "mln/session/AccessToken.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/IdentitySessionBase.h"
+#include "mln/session/Player.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace MlnBinding
+{
+namespace
+{
+using SessionProxy = mln::testing::CloudFixture;
+
+// What the callbacks of one call heard.
+struct Heard
+{
+    int successes = 0;
+    std::vector<std::int32_t> errors;
+    Session::SuccessCallback Success()
+    {
+        return [this] { ++successes; };
+    }
+    Session::ErrorCallback Error()
+    {
+        return [this](Session::ErrorCode code) { errors.push_back(code); };
+    }
+    int Answers() const { return successes + static_cast<int>(errors.size()); }
+};
+
+// Each sign-in call answers its own callbacks once, through one of its two, and its callbacks go
+// with the answer.
+TEST_F(SessionProxy, EachSignInCallAnswersOnceThroughOneOfItsCallbacks)
+{
+    EXPECT_FALSE(Session::HasRestorableSession());
+    Session first(Parameters());
+    Heard registered;
+    first.RegisterPlayer(registered.Success(), registered.Error());
+    EXPECT_EQ(1u, first.PendingCallbackCount());
+    ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
+    EXPECT_EQ(1, registered.successes);
+    EXPECT_TRUE(registered.errors.empty());
+    EXPECT_EQ(0u, first.PendingCallbackCount());
+    ASSERT_FALSE(first.GetAccountId().empty());
+    EXPECT_EQ(first.GetAccountId(), first.PlayerId());
+    EXPECT_EQ(first.GetAccountId(), first.IdentitySessionBase::GetAccountId());
+    EXPECT_EQ(first.GetAccessTokenString(), first.IdentitySessionBase::GetAccessTokenString());
+    EXPECT_TRUE(Session::HasRestorableSession());
+
+    const std::string token = first.GetRefreshToken();
+    const struct
+    {
+        const char* name;
+        std::function<void(Session&, Heard&)> restore;
+        bool succeeds;
+    } cases[] = {
+        {"stored", [](Session& session, Heard& heard) { session.Restore(heard.Success(), heard.Error()); }, true},
+        {"token", [&](Session& session, Heard& heard) { session.Restore(token, heard.Success(), heard.Error()); }, true},
+        {"unknown token",
+            [](Session& session, Heard& heard) { session.Restore("no-such-token", heard.Success(), heard.Error()); }, false},
+    };
+    for (const auto& item : cases)
+    {
+        Session second(Parameters());
+        Heard restored;
+        item.restore(second, restored);
+        ASSERT_TRUE(PumpUntil([&] { return restored.Answers() > 0; })) << item.name;
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(item.succeeds ? 1 : 0, restored.successes) << item.name;
+        EXPECT_EQ(item.succeeds ? 0u : 1u, restored.errors.size()) << item.name;
+        EXPECT_EQ(0u, second.PendingCallbackCount()) << item.name;
+        if (item.succeeds)
+        {
+            EXPECT_EQ(first.GetAccountId(), second.GetAccountId()) << item.name;
+        }
+    }
+}
+
+// A callback that throws stops there: the exception goes no further towards the SDK and the
+// call's callbacks are released all the same.
+TEST_F(SessionProxy, AThrowingCallbackIsContainedAndItsCallIsReleased)
+{
+    Session session(Parameters());
+    int calls = 0;
+    session.RegisterPlayer(
+        [&] {
+            ++calls;
+            throw std::runtime_error("script failure");
+        },
+        [&](Session::ErrorCode) { ++calls; });
+    ASSERT_TRUE(PumpUntil([&] { return calls > 0; }));
+    EXPECT_EQ(0u, session.PendingCallbackCount());
+
+    Session elsewhere(Parameters());
+    elsewhere.Restore(
+        "no-such-token", [&] { ++calls; },
+        [&](Session::ErrorCode) {
+            ++calls;
+            throw std::runtime_error("script failure");
+        });
+    ASSERT_TRUE(PumpUntil([&] { return calls > 1; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(0u, elsewhere.PendingCallbackCount());
+}
+
+// Disposing forgets every waiting call at once, refuses every later use, and leaves the native
+// session to whoever else shares it.
+TEST_F(SessionProxy, DisposeForgetsWaitingCallsRefusesLaterUseAndKeepsSharedOwners)
+{
+    auto session = std::make_unique<Session>(Parameters());
+    Heard heard;
+    session->RegisterPlayer(heard.Success(), heard.Error());
+    session->Attach([&] {
+        ++heard.successes;
+        return std::string("{}");
+    },
+        heard.Error());
+    const std::shared_ptr<mln::IdentitySessionBase> shared = session->Identity();
+    ASSERT_NE(nullptr, shared);
+    session->Dispose();
+    EXPECT_EQ(0u, session->PendingCallbackCount());
+    EXPECT_EQ(nullptr, session->get_SharedPtr());
+    EXPECT_EQ(nullptr, session->get_SessionSharedPtr());
+    EXPECT_EQ(nullptr, Session::GetNativePtr(session.get()));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, heard.Answers()) << "nothing answers a disposed session, nor asks it for a token";
+    EXPECT_EQ(1, shared.use_count()) << "the proxy let go of both its references";
+    EXPECT_NO_THROW(shared->getAccountId());
+
+    const std::vector<std::function<void()>> uses = {
+        [&] { session->GetAccountId(); },
+        [&] { session->GetRefreshToken(); },
+        [&] { session->GetSessionId(); },
+        [&] { session->GetParams(); },
+        [&] { session->UpdateAccessToken(); },
+        [&] { session->RegisterPlayer(heard.Success(), heard.Error()); },
+        [&] { session->Restore(heard.Success(), heard.Error()); },
+        [&] { session->Attach(nullptr, heard.Error()); },
+    };
+    for (size_t index = 0; index < uses.size(); ++index)
+        EXPECT_THROW(uses[index](), ObjectDisposedError) << index;
+    EXPECT_EQ(0u, session->PendingCallbackCount());
+    session->Dispose();
+    session.reset();
+}
+
+// A session the script drops inside one of its own answers goes without harm.
+TEST_F(SessionProxy, ASessionDroppedInsideItsOwnAnswerGoesCleanly)
+{
+    auto session = std::make_unique<Session>(Parameters());
+    bool answered = false;
+    session->RegisterPlayer(
+        [&] {
+            answered = true;
+            session.reset();
+        },
+        [&](Session::ErrorCode) {
+            answered = true;
+            session.reset();
+        });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(nullptr, session);
+}
+
+// A session whose proxy was its only owner goes with it, also while its calls are on their way.
+TEST_F(SessionProxy, ASessionGoneWithCallsOnTheirWayHearsNothingOfThem)
+{
+    Heard heard;
+    {
+        Session session(Parameters());
+        session.RegisterPlayer(heard.Success(), heard.Error());
+        session.Restore("no-such-token", heard.Success(), heard.Error());
+        session.UpdateAccessToken([&](const mln::AccessToken&) { ++heard.successes; }, heard.Error());
+    }
+    PumpFor(std::chrono::milliseconds(400));
+    EXPECT_EQ(0, heard.Answers());
+}
+
+// A signed-in session's query, and a session gone while its query is on its way.
+TEST_F(SessionProxy, FindPlayersAnswersWithPlayersOfTheCallersOwn)
+{
+    for (const bool dropped : {false, true})
+    {
+        auto session = std::make_unique<Session>(Parameters());
+        Heard registered;
+        session->RegisterPlayer(registered.Success(), registered.Error());
+        ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
+        ASSERT_EQ(1, registered.successes);
+        const std::string own = session->GetAccountId();
+        Session::Players found;
+        Heard heard;
+        session->FindPlayers(
+            Session::Id, {own, "nobody"}, [&](const Session::Players& players) {
+                ++heard.successes;
+                found = players;
+            },
+            heard.Error());
+        if (dropped)
+            session.reset();
+        PumpUntil([&] { return heard.Answers() > 0; }, std::chrono::milliseconds(dropped ? 400 : 5000));
+        EXPECT_EQ(dropped ? 0 : 1, heard.Answers()) << dropped;
+        if (!dropped)
+        {
+            EXPECT_EQ(1u, found.size());
+            EXPECT_EQ(1u, found.count(own));
+        }
+    }
+}
+
+// Only the provider of the last Attach is asked; without one the session gets an empty token.
+TEST_F(SessionProxy, OnlyTheLastAttachedProviderIsAsked)
+{
+    struct Case
+    {
+        bool withProvider;
+        int askedOfLast;
+    };
+    for (const Case& item : {Case {true, 1}, Case {false, 0}})
+    {
+        Session session(Parameters());
+        int askedOfFirst = 0;
+        int askedOfLast = 0;
+        Heard heard;
+        session.Attach([&] {
+            ++askedOfFirst;
+            return std::string("not json");
+        },
+            heard.Error());
+        ASSERT_TRUE(PumpUntil([&] { return heard.errors.size() >= 1; })) << item.withProvider;
+        EXPECT_EQ(1, askedOfFirst) << item.withProvider;
+        Session::TokenRequestCallback last;
+        if (item.withProvider)
+            last = [&] {
+                ++askedOfLast;
+                return std::string("not json");
+            };
+        session.Attach(last, heard.Error());
+        ASSERT_TRUE(PumpUntil([&] { return heard.errors.size() >= 2; })) << item.withProvider;
+        EXPECT_EQ(1, askedOfFirst) << item.withProvider;
+        EXPECT_EQ(item.askedOfLast, askedOfLast) << item.withProvider;
+        // The unreadable tokens are the SDK's bad request.
+        EXPECT_EQ((std::vector<std::int32_t> {Session::BadRequest, Session::BadRequest}), heard.errors);
+        EXPECT_EQ(0u, session.PendingCallbackCount());
+    }
+}
+
+// The session's own records come as copies of the caller's own.
+TEST_F(SessionProxy, TokensAndParametersAreTheCallersOwnCopies)
+{
+    Session session(Parameters());
+    Heard registered;
+    session.RegisterPlayer(registered.Success(), registered.Error());
+    ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
+    ASSERT_EQ(1, registered.successes);
+
+    IdentitySessionParameters parameters = session.GetParams();
+    EXPECT_EQ(Parameters().ServerUrl, parameters.get_ServerUrl());
+    parameters.set_ServerUrl("http://elsewhere");
+    EXPECT_EQ(Parameters().ServerUrl, session.GetParams().get_ServerUrl());
+    EXPECT_EQ(Session::GetEnvironment(Parameters()), Session::GetEnvironment(session.GetParams()));
+    // The base's view reads the session's own record; disposing a view deletes nothing.
+    IdentitySessionParameters view = session.IdentitySessionBase::GetParams();
+    view.Dispose();
+    EXPECT_EQ(Parameters().ClientId, session.IdentitySessionBase::GetParams().get_ClientId());
+
+    const mln::AccessToken token = session.GetAccessToken();
+    EXPECT_EQ(session.GetAccessTokenString(), token.getToken());
+
+    std::unique_ptr<mln::AccessToken> renewed;
+    Heard failed;
+    session.UpdateAccessToken([&](const mln::AccessToken& given) { renewed = std::make_unique<mln::AccessToken>(given); },
+        failed.Error());
+    ASSERT_TRUE(PumpUntil([&] { return renewed != nullptr || !failed.errors.empty(); }));
+    ASSERT_NE(nullptr, renewed);
+    EXPECT_FALSE(renewed->getToken().empty());
+    EXPECT_EQ(0u, session.PendingCallbackCount());
+}
+
+// A refused argument starts nothing and keeps no callbacks; a missing callback is refused first.
+TEST_F(SessionProxy, RefusedCallsStartNothingAndKeepNoCallbacks)
+{
+    Session session(Parameters());
+    Heard heard;
+    try
+    {
+        session.Login(nullptr, heard.Success(), heard.Error());
+        ADD_FAILURE() << "null credentials were taken";
+    }
+    catch (const ArgumentNullError& error)
+    {
+        EXPECT_STREQ("mln::NetworkCredentials const & type is null", error.what());
+    }
+    EXPECT_THROW(session.RegisterPlayer(nullptr, heard.Error()), ArgumentNullError);
+    EXPECT_THROW(session.FindPlayers(Session::Id, {"a"}, nullptr, heard.Error()), ArgumentNullError);
+    EXPECT_THROW(session.UpdateAccessToken([](const mln::AccessToken&) {}, nullptr), ArgumentNullError);
+    EXPECT_EQ(0u, session.PendingCallbackCount());
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(0, heard.Answers());
+}
+
+// A copy of parameters carries all eight texts, unset ones too; disposed parameters make no
+// session.
+TEST_F(SessionProxy, ParametersCopyEveryTextAndDisposedOnesMakeNoSession)
+{
+    mln::IdentitySessionParameters configured = Parameters();
+    configured.Definition = "";
+    const IdentitySessionParameters source(configured);
+    const IdentitySessionParameters copy(source);
+    const struct
+    {
+        const char* name;
+        std::string (IdentitySessionParameters::*get)() const;
+        std::string expected;
+    } texts[] = {
+        {"ServerUrl", &IdentitySessionParameters::get_ServerUrl, configured.ServerUrl},
+        {"ClientId", &IdentitySessionParameters::get_ClientId, configured.ClientId},
+        {"ClientVersion", &IdentitySessionParameters::get_ClientVersion, configured.ClientVersion},
+        {"ClientSecret", &IdentitySessionParameters::get_ClientSecret, configured.ClientSecret},
+        {"Locale", &IdentitySessionParameters::get_Locale, configured.Locale},
+        {"DistributionChannel", &IdentitySessionParameters::get_DistributionChannel, configured.DistributionChannel},
+        {"Definition", &IdentitySessionParameters::get_Definition, ""},
+        {"BuildId", &IdentitySessionParameters::get_BuildId, configured.BuildId},
+    };
+    for (const auto& text : texts)
+        EXPECT_EQ(text.expected, (copy.*text.get)()) << text.name;
+
+    IdentitySessionParameters disposed(configured);
+    disposed.Dispose();
+    EXPECT_THROW(disposed.get_ServerUrl(), ObjectDisposedError);
+    const std::vector<std::function<void()>> refused = {
+        [&] { Session session(disposed); },
+        [&] { Session::GetEnvironment(disposed); },
+        [&] { IdentityToSessionMigration migration(disposed); },
+    };
+    for (size_t index = 0; index < refused.size(); ++index)
+    {
+        try
+        {
+            refused[index]();
+            ADD_FAILURE() << index << ": disposed parameters were taken";
+        }
+        catch (const ArgumentNullError& error)
+        {
+            EXPECT_STREQ("mln::IdentitySessionParameters const & type is null", error.what()) << index;
+        }
+    }
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+}
+
+// Each holder of a session is one more owner; the session goes with the last.
+TEST_F(SessionProxy, TheSessionLivesAsLongAsAnyHolderOfIt)
+{
+    auto first = std::make_unique<Session>(Parameters());
+    std::weak_ptr<mln::IdentitySessionBase> watch = first->Identity();
+    auto second = std::make_unique<Session>(SwigTools::CopySessionSharedPtr(*first->get_SessionSharedPtr()));
+    EXPECT_EQ(Session::GetNativePtr(first.get()), Session::GetNativePtr(second.get()));
+    first.reset();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_NO_THROW(second->GetSessionId());
+    second->Dispose();
+    EXPECT_TRUE(watch.expired());
+}
+
+// A migration with no stored identity says so and fails its restore once.
+TEST_F(SessionProxy, AMigrationWithoutAStoredIdentityFailsItsRestoreOnce)
+{
+    IdentityToSessionMigration migration(Parameters());
+    EXPECT_FALSE(migration.HasMigratableIdentity());
+    std::vector<std::int32_t> failures;
+    int sessions = 0;
+    migration.RestoreMigratableIdentity([&](std::unique_ptr<Session>) { ++sessions; },
+        [&](std::int32_t code) { failures.push_back(code); });
+    ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }));
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, sessions);
+    EXPECT_EQ(std::vector<std::int32_t> {Session::Other}, failures);
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+    EXPECT_THROW(migration.LoginMigratableIdentity(
+                     nullptr, [](std::unique_ptr<Session>) {}, [](std::int32_t) {}),
+        ArgumentNullError);
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+
+    // A network the older service never knew is refused through the failure callback.
+    failures.clear();
+    int exists = 0;
+    const NetworkCredentials dummy = DummyNetworkCredentialsBuilder::Create("someone");
+    migration.IsExistingIdentityUser(
+        &dummy, [&](bool) { ++exists; }, [&](std::int32_t code) { failures.push_back(code); });
+    ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(0, exists);
+    EXPECT_EQ(std::vector<std::int32_t> {Session::Other}, failures);
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+
+    // Disposed, it refuses every call and no answer reaches it.
+    migration.RestoreMigratableIdentity([&](std::unique_ptr<Session>) { ++sessions; },
+        [&](std::int32_t code) { failures.push_back(code); });
+    migration.Dispose();
+    EXPECT_EQ(0u, migration.PendingCallbackCount());
+    EXPECT_THROW(migration.HasMigratableIdentity(), ObjectDisposedError);
+    EXPECT_THROW(migration.RestoreMigratableIdentity([](std::unique_ptr<Session>) {}, [](std::int32_t) {}), ObjectDisposedError);
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(1u, failures.size());
+    EXPECT_EQ(0, sessions);
+}
+}
+}

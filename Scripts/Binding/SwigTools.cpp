@@ -1,0 +1,53 @@
+#include "Scripts/Binding/SwigTools.h"
+
+#include "Scripts/Binding/IdentitySession.h"
+#include "mln/binding/CoreWrappers.h"
+
+namespace MlnBinding
+{
+SessionSharedPtr::SessionSharedPtr(void* address, bool owns)
+    : nativePtr(address), ownsPtr(owns)
+{
+}
+
+SessionSharedPtr::~SessionSharedPtr()
+{
+    Dispose();
+}
+
+void SessionSharedPtr::Dispose()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (disposed)
+        return;
+    if (nativePtr != nullptr && ownsPtr)
+        _Mln_SwigTools_FreeSessionSharedPtr(nativePtr);
+    nativePtr = nullptr;
+    ownsPtr = false;
+    disposed = true;
+}
+
+std::unique_ptr<SessionSharedPtr> SwigTools::MakeSessionSharedPtr(void* session)
+{
+    void* address = _Mln_SwigTools_MakeSessionSharedPtr(session);
+    return address != nullptr ? std::make_unique<SessionSharedPtr>(address, true) : nullptr;
+}
+
+std::unique_ptr<SessionSharedPtr> SwigTools::CopySessionSharedPtr(const SessionSharedPtr& holder)
+{
+    void* address = _Mln_SwigTools_CopySessionSharedPtr(SessionSharedPtr::GetNativePtr(&holder));
+    return address != nullptr ? std::make_unique<SessionSharedPtr>(address, true) : nullptr;
+}
+
+std::unique_ptr<IdentitySharedPtr> SwigTools::DowncastSessionSharedPtr(const SessionSharedPtr* holder)
+{
+    void* address = holder != nullptr ? _Mln_SwigTools_DowncastSessionSharedPtr(SessionSharedPtr::GetNativePtr(holder)) : nullptr;
+    return address != nullptr ? std::make_unique<IdentitySharedPtr>(address) : nullptr;
+}
+
+void* SwigTools::GetSessionPtr(const SessionSharedPtr& holder)
+{
+    void* address = SessionSharedPtr::GetNativePtr(&holder);
+    return address != nullptr ? _Mln_SwigTools_GetSessionPtr(address) : nullptr;
+}
+}
