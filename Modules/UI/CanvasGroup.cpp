@@ -99,9 +99,10 @@ void CanvasGroup::Transfer(TransferFunction& transfer)
 
 void CanvasGroup::SetAlpha(float alpha)
 {
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
     if (alpha == m_Alpha)
         return;
-    m_Alpha = std::clamp(alpha, 0.0f, 1.0f);
+    m_Alpha = alpha;
     if (GetEnabled())
         Notify();
 }
