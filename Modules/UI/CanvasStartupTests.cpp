@@ -38,6 +38,7 @@
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -921,6 +922,9 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         EXPECT_EQ(etc1, ZizavEngine::Canvas::GetETC1SupportedCanvasMaterial());
         EXPECT_EQ("Default UI Material", plain->get_name()->ToUtf8());
         EXPECT_EQ("ETC1 Supported UI Material", etc1->get_name()->ToUtf8());
+        // The data set has no "UI/DefaultETC1": that material falls back to the engine's default shader.
+        EXPECT_EQ(UIShader(), Scripting::OptionalOf<::Material>(plain)->GetShader());
+        EXPECT_EQ(Shader::GetErrorShader(), Scripting::OptionalOf<::Material>(etc1)->GetShader());
         ZizavEngine::UISystemProfilerApi::BeginSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         ZizavEngine::UISystemProfilerApi::EndSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         // Culled, the element stays but draws nothing.
