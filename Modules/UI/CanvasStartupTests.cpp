@@ -1043,6 +1043,7 @@ TEST_F(CanvasStartup, SettersGivenTheStoredValueLeaveTheRendererClean)
         {"clip rect", [&] { script->EnableRectClipping(ZizavEngine::Rect {-300, -300, 600, 600}); }, 0},
         {"pop instruction", [&] { script->set_hasPopInstruction(false); }, 0},
         {"group alpha above one, kept at one", [&] { scriptGroup->set_alpha(5); }, 0},
+        {"NaN group alpha, ignored", [&] { scriptGroup->set_alpha(std::numeric_limits<float>::quiet_NaN()); }, 0},
         // The colour flags the renderer on every call.
         {"the same colour", [&] { script->SetColor(ZizavEngine::Color {1, 0, 0, 1}); }, UI::CanvasRenderer::kDirtyColorChange},
     };
