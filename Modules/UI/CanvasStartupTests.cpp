@@ -1006,6 +1006,46 @@ TEST_F(CanvasStartup, FlippedLayoutsMirrorOneAxisOrSwapBoth)
     }));
 }
 
+TEST_F(CanvasStartup, CallsOnADestroyedCanvasObjectRaiseTheNullReferenceError)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("Doomed", "RectTransform", "CanvasRenderer", "CanvasGroup", nullptr);
+        AddComponent(object, TypeOf<UI::Canvas>());
+        auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(object.QueryComponent<UI::Canvas>()));
+        auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(object.QueryComponent<UI::CanvasRenderer>()));
+        auto* group = static_cast<ZizavEngine::CanvasGroup*>(Scripting::ScriptingWrapperFor(object.QueryComponent<UI::CanvasGroup>()));
+        auto* rect = static_cast<ZizavEngine::RectTransform*>(Scripting::ScriptingWrapperFor(&object.GetTransform()));
+        ASSERT_NE(nullptr, canvas);
+        ASSERT_NE(nullptr, renderer);
+        ASSERT_NE(nullptr, group);
+        DestroyObjectImmediate(&object);
+        struct Case
+        {
+            const char* what;
+            std::function<void()> call;
+        };
+        const Case cases[] = {
+            {"canvas render mode", [&] { canvas->get_renderMode(); }},
+            {"canvas scale factor", [&] { canvas->set_scaleFactor(2); }},
+            {"canvas sorting order", [&] { canvas->get_sortingOrder(); }},
+            {"renderer colour", [&] { renderer->SetColor(ZizavEngine::Color {1, 1, 1, 1}); }},
+            {"renderer material count", [&] { renderer->set_materialCount(2); }},
+            {"renderer clear", [&] { renderer->Clear(); }},
+            {"group alpha", [&] { group->set_alpha(0.5f); }},
+            {"world point in a destroyed rectangle", [&] {
+                 ZizavEngine::Vector3 world {};
+                 ZizavEngine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, ZizavEngine::Vector2 {1, 1}, nullptr, &world);
+             }},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ("NullReferenceException", ScriptRaised(c.call)) << c.what;
+        // A missing rectangle contains no point.
+        EXPECT_FALSE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, ZizavEngine::Vector2 {1, 1}, nullptr));
+    }));
+}
+
 TEST_F(CanvasStartup, SettersGivenTheStoredValueLeaveTheRendererClean)
 {
     RegisterZizavEngineUIModule();
