@@ -6,6 +6,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged", MessageIdentifier::kSendToScripts);
@@ -99,9 +100,13 @@ void CanvasGroup::Transfer(TransferFunction& transfer)
 
 void CanvasGroup::SetAlpha(float alpha)
 {
+    // NaN passes a clamp and would reach every child's vertex colours.
+    if (std::isnan(alpha))
+        return;
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
     if (alpha == m_Alpha)
         return;
-    m_Alpha = std::clamp(alpha, 0.0f, 1.0f);
+    m_Alpha = alpha;
     if (GetEnabled())
         Notify();
 }

@@ -34,7 +34,7 @@ public:
     static void RegisterMessages();
 
     float GetAlpha() const { return m_Alpha; }
-    // Clamped to [0, 1].
+    // Clamped to [0, 1]; NaN is ignored.
     void SetAlpha(float alpha);
     bool GetInteractable() const { return m_Interactable; }
     void SetInteractable(bool value) { m_Interactable = value; }

@@ -446,13 +446,19 @@ void CanvasRenderer::SetHasPopInstruction(bool value)
 
 void CanvasRenderer::SetMaterialCount(int count)
 {
-    m_Materials.resize(size_t(std::max(0, count)), 0);
+    const size_t slots = size_t(std::max(0, count));
+    if (slots == m_Materials.size())
+        return;
+    m_Materials.resize(slots, 0);
     SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 
 void CanvasRenderer::SetPopMaterialCount(int count)
 {
-    m_PopMaterials.resize(size_t(std::max(0, count)), 0);
+    const size_t slots = size_t(std::max(0, count));
+    if (slots == m_PopMaterials.size())
+        return;
+    m_PopMaterials.resize(slots, 0);
     SetDirty(kDirtyMaterials | kDirtyBatches);
 }
 

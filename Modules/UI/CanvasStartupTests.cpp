@@ -12,6 +12,7 @@
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"
@@ -37,6 +38,7 @@
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
@@ -691,6 +693,15 @@ void CountWillRender()
 {
     ++s_WillRenderCalls;
 }
+std::string s_WillRenderOrder;
+void HearFirst()
+{
+    s_WillRenderOrder += '1';
+}
+void HearSecond()
+{
+    s_WillRenderOrder += '2';
+}
 }
 
 namespace
@@ -911,6 +922,9 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         EXPECT_EQ(etc1, ZizavEngine::Canvas::GetETC1SupportedCanvasMaterial());
         EXPECT_EQ("Default UI Material", plain->get_name()->ToUtf8());
         EXPECT_EQ("ETC1 Supported UI Material", etc1->get_name()->ToUtf8());
+        // The data set has no "UI/DefaultETC1": that material falls back to the engine's default shader.
+        EXPECT_EQ(UIShader(), Scripting::OptionalOf<::Material>(plain)->GetShader());
+        EXPECT_EQ(Shader::GetErrorShader(), Scripting::OptionalOf<::Material>(etc1)->GetShader());
         ZizavEngine::UISystemProfilerApi::BeginSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         ZizavEngine::UISystemProfilerApi::EndSample(ZizavEngine::UISystemProfilerApi::SampleType::Layout);
         // Culled, the element stays but draws nothing.
@@ -919,6 +933,174 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
     }));
     const plat::CapturedFrame culled = Frame();
     EXPECT_FALSE(Near(0xFF00FFFFu, OverlayPixel(culled, -60, 80)));
+}
+
+TEST_F(CanvasStartup, WillRenderListenersRunInTheOrderTheySubscribed)
+{
+    RegisterZizavEngineUIModule();
+    using WillRender = ZizavEngine::Canvas::WillRenderCanvases;
+    ASSERT_TRUE(Harness().Step([&] {
+        s_WillRenderOrder.clear();
+        WillRender* first = WillRender::Bind<&HearFirst>();
+        WillRender* second = WillRender::Bind<&HearSecond>();
+        ZizavEngine::Canvas::add_willRenderCanvases(second);
+        ZizavEngine::Canvas::add_willRenderCanvases(first);
+        ZizavEngine::Canvas::SendWillRenderCanvases();
+        ZizavEngine::Canvas::remove_willRenderCanvases(second);
+        ZizavEngine::Canvas::SendWillRenderCanvases();
+        ZizavEngine::Canvas::remove_willRenderCanvases(first);
+        ZizavEngine::Canvas::SendWillRenderCanvases();
+        EXPECT_EQ("21"
+                  "1",
+            s_WillRenderOrder);
+    }));
+}
+
+TEST_F(CanvasStartup, FlippedLayoutsMirrorOneAxisOrSwapBoth)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    ASSERT_TRUE(Harness().Step([&] {
+        using ZizavEngine::Vector2;
+        using U = ZizavEngine::RectTransformUtility;
+        const auto make = [&](const char* name, Transform& parent) {
+            GameObject& object = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
+            object.GetTransform().SetParent(&parent, 0);
+            auto* rect = static_cast<ZizavEngine::RectTransform*>(Scripting::ScriptingWrapperFor(&object.GetTransform()));
+            rect->set_anchorMin(Vector2 {0, 0});
+            rect->set_anchorMax(Vector2 {0.25f, 1});
+            rect->set_pivot(Vector2 {0.2f, 0.5f});
+            rect->set_anchoredPosition(Vector2 {30, 5});
+            rect->set_sizeDelta(Vector2 {40, 70});
+            return rect;
+        };
+        const auto expect = [](ZizavEngine::RectTransform* rect, Vector2 pivot, Vector2 position, Vector2 min, Vector2 max, Vector2 size, const char* what) {
+            const Vector2 got[] = {rect->get_pivot(), rect->get_anchoredPosition(), rect->get_anchorMin(), rect->get_anchorMax(), rect->get_sizeDelta()};
+            const Vector2 want[] = {pivot, position, min, max, size};
+            for (int i = 0; i < 5; ++i)
+            {
+                EXPECT_NEAR(want[i].x, got[i].x, 1e-4f) << what << " value " << i;
+                EXPECT_NEAR(want[i].y, got[i].y, 1e-4f) << what << " value " << i;
+            }
+        };
+        GameObject& rootObject = Root(CreateGameObjectWithComponents("FlipRoot", "RectTransform", nullptr));
+        ZizavEngine::RectTransform* kept = make("Kept", rootObject.GetTransform());
+        U::FlipLayoutOnAxis(kept, 0, true, false);
+        expect(kept, {0.8f, 0.5f}, {30, 5}, {0, 0}, {0.25f, 1}, {40, 70}, "x, positioning kept");
+        GameObject& parentObject = CreateGameObjectWithComponents("Flipped", "RectTransform", nullptr);
+        parentObject.GetTransform().SetParent(&rootObject.GetTransform(), 0);
+        ZizavEngine::RectTransform* parent = make("FlippedParent", parentObject.GetTransform());
+        ZizavEngine::RectTransform* child = make("FlippedChild", *Scripting::OptionalOf<Transform>(parent));
+        U::FlipLayoutOnAxis(parent, 0, true, true);
+        expect(parent, {0.8f, 0.5f}, {30, 5}, {0, 0}, {0.25f, 1}, {40, 70}, "x, parent kept");
+        expect(child, {0.8f, 0.5f}, {-30, 5}, {0.75f, 0}, {1, 1}, {40, 70}, "x, child moved");
+        U::FlipLayoutAxes(parent, false, false);
+        expect(parent, {0.5f, 0.8f}, {5, 30}, {0, 0}, {1, 0.25f}, {70, 40}, "axes swapped");
+        U::FlipLayoutAxes(parent, true, true);
+        expect(child, {0.5f, 0.8f}, {5, -30}, {0, 0.75f}, {1, 1}, {70, 40}, "axes, child moved");
+        // An axis past y is the vector's index error; a destroyed rect is passed over.
+        EXPECT_EQ("IndexOutOfRangeException", ScriptRaised([&] { U::FlipLayoutOnAxis(child, 2, true, false); }));
+        DestroyObjectImmediate(&Scripting::OptionalOf<Transform>(child)->GetGameObject());
+        EXPECT_EQ("", ScriptRaised([&] { U::FlipLayoutOnAxis(child, 0, false, true); }));
+        EXPECT_EQ("", ScriptRaised([&] { U::FlipLayoutAxes(child, false, true); }));
+    }));
+}
+
+TEST_F(CanvasStartup, CallsOnADestroyedCanvasObjectRaiseTheNullReferenceError)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("Doomed", "RectTransform", "CanvasRenderer", "CanvasGroup", nullptr);
+        AddComponent(object, TypeOf<UI::Canvas>());
+        auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(object.QueryComponent<UI::Canvas>()));
+        auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(object.QueryComponent<UI::CanvasRenderer>()));
+        auto* group = static_cast<ZizavEngine::CanvasGroup*>(Scripting::ScriptingWrapperFor(object.QueryComponent<UI::CanvasGroup>()));
+        auto* rect = static_cast<ZizavEngine::RectTransform*>(Scripting::ScriptingWrapperFor(&object.GetTransform()));
+        ASSERT_NE(nullptr, canvas);
+        ASSERT_NE(nullptr, renderer);
+        ASSERT_NE(nullptr, group);
+        DestroyObjectImmediate(&object);
+        struct Case
+        {
+            const char* what;
+            std::function<void()> call;
+        };
+        const Case cases[] = {
+            {"canvas render mode", [&] { canvas->get_renderMode(); }},
+            {"canvas scale factor", [&] { canvas->set_scaleFactor(2); }},
+            {"canvas sorting order", [&] { canvas->get_sortingOrder(); }},
+            {"renderer colour", [&] { renderer->SetColor(ZizavEngine::Color {1, 1, 1, 1}); }},
+            {"renderer material count", [&] { renderer->set_materialCount(2); }},
+            {"renderer clear", [&] { renderer->Clear(); }},
+            {"group alpha", [&] { group->set_alpha(0.5f); }},
+            {"world point in a destroyed rectangle", [&] {
+                 ZizavEngine::Vector3 world {};
+                 ZizavEngine::RectTransformUtility::ScreenPointToWorldPointInRectangle(rect, ZizavEngine::Vector2 {1, 1}, nullptr, &world);
+             }},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ("NullReferenceException", ScriptRaised(c.call)) << c.what;
+        // A missing rectangle contains no point.
+        EXPECT_FALSE(ZizavEngine::RectTransformUtility::RectangleContainsScreenPoint(rect, ZizavEngine::Vector2 {1, 1}, nullptr));
+    }));
+}
+
+TEST_F(CanvasStartup, SettersGivenTheStoredValueLeaveTheRendererClean)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    UI::CanvasRenderer* image = nullptr;
+    UI::CanvasGroup* group = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        GameObject& canvas = Root(MakeCanvas("Unchanged", UI::kRenderModeScreenSpaceOverlay));
+        group = static_cast<UI::CanvasGroup*>(AddComponent(canvas, TypeOf<UI::CanvasGroup>()));
+        image = &MakeImage(canvas.GetTransform(), m_Square, m_Material, 0, -150, ColorRGBAf(1, 0, 0, 1));
+        image->SetPopMaterialCount(2);
+        image->EnableRectClipping(Rectf(-300, -300, 600, 600));
+    }));
+    ZizavEngine::CanvasRenderer* script = nullptr;
+    ZizavEngine::CanvasGroup* scriptGroup = nullptr;
+    ZizavEngine::Material* material = nullptr;
+    ASSERT_TRUE(Harness().Step([&] {
+        script = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(image));
+        scriptGroup = static_cast<ZizavEngine::CanvasGroup*>(Scripting::ScriptingWrapperFor(group));
+        material = static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material));
+    }));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+        int dirty;
+    };
+    const Case cases[] = {
+        {"material count", [&] { script->set_materialCount(1); }, 0},
+        {"pop material count", [&] { script->set_popMaterialCount(2); }, 0},
+        {"material in its slot", [&] { script->SetMaterial(material, 0); }, 0},
+        {"no texture", [&] { script->SetTexture(nullptr); }, 0},
+        {"no alpha texture", [&] { script->SetAlphaTexture(nullptr); }, 0},
+        {"cull", [&] { script->set_cull(false); }, 0},
+        {"clip rect", [&] { script->EnableRectClipping(ZizavEngine::Rect {-300, -300, 600, 600}); }, 0},
+        {"pop instruction", [&] { script->set_hasPopInstruction(false); }, 0},
+        {"group alpha above one, kept at one", [&] { scriptGroup->set_alpha(5); }, 0},
+        {"NaN group alpha, ignored", [&] { scriptGroup->set_alpha(std::numeric_limits<float>::quiet_NaN()); }, 0},
+        // The colour flags the renderer on every call.
+        {"the same colour", [&] { script->SetColor(ZizavEngine::Color {1, 0, 0, 1}); }, UI::CanvasRenderer::kDirtyColorChange},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Harness().Frames(1));
+        ASSERT_TRUE(Harness().Step([&] {
+            ASSERT_EQ(0, image->GetDirtyBits()) << "before " << c.what;
+            c.set();
+            EXPECT_EQ(c.dirty, image->GetDirtyBits()) << c.what;
+        }));
+    }
+    ASSERT_TRUE(Harness().Step([&] {
+        EXPECT_EQ(1.0f, scriptGroup->get_alpha());
+        scriptGroup->set_alpha(-3);
+        EXPECT_EQ(0.0f, scriptGroup->get_alpha());
+    }));
 }
 
 TEST_F(CanvasStartup, AClipRectCutsItsElementAtTheRectsEdge)

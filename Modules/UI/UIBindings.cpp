@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UIModule.h"
@@ -120,7 +121,7 @@ void Canvas_set_referencePixelsPerUnit(ScriptingObjectPtr self, float value)
     ScriptingObjectToNativeOrRaise<UI::Canvas>(self).SetReferencePixelsPerUnit(value);
 }
 // The pipeline asset's material of the kind when it gives one; else one material made once from
-// the shader (the default UI shader when it is missing), named, kept through scene loads
+// the shader (the engine's default shader when it is missing), named, kept through scene loads
 // (hidden, never saved).
 ScriptingObjectPtr CanvasMaterial(PPtr<Material>& made, int pipelineKind, const char* shaderName, const char* materialName)
 {
@@ -131,8 +132,8 @@ ScriptingObjectPtr CanvasMaterial(PPtr<Material>& made, int pipelineKind, const 
     {
         ScriptMapper* mapper = GetScriptMapper();
         Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
-        if (shader == nullptr && mapper != nullptr)
-            shader = mapper->FindShader(EngineString(Manifest::Shaders::kUIDefault));
+        if (shader == nullptr)
+            shader = Shader::GetErrorShader();
         if (shader == nullptr)
             return nullptr;
         material = Material::CreateMaterial(shader, 61);

@@ -1,16 +1,12 @@
 // The rect-transform utility's flipping of layouts, which scripts compute themselves.
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/VectorMath.h"
 
 namespace ZizavEngine
 {
 namespace
 {
-float& On(Vector2& v, std::int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-
 template<class F>
 void EachRectChild(RectTransform* rect, F f)
 {
@@ -22,30 +18,31 @@ void EachRectChild(RectTransform* rect, F f)
 
 void RectTransformUtility::FlipLayoutOnAxis(RectTransform* rect, std::int32_t axis, bool keepPositioning, bool recursive)
 {
-    if (rect == nullptr)
+    if (!ZizavEngine::Object::op_Implicit(rect))
         return;
     if (recursive)
         EachRectChild(rect, [&](RectTransform* child) { FlipLayoutOnAxis(child, axis, false, true); });
+    // An axis other than 0 or 1 raises the vector's index error.
     Vector2 pivot = rect->get_pivot();
-    On(pivot, axis) = 1.0f - On(pivot, axis);
+    Vector2Math::Set(pivot, axis, 1.0f - Vector2Math::Get(pivot, axis));
     rect->set_pivot(pivot);
     if (keepPositioning)
         return;
     Vector2 position = rect->get_anchoredPosition();
-    On(position, axis) = -On(position, axis);
+    Vector2Math::Set(position, axis, -Vector2Math::Get(position, axis));
     rect->set_anchoredPosition(position);
     Vector2 anchorMin = rect->get_anchorMin();
     Vector2 anchorMax = rect->get_anchorMax();
-    const float lower = On(anchorMin, axis);
-    On(anchorMin, axis) = 1.0f - On(anchorMax, axis);
-    On(anchorMax, axis) = 1.0f - lower;
+    const float lower = Vector2Math::Get(anchorMin, axis);
+    Vector2Math::Set(anchorMin, axis, 1.0f - Vector2Math::Get(anchorMax, axis));
+    Vector2Math::Set(anchorMax, axis, 1.0f - lower);
     rect->set_anchorMin(anchorMin);
     rect->set_anchorMax(anchorMax);
 }
 
 void RectTransformUtility::FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive)
 {
-    if (rect == nullptr)
+    if (!ZizavEngine::Object::op_Implicit(rect))
         return;
     if (recursive)
         EachRectChild(rect, [&](RectTransform* child) { FlipLayoutAxes(child, false, true); });

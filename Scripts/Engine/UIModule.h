@@ -115,9 +115,9 @@ public:
     DO2RUR_END
 };
 
-class CanvasGroup : public Behaviour, public IRaycastFilter
+class CanvasGroup : public Component, public IRaycastFilter
 {
-    DO2RUR_CLASS(CanvasGroup, Behaviour)
+    DO2RUR_CLASS(CanvasGroup, Component)
 public:
     // A group that blocks raycasts lets them through to its children; the point and camera do
     // not matter.

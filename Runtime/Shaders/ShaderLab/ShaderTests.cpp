@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptLastPass.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
@@ -307,6 +309,123 @@ TEST_F(ShaderTests, APassNameTableResolvesAfterReadAndIsRenumberedBeforeWrite)
     EXPECT_EQ(3, v.m_KeywordIndices[0]);
     EXPECT_TRUE(f.m_KeywordIndices.empty());
 }
+}
+
+namespace
+{
+// The parsed form as an older file stores it: a version 1 render state, with one blend
+// description directly under it, and one subshader tag map.
+struct StoredFloat
+{
+    static const char* GetTypeString() { return "SerializedShaderFloatValue"; }
+    float val = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        EngineString name;
+        transfer.Transfer(val, "val");
+        transfer.Transfer(name, "name");
+    }
+};
+struct StoredStateV1
+{
+    static const char* GetTypeString() { return "SerializedShaderState"; }
+    StoredFloat blend[7] = {{2}, {3}, {4}, {5}, {1}, {2}, {7}};
+    StoredFloat zTest {6};
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        EngineString name("OLD");
+        bool separate = true;
+        transfer.Transfer(name, "m_Name");
+        transfer.Transfer(separate, "rtSeparateBlend");
+        transfer.Align();
+        const char* const names[7] = {"srcBlend", "destBlend", "srcBlendAlpha", "destBlendAlpha", "blendOp", "blendOpAlpha", "colMask"};
+        for (int i = 0; i < 7; ++i)
+            transfer.Transfer(blend[i], names[i]);
+        transfer.Transfer(zTest, "zTest");
+    }
+};
+struct StoredTags
+{
+    static const char* GetTypeString() { return "SerializedTagMap"; }
+    dynamic_array<SerializedStringPair> tags;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(tags, "tags");
+    }
+};
+struct StoredPass
+{
+    static const char* GetTypeString() { return "SerializedPass"; }
+    StoredStateV1 state;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(state, "m_State");
+    }
+};
+struct StoredSubShader
+{
+    static const char* GetTypeString() { return "SerializedSubShader"; }
+    dynamic_array<StoredPass> passes;
+    StoredTags tags;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(passes, "m_Passes");
+        transfer.Transfer(tags, "m_Tags");
+    }
+};
+struct StoredShader
+{
+    static const char* GetTypeString() { return "SerializedShader"; }
+    dynamic_array<StoredSubShader> subShaders;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(subShaders, "m_SubShaders");
+    }
+};
+}
+
+TEST_F(ShaderTests, AnOlderRenderStateReadsItsOneBlendIntoTheFirstTarget)
+{
+    StoredShader stored;
+    stored.subShaders.emplace_back();
+    stored.subShaders[0].passes.emplace_back();
+    // Names that differ only in letter case are one tag; the later in byte order wins.
+    stored.subShaders[0].tags.tags.push_back(SerializedStringPair {EngineString("QUEUE"), EngineString("Transparent")});
+    stored.subShaders[0].tags.tags.push_back(SerializedStringPair {EngineString("Queue"), EngineString("Geometry")});
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(stored, "Base");
+    write.Finish();
+    SerializedShader parsed;
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    read.Transfer(parsed, "Base");
+
+    ASSERT_EQ(1u, parsed.m_SubShaders.size());
+    EXPECT_EQ(GetShaderTagID("GEOMETRY"), parsed.m_SubShaders[0].m_Tags.Find(kTagQueue));
+    EXPECT_EQ(1u, parsed.m_SubShaders[0].m_Tags.tags.size());
+    ASSERT_EQ(1u, parsed.m_SubShaders[0].m_Passes.size());
+    const SerializedShaderState& state = parsed.m_SubShaders[0].m_Passes[0].m_State;
+    EXPECT_STREQ("OLD", state.m_Name.c_str());
+    EXPECT_FALSE(state.rtSeparateBlend);
+    EXPECT_EQ(6.0f, state.zTest.val);
+    const auto values = [](const SerializedShaderRTBlendState& b) {
+        return std::vector<float> {b.srcBlend.val, b.destBlend.val, b.srcBlendAlpha.val, b.destBlendAlpha.val, b.blendOp.val, b.blendOpAlpha.val, b.colMask.val};
+    };
+    EXPECT_EQ((std::vector<float> {2, 3, 4, 5, 1, 2, 7}), values(state.rtBlend[0]));
+    for (int i = 1; i < SerializedShaderState::kBlendStateCount; ++i)
+    {
+        EXPECT_EQ((std::vector<float> {1, 0, 1, 0, 0, 0, 15}), values(state.rtBlend[i])) << i;
+    }
 }
 
 // Each sheet is a copy of the shader's defaults that the caller owns; a shader still waiting for

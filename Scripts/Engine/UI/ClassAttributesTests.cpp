@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/UI/Button.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Engine/UI/Dropdown.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/EventTrigger.h"
+#include "Scripts/Engine/UI/Events/PhysicsRaycaster.h"
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/Image.h"
@@ -120,6 +122,8 @@ TEST(UIClassAttributes, EachComponentNamesItsMenuPlaceAndOrder)
         {ES::EventTrigger::StaticClass(), "Event/Event Trigger", 0},
         {ES::StandaloneInputModule::StaticClass(), "Event/Standalone Input Module", 0},
         {ES::TouchInputModule::StaticClass(), "Event/Touch Input Module", 0},
+        {ES::PhysicsRaycaster::StaticClass(), "Event/Physics Raycaster", 0},
+        {ES::Physics2DRaycaster::StaticClass(), "Event/Physics 2D Raycaster", 0},
         {UI::HorizontalLayoutGroup::StaticClass(), "Layout/Horizontal Layout Group", 150},
         {UI::VerticalLayoutGroup::StaticClass(), "Layout/Vertical Layout Group", 151},
         {UI::GridLayoutGroup::StaticClass(), "Layout/Grid Layout Group", 152},
@@ -175,6 +179,9 @@ TEST(UIClassAttributes, SelectablesAreOnePerObjectAndModulesAndGroupsNeedTheirSy
     // Modules report to the event system of their own object.
     EXPECT_TRUE(Requires(ES::StandaloneInputModule::StaticClass(), ES::EventSystem::StaticClass()));
     EXPECT_TRUE(Requires(ES::TouchInputModule::StaticClass(), ES::EventSystem::StaticClass()));
+    // Physics raycasters cast through the camera of their own object, the 2D one through its base.
+    for (plat::do2rur::Class* raycaster : {ES::PhysicsRaycaster::StaticClass(), ES::Physics2DRaycaster::StaticClass()})
+        EXPECT_TRUE(Requires(raycaster, ZizavEngine::Camera::StaticClass())) << raycaster->name;
     for (plat::do2rur::Class* group : {UI::HorizontalLayoutGroup::StaticClass(), UI::VerticalLayoutGroup::StaticClass(), UI::GridLayoutGroup::StaticClass()})
         EXPECT_TRUE(Requires(group, ZizavEngine::RectTransform::StaticClass())) << group->name;
     EXPECT_TRUE(Requires(UI::ScrollRect::StaticClass(), ZizavEngine::RectTransform::StaticClass()));

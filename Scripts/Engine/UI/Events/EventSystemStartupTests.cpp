@@ -85,7 +85,15 @@ class EventRecorder : public UIComponentBase,
 public:
     void Note(const char* what) { Log().push_back(std::string(what) + ":" + plat::do2rur::Ref<ZizavEngine::GameObject>(get_gameObject())->get_name()->ToUtf8()); }
     void OnPointerEnter(PointerEventInfo*) override { Note("enter"); }
-    void OnPointerExit(PointerEventInfo*) override { Note("exit"); }
+    void OnPointerExit(PointerEventInfo*) override
+    {
+        Note("exit");
+        if (ZizavEngine::GameObject* doomed = destroyOnExit)
+        {
+            destroyOnExit = nullptr;
+            ZizavEngine::Object::DestroyImmediate(doomed);
+        }
+    }
     void OnPointerDown(PointerEventInfo*) override { Note("down"); }
     void OnPointerUp(PointerEventInfo*) override { Note("up"); }
     void OnPointerClick(PointerEventInfo* e) override { Note(e->clickCount > 1 ? "double-click" : "click"); }
@@ -116,6 +124,7 @@ public:
     }
 
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, reselectOnSelect)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, destroyOnExit)
     DO2RUR_FIELD(Public, bool, throwOnCancel)
     DO2RUR_END
 };
@@ -431,6 +440,56 @@ TEST_F(EventSystemStartup, ADragWhoseObjectWasDestroyedDropsNothing)
     ASSERT_TRUE(Mouse(frame, -1, 0));
     EXPECT_EQ(Log().end(), std::find(Log().begin(), Log().end(), "drop:SlicedFrame")) << testing::PrintToString(Log());
     EXPECT_EQ(Log().end(), std::find(Log().begin(), Log().end(), "click:SlicedFrame")) << testing::PrintToString(Log());
+}
+
+// An exit receiver may destroy its own object or the object the pointer moves onto: the hover
+// walk goes on and enters what is left to enter.
+TEST_F(EventSystemStartup, AnExitReceiverThatDestroysItsObjectOrTheNewTargetEndsTheHoverQuietly)
+{
+    UseScriptedMouse();
+    const Vector2 simple = At(U::kSimplePlace);
+    const Vector2 frame = At(U::kSlicedPlace, -56, 0);
+    for (bool destroyLeaving : {true, false})
+    {
+        ZizavEngine::GameObject* leaving = nullptr;
+        ZizavEngine::GameObject* entering = nullptr;
+        ASSERT_TRUE(Harness().Step([&] {
+            // Made last, in front of the board's images.
+            const auto image = [&](const char* name, const float(&place)[2], float dx) {
+                auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+                auto* rect = Add<ZizavEngine::RectTransform>(object);
+                rect->SetParent(ScriptObject(*m_Board)->get_transform(), false);
+                rect->set_anchoredPosition(Vector2 {place[0] + dx, place[1]});
+                rect->set_sizeDelta(Vector2 {30, 30});
+                Add<ZizavEngine::UI::Image>(object);
+                return object;
+            };
+            leaving = image("Leaving", U::kSimplePlace, 0);
+            entering = image("Entering", U::kSlicedPlace, -56);
+            Add<EventRecorder>(leaving)->destroyOnExit = destroyLeaving ? leaving : entering;
+            Add<EventRecorder>(entering);
+        }));
+        ASSERT_TRUE(Mouse(simple));
+        ASSERT_TRUE(Mouse(simple));
+        ASSERT_NE(Log().end(), std::find(Log().begin(), Log().end(), "enter:Leaving")) << testing::PrintToString(Log());
+        Log().clear();
+        ASSERT_TRUE(Mouse(frame));
+        const EventLog expected = destroyLeaving ? EventLog {"exit:Leaving", "enter:Entering"} : EventLog {"exit:Leaving"};
+        EXPECT_EQ(expected, Log()) << destroyLeaving;
+        Log().clear();
+        ASSERT_TRUE(Mouse(frame));
+        // A destroyed hover target starts the next frame's chain from scratch.
+        const EventLog next = destroyLeaving ? EventLog {} : EventLog {"exit:UIElementsBoard", "enter:SlicedFrame", "enter:UIElementsBoard"};
+        EXPECT_EQ(next, Log()) << destroyLeaving;
+        Log().clear();
+        ASSERT_TRUE(Mouse(Vector2 {2, 2}));
+        ASSERT_TRUE(Harness().Step([&] {
+            for (ZizavEngine::GameObject* object : {leaving, entering})
+                if (ZizavEngine::Object::op_Implicit(object))
+                    ZizavEngine::Object::DestroyImmediate(object);
+        }));
+        Log().clear();
+    }
 }
 
 // An input override, a selection or a hovered object that was destroyed reads as none to the

@@ -72,8 +72,9 @@ ZIZAV_DEFINE_EVENTS_CLASS(RayIntersectionAll2DQuery)
 ZIZAV_DEFINE_EVENTS_CLASS(RayIntersectionNonAlloc2DQuery)
 ZIZAV_DEFINE_EVENTS_CLASS(RaycastNonAlloc3DQuery)
 ZIZAV_DEFINE_EVENTS_CLASS(ReflectedPhysicsQueries)
-ZIZAV_DEFINE_EVENTS_CLASS(PhysicsRaycaster, .field_attribute<SerializeField>("m_EventMask").field_attribute<SerializeField>("m_MaxRayIntersections"))
-ZIZAV_DEFINE_EVENTS_CLASS(Physics2DRaycaster)
+ZIZAV_DEFINE_EVENTS_CLASS(PhysicsRaycaster,
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kPhysicsRaycasterMenu>).attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::Camera>).field_attribute<SerializeField>("m_EventMask").field_attribute<SerializeField>("m_MaxRayIntersections"))
+ZIZAV_DEFINE_EVENTS_CLASS(Physics2DRaycaster, .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kPhysics2DRaycasterMenu>))
 #undef ZIZAV_DEFINE_EVENTS_CLASS
 
 namespace ZizavEngine::EventSystems

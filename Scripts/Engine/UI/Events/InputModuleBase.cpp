@@ -115,23 +115,31 @@ void InputModuleBase::UpdateHoverTargets(PointerEventInfo* currentPointerData, G
     if (ZizavEngine::Object::op_Implicit(p->hoverTarget))
     {
         Transform* stop = ZizavEngine::Object::op_Implicit(commonRoot) ? commonRoot->get_transform() : nullptr;
-        for (Transform* t = p->hoverTarget->get_transform(); ZizavEngine::Object::op_Implicit(t) && t != stop; t = t->get_parent())
+        // Each step's parent is taken before its receivers run: one may destroy its own object.
+        for (Transform* t = p->hoverTarget->get_transform(); ZizavEngine::Object::op_Implicit(t) && t != stop;)
         {
             GameObject* left = t->get_gameObject();
+            Transform* parent = t->get_parent();
             EventDispatch::Execute<IPointerExitReceiver>(left, p, EventDispatch::get_pointerExitCall());
             const std::int32_t at = ListIndexOf(p->hoveredObjects, left);
             if (at >= 0)
                 ListRemoveAt(p->hoveredObjects, at);
+            t = parent;
         }
     }
     p->hoverTarget = newEnterTarget;
-    for (Transform* t = newEnterTarget->get_transform(); ZizavEngine::Object::op_Implicit(t); t = t->get_parent())
+    // An exit receiver may have destroyed the new target: nothing is left to enter.
+    if (!ZizavEngine::Object::op_Implicit(newEnterTarget))
+        return;
+    for (Transform* t = newEnterTarget->get_transform(); ZizavEngine::Object::op_Implicit(t);)
     {
         GameObject* entered = t->get_gameObject();
         if (entered == commonRoot)
             break;
+        Transform* parent = t->get_parent();
         EventDispatch::Execute<IPointerEnterReceiver>(entered, p, EventDispatch::get_pointerEnterCall());
         p->hoveredObjects->Add(entered);
+        t = parent;
     }
 }
 
