@@ -12,19 +12,9 @@
 
 namespace MlnBinding
 {
-// The callbacks of one call, answered through the one handle they are registered under; each
-// answer finds the callback of its own kind.
-struct Billing::CallbackSet
+struct Billing::Initialization : MlnSdkCallbackGroup
 {
-    Billing* owner = nullptr;
-    SuccessCallback success;
-    ErrorCallback error;
-    PurchaseSuccessCallback purchaseSuccess;
-    PurchaseErrorCallback purchaseError;
-    PromotedPurchaseCallback promotedPurchase;
-    ConsumeSuccessCallback consumeSuccess;
-    // An initialization's set: it answers every later store report, so no answer ends it.
-    bool lasting = false;
+    using MlnSdkCallbackGroup::MlnSdkCallbackGroup;
 };
 
 // Named, not anonymous: the binding's sources share one jumbo unit.
@@ -56,19 +46,6 @@ void requireDelivered(const Callback& callback)
 {
     if (!callback)
         throw ArgumentNullError("A billing answer found no callback to deliver to", "callback");
-}
-
-bool lasting(const Billing::CallbackSet& set)
-{
-    return set.lasting;
-}
-
-// An answer whose set holds no callback of its kind is dropped and the set stays; an answer to a
-// call other than an initialization ends it, also when its callback threw.
-template<class Set, class Invoke>
-void answer(void* handle, bool (*lacking)(const Set&), const Invoke& invoke)
-{
-    MlnSdkPendingCalls::Answer<Set>(handle, kTag, invoke, lacking, &lasting);
 }
 
 // Owning copies of the elements of a view over a native vector the service or a record owns, so
@@ -667,16 +644,18 @@ Billing::Product Billing::PurchaseInfo::GetProduct() const
 // The service.
 
 Billing::Billing(void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    ConnectDirector();
-    MlnSdkPendingException::ThrowIfPending();
-    ConnectDirector();
+    DirectorConnect();
 }
 
+// The service is adopted before the pending check: one whose construction reported a failure is
+// still released with the proxy.
 Billing::Billing(const Session& session, Provider provider, bool migrationRequired)
     : Billing(billing_proxy::newOnSession(session, provider, migrationRequired), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
+    DirectorConnect();
 }
 
 Billing::Billing(const Session& session, Provider provider)
@@ -689,44 +668,31 @@ Billing::Billing(const Session& session)
 {
 }
 
-Billing::~Billing()
+void Billing::DirectorConnect()
 {
-    Dispose();
+    directorDelegate0 = &DirectorOnConsumeSuccessCallback;
+    directorDelegate1 = &DirectorOnPurchaseSuccessCallback;
+    directorDelegate2 = &DirectorOnSuccessCallback;
+    directorDelegate3 = &DirectorOnPurchaseErrorCallback;
+    directorDelegate4 = &DirectorOnPromotedPurchaseCallback;
+    directorDelegate5 = &DirectorOnErrorCallback;
+    _Mln_Billing_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+        directorDelegate4, directorDelegate5);
 }
 
-void Billing::ConnectDirector()
+template<class... Callbacks>
+void* Billing::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
 {
-    _Mln_Billing_director_connect(nativePtr, &DirectorOnConsumeSuccessCallback, &DirectorOnPurchaseSuccessCallback,
-        &DirectorOnSuccessCallback, &DirectorOnPurchaseErrorCallback, &DirectorOnPromotedPurchaseCallback,
-        &DirectorOnErrorCallback);
+    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(group));
+    (billing_proxy::requireCallback(callbacks), ...);
+    (group->Add(callbacks), ...);
+    CheckDisposed();
+    return handle;
 }
 
-void Billing::Dispose()
+bool Billing::Lasting(const MlnSdkCallbackGroup& group)
 {
-    if (isDisposed)
-        return;
-    // No answer comes once the service is gone; then its callbacks can be forgotten.
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Billing(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-void Billing::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.Billing");
-}
-
-void* Billing::Register(CallbackSet set)
-{
-    set.owner = this;
-    return MlnSdkCallbackTable::AsHandle(pendingCalls.Add(std::make_shared<CallbackSet>(std::move(set))));
-}
-
-size_t Billing::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
+    return dynamic_cast<const Initialization*>(&group) != nullptr;
 }
 
 bool Billing::IsSupported()
@@ -742,34 +708,14 @@ void Billing::PreInitProvider()
 void Billing::Initialize(const SuccessCallback& onInitialized, const ErrorCallback& onError,
     const PurchaseSuccessCallback& onPurchase, const PromotedPurchaseCallback& onPromotedPurchase)
 {
-    CallbackSet set;
-    set.success = onInitialized;
-    set.error = onError;
-    set.purchaseSuccess = onPurchase;
-    set.promotedPurchase = onPromotedPurchase;
-    set.lasting = true;
-    void* handle = Register(set);
-    billing_proxy::requireCallback(onInitialized);
-    billing_proxy::requireCallback(onError);
-    billing_proxy::requireCallback(onPurchase);
-    billing_proxy::requireCallback(onPromotedPurchase);
-    CheckDisposed();
+    void* handle = RegisterRequest(std::make_shared<Initialization>(this), onInitialized, onError, onPurchase, onPromotedPurchase);
     _Mln_Billing_Initialize_0(nativePtr, handle, handle, handle, handle);
 }
 
 void Billing::Initialize(const SuccessCallback& onInitialized, const ErrorCallback& onError,
     const PurchaseSuccessCallback& onPurchase)
 {
-    CallbackSet set;
-    set.success = onInitialized;
-    set.error = onError;
-    set.purchaseSuccess = onPurchase;
-    set.lasting = true;
-    void* handle = Register(set);
-    billing_proxy::requireCallback(onInitialized);
-    billing_proxy::requireCallback(onError);
-    billing_proxy::requireCallback(onPurchase);
-    CheckDisposed();
+    void* handle = RegisterRequest(std::make_shared<Initialization>(this), onInitialized, onError, onPurchase);
     _Mln_Billing_Initialize_1(nativePtr, handle, handle, handle);
 }
 
@@ -799,26 +745,14 @@ std::vector<Billing::Product> Billing::GetProducts() const
 
 void Billing::Purchase(const Product& product, const PurchaseSuccessCallback& onSuccess, const PurchaseErrorCallback& onError)
 {
-    CallbackSet set;
-    set.purchaseSuccess = onSuccess;
-    set.purchaseError = onError;
-    void* handle = Register(set);
-    billing_proxy::requireCallback(onSuccess);
-    billing_proxy::requireCallback(onError);
-    CheckDisposed();
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     _Mln_Billing_Purchase(nativePtr, Product::GetNativePtr(&product), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Billing::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    CallbackSet set;
-    set.success = onSuccess;
-    set.error = onError;
-    void* handle = Register(set);
-    billing_proxy::requireCallback(onSuccess);
-    billing_proxy::requireCallback(onError);
-    CheckDisposed();
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     _Mln_Billing_RestorePurchases(nativePtr, handle, handle);
 }
 
@@ -842,13 +776,7 @@ std::vector<Billing::NonConsumable> Billing::GetNonConsumables() const
 
 void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    CallbackSet set;
-    set.consumeSuccess = onSuccess;
-    set.error = onError;
-    void* handle = Register(set);
-    billing_proxy::requireCallback(onSuccess);
-    billing_proxy::requireCallback(onError);
-    CheckDisposed();
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     _Mln_Billing_Consume_0(nativePtr, Consumable::GetNativePtr(&consumable), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -856,13 +784,7 @@ void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback
 void Billing::Consume(const std::string& name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
-    CallbackSet set;
-    set.consumeSuccess = onSuccess;
-    set.error = onError;
-    void* handle = Register(set);
-    billing_proxy::requireCallback(onSuccess);
-    billing_proxy::requireCallback(onError);
-    CheckDisposed();
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     _Mln_Billing_Consume_1(nativePtr, name.c_str(), amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -932,44 +854,50 @@ void Billing::InvokeError(const ErrorCallback& callback, ErrorCode code, const s
 
 void Billing::DirectorOnConsumeSuccessCallback(void* handle, void* items)
 {
-    billing_proxy::answer<CallbackSet>(
-        handle, [](const CallbackSet& set) { return !set.consumeSuccess; },
-        [&](CallbackSet& set) { InvokeConsumeSuccess(set.consumeSuccess, billing_proxy::itemsOf(items)); });
+    Dispatch<ConsumeSuccessCallback>(
+        handle, billing_proxy::kTag,
+        [items](const ConsumeSuccessCallback& callback) { InvokeConsumeSuccess(callback, billing_proxy::itemsOf(items)); }, &Lasting);
 }
 
 void Billing::DirectorOnPurchaseSuccessCallback(void* handle, void* info)
 {
-    billing_proxy::answer<CallbackSet>(
-        handle, [](const CallbackSet& set) { return !set.purchaseSuccess; },
-        [&](CallbackSet& set) { InvokePurchaseSuccess(set.purchaseSuccess, PurchaseInfo(info, false)); });
+    Dispatch<PurchaseSuccessCallback>(
+        handle, billing_proxy::kTag,
+        [info](const PurchaseSuccessCallback& callback) { InvokePurchaseSuccess(callback, PurchaseInfo(info, false)); }, &Lasting);
 }
 
 void Billing::DirectorOnSuccessCallback(void* handle)
 {
-    billing_proxy::answer<CallbackSet>(
-        handle, [](const CallbackSet& set) { return !set.success; }, [&](CallbackSet& set) { InvokeSuccess(set.success); });
+    Dispatch<SuccessCallback>(
+        handle, billing_proxy::kTag, [](const SuccessCallback& callback) { InvokeSuccess(callback); }, &Lasting);
 }
 
 void Billing::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info)
 {
-    billing_proxy::answer<CallbackSet>(
-        handle, [](const CallbackSet& set) { return !set.purchaseError; },
-        [&](CallbackSet& set) { InvokePurchaseError(set.purchaseError, static_cast<ErrorCode>(code), PurchaseInfo(info, false)); });
+    Dispatch<PurchaseErrorCallback>(
+        handle, billing_proxy::kTag,
+        [code, info](const PurchaseErrorCallback& callback) {
+            InvokePurchaseError(callback, static_cast<ErrorCode>(code), PurchaseInfo(info, false));
+        },
+        &Lasting);
 }
 
 void Billing::DirectorOnPromotedPurchaseCallback(void* handle, void* product, char* id)
 {
     const std::string identifier = billing_proxy::taken(id);
-    billing_proxy::answer<CallbackSet>(
-        handle, [](const CallbackSet& set) { return !set.promotedPurchase; },
-        [&](CallbackSet& set) { InvokePromotedPurchase(set.promotedPurchase, Product(product, false), identifier); });
+    Dispatch<PromotedPurchaseCallback>(
+        handle, billing_proxy::kTag,
+        [product, &identifier](const PromotedPurchaseCallback& callback) {
+            InvokePromotedPurchase(callback, Product(product, false), identifier);
+        },
+        &Lasting);
 }
 
 void Billing::DirectorOnErrorCallback(void* handle, int code, char* message)
 {
     const std::string text = billing_proxy::taken(message);
-    billing_proxy::answer<CallbackSet>(
-        handle, [](const CallbackSet& set) { return !set.error; },
-        [&](CallbackSet& set) { InvokeError(set.error, static_cast<ErrorCode>(code), text); });
+    Dispatch<ErrorCallback>(
+        handle, billing_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { InvokeError(callback, static_cast<ErrorCode>(code), text); }, &Lasting);
 }
 }

@@ -14,6 +14,7 @@
 // The exports that release and copy the records below.
 extern "C"
 {
+    void _Mln_delete_Billing(void*);
     void _Mln_delete_Billing_SubscriptionPeriod(void*);
     void* _Mln_new_Billing_SubscriptionPeriod_1(void*);
     void _Mln_delete_Billing_PurchaseDetails(void*);
@@ -41,9 +42,10 @@ namespace MlnBinding
 {
 class Session;
 
-class Billing
+class Billing : public MlnSdkDirectorProxy<Billing, &_Mln_delete_Billing>
 {
 public:
+    static constexpr const char* kProxyName = "MlnBinding.Billing";
     enum Provider : std::int32_t
     {
         Default = 0,
@@ -324,11 +326,8 @@ public:
     Billing(const Session& session, Provider provider, bool migrationRequired);
     Billing(const Session& session, Provider provider);
     explicit Billing(const Session& session);
-    ~Billing();
-    Billing(const Billing&) = delete;
-    Billing& operator=(const Billing&) = delete;
     // Deletes the native service, then forgets every callback still registered.
-    void Dispose();
+    using MlnSdkDirectorProxy::Dispose;
 
     static bool IsSupported();
     static void PreInitProvider();
@@ -356,17 +355,25 @@ public:
     // True starts the payment the store held back, false drops it.
     void CompletePromotedPurchase(const std::string& id, bool proceed);
 
-    // Callback groups still registered.
-    size_t PendingCallbackCount() const;
-
-    struct CallbackSet;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorConsumeSuccessDelegate = void (*)(void* handle, void* items);
+    using DirectorPurchaseSuccessDelegate = void (*)(void* handle, void* info);
+    using DirectorSuccessDelegate = void (*)(void* handle);
+    using DirectorPurchaseErrorDelegate = void (*)(void* handle, int code, void* info);
+    using DirectorPromotedPurchaseDelegate = void (*)(void* handle, void* product, char* id);
+    using DirectorErrorDelegate = void (*)(void* handle, int code, char* message);
 
 private:
+    // The group of an initialization: it answers every later store report, so no answer ends it.
+    struct Initialization;
+
     Billing(void* nativePtr, bool ownsNative);
-    void ConnectDirector();
-    void CheckDisposed() const;
-    // Registers the set before its callbacks are checked: a refused set stays until disposal.
-    void* Register(CallbackSet set);
+    void DirectorConnect();
+    // Registers the group before its callbacks and the disposed state are checked: a refused
+    // group stays until disposal.
+    template<class... Callbacks>
+    void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks);
+    static bool Lasting(const MlnSdkCallbackGroup& group);
 
     // Each delivers one answer to its script callback: a failure an export left pending on this
     // thread while the answer was converted is thrown instead (but for the answer without
@@ -384,10 +391,12 @@ private:
     static void DirectorOnPurchaseErrorCallback(void* handle, int code, void* info);
     static void DirectorOnPromotedPurchaseCallback(void* handle, void* product, char* id);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
-    void* nativePtr = nullptr;
-    bool ownsNative = true;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+
+    DirectorConsumeSuccessDelegate directorDelegate0 = nullptr;
+    DirectorPurchaseSuccessDelegate directorDelegate1 = nullptr;
+    DirectorSuccessDelegate directorDelegate2 = nullptr;
+    DirectorPurchaseErrorDelegate directorDelegate3 = nullptr;
+    DirectorPromotedPurchaseDelegate directorDelegate4 = nullptr;
+    DirectorErrorDelegate directorDelegate5 = nullptr;
 };
 }

@@ -9,15 +9,6 @@
 
 namespace MlnBinding
 {
-struct IdentityToSessionMigration::CallbackGroup
-{
-    IdentityToSessionMigration* owner = nullptr;
-    SuccessCallback onSuccess;
-    SuccessWithIdsCallback onSuccessWithIds;
-    UserExistsCallback onUserExists;
-    FailureCallback onFailure;
-};
-
 namespace migration_proxy
 {
 const char* const kTag = "IdentityToSessionMigration";
@@ -37,59 +28,42 @@ std::unique_ptr<Session> SessionOf(void* reference)
 }
 }
 
+// The migration is adopted before the pending check: one whose construction reported a failure
+// is still released with the proxy.
 IdentityToSessionMigration::IdentityToSessionMigration(const IdentitySessionParameters& parameters)
+    : IdentityToSessionMigration(
+          (MlnSdkPInvoke::Ensure(), _Mln_new_IdentityToSessionMigration(IdentitySessionParameters::GetNativePtr(&parameters))), true)
 {
-    MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_IdentityToSessionMigration(IdentitySessionParameters::GetNativePtr(&parameters));
     MlnSdkPendingException::ThrowIfPending();
-    _Mln_IdentityToSessionMigration_director_connect(nativePtr, &DirectorOnFailureCallback,
-        &DirectorOnUserExistsSuccessCallback, &DirectorOnSuccessCallback, &DirectorOnSuccessWithIdsCallback);
 }
 
-IdentityToSessionMigration::~IdentityToSessionMigration()
+IdentityToSessionMigration::IdentityToSessionMigration(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    Dispose();
+    DirectorConnect();
 }
 
-void IdentityToSessionMigration::Dispose()
+void IdentityToSessionMigration::DirectorConnect()
 {
-    if (isDisposed)
-        return;
-    _Mln_delete_IdentityToSessionMigration(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
-}
-
-size_t IdentityToSessionMigration::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
-}
-
-std::uintptr_t IdentityToSessionMigration::Register(std::shared_ptr<CallbackGroup> group)
-{
-    group->owner = this;
-    const std::uintptr_t handle = pendingCalls.Add(std::move(group));
-    if (isDisposed)
-    {
-        pendingCalls.Remove(handle);
-        throw ObjectDisposedError("MlnBinding.IdentityToSessionMigration");
-    }
-    return handle;
+    directorDelegate0 = &DirectorOnFailureCallback;
+    directorDelegate1 = &DirectorOnUserExistsSuccessCallback;
+    directorDelegate2 = &DirectorOnSuccessCallback;
+    directorDelegate3 = &DirectorOnSuccessWithIdsCallback;
+    _Mln_IdentityToSessionMigration_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3);
 }
 
 // A call the export refused started nothing: no answer will release its callbacks.
-void IdentityToSessionMigration::EndIfRefused(std::uintptr_t handle)
+void IdentityToSessionMigration::EndIfRefused(void* handle)
 {
     if (!MlnSdkPendingException::IsPending())
         return;
-    pendingCalls.Remove(handle);
+    RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
     MlnSdkPendingException::ThrowIfPending();
 }
 
 bool IdentityToSessionMigration::HasMigratableIdentity() const
 {
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.IdentityToSessionMigration");
+    CheckDisposed();
     return _Mln_IdentityToSessionMigration_HasMigratableIdentity(nativePtr) != 0;
 }
 
@@ -97,10 +71,7 @@ void IdentityToSessionMigration::RestoreMigratableIdentity(const SuccessCallback
 {
     migration_proxy::Require(onSuccess, "success");
     migration_proxy::Require(onFailure, "failure");
-    auto group = std::make_shared<CallbackGroup>();
-    group->onSuccess = onSuccess;
-    group->onFailure = onFailure;
-    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(group)));
+    void* handle = Register(onSuccess, onFailure);
     _Mln_IdentityToSessionMigration_RestoreMigratableIdentity_0(nativePtr, handle, handle);
 }
 
@@ -109,13 +80,10 @@ void IdentityToSessionMigration::RestoreMigratableIdentity(const std::vector<std
 {
     migration_proxy::Require(onSuccess, "success");
     migration_proxy::Require(onFailure, "failure");
-    auto group = std::make_shared<CallbackGroup>();
-    group->onSuccessWithIds = onSuccess;
-    group->onFailure = onFailure;
-    const std::uintptr_t handle = Register(std::move(group));
+    void* handle = Register(onSuccess, onFailure);
     std::vector<std::string> ids = publicAccountIds;
-    _Mln_IdentityToSessionMigration_RestoreMigratableIdentity_1(nativePtr, &ids, MlnSdkCallbackTable::AsHandle(handle),
-        MlnSdkCallbackTable::AsHandle(handle));
+    _Mln_IdentityToSessionMigration_RestoreMigratableIdentity_1(nativePtr, &ids, handle,
+        handle);
     EndIfRefused(handle);
 }
 
@@ -124,12 +92,9 @@ void IdentityToSessionMigration::LoginMigratableIdentity(const NetworkCredential
 {
     migration_proxy::Require(onSuccess, "success");
     migration_proxy::Require(onFailure, "failure");
-    auto group = std::make_shared<CallbackGroup>();
-    group->onSuccess = onSuccess;
-    group->onFailure = onFailure;
-    const std::uintptr_t handle = Register(std::move(group));
+    void* handle = Register(onSuccess, onFailure);
     _Mln_IdentityToSessionMigration_LoginMigratableIdentity_0(nativePtr, NetworkCredentials::GetNativePtr(credentials),
-        MlnSdkCallbackTable::AsHandle(handle), MlnSdkCallbackTable::AsHandle(handle));
+        handle, handle);
     EndIfRefused(handle);
 }
 
@@ -138,13 +103,10 @@ void IdentityToSessionMigration::LoginMigratableIdentity(const NetworkCredential
 {
     migration_proxy::Require(onSuccess, "success");
     migration_proxy::Require(onFailure, "failure");
-    auto group = std::make_shared<CallbackGroup>();
-    group->onSuccessWithIds = onSuccess;
-    group->onFailure = onFailure;
-    const std::uintptr_t handle = Register(std::move(group));
+    void* handle = Register(onSuccess, onFailure);
     std::vector<std::string> ids = publicAccountIds;
     _Mln_IdentityToSessionMigration_LoginMigratableIdentity_1(nativePtr, NetworkCredentials::GetNativePtr(credentials), &ids,
-        MlnSdkCallbackTable::AsHandle(handle), MlnSdkCallbackTable::AsHandle(handle));
+        handle, handle);
     EndIfRefused(handle);
 }
 
@@ -153,37 +115,34 @@ void IdentityToSessionMigration::IsExistingIdentityUser(const NetworkCredentials
 {
     migration_proxy::Require(onUserExists, "user-exists");
     migration_proxy::Require(onFailure, "failure");
-    auto group = std::make_shared<CallbackGroup>();
-    group->onUserExists = onUserExists;
-    group->onFailure = onFailure;
-    const std::uintptr_t handle = Register(std::move(group));
+    void* handle = Register(onUserExists, onFailure);
     _Mln_IdentityToSessionMigration_IsExistingIdentityUser(nativePtr, NetworkCredentials::GetNativePtr(credentials),
-        MlnSdkCallbackTable::AsHandle(handle), MlnSdkCallbackTable::AsHandle(handle));
+        handle, handle);
     EndIfRefused(handle);
 }
 
 void IdentityToSessionMigration::DirectorOnFailureCallback(void* handle, int code)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, migration_proxy::kTag, [code](CallbackGroup& group) {
-        migration_proxy::Require(group.onFailure, "failure");
-        group.onFailure(static_cast<std::int32_t>(code));
+    Dispatch<FailureCallback>(handle, migration_proxy::kTag, [code](const FailureCallback& callback) {
+        migration_proxy::Require(callback, "failure");
+        callback(static_cast<std::int32_t>(code));
     });
 }
 
 void IdentityToSessionMigration::DirectorOnUserExistsSuccessCallback(void* handle, unsigned int exists)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, migration_proxy::kTag, [exists](CallbackGroup& group) {
-        migration_proxy::Require(group.onUserExists, "user-exists");
-        group.onUserExists(exists != 0);
+    Dispatch<UserExistsCallback>(handle, migration_proxy::kTag, [exists](const UserExistsCallback& callback) {
+        migration_proxy::Require(callback, "user-exists");
+        callback(exists != 0);
     });
 }
 
 void IdentityToSessionMigration::DirectorOnSuccessCallback(void* handle, void* session)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, migration_proxy::kTag, [session](CallbackGroup& group) {
+    Dispatch<SuccessCallback>(handle, migration_proxy::kTag, [session](const SuccessCallback& callback) {
         MlnSdkPendingException::ThrowIfPending();
-        migration_proxy::Require(group.onSuccess, "success");
-        group.onSuccess(migration_proxy::SessionOf(session));
+        migration_proxy::Require(callback, "success");
+        callback(migration_proxy::SessionOf(session));
     });
     // Answered or dropped, the reference the director handed is released here.
     _Mln_SwigTools_FreeSessionSharedPtr(session);
@@ -191,11 +150,11 @@ void IdentityToSessionMigration::DirectorOnSuccessCallback(void* handle, void* s
 
 void IdentityToSessionMigration::DirectorOnSuccessWithIdsCallback(void* handle, void* session, void* ids)
 {
-    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, migration_proxy::kTag, [session, ids](CallbackGroup& group) {
+    Dispatch<SuccessWithIdsCallback>(handle, migration_proxy::kTag, [session, ids](const SuccessWithIdsCallback& callback) {
         MlnSdkPendingException::ThrowIfPending();
         const std::map<std::string, std::string> found = MlnSdkPInvoke::Dictionary(ids);
-        migration_proxy::Require(group.onSuccessWithIds, "success");
-        group.onSuccessWithIds(migration_proxy::SessionOf(session), found);
+        migration_proxy::Require(callback, "success");
+        callback(migration_proxy::SessionOf(session), found);
     });
     _Mln_SwigTools_FreeSessionSharedPtr(session);
 }

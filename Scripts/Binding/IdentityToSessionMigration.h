@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+// The export that releases the native migration.
+extern "C"
+{
+    void _Mln_delete_IdentityToSessionMigration(void*);
+}
+
 // Turns an identity an earlier installation or login stored into a session. Each call answers
 // once, inside CloudApplication::Update; the session an answer hands over is the callback's own.
 // Callers hand only native callbacks.
@@ -18,21 +24,25 @@ class IdentitySessionParameters;
 class NetworkCredentials;
 class Session;
 
-class IdentityToSessionMigration
+class IdentityToSessionMigration : public MlnSdkDirectorProxy<IdentityToSessionMigration, &_Mln_delete_IdentityToSessionMigration>
 {
 public:
+    static constexpr const char* kProxyName = "MlnBinding.IdentityToSessionMigration";
     using SuccessCallback = std::function<void(std::unique_ptr<Session> session)>;
     using SuccessWithIdsCallback =
         std::function<void(std::unique_ptr<Session> session, const std::map<std::string, std::string>& ids)>;
     using UserExistsCallback = std::function<void(bool exists)>;
     using FailureCallback = std::function<void(std::int32_t code)>;
 
+    // The director's callbacks in the order the native side takes them.
+    using DirectorFailureDelegate = void (*)(void* handle, int code);
+    using DirectorUserExistsSuccessDelegate = void (*)(void* handle, unsigned int exists);
+    using DirectorSuccessDelegate = void (*)(void* handle, void* session);
+    using DirectorSuccessWithIdsDelegate = void (*)(void* handle, void* session, void* ids);
+
     explicit IdentityToSessionMigration(const IdentitySessionParameters& parameters);
-    ~IdentityToSessionMigration();
-    IdentityToSessionMigration(const IdentityToSessionMigration&) = delete;
-    IdentityToSessionMigration& operator=(const IdentityToSessionMigration&) = delete;
-    // Deletes the native migration, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native migration and connects its director.
+    IdentityToSessionMigration(void* nativePtr, bool ownsNative);
 
     bool HasMigratableIdentity() const;
     void RestoreMigratableIdentity(const SuccessCallback& onSuccess, const FailureCallback& onFailure);
@@ -45,22 +55,18 @@ public:
     void IsExistingIdentityUser(const NetworkCredentials* credentials, const UserExistsCallback& onUserExists,
         const FailureCallback& onFailure);
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackGroup;
-
 private:
-    std::uintptr_t Register(std::shared_ptr<CallbackGroup> group);
-    void EndIfRefused(std::uintptr_t handle);
+    void DirectorConnect();
+    void EndIfRefused(void* handle);
 
     static void DirectorOnFailureCallback(void* handle, int code);
     static void DirectorOnUserExistsSuccessCallback(void* handle, unsigned int exists);
     static void DirectorOnSuccessCallback(void* handle, void* session);
     static void DirectorOnSuccessWithIdsCallback(void* handle, void* session, void* ids);
 
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+    DirectorFailureDelegate directorDelegate0 = nullptr;
+    DirectorUserExistsSuccessDelegate directorDelegate1 = nullptr;
+    DirectorSuccessDelegate directorDelegate2 = nullptr;
+    DirectorSuccessWithIdsDelegate directorDelegate3 = nullptr;
 };
 }

@@ -21,23 +21,6 @@ void* newMailbox(const Session& session)
     return _Mln_new_Mailbox(&identity);
 }
 
-// A standing callback's handle names the callback itself; no answer frees it. Null for none.
-template<typename Callback>
-std::uintptr_t stand(const Callback& callback, std::uintptr_t& previous)
-{
-    MlnSdkCallbackTable::Erase(previous);
-    previous = callback ? MlnSdkCallbackTable::Register(std::make_shared<Callback>(callback)) : 0;
-    return previous;
-}
-
-template<typename Callback, typename Invoke>
-void standingAnswer(void* handle, const Invoke& invoke)
-{
-    const std::shared_ptr<Callback> callback = MlnSdkCallbackTable::FindAs<Callback>(handle, kTag);
-    if (callback)
-        MlnSdkCallbackTable::Guarded(kTag, [&] { invoke(*callback); });
-}
-
 template<typename Callback>
 const Callback& present(const Callback& callback)
 {
@@ -194,13 +177,13 @@ Mailbox::StateType Mailbox::GetState() const
 void Mailbox::SetStateChangedCallback(const StateChangedCallback& callback)
 {
     CheckDisposed();
-    _Mln_Mailbox_SetStateChangedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(mailbox_proxy::stand(callback, stateChangedHandle)));
+    _Mln_Mailbox_SetStateChangedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, stateChangedHandle)));
 }
 
 void Mailbox::SetMessagesReceivedCallback(const MessagesReceivedCallback& callback)
 {
     CheckDisposed();
-    _Mln_Mailbox_SetMessagesReceivedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(mailbox_proxy::stand(callback, messagesReceivedHandle)));
+    _Mln_Mailbox_SetMessagesReceivedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, messagesReceivedHandle)));
 }
 
 void Mailbox::Send(const std::string& recipientId, const std::string& content, const SucceededCallback& onSent,
@@ -288,8 +271,8 @@ void Mailbox::DirectorOnEraseSuccessCallback(void* handle)
 
 void Mailbox::DirectorOnStateChangedCallback(void* handle, int state)
 {
-    mailbox_proxy::standingAnswer<StateChangedCallback>(
-        handle, [state](const StateChangedCallback& callback) { OnStateChangedCallback(callback, static_cast<StateType>(state)); });
+    DispatchStanding<StateChangedCallback>(
+        handle, mailbox_proxy::kTag, [state](const StateChangedCallback& callback) { OnStateChangedCallback(callback, static_cast<StateType>(state)); });
 }
 
 void Mailbox::DirectorOnSendSuccessCallback(void* handle)
@@ -299,8 +282,8 @@ void Mailbox::DirectorOnSendSuccessCallback(void* handle)
 
 void Mailbox::DirectorOnMessagesReceivedCallback(void* handle, void* messages)
 {
-    mailbox_proxy::standingAnswer<MessagesReceivedCallback>(
-        handle, [messages](const MessagesReceivedCallback& callback) { OnMessagesReceivedCallback(callback, Message::CopiesOf(messages)); });
+    DispatchStanding<MessagesReceivedCallback>(
+        handle, mailbox_proxy::kTag, [messages](const MessagesReceivedCallback& callback) { OnMessagesReceivedCallback(callback, Message::CopiesOf(messages)); });
 }
 
 void Mailbox::DirectorOnEraseErrorCallback(void* handle, int code)

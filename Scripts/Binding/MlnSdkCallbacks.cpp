@@ -56,6 +56,13 @@ std::shared_ptr<void> MlnSdkCallbackTable::FindOf(void* handle, const char* tag,
     return found->second.group;
 }
 
+bool MlnSdkCallbackTable::IsOf(void* handle, const std::type_info& type)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    const auto found = s_Groups.find(OfHandle(handle));
+    return found != s_Groups.end() && *found->second.type == type;
+}
+
 void MlnSdkCallbackTable::Erase(std::uintptr_t handle)
 {
     std::lock_guard<std::mutex> lock(s_Lock);

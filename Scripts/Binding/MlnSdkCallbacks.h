@@ -35,6 +35,9 @@ public:
         return std::static_pointer_cast<Group>(FindOf(handle, tag, typeid(Group)));
     }
     static std::shared_ptr<void> FindOf(void* handle, const char* tag, const std::type_info& type);
+    // Whether the handle is registered with exactly this type; false for an unknown handle, and
+    // nothing is logged.
+    static bool IsOf(void* handle, const std::type_info& type);
     static void Erase(std::uintptr_t handle);
     static void* AsHandle(std::uintptr_t handle) { return reinterpret_cast<void*>(handle); }
     static std::uintptr_t OfHandle(void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
@@ -45,7 +48,7 @@ public:
 
 // The requests of one proxy still waiting for their last answer: each group registered in the
 // table under its handle when the request goes out, forgotten when its last answer came, and all
-// of them when the proxy is disposed (no answer comes after that).
+// of them when the proxy is disposed (no answer comes after that). A director's `callbackHandles`.
 class MlnSdkPendingCalls
 {
 public:
@@ -61,23 +64,6 @@ public:
     size_t Count() const;
     // Forgets every kept handle; `disposed` is set under the same lock.
     void RemoveAll(bool& disposed);
-
-    // A request's last answer: `invoke` runs on its group, guarded under `tag`, and the group is
-    // forgotten after, also when the callback threw. Nothing runs for an unknown handle or a group
-    // `skip` names; a group `keep` names after its answer stays. A callback that disposed the
-    // proxy has forgotten the group already.
-    template<class Group, class Invoke>
-    static void Answer(void* handle, const char* tag, const Invoke& invoke, bool (*skip)(const Group&) = nullptr, bool (*keep)(const Group&) = nullptr)
-    {
-        std::shared_ptr<Group> group = MlnSdkCallbackTable::FindAs<Group>(handle, tag);
-        if (!group || (skip != nullptr && skip(*group)))
-            return;
-        MlnSdkCallbackTable::Guarded(tag, [&] { invoke(*group); });
-        if (keep != nullptr && keep(*group))
-            return;
-        if (MlnSdkCallbackTable::Find(handle, tag))
-            group->owner->pendingCalls.Remove(MlnSdkCallbackTable::OfHandle(handle));
-    }
 
 private:
     std::uintptr_t Keep(std::uintptr_t handle);
@@ -175,6 +161,27 @@ public:
             if (!kept)
                 Release(*group, handle);
         });
+    }
+
+    // A standing callback: registered as the callback itself, it answers any number of times
+    // until the proxy replaces it (`previous` is freed first) or is gone. A null callback
+    // registers nothing and gives 0.
+    template<class Callback>
+    static std::uintptr_t Stand(const Callback& callback, std::uintptr_t& previous)
+    {
+        MlnSdkCallbackTable::Erase(previous);
+        previous = callback ? MlnSdkCallbackTable::Register(std::make_shared<Callback>(callback)) : 0;
+        return previous;
+    }
+    // An answer through a standing handle: `invoke` runs on its callback, guarded under `tag`, and
+    // nothing is freed. Nothing runs for a handle that is no longer registered or names another
+    // kind of callback.
+    template<class Callback, class Invoke>
+    static void DispatchStanding(void* handle, const char* tag, const Invoke& invoke)
+    {
+        const std::shared_ptr<Callback> callback = MlnSdkCallbackTable::FindAs<Callback>(handle, tag);
+        if (callback)
+            MlnSdkCallbackTable::Guarded(tag, [&] { invoke(*callback); });
     }
 
 protected:

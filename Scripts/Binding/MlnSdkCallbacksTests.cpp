@@ -25,62 +25,6 @@ struct Group
 
 using MlnSdkCallbacks = mln::testing::CloudFixture;
 
-// Each case registers one group, does something to it before the answer, then answers its handle
-// (or the zero handle) twice.
-TEST_F(MlnSdkCallbacks, AnAnswerReachesItsLiveGroupOnceAndIsDroppedOtherwise)
-{
-    struct Case
-    {
-        const char* name;
-        bool zeroHandle;
-        bool disposeFirst;
-        bool progress;
-        bool throws;
-        int expectedRuns;
-        size_t expectedLeft;
-        const char* expectedLog;
-    };
-    const Case cases[] = {
-        {"answered", false, false, false, false, 1, 0, nullptr},
-        {"zero handle", true, false, false, false, 0, 1, "An answer came without a callback handle"},
-        {"owner disposed", false, true, false, false, 0, 0, nullptr},
-        {"progress stays", false, false, true, false, 2, 1, nullptr},
-        {"callback threw", false, false, false, true, 1, 0, "A script callback failed: boom"},
-    };
-    for (const Case& test : cases)
-    {
-        Owner owner;
-        Group group;
-        group.owner = &owner;
-        group.progress = test.progress;
-        const std::uintptr_t handle = owner.pendingCalls.Add(std::make_shared<Group>(group));
-        if (test.disposeFirst)
-        {
-            bool disposed = false;
-            owner.pendingCalls.RemoveAll(disposed);
-            EXPECT_TRUE(disposed) << test.name;
-        }
-        int runs = 0;
-        const auto invoke = [&](Group&) {
-            ++runs;
-            if (test.throws)
-                throw std::runtime_error("boom");
-        };
-        void* answered = test.zeroHandle ? nullptr : MlnSdkCallbackTable::AsHandle(handle);
-        for (int i = 0; i < 2; ++i)
-            MlnSdkPendingCalls::Answer<Group>(answered, "Test", invoke, nullptr, [](const Group& g) { return g.progress; });
-        EXPECT_EQ(test.expectedRuns, runs) << test.name;
-        EXPECT_EQ(test.expectedLeft, owner.pendingCalls.Count()) << test.name;
-        if (test.expectedLog != nullptr)
-        {
-            EXPECT_TRUE(Logged(test.expectedLog)) << test.name;
-        }
-        bool disposed = false;
-        owner.pendingCalls.RemoveAll(disposed);
-        EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(handle), "Test")) << test.name;
-    }
-}
-
 // A director proxy over a fake native object: its delete export counts, its requests register
 // the callbacks they are given.
 int s_Deleted = 0;
@@ -116,9 +60,69 @@ public:
     {
         Dispatch<Failed>(handle, "Fake", [code](const Failed& failed) { failed(code); });
     }
+    // An answer that may come again: its group stays.
+    static void AnswerProgress(void* handle)
+    {
+        Dispatch<Done>(
+            handle, "Fake", [](const Done& done) { done(); }, [](const MlnSdkCallbackGroup&) { return true; });
+    }
 };
 
 void* const kNative = reinterpret_cast<void*>(0x10);
+
+// Each case registers one group, does something to it before the answer, then answers its handle
+// (or the zero handle) twice.
+TEST_F(MlnSdkCallbacks, AnAnswerReachesItsLiveGroupOnceAndIsDroppedOtherwise)
+{
+    struct Case
+    {
+        const char* name;
+        bool zeroHandle;
+        bool disposeFirst;
+        bool progress;
+        bool throws;
+        int expectedRuns;
+        size_t expectedLeft;
+        const char* expectedLog;
+    };
+    const Case cases[] = {
+        {"answered", false, false, false, false, 1, 0, nullptr},
+        {"zero handle", true, false, false, false, 0, 1, "An answer came without a callback handle"},
+        {"owner disposed", false, true, false, false, 0, 0, nullptr},
+        {"progress stays", false, false, true, false, 2, 1, nullptr},
+        {"callback threw", false, false, false, true, 1, 0, "A script callback failed: boom"},
+    };
+    for (const Case& test : cases)
+    {
+        FakeDirector owner(kNative, false);
+        int runs = 0;
+        void* handle = owner.Request(
+            [&] {
+                ++runs;
+                if (test.throws)
+                    throw std::runtime_error("boom");
+            },
+            [](int) {});
+        if (test.disposeFirst)
+            owner.Dispose();
+        void* answered = test.zeroHandle ? nullptr : handle;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (test.progress)
+                FakeDirector::AnswerProgress(answered);
+            else
+                FakeDirector::AnswerDone(answered);
+        }
+        EXPECT_EQ(test.expectedRuns, runs) << test.name;
+        EXPECT_EQ(test.expectedLeft, owner.PendingCallbackCount()) << test.name;
+        if (test.expectedLog != nullptr)
+        {
+            EXPECT_TRUE(Logged(test.expectedLog)) << test.name;
+        }
+        owner.Dispose();
+        EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(handle, "Test")) << test.name;
+    }
+}
 
 TEST_F(MlnSdkCallbacks, AGroupRefusesNullCallbacksAndGivesTheFirstOfEachType)
 {

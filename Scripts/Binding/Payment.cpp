@@ -10,21 +10,6 @@
 
 namespace MlnBinding
 {
-// The callbacks of one request, answered through the handle they are registered under. A pinned
-// information or external-purchase callback of an initialization is a set of its own.
-struct Payment::CallbackSet
-{
-    Payment* owner = nullptr;
-    SuccessCallback success;
-    ErrorCallback error;
-    ProgressCallback progress;
-    PurchaseSuccessCallback purchaseSuccess;
-    PurchaseErrorCallback purchaseError;
-    ExternalPurchaseCallback externalPurchase;
-    // An information or external-purchase callback of an initialization: no final answer frees it.
-    bool pinned = false;
-};
-
 namespace
 {
 const char* const kTag = "Payment";
@@ -32,22 +17,6 @@ const char* const kTag = "Payment";
 void* asHandle(std::uintptr_t handle)
 {
     return MlnSdkCallbackTable::AsHandle(handle);
-}
-
-std::shared_ptr<Payment::CallbackSet> lookUp(void* handle)
-{
-    return std::static_pointer_cast<Payment::CallbackSet>(MlnSdkCallbackTable::Find(handle, kTag));
-}
-
-void guarded(const std::function<void()>& call)
-{
-    MlnSdkCallbackTable::Guarded(kTag, call);
-}
-
-// The final answer of a request frees its set, also when the callback threw.
-void finalAnswer(void* handle, const std::function<void(Payment::CallbackSet&)>& invoke)
-{
-    MlnSdkPendingCalls::Answer<Payment::CallbackSet>(handle, kTag, invoke, [](const Payment::CallbackSet& set) { return set.pinned; });
 }
 
 // Owning copies of the vector's products; the vector is freed when `owned`.
@@ -104,40 +73,18 @@ void requireCallback(const Callback& callback)
         throw ArgumentError("A payment request needs every callback it is given", "callback");
 }
 
-Payment::CallbackSet answers(const Payment::SuccessCallback& success, const Payment::ErrorCallback& error,
-    const Payment::ProgressCallback& progress = nullptr)
+template<typename Callback>
+const Callback& present(const Callback& callback)
 {
-    Payment::CallbackSet set;
-    set.success = success;
-    set.error = error;
-    set.progress = progress;
-    return set;
+    if (!callback)
+        throw ArgumentNullError("A payment answer has no callback to go to", "callback");
+    return callback;
 }
 
-Payment::CallbackSet purchaseAnswers(const Payment::PurchaseSuccessCallback& success,
-    const Payment::PurchaseErrorCallback& error, const Payment::ProgressCallback& progress)
+// A purchase report leaves its request waiting for the outcome.
+bool answersAgain(const MlnSdkCallbackGroup&)
 {
-    Payment::CallbackSet set;
-    set.purchaseSuccess = success;
-    set.purchaseError = error;
-    set.progress = progress;
-    return set;
-}
-
-Payment::CallbackSet pinnedInfo(const Payment::ProgressCallback& progress)
-{
-    Payment::CallbackSet set;
-    set.progress = progress;
-    set.pinned = true;
-    return set;
-}
-
-Payment::CallbackSet pinnedExternalPurchase(const Payment::ExternalPurchaseCallback& externalPurchase)
-{
-    Payment::CallbackSet set;
-    set.externalPurchase = externalPurchase;
-    set.pinned = true;
-    return set;
+    return true;
 }
 
 void noSuccess(const std::string&)
@@ -421,36 +368,42 @@ std::string Payment::Voucher::TypeToString(SourceType type)
 
 // The service.
 
-Payment::Payment(void* pointer)
-    : nativePtr(pointer)
+Payment::Payment(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
-    MlnSdkPendingException::ThrowIfPending();
-    ConnectDirector();
+    DirectorConnect();
 }
 
+// Each adopts its service before the pending check: a service whose construction reported a
+// failure is still released with the proxy.
 Payment::Payment(const std::string& catalogJson)
-    : Payment(newLocal(catalogJson, ""))
+    : Payment(newLocal(catalogJson, ""), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const std::string& catalogJson, const std::string& providerName)
-    : Payment(newLocal(catalogJson, providerName))
+    : Payment(newLocal(catalogJson, providerName), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId)
-    : Payment(newOnSession(session, bundleId, "", true))
+    : Payment(newOnSession(session, bundleId, "", true), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName)
-    : Payment(newOnSession(session, bundleId, providerName, true))
+    : Payment(newOnSession(session, bundleId, providerName, true), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet)
-    : Payment(newOnSession(session, bundleId, providerName, wallet))
+    : Payment(newOnSession(session, bundleId, providerName, wallet), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::~Payment()
@@ -458,11 +411,16 @@ Payment::~Payment()
     Dispose();
 }
 
-void Payment::ConnectDirector()
+void Payment::DirectorConnect()
 {
-    _Mln_Payment_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnProgressCallback,
-        &DirectorOnPurchaseErrorCallback, &DirectorOnExternalPurchaseCallback, &DirectorOnPurchaseSuccessCallback,
-        &DirectorOnErrorCallback);
+    directorDelegate0 = &DirectorOnSuccessCallback;
+    directorDelegate1 = &DirectorOnProgressCallback;
+    directorDelegate2 = &DirectorOnPurchaseErrorCallback;
+    directorDelegate3 = &DirectorOnExternalPurchaseCallback;
+    directorDelegate4 = &DirectorOnPurchaseSuccessCallback;
+    directorDelegate5 = &DirectorOnErrorCallback;
+    _Mln_Payment_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+        directorDelegate4, directorDelegate5);
 }
 
 void Payment::Dispose()
@@ -470,44 +428,29 @@ void Payment::Dispose()
     if (isDisposed)
         return;
     // No answer comes once the service is gone; then its callbacks can be forgotten.
-    if (nativePtr != nullptr && ownsNative)
-        _Mln_delete_Payment(nativePtr);
-    nativePtr = nullptr;
-    pendingCalls.RemoveAll(isDisposed);
+    MlnSdkDirectorProxy::Dispose();
     FreeInitializationHandles();
 }
 
-void Payment::CheckDisposed() const
+template<class... Callbacks>
+std::uintptr_t Payment::RegisterRequest(const Callbacks&... callbacks)
 {
-    if (isDisposed)
-        throw ObjectDisposedError("MlnBinding.Payment");
-}
-
-std::uintptr_t Payment::RegisterCallbackSet(CallbackSet set)
-{
-    set.owner = this;
-    // A pinned set lives until the next initialization or the end of the proxy, not with a request.
-    if (set.pinned)
-        return MlnSdkCallbackTable::Register(std::make_shared<CallbackSet>(std::move(set)));
-    return pendingCalls.Add(std::make_shared<CallbackSet>(std::move(set)));
-}
-
-void Payment::UnregisterCallbackSet(std::uintptr_t handle)
-{
-    pendingCalls.Remove(handle);
+    (requireCallback(callbacks), ...);
+    return MlnSdkCallbackTable::OfHandle(Register(callbacks...));
 }
 
 Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
 {
     if (code != Accepted)
-        UnregisterCallbackSet(handle);
+        RemoveCallback(handle);
     return static_cast<ErrorCode>(code);
 }
 
-template<typename NativeCall>
-Payment::ErrorCode Payment::Request(CallbackSet set, const NativeCall& call, bool throwPending)
+template<typename NativeCall, class... Callbacks>
+Payment::ErrorCode Payment::Request(const NativeCall& call, bool throwPending, const Callbacks&... callbacks)
 {
-    const std::uintptr_t handle = RegisterCallbackSet(std::move(set));
+    CheckDisposed();
+    const std::uintptr_t handle = RegisterRequest(callbacks...);
     const int code = call(asHandle(handle));
     if (throwPending)
         MlnSdkPendingException::ThrowIfPending();
@@ -520,11 +463,6 @@ void Payment::FreeInitializationHandles()
     MlnSdkCallbackTable::Erase(externalPurchaseHandle);
     infoCallbackHandle = 0;
     externalPurchaseHandle = 0;
-}
-
-size_t Payment::PendingCallbackCount() const
-{
-    return pendingCalls.Count();
 }
 
 bool Payment::IsSupported()
@@ -562,12 +500,9 @@ Payment::ErrorCode Payment::Initialize(const SuccessCallback& onSuccess, const E
     const ProgressCallback& onInfo)
 {
     CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
+    const std::uintptr_t handle = RegisterRequest(onSuccess, onError);
     FreeInitializationHandles();
-    if (onInfo)
-        infoCallbackHandle = RegisterCallbackSet(pinnedInfo(onInfo));
+    Stand(onInfo, infoCallbackHandle);
     const int code = _Mln_Payment_Initialize(nativePtr, asHandle(handle), asHandle(handle), asHandle(infoCallbackHandle));
     if (code != Accepted)
         FreeInitializationHandles();
@@ -578,14 +513,10 @@ Payment::ErrorCode Payment::InitializeWithExternalPurchaseCallback(const Success
     const ErrorCallback& onError, const ProgressCallback& onInfo, const ExternalPurchaseCallback& onExternalPurchase)
 {
     CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    const std::uintptr_t handle = RegisterCallbackSet(answers(onSuccess, onError));
+    const std::uintptr_t handle = RegisterRequest(onSuccess, onError);
     FreeInitializationHandles();
-    if (onInfo)
-        infoCallbackHandle = RegisterCallbackSet(pinnedInfo(onInfo));
-    if (onExternalPurchase)
-        externalPurchaseHandle = RegisterCallbackSet(pinnedExternalPurchase(onExternalPurchase));
+    Stand(onInfo, infoCallbackHandle);
+    Stand(onExternalPurchase, externalPurchaseHandle);
     const int code = _Mln_Payment_InitializeWithExternalPurchaseCallback(nativePtr, asHandle(handle), asHandle(handle),
         asHandle(infoCallbackHandle), asHandle(externalPurchaseHandle));
     if (code != Accepted)
@@ -629,10 +560,7 @@ Payment::ErrorCode Payment::FetchCatalog(const SuccessCallback& onSuccess)
 
 Payment::ErrorCode Payment::FetchCatalog(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    return Request(answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_FetchCatalog_0(nativePtr, handle, handle); });
+    return Request([&](void* handle) { return _Mln_Payment_FetchCatalog_0(nativePtr, handle, handle); }, false, onSuccess, onError);
 }
 
 std::vector<Payment::Product> Payment::GetCatalog() const
@@ -644,30 +572,21 @@ std::vector<Payment::Product> Payment::GetCatalog() const
 Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const PurchaseSuccessCallback& onSuccess,
     const PurchaseErrorCallback& onError, const ProgressCallback& onProgress)
 {
-    CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    requireCallback(onProgress);
-    return Request(
-        purchaseAnswers(onSuccess, onError, onProgress), [&](void* handle) { return _Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), handle, handle, handle); }, true);
+    return Request([&](void* handle) { return _Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), handle, handle, handle); },
+        true, onSuccess, onError, onProgress);
 }
 
 Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const PurchaseSuccessCallback& onSuccess,
     const PurchaseErrorCallback& onError, std::string& transactionId, const ProgressCallback& onProgress)
 {
-    CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    requireCallback(onProgress);
     return Request(
-        purchaseAnswers(onSuccess, onError, onProgress),
         [&](void* handle) {
             char* started = nullptr;
             const int code = _Mln_Payment_PurchaseProduct_2(nativePtr, nativeOf(product), handle, handle, &started, handle);
             transactionId = MlnSdkPInvoke::TakeText(started);
             return code;
         },
-        true);
+        true, onSuccess, onError, onProgress);
 }
 
 Payment::ErrorCode Payment::RestorePurchases()
@@ -688,11 +607,8 @@ Payment::ErrorCode Payment::RestorePurchases(const SuccessCallback& onSuccess, c
 Payment::ErrorCode Payment::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError,
     const ProgressCallback& onProgress)
 {
-    CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    requireCallback(onProgress);
-    return Request(answers(onSuccess, onError, onProgress), [&](void* handle) { return _Mln_Payment_RestorePurchases_0(nativePtr, handle, handle, handle); });
+    return Request([&](void* handle) { return _Mln_Payment_RestorePurchases_0(nativePtr, handle, handle, handle); }, false, onSuccess,
+        onError, onProgress);
 }
 
 Payment::ErrorCode Payment::FetchWallet()
@@ -707,10 +623,7 @@ Payment::ErrorCode Payment::FetchWallet(const SuccessCallback& onSuccess)
 
 Payment::ErrorCode Payment::FetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    return Request(answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_FetchWallet_0(nativePtr, handle, handle); });
+    return Request([&](void* handle) { return _Mln_Payment_FetchWallet_0(nativePtr, handle, handle); }, false, onSuccess, onError);
 }
 
 std::vector<Payment::Voucher> Payment::GetVouchers() const
@@ -741,11 +654,8 @@ Payment::ErrorCode Payment::ConsumeVoucher(const Voucher& voucher, const Success
 
 Payment::ErrorCode Payment::ConsumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    CheckDisposed();
-    requireCallback(onSuccess);
-    requireCallback(onError);
-    return Request(
-        answers(onSuccess, onError), [&](void* handle) { return _Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), handle, handle); }, true);
+    return Request([&](void* handle) { return _Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), handle, handle); }, true,
+        onSuccess, onError);
 }
 
 void Payment::SetStealthMode()
@@ -761,56 +671,93 @@ void Payment::CompleteExternalPurchase(const std::string& productId, bool procee
     MlnSdkPendingException::ThrowIfPending();
 }
 
-// The road back: the director calls these with the handle a request was given.
+// The invoke steps.
+
+void Payment::OnSuccessCallback(const SuccessCallback& callback, const std::string& text)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    present(callback)(text);
+}
+
+void Payment::OnProgressCallback(const ProgressCallback& callback, const Info& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    present(callback);
+    const Info copy(info);
+    callback(copy);
+}
+
+void Payment::OnPurchaseErrorCallback(const PurchaseErrorCallback& callback, ErrorCode code, const Info& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    present(callback);
+    const Info copy(info);
+    callback(code, copy);
+}
+
+void Payment::OnExternalPurchaseCallback(const ExternalPurchaseCallback& callback, const Product& product, const std::string& text)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    present(callback)(product, text);
+}
+
+void Payment::OnPurchaseSuccessCallback(const PurchaseSuccessCallback& callback, const Info& info)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    present(callback);
+    const Info copy(info);
+    callback(copy);
+}
+
+void Payment::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& text)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    present(callback)(code, text);
+}
+
+// The road back: the director calls these with the handle a request or an initialization was
+// given. The records it hands are views, valid only during the call.
 
 void Payment::DirectorOnSuccessCallback(void* handle, char* text)
 {
     const std::string taken = MlnSdkPInvoke::TakeText(text);
-    finalAnswer(handle, [&](CallbackSet& set) { set.success(taken); });
+    Dispatch<SuccessCallback>(handle, kTag, [&](const SuccessCallback& callback) { OnSuccessCallback(callback, taken); });
 }
 
 void Payment::DirectorOnProgressCallback(void* handle, void* info)
 {
-    std::shared_ptr<CallbackSet> set = lookUp(handle);
-    if (!set || !set->progress)
-        return;
-    guarded([&] {
-        const Info view(info, false);
-        const Info copy(view);
-        set->progress(copy);
-    });
+    // A request's group answers any number of reports before its outcome; otherwise the handle is
+    // the initialization's standing callback.
+    const auto deliver = [info](const ProgressCallback& callback) { OnProgressCallback(callback, Info(info, false)); };
+    if (MlnSdkCallbackTable::IsOf(handle, typeid(MlnSdkCallbackGroup)))
+        Dispatch<ProgressCallback>(handle, kTag, deliver, &answersAgain);
+    else
+        DispatchStanding<ProgressCallback>(handle, kTag, deliver);
 }
 
 void Payment::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info)
 {
-    finalAnswer(handle, [&](CallbackSet& set) {
-        const Info view(info, false);
-        const Info copy(view);
-        set.purchaseError(static_cast<ErrorCode>(code), copy);
+    Dispatch<PurchaseErrorCallback>(handle, kTag, [&](const PurchaseErrorCallback& callback) {
+        OnPurchaseErrorCallback(callback, static_cast<ErrorCode>(code), Info(info, false));
     });
 }
 
 void Payment::DirectorOnExternalPurchaseCallback(void* handle, void* product, char* text)
 {
     const std::string taken = MlnSdkPInvoke::TakeText(text);
-    std::shared_ptr<CallbackSet> set = lookUp(handle);
-    if (!set || !set->externalPurchase)
-        return;
-    guarded([&] { set->externalPurchase(Product(product, false), taken); });
+    DispatchStanding<ExternalPurchaseCallback>(handle, kTag,
+        [&](const ExternalPurchaseCallback& callback) { OnExternalPurchaseCallback(callback, Product(product, false), taken); });
 }
 
 void Payment::DirectorOnPurchaseSuccessCallback(void* handle, void* info)
 {
-    finalAnswer(handle, [&](CallbackSet& set) {
-        const Info view(info, false);
-        const Info copy(view);
-        set.purchaseSuccess(copy);
-    });
+    Dispatch<PurchaseSuccessCallback>(
+        handle, kTag, [&](const PurchaseSuccessCallback& callback) { OnPurchaseSuccessCallback(callback, Info(info, false)); });
 }
 
 void Payment::DirectorOnErrorCallback(void* handle, int code, char* text)
 {
     const std::string taken = MlnSdkPInvoke::TakeText(text);
-    finalAnswer(handle, [&](CallbackSet& set) { set.error(static_cast<ErrorCode>(code), taken); });
+    Dispatch<ErrorCallback>(handle, kTag, [&](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), taken); });
 }
 }

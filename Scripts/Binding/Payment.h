@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-// The exports that release and copy the records below.
+// The exports that release the service and release and copy the records below.
 extern "C"
 {
+    void _Mln_delete_Payment(void*);
     void _Mln_delete_Payment_Info(void*);
     void* _Mln_new_Payment_Info(void*);
     void _Mln_delete_Payment_SubscriptionPeriod(void*);
@@ -31,9 +32,10 @@ namespace MlnBinding
 {
 class Session;
 
-class Payment
+class Payment : public MlnSdkDirectorProxy<Payment, &_Mln_delete_Payment>
 {
 public:
+    static constexpr const char* kProxyName = "MlnBinding.Payment";
     enum ErrorCode : std::int32_t
     {
         Accepted = 0,
@@ -173,13 +175,22 @@ public:
         static std::string TypeToString(SourceType type);
     };
 
-    using SuccessCallback = std::function<void(const std::string& text)>;
-    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
-    using ProgressCallback = std::function<void(const Info& info)>;
-    using PurchaseSuccessCallback = std::function<void(const Info& info)>;
-    using PurchaseErrorCallback = std::function<void(ErrorCode code, const Info& info)>;
+    // Six types of their own: a purchase's group holds a progress and a purchase-success callback
+    // of one signature, and each answer takes the callback of exactly its type.
+    using SuccessCallback = MlnSdkDelegate<struct SuccessTag, void(const std::string& text)>;
+    using ErrorCallback = MlnSdkDelegate<struct ErrorTag, void(ErrorCode code, const std::string& message)>;
+    using ProgressCallback = MlnSdkDelegate<struct ProgressTag, void(const Info& info)>;
+    using PurchaseSuccessCallback = MlnSdkDelegate<struct PurchaseSuccessTag, void(const Info& info)>;
+    using PurchaseErrorCallback = MlnSdkDelegate<struct PurchaseErrorTag, void(ErrorCode code, const Info& info)>;
     // A purchase the provider started itself; the product is valid only during the call.
-    using ExternalPurchaseCallback = std::function<void(const Product& product, const std::string& text)>;
+    using ExternalPurchaseCallback = MlnSdkDelegate<struct ExternalPurchaseTag, void(const Product& product, const std::string& text)>;
+    // The director's callbacks in the order the native side takes them.
+    using DirectorSuccessDelegate = void (*)(void* handle, char* text);
+    using DirectorProgressDelegate = void (*)(void* handle, void* info);
+    using DirectorPurchaseErrorDelegate = void (*)(void* handle, int code, void* info);
+    using DirectorExternalPurchaseDelegate = void (*)(void* handle, void* product, char* text);
+    using DirectorPurchaseSuccessDelegate = void (*)(void* handle, void* info);
+    using DirectorErrorDelegate = void (*)(void* handle, int code, char* text);
 
     // Local mode: the catalog is the JSON text, purchases are checked on the device.
     explicit Payment(const std::string& catalogJson);
@@ -188,10 +199,11 @@ public:
     Payment(const Session& session, const std::string& bundleId);
     Payment(const Session& session, const std::string& bundleId, const std::string& providerName);
     Payment(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet);
+    // Adopts a native service and connects its director.
+    Payment(void* nativePtr, bool ownsNative);
     ~Payment();
-    Payment(const Payment&) = delete;
-    Payment& operator=(const Payment&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
+    // Deletes the native service, then forgets every callback still waiting for it and the
+    // initialization's standing ones.
     void Dispose();
 
     static bool IsSupported();
@@ -232,23 +244,26 @@ public:
     void SetStealthMode();
     void CompleteExternalPurchase(const std::string& productId, bool proceed);
 
-    // Requests accepted and not answered yet.
-    size_t PendingCallbackCount() const;
-
-    struct CallbackSet;
-    // Forgets the set of an answered or refused request.
-    void UnregisterCallbackSet(std::uintptr_t handle);
+    // The invoke steps of the six answers: each first throws a failure pending on this thread,
+    // then refuses a missing callback; a record is handed on as an owning copy.
+    static void OnSuccessCallback(const SuccessCallback& callback, const std::string& text);
+    static void OnProgressCallback(const ProgressCallback& callback, const Info& info);
+    static void OnPurchaseErrorCallback(const PurchaseErrorCallback& callback, ErrorCode code, const Info& info);
+    static void OnExternalPurchaseCallback(const ExternalPurchaseCallback& callback, const Product& product, const std::string& text);
+    static void OnPurchaseSuccessCallback(const PurchaseSuccessCallback& callback, const Info& info);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& text);
 
 private:
-    Payment(void* nativePtr);
-    void ConnectDirector();
-    void CheckDisposed() const;
-    std::uintptr_t RegisterCallbackSet(CallbackSet set);
+    void DirectorConnect();
+    // The request's group registered after its callbacks were checked; forgotten again unless the
+    // service accepted the request.
+    template<class... Callbacks>
+    std::uintptr_t RegisterRequest(const Callbacks&... callbacks);
     ErrorCode Finish(std::uintptr_t handle, int code);
-    // One request: its set registered, the native call made with its handle, a pending native
-    // exception thrown when asked, and the set forgotten unless the call was accepted.
-    template<typename NativeCall>
-    ErrorCode Request(CallbackSet set, const NativeCall& call, bool throwPending = false);
+    // One request: its group registered, the native call made with its handle, a pending native
+    // exception thrown when asked, and the group forgotten unless the call was accepted.
+    template<typename NativeCall, class... Callbacks>
+    ErrorCode Request(const NativeCall& call, bool throwPending, const Callbacks&... callbacks);
     void FreeInitializationHandles();
 
     static void DirectorOnSuccessCallback(void* handle, char* text);
@@ -257,11 +272,14 @@ private:
     static void DirectorOnExternalPurchaseCallback(void* handle, void* product, char* text);
     static void DirectorOnPurchaseSuccessCallback(void* handle, void* info);
     static void DirectorOnErrorCallback(void* handle, int code, char* text);
-    void* nativePtr = nullptr;
-    bool ownsNative = true;
-    bool isDisposed = false;
-    MlnSdkPendingCalls pendingCalls;
-    friend class MlnSdkPendingCalls;
+
+    DirectorSuccessDelegate directorDelegate0 = nullptr;
+    DirectorProgressDelegate directorDelegate1 = nullptr;
+    DirectorPurchaseErrorDelegate directorDelegate2 = nullptr;
+    DirectorExternalPurchaseDelegate directorDelegate3 = nullptr;
+    DirectorPurchaseSuccessDelegate directorDelegate4 = nullptr;
+    DirectorErrorDelegate directorDelegate5 = nullptr;
+    // The initialization's standing callbacks, registered as themselves: no answer frees them.
     std::uintptr_t infoCallbackHandle = 0;
     std::uintptr_t externalPurchaseHandle = 0;
 };

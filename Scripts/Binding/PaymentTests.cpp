@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DispatchQueue.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/PaymentWrappers.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <optional>
@@ -182,6 +183,49 @@ TEST_F(PaymentProxy, AnAnswerMayReleaseItsOwnService)
         EXPECT_EQ(destroy, payment == nullptr);
         EXPECT_FALSE(Logged("A script callback failed"));
     }
+}
+
+// The native side hands back only what it was given: an answer, at any of the six callbacks,
+// with a handle of something else or of nothing delivers nothing and touches nothing.
+TEST_F(PaymentProxy, AnAnswerWithAForeignOrZeroHandleDeliversNothing)
+{
+    auto payment = Initialized();
+    void* native = Payment::GetNativePtr(payment.get());
+    // Records to answer with: the catalog's product and a purchase's report.
+    const Payment::Product gems = payment->GetCatalog().at(0);
+    std::optional<Payment::Info> bought;
+    ASSERT_EQ(Payment::Accepted,
+        payment->PurchaseProduct(
+            gems, [&](const Payment::Info& info) { bought.emplace(info); }, [](Payment::ErrorCode, const Payment::Info&) {},
+            [](const Payment::Info&) {}));
+    ASSERT_TRUE(PumpUntil([&] { return bought.has_value(); }));
+    void* info = Payment::Info::GetNativePtr(&*bought);
+    void* product = Payment::Product::GetNativePtr(&gems);
+    const std::uintptr_t foreign = MlnSdkCallbackTable::Register(std::make_shared<int>(7));
+    struct Case
+    {
+        const char* name;
+        std::function<void(void* handle)> answer;
+    };
+    const Case cases[] = {
+        {"success", [&](void* handle) { _Mln_Payment_OnSuccessCallback(native, handle, "text"); }},
+        {"progress", [&](void* handle) { _Mln_Payment_OnProgressCallback(native, handle, info); }},
+        {"purchase error", [&](void* handle) { _Mln_Payment_OnPurchaseErrorCallback(native, handle, 6, info); }},
+        {"external purchase", [&](void* handle) { _Mln_Payment_OnExternalPurchaseCallback(native, handle, product, "text"); }},
+        {"purchase success", [&](void* handle) { _Mln_Payment_OnPurchaseSuccessCallback(native, handle, info); }},
+        {"error", [&](void* handle) { _Mln_Payment_OnErrorCallback(native, handle, 6, "text"); }},
+    };
+    for (const Case& test : cases)
+    {
+        test.answer(MlnSdkCallbackTable::AsHandle(foreign));
+        EXPECT_TRUE(Logged("An answer came with the handle of another kind of request")) << test.name;
+        test.answer(nullptr);
+        EXPECT_TRUE(Logged("An answer came without a callback handle")) << test.name;
+        EXPECT_FALSE(Logged("A script callback failed")) << test.name;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.name;
+    }
+    EXPECT_EQ(7, *MlnSdkCallbackTable::FindAs<int>(MlnSdkCallbackTable::AsHandle(foreign), "Test"));
+    MlnSdkCallbackTable::Erase(foreign);
 }
 
 // Values outside the enumerations read as the native side's fallback text.

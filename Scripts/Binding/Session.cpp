@@ -26,16 +26,6 @@ struct Session::Guard
     bool isDisposed = false;
 };
 
-// The callbacks of one call: its success kind and its error callback.
-struct Session::CallbackSet
-{
-    Session* owner = nullptr;
-    SuccessCallback onNewSession;
-    FindPlayersCallback onFindPlayers;
-    AccessTokenCallback onAccessToken;
-    ErrorCallback onError;
-};
-
 namespace session_proxy
 {
 const char* const kTag = "Session";
@@ -76,7 +66,7 @@ Session::Session(std::unique_ptr<SessionSharedPtr> holder)
 {
     nativePtr = holder != nullptr ? SwigTools::GetSessionPtr(*holder) : nullptr;
     sharedPtr = std::move(holder);
-    ConnectDirector();
+    DirectorConnect();
 }
 
 Session::~Session()
@@ -104,7 +94,7 @@ void Session::Dispose(bool disposing)
             MlnSdkCallbackTable::Erase(tokenProviderHandle);
             tokenProviderHandle = 0;
         }
-        pendingCalls.RemoveAll(guard->isDisposed);
+        ReleaseCallbacks(guard->isDisposed);
     }
     IdentitySessionBase::Dispose(true);
 }
@@ -119,7 +109,7 @@ void Session::ReleaseNative()
     nativePtr = nullptr;
 }
 
-void Session::ConnectDirector()
+void Session::DirectorConnect()
 {
     const DirectorFailureDelegate failure = &DirectorOnFailureCallback;
     const DirectorFindPlayersDelegate findPlayers = &DirectorOnFindPlayersSuccessCallback;
@@ -141,18 +131,15 @@ void Session::CheckSessionDisposed() const
         throw ObjectDisposedError(TypeName());
 }
 
-size_t Session::PendingCallbackCount() const
+template<class... Callbacks>
+std::uintptr_t Session::Register(const Callbacks&... callbacks)
 {
-    return pendingCalls.Count();
-}
-
-std::uintptr_t Session::Register(std::shared_ptr<CallbackSet> set)
-{
-    set->owner = this;
-    const std::uintptr_t handle = pendingCalls.Add(std::move(set));
+    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    (group->Add(callbacks), ...);
+    const std::uintptr_t handle = AddCallback(std::move(group));
     if (guard->isDisposed || nativePtr == nullptr)
     {
-        pendingCalls.Remove(handle);
+        RemoveCallback(handle);
         throw ObjectDisposedError(TypeName());
     }
     return handle;
@@ -162,10 +149,7 @@ void Session::RegisterPlayer(const SuccessCallback& onSuccess, const ErrorCallba
 {
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
-    auto set = std::make_shared<CallbackSet>();
-    set->onNewSession = onSuccess;
-    set->onError = onError;
-    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
+    void* handle = MlnSdkCallbackTable::AsHandle(Register(onSuccess, onError));
     _Mln_Session_RegisterPlayer(nativePtr, handle, handle);
 }
 
@@ -173,10 +157,7 @@ void Session::Login(const NetworkCredentials* credentials, const SuccessCallback
 {
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
-    auto set = std::make_shared<CallbackSet>();
-    set->onNewSession = onSuccess;
-    set->onError = onError;
-    const std::uintptr_t handle = Register(std::move(set));
+    const std::uintptr_t handle = Register(onSuccess, onError);
     _Mln_Session_Login(nativePtr, NetworkCredentials::GetNativePtr(credentials), MlnSdkCallbackTable::AsHandle(handle),
         MlnSdkCallbackTable::AsHandle(handle));
     EndIfRefused(handle);
@@ -187,7 +168,7 @@ void Session::EndIfRefused(std::uintptr_t handle)
 {
     if (!MlnSdkPendingException::IsPending())
         return;
-    pendingCalls.Remove(handle);
+    RemoveCallback(handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -195,10 +176,7 @@ void Session::Restore(const SuccessCallback& onSuccess, const ErrorCallback& onE
 {
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
-    auto set = std::make_shared<CallbackSet>();
-    set->onNewSession = onSuccess;
-    set->onError = onError;
-    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
+    void* handle = MlnSdkCallbackTable::AsHandle(Register(onSuccess, onError));
     _Mln_Session_Restore_0(nativePtr, handle, handle);
 }
 
@@ -206,10 +184,7 @@ void Session::Restore(const std::string& refreshToken, const SuccessCallback& on
 {
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
-    auto set = std::make_shared<CallbackSet>();
-    set->onNewSession = onSuccess;
-    set->onError = onError;
-    const std::uintptr_t handle = Register(std::move(set));
+    const std::uintptr_t handle = Register(onSuccess, onError);
     _Mln_Session_Restore_1(nativePtr, refreshToken.c_str(), MlnSdkCallbackTable::AsHandle(handle),
         MlnSdkCallbackTable::AsHandle(handle));
     EndIfRefused(handle);
@@ -222,9 +197,7 @@ void Session::Attach(const TokenRequestCallback& tokenProvider, const ErrorCallb
     closure->provider = tokenProvider;
     closure->guard = guard;
     CheckSessionDisposed();
-    auto set = std::make_shared<CallbackSet>();
-    set->onError = onError;
-    const std::uintptr_t handle = Register(std::move(set));
+    const std::uintptr_t handle = Register(onError);
     if (tokenProviderHandle != 0)
     {
         MlnSdkCallbackTable::Erase(tokenProviderHandle);
@@ -246,10 +219,7 @@ void Session::FindPlayers(IdType type, const std::vector<std::string>& ids, cons
 {
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
-    auto set = std::make_shared<CallbackSet>();
-    set->onFindPlayers = onSuccess;
-    set->onError = onError;
-    const std::uintptr_t handle = Register(std::move(set));
+    const std::uintptr_t handle = Register(onSuccess, onError);
     std::vector<std::string> list = ids;
     _Mln_Session_FindPlayers(nativePtr, static_cast<int>(type), &list, MlnSdkCallbackTable::AsHandle(handle),
         MlnSdkCallbackTable::AsHandle(handle));
@@ -274,10 +244,7 @@ void Session::UpdateAccessToken(const AccessTokenCallback& onSuccess, const Erro
 {
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
-    auto set = std::make_shared<CallbackSet>();
-    set->onAccessToken = onSuccess;
-    set->onError = onError;
-    void* handle = MlnSdkCallbackTable::AsHandle(Register(std::move(set)));
+    void* handle = MlnSdkCallbackTable::AsHandle(Register(onSuccess, onError));
     _Mln_Session_UpdateAccessToken_0(nativePtr, handle, handle);
 }
 
@@ -441,39 +408,37 @@ std::string Session::OnAttachedTokenUpdateRequestedCallback(const TokenRequestCa
 
 void Session::DirectorOnFailureCallback(void* handle, int code)
 {
-    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag,
-        [code](CallbackSet& set) { OnFailureCallback(set.onError, static_cast<std::int32_t>(code)); });
+    Dispatch<ErrorCallback>(handle, session_proxy::kTag,
+        [code](const ErrorCallback& callback) { OnFailureCallback(callback, static_cast<std::int32_t>(code)); });
 }
 
 void Session::DirectorOnFindPlayersSuccessCallback(void* handle, void* players)
 {
-    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag, [players](CallbackSet& set) {
-        OnFindPlayersSuccessCallback(set.onFindPlayers, *static_cast<const Players*>(players));
+    Dispatch<FindPlayersCallback>(handle, session_proxy::kTag, [players](const FindPlayersCallback& callback) {
+        OnFindPlayersSuccessCallback(callback, *static_cast<const Players*>(players));
     });
 }
 
 void Session::DirectorOnNewSessionSuccessCallback(void* handle)
 {
-    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag,
-        [](CallbackSet& set) { OnNewSessionSuccessCallback(set.onNewSession); });
+    Dispatch<SuccessCallback>(handle, session_proxy::kTag, [](const SuccessCallback& callback) { OnNewSessionSuccessCallback(callback); });
 }
 
 void Session::DirectorOnUpdateAccessTokenCallback(void* handle, void* token)
 {
-    MlnSdkPendingCalls::Answer<CallbackSet>(handle, session_proxy::kTag, [token](CallbackSet& set) {
-        OnUpdateAccessTokenCallback(set.onAccessToken, *static_cast<const mln::AccessToken*>(token));
+    Dispatch<AccessTokenCallback>(handle, session_proxy::kTag, [token](const AccessTokenCallback& callback) {
+        OnUpdateAccessTokenCallback(callback, *static_cast<const mln::AccessToken*>(token));
     });
 }
 
-// The text stays valid until this thread's next request; the director copies it before that.
+// The text stays valid until this thread's next request; the director copies it before that. A
+// handle of another kind reaches no provider.
 const char* Session::DirectorOnAttachedTokenUpdateRequestedCallback(void* handle)
 {
     thread_local std::string answer;
     answer.clear();
-    std::shared_ptr<session_proxy::TokenProvider> closure =
-        std::static_pointer_cast<session_proxy::TokenProvider>(MlnSdkCallbackTable::Find(handle, session_proxy::kTag));
-    if (closure != nullptr)
-        MlnSdkCallbackTable::Guarded(session_proxy::kTag, [&] { answer = session_proxy::Request(*closure); });
+    DispatchStanding<session_proxy::TokenProvider>(
+        handle, session_proxy::kTag, [&](const session_proxy::TokenProvider& closure) { answer = session_proxy::Request(closure); });
     return answer.c_str();
 }
 }

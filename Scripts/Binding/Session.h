@@ -27,7 +27,7 @@ namespace MlnBinding
 class NetworkCredentials;
 class SessionSharedPtr;
 
-class Session : public IdentitySessionBase
+class Session : public IdentitySessionBase, public MlnSdkDirector
 {
 public:
     enum ErrorCode : std::int32_t
@@ -121,9 +121,6 @@ public:
     static void OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const mln::AccessToken& token);
     static std::string OnAttachedTokenUpdateRequestedCallback(const TokenRequestCallback& callback);
 
-    size_t PendingCallbackCount() const;
-
-    struct CallbackSet;
     struct Guard;
 
 protected:
@@ -132,10 +129,12 @@ protected:
 
 private:
     void CheckSessionDisposed() const;
-    void ConnectDirector();
+    void DirectorConnect();
     void DisconnectDirector();
     void ReleaseNative();
-    std::uintptr_t Register(std::shared_ptr<CallbackSet> set);
+    // A call's group of its callbacks, registered unless the session is gone.
+    template<class... Callbacks>
+    std::uintptr_t Register(const Callbacks&... callbacks);
     void EndIfRefused(std::uintptr_t handle);
     void* PlayerPtr() const;
 
@@ -148,9 +147,7 @@ private:
     void* nativePtr = nullptr;
     // The lock and disposed flag, shared with the token provider that may outlive this proxy.
     std::shared_ptr<Guard> guard;
-    MlnSdkPendingCalls pendingCalls;
     std::unique_ptr<SessionSharedPtr> sharedPtr;
     std::uintptr_t tokenProviderHandle = 0;
-    friend class MlnSdkPendingCalls;
 };
 }

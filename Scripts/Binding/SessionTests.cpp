@@ -4,6 +4,7 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/SwigTools.h"
+#include "mln/binding/SessionWrappers.h"
 #include "mln/session/AccessToken.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/IdentitySessionBase.h"
@@ -252,6 +253,20 @@ TEST_F(SessionProxy, OnlyTheLastAttachedProviderIsAsked)
         EXPECT_EQ((std::vector<std::int32_t> {Session::BadRequest, Session::BadRequest}), heard.errors);
         EXPECT_EQ(0u, session.PendingCallbackCount());
     }
+}
+
+// A token request whose handle names something other than a provider asks nothing of it, and the
+// session gets an empty token.
+TEST_F(SessionProxy, ATokenRequestWithAHandleOfAnotherKindAsksNothing)
+{
+    Session session(Parameters());
+    const std::uintptr_t foreign = MlnSdkCallbackTable::Register(std::make_shared<int>(7));
+    const std::string token = MlnSdkPInvoke::TakeText(
+        _Mln_Session_OnAttachedTokenUpdateRequestedCallback(Session::GetNativePtr(&session), MlnSdkCallbackTable::AsHandle(foreign)));
+    EXPECT_EQ("", token);
+    EXPECT_TRUE(Logged("An answer came with the handle of another kind of request"));
+    EXPECT_FALSE(Logged("A script callback failed"));
+    MlnSdkCallbackTable::Erase(foreign);
 }
 
 // The session's own records come as copies of the caller's own.
