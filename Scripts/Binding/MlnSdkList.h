@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Binding/Consents.h"
 #include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
@@ -371,6 +372,18 @@ struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
     MLN_SDK_LIST_EXPORTS(LeaderboardResults)
 };
 
+struct ConsentItemsTraits : RecordListElements<Consents::Consent>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ConsentItems";
+    MLN_SDK_LIST_EXPORTS(ConsentItems)
+};
+
+struct ConsentSectionsTraits : RecordListElements<Consents::Section>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ConsentSections";
+    MLN_SDK_LIST_EXPORTS(ConsentSections)
+};
+
 #undef MLN_SDK_LIST_EXPORTS
 
 using ByteList = MlnSdkList<ByteListTraits>;
@@ -380,4 +393,6 @@ using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
 using Messages = MlnSdkList<MessagesTraits>;
 using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
 using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
+using ConsentItems = MlnSdkList<ConsentItemsTraits>;
+using ConsentSections = MlnSdkList<ConsentSectionsTraits>;
 }

@@ -15,6 +15,11 @@ const char* const kNullString = "null string";
 const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
 const char* const kNullConsent = "mln::Consents::Consent const & type is null";
 const char* const kNullErasure = "mln::Eraser::Erasure const & type is null";
+const char* const kNullSection = "mln::Consents::Section const & type is null";
+const char* const kNullSections = "Attempt to dereference null std::vector< mln::Consents::Section > const";
+const char* const kNullProperties = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+const char* const kNullGrants = "std::vector< std::string > const & type is null";
+const char* const kNullConsentItems = "std::vector< mln::Consents::Consent > const & type is null";
 
 Eraser::Erasure* erasure(void* address)
 {
@@ -27,6 +32,32 @@ bool given(const void* argument, const char* message)
         return true;
     reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return false;
+}
+
+Consents::Consent* consent(void* address)
+{
+    return static_cast<Consents::Consent*>(address);
+}
+
+Consents::Section* section(void* address)
+{
+    return static_cast<Consents::Section*>(address);
+}
+
+// A text field's setter: a null text is reported, a null record ignored.
+void setText(std::string* field, const char* value)
+{
+    if (!given(value, kNullString) || field == nullptr)
+        return;
+    *field = value;
+}
+
+// A container field's setter: the elements are copied unless both are one container.
+template<typename Container>
+void setContainer(Container* field, void* value)
+{
+    if (field != nullptr && field != value)
+        *field = *static_cast<const Container*>(value);
 }
 
 // An empty shared pointer counts as null: the service would dereference it.
@@ -213,6 +244,182 @@ extern "C"
         if (auto* director = dynamic_cast<SwigDirector_Consents*>(static_cast<Consents*>(consents)))
             director->swig_connect_director(updateAnswerSuccess, getConsentsSuccess, error);
     }
+
+    void _Mln_Consents_OnUpdateAnswerSuccessCallback(void* consents, void* handle)
+    {
+        static_cast<Consents*>(consents)->onUpdateAnswerSuccessCallback(static_cast<Consents::SuccessCallback*>(handle));
+    }
+
+    void _Mln_Consents_OnUpdateAnswerSuccessCallbackSwigExplicitConsents(void* consents, void* handle)
+    {
+        static_cast<Consents*>(consents)->Consents::onUpdateAnswerSuccessCallback(static_cast<Consents::SuccessCallback*>(handle));
+    }
+
+    void _Mln_Consents_OnGetConsentsSuccessCallback(void* consents, void* handle, void* items)
+    {
+        if (!privacy_wrappers::given(items, privacy_wrappers::kNullConsentItems))
+            return;
+        static_cast<Consents*>(consents)->onGetConsentsSuccessCallback(static_cast<Consents::ConsentsCallback*>(handle),
+            *static_cast<const std::vector<Consents::Consent>*>(items));
+    }
+
+    void _Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents(void* consents, void* handle, void* items)
+    {
+        if (!privacy_wrappers::given(items, privacy_wrappers::kNullConsentItems))
+            return;
+        static_cast<Consents*>(consents)->Consents::onGetConsentsSuccessCallback(
+            static_cast<Consents::ConsentsCallback*>(handle), *static_cast<const std::vector<Consents::Consent>*>(items));
+    }
+
+    void _Mln_Consents_OnErrorCallback(void* consents, void* handle, int code, const char* message)
+    {
+        if (!privacy_wrappers::given(message, privacy_wrappers::kNullString))
+            return;
+        static_cast<Consents*>(consents)->onErrorCallback(static_cast<Consents::ErrorCallback*>(handle),
+            static_cast<Consents::ErrorCode>(code), std::string(message));
+    }
+
+    void _Mln_Consents_OnErrorCallbackSwigExplicitConsents(void* consents, void* handle, int code, const char* message)
+    {
+        if (!privacy_wrappers::given(message, privacy_wrappers::kNullString))
+            return;
+        static_cast<Consents*>(consents)->Consents::onErrorCallback(static_cast<Consents::ErrorCallback*>(handle),
+            static_cast<Consents::ErrorCode>(code), std::string(message));
+    }
+
+    void* _Mln_new_Consents_Consent_0(const char* id, const char* version, int answer, void* sections,
+        void* properties, void* grants, long long modified)
+    {
+        using privacy_wrappers::given;
+        if (!given(id, privacy_wrappers::kNullString) || !given(version, privacy_wrappers::kNullString) ||
+            !given(sections, privacy_wrappers::kNullSections) || !given(properties, privacy_wrappers::kNullProperties) ||
+            !given(grants, privacy_wrappers::kNullGrants))
+            return nullptr;
+        return new Consents::Consent(id, version, static_cast<Consents::Answer>(answer),
+            *static_cast<const std::vector<Consents::Section>*>(sections),
+            *static_cast<const std::map<std::string, std::string>*>(properties),
+            *static_cast<const std::vector<std::string>*>(grants), modified);
+    }
+
+    void* _Mln_new_Consents_Consent_1(void* consent)
+    {
+        if (!privacy_wrappers::given(consent, privacy_wrappers::kNullConsent))
+            return nullptr;
+        return new Consents::Consent(*privacy_wrappers::consent(consent));
+    }
+
+    void _Mln_delete_Consents_Consent(void* consent)
+    {
+        delete privacy_wrappers::consent(consent);
+    }
+
+    void _Mln_Consents_Consent_Id_set(void* consent, const char* value)
+    {
+        privacy_wrappers::setText(consent ? &privacy_wrappers::consent(consent)->id : nullptr, value);
+    }
+
+    char* _Mln_Consents_Consent_Id_get(void* consent)
+    {
+        return toScriptString(privacy_wrappers::consent(consent)->id);
+    }
+
+    void _Mln_Consents_Consent_Version_set(void* consent, const char* value)
+    {
+        privacy_wrappers::setText(consent ? &privacy_wrappers::consent(consent)->version : nullptr, value);
+    }
+
+    char* _Mln_Consents_Consent_Version_get(void* consent)
+    {
+        return toScriptString(privacy_wrappers::consent(consent)->version);
+    }
+
+    void _Mln_Consents_Consent_Answer_set(void* consent, int value)
+    {
+        if (consent != nullptr)
+            privacy_wrappers::consent(consent)->answer = static_cast<Consents::Answer>(value);
+    }
+
+    int _Mln_Consents_Consent_Answer_get(void* consent)
+    {
+        return static_cast<int>(privacy_wrappers::consent(consent)->answer);
+    }
+
+    void _Mln_Consents_Consent_Sections_set(void* consent, void* sections)
+    {
+        privacy_wrappers::setContainer(consent ? &privacy_wrappers::consent(consent)->sections : nullptr, sections);
+    }
+
+    void* _Mln_Consents_Consent_Sections_get(void* consent)
+    {
+        return &privacy_wrappers::consent(consent)->sections;
+    }
+
+    void _Mln_Consents_Consent_Properties_set(void* consent, void* properties)
+    {
+        privacy_wrappers::setContainer(consent ? &privacy_wrappers::consent(consent)->properties : nullptr, properties);
+    }
+
+    void* _Mln_Consents_Consent_Properties_get(void* consent)
+    {
+        return &privacy_wrappers::consent(consent)->properties;
+    }
+
+    void _Mln_Consents_Consent_Grants_set(void* consent, void* grants)
+    {
+        privacy_wrappers::setContainer(consent ? &privacy_wrappers::consent(consent)->grants : nullptr, grants);
+    }
+
+    void* _Mln_Consents_Consent_Grants_get(void* consent)
+    {
+        return &privacy_wrappers::consent(consent)->grants;
+    }
+
+    void _Mln_Consents_Consent_Modified_set(void* consent, long long value)
+    {
+        if (consent != nullptr)
+            privacy_wrappers::consent(consent)->modified = value;
+    }
+
+    long long _Mln_Consents_Consent_Modified_get(void* consent)
+    {
+        return privacy_wrappers::consent(consent)->modified;
+    }
+
+    void* _Mln_new_Consents_Section_0(const char* id, const char* text, const char* locale, const char* url)
+    {
+        using privacy_wrappers::given;
+        using privacy_wrappers::kNullString;
+        if (!given(id, kNullString) || !given(text, kNullString) || !given(locale, kNullString) || !given(url, kNullString))
+            return nullptr;
+        return new Consents::Section(id, text, locale, url);
+    }
+
+    void* _Mln_new_Consents_Section_1(void* section)
+    {
+        if (!privacy_wrappers::given(section, privacy_wrappers::kNullSection))
+            return nullptr;
+        return new Consents::Section(*privacy_wrappers::section(section));
+    }
+
+    void _Mln_delete_Consents_Section(void* section)
+    {
+        delete privacy_wrappers::section(section);
+    }
+
+#define MLN_CONSENTS_SECTION_TEXT(Field, member)                                                           \
+    void _Mln_Consents_Section_##Field##_set(void* section, const char* value)                             \
+    {                                                                                                      \
+        privacy_wrappers::setText(section ? &privacy_wrappers::section(section)->member : nullptr, value); \
+    }                                                                                                      \
+    char* _Mln_Consents_Section_##Field##_get(void* section)                                               \
+    {                                                                                                      \
+        return toScriptString(privacy_wrappers::section(section)->member);                                 \
+    }
+    MLN_CONSENTS_SECTION_TEXT(Id, id)
+    MLN_CONSENTS_SECTION_TEXT(Text, text)
+    MLN_CONSENTS_SECTION_TEXT(Locale, locale)
+    MLN_CONSENTS_SECTION_TEXT(Url, url)
+#undef MLN_CONSENTS_SECTION_TEXT
 
     void* _Mln_new_Eraser_Erasure_0()
     {

@@ -106,6 +106,46 @@ extern "C"
         void* success, void* error);
     void _Mln_Consents_director_connect(void* consents, MlnPrivacyDoneEntry updateAnswerSuccess,
         MlnPrivacyRecordEntry getConsentsSuccess, MlnPrivacyErrorEntry error);
+    // The hooks reached by the service's answers: through the director, or the base's own.
+    void _Mln_Consents_OnUpdateAnswerSuccessCallback(void* consents, void* handle);
+    void _Mln_Consents_OnUpdateAnswerSuccessCallbackSwigExplicitConsents(void* consents, void* handle);
+    void _Mln_Consents_OnGetConsentsSuccessCallback(void* consents, void* handle, void* items);
+    void _Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents(void* consents, void* handle, void* items);
+    void _Mln_Consents_OnErrorCallback(void* consents, void* handle, int code, const char* message);
+    void _Mln_Consents_OnErrorCallbackSwigExplicitConsents(void* consents, void* handle, int code, const char* message);
+
+    // The consent and section records; setters ignore a null record, getters do not check it, and
+    // the container getters give the record's own container, valid while it lives.
+    void* _Mln_new_Consents_Consent_0(const char* id, const char* version, int answer, void* sections,
+        void* properties, void* grants, long long modified);
+    void* _Mln_new_Consents_Consent_1(void* consent);
+    void _Mln_delete_Consents_Consent(void* consent);
+    void _Mln_Consents_Consent_Id_set(void* consent, const char* value);
+    char* _Mln_Consents_Consent_Id_get(void* consent);
+    void _Mln_Consents_Consent_Version_set(void* consent, const char* value);
+    char* _Mln_Consents_Consent_Version_get(void* consent);
+    void _Mln_Consents_Consent_Answer_set(void* consent, int value);
+    int _Mln_Consents_Consent_Answer_get(void* consent);
+    void _Mln_Consents_Consent_Sections_set(void* consent, void* sections);
+    void* _Mln_Consents_Consent_Sections_get(void* consent);
+    void _Mln_Consents_Consent_Properties_set(void* consent, void* properties);
+    void* _Mln_Consents_Consent_Properties_get(void* consent);
+    void _Mln_Consents_Consent_Grants_set(void* consent, void* grants);
+    void* _Mln_Consents_Consent_Grants_get(void* consent);
+    void _Mln_Consents_Consent_Modified_set(void* consent, long long value);
+    long long _Mln_Consents_Consent_Modified_get(void* consent);
+
+    void* _Mln_new_Consents_Section_0(const char* id, const char* text, const char* locale, const char* url);
+    void* _Mln_new_Consents_Section_1(void* section);
+    void _Mln_delete_Consents_Section(void* section);
+    void _Mln_Consents_Section_Id_set(void* section, const char* value);
+    char* _Mln_Consents_Section_Id_get(void* section);
+    void _Mln_Consents_Section_Text_set(void* section, const char* value);
+    char* _Mln_Consents_Section_Text_get(void* section);
+    void _Mln_Consents_Section_Locale_set(void* section, const char* value);
+    char* _Mln_Consents_Section_Locale_get(void* section);
+    void _Mln_Consents_Section_Url_set(void* section, const char* value);
+    char* _Mln_Consents_Section_Url_get(void* section);
 
     // The erasure record; setters ignore a null record, getters do not check it.
     void* _Mln_new_Eraser_Erasure_0();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -176,5 +177,116 @@ TEST_F(PrivacyWrappers, ErasureRecordsKeepTheirValuesAndRefuseNullCopies)
     EXPECT_EQ(nullptr, _Mln_new_Eraser_Erasure_2(nullptr));
     EXPECT_EQ((std::vector<std::string> {"mln::Eraser::Erasure const & type is null"}), s_NullReports);
     EXPECT_EQ(mln::ErasureDialog::isSupported() ? 1u : 0u, _Mln_ErasureDialog_IsSupported());
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text != nullptr ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+// A consent record is made from copies of the containers it is given, checked in argument order:
+// the first missing one is the only report and nothing is made.
+TEST_F(PrivacyWrappers, ConsentRecordsCopyTheirPartsAndReportTheFirstMissingOne)
+{
+    std::vector<mln::Consents::Section> sections {{"title", "Terms", "en", ""}};
+    std::map<std::string, std::string> properties {{"kind", "tos"}};
+    std::vector<std::string> grants {"play"};
+    struct Case
+    {
+        const char *id, *version;
+        void *sections, *properties, *grants;
+        const char* report;
+    };
+    const Case cases[] = {
+        {nullptr, "1", &sections, &properties, &grants, "null string"},
+        {"tos", nullptr, nullptr, nullptr, nullptr, "null string"},
+        {"tos", "1", nullptr, nullptr, &grants, "Attempt to dereference null std::vector< mln::Consents::Section > const"},
+        {"tos", "1", &sections, nullptr, nullptr, "std::map< std::string,std::string,std::less< std::string > > const & type is null"},
+        {"tos", "1", &sections, &properties, nullptr, "std::vector< std::string > const & type is null"},
+    };
+    for (const Case& entry : cases)
+    {
+        s_NullReports.clear();
+        EXPECT_EQ(nullptr, _Mln_new_Consents_Consent_0(entry.id, entry.version, 2, entry.sections, entry.properties, entry.grants, 0));
+        EXPECT_EQ((std::vector<std::string> {entry.report}), s_NullReports);
+    }
+    s_NullReports.clear();
+
+    void* consent = _Mln_new_Consents_Consent_0("tos", "4", 2, &sections, &properties, &grants, 1LL << 40);
+    ASSERT_NE(nullptr, consent);
+    sections[0].text = "changed after";
+    grants.push_back("chat");
+    EXPECT_EQ("tos", taken(_Mln_Consents_Consent_Id_get(consent)));
+    EXPECT_EQ("4", taken(_Mln_Consents_Consent_Version_get(consent)));
+    EXPECT_EQ(2, _Mln_Consents_Consent_Answer_get(consent));
+    EXPECT_EQ(1LL << 40, _Mln_Consents_Consent_Modified_get(consent));
+    auto* own = static_cast<std::vector<mln::Consents::Section>*>(_Mln_Consents_Consent_Sections_get(consent));
+    ASSERT_EQ(1u, own->size());
+    EXPECT_EQ("Terms", (*own)[0].text);
+    EXPECT_EQ(1u, static_cast<std::vector<std::string>*>(_Mln_Consents_Consent_Grants_get(consent))->size());
+
+    // Setting a record's own container leaves it as it is; another is copied in.
+    _Mln_Consents_Consent_Sections_set(consent, own);
+    EXPECT_EQ(1u, own->size());
+    _Mln_Consents_Consent_Grants_set(consent, &grants);
+    _Mln_Consents_Consent_Properties_set(consent, _Mln_Consents_Consent_Properties_get(consent));
+    EXPECT_EQ(grants, *static_cast<std::vector<std::string>*>(_Mln_Consents_Consent_Grants_get(consent)));
+    using TextMap = std::map<std::string, std::string>;
+    EXPECT_EQ(properties, *static_cast<TextMap*>(_Mln_Consents_Consent_Properties_get(consent)));
+
+    void* copy = _Mln_new_Consents_Consent_1(consent);
+    _Mln_Consents_Consent_Id_set(copy, "privacy");
+    _Mln_Consents_Consent_Id_set(copy, nullptr);
+    _Mln_Consents_Consent_Answer_set(copy, 3);
+    EXPECT_EQ("privacy", taken(_Mln_Consents_Consent_Id_get(copy)));
+    EXPECT_EQ("tos", taken(_Mln_Consents_Consent_Id_get(consent)));
+    EXPECT_EQ(3, _Mln_Consents_Consent_Answer_get(copy));
+    EXPECT_EQ(2, _Mln_Consents_Consent_Answer_get(consent));
+    _Mln_delete_Consents_Consent(copy);
+    _Mln_delete_Consents_Consent(consent);
+
+    void* section = _Mln_new_Consents_Section_0("body", "Text", "fr", "https://terms.example/");
+    void* sectionCopy = _Mln_new_Consents_Section_1(section);
+    _Mln_Consents_Section_Url_set(sectionCopy, "");
+    _Mln_Consents_Section_Locale_set(nullptr, "de");
+    EXPECT_EQ("https://terms.example/", taken(_Mln_Consents_Section_Url_get(section)));
+    EXPECT_EQ("", taken(_Mln_Consents_Section_Url_get(sectionCopy)));
+    EXPECT_EQ("fr", taken(_Mln_Consents_Section_Locale_get(sectionCopy)));
+    EXPECT_EQ("Text", taken(_Mln_Consents_Section_Text_get(sectionCopy)));
+    _Mln_delete_Consents_Section(sectionCopy);
+    _Mln_delete_Consents_Section(section);
+    EXPECT_EQ((std::vector<std::string> {"null string"}), s_NullReports);
+
+    s_NullReports.clear();
+    EXPECT_EQ(nullptr, _Mln_new_Consents_Section_0("a", "b", nullptr, "d"));
+    EXPECT_EQ(nullptr, _Mln_new_Consents_Section_1(nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_Consents_Consent_1(nullptr));
+    EXPECT_EQ((std::vector<std::string> {"null string", "mln::Consents::Section const & type is null",
+                  "mln::Consents::Consent const & type is null"}),
+        s_NullReports);
+}
+
+// The hook exports reach the director's override; the explicit ones reach the base, which does
+// nothing; a missing consent list or message is reported and reaches neither.
+TEST_F(PrivacyWrappers, ConsentHookExportsReachTheDirectorOrTheBase)
+{
+    void* consents = _Mln_new_Consents(&m_Session);
+    _Mln_Consents_director_connect(consents, onDone, nullptr, onError);
+    std::vector<mln::Consents::Consent> none;
+    _Mln_Consents_OnUpdateAnswerSuccessCallbackSwigExplicitConsents(consents, nullptr);
+    _Mln_Consents_OnErrorCallbackSwigExplicitConsents(consents, nullptr, 1, "x");
+    _Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents(consents, nullptr, &none);
+    EXPECT_TRUE(s_Calls.empty());
+    _Mln_Consents_OnUpdateAnswerSuccessCallback(consents, nullptr);
+    _Mln_Consents_OnErrorCallback(consents, nullptr, 1, "refused");
+    _Mln_Consents_OnErrorCallback(consents, nullptr, 1, nullptr);
+    _Mln_Consents_OnGetConsentsSuccessCallback(consents, nullptr, nullptr);
+    _Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents(consents, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string> {"done", "error 1 refused"}), s_Calls);
+    const std::string items = "std::vector< mln::Consents::Consent > const & type is null";
+    EXPECT_EQ((std::vector<std::string> {"null string", items, items}), s_NullReports);
+    _Mln_delete_Consents(consents);
 }
 }
