@@ -15,6 +15,7 @@ const char* const kNullString = "null string";
 const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
 const char* const kNullConsent = "mln::Consents::Consent const & type is null";
 const char* const kNullErasure = "mln::Eraser::Erasure const & type is null";
+const char* const kNullResponse = "mln::Summary::Response const & type is null";
 const char* const kNullSection = "mln::Consents::Section const & type is null";
 const char* const kNullSections = "Attempt to dereference null std::vector< mln::Consents::Section > const";
 const char* const kNullProperties = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
@@ -37,6 +38,11 @@ bool given(const void* argument, const char* message)
 Consents::Consent* consent(void* address)
 {
     return static_cast<Consents::Consent*>(address);
+}
+
+Summary::Response* response(void* address)
+{
+    return static_cast<Summary::Response*>(address);
 }
 
 Consents::Section* section(void* address)
@@ -552,6 +558,74 @@ extern "C"
         if (auto* director = dynamic_cast<SwigDirector_Summary*>(static_cast<Summary*>(summary)))
             director->swig_connect_director(success, error);
     }
+
+    void* _Mln_new_Summary_Response_0()
+    {
+        return new Summary::Response();
+    }
+
+    void* _Mln_new_Summary_Response_1(int state, long long requested, long long completed,
+        long long estimatedCompletion, const char* id, const char* url, const char* details)
+    {
+        using privacy_wrappers::given;
+        using privacy_wrappers::kNullString;
+        if (!given(id, kNullString) || !given(url, kNullString) || !given(details, kNullString))
+            return nullptr;
+        return new Summary::Response(static_cast<Summary::Response::SummaryState>(state), requested, completed,
+            estimatedCompletion, id, url, details);
+    }
+
+    void* _Mln_new_Summary_Response_2(void* response)
+    {
+        if (!privacy_wrappers::given(response, privacy_wrappers::kNullResponse))
+            return nullptr;
+        return new Summary::Response(*privacy_wrappers::response(response));
+    }
+
+    void _Mln_delete_Summary_Response(void* response)
+    {
+        delete privacy_wrappers::response(response);
+    }
+
+    void _Mln_Summary_Response_State_set(void* response, int value)
+    {
+        if (response != nullptr)
+            privacy_wrappers::response(response)->state = static_cast<Summary::Response::SummaryState>(value);
+    }
+
+    int _Mln_Summary_Response_State_get(void* response)
+    {
+        return static_cast<int>(privacy_wrappers::response(response)->state);
+    }
+
+#define MLN_SUMMARY_RESPONSE_TIME(Field, member)                              \
+    void _Mln_Summary_Response_##Field##_set(void* response, long long value) \
+    {                                                                         \
+        if (response != nullptr)                                              \
+            privacy_wrappers::response(response)->member = value;             \
+    }                                                                         \
+    long long _Mln_Summary_Response_##Field##_get(void* response)             \
+    {                                                                         \
+        return privacy_wrappers::response(response)->member;                  \
+    }
+    MLN_SUMMARY_RESPONSE_TIME(Requested, requested)
+    MLN_SUMMARY_RESPONSE_TIME(Completed, completed)
+    MLN_SUMMARY_RESPONSE_TIME(EstimatedCompletion, estimatedCompletion)
+#undef MLN_SUMMARY_RESPONSE_TIME
+
+#define MLN_SUMMARY_RESPONSE_TEXT(Field, member)                                                              \
+    void _Mln_Summary_Response_##Field##_set(void* response, const char* value)                               \
+    {                                                                                                         \
+        privacy_wrappers::setText(response ? &privacy_wrappers::response(response)->member : nullptr, value); \
+    }                                                                                                         \
+    char* _Mln_Summary_Response_##Field##_get(void* response)                                                 \
+    {                                                                                                         \
+        return toScriptString(privacy_wrappers::response(response)->member);                                  \
+    }
+    MLN_SUMMARY_RESPONSE_TEXT(Id, id)
+    MLN_SUMMARY_RESPONSE_TEXT(Url, url)
+    MLN_SUMMARY_RESPONSE_TEXT(Details, details)
+#undef MLN_SUMMARY_RESPONSE_TEXT
 
     void* _Mln_new_ErasureDialog_0(void* session, const char* locale)
     {

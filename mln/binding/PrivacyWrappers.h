@@ -174,6 +174,27 @@ extern "C"
     void _Mln_Summary_RequestSummary(void* summary, void* success, void* error);
     void _Mln_Summary_director_connect(void* summary, MlnPrivacyRecordEntry success, MlnPrivacyErrorEntry error);
 
+    // The summary's answer record; setters ignore a null record, getters do not check it.
+    void* _Mln_new_Summary_Response_0();
+    void* _Mln_new_Summary_Response_1(int state, long long requested, long long completed,
+        long long estimatedCompletion, const char* id, const char* url, const char* details);
+    void* _Mln_new_Summary_Response_2(void* response);
+    void _Mln_delete_Summary_Response(void* response);
+    void _Mln_Summary_Response_State_set(void* response, int value);
+    int _Mln_Summary_Response_State_get(void* response);
+    void _Mln_Summary_Response_Requested_set(void* response, long long value);
+    long long _Mln_Summary_Response_Requested_get(void* response);
+    void _Mln_Summary_Response_Completed_set(void* response, long long value);
+    long long _Mln_Summary_Response_Completed_get(void* response);
+    void _Mln_Summary_Response_EstimatedCompletion_set(void* response, long long value);
+    long long _Mln_Summary_Response_EstimatedCompletion_get(void* response);
+    void _Mln_Summary_Response_Id_set(void* response, const char* value);
+    char* _Mln_Summary_Response_Id_get(void* response);
+    void _Mln_Summary_Response_Url_set(void* response, const char* value);
+    char* _Mln_Summary_Response_Url_get(void* response);
+    void _Mln_Summary_Response_Details_set(void* response, const char* value);
+    char* _Mln_Summary_Response_Details_get(void* response);
+
     void* _Mln_new_ErasureDialog_0(void* session, const char* locale);
     void* _Mln_new_ErasureDialog_1(void* session);
     void _Mln_delete_ErasureDialog(void* dialog);

@@ -289,4 +289,39 @@ TEST_F(PrivacyWrappers, ConsentHookExportsReachTheDirectorOrTheBase)
     EXPECT_EQ((std::vector<std::string> {"null string", items, items}), s_NullReports);
     _Mln_delete_Consents(consents);
 }
+
+// The summary's record reads back what it was made or set with, texts checked in argument order.
+TEST_F(PrivacyWrappers, SummaryResponsesKeepTheirValuesAndReportTheFirstMissingText)
+{
+    void* blank = _Mln_new_Summary_Response_0();
+    EXPECT_EQ(0, _Mln_Summary_Response_State_get(blank));
+    EXPECT_EQ(0, _Mln_Summary_Response_EstimatedCompletion_get(blank));
+    EXPECT_EQ("", taken(_Mln_Summary_Response_Details_get(blank)));
+    void* made = _Mln_new_Summary_Response_1(3, -1, 2, 1LL << 40, "s-1", "https://summary.example/", "all");
+    void* copy = _Mln_new_Summary_Response_2(made);
+    _Mln_Summary_Response_Requested_set(copy, -(1LL << 50));
+    _Mln_Summary_Response_Url_set(copy, nullptr);
+    _Mln_Summary_Response_Id_set(copy, "s-2");
+    _Mln_Summary_Response_State_set(nullptr, 1);
+    _Mln_Summary_Response_Details_set(nullptr, "x");
+    EXPECT_EQ(3, _Mln_Summary_Response_State_get(copy));
+    EXPECT_EQ(-(1LL << 50), _Mln_Summary_Response_Requested_get(copy));
+    EXPECT_EQ(-1, _Mln_Summary_Response_Requested_get(made));
+    EXPECT_EQ(2, _Mln_Summary_Response_Completed_get(copy));
+    EXPECT_EQ(1LL << 40, _Mln_Summary_Response_EstimatedCompletion_get(copy));
+    EXPECT_EQ("https://summary.example/", taken(_Mln_Summary_Response_Url_get(copy)));
+    EXPECT_EQ("s-2", taken(_Mln_Summary_Response_Id_get(copy)));
+    EXPECT_EQ("s-1", taken(_Mln_Summary_Response_Id_get(made)));
+    EXPECT_EQ("all", taken(_Mln_Summary_Response_Details_get(copy)));
+    EXPECT_EQ((std::vector<std::string> {"null string"}), s_NullReports);
+    for (void* response : {blank, made, copy})
+        _Mln_delete_Summary_Response(response);
+
+    s_NullReports.clear();
+    EXPECT_EQ(nullptr, _Mln_new_Summary_Response_1(1, 0, 0, 0, "a", nullptr, "c"));
+    EXPECT_EQ(nullptr, _Mln_new_Summary_Response_1(1, 0, 0, 0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_Summary_Response_2(nullptr));
+    EXPECT_EQ((std::vector<std::string> {"null string", "null string", "mln::Summary::Response const & type is null"}),
+        s_NullReports);
+}
 }
