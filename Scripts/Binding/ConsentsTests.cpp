@@ -126,6 +126,7 @@ TEST_F(ConsentsProxy, TheConsentsReadAreTheAnswersOwnAndAnAnswerIsRecordedOnce)
         kept[1].GetId(), kept[1].GetVersion(), Consents::Yes, [&] { heard.push_back("answered"); }, failed);
     ASSERT_TRUE(PumpUntil([&] { return heard.size() == 2; }));
     EXPECT_EQ("YES", backend.ConsentAnswer(PlayerId(), "tos"));
+    EXPECT_NE(std::string::npos, backend.RequestsTo(ConsentsPath()).back().body.find("\"YES\""));
 
     backend.Override("GET", "player/consents", 400, "refused");
     consents.GetConsents(
@@ -154,7 +155,6 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
     consents.Dispose();
     consents.Dispose();
     EXPECT_EQ(0u, consents.PendingCallbackCount());
-    const size_t sent = backend.RequestsTo(ConsentsPath()).size();
     try
     {
         consents.UpdateAnswer("tos", "4", Consents::No, answered, failed);
@@ -166,8 +166,9 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
     }
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(0, heard);
-    EXPECT_EQ(sent, backend.RequestsTo(ConsentsPath()).size());
-    // The answer sent before the disposal may land; the refused one never does.
+    // What was sent before the disposal may land; the refused answer never goes out.
+    for (const auto& request : backend.RequestsTo(ConsentsPath()))
+        EXPECT_EQ(std::string::npos, request.body.find("\"NO\"")) << request.body;
     EXPECT_NE("NO", backend.ConsentAnswer(PlayerId(), "tos"));
 
     EXPECT_THROW(Consents {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);

@@ -3,6 +3,7 @@
 using mln::Consents;
 using mln::Eraser;
 using mln::ErasureDialog;
+using mln::PrivacyWeb;
 using mln::Summary;
 using mln::TosDialog;
 using mln::binding::BindingArgumentExceptionKind;
@@ -76,6 +77,18 @@ bool sessionGiven(const void* address)
 const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
 {
     return *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address);
+}
+
+// The privacy page's checks in argument order; a null url or map stands for one not given.
+bool openable(void* session, const char* locale, const char* const* url, void* const* params)
+{
+    return sessionGiven(session) && given(locale, kNullString) && (url == nullptr || given(*url, kNullString)) &&
+           (params == nullptr || given(*params, kNullProperties));
+}
+
+const PrivacyWeb::Params& params(void* address)
+{
+    return *static_cast<const PrivacyWeb::Params*>(address);
 }
 
 // A service's completion: calls the given hook of the service virtually with the handle.
@@ -683,7 +696,12 @@ extern "C"
         return static_cast<TosDialog*>(new SwigDirector_TosDialog(privacy_wrappers::session(session), locale));
     }
 
-    void* _Mln_new_TosDialog_1(void* session, void* consent)
+    void* _Mln_new_TosDialog_1(void* session)
+    {
+        return _Mln_new_TosDialog_0(session, "");
+    }
+
+    void* _Mln_new_TosDialog_2(void* session, void* consent)
     {
         if (!privacy_wrappers::sessionGiven(session) ||
             !privacy_wrappers::given(consent, privacy_wrappers::kNullConsent))
@@ -697,10 +715,72 @@ extern "C"
         delete static_cast<TosDialog*>(dialog);
     }
 
+    void _Mln_TosDialog_Initialize(void* dialog, void* success, void* error)
+    {
+        auto* self = static_cast<TosDialog*>(dialog);
+        self->initialize(privacy_wrappers::bound(self, success, &TosDialog::onInitSuccessCallback),
+            privacy_wrappers::bound(self, error, &TosDialog::onErrorCallback));
+    }
+
+    void _Mln_TosDialog_Show(void* dialog, void* dismissed)
+    {
+        auto* self = static_cast<TosDialog*>(dialog);
+        self->show(privacy_wrappers::bound(self, dismissed, &TosDialog::onDialogDismissedCallback));
+    }
+
+    int _Mln_TosDialog_GetTosState(void* dialog)
+    {
+        return static_cast<int>(static_cast<TosDialog*>(dialog)->getTosState());
+    }
+
+    char* _Mln_TosDialog_TosConsentIdentifier()
+    {
+        return toScriptString(TosDialog::tosConsentIdentifier());
+    }
+
+    unsigned int _Mln_TosDialog_IsSupported()
+    {
+        return TosDialog::isSupported() ? 1 : 0;
+    }
+
     void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess, MlnPrivacyStateEntry dismissed,
         MlnPrivacyErrorEntry error)
     {
         if (auto* director = dynamic_cast<SwigDirector_TosDialog*>(static_cast<TosDialog*>(dialog)))
             director->swig_connect_director(initSuccess, dismissed, error);
+    }
+
+    void _Mln_PrivacyWeb_Open_0(void* session, const char* locale)
+    {
+        if (privacy_wrappers::openable(session, locale, nullptr, nullptr))
+            PrivacyWeb::open(privacy_wrappers::session(session), locale);
+    }
+
+    void _Mln_PrivacyWeb_Open_1(void* session, const char* locale, void* params)
+    {
+        if (privacy_wrappers::openable(session, locale, nullptr, &params))
+            PrivacyWeb::open(privacy_wrappers::session(session), locale, privacy_wrappers::params(params));
+    }
+
+    void _Mln_PrivacyWeb_OpenCustom_0(void* session, const char* locale, const char* url)
+    {
+        if (privacy_wrappers::openable(session, locale, &url, nullptr))
+            PrivacyWeb::openCustom(privacy_wrappers::session(session), locale, url);
+    }
+
+    void _Mln_PrivacyWeb_OpenCustom_1(void* session, const char* locale, const char* url, void* params)
+    {
+        if (privacy_wrappers::openable(session, locale, &url, &params))
+            PrivacyWeb::openCustom(privacy_wrappers::session(session), locale, url, privacy_wrappers::params(params));
+    }
+
+    void* _Mln_new_PrivacyWeb()
+    {
+        return new PrivacyWeb();
+    }
+
+    void _Mln_delete_PrivacyWeb(void* web)
+    {
+        delete static_cast<PrivacyWeb*>(web);
     }
 }

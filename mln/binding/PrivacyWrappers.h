@@ -5,6 +5,7 @@
 #include "mln/consents/TosDialog.h"
 #include "mln/erasure/Eraser.h"
 #include "mln/erasure/ErasureDialog.h"
+#include "mln/erasure/PrivacyWeb.h"
 #include "mln/summary/Summary.h"
 
 // Script entry points of the consent, erasure, summary and legal-dialog services, each given the
@@ -206,8 +207,22 @@ extern "C"
         MlnPrivacyDoneEntry dismissed, MlnPrivacyErrorEntry error);
 
     void* _Mln_new_TosDialog_0(void* session, const char* locale);
-    void* _Mln_new_TosDialog_1(void* session, void* consent);
+    void* _Mln_new_TosDialog_1(void* session);
+    void* _Mln_new_TosDialog_2(void* session, void* consent);
     void _Mln_delete_TosDialog(void* dialog);
+    void _Mln_TosDialog_Initialize(void* dialog, void* success, void* error);
+    void _Mln_TosDialog_Show(void* dialog, void* dismissed);
+    int _Mln_TosDialog_GetTosState(void* dialog);
+    char* _Mln_TosDialog_TosConsentIdentifier();
+    unsigned int _Mln_TosDialog_IsSupported();
     void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess,
         MlnPrivacyStateEntry dismissed, MlnPrivacyErrorEntry error);
+
+    // The privacy page of the session's player; the maps are extra query parameters.
+    void _Mln_PrivacyWeb_Open_0(void* session, const char* locale);
+    void _Mln_PrivacyWeb_Open_1(void* session, const char* locale, void* params);
+    void _Mln_PrivacyWeb_OpenCustom_0(void* session, const char* locale, const char* url);
+    void _Mln_PrivacyWeb_OpenCustom_1(void* session, const char* locale, const char* url, void* params);
+    void* _Mln_new_PrivacyWeb();
+    void _Mln_delete_PrivacyWeb(void* web);
 }

@@ -47,6 +47,13 @@ void onError(void*, int code, char* message)
     std::free(message);
 }
 
+std::string taken(char* text)
+{
+    std::string copy = text != nullptr ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
 class PrivacyWrappers : public testing::Test
 {
 protected:
@@ -107,7 +114,7 @@ TEST_F(PrivacyWrappers, NullArgumentsReportTheFirstAndMakeNothing)
     EXPECT_EQ(nullptr, _Mln_new_Consents(nullptr));
     EXPECT_EQ(nullptr, _Mln_new_ErasureDialog_0(nullptr, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_ErasureDialog_0(&m_Session, nullptr));
-    EXPECT_EQ(nullptr, _Mln_new_TosDialog_1(&m_Session, nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_TosDialog_2(&m_Session, nullptr));
     // An empty shared pointer is a null session: the services would dereference it.
     std::shared_ptr<mln::IdentitySessionBase> empty;
     EXPECT_EQ(nullptr, _Mln_new_Eraser(&empty));
@@ -177,13 +184,8 @@ TEST_F(PrivacyWrappers, ErasureRecordsKeepTheirValuesAndRefuseNullCopies)
     EXPECT_EQ(nullptr, _Mln_new_Eraser_Erasure_2(nullptr));
     EXPECT_EQ((std::vector<std::string> {"mln::Eraser::Erasure const & type is null"}), s_NullReports);
     EXPECT_EQ(mln::ErasureDialog::isSupported() ? 1u : 0u, _Mln_ErasureDialog_IsSupported());
-}
-
-std::string taken(char* text)
-{
-    std::string copy = text != nullptr ? text : "<null>";
-    std::free(text);
-    return copy;
+    EXPECT_EQ(mln::TosDialog::isSupported() ? 1u : 0u, _Mln_TosDialog_IsSupported());
+    EXPECT_EQ("tos", taken(_Mln_TosDialog_TosConsentIdentifier()));
 }
 
 // A consent record is made from copies of the containers it is given, checked in argument order:

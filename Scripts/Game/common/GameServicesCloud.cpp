@@ -14,9 +14,9 @@
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/NetworkTime.h"
-#include "Scripts/Binding/PushNotificationsProxy.h"
+#include "Scripts/Binding/PushNotifications.h"
 #include "Scripts/Binding/SecureText.h"
-#include "Scripts/Binding/TosDialogProxy.h"
+#include "Scripts/Binding/TosDialog.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
@@ -416,7 +416,7 @@ void GameServices::Update()
     clickQueue = rest;
     if (first != nullptr)
         s_PushNotifications->NotificationClicked(
-            first->ToUtf8(), [] {}, [](std::int32_t) {});
+            first->ToUtf8(), [] {}, [](std::int32_t, const std::string&) {});
 }
 
 void GameServices::QueueClick(System::String* notificationId)
@@ -444,7 +444,7 @@ void GameServices::OnNotificationPayload(System::String* payload)
         return;
     if (s_PushNotifications != nullptr)
         s_PushNotifications->NotificationClicked(
-            id->ToUtf8(), [] {}, [](std::int32_t) {});
+            id->ToUtf8(), [] {}, [](std::int32_t, const std::string&) {});
     else
         QueueClick(id);
 }
@@ -461,11 +461,11 @@ void GameServices::RegisterForPush()
     if (s_Session == nullptr)
         return;
     delete s_PushNotifications;
-    s_PushNotifications = new MlnBinding::PushNotificationsProxy(*s_Session, pushToken->ToUtf8());
+    s_PushNotifications = new MlnBinding::PushNotifications(*s_Session, pushToken->ToUtf8());
     if (registerPush)
-        s_PushNotifications->RegisterDevice([] {}, [](std::int32_t) {});
+        s_PushNotifications->RegisterDevice([] {}, [](std::int32_t, const std::string&) {});
     else
-        s_PushNotifications->UnregisterDevice([] {}, [](std::int32_t) {});
+        s_PushNotifications->UnregisterDevice([] {}, [](std::int32_t, const std::string&) {});
 }
 
 void GameServices::OnPushToken(System::String* token, bool)
@@ -706,7 +706,7 @@ plat::do2rur::Iterator GameServices::AskTerms()
 {
     termsAccepted = false;
     delete s_TermsDialog;
-    s_TermsDialog = s_Session != nullptr ? new MlnBinding::TosDialogProxy(*s_Session) : nullptr;
+    s_TermsDialog = s_Session != nullptr ? new MlnBinding::TosDialog(*s_Session) : nullptr;
     if (s_TermsDialog == nullptr)
         co_return;
     // A failed load leaves the terms unasked for this sign-in.
