@@ -1,9 +1,9 @@
 #include "Scripts/Binding/Consents.h"
 
 #include "Scripts/Binding/CloudSession.h"
-#include "Scripts/Binding/MlnSdkDict.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/SwigTools.h"
 #include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
@@ -37,14 +37,6 @@ std::vector<typename List::Element> copiesOf(void* vector)
 ConsentSections nativeSections(const std::vector<Consents::Section>& sections)
 {
     return ConsentSections(&sections);
-}
-
-StringDict nativeProperties(const std::map<std::string, std::string>& properties)
-{
-    StringDict dictionary;
-    for (const auto& [key, value] : properties)
-        dictionary.Add(key, value);
-    return dictionary;
 }
 
 template<class Native>
@@ -96,7 +88,7 @@ Consents::Consent::Consent(const std::string& id, const std::string& version, An
 {
     MlnSdkPInvoke::Ensure();
     const ConsentSections nativeSections = consents_proxy::nativeSections(sections);
-    const StringDict nativeProperties = consents_proxy::nativeProperties(properties);
+    const StringDict nativeProperties = SwigTools::ToStringDict(properties);
     const StringList nativeGrants(&grants);
     Adopt(_Mln_new_Consents_Consent_0(id.c_str(), version.c_str(), answer, consents_proxy::nativeOf(nativeSections),
         consents_proxy::nativeOf(nativeProperties), consents_proxy::nativeOf(nativeGrants), modified));
@@ -138,7 +130,7 @@ std::map<std::string, std::string> Consents::Consent::GetProperties() const
 
 void Consents::Consent::SetProperties(const std::map<std::string, std::string>& value)
 {
-    const StringDict native = consents_proxy::nativeProperties(value);
+    const StringDict native = SwigTools::ToStringDict(value);
     _Mln_Consents_Consent_Properties_set(nativePtr, consents_proxy::nativeOf(native));
 }
 

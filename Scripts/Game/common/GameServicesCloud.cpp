@@ -14,6 +14,7 @@
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/NetworkTime.h"
+#include "Scripts/Binding/PrivacyWeb.h"
 #include "Scripts/Binding/PushNotifications.h"
 #include "Scripts/Binding/SecureText.h"
 #include "Scripts/Binding/TosDialog.h"
@@ -40,7 +41,6 @@
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/shop/Billing.h"
-#include "mln/erasure/PrivacyWeb.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <map>
@@ -290,7 +290,7 @@ public:
     }
 
 protected:
-    void OpenNative(const std::string& language, const Parameters& parameters) override { mln::PrivacyWeb::open(m_Session, language, parameters); }
+    void OpenNative(const std::string& language, const Parameters& parameters) override { MlnBinding::PrivacyWeb::Open(m_Session, language, parameters); }
 
 private:
     std::shared_ptr<mln::IdentitySessionBase> m_Session;
