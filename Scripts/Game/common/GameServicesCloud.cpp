@@ -10,7 +10,7 @@
 #include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/CloudSession.h"
-#include "Scripts/Binding/CloudStorageProxy.h"
+#include "Scripts/Binding/Storage.h"
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/NetworkTime.h"
@@ -667,7 +667,7 @@ void GameServices::SignIn()
     CreateServices();
     // The player's storage needs a signed-in session.
     if (s_Storage == nullptr && s_Session != nullptr)
-        s_Storage = new MlnBinding::CloudStorageProxy(*s_Session);
+        s_Storage = new MlnBinding::Storage(*s_Session);
     ContinueSignIn(true);
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
     {

@@ -18,7 +18,7 @@ namespace MlnBinding
 {
 class AppConfigurationProxy;
 class CloudSession;
-class CloudStorageProxy;
+class Storage;
 class ErasureDialog;
 class PushNotifications;
 class TosDialog;
@@ -198,7 +198,7 @@ public:
     static const std::string& get_DeferredDeepLink() { return s_DeferredDeepLink; }
     // The remote configuration the last fetch delivered; empty before one did.
     static const std::string& get_RemoteConfiguration() { return s_RemoteConfiguration; }
-    static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
+    static MlnBinding::Storage* get_Storage() { return s_Storage; }
     static MlnBinding::PushNotifications* get_PushNotifications() { return s_PushNotifications; }
     // The terms-of-service dialog of the last sign-in; null before one.
     static MlnBinding::TosDialog* get_TermsDialog() { return s_TermsDialog; }
@@ -260,7 +260,7 @@ private:
     static inline std::string s_DeferredDeepLink;
     // Native objects, no script ones: the collector need not see them.
     static inline MlnBinding::CloudSession* s_Session = nullptr;
-    static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
+    static inline MlnBinding::Storage* s_Storage = nullptr;
     static inline MlnBinding::PushNotifications* s_PushNotifications = nullptr;
     static inline Billing* s_Billing = nullptr;
     static inline std::int32_t s_BillingKind = 0;
