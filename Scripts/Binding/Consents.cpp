@@ -202,9 +202,9 @@ std::uintptr_t Consents::RegisterCallbacks(GetConsentsSuccessCallback onConsents
     ErrorCallback onError)
 {
     if (!onConsents && !onUpdated)
-        throw ArgumentNullError("A consents request needs a success callback", "onSuccess");
+        throw ArgumentError("A consents request needs a success callback", "onSuccess");
     if (!onError)
-        throw ArgumentNullError("A consents request needs an error callback", "onError");
+        throw ArgumentError("A consents request needs an error callback", "onError");
     auto bundle = std::make_shared<CallbackBundle>();
     bundle->owner = this;
     bundle->onConsents = std::move(onConsents);

@@ -145,8 +145,8 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
     auto read = [&](std::vector<Consents::Consent>) { ++heard; };
     auto answered = [&] { ++heard; };
     auto failed = [&](Consents::ErrorCode, const std::string&) { ++heard; };
-    EXPECT_THROW(consents.GetConsents("", nullptr, failed), ArgumentNullError);
-    EXPECT_THROW(consents.UpdateAnswer("tos", "4", Consents::Yes, answered, nullptr), ArgumentNullError);
+    EXPECT_THROW(consents.GetConsents("", nullptr, failed), ArgumentError);
+    EXPECT_THROW(consents.UpdateAnswer("tos", "4", Consents::Yes, answered, nullptr), ArgumentError);
     EXPECT_EQ(0u, consents.PendingCallbackCount());
 
     consents.GetConsents("", read, failed);

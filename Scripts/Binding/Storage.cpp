@@ -76,8 +76,9 @@ Storage::Storage(const std::shared_ptr<mln::IdentitySessionBase>& session)
 Storage::Storage(void* made)
     : nativePtr(made)
 {
-    ConnectDirector();
+    // A refused storage is never connected.
     MlnSdkPendingException::ThrowIfPending();
+    ConnectDirector();
 }
 
 Storage::~Storage()
