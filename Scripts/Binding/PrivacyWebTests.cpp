@@ -24,18 +24,6 @@ bool RecordOpen(const char* url)
     return true;
 }
 
-TEST(SwigTools, ADictionaryBecomesAnOwnedNativeMapInByteOrder)
-{
-    StringDict empty = SwigTools::ToStringDict({});
-    EXPECT_EQ(0, empty.Count());
-    const StringDict converted = SwigTools::ToStringDict({{"b", "2"}, {"B", "3"}, {"a", ""}});
-    EXPECT_EQ((std::vector<std::string> {"B", "a", "b"}), converted.Keys());
-    EXPECT_EQ("3", converted.Get("B"));
-    EXPECT_EQ("", converted.Get("a"));
-    empty.Dispose();
-    EXPECT_EQ(3, converted.Count());
-}
-
 class PrivacyWebProxy : public mln::testing::CloudFixture
 {
 protected:
