@@ -783,4 +783,68 @@ extern "C"
     {
         delete static_cast<PrivacyWeb*>(web);
     }
+
+// The hook exports of each service: the first form dispatches virtually, so a director answers
+// the script; the SwigExplicit form calls the base's own hook.
+#define MLN_PRIVACY_DONE_HOOK(Export, Self, hook, Slot)                         \
+    void Export(void* self, void* handle)                                       \
+    {                                                                           \
+        static_cast<Self*>(self)->hook(static_cast<Self::Slot*>(handle));       \
+    }                                                                           \
+    void Export##SwigExplicit##Self(void* self, void* handle)                   \
+    {                                                                           \
+        static_cast<Self*>(self)->Self::hook(static_cast<Self::Slot*>(handle)); \
+    }
+#define MLN_PRIVACY_STATE_HOOK(Export, Self, hook)                                                                     \
+    void Export(void* self, void* handle, int state)                                                                   \
+    {                                                                                                                  \
+        static_cast<Self*>(self)->hook(static_cast<Self::StateCallback*>(handle), static_cast<Self::TosState>(state)); \
+    }                                                                                                                  \
+    void Export##SwigExplicit##Self(void* self, void* handle, int state)                                               \
+    {                                                                                                                  \
+        static_cast<Self*>(self)->Self::hook(static_cast<Self::StateCallback*>(handle),                                \
+            static_cast<Self::TosState>(state));                                                                       \
+    }
+#define MLN_PRIVACY_RECORD_HOOK(Export, Self, Slot, Record, nullText)                           \
+    void Export(void* self, void* handle, void* record)                                         \
+    {                                                                                           \
+        if (privacy_wrappers::given(record, nullText))                                          \
+            static_cast<Self*>(self)->onSuccessCallback(static_cast<Self::Slot*>(handle),       \
+                *static_cast<const Self::Record*>(record));                                     \
+    }                                                                                           \
+    void Export##SwigExplicit##Self(void* self, void* handle, void* record)                     \
+    {                                                                                           \
+        if (privacy_wrappers::given(record, nullText))                                          \
+            static_cast<Self*>(self)->Self::onSuccessCallback(static_cast<Self::Slot*>(handle), \
+                *static_cast<const Self::Record*>(record));                                     \
+    }
+#define MLN_PRIVACY_ERROR_HOOK(Export, Self)                                                           \
+    void Export(void* self, void* handle, int code, const char* message)                               \
+    {                                                                                                  \
+        if (privacy_wrappers::given(message, privacy_wrappers::kNullString))                           \
+            static_cast<Self*>(self)->onErrorCallback(static_cast<Self::ErrorCallback*>(handle),       \
+                static_cast<Self::ErrorCode>(code), std::string(message));                             \
+    }                                                                                                  \
+    void Export##SwigExplicit##Self(void* self, void* handle, int code, const char* message)           \
+    {                                                                                                  \
+        if (privacy_wrappers::given(message, privacy_wrappers::kNullString))                           \
+            static_cast<Self*>(self)->Self::onErrorCallback(static_cast<Self::ErrorCallback*>(handle), \
+                static_cast<Self::ErrorCode>(code), std::string(message));                             \
+    }
+
+    MLN_PRIVACY_RECORD_HOOK(_Mln_Eraser_OnSuccessCallback, Eraser, ErasureCallback, Erasure, privacy_wrappers::kNullErasure)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_Eraser_OnErrorCallback, Eraser)
+    MLN_PRIVACY_DONE_HOOK(_Mln_Eraser_OnCancelSuccessCallback, Eraser, onCancelSuccessCallback, CancelCallback)
+    MLN_PRIVACY_RECORD_HOOK(_Mln_Summary_OnSuccessCallback, Summary, SuccessCallback, Response, privacy_wrappers::kNullResponse)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_Summary_OnErrorCallback, Summary)
+    MLN_PRIVACY_DONE_HOOK(_Mln_ErasureDialog_OnInitSuccessCallback, ErasureDialog, onInitSuccessCallback, Callback)
+    MLN_PRIVACY_DONE_HOOK(_Mln_ErasureDialog_OnDialogDismissedCallback, ErasureDialog, onDialogDismissedCallback, Callback)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_ErasureDialog_OnErrorCallback, ErasureDialog)
+    MLN_PRIVACY_STATE_HOOK(_Mln_TosDialog_OnInitSuccessCallback, TosDialog, onInitSuccessCallback)
+    MLN_PRIVACY_STATE_HOOK(_Mln_TosDialog_OnDialogDismissedCallback, TosDialog, onDialogDismissedCallback)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_TosDialog_OnErrorCallback, TosDialog)
+#undef MLN_PRIVACY_DONE_HOOK
+#undef MLN_PRIVACY_STATE_HOOK
+#undef MLN_PRIVACY_RECORD_HOOK
+#undef MLN_PRIVACY_ERROR_HOOK
 }

@@ -218,6 +218,32 @@ extern "C"
     void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess,
         MlnPrivacyStateEntry dismissed, MlnPrivacyErrorEntry error);
 
+    // The hooks the services' answers reach, for each service: through the director, or the
+    // base's own (which does nothing). A null record or message is reported and reaches neither.
+    void _Mln_Eraser_OnSuccessCallback(void* eraser, void* handle, void* erasure);
+    void _Mln_Eraser_OnSuccessCallbackSwigExplicitEraser(void* eraser, void* handle, void* erasure);
+    void _Mln_Eraser_OnErrorCallback(void* eraser, void* handle, int code, const char* message);
+    void _Mln_Eraser_OnErrorCallbackSwigExplicitEraser(void* eraser, void* handle, int code, const char* message);
+    void _Mln_Eraser_OnCancelSuccessCallback(void* eraser, void* handle);
+    void _Mln_Eraser_OnCancelSuccessCallbackSwigExplicitEraser(void* eraser, void* handle);
+    void _Mln_Summary_OnSuccessCallback(void* summary, void* handle, void* response);
+    void _Mln_Summary_OnSuccessCallbackSwigExplicitSummary(void* summary, void* handle, void* response);
+    void _Mln_Summary_OnErrorCallback(void* summary, void* handle, int code, const char* message);
+    void _Mln_Summary_OnErrorCallbackSwigExplicitSummary(void* summary, void* handle, int code, const char* message);
+    void _Mln_ErasureDialog_OnInitSuccessCallback(void* dialog, void* handle);
+    void _Mln_ErasureDialog_OnInitSuccessCallbackSwigExplicitErasureDialog(void* dialog, void* handle);
+    void _Mln_ErasureDialog_OnDialogDismissedCallback(void* dialog, void* handle);
+    void _Mln_ErasureDialog_OnDialogDismissedCallbackSwigExplicitErasureDialog(void* dialog, void* handle);
+    void _Mln_ErasureDialog_OnErrorCallback(void* dialog, void* handle, int code, const char* message);
+    void _Mln_ErasureDialog_OnErrorCallbackSwigExplicitErasureDialog(void* dialog, void* handle, int code,
+        const char* message);
+    void _Mln_TosDialog_OnInitSuccessCallback(void* dialog, void* handle, int state);
+    void _Mln_TosDialog_OnInitSuccessCallbackSwigExplicitTosDialog(void* dialog, void* handle, int state);
+    void _Mln_TosDialog_OnDialogDismissedCallback(void* dialog, void* handle, int state);
+    void _Mln_TosDialog_OnDialogDismissedCallbackSwigExplicitTosDialog(void* dialog, void* handle, int state);
+    void _Mln_TosDialog_OnErrorCallback(void* dialog, void* handle, int code, const char* message);
+    void _Mln_TosDialog_OnErrorCallbackSwigExplicitTosDialog(void* dialog, void* handle, int code, const char* message);
+
     // The privacy page of the session's player; the maps are extra query parameters.
     void _Mln_PrivacyWeb_Open_0(void* session, const char* locale);
     void _Mln_PrivacyWeb_Open_1(void* session, const char* locale, void* params);

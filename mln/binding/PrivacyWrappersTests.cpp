@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -325,5 +326,76 @@ TEST_F(PrivacyWrappers, SummaryResponsesKeepTheirValuesAndReportTheFirstMissingT
     EXPECT_EQ(nullptr, _Mln_new_Summary_Response_2(nullptr));
     EXPECT_EQ((std::vector<std::string> {"null string", "null string", "mln::Summary::Response const & type is null"}),
         s_NullReports);
+}
+
+void onRecord(void*, void* record)
+{
+    s_Calls.push_back(record != nullptr ? "record" : "<null record>");
+}
+
+// Each service's hook exports reach its connected director; the explicit forms reach the base,
+// which does nothing; a null record or message is reported and reaches neither.
+TEST_F(PrivacyWrappers, TheServicesHookExportsReachTheDirectorOrTheBase)
+{
+    void* eraser = _Mln_new_Eraser(&m_Session);
+    void* summary = _Mln_new_Summary(&m_Session);
+    void* erasureDialog = _Mln_new_ErasureDialog_1(&m_Session);
+    void* tosDialog = _Mln_new_TosDialog_1(&m_Session);
+    _Mln_Eraser_director_connect(eraser, onRecord, onError, onDone);
+    _Mln_Summary_director_connect(summary, onRecord, onError);
+    _Mln_ErasureDialog_director_connect(erasureDialog, onDone, onDone, onError);
+    _Mln_TosDialog_director_connect(tosDialog, onState, onState, onError);
+    mln::Eraser::Erasure erasure;
+    mln::Summary::Response response;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> direct, base;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"eraser success", [&] { _Mln_Eraser_OnSuccessCallback(eraser, nullptr, &erasure); },
+            [&] { _Mln_Eraser_OnSuccessCallbackSwigExplicitEraser(eraser, nullptr, &erasure); }, {"record"}},
+        {"eraser error", [&] { _Mln_Eraser_OnErrorCallback(eraser, nullptr, 1, "gone"); },
+            [&] { _Mln_Eraser_OnErrorCallbackSwigExplicitEraser(eraser, nullptr, 1, "gone"); }, {"error 1 gone"}},
+        {"eraser cancel", [&] { _Mln_Eraser_OnCancelSuccessCallback(eraser, nullptr); },
+            [&] { _Mln_Eraser_OnCancelSuccessCallbackSwigExplicitEraser(eraser, nullptr); }, {"done"}},
+        {"summary success", [&] { _Mln_Summary_OnSuccessCallback(summary, nullptr, &response); },
+            [&] { _Mln_Summary_OnSuccessCallbackSwigExplicitSummary(summary, nullptr, &response); }, {"record"}},
+        {"summary error", [&] { _Mln_Summary_OnErrorCallback(summary, nullptr, 0, ""); },
+            [&] { _Mln_Summary_OnErrorCallbackSwigExplicitSummary(summary, nullptr, 0, ""); }, {"error 0 "}},
+        {"erasure dialog init", [&] { _Mln_ErasureDialog_OnInitSuccessCallback(erasureDialog, nullptr); },
+            [&] { _Mln_ErasureDialog_OnInitSuccessCallbackSwigExplicitErasureDialog(erasureDialog, nullptr); }, {"done"}},
+        {"erasure dialog dismissed", [&] { _Mln_ErasureDialog_OnDialogDismissedCallback(erasureDialog, nullptr); },
+            [&] { _Mln_ErasureDialog_OnDialogDismissedCallbackSwigExplicitErasureDialog(erasureDialog, nullptr); }, {"done"}},
+        {"erasure dialog error", [&] { _Mln_ErasureDialog_OnErrorCallback(erasureDialog, nullptr, 1, "x"); },
+            [&] { _Mln_ErasureDialog_OnErrorCallbackSwigExplicitErasureDialog(erasureDialog, nullptr, 1, "x"); }, {"error 1 x"}},
+        {"terms init", [&] { _Mln_TosDialog_OnInitSuccessCallback(tosDialog, nullptr, 2); },
+            [&] { _Mln_TosDialog_OnInitSuccessCallbackSwigExplicitTosDialog(tosDialog, nullptr, 2); }, {"state 2"}},
+        {"terms dismissed", [&] { _Mln_TosDialog_OnDialogDismissedCallback(tosDialog, nullptr, 1); },
+            [&] { _Mln_TosDialog_OnDialogDismissedCallbackSwigExplicitTosDialog(tosDialog, nullptr, 1); }, {"state 1"}},
+        {"terms error", [&] { _Mln_TosDialog_OnErrorCallback(tosDialog, nullptr, 0, "down"); },
+            [&] { _Mln_TosDialog_OnErrorCallbackSwigExplicitTosDialog(tosDialog, nullptr, 0, "down"); }, {"error 0 down"}},
+    };
+    for (const Case& entry : cases)
+    {
+        s_Calls.clear();
+        entry.base();
+        EXPECT_TRUE(s_Calls.empty()) << entry.name;
+        entry.direct();
+        EXPECT_EQ(entry.heard, s_Calls) << entry.name;
+    }
+    s_Calls.clear();
+    _Mln_Eraser_OnSuccessCallback(eraser, nullptr, nullptr);
+    _Mln_Summary_OnSuccessCallbackSwigExplicitSummary(summary, nullptr, nullptr);
+    _Mln_TosDialog_OnErrorCallback(tosDialog, nullptr, 0, nullptr);
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ((std::vector<std::string> {"mln::Eraser::Erasure const & type is null",
+                  "mln::Summary::Response const & type is null", "null string"}),
+        s_NullReports);
+    _Mln_delete_TosDialog(tosDialog);
+    _Mln_delete_ErasureDialog(erasureDialog);
+    _Mln_delete_Summary(summary);
+    _Mln_delete_Eraser(eraser);
 }
 }
