@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Binding/Billing.h"
+#include "Scripts/Binding/Consents.h"
 #include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
@@ -417,6 +418,18 @@ struct SubscriptionPeriodsTraits : RecordListElements<Billing::Subscription::Per
     MLN_SDK_LIST_EXPORTS(SubscriptionPeriods)
 };
 
+struct ConsentItemsTraits : RecordListElements<Consents::Consent>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ConsentItems";
+    MLN_SDK_LIST_EXPORTS(ConsentItems)
+};
+
+struct ConsentSectionsTraits : RecordListElements<Consents::Section>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ConsentSections";
+    MLN_SDK_LIST_EXPORTS(ConsentSections)
+};
+
 #undef MLN_SDK_LIST_EXPORTS
 
 using ByteList = MlnSdkList<ByteListTraits>;
@@ -432,4 +445,6 @@ using PurchasedSubscriptions = MlnSdkList<PurchasedSubscriptionsTraits>;
 using PurchasedConsumables = MlnSdkList<PurchasedConsumablesTraits>;
 using PurchasedNonConsumables = MlnSdkList<PurchasedNonConsumablesTraits>;
 using SubscriptionPeriods = MlnSdkList<SubscriptionPeriodsTraits>;
+using ConsentItems = MlnSdkList<ConsentItemsTraits>;
+using ConsentSections = MlnSdkList<ConsentSectionsTraits>;
 }

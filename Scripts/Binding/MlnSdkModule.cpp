@@ -3,8 +3,7 @@
 #include "Scripts/Binding/CloudApplication.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/LeaderboardWrappers.h"
-#include "mln/core/Version.h"
-#include "mln/session/Session.h"
+#include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
 {
@@ -24,9 +23,13 @@ const SignetSdk& signetSdk()
 {
     static const SignetSdk values = [] {
         MlnSdkPInvoke::Ensure();
-        const mln::Version& sdk = mln::sdkVersion;
-        return SignetSdk {sdk.Major, sdk.Minor, sdk.Revision, sdk.Hotfix,
-            sdk.Major * 1000000 + sdk.Minor * 10000 + sdk.Revision * 100 + sdk.Hotfix};
+        SignetSdk read {};
+        read.major = _Mln_SignetSdkMajor_get();
+        read.minor = _Mln_SignetSdkMinor_get();
+        read.revision = _Mln_SignetSdkRevision_get();
+        read.hotfix = _Mln_SignetSdkHotfix_get();
+        read.version = _Mln_SignetSdkVersion_get();
+        return read;
     }();
     return values;
 }
@@ -65,6 +68,20 @@ std::int32_t MlnSdkModule::SignetSdkVersion()
     return signetSdk().version;
 }
 
+std::optional<Version> MlnSdkModule::SdkVersion()
+{
+    signetSdk();
+    void* record = _Mln_SdkVersion_get();
+    return record != nullptr ? std::optional<Version>(std::in_place, record, false) : std::nullopt;
+}
+
+std::optional<Version> MlnSdkModule::EngineVersion()
+{
+    signetSdk();
+    void* record = _Mln_EngineVersion_get();
+    return record != nullptr ? std::optional<Version>(std::in_place, record, false) : std::nullopt;
+}
+
 void MlnSdkModule::Initialize(const std::string& first, const std::string& second)
 {
     signetSdk();
@@ -80,7 +97,7 @@ void MlnSdkModule::InitializeWithPath(const std::string& path)
 void MlnSdkModule::RemoveSessionRefreshToken()
 {
     signetSdk();
-    mln::removeSessionRefreshToken();
+    _Mln_RemoveSessionRefreshToken();
 }
 
 bool MlnSdkModule::LeaderboardScores_EQU(const Leaderboard::Score* first, const Leaderboard::Score* second)

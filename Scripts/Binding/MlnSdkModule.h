@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/Version.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The binding's free functions and module-level values. Its first use registers the exception and
@@ -12,13 +14,17 @@ namespace MlnBinding
 class MlnSdkModule
 {
 public:
-    // The SDK's version, read once from the native library; SignetSdkVersion joins the four as
+    // The SDK's version, read once through the exports; SignetSdkVersion joins the four as
     // decimal digit groups (5.1.1.0 reads 5010100).
     static std::int32_t SignetSdkMajor();
     static std::int32_t SignetSdkMinor();
     static std::int32_t SignetSdkRevision();
     static std::int32_t SignetSdkHotfix();
     static std::int32_t SignetSdkVersion();
+    // Views of the SDK's own records, one new view per call (none for a missing record); a
+    // change made through one is seen by every later one.
+    static std::optional<Version> SdkVersion();
+    static std::optional<Version> EngineVersion();
 
     static void Initialize(const std::string& first, const std::string& second);
     static void InitializeWithPath(const std::string& path);

@@ -50,4 +50,20 @@ void* SwigTools::GetSessionPtr(const SessionSharedPtr& holder)
     void* address = SessionSharedPtr::GetNativePtr(&holder);
     return address != nullptr ? _Mln_SwigTools_GetSessionPtr(address) : nullptr;
 }
+
+StringDict SwigTools::ToStringDict(const std::map<std::string, std::string>& dictionary)
+{
+    StringDict converted;
+    for (const auto& [key, value] : dictionary)
+        converted.Add(key, value);
+    return converted;
+}
+
+VariantDict SwigTools::ToVariantDict(const std::map<std::string, Variant>& dictionary)
+{
+    VariantDict converted;
+    for (const auto& [key, value] : dictionary)
+        converted.Add(key, value);
+    return converted;
+}
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkDict.h"
+
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
-// The shared references that scripts keep for native sessions, and the conversions between them.
+// The shared references that scripts keep for native sessions, the conversions between them, and
+// the conversions of script data into the native containers the exports take.
 namespace MlnBinding
 {
 class IdentitySharedPtr;
@@ -39,5 +44,10 @@ public:
     // The holder's session as the base the services receive, sharing its ownership.
     static std::unique_ptr<IdentitySharedPtr> DowncastSessionSharedPtr(const SessionSharedPtr* holder);
     static void* GetSessionPtr(const SessionSharedPtr& holder);
+
+    // New owned maps with the entries; the native map orders its keys itself and keeps copies of
+    // the values.
+    static StringDict ToStringDict(const std::map<std::string, std::string>& dictionary);
+    static VariantDict ToVariantDict(const std::map<std::string, Variant>& dictionary);
 };
 }

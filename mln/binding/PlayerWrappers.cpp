@@ -222,9 +222,9 @@ extern "C"
             player_wrappers::data(data)->setBirthday(birthday);
     }
 
-    void _Mln_PlayerData_SetBirthdayFromAge(void* data, int age)
+    void _Mln_PlayerData_SetBirthdayFromAge(void* data, unsigned int age)
     {
-        player_wrappers::data(data)->setBirthdayFromAge(static_cast<uint32_t>(age));
+        player_wrappers::data(data)->setBirthdayFromAge(age);
     }
 
     char* _Mln_PlayerData_GetBirthday(void* data)

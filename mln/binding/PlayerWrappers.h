@@ -39,7 +39,7 @@ extern "C"
     unsigned int _Mln_PlayerData_SetPublic_1(void* data, const char* key, const char* value);
     unsigned int _Mln_PlayerData_SetPrivate_1(void* data, const char* key, const char* value);
     void _Mln_PlayerData_SetBirthday(void* data, const char* birthday);
-    void _Mln_PlayerData_SetBirthdayFromAge(void* data, int age);
+    void _Mln_PlayerData_SetBirthdayFromAge(void* data, unsigned int age);
     char* _Mln_PlayerData_GetBirthday(void* data);
     void _Mln_PlayerData_SetGender(void* data, int gender);
     int _Mln_PlayerData_GetGender(void* data);

@@ -3,6 +3,7 @@
 using mln::Consents;
 using mln::Eraser;
 using mln::ErasureDialog;
+using mln::PrivacyWeb;
 using mln::Summary;
 using mln::TosDialog;
 using mln::binding::BindingArgumentExceptionKind;
@@ -15,6 +16,12 @@ const char* const kNullString = "null string";
 const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
 const char* const kNullConsent = "mln::Consents::Consent const & type is null";
 const char* const kNullErasure = "mln::Eraser::Erasure const & type is null";
+const char* const kNullResponse = "mln::Summary::Response const & type is null";
+const char* const kNullSection = "mln::Consents::Section const & type is null";
+const char* const kNullSections = "Attempt to dereference null std::vector< mln::Consents::Section > const";
+const char* const kNullProperties = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+const char* const kNullGrants = "std::vector< std::string > const & type is null";
+const char* const kNullConsentItems = "std::vector< mln::Consents::Consent > const & type is null";
 
 Eraser::Erasure* erasure(void* address)
 {
@@ -29,6 +36,37 @@ bool given(const void* argument, const char* message)
     return false;
 }
 
+Consents::Consent* consent(void* address)
+{
+    return static_cast<Consents::Consent*>(address);
+}
+
+Summary::Response* response(void* address)
+{
+    return static_cast<Summary::Response*>(address);
+}
+
+Consents::Section* section(void* address)
+{
+    return static_cast<Consents::Section*>(address);
+}
+
+// A text field's setter: a null text is reported, a null record ignored.
+void setText(std::string* field, const char* value)
+{
+    if (!given(value, kNullString) || field == nullptr)
+        return;
+    *field = value;
+}
+
+// A container field's setter: the elements are copied unless both are one container.
+template<typename Container>
+void setContainer(Container* field, void* value)
+{
+    if (field != nullptr && field != value)
+        *field = *static_cast<const Container*>(value);
+}
+
 // An empty shared pointer counts as null: the service would dereference it.
 bool sessionGiven(const void* address)
 {
@@ -39,6 +77,18 @@ bool sessionGiven(const void* address)
 const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
 {
     return *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address);
+}
+
+// The privacy page's checks in argument order; a null url or map stands for one not given.
+bool openable(void* session, const char* locale, const char* const* url, void* const* params)
+{
+    return sessionGiven(session) && given(locale, kNullString) && (url == nullptr || given(*url, kNullString)) &&
+           (params == nullptr || given(*params, kNullProperties));
+}
+
+const PrivacyWeb::Params& params(void* address)
+{
+    return *static_cast<const PrivacyWeb::Params*>(address);
 }
 
 // A service's completion: calls the given hook of the service virtually with the handle.
@@ -214,6 +264,182 @@ extern "C"
             director->swig_connect_director(updateAnswerSuccess, getConsentsSuccess, error);
     }
 
+    void _Mln_Consents_OnUpdateAnswerSuccessCallback(void* consents, void* handle)
+    {
+        static_cast<Consents*>(consents)->onUpdateAnswerSuccessCallback(static_cast<Consents::SuccessCallback*>(handle));
+    }
+
+    void _Mln_Consents_OnUpdateAnswerSuccessCallbackSwigExplicitConsents(void* consents, void* handle)
+    {
+        static_cast<Consents*>(consents)->Consents::onUpdateAnswerSuccessCallback(static_cast<Consents::SuccessCallback*>(handle));
+    }
+
+    void _Mln_Consents_OnGetConsentsSuccessCallback(void* consents, void* handle, void* items)
+    {
+        if (!privacy_wrappers::given(items, privacy_wrappers::kNullConsentItems))
+            return;
+        static_cast<Consents*>(consents)->onGetConsentsSuccessCallback(static_cast<Consents::ConsentsCallback*>(handle),
+            *static_cast<const std::vector<Consents::Consent>*>(items));
+    }
+
+    void _Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents(void* consents, void* handle, void* items)
+    {
+        if (!privacy_wrappers::given(items, privacy_wrappers::kNullConsentItems))
+            return;
+        static_cast<Consents*>(consents)->Consents::onGetConsentsSuccessCallback(
+            static_cast<Consents::ConsentsCallback*>(handle), *static_cast<const std::vector<Consents::Consent>*>(items));
+    }
+
+    void _Mln_Consents_OnErrorCallback(void* consents, void* handle, int code, const char* message)
+    {
+        if (!privacy_wrappers::given(message, privacy_wrappers::kNullString))
+            return;
+        static_cast<Consents*>(consents)->onErrorCallback(static_cast<Consents::ErrorCallback*>(handle),
+            static_cast<Consents::ErrorCode>(code), std::string(message));
+    }
+
+    void _Mln_Consents_OnErrorCallbackSwigExplicitConsents(void* consents, void* handle, int code, const char* message)
+    {
+        if (!privacy_wrappers::given(message, privacy_wrappers::kNullString))
+            return;
+        static_cast<Consents*>(consents)->Consents::onErrorCallback(static_cast<Consents::ErrorCallback*>(handle),
+            static_cast<Consents::ErrorCode>(code), std::string(message));
+    }
+
+    void* _Mln_new_Consents_Consent_0(const char* id, const char* version, int answer, void* sections,
+        void* properties, void* grants, long long modified)
+    {
+        using privacy_wrappers::given;
+        if (!given(id, privacy_wrappers::kNullString) || !given(version, privacy_wrappers::kNullString) ||
+            !given(sections, privacy_wrappers::kNullSections) || !given(properties, privacy_wrappers::kNullProperties) ||
+            !given(grants, privacy_wrappers::kNullGrants))
+            return nullptr;
+        return new Consents::Consent(id, version, static_cast<Consents::Answer>(answer),
+            *static_cast<const std::vector<Consents::Section>*>(sections),
+            *static_cast<const std::map<std::string, std::string>*>(properties),
+            *static_cast<const std::vector<std::string>*>(grants), modified);
+    }
+
+    void* _Mln_new_Consents_Consent_1(void* consent)
+    {
+        if (!privacy_wrappers::given(consent, privacy_wrappers::kNullConsent))
+            return nullptr;
+        return new Consents::Consent(*privacy_wrappers::consent(consent));
+    }
+
+    void _Mln_delete_Consents_Consent(void* consent)
+    {
+        delete privacy_wrappers::consent(consent);
+    }
+
+    void _Mln_Consents_Consent_Id_set(void* consent, const char* value)
+    {
+        privacy_wrappers::setText(consent ? &privacy_wrappers::consent(consent)->id : nullptr, value);
+    }
+
+    char* _Mln_Consents_Consent_Id_get(void* consent)
+    {
+        return toScriptString(privacy_wrappers::consent(consent)->id);
+    }
+
+    void _Mln_Consents_Consent_Version_set(void* consent, const char* value)
+    {
+        privacy_wrappers::setText(consent ? &privacy_wrappers::consent(consent)->version : nullptr, value);
+    }
+
+    char* _Mln_Consents_Consent_Version_get(void* consent)
+    {
+        return toScriptString(privacy_wrappers::consent(consent)->version);
+    }
+
+    void _Mln_Consents_Consent_Answer_set(void* consent, int value)
+    {
+        if (consent != nullptr)
+            privacy_wrappers::consent(consent)->answer = static_cast<Consents::Answer>(value);
+    }
+
+    int _Mln_Consents_Consent_Answer_get(void* consent)
+    {
+        return static_cast<int>(privacy_wrappers::consent(consent)->answer);
+    }
+
+    void _Mln_Consents_Consent_Sections_set(void* consent, void* sections)
+    {
+        privacy_wrappers::setContainer(consent ? &privacy_wrappers::consent(consent)->sections : nullptr, sections);
+    }
+
+    void* _Mln_Consents_Consent_Sections_get(void* consent)
+    {
+        return &privacy_wrappers::consent(consent)->sections;
+    }
+
+    void _Mln_Consents_Consent_Properties_set(void* consent, void* properties)
+    {
+        privacy_wrappers::setContainer(consent ? &privacy_wrappers::consent(consent)->properties : nullptr, properties);
+    }
+
+    void* _Mln_Consents_Consent_Properties_get(void* consent)
+    {
+        return &privacy_wrappers::consent(consent)->properties;
+    }
+
+    void _Mln_Consents_Consent_Grants_set(void* consent, void* grants)
+    {
+        privacy_wrappers::setContainer(consent ? &privacy_wrappers::consent(consent)->grants : nullptr, grants);
+    }
+
+    void* _Mln_Consents_Consent_Grants_get(void* consent)
+    {
+        return &privacy_wrappers::consent(consent)->grants;
+    }
+
+    void _Mln_Consents_Consent_Modified_set(void* consent, long long value)
+    {
+        if (consent != nullptr)
+            privacy_wrappers::consent(consent)->modified = value;
+    }
+
+    long long _Mln_Consents_Consent_Modified_get(void* consent)
+    {
+        return privacy_wrappers::consent(consent)->modified;
+    }
+
+    void* _Mln_new_Consents_Section_0(const char* id, const char* text, const char* locale, const char* url)
+    {
+        using privacy_wrappers::given;
+        using privacy_wrappers::kNullString;
+        if (!given(id, kNullString) || !given(text, kNullString) || !given(locale, kNullString) || !given(url, kNullString))
+            return nullptr;
+        return new Consents::Section(id, text, locale, url);
+    }
+
+    void* _Mln_new_Consents_Section_1(void* section)
+    {
+        if (!privacy_wrappers::given(section, privacy_wrappers::kNullSection))
+            return nullptr;
+        return new Consents::Section(*privacy_wrappers::section(section));
+    }
+
+    void _Mln_delete_Consents_Section(void* section)
+    {
+        delete privacy_wrappers::section(section);
+    }
+
+#define MLN_CONSENTS_SECTION_TEXT(Field, member)                                                           \
+    void _Mln_Consents_Section_##Field##_set(void* section, const char* value)                             \
+    {                                                                                                      \
+        privacy_wrappers::setText(section ? &privacy_wrappers::section(section)->member : nullptr, value); \
+    }                                                                                                      \
+    char* _Mln_Consents_Section_##Field##_get(void* section)                                               \
+    {                                                                                                      \
+        return toScriptString(privacy_wrappers::section(section)->member);                                 \
+    }
+    MLN_CONSENTS_SECTION_TEXT(Id, id)
+    MLN_CONSENTS_SECTION_TEXT(Text, text)
+    MLN_CONSENTS_SECTION_TEXT(Locale, locale)
+    MLN_CONSENTS_SECTION_TEXT(Url, url)
+#undef MLN_CONSENTS_SECTION_TEXT
+
     void* _Mln_new_Eraser_Erasure_0()
     {
         return new Eraser::Erasure();
@@ -346,6 +572,74 @@ extern "C"
             director->swig_connect_director(success, error);
     }
 
+    void* _Mln_new_Summary_Response_0()
+    {
+        return new Summary::Response();
+    }
+
+    void* _Mln_new_Summary_Response_1(int state, long long requested, long long completed,
+        long long estimatedCompletion, const char* id, const char* url, const char* details)
+    {
+        using privacy_wrappers::given;
+        using privacy_wrappers::kNullString;
+        if (!given(id, kNullString) || !given(url, kNullString) || !given(details, kNullString))
+            return nullptr;
+        return new Summary::Response(static_cast<Summary::Response::SummaryState>(state), requested, completed,
+            estimatedCompletion, id, url, details);
+    }
+
+    void* _Mln_new_Summary_Response_2(void* response)
+    {
+        if (!privacy_wrappers::given(response, privacy_wrappers::kNullResponse))
+            return nullptr;
+        return new Summary::Response(*privacy_wrappers::response(response));
+    }
+
+    void _Mln_delete_Summary_Response(void* response)
+    {
+        delete privacy_wrappers::response(response);
+    }
+
+    void _Mln_Summary_Response_State_set(void* response, int value)
+    {
+        if (response != nullptr)
+            privacy_wrappers::response(response)->state = static_cast<Summary::Response::SummaryState>(value);
+    }
+
+    int _Mln_Summary_Response_State_get(void* response)
+    {
+        return static_cast<int>(privacy_wrappers::response(response)->state);
+    }
+
+#define MLN_SUMMARY_RESPONSE_TIME(Field, member)                              \
+    void _Mln_Summary_Response_##Field##_set(void* response, long long value) \
+    {                                                                         \
+        if (response != nullptr)                                              \
+            privacy_wrappers::response(response)->member = value;             \
+    }                                                                         \
+    long long _Mln_Summary_Response_##Field##_get(void* response)             \
+    {                                                                         \
+        return privacy_wrappers::response(response)->member;                  \
+    }
+    MLN_SUMMARY_RESPONSE_TIME(Requested, requested)
+    MLN_SUMMARY_RESPONSE_TIME(Completed, completed)
+    MLN_SUMMARY_RESPONSE_TIME(EstimatedCompletion, estimatedCompletion)
+#undef MLN_SUMMARY_RESPONSE_TIME
+
+#define MLN_SUMMARY_RESPONSE_TEXT(Field, member)                                                              \
+    void _Mln_Summary_Response_##Field##_set(void* response, const char* value)                               \
+    {                                                                                                         \
+        privacy_wrappers::setText(response ? &privacy_wrappers::response(response)->member : nullptr, value); \
+    }                                                                                                         \
+    char* _Mln_Summary_Response_##Field##_get(void* response)                                                 \
+    {                                                                                                         \
+        return toScriptString(privacy_wrappers::response(response)->member);                                  \
+    }
+    MLN_SUMMARY_RESPONSE_TEXT(Id, id)
+    MLN_SUMMARY_RESPONSE_TEXT(Url, url)
+    MLN_SUMMARY_RESPONSE_TEXT(Details, details)
+#undef MLN_SUMMARY_RESPONSE_TEXT
+
     void* _Mln_new_ErasureDialog_0(void* session, const char* locale)
     {
         if (!privacy_wrappers::sessionGiven(session) ||
@@ -402,7 +696,12 @@ extern "C"
         return static_cast<TosDialog*>(new SwigDirector_TosDialog(privacy_wrappers::session(session), locale));
     }
 
-    void* _Mln_new_TosDialog_1(void* session, void* consent)
+    void* _Mln_new_TosDialog_1(void* session)
+    {
+        return _Mln_new_TosDialog_0(session, "");
+    }
+
+    void* _Mln_new_TosDialog_2(void* session, void* consent)
     {
         if (!privacy_wrappers::sessionGiven(session) ||
             !privacy_wrappers::given(consent, privacy_wrappers::kNullConsent))
@@ -429,10 +728,123 @@ extern "C"
         self->show(privacy_wrappers::bound(self, dismissed, &TosDialog::onDialogDismissedCallback));
     }
 
+    int _Mln_TosDialog_GetTosState(void* dialog)
+    {
+        return static_cast<int>(static_cast<TosDialog*>(dialog)->getTosState());
+    }
+
+    char* _Mln_TosDialog_TosConsentIdentifier()
+    {
+        return toScriptString(TosDialog::tosConsentIdentifier());
+    }
+
+    unsigned int _Mln_TosDialog_IsSupported()
+    {
+        return TosDialog::isSupported() ? 1 : 0;
+    }
+
     void _Mln_TosDialog_director_connect(void* dialog, MlnPrivacyStateEntry initSuccess, MlnPrivacyStateEntry dismissed,
         MlnPrivacyErrorEntry error)
     {
         if (auto* director = dynamic_cast<SwigDirector_TosDialog*>(static_cast<TosDialog*>(dialog)))
             director->swig_connect_director(initSuccess, dismissed, error);
     }
+
+    void _Mln_PrivacyWeb_Open_0(void* session, const char* locale)
+    {
+        if (privacy_wrappers::openable(session, locale, nullptr, nullptr))
+            PrivacyWeb::open(privacy_wrappers::session(session), locale);
+    }
+
+    void _Mln_PrivacyWeb_Open_1(void* session, const char* locale, void* params)
+    {
+        if (privacy_wrappers::openable(session, locale, nullptr, &params))
+            PrivacyWeb::open(privacy_wrappers::session(session), locale, privacy_wrappers::params(params));
+    }
+
+    void _Mln_PrivacyWeb_OpenCustom_0(void* session, const char* locale, const char* url)
+    {
+        if (privacy_wrappers::openable(session, locale, &url, nullptr))
+            PrivacyWeb::openCustom(privacy_wrappers::session(session), locale, url);
+    }
+
+    void _Mln_PrivacyWeb_OpenCustom_1(void* session, const char* locale, const char* url, void* params)
+    {
+        if (privacy_wrappers::openable(session, locale, &url, &params))
+            PrivacyWeb::openCustom(privacy_wrappers::session(session), locale, url, privacy_wrappers::params(params));
+    }
+
+    void* _Mln_new_PrivacyWeb()
+    {
+        return new PrivacyWeb();
+    }
+
+    void _Mln_delete_PrivacyWeb(void* web)
+    {
+        delete static_cast<PrivacyWeb*>(web);
+    }
+
+// The hook exports of each service: the first form dispatches virtually, so a director answers
+// the script; the SwigExplicit form calls the base's own hook.
+#define MLN_PRIVACY_DONE_HOOK(Export, Self, hook, Slot)                         \
+    void Export(void* self, void* handle)                                       \
+    {                                                                           \
+        static_cast<Self*>(self)->hook(static_cast<Self::Slot*>(handle));       \
+    }                                                                           \
+    void Export##SwigExplicit##Self(void* self, void* handle)                   \
+    {                                                                           \
+        static_cast<Self*>(self)->Self::hook(static_cast<Self::Slot*>(handle)); \
+    }
+#define MLN_PRIVACY_STATE_HOOK(Export, Self, hook)                                                                     \
+    void Export(void* self, void* handle, int state)                                                                   \
+    {                                                                                                                  \
+        static_cast<Self*>(self)->hook(static_cast<Self::StateCallback*>(handle), static_cast<Self::TosState>(state)); \
+    }                                                                                                                  \
+    void Export##SwigExplicit##Self(void* self, void* handle, int state)                                               \
+    {                                                                                                                  \
+        static_cast<Self*>(self)->Self::hook(static_cast<Self::StateCallback*>(handle),                                \
+            static_cast<Self::TosState>(state));                                                                       \
+    }
+#define MLN_PRIVACY_RECORD_HOOK(Export, Self, Slot, Record, nullText)                           \
+    void Export(void* self, void* handle, void* record)                                         \
+    {                                                                                           \
+        if (privacy_wrappers::given(record, nullText))                                          \
+            static_cast<Self*>(self)->onSuccessCallback(static_cast<Self::Slot*>(handle),       \
+                *static_cast<const Self::Record*>(record));                                     \
+    }                                                                                           \
+    void Export##SwigExplicit##Self(void* self, void* handle, void* record)                     \
+    {                                                                                           \
+        if (privacy_wrappers::given(record, nullText))                                          \
+            static_cast<Self*>(self)->Self::onSuccessCallback(static_cast<Self::Slot*>(handle), \
+                *static_cast<const Self::Record*>(record));                                     \
+    }
+#define MLN_PRIVACY_ERROR_HOOK(Export, Self)                                                           \
+    void Export(void* self, void* handle, int code, const char* message)                               \
+    {                                                                                                  \
+        if (privacy_wrappers::given(message, privacy_wrappers::kNullString))                           \
+            static_cast<Self*>(self)->onErrorCallback(static_cast<Self::ErrorCallback*>(handle),       \
+                static_cast<Self::ErrorCode>(code), std::string(message));                             \
+    }                                                                                                  \
+    void Export##SwigExplicit##Self(void* self, void* handle, int code, const char* message)           \
+    {                                                                                                  \
+        if (privacy_wrappers::given(message, privacy_wrappers::kNullString))                           \
+            static_cast<Self*>(self)->Self::onErrorCallback(static_cast<Self::ErrorCallback*>(handle), \
+                static_cast<Self::ErrorCode>(code), std::string(message));                             \
+    }
+
+    MLN_PRIVACY_RECORD_HOOK(_Mln_Eraser_OnSuccessCallback, Eraser, ErasureCallback, Erasure, privacy_wrappers::kNullErasure)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_Eraser_OnErrorCallback, Eraser)
+    MLN_PRIVACY_DONE_HOOK(_Mln_Eraser_OnCancelSuccessCallback, Eraser, onCancelSuccessCallback, CancelCallback)
+    MLN_PRIVACY_RECORD_HOOK(_Mln_Summary_OnSuccessCallback, Summary, SuccessCallback, Response, privacy_wrappers::kNullResponse)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_Summary_OnErrorCallback, Summary)
+    MLN_PRIVACY_DONE_HOOK(_Mln_ErasureDialog_OnInitSuccessCallback, ErasureDialog, onInitSuccessCallback, Callback)
+    MLN_PRIVACY_DONE_HOOK(_Mln_ErasureDialog_OnDialogDismissedCallback, ErasureDialog, onDialogDismissedCallback, Callback)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_ErasureDialog_OnErrorCallback, ErasureDialog)
+    MLN_PRIVACY_STATE_HOOK(_Mln_TosDialog_OnInitSuccessCallback, TosDialog, onInitSuccessCallback)
+    MLN_PRIVACY_STATE_HOOK(_Mln_TosDialog_OnDialogDismissedCallback, TosDialog, onDialogDismissedCallback)
+    MLN_PRIVACY_ERROR_HOOK(_Mln_TosDialog_OnErrorCallback, TosDialog)
+#undef MLN_PRIVACY_DONE_HOOK
+#undef MLN_PRIVACY_STATE_HOOK
+#undef MLN_PRIVACY_RECORD_HOOK
+#undef MLN_PRIVACY_ERROR_HOOK
 }

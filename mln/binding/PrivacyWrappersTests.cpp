@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,13 @@ void onHandleError(void* handle, int code, char* message)
 {
     s_Answers.emplace_back(handle, "error " + std::to_string(code) + " " + (message ? message : "<null>"));
     std::free(message);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text != nullptr ? text : "<null>";
+    std::free(text);
+    return copy;
 }
 
 class PrivacyWrappers : public testing::Test
@@ -143,7 +152,7 @@ TEST_F(PrivacyWrappers, NullArgumentsReportTheFirstAndMakeNothing)
     EXPECT_EQ(nullptr, _Mln_new_Consents(nullptr));
     EXPECT_EQ(nullptr, _Mln_new_ErasureDialog_0(nullptr, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_ErasureDialog_0(&m_Session, nullptr));
-    EXPECT_EQ(nullptr, _Mln_new_TosDialog_1(&m_Session, nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_TosDialog_2(&m_Session, nullptr));
     // An empty shared pointer is a null session: the services would dereference it.
     std::shared_ptr<mln::IdentitySessionBase> empty;
     EXPECT_EQ(nullptr, _Mln_new_Eraser(&empty));
@@ -213,5 +222,217 @@ TEST_F(PrivacyWrappers, ErasureRecordsKeepTheirValuesAndRefuseNullCopies)
     EXPECT_EQ(nullptr, _Mln_new_Eraser_Erasure_2(nullptr));
     EXPECT_EQ((std::vector<std::string> {"mln::Eraser::Erasure const & type is null"}), s_NullReports);
     EXPECT_EQ(mln::ErasureDialog::isSupported() ? 1u : 0u, _Mln_ErasureDialog_IsSupported());
+    EXPECT_EQ(mln::TosDialog::isSupported() ? 1u : 0u, _Mln_TosDialog_IsSupported());
+    EXPECT_EQ("tos", taken(_Mln_TosDialog_TosConsentIdentifier()));
+}
+
+// A consent record is made from copies of the containers it is given, checked in argument order:
+// the first missing one is the only report and nothing is made.
+TEST_F(PrivacyWrappers, ConsentRecordsCopyTheirPartsAndReportTheFirstMissingOne)
+{
+    std::vector<mln::Consents::Section> sections {{"title", "Terms", "en", ""}};
+    std::map<std::string, std::string> properties {{"kind", "tos"}};
+    std::vector<std::string> grants {"play"};
+    struct Case
+    {
+        const char *id, *version;
+        void *sections, *properties, *grants;
+        const char* report;
+    };
+    const Case cases[] = {
+        {nullptr, "1", &sections, &properties, &grants, "null string"},
+        {"tos", nullptr, nullptr, nullptr, nullptr, "null string"},
+        {"tos", "1", nullptr, nullptr, &grants, "Attempt to dereference null std::vector< mln::Consents::Section > const"},
+        {"tos", "1", &sections, nullptr, nullptr, "std::map< std::string,std::string,std::less< std::string > > const & type is null"},
+        {"tos", "1", &sections, &properties, nullptr, "std::vector< std::string > const & type is null"},
+    };
+    for (const Case& entry : cases)
+    {
+        s_NullReports.clear();
+        EXPECT_EQ(nullptr, _Mln_new_Consents_Consent_0(entry.id, entry.version, 2, entry.sections, entry.properties, entry.grants, 0));
+        EXPECT_EQ((std::vector<std::string> {entry.report}), s_NullReports);
+    }
+    s_NullReports.clear();
+
+    void* consent = _Mln_new_Consents_Consent_0("tos", "4", 2, &sections, &properties, &grants, 1LL << 40);
+    ASSERT_NE(nullptr, consent);
+    sections[0].text = "changed after";
+    grants.push_back("chat");
+    EXPECT_EQ("tos", taken(_Mln_Consents_Consent_Id_get(consent)));
+    EXPECT_EQ("4", taken(_Mln_Consents_Consent_Version_get(consent)));
+    EXPECT_EQ(2, _Mln_Consents_Consent_Answer_get(consent));
+    EXPECT_EQ(1LL << 40, _Mln_Consents_Consent_Modified_get(consent));
+    auto* own = static_cast<std::vector<mln::Consents::Section>*>(_Mln_Consents_Consent_Sections_get(consent));
+    ASSERT_EQ(1u, own->size());
+    EXPECT_EQ("Terms", (*own)[0].text);
+    EXPECT_EQ(1u, static_cast<std::vector<std::string>*>(_Mln_Consents_Consent_Grants_get(consent))->size());
+
+    // Setting a record's own container leaves it as it is; another is copied in.
+    _Mln_Consents_Consent_Sections_set(consent, own);
+    EXPECT_EQ(1u, own->size());
+    _Mln_Consents_Consent_Grants_set(consent, &grants);
+    _Mln_Consents_Consent_Properties_set(consent, _Mln_Consents_Consent_Properties_get(consent));
+    EXPECT_EQ(grants, *static_cast<std::vector<std::string>*>(_Mln_Consents_Consent_Grants_get(consent)));
+    using TextMap = std::map<std::string, std::string>;
+    EXPECT_EQ(properties, *static_cast<TextMap*>(_Mln_Consents_Consent_Properties_get(consent)));
+
+    void* copy = _Mln_new_Consents_Consent_1(consent);
+    _Mln_Consents_Consent_Id_set(copy, "privacy");
+    _Mln_Consents_Consent_Id_set(copy, nullptr);
+    _Mln_Consents_Consent_Answer_set(copy, 3);
+    EXPECT_EQ("privacy", taken(_Mln_Consents_Consent_Id_get(copy)));
+    EXPECT_EQ("tos", taken(_Mln_Consents_Consent_Id_get(consent)));
+    EXPECT_EQ(3, _Mln_Consents_Consent_Answer_get(copy));
+    EXPECT_EQ(2, _Mln_Consents_Consent_Answer_get(consent));
+    _Mln_delete_Consents_Consent(copy);
+    _Mln_delete_Consents_Consent(consent);
+
+    void* section = _Mln_new_Consents_Section_0("body", "Text", "fr", "https://terms.example/");
+    void* sectionCopy = _Mln_new_Consents_Section_1(section);
+    _Mln_Consents_Section_Url_set(sectionCopy, "");
+    _Mln_Consents_Section_Locale_set(nullptr, "de");
+    EXPECT_EQ("https://terms.example/", taken(_Mln_Consents_Section_Url_get(section)));
+    EXPECT_EQ("", taken(_Mln_Consents_Section_Url_get(sectionCopy)));
+    EXPECT_EQ("fr", taken(_Mln_Consents_Section_Locale_get(sectionCopy)));
+    EXPECT_EQ("Text", taken(_Mln_Consents_Section_Text_get(sectionCopy)));
+    _Mln_delete_Consents_Section(sectionCopy);
+    _Mln_delete_Consents_Section(section);
+    EXPECT_EQ((std::vector<std::string> {"null string"}), s_NullReports);
+
+    s_NullReports.clear();
+    EXPECT_EQ(nullptr, _Mln_new_Consents_Section_0("a", "b", nullptr, "d"));
+    EXPECT_EQ(nullptr, _Mln_new_Consents_Section_1(nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_Consents_Consent_1(nullptr));
+    EXPECT_EQ((std::vector<std::string> {"null string", "mln::Consents::Section const & type is null",
+                  "mln::Consents::Consent const & type is null"}),
+        s_NullReports);
+}
+
+// The hook exports reach the director's override; the explicit ones reach the base, which does
+// nothing; a missing consent list or message is reported and reaches neither.
+TEST_F(PrivacyWrappers, ConsentHookExportsReachTheDirectorOrTheBase)
+{
+    void* consents = _Mln_new_Consents(&m_Session);
+    _Mln_Consents_director_connect(consents, onDone, nullptr, onError);
+    std::vector<mln::Consents::Consent> none;
+    _Mln_Consents_OnUpdateAnswerSuccessCallbackSwigExplicitConsents(consents, nullptr);
+    _Mln_Consents_OnErrorCallbackSwigExplicitConsents(consents, nullptr, 1, "x");
+    _Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents(consents, nullptr, &none);
+    EXPECT_TRUE(s_Calls.empty());
+    _Mln_Consents_OnUpdateAnswerSuccessCallback(consents, nullptr);
+    _Mln_Consents_OnErrorCallback(consents, nullptr, 1, "refused");
+    _Mln_Consents_OnErrorCallback(consents, nullptr, 1, nullptr);
+    _Mln_Consents_OnGetConsentsSuccessCallback(consents, nullptr, nullptr);
+    _Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents(consents, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string> {"done", "error 1 refused"}), s_Calls);
+    const std::string items = "std::vector< mln::Consents::Consent > const & type is null";
+    EXPECT_EQ((std::vector<std::string> {"null string", items, items}), s_NullReports);
+    _Mln_delete_Consents(consents);
+}
+
+// The summary's record reads back what it was made or set with, texts checked in argument order.
+TEST_F(PrivacyWrappers, SummaryResponsesKeepTheirValuesAndReportTheFirstMissingText)
+{
+    void* blank = _Mln_new_Summary_Response_0();
+    EXPECT_EQ(0, _Mln_Summary_Response_State_get(blank));
+    EXPECT_EQ(0, _Mln_Summary_Response_EstimatedCompletion_get(blank));
+    EXPECT_EQ("", taken(_Mln_Summary_Response_Details_get(blank)));
+    void* made = _Mln_new_Summary_Response_1(3, -1, 2, 1LL << 40, "s-1", "https://summary.example/", "all");
+    void* copy = _Mln_new_Summary_Response_2(made);
+    _Mln_Summary_Response_Requested_set(copy, -(1LL << 50));
+    _Mln_Summary_Response_Url_set(copy, nullptr);
+    _Mln_Summary_Response_Id_set(copy, "s-2");
+    _Mln_Summary_Response_State_set(nullptr, 1);
+    _Mln_Summary_Response_Details_set(nullptr, "x");
+    EXPECT_EQ(3, _Mln_Summary_Response_State_get(copy));
+    EXPECT_EQ(-(1LL << 50), _Mln_Summary_Response_Requested_get(copy));
+    EXPECT_EQ(-1, _Mln_Summary_Response_Requested_get(made));
+    EXPECT_EQ(2, _Mln_Summary_Response_Completed_get(copy));
+    EXPECT_EQ(1LL << 40, _Mln_Summary_Response_EstimatedCompletion_get(copy));
+    EXPECT_EQ("https://summary.example/", taken(_Mln_Summary_Response_Url_get(copy)));
+    EXPECT_EQ("s-2", taken(_Mln_Summary_Response_Id_get(copy)));
+    EXPECT_EQ("s-1", taken(_Mln_Summary_Response_Id_get(made)));
+    EXPECT_EQ("all", taken(_Mln_Summary_Response_Details_get(copy)));
+    EXPECT_EQ((std::vector<std::string> {"null string"}), s_NullReports);
+    for (void* response : {blank, made, copy})
+        _Mln_delete_Summary_Response(response);
+
+    s_NullReports.clear();
+    EXPECT_EQ(nullptr, _Mln_new_Summary_Response_1(1, 0, 0, 0, "a", nullptr, "c"));
+    EXPECT_EQ(nullptr, _Mln_new_Summary_Response_1(1, 0, 0, 0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, _Mln_new_Summary_Response_2(nullptr));
+    EXPECT_EQ((std::vector<std::string> {"null string", "null string", "mln::Summary::Response const & type is null"}),
+        s_NullReports);
+}
+
+void onRecord(void*, void* record)
+{
+    s_Calls.push_back(record != nullptr ? "record" : "<null record>");
+}
+
+// Each service's hook exports reach its connected director; the explicit forms reach the base,
+// which does nothing; a null record or message is reported and reaches neither.
+TEST_F(PrivacyWrappers, TheServicesHookExportsReachTheDirectorOrTheBase)
+{
+    void* eraser = _Mln_new_Eraser(&m_Session);
+    void* summary = _Mln_new_Summary(&m_Session);
+    void* erasureDialog = _Mln_new_ErasureDialog_1(&m_Session);
+    void* tosDialog = _Mln_new_TosDialog_1(&m_Session);
+    _Mln_Eraser_director_connect(eraser, onRecord, onError, onDone);
+    _Mln_Summary_director_connect(summary, onRecord, onError);
+    _Mln_ErasureDialog_director_connect(erasureDialog, onDone, onDone, onError);
+    _Mln_TosDialog_director_connect(tosDialog, onState, onState, onError);
+    mln::Eraser::Erasure erasure;
+    mln::Summary::Response response;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> direct, base;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"eraser success", [&] { _Mln_Eraser_OnSuccessCallback(eraser, nullptr, &erasure); },
+            [&] { _Mln_Eraser_OnSuccessCallbackSwigExplicitEraser(eraser, nullptr, &erasure); }, {"record"}},
+        {"eraser error", [&] { _Mln_Eraser_OnErrorCallback(eraser, nullptr, 1, "gone"); },
+            [&] { _Mln_Eraser_OnErrorCallbackSwigExplicitEraser(eraser, nullptr, 1, "gone"); }, {"error 1 gone"}},
+        {"eraser cancel", [&] { _Mln_Eraser_OnCancelSuccessCallback(eraser, nullptr); },
+            [&] { _Mln_Eraser_OnCancelSuccessCallbackSwigExplicitEraser(eraser, nullptr); }, {"done"}},
+        {"summary success", [&] { _Mln_Summary_OnSuccessCallback(summary, nullptr, &response); },
+            [&] { _Mln_Summary_OnSuccessCallbackSwigExplicitSummary(summary, nullptr, &response); }, {"record"}},
+        {"summary error", [&] { _Mln_Summary_OnErrorCallback(summary, nullptr, 0, ""); },
+            [&] { _Mln_Summary_OnErrorCallbackSwigExplicitSummary(summary, nullptr, 0, ""); }, {"error 0 "}},
+        {"erasure dialog init", [&] { _Mln_ErasureDialog_OnInitSuccessCallback(erasureDialog, nullptr); },
+            [&] { _Mln_ErasureDialog_OnInitSuccessCallbackSwigExplicitErasureDialog(erasureDialog, nullptr); }, {"done"}},
+        {"erasure dialog dismissed", [&] { _Mln_ErasureDialog_OnDialogDismissedCallback(erasureDialog, nullptr); },
+            [&] { _Mln_ErasureDialog_OnDialogDismissedCallbackSwigExplicitErasureDialog(erasureDialog, nullptr); }, {"done"}},
+        {"erasure dialog error", [&] { _Mln_ErasureDialog_OnErrorCallback(erasureDialog, nullptr, 1, "x"); },
+            [&] { _Mln_ErasureDialog_OnErrorCallbackSwigExplicitErasureDialog(erasureDialog, nullptr, 1, "x"); }, {"error 1 x"}},
+        {"terms init", [&] { _Mln_TosDialog_OnInitSuccessCallback(tosDialog, nullptr, 2); },
+            [&] { _Mln_TosDialog_OnInitSuccessCallbackSwigExplicitTosDialog(tosDialog, nullptr, 2); }, {"state 2"}},
+        {"terms dismissed", [&] { _Mln_TosDialog_OnDialogDismissedCallback(tosDialog, nullptr, 1); },
+            [&] { _Mln_TosDialog_OnDialogDismissedCallbackSwigExplicitTosDialog(tosDialog, nullptr, 1); }, {"state 1"}},
+        {"terms error", [&] { _Mln_TosDialog_OnErrorCallback(tosDialog, nullptr, 0, "down"); },
+            [&] { _Mln_TosDialog_OnErrorCallbackSwigExplicitTosDialog(tosDialog, nullptr, 0, "down"); }, {"error 0 down"}},
+    };
+    for (const Case& entry : cases)
+    {
+        s_Calls.clear();
+        entry.base();
+        EXPECT_TRUE(s_Calls.empty()) << entry.name;
+        entry.direct();
+        EXPECT_EQ(entry.heard, s_Calls) << entry.name;
+    }
+    s_Calls.clear();
+    _Mln_Eraser_OnSuccessCallback(eraser, nullptr, nullptr);
+    _Mln_Summary_OnSuccessCallbackSwigExplicitSummary(summary, nullptr, nullptr);
+    _Mln_TosDialog_OnErrorCallback(tosDialog, nullptr, 0, nullptr);
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ((std::vector<std::string> {"mln::Eraser::Erasure const & type is null",
+                  "mln::Summary::Response const & type is null", "null string"}),
+        s_NullReports);
+    _Mln_delete_TosDialog(tosDialog);
+    _Mln_delete_ErasureDialog(erasureDialog);
+    _Mln_delete_Summary(summary);
+    _Mln_delete_Eraser(eraser);
 }
 }

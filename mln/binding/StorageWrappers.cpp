@@ -40,9 +40,11 @@ Storage* service(void* address)
     return static_cast<Storage*>(address);
 }
 
+// An empty shared pointer counts as null: the service's constructor would throw through the export.
 void* newDirector(void* session, int scope)
 {
-    if (!given(session, kNullSession))
+    const auto* holder = static_cast<const std::shared_ptr<mln::IdentitySessionBase>*>(session);
+    if (!given(holder != nullptr && *holder ? holder : nullptr, kNullSession))
         return nullptr;
     return static_cast<Storage*>(new SwigDirector_Storage(
         *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session), static_cast<Storage::Scope>(scope)));

@@ -109,9 +109,11 @@ TEST_F(StorageWrappers, OnlyTheFirstNullArgumentIsReported)
     _Mln_Storage_Set_1(m_Storage, "key", nullptr, &m_Handle, &m_Handle, &m_Handle);
     EXPECT_EQ(nullptr, _Mln_Storage_OnDataSetConflictCallback(m_Storage, &m_Handle, "a", nullptr, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_Storage_0(nullptr, 0));
+    std::shared_ptr<mln::IdentitySessionBase> empty;
+    EXPECT_EQ(nullptr, _Mln_new_Storage_1(&empty));
+    const char* const session = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
     EXPECT_EQ((std::vector<std::string> {"std::vector< std::string > const & type is null", "null string",
-                  "null string", "null string",
-                  "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >"}),
+                  "null string", "null string", session, session}),
         s_NullReports);
 }
 }

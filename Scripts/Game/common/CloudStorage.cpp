@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/CloudStorage.h"
 
-#include "Scripts/Binding/CloudStorageProxy.h"
+#include "Scripts/Binding/Storage.h"
 #include "Scripts/Game/common/SectionLoader.h"
 
 #include <memory>
@@ -36,7 +36,7 @@ bool HasText(System::String* text)
 }
 }
 
-MlnBinding::CloudStorageProxy* CloudStorage::TakeStorage()
+MlnBinding::Storage* CloudStorage::TakeStorage()
 {
     if (s_Storage == nullptr)
         s_Storage = GameServices::get_Storage();
@@ -47,7 +47,7 @@ void CloudStorage::Set(System::String* key, System::String* value, SetSucceeded 
     Resolver resolver)
 {
     auto request = std::make_shared<SetRequest>(SetRequest {succeeded, failed, resolver});
-    MlnBinding::CloudStorageProxy* storage = TakeStorage();
+    MlnBinding::Storage* storage = TakeStorage();
     if (storage == nullptr)
         return;
     storage->Set(
@@ -71,7 +71,7 @@ void CloudStorage::Set(System::String* key, System::String* value, SetSucceeded 
 void CloudStorage::Get(System::String* key, GetSucceeded succeeded, RequestFailed failed)
 {
     auto request = std::make_shared<GetRequest>(GetRequest {succeeded, failed});
-    MlnBinding::CloudStorageProxy* storage = TakeStorage();
+    MlnBinding::Storage* storage = TakeStorage();
     if (storage == nullptr)
         return;
     storage->Get(

@@ -6,7 +6,7 @@
 
 namespace MlnBinding
 {
-class CloudStorageProxy;
+class Storage;
 }
 
 // Single values in the player's cloud key-value storage, for the progress store. Requests go to
@@ -48,8 +48,8 @@ public:
     static void Forget() { s_Storage = nullptr; }
 
 private:
-    static MlnBinding::CloudStorageProxy* TakeStorage();
+    static MlnBinding::Storage* TakeStorage();
     // Native: the proxy is no script object.
-    static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
+    static inline MlnBinding::Storage* s_Storage = nullptr;
 };
 }

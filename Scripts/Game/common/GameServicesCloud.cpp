@@ -9,16 +9,17 @@
 #include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/AssetsProxy.h"
 #include "Scripts/Binding/CloudApplication.h"
-#include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
-#include "Scripts/Binding/PushNotificationsProxy.h"
+#include "Scripts/Binding/PrivacyWeb.h"
+#include "Scripts/Binding/PushNotifications.h"
 #include "Scripts/Binding/SecureText.h"
 #include "Scripts/Binding/Session.h"
-#include "Scripts/Binding/TosDialogProxy.h"
+#include "Scripts/Binding/Storage.h"
+#include "Scripts/Binding/TosDialog.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
@@ -42,7 +43,6 @@
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/shop/Billing.h"
-#include "mln/erasure/PrivacyWeb.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <map>
@@ -292,7 +292,7 @@ public:
     }
 
 protected:
-    void OpenNative(const std::string& language, const Parameters& parameters) override { mln::PrivacyWeb::open(m_Session, language, parameters); }
+    void OpenNative(const std::string& language, const Parameters& parameters) override { MlnBinding::PrivacyWeb::Open(m_Session, language, parameters); }
 
 private:
     std::shared_ptr<mln::IdentitySessionBase> m_Session;
@@ -418,7 +418,7 @@ void GameServices::Update()
     clickQueue = rest;
     if (first != nullptr)
         s_PushNotifications->NotificationClicked(
-            first->ToUtf8(), [] {}, [](std::int32_t) {});
+            first->ToUtf8(), [] {}, [](std::int32_t, const std::string&) {});
 }
 
 void GameServices::QueueClick(System::String* notificationId)
@@ -446,7 +446,7 @@ void GameServices::OnNotificationPayload(System::String* payload)
         return;
     if (s_PushNotifications != nullptr)
         s_PushNotifications->NotificationClicked(
-            id->ToUtf8(), [] {}, [](std::int32_t) {});
+            id->ToUtf8(), [] {}, [](std::int32_t, const std::string&) {});
     else
         QueueClick(id);
 }
@@ -463,11 +463,11 @@ void GameServices::RegisterForPush()
     if (s_Session == nullptr)
         return;
     delete s_PushNotifications;
-    s_PushNotifications = new MlnBinding::PushNotificationsProxy(*s_Session, pushToken->ToUtf8());
+    s_PushNotifications = new MlnBinding::PushNotifications(*s_Session, pushToken->ToUtf8());
     if (registerPush)
-        s_PushNotifications->RegisterDevice([] {}, [](std::int32_t) {});
+        s_PushNotifications->RegisterDevice([] {}, [](std::int32_t, const std::string&) {});
     else
-        s_PushNotifications->UnregisterDevice([] {}, [](std::int32_t) {});
+        s_PushNotifications->UnregisterDevice([] {}, [](std::int32_t, const std::string&) {});
 }
 
 void GameServices::OnPushToken(System::String* token, bool)
@@ -680,7 +680,7 @@ void GameServices::SignIn()
     CreateServices();
     // The player's storage needs a signed-in session.
     if (s_Storage == nullptr && s_Session != nullptr)
-        s_Storage = new MlnBinding::CloudStorageProxy(*s_Session);
+        s_Storage = new MlnBinding::Storage(*s_Session);
     ContinueSignIn(true);
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
     {
@@ -719,7 +719,7 @@ plat::do2rur::Iterator GameServices::AskTerms()
 {
     termsAccepted = false;
     delete s_TermsDialog;
-    s_TermsDialog = s_Session != nullptr ? new MlnBinding::TosDialogProxy(*s_Session) : nullptr;
+    s_TermsDialog = s_Session != nullptr ? new MlnBinding::TosDialog(*s_Session) : nullptr;
     if (s_TermsDialog == nullptr)
         co_return;
     // A failed load leaves the terms unasked for this sign-in.

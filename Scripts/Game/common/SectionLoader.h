@@ -17,12 +17,12 @@
 namespace MlnBinding
 {
 class AppConfigurationProxy;
-class CloudStorageProxy;
 class ErasureDialog;
 class IdentityToSessionMigration;
+class PushNotifications;
 class Session;
-class PushNotificationsProxy;
-class TosDialogProxy;
+class Storage;
+class TosDialog;
 }
 namespace mln
 {
@@ -199,10 +199,10 @@ public:
     static const std::string& get_DeferredDeepLink() { return s_DeferredDeepLink; }
     // The remote configuration the last fetch delivered; empty before one did.
     static const std::string& get_RemoteConfiguration() { return s_RemoteConfiguration; }
-    static MlnBinding::CloudStorageProxy* get_Storage() { return s_Storage; }
-    static MlnBinding::PushNotificationsProxy* get_PushNotifications() { return s_PushNotifications; }
+    static MlnBinding::Storage* get_Storage() { return s_Storage; }
+    static MlnBinding::PushNotifications* get_PushNotifications() { return s_PushNotifications; }
     // The terms-of-service dialog of the last sign-in; null before one.
-    static MlnBinding::TosDialogProxy* get_TermsDialog() { return s_TermsDialog; }
+    static MlnBinding::TosDialog* get_TermsDialog() { return s_TermsDialog; }
     static MlnBinding::ErasureDialog* get_ErasureDialog() { return s_ErasureDialog; }
     // The rest of the service table, over the layers this build has: null while a service is
     // not up (the offline start has none of them).
@@ -255,7 +255,7 @@ private:
     static void OnBackendSessionCreated();
     // The terms' state after loading or a showing: accepted ends the asking, else they come back.
     static void OnTermsState(std::int32_t state);
-    static inline MlnBinding::TosDialogProxy* s_TermsDialog = nullptr;
+    static inline MlnBinding::TosDialog* s_TermsDialog = nullptr;
     static void SetErasureIdle();
     static inline MlnBinding::ErasureDialog* s_ErasureDialog = nullptr;
     static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
@@ -267,8 +267,8 @@ private:
     static inline MlnBinding::Session* s_RetiredSession = nullptr;
     // Made once from the session's parameters; an answer may still be on its way at any time.
     static inline MlnBinding::IdentityToSessionMigration* s_Migration = nullptr;
-    static inline MlnBinding::CloudStorageProxy* s_Storage = nullptr;
-    static inline MlnBinding::PushNotificationsProxy* s_PushNotifications = nullptr;
+    static inline MlnBinding::Storage* s_Storage = nullptr;
+    static inline MlnBinding::PushNotifications* s_PushNotifications = nullptr;
     static inline Billing* s_Billing = nullptr;
     static inline std::int32_t s_BillingKind = 0;
     static inline System::DateTime s_StartTime {};

@@ -69,7 +69,7 @@ TEST_F(GameCloudStartup, PushRegistersTheDeviceAndOpenedNotificationsAreReported
     ASSERT_TRUE(FramesUntil([&] { return backend.RegisteredPushTokens(player).count("device-token-1") == 1; }))
         << (backend.Problems().empty() ? std::string() : backend.Problems()[0]);
     ASSERT_NE(nullptr, GameServices::get_PushNotifications());
-    EXPECT_EQ("device-token-1", GameServices::get_PushNotifications()->DeviceToken());
+    EXPECT_EQ("device-token-1", GameServices::get_PushNotifications()->GetDeviceToken());
 
     // The queued click waits out its delay.
     ASSERT_TRUE(harness->Frames(20));

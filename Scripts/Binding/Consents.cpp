@@ -1,0 +1,270 @@
+#include "Scripts/Binding/Consents.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/SwigTools.h"
+#include "mln/binding/PrivacyWrappers.h"
+
+namespace MlnBinding
+{
+// The callbacks of one request, under the one handle it passes as success and error handle.
+namespace consents_proxy
+{
+const char* const kTag = "Consents";
+const char* const kProxyName = "MlnBinding.Consents";
+
+// Owned copies of the records behind a native vector, which a view only reads.
+template<class List>
+std::vector<typename List::Element> copiesOf(void* vector)
+{
+    const List view(vector, false);
+    std::vector<typename List::Element> copies;
+    typename List::Enumerator step = view.GetEnumerator();
+    while (step.MoveNext())
+        copies.push_back(step.Current());
+    return copies;
+}
+
+ConsentSections nativeSections(const std::vector<Consents::Section>& sections)
+{
+    return ConsentSections(&sections);
+}
+
+template<class Native>
+void* nativeOf(const Native& native)
+{
+    return Native::GetNativePtr(&native);
+}
+}
+
+// Section.
+
+Consents::Section::Section(const std::string& id, const std::string& text, const std::string& locale, const std::string& url)
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Consents_Section_0(id.c_str(), text.c_str(), locale.c_str(), url.c_str()));
+}
+
+Consents::Section::Section(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+#define CONSENTS_RECORD_TEXT(Record, Field)                                                             \
+    std::string Consents::Record::Get##Field() const                                                    \
+    {                                                                                                   \
+        CheckDisposed();                                                                                \
+        std::string value = MlnSdkPInvoke::TakeText(_Mln_Consents_##Record##_##Field##_get(nativePtr)); \
+        MlnSdkPendingException::ThrowIfPending();                                                       \
+        return value;                                                                                   \
+    }                                                                                                   \
+    void Consents::Record::Set##Field(const std::string& value)                                         \
+    {                                                                                                   \
+        _Mln_Consents_##Record##_##Field##_set(nativePtr, value.c_str());                               \
+        MlnSdkPendingException::ThrowIfPending();                                                       \
+    }
+CONSENTS_RECORD_TEXT(Section, Id)
+CONSENTS_RECORD_TEXT(Section, Text)
+CONSENTS_RECORD_TEXT(Section, Locale)
+CONSENTS_RECORD_TEXT(Section, Url)
+CONSENTS_RECORD_TEXT(Consent, Id)
+CONSENTS_RECORD_TEXT(Consent, Version)
+#undef CONSENTS_RECORD_TEXT
+
+// Consent.
+
+Consents::Consent::Consent(const std::string& id, const std::string& version, Answer answer,
+    const std::vector<Section>& sections, const std::map<std::string, std::string>& properties,
+    const std::vector<std::string>& grants, std::int64_t modified)
+{
+    MlnSdkPInvoke::Ensure();
+    const ConsentSections nativeSections = consents_proxy::nativeSections(sections);
+    const StringDict nativeProperties = SwigTools::ToStringDict(properties);
+    const StringList nativeGrants(&grants);
+    Adopt(_Mln_new_Consents_Consent_0(id.c_str(), version.c_str(), answer, consents_proxy::nativeOf(nativeSections),
+        consents_proxy::nativeOf(nativeProperties), consents_proxy::nativeOf(nativeGrants), modified));
+}
+
+Consents::Consent::Consent(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+Consents::Answer Consents::Consent::GetAnswer() const
+{
+    CheckDisposed();
+    return static_cast<Answer>(_Mln_Consents_Consent_Answer_get(nativePtr));
+}
+
+void Consents::Consent::SetAnswer(Answer value)
+{
+    _Mln_Consents_Consent_Answer_set(nativePtr, value);
+}
+
+std::vector<Consents::Section> Consents::Consent::GetSections() const
+{
+    CheckDisposed();
+    return consents_proxy::copiesOf<ConsentSections>(_Mln_Consents_Consent_Sections_get(nativePtr));
+}
+
+void Consents::Consent::SetSections(const std::vector<Section>& value)
+{
+    const ConsentSections native = consents_proxy::nativeSections(value);
+    _Mln_Consents_Consent_Sections_set(nativePtr, consents_proxy::nativeOf(native));
+}
+
+std::map<std::string, std::string> Consents::Consent::GetProperties() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Dictionary(_Mln_Consents_Consent_Properties_get(nativePtr));
+}
+
+void Consents::Consent::SetProperties(const std::map<std::string, std::string>& value)
+{
+    const StringDict native = SwigTools::ToStringDict(value);
+    _Mln_Consents_Consent_Properties_set(nativePtr, consents_proxy::nativeOf(native));
+}
+
+std::vector<std::string> Consents::Consent::GetGrants() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Texts(_Mln_Consents_Consent_Grants_get(nativePtr));
+}
+
+void Consents::Consent::SetGrants(const std::vector<std::string>& value)
+{
+    const StringList native(&value);
+    _Mln_Consents_Consent_Grants_set(nativePtr, consents_proxy::nativeOf(native));
+}
+
+std::int64_t Consents::Consent::GetModified() const
+{
+    CheckDisposed();
+    return _Mln_Consents_Consent_Modified_get(nativePtr);
+}
+
+void Consents::Consent::SetModified(std::int64_t value)
+{
+    _Mln_Consents_Consent_Modified_set(nativePtr, value);
+}
+
+// The service.
+
+Consents::Consents(const Session& session)
+    : Consents(session.Identity())
+{
+}
+
+Consents::Consents(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    nativePtr = _Mln_new_Consents(&holder);
+    MlnSdkPendingException::ThrowIfPending();
+    DirectorConnect();
+}
+
+Consents::~Consents()
+{
+    Dispose();
+}
+
+void Consents::Dispose()
+{
+    if (isDisposed)
+        return;
+    _Mln_delete_Consents(nativePtr);
+    nativePtr = nullptr;
+    ReleaseCallbacks(isDisposed);
+}
+
+void Consents::DirectorConnect()
+{
+    _Mln_Consents_director_connect(nativePtr, &DirectorOnUpdateAnswerSuccessCallback,
+        &DirectorOnGetConsentsSuccessCallback, &DirectorOnErrorCallback);
+}
+
+std::uintptr_t Consents::RegisterRequest(GetConsentsSuccessCallback onConsents, UpdateAnswerSuccessCallback onUpdated,
+    ErrorCallback onError)
+{
+    if (!onConsents && !onUpdated)
+        throw ArgumentError("A consents request needs a success callback", "onSuccess");
+    if (!onError)
+        throw ArgumentError("A consents request needs an error callback", "onError");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    if (onConsents)
+        group->Add(onConsents);
+    if (onUpdated)
+        group->Add(onUpdated);
+    group->Add(onError);
+    const std::uintptr_t handle = AddCallback(std::move(group));
+    if (isDisposed)
+    {
+        RemoveCallback(handle);
+        throw ObjectDisposedError(consents_proxy::kProxyName);
+    }
+    return handle;
+}
+
+void Consents::GetConsents(const std::string& locale, const GetConsentsSuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    const std::uintptr_t handle = RegisterRequest(onSuccess, nullptr, onError);
+    void* passed = MlnSdkCallbackTable::AsHandle(handle);
+    _Mln_Consents_GetConsents(nativePtr, locale.c_str(), passed, passed);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Consents::UpdateAnswer(const std::string& consentId, const std::string& version, Answer answer,
+    const UpdateAnswerSuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    const std::uintptr_t handle = RegisterRequest(nullptr, onSuccess, onError);
+    void* passed = MlnSdkCallbackTable::AsHandle(handle);
+    _Mln_Consents_UpdateAnswer(nativePtr, consentId.c_str(), version.c_str(), answer, passed, passed);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Consents::InvokeUpdateAnswerSuccess(const UpdateAnswerSuccessCallback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    callback();
+}
+
+void Consents::InvokeGetConsentsSuccess(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    if (!callback)
+        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    callback(std::move(consents));
+}
+
+void Consents::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    if (!callback)
+        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    callback(code, message);
+}
+
+void Consents::DirectorOnUpdateAnswerSuccessCallback(void* handle)
+{
+    Dispatch<UpdateAnswerSuccessCallback>(handle, consents_proxy::kTag,
+        [](const UpdateAnswerSuccessCallback& callback) { InvokeUpdateAnswerSuccess(callback); });
+}
+
+void Consents::DirectorOnGetConsentsSuccessCallback(void* handle, void* consents)
+{
+    Dispatch<GetConsentsSuccessCallback>(handle, consents_proxy::kTag, [consents](const GetConsentsSuccessCallback& callback) {
+        InvokeGetConsentsSuccess(callback, consents_proxy::copiesOf<ConsentItems>(consents));
+    });
+}
+
+void Consents::DirectorOnErrorCallback(void* handle, int code, char* message)
+{
+    // The entry point owns the text it was handed.
+    const std::string text = MlnSdkPInvoke::TakeText(message);
+    Dispatch<ErrorCallback>(handle, consents_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { InvokeError(callback, static_cast<ErrorCode>(code), text); });
+}
+}

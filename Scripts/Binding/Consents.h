@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkProxy.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mln
+{
+class IdentitySessionBase;
+}
+
+// The exports that release and copy the consent records.
+extern "C"
+{
+    void _Mln_delete_Consents_Consent(void*);
+    void* _Mln_new_Consents_Consent_1(void*);
+    void _Mln_delete_Consents_Section(void*);
+    void* _Mln_new_Consents_Section_1(void*);
+}
+
+// The player's consents as scripts hold them: read in a locale, and the answer to one recorded.
+// Each request answers once, inside CloudApplication::Update, through one of its two callbacks.
+// Callers hand only native callbacks.
+namespace MlnBinding
+{
+class Session;
+
+class Consents : public MlnSdkDirector
+{
+public:
+    enum Answer : std::int32_t
+    {
+        NotAnswered = 0,
+        Obsolete = 1,
+        Yes = 2,
+        No = 3,
+    };
+    // A code outside these arrives unchanged.
+    enum ErrorCode : std::int32_t
+    {
+        NoResponse = 0,
+        BadRequest = 1,
+        OtherFailure = 2,
+    };
+
+    // One text of a consent. A record handed out by a list's indexer views the list's element;
+    // the copies the getters and the answers give own theirs.
+    class Section : public MlnSdkProxy<Section, &_Mln_delete_Consents_Section, &_Mln_new_Consents_Section_1>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Consents.Section";
+        Section(const std::string& id, const std::string& text, const std::string& locale, const std::string& url);
+        Section(void* nativePtr, bool ownsNative);
+
+        // The getters refuse a released record; the setters of one change nothing.
+        std::string GetId() const;
+        void SetId(const std::string& value);
+        std::string GetText() const;
+        void SetText(const std::string& value);
+        std::string GetLocale() const;
+        void SetLocale(const std::string& value);
+        std::string GetUrl() const;
+        void SetUrl(const std::string& value);
+    };
+
+    class Consent : public MlnSdkProxy<Consent, &_Mln_delete_Consents_Consent, &_Mln_new_Consents_Consent_1>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Consents.Consent";
+        // The containers are copied into native ones, in argument order, before the record is made.
+        Consent(const std::string& id, const std::string& version, Answer answer, const std::vector<Section>& sections,
+            const std::map<std::string, std::string>& properties, const std::vector<std::string>& grants,
+            std::int64_t modified);
+        Consent(void* nativePtr, bool ownsNative);
+
+        std::string GetId() const;
+        void SetId(const std::string& value);
+        std::string GetVersion() const;
+        void SetVersion(const std::string& value);
+        Answer GetAnswer() const;
+        void SetAnswer(Answer value);
+        // Owned copies of the record's sections: each read is a list of its own.
+        std::vector<Section> GetSections() const;
+        void SetSections(const std::vector<Section>& value);
+        std::map<std::string, std::string> GetProperties() const;
+        void SetProperties(const std::map<std::string, std::string>& value);
+        std::vector<std::string> GetGrants() const;
+        void SetGrants(const std::vector<std::string>& value);
+        // Seconds.
+        std::int64_t GetModified() const;
+        void SetModified(std::int64_t value);
+    };
+
+    // The list is the answer's own: its consents own their records and outlive the call.
+    using GetConsentsSuccessCallback = std::function<void(std::vector<Consent> consents)>;
+    using UpdateAnswerSuccessCallback = std::function<void()>;
+    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+
+    explicit Consents(const Session& session);
+    // A null session raises the null-argument error.
+    explicit Consents(const std::shared_ptr<mln::IdentitySessionBase>& session);
+    ~Consents();
+    Consents(const Consents&) = delete;
+    Consents& operator=(const Consents&) = delete;
+    // Deletes the native service, then forgets every callback still waiting for it.
+    void Dispose();
+
+    // An empty locale is the device's.
+    void GetConsents(const std::string& locale, const GetConsentsSuccessCallback& onSuccess, const ErrorCallback& onError);
+    void UpdateAnswer(const std::string& consentId, const std::string& version, Answer answer,
+        const UpdateAnswerSuccessCallback& onSuccess, const ErrorCallback& onError);
+
+    // What the answers run: a report still pending on this thread goes first (not for the
+    // update's success), and a missing callback raises the null-argument error.
+    static void InvokeUpdateAnswerSuccess(const UpdateAnswerSuccessCallback& callback);
+    static void InvokeGetConsentsSuccess(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents);
+    static void InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+
+private:
+    void DirectorConnect();
+    std::uintptr_t RegisterRequest(GetConsentsSuccessCallback onConsents, UpdateAnswerSuccessCallback onUpdated,
+        ErrorCallback onError);
+
+    static void DirectorOnUpdateAnswerSuccessCallback(void* handle);
+    static void DirectorOnGetConsentsSuccessCallback(void* handle, void* consents);
+    static void DirectorOnErrorCallback(void* handle, int code, char* message);
+
+    void* nativePtr = nullptr;
+    bool isDisposed = false;
+};
+}

@@ -1,0 +1,265 @@
+#include "Scripts/Binding/Player.h"
+
+#include "Scripts/Binding/MlnSdkDict.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/SwigTools.h"
+#include "mln/binding/PlayerWrappers.h"
+
+namespace MlnBinding
+{
+namespace player_proxy
+{
+const char* const kTag = "Player";
+const char* const kProxyName = "MlnBinding.Player";
+
+template<typename Callback>
+const Callback& present(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A player answer has no callback to go to", "callback");
+    return callback;
+}
+
+// The native map behind the address, copied: a later change leaves the copy as it was.
+std::map<std::int32_t, std::string> networksOf(void* map)
+{
+    const NetworkProviderDict view(map, false);
+    std::map<std::int32_t, std::string> copy;
+    for (std::int32_t provider : view.Keys())
+        copy[provider] = view.Get(provider);
+    return copy;
+}
+
+template<typename Setter>
+bool accepted(const Setter& set)
+{
+    const bool result = set() != 0;
+    MlnSdkPendingException::ThrowIfPending();
+    return result;
+}
+}
+
+// PlayerData.
+
+PlayerData::PlayerData()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_PlayerData_0()), true)
+{
+}
+
+PlayerData::PlayerData(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+std::map<std::string, std::string> PlayerData::GetPublic() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Dictionary(_Mln_PlayerData_GetPublic(nativePtr));
+}
+
+std::map<std::string, std::string> PlayerData::GetPrivate() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::Dictionary(_Mln_PlayerData_GetPrivate(nativePtr));
+}
+
+bool PlayerData::SetPublic(const std::map<std::string, std::string>& values)
+{
+    CheckDisposed();
+    const StringDict native = SwigTools::ToStringDict(values);
+    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPublic_0(nativePtr, StringDict::GetNativePtr(&native)); });
+}
+
+bool PlayerData::SetPublic(const std::string& key, const std::string& value)
+{
+    CheckDisposed();
+    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPublic_1(nativePtr, key.c_str(), value.c_str()); });
+}
+
+bool PlayerData::SetPrivate(const std::map<std::string, std::string>& values)
+{
+    CheckDisposed();
+    const StringDict native = SwigTools::ToStringDict(values);
+    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPrivate_0(nativePtr, StringDict::GetNativePtr(&native)); });
+}
+
+bool PlayerData::SetPrivate(const std::string& key, const std::string& value)
+{
+    CheckDisposed();
+    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPrivate_1(nativePtr, key.c_str(), value.c_str()); });
+}
+
+void PlayerData::SetBirthday(const std::string& birthday)
+{
+    CheckDisposed();
+    _Mln_PlayerData_SetBirthday(nativePtr, birthday.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void PlayerData::SetBirthdayFromAge(std::uint32_t age)
+{
+    CheckDisposed();
+    _Mln_PlayerData_SetBirthdayFromAge(nativePtr, age);
+}
+
+std::string PlayerData::GetBirthday() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_PlayerData_GetBirthday(nativePtr));
+}
+
+void PlayerData::SetGender(Gender gender)
+{
+    CheckDisposed();
+    _Mln_PlayerData_SetGender(nativePtr, gender);
+}
+
+PlayerData::Gender PlayerData::GetGender() const
+{
+    CheckDisposed();
+    return static_cast<Gender>(_Mln_PlayerData_GetGender(nativePtr));
+}
+
+// Player.
+
+Player::Player(const std::shared_ptr<void>& owner, void* pointer, bool owns)
+    : nativePtr(pointer), ownsNative(owns), keepAlive(owner)
+{
+    MlnSdkPInvoke::Ensure();
+    DirectorConnect();
+}
+
+Player::Player(const Player& other)
+    : Player(other.keepAlive, (MlnSdkPInvoke::Ensure(), _Mln_new_Player_0(GetNativePtr(&other))), true)
+{
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Player::~Player()
+{
+    Dispose();
+}
+
+void Player::Dispose()
+{
+    if (isDisposed)
+        return;
+    // A borrowed player stays connected: its later answers find no callback and are dropped.
+    if (ownsNative)
+        _Mln_delete_Player(nativePtr);
+    nativePtr = nullptr;
+    ownsNative = false;
+    ReleaseCallbacks(isDisposed);
+    keepAlive.reset();
+}
+
+void Player::DirectorConnect()
+{
+    if (nativePtr != nullptr)
+        _Mln_Player_director_connect(nativePtr, &DirectorOnFailureCallback, &DirectorOnSuccessCallback);
+}
+
+void Player::CheckDisposed() const
+{
+    if (isDisposed || nativePtr == nullptr)
+        throw ObjectDisposedError(player_proxy::kProxyName);
+}
+
+void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    if (!onSuccess)
+        throw ArgumentError("A player update needs a success callback", "onSuccess");
+    if (!onError)
+        throw ArgumentError("A player update needs an error callback", "onError");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    group->Add(onSuccess).Add(onError);
+    const std::uintptr_t handle = AddCallback(std::move(group));
+    if (isDisposed)
+    {
+        RemoveCallback(handle);
+        throw ObjectDisposedError(player_proxy::kProxyName);
+    }
+    return MlnSdkCallbackTable::AsHandle(handle);
+}
+
+void Player::AddNetwork(const NetworkCredentials& credentials, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    void* handle = RegisterRequest(onSuccess, onError);
+    _Mln_Player_AddNetwork(nativePtr, NetworkCredentials::GetNativePtr(&credentials), handle, handle);
+    if (MlnSdkPendingException::IsPending())
+    {
+        // Refused at once: no answer will come for this handle.
+        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        MlnSdkPendingException::ThrowIfPending();
+    }
+}
+
+void Player::RemoveNetwork(std::int32_t provider, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    void* handle = RegisterRequest(onSuccess, onError);
+    _Mln_Player_RemoveNetwork(nativePtr, provider, handle, handle);
+}
+
+std::string Player::GetPlayerId() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Player_GetPlayerId(nativePtr));
+}
+
+std::string Player::GetCustomerId() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Player_GetCustomerId(nativePtr));
+}
+
+std::map<std::int32_t, std::string> Player::GetNetworks() const
+{
+    CheckDisposed();
+    return player_proxy::networksOf(_Mln_Player_GetNetworks(nativePtr));
+}
+
+PlayerData Player::GetData() const
+{
+    CheckDisposed();
+    return PlayerData(_Mln_Player_GetData(nativePtr), true);
+}
+
+void Player::SetData(const PlayerData& data, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    void* handle = RegisterRequest(onSuccess, onError);
+    _Mln_Player_SetData(nativePtr, PlayerData::GetNativePtr(&data), handle, handle);
+    if (MlnSdkPendingException::IsPending())
+    {
+        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        MlnSdkPendingException::ThrowIfPending();
+    }
+}
+
+bool Player::IsMigrated() const
+{
+    CheckDisposed();
+    return _Mln_Player_IsMigrated(nativePtr) != 0;
+}
+
+void Player::OnFailureCallback(const ErrorCallback& callback, ErrorCode code)
+{
+    player_proxy::present(callback)(code);
+}
+
+void Player::OnSuccessCallback(const SuccessCallback& callback)
+{
+    player_proxy::present(callback)();
+}
+
+void Player::DirectorOnFailureCallback(void* handle, int code)
+{
+    Dispatch<ErrorCallback>(handle, player_proxy::kTag,
+        [code](const ErrorCallback& callback) { OnFailureCallback(callback, static_cast<ErrorCode>(code)); });
+}
+
+void Player::DirectorOnSuccessCallback(void* handle)
+{
+    Dispatch<SuccessCallback>(handle, player_proxy::kTag, [](const SuccessCallback& callback) { OnSuccessCallback(callback); });
+}
+}

@@ -1,0 +1,132 @@
+#include "Scripts/Binding/PushNotifications.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/ServiceWrappers.h"
+
+namespace MlnBinding
+{
+namespace push_notifications_proxy
+{
+const char* const kTag = "PushNotifications";
+const char* const kProxyName = "MlnBinding.PushNotifications";
+
+void requirePresent(bool present)
+{
+    if (!present)
+        throw ArgumentNullError("A push answer has no callback to go to", "callback");
+}
+}
+
+PushNotifications::PushNotifications(const Session& session, const std::string& deviceToken)
+    : PushNotifications(session.Identity(), deviceToken)
+{
+}
+
+PushNotifications::PushNotifications(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& deviceToken)
+{
+    // Refused here: the export takes an empty session, whose service then throws on every request.
+    if (!session)
+        throw ArgumentNullError("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    nativePtr = _Mln_new_PushNotifications(&holder, deviceToken.c_str());
+    if (nativePtr != nullptr)
+        DirectorConnect();
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+PushNotifications::~PushNotifications()
+{
+    Dispose();
+}
+
+void PushNotifications::Dispose()
+{
+    if (isDisposed)
+        return;
+    _Mln_delete_PushNotifications(nativePtr);
+    nativePtr = nullptr;
+    ReleaseCallbacks(isDisposed);
+}
+
+void PushNotifications::DirectorConnect()
+{
+    _Mln_PushNotifications_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
+}
+
+void PushNotifications::CheckDisposed() const
+{
+    if (isDisposed)
+        throw ObjectDisposedError(push_notifications_proxy::kProxyName);
+}
+
+void* PushNotifications::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    CheckDisposed();
+    if (!onSuccess)
+        throw ArgumentError("A push request needs a success callback", "onSuccess");
+    if (!onError)
+        throw ArgumentError("A push request needs an error callback", "onError");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    group->Add(onSuccess).Add(onError);
+    return MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
+}
+
+void PushNotifications::RegisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    void* handle = RegisterRequest(onSuccess, onError);
+    _Mln_PushNotifications_RegisterDevice(nativePtr, handle, handle);
+}
+
+void PushNotifications::UnregisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    void* handle = RegisterRequest(onSuccess, onError);
+    _Mln_PushNotifications_UnregisterDevice(nativePtr, handle, handle);
+}
+
+void PushNotifications::NotificationClicked(const std::string& campaignId, const SuccessCallback& onSuccess,
+    const ErrorCallback& onError)
+{
+    void* handle = RegisterRequest(onSuccess, onError);
+    _Mln_PushNotifications_NotificationClicked(nativePtr, campaignId.c_str(), handle, handle);
+    if (MlnSdkPendingException::IsPending())
+    {
+        // Refused at once: no answer will come for this handle.
+        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        MlnSdkPendingException::ThrowIfPending();
+    }
+}
+
+std::string PushNotifications::GetDeviceToken() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_PushNotifications_GetDeviceToken(nativePtr));
+}
+
+void PushNotifications::OnSuccessCallback(const SuccessCallback& callback)
+{
+    push_notifications_proxy::requirePresent(static_cast<bool>(callback));
+    callback();
+}
+
+void PushNotifications::OnErrorCallback(const ErrorCallback& callback, std::int32_t code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    push_notifications_proxy::requirePresent(static_cast<bool>(callback));
+    callback(code, message);
+}
+
+void PushNotifications::DirectorOnSuccessCallback(void* handle)
+{
+    Dispatch<SuccessCallback>(handle, push_notifications_proxy::kTag, [](const SuccessCallback& callback) { OnSuccessCallback(callback); });
+}
+
+void PushNotifications::DirectorOnErrorCallback(void* handle, int code, char* message)
+{
+    // The entry point owns the text it was handed.
+    const std::string text = MlnSdkPInvoke::TakeText(message);
+    Dispatch<ErrorCallback>(handle, push_notifications_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<std::int32_t>(code), text); });
+}
+}
