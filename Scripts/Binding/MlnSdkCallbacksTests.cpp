@@ -312,5 +312,39 @@ TEST_F(MlnSdkCallbacks, AKeptAnswerLeavesItsGroupAndCallbacksOfOneSignatureStayA
     EXPECT_EQ((std::vector<std::string> {"sent a", "replied b"}), heard);
     EXPECT_EQ(0u, owner.PendingCallbackCount());
 }
+
+// A standing callback answers every time until it is replaced; the one it replaced, a null one
+// and a handle of another kind reach nothing, and no answer frees a standing handle.
+TEST_F(MlnSdkCallbacks, AStandingCallbackAnswersUntilItIsReplaced)
+{
+    std::vector<std::string> heard;
+    const auto answer = [](std::uintptr_t handle, int code) {
+        MlnSdkDirector::DispatchStanding<Failed>(MlnSdkCallbackTable::AsHandle(handle), "Test", [code](const Failed& failed) { failed(code); });
+    };
+    std::uintptr_t standing = 0;
+    const std::uintptr_t first = MlnSdkDirector::Stand(Failed([&](int code) {
+        heard.push_back("first " + std::to_string(code));
+        if (code == 2)
+            throw std::runtime_error("boom");
+    }),
+        standing);
+    EXPECT_EQ(first, standing);
+    answer(first, 1);
+    answer(first, 2);
+    answer(first, 3);
+    EXPECT_TRUE(Logged("A script callback failed: boom"));
+    const std::uintptr_t second = MlnSdkDirector::Stand(Failed([&](int code) { heard.push_back("second " + std::to_string(code)); }), standing);
+    answer(first, 4);
+    answer(second, 5);
+    // A group's handle is of another kind.
+    FakeDirector owner(kNative, false);
+    void* request = owner.Request([] {}, [&](int) { heard.push_back("request"); });
+    answer(MlnSdkCallbackTable::OfHandle(request), 6);
+    EXPECT_TRUE(Logged("An answer came with the handle of another kind of request"));
+    EXPECT_EQ((std::vector<std::string> {"first 1", "first 2", "first 3", "second 5"}), heard);
+    EXPECT_EQ(1u, owner.PendingCallbackCount());
+    EXPECT_EQ(0u, MlnSdkDirector::Stand(Failed(), standing));
+    EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(second), "Test"));
+}
 }
 }
