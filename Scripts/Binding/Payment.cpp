@@ -46,24 +46,13 @@ void* nativeOf(const Proxy& proxy)
     return Proxy::GetNativePtr(&proxy);
 }
 
-void* sessionHolder(const Session& session)
-{
-    return new std::shared_ptr<mln::IdentitySessionBase>(session.Identity());
-}
-
-void* newOnSession(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet)
+// The export copies the session's shared reference; this holder only carries it across.
+template<class Export>
+void* newOnSession(const Session& session, const Export& call)
 {
     MlnSdkPInvoke::Ensure();
-    auto* holder = static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(sessionHolder(session));
-    void* made = _Mln_new_Payment_2(holder, bundleId.c_str(), providerName.c_str(), wallet ? 1 : 0);
-    delete holder;
-    return made;
-}
-
-void* newLocal(const std::string& catalogJson, const std::string& providerName)
-{
-    MlnSdkPInvoke::Ensure();
-    return _Mln_new_Payment_0(catalogJson.c_str(), providerName.c_str());
+    std::shared_ptr<mln::IdentitySessionBase> holder = session.Identity();
+    return call(&holder);
 }
 
 template<typename Callback>
@@ -377,31 +366,34 @@ Payment::Payment(void* pointer, bool owns)
 // Each adopts its service before the pending check: a service whose construction reported a
 // failure is still released with the proxy.
 Payment::Payment(const std::string& catalogJson)
-    : Payment(newLocal(catalogJson, ""), true)
+    : Payment((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_1(catalogJson.c_str())), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const std::string& catalogJson, const std::string& providerName)
-    : Payment(newLocal(catalogJson, providerName), true)
+    : Payment((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_0(catalogJson.c_str(), providerName.c_str())), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId)
-    : Payment(newOnSession(session, bundleId, "", true), true)
+    : Payment(newOnSession(session, [&](void* holder) { return _Mln_new_Payment_4(holder, bundleId.c_str()); }), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName)
-    : Payment(newOnSession(session, bundleId, providerName, true), true)
+    : Payment(newOnSession(session, [&](void* holder) { return _Mln_new_Payment_3(holder, bundleId.c_str(), providerName.c_str()); }),
+          true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet)
-    : Payment(newOnSession(session, bundleId, providerName, wallet), true)
+    : Payment(newOnSession(session,
+                  [&](void* holder) { return _Mln_new_Payment_2(holder, bundleId.c_str(), providerName.c_str(), wallet ? 1 : 0); }),
+          true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
