@@ -10,7 +10,7 @@ namespace mln
 class AppConfiguration;
 }
 
-// The SDK's remote configuration of the session. Results come from CloudApplication::Update;
+// The SDK's remote configuration of the session. Results come from Application::Update;
 // callers hand only native callbacks.
 namespace MlnBinding
 {

@@ -12,7 +12,7 @@ namespace mln
 class Assets;
 }
 
-// The SDK's assets service of the session. Results come from CloudApplication::Update and stop
+// The SDK's assets service of the session. Results come from Application::Update and stop
 // with the proxy; callers hand only native callbacks.
 namespace MlnBinding
 {

@@ -14,7 +14,7 @@ class Billing;
 
 // The SDK's billing service of the signed-in player: the store's products, purchases validated
 // by the wallet, and what the wallet says the player owns. Results come from
-// CloudApplication::Update; callers hand only native callbacks.
+// Application::Update; callers hand only native callbacks.
 namespace MlnBinding
 {
 class CloudSession;

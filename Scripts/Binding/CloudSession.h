@@ -14,7 +14,7 @@ class IdentityToSessionMigration;
 class Session;
 }
 
-// The SDK's identity session as the game holds it. Results come from CloudApplication::Update.
+// The SDK's identity session as the game holds it. Results come from Application::Update.
 // Callers hand only native callbacks: a managed pointer must never live in a stored function.
 namespace MlnBinding
 {

@@ -11,7 +11,7 @@ class Storage;
 }
 
 // The SDK's key-value storage of the signed-in player. Results come from
-// CloudApplication::Update; callers hand only native callbacks.
+// Application::Update; callers hand only native callbacks.
 namespace MlnBinding
 {
 class CloudSession;

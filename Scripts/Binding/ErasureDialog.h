@@ -13,7 +13,7 @@ class IdentitySessionBase;
 }
 
 // The SDK's dialog telling a player whose account erasure is scheduled when it happens, and
-// offering to cancel it. Answers come from CloudApplication::Update and stop with the dialog;
+// offering to cancel it. Answers come from Application::Update and stop with the dialog;
 // callers hand only native callbacks.
 namespace MlnBinding
 {

@@ -11,7 +11,7 @@ class PushNotifications;
 }
 
 // The SDK's push service for this device's token: registration, removal and reports of opened
-// notifications. Results come from CloudApplication::Update; callers hand only native callbacks.
+// notifications. Results come from Application::Update; callers hand only native callbacks.
 namespace MlnBinding
 {
 class CloudSession;

@@ -10,7 +10,7 @@ namespace mln
 class TosDialog;
 }
 
-// The SDK's terms-of-service dialog of the session. Results come from CloudApplication::Update
+// The SDK's terms-of-service dialog of the session. Results come from Application::Update
 // and stop with the proxy; callers hand only native callbacks.
 namespace MlnBinding
 {

@@ -8,7 +8,7 @@
 #include "Scripts/Binding/AttributionProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
 #include "Scripts/Binding/AssetsProxy.h"
-#include "Scripts/Binding/CloudApplication.h"
+#include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
 #include "Scripts/Binding/ErasureDialog.h"
@@ -323,8 +323,8 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
         return;
     // The module's first use registers the binding's callbacks before any other binding call.
     MlnBinding::MlnSdkModule::Initialize(kApplicationName, kApplicationVariant);
-    MlnBinding::CloudApplication::DisableInternalLogger();
-    MlnBinding::CloudApplication::SetRequestTimeout(kRequestTimeoutMilliseconds);
+    MlnBinding::Application::DisableInternalLogger();
+    MlnBinding::Application::SetRequestTimeout(kRequestTimeoutMilliseconds);
     RaiseNotice(kNewSession);
     s_Session = NewSession(parameters);
     s_Initialized = true;
@@ -557,7 +557,7 @@ void GameServices::OnApplicationQuit()
 void GameServices::Pump()
 {
     if (s_Initialized)
-        MlnBinding::CloudApplication::Update();
+        MlnBinding::Application::Update();
 }
 
 void GameServices::Pause(bool paused)
@@ -565,9 +565,9 @@ void GameServices::Pause(bool paused)
     if (!s_Initialized)
         return;
     if (paused)
-        MlnBinding::CloudApplication::Suspend();
+        MlnBinding::Application::Suspend();
     else
-        MlnBinding::CloudApplication::Activate();
+        MlnBinding::Application::Activate();
 }
 
 void GameServices::Shutdown()
@@ -583,7 +583,7 @@ void GameServices::Shutdown()
     s_PushNotifications = nullptr;
     delete s_Session;
     s_Session = nullptr;
-    MlnBinding::CloudApplication::Destroy();
+    MlnBinding::Application::Destroy();
     s_Initialized = false;
     s_Ready = false;
     s_SignInDone = false;
