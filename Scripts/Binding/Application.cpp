@@ -1,5 +1,6 @@
 #include "Scripts/Binding/Application.h"
 
+#include "Scripts/Binding/Ads.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/Containers.h"
 #include "mln/binding/CoreWrappers.h"
@@ -95,6 +96,7 @@ void Application::Update()
 {
     MlnSdkPInvoke::Ensure();
     _Mln_Application_Update();
+    Ads::ReleaseDeferred();
 }
 
 void Application::Activate()
@@ -123,6 +125,7 @@ void Application::Destroy()
 {
     MlnSdkPInvoke::Ensure();
     _Mln_Application_Destroy();
+    Ads::ReleaseDeferred();
 }
 
 void Application::SetLogger(const Logger& logger)

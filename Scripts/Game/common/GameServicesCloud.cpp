@@ -3,7 +3,7 @@
 #include "Content/Manifest/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Binding/AdsProxy.h"
+#include "Scripts/Binding/Ads.h"
 #include "Scripts/Binding/AnalyticsProxy.h"
 #include "Scripts/Binding/AttributionProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
@@ -43,8 +43,10 @@
 #include "mln/erasure/PrivacyWeb.h"
 #include "mln/session/IdentitySessionParameters.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Cobblecart
@@ -226,6 +228,8 @@ private:
 // their own and count as done.
 class CloudAds : public AdsService
 {
+    using Proxy = MlnBinding::Ads;
+
 public:
     explicit CloudAds(const MlnBinding::CloudSession& session)
         : m_Proxy(session)
@@ -233,7 +237,15 @@ public:
     }
     void startSession() override { m_Proxy.StartSession(); }
     void addPlacement(const std::string& name) override { m_Proxy.AddPlacement(name); }
-    void addPlacement(const std::string& name, ContentHandler onContent) override { m_Proxy.AddPlacement(name, onContent); }
+    void addPlacement(const std::string& name, ContentHandler onContent) override
+    {
+        Proxy::RendererHandler renderer;
+        if (onContent)
+            renderer = [onContent](const std::string& placement, const std::string& type, const std::vector<std::uint8_t>& bytes) {
+                return onContent(placement, type, std::string(bytes.begin(), bytes.end()));
+            };
+        m_Proxy.AddPlacement(name, renderer);
+    }
     void addPlacementNormalized(const std::string& name, float x, float y, float width, float height) override
     {
         m_Proxy.AddPlacementNormalized(name, x, y, width, height);
@@ -244,7 +256,7 @@ public:
         m_Proxy.Hide(name);
         return true;
     }
-    std::int32_t getState(const std::string& name) override { return m_Proxy.GetState(name); }
+    std::int32_t getState(const std::string& name) override { return static_cast<std::int32_t>(m_Proxy.GetState(name)); }
     bool handleClick(const std::string& name) override
     {
         m_Proxy.HandleClick(name);
@@ -252,32 +264,37 @@ public:
     }
     bool trackEvent(const std::string& name, std::int32_t kind) override
     {
-        m_Proxy.TrackEvent(name, kind);
+        m_Proxy.TrackEvent(name, static_cast<Proxy::EventType>(kind));
         return true;
     }
     bool trackEvent(const std::string& name, std::int32_t kind, const std::string& value) override
     {
-        m_Proxy.TrackEvent(name, kind, value);
+        m_Proxy.TrackEvent(name, static_cast<Proxy::EventType>(kind), value);
         return true;
     }
-    void setStateChangedHandler(StateHandler handler) override { m_Proxy.SetStateChangedHandler(handler); }
-    void setRewardResultHandler(RewardHandler handler) override { m_Proxy.SetRewardResultHandler(handler); }
-    void setSizeChangedHandler(SizeHandler handler) override { m_Proxy.SetSizeChangedHandler(handler); }
-    // The SDK keeps every action handler it is given: it is given one, which asks the game's
-    // latest.
-    void setActionInvokedHandler(ActionHandler handler) override
+    void setStateChangedHandler(StateHandler handler) override
     {
-        m_Action = std::move(handler);
-        if (!m_ActionInstalled)
-            m_Proxy.SetActionInvokedHandler([this](const std::string& name, const std::string& action) { return m_Action && m_Action(name, action); });
-        m_ActionInstalled = true;
+        Proxy::StateChangedHandler call;
+        if (handler)
+            call = [handler](const std::string& name, Proxy::State state) { handler(name, static_cast<std::int32_t>(state)); };
+        m_Proxy.SetStateChangedHandler(call);
     }
+    void setRewardResultHandler(RewardHandler handler) override
+    {
+        Proxy::RewardResultHandler call;
+        if (handler)
+            call = [handler](const std::string& name, Proxy::RewardResult result, const std::string& detail) {
+                handler(name, static_cast<std::int32_t>(result), detail);
+            };
+        m_Proxy.SetRewardResultHandler(call);
+    }
+    void setSizeChangedHandler(SizeHandler handler) override { m_Proxy.SetSizeChangedHandler(handler); }
+    // The SDK keeps every action handler it was given, but the proxy answers only through the
+    // last one set: the earlier ones answer false and the service asks on.
+    void setActionInvokedHandler(ActionHandler handler) override { m_Proxy.SetActionInvokedHandler(handler); }
 
 private:
-    // Before the proxy: its service calls the action handler until it goes.
-    ActionHandler m_Action;
-    bool m_ActionInstalled = false;
-    MlnBinding::AdsProxy m_Proxy;
+    Proxy m_Proxy;
 };
 
 // The SDK's privacy page of the session's player.
