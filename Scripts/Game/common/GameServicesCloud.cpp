@@ -7,7 +7,7 @@
 #include "Scripts/Binding/AnalyticsProxy.h"
 #include "Scripts/Binding/AttributionProxy.h"
 #include "Scripts/Binding/AppConfigurationProxy.h"
-#include "Scripts/Binding/AssetsProxy.h"
+#include "Scripts/Binding/Assets.h"
 #include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/CloudStorageProxy.h"
@@ -158,29 +158,26 @@ public:
     void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
     {
         auto asker = std::make_shared<Asker>(target);
-        MlnBinding::AssetsProxy::Progress reports;
-        if (progress != nullptr)
-            reports = [asker, progress](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining, double total, double done) {
+        const auto onLoaded = [asker, loaded](const std::map<std::string, std::string>& paths) {
+            if (loaded == nullptr)
+                return;
+            std::vector<std::string> keys, values;
+            for (const auto& [name, path] : paths)
+                keys.push_back(name), values.push_back(path);
+            loaded(asker->Target(), NamesOf(keys), NamesOf(values));
+        };
+        if (progress == nullptr)
+        {
+            m_Proxy.Load(TextsOf(names), onLoaded, Failure(asker, failed));
+            return;
+        }
+        m_Proxy.Load(TextsOf(names), onLoaded, Failure(asker, failed),
+            [asker, progress](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining, double total, double done) {
                 std::vector<std::string> keys, values;
                 for (const auto& [name, path] : reported)
                     keys.push_back(name), values.push_back(path);
                 progress(asker->Target(), NamesOf(keys), NamesOf(values), NamesOf(remaining), total, done);
-            };
-        m_Proxy.Load(
-            TextsOf(names),
-            [asker, loaded](const std::map<std::string, std::string>& paths) {
-                if (loaded == nullptr)
-                    return;
-                std::vector<std::string> keys, values;
-                for (const auto& [name, path] : paths)
-                    keys.push_back(name), values.push_back(path);
-                loaded(asker->Target(), NamesOf(keys), NamesOf(values));
-            },
-            [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing, std::int32_t code, const std::string& message) {
-                if (failed != nullptr)
-                    failed(asker->Target(), NamesOf(asked), NamesOf(missing), code, System::String::New(message.c_str()));
-            },
-            reports);
+            });
     }
 
     void LoadMetadata(Names* names, System::Object* target, MetadataLoaded loaded, AssetsFailed failed) override
@@ -188,18 +185,15 @@ public:
         auto asker = std::make_shared<Asker>(target);
         m_Proxy.LoadMetadata(
             TextsOf(names),
-            [asker, loaded](const std::map<std::string, std::string>& hashes) {
+            [asker, loaded](const std::map<std::string, MlnBinding::Assets::Info>& infos) {
                 if (loaded == nullptr)
                     return;
                 std::vector<std::string> keys, values;
-                for (const auto& [name, hash] : hashes)
-                    keys.push_back(name), values.push_back(hash);
+                for (const auto& [name, info] : infos)
+                    keys.push_back(name), values.push_back(info.GetHash());
                 loaded(asker->Target(), NamesOf(keys), NamesOf(values));
             },
-            [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing, std::int32_t code, const std::string& message) {
-                if (failed != nullptr)
-                    failed(asker->Target(), NamesOf(asked), NamesOf(missing), code, System::String::New(message.c_str()));
-            });
+            Failure(asker, failed));
     }
 
 private:
@@ -221,7 +215,16 @@ private:
         return names;
     }
 
-    MlnBinding::AssetsProxy m_Proxy;
+    static MlnBinding::Assets::AssetsCallbackDelegateA Failure(std::shared_ptr<Asker> asker, AssetsFailed failed)
+    {
+        return [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing,
+                   MlnBinding::Assets::ErrorCode code, const std::string& message) {
+            if (failed != nullptr)
+                failed(asker->Target(), NamesOf(asked), NamesOf(missing), static_cast<std::int32_t>(code), System::String::New(message.c_str()));
+        };
+    }
+
+    MlnBinding::Assets m_Proxy;
 };
 
 // The session's ads service as the game's placements call it; hide and click have no answer of
