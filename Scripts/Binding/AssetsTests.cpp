@@ -78,7 +78,8 @@ TEST_F(AssetsProxyTest, ALoadReportsProgressThenSucceedsOnceAndItsFilesAreFound)
     EXPECT_FALSE(assets.GetChecksum("data.txt").empty());
 
     std::unique_ptr<Assets::Info> kept;
-    assets.LoadMetadata({"data.txt"},
+    assets.LoadMetadata(
+        {"data.txt"},
         [&](const std::map<std::string, Assets::Info>& infos) {
             for (const auto& [name, info] : infos)
                 heard.push_back("info " + name + " " + std::to_string(info.GetSize()));
@@ -140,7 +141,8 @@ TEST_F(AssetsProxyTest, DisposalForgetsRequestsInFlightAndEveryMemberRefusesAfte
         [&] { assets.Load({"late.txt"}, Loaded(), Failed()); },
         [&] { assets.Load({"late.txt"}, 1, Loaded(), Failed(), Progress()); },
         [&] { assets.Load({"late.txt"}, 1, Loaded(), Failed()); },
-        [&] { assets.LoadMetadata({"late.txt"}, [](const std::map<std::string, Assets::Info>&) {}, Failed()); },
+        [&] { assets.LoadMetadata(
+                  {"late.txt"}, [](const std::map<std::string, Assets::Info>&) {}, Failed()); },
         [&] { assets.LoadMetadata([](const std::map<std::string, Assets::Info>&) {}, Failed()); },
         [&] { assets.RemoveObsoleteAssets([](const Assets::Names&) {}, [](Assets::ErrorCode, const std::string&) {}); },
         [&] { assets.RemoveObsoleteAssets([](const Assets::Names&) {}); },
@@ -189,7 +191,8 @@ TEST_F(AssetsProxyTest, ACallbackThatDestroysItsProxyEndsItsRequestQuietly)
             ++ended;
             assets.reset();
         };
-        assets->Load({"a.txt", "b.txt"},
+        assets->Load(
+            {"a.txt", "b.txt"},
             [&](const Assets::Paths&) {
                 if (!fromProgress)
                     end();

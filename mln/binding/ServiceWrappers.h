@@ -55,6 +55,20 @@ private:
 // Sessions are addresses of heap shared pointers; null reports and makes nothing.
 extern "C"
 {
+    // The session's token record: expiry instants are milliseconds on the SDK's clock.
+    void* _Mln_new_AccessToken_0(const char* token, long long expiresAt);
+    void* _Mln_new_AccessToken_1(void* other);
+    void _Mln_delete_AccessToken(void* token);
+    char* _Mln_AccessToken_GetToken(void* token);
+    unsigned int _Mln_AccessToken_IsExpired(void* token);
+    long long _Mln_AccessToken_ExpiresInMillis(void* token);
+
+    // Parameters are a native map of text to text.
+    void* _Mln_new_Analytics(void* session);
+    void _Mln_delete_Analytics(void* analytics);
+    void _Mln_Analytics_Log_0(void* analytics, const char* name, void* parameters);
+    void _Mln_Analytics_Log_1(void* analytics, const char* name);
+
     void* _Mln_new_AppConfiguration(void* session);
     void _Mln_delete_AppConfiguration(void* configuration);
     void _Mln_AppConfiguration_Fetch(void* configuration, void* success, void* error);

@@ -4,9 +4,9 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Binding/Ads.h"
-#include "Scripts/Binding/AnalyticsProxy.h"
+#include "Scripts/Binding/Analytics.h"
 #include "Scripts/Binding/AttributionProxy.h"
-#include "Scripts/Binding/AppConfigurationProxy.h"
+#include "Scripts/Binding/AppConfiguration.h"
 #include "Scripts/Binding/Assets.h"
 #include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/CloudSession.h"
@@ -990,7 +990,7 @@ void GameServices::CreateServices()
         // report the install without it and allow no launch request after.
         s_Attribution = new MlnBinding::AttributionProxy(*s_Session);
         s_Attribution->SetDeferredDeepLinkHandler([](const std::string& link) { s_DeferredDeepLink = link; });
-        CloudAnalytics::SetService(new MlnBinding::AnalyticsProxy(*s_Session));
+        CloudAnalytics::SetService(new MlnBinding::Analytics(*s_Session));
         CloudAnalytics::SetProxy(CloudAnalyticsProxy::MakeForService());
         // A content service a test put in place stays.
         s_CloudAssets = new CloudAssets(*s_Session);
@@ -1005,18 +1005,18 @@ void GameServices::CreateServices()
         s_CloudAds = new CloudAds(*s_Session);
         if (AdPlacements::get_Service() == nullptr)
             AdPlacements::set_Service(s_CloudAds);
-        s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
+        s_AppConfiguration = new MlnBinding::AppConfiguration(*s_Session);
     }
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
         holder->RegisterForPush();
     s_ServicesCreated = true;
     if (s_AppConfiguration != nullptr)
-        s_AppConfiguration->Fetch([](const std::string& configuration) { s_RemoteConfiguration = configuration; }, [](std::int32_t, const std::string&) {});
+        s_AppConfiguration->Fetch([](const std::string& configuration) { s_RemoteConfiguration = configuration; }, [](MlnBinding::AppConfiguration::ErrorCode, const std::string&) {});
 }
 
 void GameServices::DisposeServices()
 {
-    if (MlnBinding::AnalyticsProxy* analytics = CloudAnalytics::GetService())
+    if (MlnBinding::Analytics* analytics = CloudAnalytics::GetService())
     {
         if (CloudAnalyticsProxy* proxy = CloudAnalytics::GetProxy(); proxy != nullptr && proxy->get_IsForService())
             CloudAnalytics::SetProxy(nullptr);
