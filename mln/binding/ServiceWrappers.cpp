@@ -348,8 +348,24 @@ extern "C"
     {
         Attribution* self = service_wrappers::attribution(attribution);
         auto* slot = static_cast<service_wrappers::LinkHandler*>(handle);
-        self->setDeferredDeepLinkHandler(
-            [self, slot](const std::string& link) { self->onDeferredDeepLinkHandler(slot, link); });
+        auto* director = dynamic_cast<SwigDirector_Attribution*>(self);
+        if (director == nullptr)
+        {
+            self->setDeferredDeepLinkHandler(
+                [self, slot](const std::string& link) { self->onDeferredDeepLinkHandler(slot, link); });
+            return;
+        }
+        // A link after the director went reaches nothing.
+        self->setDeferredDeepLinkHandler([self, slot, alive = director->Alive()](const std::string& link) {
+            if (!alive.expired())
+                self->onDeferredDeepLinkHandler(slot, link);
+        });
+    }
+
+    void _Mln_Attribution_SendPostInstallEvent(const char* event)
+    {
+        if (service_wrappers::given(event, service_wrappers::kNullString))
+            Attribution::sendPostInstallEvent(event);
     }
 
     void _Mln_Attribution_OnDeferredDeepLinkHandler(void* attribution, void* handle, const char* link)

@@ -47,9 +47,13 @@ public:
     using mln::Attribution::Attribution;
     void swig_connect_director(MlnTextEntry deferredDeepLink);
     void onDeferredDeepLinkHandler(std::function<void(const std::string&)>* handler, const std::string& link) override;
+    // Expires with the director: the process's attribution sender keeps the handler bound to it
+    // and may call it after the director is gone.
+    std::weak_ptr<void> Alive() const { return m_Alive; }
 
 private:
     MlnTextEntry m_DeferredDeepLink = nullptr;
+    std::shared_ptr<void> m_Alive = std::make_shared<char>(0);
 };
 
 // Sessions are addresses of heap shared pointers; null reports and makes nothing.
@@ -97,6 +101,8 @@ extern "C"
     void* _Mln_new_Attribution(void* session);
     void _Mln_delete_Attribution(void* attribution);
     void _Mln_Attribution_SetDeferredDeepLinkHandler(void* attribution, void* handle);
+    // Static: no service object.
+    void _Mln_Attribution_SendPostInstallEvent(const char* event);
     void _Mln_Attribution_OnDeferredDeepLinkHandler(void* attribution, void* handle, const char* link);
     void _Mln_Attribution_OnDeferredDeepLinkHandlerSwigExplicitAttribution(void* attribution, void* handle,
         const char* link);

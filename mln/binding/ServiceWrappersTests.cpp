@@ -131,7 +131,7 @@ TEST_F(ServiceWrappers, AccessTokensTellTheirExpiryAndCopiesOutliveTheirOriginal
 }
 
 // Each null reports its own message and makes or logs nothing.
-TEST_F(ServiceWrappers, TokenAndAnalyticsNullsReportTheirMessage)
+TEST_F(ServiceWrappers, TokenAnalyticsAndPostInstallNullsReportTheirMessage)
 {
     void* analytics = _Mln_new_Analytics(&m_Session);
     ASSERT_NE(nullptr, analytics);
@@ -150,6 +150,7 @@ TEST_F(ServiceWrappers, TokenAndAnalyticsNullsReportTheirMessage)
         {"log name", [&] { _Mln_Analytics_Log_0(analytics, nullptr, nullptr); }, "null string"},
         {"log map", [&] { _Mln_Analytics_Log_0(analytics, "level_done", nullptr); }, kNullMap},
         {"log bare name", [&] { _Mln_Analytics_Log_1(analytics, nullptr); }, "null string"},
+        {"post-install event", [] { _Mln_Attribution_SendPostInstallEvent(nullptr); }, "null string"},
     };
     for (const auto& each : cases)
     {

@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Binding/Ads.h"
 #include "Scripts/Binding/Analytics.h"
-#include "Scripts/Binding/AttributionProxy.h"
+#include "Scripts/Binding/Attribution.h"
 #include "Scripts/Binding/AppConfiguration.h"
 #include "Scripts/Binding/Assets.h"
 #include "Scripts/Binding/Application.h"
@@ -321,7 +321,7 @@ CloudPrivacyPage* s_CloudPrivacyPage = nullptr;
 CloudNetworkTime* s_CloudNetworkTime = nullptr;
 CloudAssets* s_CloudAssets = nullptr;
 CloudAds* s_CloudAds = nullptr;
-MlnBinding::AttributionProxy* s_Attribution = nullptr;
+MlnBinding::Attribution* s_Attribution = nullptr;
 }
 
 void GameServices::Ctor()
@@ -988,7 +988,7 @@ void GameServices::CreateServices()
     {
         // The deferred deep link is asked for before analytics starts dispatching, which would
         // report the install without it and allow no launch request after.
-        s_Attribution = new MlnBinding::AttributionProxy(*s_Session);
+        s_Attribution = new MlnBinding::Attribution(*s_Session);
         s_Attribution->SetDeferredDeepLinkHandler([](const std::string& link) { s_DeferredDeepLink = link; });
         CloudAnalytics::SetService(new MlnBinding::Analytics(*s_Session));
         CloudAnalytics::SetProxy(CloudAnalyticsProxy::MakeForService());
