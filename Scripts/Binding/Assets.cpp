@@ -333,14 +333,15 @@ std::string Assets::CacheFolderName()
 }
 
 // The trampolines: the entry points own the texts they are handed; the service's maps and lists
-// are copied for the callbacks. A failure reported on this thread goes first.
+// are copied for the callbacks. A failure reported on this thread goes first; an answer the
+// request took no callback for is refused (and logged).
 void Assets::DirectorOnRemoveObsoleteAssetsFailedCallback(void* handle, int code, char* message)
 {
     const std::string text = MlnSdkPInvoke::TakeText(message);
     MlnSdkPendingCalls::Answer<CallbackGroup>(handle, assets_proxy::kTag, [code, &text](CallbackGroup& group) {
         MlnSdkPendingException::ThrowIfPending();
-        if (group.failed)
-            group.failed(static_cast<ErrorCode>(code), text);
+        assets_proxy::need(group.failed, "failed");
+        group.failed(static_cast<ErrorCode>(code), text);
     });
 }
 
@@ -350,8 +351,8 @@ void Assets::DirectorOnProgressCallback(void* handle, void* loaded, void* pendin
         handle, assets_proxy::kTag,
         [&](CallbackGroup& group) {
             MlnSdkPendingException::ThrowIfPending();
-            if (group.progress)
-                group.progress(MlnSdkPInvoke::Dictionary(loaded), MlnSdkPInvoke::Texts(pending), done, total);
+            assets_proxy::need(group.progress, "progress");
+            group.progress(MlnSdkPInvoke::Dictionary(loaded), MlnSdkPInvoke::Texts(pending), done, total);
         },
         nullptr, &assets_proxy::keep);
 }
@@ -360,8 +361,8 @@ void Assets::DirectorOnLoadMetadataSuccessCallback(void* handle, void* infos)
 {
     MlnSdkPendingCalls::Answer<CallbackGroup>(handle, assets_proxy::kTag, [infos](CallbackGroup& group) {
         MlnSdkPendingException::ThrowIfPending();
-        if (group.metadata)
-            group.metadata(assets_proxy::records(infos));
+        assets_proxy::need(group.metadata, "metadata");
+        group.metadata(assets_proxy::records(infos));
     });
 }
 
@@ -369,8 +370,8 @@ void Assets::DirectorOnSuccessCallback(void* handle, void* paths)
 {
     MlnSdkPendingCalls::Answer<CallbackGroup>(handle, assets_proxy::kTag, [paths](CallbackGroup& group) {
         MlnSdkPendingException::ThrowIfPending();
-        if (group.success)
-            group.success(MlnSdkPInvoke::Dictionary(paths));
+        assets_proxy::need(group.success, "success");
+        group.success(MlnSdkPInvoke::Dictionary(paths));
     });
 }
 
@@ -379,8 +380,8 @@ void Assets::DirectorOnErrorCallback(void* handle, void* failed, void* missing, 
     const std::string text = MlnSdkPInvoke::TakeText(message);
     MlnSdkPendingCalls::Answer<CallbackGroup>(handle, assets_proxy::kTag, [&](CallbackGroup& group) {
         MlnSdkPendingException::ThrowIfPending();
-        if (group.error)
-            group.error(MlnSdkPInvoke::Texts(failed), MlnSdkPInvoke::Texts(missing), static_cast<ErrorCode>(code), text);
+        assets_proxy::need(group.error, "error");
+        group.error(MlnSdkPInvoke::Texts(failed), MlnSdkPInvoke::Texts(missing), static_cast<ErrorCode>(code), text);
     });
 }
 
@@ -388,8 +389,8 @@ void Assets::DirectorOnRemoveObsoleteAssetsCompleteCallback(void* handle, void* 
 {
     MlnSdkPendingCalls::Answer<CallbackGroup>(handle, assets_proxy::kTag, [removed](CallbackGroup& group) {
         MlnSdkPendingException::ThrowIfPending();
-        if (group.complete)
-            group.complete(MlnSdkPInvoke::Texts(removed));
+        assets_proxy::need(group.complete, "complete");
+        group.complete(MlnSdkPInvoke::Texts(removed));
     });
 }
 }

@@ -94,8 +94,8 @@ TEST_F(AssetsProxyTest, ALoadReportsProgressThenSucceedsOnceAndItsFilesAreFound)
 }
 
 // An unknown name ends the load with its error; removal reports the stored files the service no
-// longer lists.
-TEST_F(AssetsProxyTest, AnUnknownAssetFailsItsLoadAndObsoleteFilesAreRemoved)
+// longer lists, or its failure when the listing is refused.
+TEST_F(AssetsProxyTest, AnUnknownAssetFailsItsLoadAndObsoleteFilesAreRemovedOrTheirRemovalFails)
 {
     backend.SetAsset("kept.txt", "kept");
     backend.SetAsset("old.txt", "old");
@@ -114,6 +114,13 @@ TEST_F(AssetsProxyTest, AnUnknownAssetFailsItsLoadAndObsoleteFilesAreRemoved)
     ASSERT_TRUE(PumpUntil([&] { return heard.size() == 3; }));
     EXPECT_EQ("removed old.txt", heard[2]);
     EXPECT_EQ("", assets.Get("old.txt"));
+
+    // A listing the backend refuses fails the removal, whatever the backend's code.
+    backend.Override("POST", "/assets", 500, "{}");
+    assets.RemoveObsoleteAssets([&](const Assets::Names&) { heard.push_back("removed"); },
+        [&](Assets::ErrorCode code, const std::string&) { heard.push_back("removal failed " + std::to_string(static_cast<int>(code))); });
+    ASSERT_TRUE(PumpUntil([&] { return heard.size() == 4; }));
+    EXPECT_EQ("removal failed -100", heard[3]);
     EXPECT_EQ(0u, assets.PendingCallbackCount());
 }
 
@@ -157,7 +164,7 @@ TEST_F(AssetsProxyTest, DisposalForgetsRequestsInFlightAndEveryMemberRefusesAfte
 }
 
 // A fresh record copies as empty texts and size 0; a size past 32 bits keeps; a disposed record
-// refuses; a null one cannot be copied.
+// refuses, also to be copied; a null one cannot be copied.
 TEST(AssetsInfoProxy, RecordsCopyTheirFieldsAndRefuseOnceDisposed)
 {
     Assets::Info fresh;
@@ -176,6 +183,7 @@ TEST(AssetsInfoProxy, RecordsCopyTheirFieldsAndRefuseOnceDisposed)
     fresh.Dispose();
     EXPECT_THROW(fresh.GetName(), ObjectDisposedError);
     EXPECT_THROW(fresh.SetSize(1), ObjectDisposedError);
+    EXPECT_THROW(Assets::Info {&fresh}, ObjectDisposedError);
 }
 // A callback may destroy its own proxy, from a progress report or from the final answer: the
 // service finishes without it and nothing more reaches the script.
