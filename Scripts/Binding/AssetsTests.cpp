@@ -2,10 +2,12 @@
 
 #include "Scripts/Binding/CloudSession.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/AssetsWrappers.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -185,6 +187,27 @@ TEST(AssetsInfoProxy, RecordsCopyTheirFieldsAndRefuseOnceDisposed)
     EXPECT_THROW(fresh.SetSize(1), ObjectDisposedError);
     EXPECT_THROW(Assets::Info {&fresh}, ObjectDisposedError);
 }
+// An answer with a zero handle is logged and reaches nobody, and one with a handle no request
+// holds is dropped; the request waiting stays registered.
+TEST_F(AssetsProxyTest, AnswersWithAZeroOrUnknownHandleReachNobody)
+{
+    backend.SetLatencyMilliseconds(300);
+    backend.SetAsset("slow.txt", "slow");
+    Assets assets(*session);
+    assets.Load({"slow.txt"}, Loaded(), Failed());
+    const std::map<std::string, std::string> paths {{"slow.txt", "/nowhere"}};
+    void* native = Assets::GetNativePtr(&assets);
+    for (void* handle : {static_cast<void*>(nullptr), reinterpret_cast<void*>(std::uintptr_t {0x7fffffff})})
+    {
+        EXPECT_NO_THROW(_Mln_Assets_OnSuccessCallback(native, handle, const_cast<std::map<std::string, std::string>*>(&paths)));
+    }
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(Logged("An answer came without a callback handle"));
+    EXPECT_EQ(1u, assets.PendingCallbackCount());
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ("loaded slow.txt=slow.txt", heard[0]);
+}
+
 // A callback may destroy its own proxy, from a progress report or from the final answer: the
 // service finishes without it and nothing more reaches the script.
 TEST_F(AssetsProxyTest, ACallbackThatDestroysItsProxyEndsItsRequestQuietly)
