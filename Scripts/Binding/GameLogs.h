@@ -23,7 +23,7 @@ extern "C"
 }
 
 // The SDK's game-log upload as scripts hold it: a description and named, typed items, stored by
-// the service under an id. Each Post answers once, inside CloudApplication::Update. Callers hand
+// the service under an id. Each Post answers once, inside Application::Update. Callers hand
 // only native callbacks.
 namespace MlnBinding
 {

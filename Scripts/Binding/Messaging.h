@@ -30,7 +30,7 @@ extern "C"
 // The SDK's actor messaging as scripts hold it: actors created with their permissions, queried,
 // given other permissions and deleted; a message told to an actor, or asked with its reply; an
 // actor's messages fetched from a cursor, one deleted. Every request answers once (an ask with
-// its sent message, then its reply), inside CloudApplication::Update. Callers hand only native
+// its sent message, then its reply), inside Application::Update. Callers hand only native
 // callbacks.
 namespace MlnBinding
 {

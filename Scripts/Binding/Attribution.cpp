@@ -1,0 +1,107 @@
+#include "Scripts/Binding/Attribution.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/ServiceWrappers.h"
+
+namespace MlnBinding
+{
+struct Attribution::CallbackGroup
+{
+    Attribution* owner = nullptr;
+    DeferredDeepLinkHandler handler;
+};
+
+namespace attribution_proxy
+{
+const char* const kTag = "Attribution";
+}
+
+Attribution::Attribution(const Session& session)
+    : Attribution(session.Identity())
+{
+}
+
+Attribution::Attribution(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    if (!session)
+        throw ArgumentNullError("Attribution needs a session", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    nativePtr = _Mln_new_Attribution(&holder);
+    ownsNative = true;
+    ConnectDirector();
+    MlnSdkPendingException::ThrowIfPending();
+    ConnectDirector();
+}
+
+Attribution::~Attribution()
+{
+    Dispose();
+}
+
+void Attribution::Dispose()
+{
+    if (isDisposed)
+        return;
+    if (nativePtr != nullptr && ownsNative)
+    {
+        ownsNative = false;
+        _Mln_delete_Attribution(nativePtr);
+    }
+    nativePtr = nullptr;
+    pendingCalls.RemoveAll(isDisposed);
+}
+
+void* Attribution::GetNativePtr(const Attribution* attribution)
+{
+    return attribution != nullptr ? attribution->nativePtr : nullptr;
+}
+
+size_t Attribution::PendingCallbackCount() const
+{
+    return pendingCalls.Count();
+}
+
+void Attribution::ConnectDirector()
+{
+    _Mln_Attribution_director_connect(nativePtr, &DirectorOnDeferredDeepLinkHandler);
+}
+
+void Attribution::SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler)
+{
+    if (!handler)
+        throw ArgumentNullError("SetDeferredDeepLinkHandler needs a handler", "handler");
+    auto group = std::make_shared<CallbackGroup>();
+    group->owner = this;
+    group->handler = handler;
+    const std::uintptr_t handle = pendingCalls.Add(std::move(group));
+    if (isDisposed)
+    {
+        pendingCalls.Remove(handle);
+        throw ObjectDisposedError(kProxyName);
+    }
+    _Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, MlnSdkCallbackTable::AsHandle(handle));
+}
+
+void Attribution::SendPostInstallEvent(const std::string& event)
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Attribution_SendPostInstallEvent(event.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+// The service delivers the link once per install: its handler is released after it.
+void Attribution::DirectorOnDeferredDeepLinkHandler(void* handle, char* link)
+{
+    const std::string text = MlnSdkPInvoke::TakeText(link);
+    MlnSdkPendingCalls::Answer<CallbackGroup>(handle, attribution_proxy::kTag,
+        [&text](CallbackGroup& group) { InvokeDeferredDeepLink(group.handler, text); });
+}
+
+void Attribution::InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    handler(link);
+}
+}
