@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -472,6 +473,59 @@ TEST_F(MessagingFetchMany, RequestsTakingFewerCallbacksStillReachTheServiceAndAn
     EXPECT_EQ(waiting - 1, messaging.PendingCallbackCount());
     messaging.Dispose();
     EXPECT_EQ(0u, messaging.PendingCallbackCount());
+}
+TEST_F(MessagingFetchMany, EachAnswerEndsItsRequestOnceAlsoWhenItsCallbackRaisesAndAnAskWithoutReplyEndsAtItsSentMessage)
+{
+    Session session(Parameters());
+    bool registered = false;
+    session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return registered; }));
+    Messaging messaging(session);
+    std::vector<std::string> answers;
+    const Messaging::ErrorCallback onError = [&](Messaging::ErrorCode code) { answers.push_back("error:" + std::to_string(code)); };
+    std::optional<Messaging::ActorHandle> room;
+    messaging.CreateActor(
+        "room", Messaging::ActorPermissions(), "",
+        [&](const Messaging::ActorHandle& actor) {
+            answers.push_back("created");
+            room.emplace(actor);
+        },
+        onError);
+    ASSERT_TRUE(PumpUntil([&] { return !answers.empty(); }));
+    ASSERT_TRUE(room) << answers[0];
+    EXPECT_EQ(0u, messaging.PendingCallbackCount());
+
+    // A query of an actor the service does not know answers with the error alone.
+    answers.clear();
+    messaging.QueryActor(
+        Messaging::ActorHandle("room", "no-such-actor"), [&](const Messaging::ActorInfo&) { answers.push_back("queried"); }, onError);
+    ASSERT_TRUE(PumpUntil([&] { return !answers.empty(); }));
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(0u, answers[0].rfind("error:", 0)) << answers[0];
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> request;
+    };
+    bool done = false;
+    const std::vector<Case> cases {
+        {"raising sent", [&] { messaging.Tell(*room, Message("boom"), [&](const Message&) {
+                              done = true;
+                              throw std::runtime_error("the script failed");
+                          }); }},
+        {"ask sent alone", [&] { messaging.Ask(*room, Message("knock"), [&](const Message& sent) { done = !sent.GetId().empty(); }); }},
+        {"ask several sent alone",
+            [&] { messaging.Ask(*room, std::vector<Message> {Message("{\"n\":1}")}, [&](const std::vector<Message>& sent) { done = sent.size() == 1; }); }},
+    };
+    for (const Case& entry : cases)
+    {
+        done = false;
+        entry.request();
+        EXPECT_EQ(1u, messaging.PendingCallbackCount()) << entry.what;
+        EXPECT_TRUE(PumpUntil([&] { return done; })) << entry.what;
+        EXPECT_EQ(0u, messaging.PendingCallbackCount()) << entry.what;
+    }
 }
 }
 }
