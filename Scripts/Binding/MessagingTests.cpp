@@ -511,9 +511,9 @@ TEST_F(MessagingFetchMany, EachAnswerEndsItsRequestOnceAlsoWhenItsCallbackRaises
     bool done = false;
     const std::vector<Case> cases {
         {"raising sent", [&] { messaging.Tell(*room, Message("boom"), [&](const Message&) {
-                              done = true;
-                              throw std::runtime_error("the script failed");
-                          }); }},
+                                   done = true;
+                                   throw std::runtime_error("the script failed");
+                               }); }},
         {"ask sent alone", [&] { messaging.Ask(*room, Message("knock"), [&](const Message& sent) { done = !sent.GetId().empty(); }); }},
         {"ask several sent alone",
             [&] { messaging.Ask(*room, std::vector<Message> {Message("{\"n\":1}")}, [&](const std::vector<Message>& sent) { done = sent.size() == 1; }); }},
