@@ -95,7 +95,7 @@ TEST(MlnSdkDict, EnumerationWalksASnapshotOfKeysAndReadsValuesLive)
     StringDict texts;
     texts.Add("a", "1");
     texts.Add("b", "2");
-    StringDict::Enumerator step = texts.GetEnumerator();
+    StringDict::PairEnumerator step = texts.GetEnumerator();
     EXPECT_EQ(std::string("operation|") + MlnSdkListTexts::kNotStarted, DictThrown([&] { step.Current(); }));
     ASSERT_TRUE(step.MoveNext());
     EXPECT_EQ((StringDict::Pair {"a", "1"}), step.Current());
@@ -105,13 +105,13 @@ TEST(MlnSdkDict, EnumerationWalksASnapshotOfKeysAndReadsValuesLive)
     EXPECT_FALSE(step.MoveNext());
 
     // A removed key replaced by another keeps the count: the step that reaches it raises.
-    StringDict::Enumerator swapped = texts.GetEnumerator();
+    StringDict::PairEnumerator swapped = texts.GetEnumerator();
     texts.Remove("b");
     texts.Add("c", "3");
     ASSERT_TRUE(swapped.MoveNext());
     EXPECT_EQ("range||key not found", DictThrown([&] { swapped.MoveNext(); }));
 
-    StringDict::Enumerator grown = texts.GetEnumerator();
+    StringDict::PairEnumerator grown = texts.GetEnumerator();
     texts.Add("d", "4");
     EXPECT_FALSE(grown.MoveNext());
     EXPECT_EQ(std::string("operation|") + MlnSdkListTexts::kModified, DictThrown([&] { grown.Reset(); }));

@@ -128,9 +128,39 @@ protected:
 template<class Traits>
 constexpr bool kPlainList = requires { requires Traits::kPlain; };
 
+template<class Traits>
+class MlnSdkList;
+
+// A list's enumerator: steps through the indexer while the list keeps the count it began with.
+template<class Traits>
+class MlnSdkListEnumerator : public MlnSdkWalk<typename Traits::Element>
+{
+public:
+    explicit MlnSdkListEnumerator(const MlnSdkList<Traits>& list);
+    bool MoveNext();
+    void Reset();
+
+private:
+    const MlnSdkList<Traits>* m_List;
+};
+
+// A list whose enumerator has a name of its own beside it (traits with kNamedEnumerator set)
+// has no nested Enumerator; the others name theirs inside the list.
+template<class Traits>
+struct MlnSdkListNames
+{
+    using Enumerator = MlnSdkListEnumerator<Traits>;
+};
+
+template<class Traits>
+requires requires { requires Traits::kNamedEnumerator; }
+struct MlnSdkListNames<Traits>
+{
+};
+
 // Traits give the element type, its passing to and from the exports, and the exports themselves.
 template<class Traits>
-class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>
+class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>, public MlnSdkListNames<Traits>
 {
     using Base = MlnSdkCollection<MlnSdkList<Traits>, Traits>;
     using Base::call;
@@ -139,27 +169,6 @@ class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>
 public:
     using Element = typename Traits::Element;
     static constexpr const char* kProxyName = Traits::kProxyName;
-
-    class Enumerator : public MlnSdkWalk<Element>
-    {
-    public:
-        explicit Enumerator(const MlnSdkList& list)
-            : MlnSdkWalk<Element>(list.Count()), m_List(&list)
-        {
-        }
-        bool MoveNext()
-        {
-            const std::int32_t index = this->Next(m_List->Count());
-            if (index < 0)
-                return false;
-            this->m_Current.emplace(m_List->Get(index));
-            return true;
-        }
-        void Reset() { this->Restart(m_List->Count()); }
-
-    private:
-        const MlnSdkList* m_List;
-    };
 
     MlnSdkList()
         : Base((MlnSdkPInvoke::Ensure(), Traits::New0()), true)
@@ -252,10 +261,10 @@ public:
             (*array)[static_cast<size_t>(arrayIndex + k)] = getitemcopy(index + k);
     }
 
-    Enumerator GetEnumerator() const
+    MlnSdkListEnumerator<Traits> GetEnumerator() const
     {
         this->CheckDisposed();
-        return Enumerator(*this);
+        return MlnSdkListEnumerator<Traits>(*this);
     }
 
     // Searches the byte lists have.
@@ -281,6 +290,28 @@ private:
         return false;
     }
 };
+
+template<class Traits>
+MlnSdkListEnumerator<Traits>::MlnSdkListEnumerator(const MlnSdkList<Traits>& list)
+    : MlnSdkWalk<typename Traits::Element>(list.Count()), m_List(&list)
+{
+}
+
+template<class Traits>
+bool MlnSdkListEnumerator<Traits>::MoveNext()
+{
+    const std::int32_t index = this->Next(m_List->Count());
+    if (index < 0)
+        return false;
+    this->m_Current.emplace(m_List->Get(index));
+    return true;
+}
+
+template<class Traits>
+void MlnSdkListEnumerator<Traits>::Reset()
+{
+    this->Restart(m_List->Count());
+}
 
 // The exports of one list type, as the members of its traits.
 #define MLN_SDK_LIST_EXPORTS(Name)                                  \
@@ -311,6 +342,7 @@ struct ByteListTraits
 {
     using Element = std::uint8_t;
     static constexpr const char* kProxyName = "MlnBinding.ByteList";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(ByteList)
     static constexpr auto Contains = &_Mln_ByteList_Contains;
     static constexpr auto IndexOf = &_Mln_ByteList_IndexOf;
@@ -326,6 +358,7 @@ struct StringListTraits
 {
     using Element = std::string;
     static constexpr const char* kProxyName = "MlnBinding.StringList";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(StringList)
     static constexpr auto Contains = &_Mln_StringList_Contains;
     static constexpr auto IndexOf = &_Mln_StringList_IndexOf;
@@ -352,12 +385,14 @@ struct RecordListElements
 struct CatalogProductsTraits : RecordListElements<Payment::Product>
 {
     static constexpr const char* kProxyName = "MlnBinding.CatalogProducts";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(CatalogProducts)
 };
 
 struct WalletVouchersTraits : RecordListElements<Payment::Voucher>
 {
     static constexpr const char* kProxyName = "MlnBinding.WalletVouchers";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(WalletVouchers)
 };
 
@@ -382,6 +417,7 @@ struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
 struct AvailableProductsTraits : RecordListElements<Billing::Product>
 {
     static constexpr const char* kProxyName = "MlnBinding.AvailableProducts";
+    static constexpr bool kNamedEnumerator = true;
     static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(AvailableProducts)
 };
@@ -389,6 +425,7 @@ struct AvailableProductsTraits : RecordListElements<Billing::Product>
 struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
 {
     static constexpr const char* kProxyName = "MlnBinding.ConsumableItems";
+    static constexpr bool kNamedEnumerator = true;
     static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(ConsumableItems)
 };
@@ -396,24 +433,28 @@ struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
 struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedSubscriptions";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedSubscriptions)
 };
 
 struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedConsumables";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedConsumables)
 };
 
 struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedNonConsumables";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedNonConsumables)
 };
 
 struct SubscriptionPeriodsTraits : RecordListElements<Billing::Subscription::Period>
 {
     static constexpr const char* kProxyName = "MlnBinding.SubscriptionPeriods";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(SubscriptionPeriods)
 };
 
@@ -432,4 +473,14 @@ using PurchasedSubscriptions = MlnSdkList<PurchasedSubscriptionsTraits>;
 using PurchasedConsumables = MlnSdkList<PurchasedConsumablesTraits>;
 using PurchasedNonConsumables = MlnSdkList<PurchasedNonConsumablesTraits>;
 using SubscriptionPeriods = MlnSdkList<SubscriptionPeriodsTraits>;
+using ByteListEnumerator = MlnSdkListEnumerator<ByteListTraits>;
+using StringListEnumerator = MlnSdkListEnumerator<StringListTraits>;
+using CatalogProductsEnumerator = MlnSdkListEnumerator<CatalogProductsTraits>;
+using WalletVouchersEnumerator = MlnSdkListEnumerator<WalletVouchersTraits>;
+using AvailableProductsEnumerator = MlnSdkListEnumerator<AvailableProductsTraits>;
+using ConsumableItemsEnumerator = MlnSdkListEnumerator<ConsumableItemsTraits>;
+using PurchasedSubscriptionsEnumerator = MlnSdkListEnumerator<PurchasedSubscriptionsTraits>;
+using PurchasedConsumablesEnumerator = MlnSdkListEnumerator<PurchasedConsumablesTraits>;
+using PurchasedNonConsumablesEnumerator = MlnSdkListEnumerator<PurchasedNonConsumablesTraits>;
+using SubscriptionPeriodsEnumerator = MlnSdkListEnumerator<SubscriptionPeriodsTraits>;
 }

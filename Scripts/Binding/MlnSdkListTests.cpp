@@ -18,7 +18,7 @@ ByteList Bytes(std::vector<std::uint8_t> values)
 std::vector<std::uint8_t> Read(const ByteList& list)
 {
     std::vector<std::uint8_t> read;
-    ByteList::Enumerator step = list.GetEnumerator();
+    ByteListEnumerator step = list.GetEnumerator();
     while (step.MoveNext())
         read.push_back(step.Current());
     return read;
@@ -108,7 +108,7 @@ TEST(MlnSdkList, RefusalsReachScriptsAsTheirExceptionsAndLeaveTheListAsItWas)
 TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
 {
     ByteList empty;
-    ByteList::Enumerator none = empty.GetEnumerator();
+    ByteListEnumerator none = empty.GetEnumerator();
     const std::string notStarted = std::string("operation|") + MlnSdkListTexts::kNotStarted;
     const std::string modified = std::string("operation|") + MlnSdkListTexts::kModified;
     EXPECT_EQ(notStarted, Thrown([&] { none.Current(); }));
@@ -116,7 +116,7 @@ TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
     EXPECT_EQ(notStarted, Thrown([&] { none.Current(); }));
 
     ByteList list = Bytes({5, 6});
-    ByteList::Enumerator step = list.GetEnumerator();
+    ByteListEnumerator step = list.GetEnumerator();
     ASSERT_TRUE(step.MoveNext());
     EXPECT_EQ(5, step.Current());
     // An overwrite in place is read by the next step; an added element ends the walk.
@@ -126,7 +126,7 @@ TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
     EXPECT_FALSE(step.MoveNext());
     EXPECT_EQ(modified, Thrown([&] { step.Current(); }));
 
-    ByteList::Enumerator changed = list.GetEnumerator();
+    ByteListEnumerator changed = list.GetEnumerator();
     ASSERT_TRUE(changed.MoveNext());
     list.Add(1);
     EXPECT_FALSE(changed.MoveNext());
@@ -135,7 +135,7 @@ TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
     EXPECT_EQ(notStarted, Thrown([&] { changed.Current(); }));
 
     // An enumerator outliving its list's native side fails at its next step.
-    ByteList::Enumerator orphan = list.GetEnumerator();
+    ByteListEnumerator orphan = list.GetEnumerator();
     list.Dispose();
     EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.ByteList", Thrown([&] { orphan.MoveNext(); }));
 }
@@ -195,6 +195,35 @@ TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
     EXPECT_EQ(0, scores.Count());
     scores.Dispose();
     EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
+}
+TEST(MlnSdkList, RecordAndTextListsWalkWithTheirOwnEnumeratorsUntilTheListGoes)
+{
+    LeaderboardScores scores;
+    for (const std::int32_t points : {5, 6})
+    {
+        Leaderboard::Score score("bridge");
+        score.SetPoints(points);
+        scores.Add(score);
+    }
+    LeaderboardScores::Enumerator step = scores.GetEnumerator();
+    ASSERT_TRUE(step.MoveNext());
+    // The step is a view over the slot: a write there shows through it.
+    Leaderboard::Score replacement("bridge");
+    replacement.SetPoints(9);
+    scores.Set(0, replacement);
+    EXPECT_EQ(9, step.Current().GetPoints());
+    ASSERT_TRUE(step.MoveNext());
+    EXPECT_EQ(6, step.Current().GetPoints());
+    EXPECT_FALSE(step.MoveNext());
+
+    std::vector<std::string> given {"a", "b"};
+    StringList texts(&given);
+    StringListEnumerator words = texts.GetEnumerator();
+    ASSERT_TRUE(words.MoveNext());
+    EXPECT_EQ("a", words.Current());
+    texts.Dispose();
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { words.MoveNext(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { texts.GetEnumerator(); }));
 }
 TEST(MlnSdkList, TextListsSearchByteForByteAndRefuseAMissingText)
 {
