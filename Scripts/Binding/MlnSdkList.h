@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Scripts/Binding/Billing.h"
+#include "Scripts/Binding/GameLogs.h"
 #include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/Mailbox.h"
+#include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
 #include "Scripts/Binding/Payment.h"
 #include "mln/binding/Containers.h"
@@ -402,6 +404,25 @@ struct MessagesTraits : RecordListElements<Message>
     MLN_SDK_LIST_EXPORTS(Messages)
 };
 
+struct MessagingFetchRequestsTraits : RecordListElements<Messaging::FetchRequest>
+{
+    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchRequests";
+    MLN_SDK_LIST_EXPORTS(MessagingFetchRequests)
+};
+
+struct MessagingFetchResponsesTraits : RecordListElements<Messaging::FetchResponse>
+{
+    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchResponses";
+    MLN_SDK_LIST_EXPORTS(MessagingFetchResponses)
+};
+
+struct GameLogItemsTraits : RecordListElements<GameLogs::Item>
+{
+    static constexpr const char* kProxyName = "MlnBinding.GameLogItems";
+    static constexpr bool kPlain = true;
+    MLN_SDK_LIST_EXPORTS(GameLogItems)
+};
+
 struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
 {
     static constexpr const char* kProxyName = "MlnBinding.LeaderboardScores";
@@ -465,6 +486,9 @@ using StringList = MlnSdkList<StringListTraits>;
 using CatalogProducts = MlnSdkList<CatalogProductsTraits>;
 using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
 using Messages = MlnSdkList<MessagesTraits>;
+using MessagingFetchRequests = MlnSdkList<MessagingFetchRequestsTraits>;
+using MessagingFetchResponses = MlnSdkList<MessagingFetchResponsesTraits>;
+using GameLogItems = MlnSdkList<GameLogItemsTraits>;
 using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
 using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
 using AvailableProducts = MlnSdkList<AvailableProductsTraits>;

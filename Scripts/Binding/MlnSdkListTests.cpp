@@ -225,6 +225,60 @@ TEST(MlnSdkList, RecordAndTextListsWalkWithTheirOwnEnumeratorsUntilTheListGoes)
     EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { words.MoveNext(); }));
     EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { texts.GetEnumerator(); }));
 }
+TEST(MlnSdkList, MessagingAndGameLogListsCopyTheirRecordsAndCheckDisposalAsTheirShapeSays)
+{
+    const Messaging::ActorHandle actor("room", "a-1");
+    std::vector<Messaging::FetchRequest> given {Messaging::FetchRequest(actor, "c-1", Messaging::Forward, 3),
+        Messaging::FetchRequest(actor, "c-2", Messaging::Backward, 4)};
+    MessagingFetchRequests requests(&given);
+    given.clear();
+    ASSERT_EQ(2, requests.Count());
+    EXPECT_EQ("c-2", requests.Get(1).GetCursor());
+    EXPECT_EQ(Messaging::Backward, requests.Get(1).GetDirection());
+    requests.Reverse();
+    EXPECT_EQ("c-1", requests.Get(1).GetCursor());
+
+    MessagingFetchResponses responses;
+    responses.Add(Messaging::FetchResponse(actor, {Message("one")}, "partly"));
+    const MessagingFetchResponses copy = responses.GetRange(0, 1);
+    responses.Clear();
+    ASSERT_EQ(1, copy.Count());
+    EXPECT_EQ("partly", copy.Get(0).GetErrorMessage());
+    EXPECT_EQ("one", copy.Get(0).GetMessages().at(0).GetContent());
+
+    GameLogItems items;
+    items.Add(GameLogs::Item("crash", "log.txt", "text/plain", {1, 2, 3}));
+    items.Add(GameLogs::Item("shot", "s.png", "image/png", {4}));
+    EXPECT_EQ(2, items.Count());
+
+    struct Case
+    {
+        const char* list;
+        std::function<void()> addNone;
+        const char* nullElement;
+        std::function<void()> dispose;
+        std::function<bool()> readOnly;
+    };
+    const std::vector<Case> cases {
+        {"requests", [&] { requests.Add(static_cast<const Messaging::FetchRequest*>(nullptr)); }, "mln::Messaging::FetchRequest const & type is null",
+            [&] { requests.Dispose(); }, [&] { return requests.IsReadOnly(); }},
+        {"responses", [&] { responses.Add(static_cast<const Messaging::FetchResponse*>(nullptr)); },
+            "mln::Messaging::FetchResponse const & type is null", [&] { responses.Dispose(); }, [&] { return responses.IsReadOnly(); }},
+        {"items", [&] { items.Add(static_cast<const GameLogs::Item*>(nullptr)); }, "mln::GameLogs::Item const & type is null",
+            [&] { items.Dispose(); }, [&] { return items.IsReadOnly(); }},
+    };
+    for (const Case& entry : cases)
+    {
+        EXPECT_EQ(std::string("null|") + entry.nullElement + "|", Thrown(entry.addNone)) << entry.list;
+        entry.dispose();
+    }
+    // The message and game-log lists check disposal first; the game-log items answer their
+    // constant properties without it.
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.MessagingFetchRequests", Thrown([&] { cases[0].readOnly(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.MessagingFetchResponses", Thrown([&] { cases[1].readOnly(); }));
+    EXPECT_FALSE(cases[2].readOnly());
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.GameLogItems", Thrown([&] { items.Count(); }));
+}
 TEST(MlnSdkList, TextListsSearchByteForByteAndRefuseAMissingText)
 {
     std::vector<std::string> texts {"x", "abc", "abc", ""};
