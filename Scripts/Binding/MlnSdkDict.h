@@ -81,7 +81,7 @@ public:
     void Set(const Key& key, const Value& value) { checked(Traits::SetItem, Traits::PassKey(key), Traits::PassValue(value)); }
     bool TryGetValue(const Key& key, Value& value) const
     {
-        this->CheckDisposed();
+        OwnCheck();
         if (!ContainsKey(key))
         {
             value = Value();
@@ -96,14 +96,24 @@ public:
     bool empty() const { return call(Traits::Empty) != 0; }
     bool IsReadOnly() const
     {
-        this->CheckDisposed();
+        OwnCheck();
         return false;
     }
 
+private:
+    // A plain dictionary (traits with kPlain set) makes the disposed check only in the members
+    // that call an export, after the other members' own argument tests.
+    void OwnCheck() const
+    {
+        if constexpr (!kPlainList<Traits>)
+            this->CheckDisposed();
+    }
+
+public:
     // The keys in the map's order; an empty map makes no native iterator.
     std::vector<Key> Keys() const
     {
-        this->CheckDisposed();
+        OwnCheck();
         std::vector<Key> keys;
         const std::int32_t count = Count();
         if (count <= 0)
@@ -116,7 +126,7 @@ public:
     }
     std::vector<Value> Values() const
     {
-        this->CheckDisposed();
+        OwnCheck();
         std::vector<Value> values;
         MlnSdkDictEnumerator<Traits> step(*this);
         while (step.MoveNext())
@@ -130,7 +140,7 @@ public:
     // The pair's key looked up through the indexer (an absent key raises) and its value compared.
     bool Contains(const Pair& pair) const
     {
-        this->CheckDisposed();
+        OwnCheck();
         return Traits::Same(Get(pair.first), pair.second);
     }
     bool Remove(const Pair& pair) { return Contains(pair) && Remove(pair.first); }
@@ -138,7 +148,7 @@ public:
 
     void CopyTo(std::vector<Pair>* array, std::int32_t arrayIndex) const
     {
-        this->CheckDisposed();
+        OwnCheck();
         if (array == nullptr)
             throw ArgumentNullError("", "array");
         if (arrayIndex < 0)
@@ -153,7 +163,7 @@ public:
 
     MlnSdkDictEnumerator<Traits> GetEnumerator() const
     {
-        this->CheckDisposed();
+        OwnCheck();
         return MlnSdkDictEnumerator<Traits>(*this);
     }
 };
@@ -261,6 +271,7 @@ struct StringDictTraits : TextKeys, TextValues
 struct ItemsDictTraits : TextKeys, NumberValues<std::uint32_t>
 {
     static constexpr const char* kProxyName = "MlnBinding.ItemsDict";
+    static constexpr bool kPlain = true;
     MLN_SDK_DICT_EXPORTS(ItemsDict)
 };
 

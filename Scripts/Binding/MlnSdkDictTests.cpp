@@ -152,4 +152,38 @@ TEST(MlnSdkDict, RecordValuesAreStoredAsCopiesAndReadAsNewViews)
         DictThrown([&] { values.Add("gone", seven); }));
     EXPECT_FALSE(values.ContainsKey("gone"));
 }
+
+// The billing items check disposal only where they reach their map, after their own argument
+// tests; the permission tables check it first in every member.
+TEST(MlnSdkDict, ADisposedItemsDictChecksOnlyWhereItReachesItsMap)
+{
+    ItemsDict items;
+    items.Add("gem", 3);
+    items.Dispose();
+    MessagingActorPermissionsDict permissions;
+    permissions.Add("acc-1", 1);
+    permissions.Dispose();
+    const std::string itemsGone = "disposed|Cannot access a disposed object: MlnBinding.ItemsDict";
+    const std::string permissionsGone = "disposed|Cannot access a disposed object: MlnBinding.MessagingActorPermissionsDict";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> items;
+        std::string itemsThrown;
+        std::function<void()> permissions;
+        std::string permissionsThrown;
+    };
+    const std::vector<Case> cases {
+        {"read only", [&] { EXPECT_FALSE(items.IsReadOnly()); }, "none", [&] { permissions.IsReadOnly(); }, permissionsGone},
+        {"copy to none", [&] { items.CopyTo(nullptr); }, "null||array", [&] { permissions.CopyTo(nullptr); }, permissionsGone},
+        {"keys", [&] { items.Keys(); }, itemsGone, [&] { permissions.Keys(); }, permissionsGone},
+        {"enumerate", [&] { items.GetEnumerator(); }, itemsGone, [&] { permissions.GetEnumerator(); }, permissionsGone},
+        {"contains", [&] { items.Contains({"gem", 3u}); }, itemsGone, [&] { permissions.Contains({"acc-1", 1}); }, permissionsGone},
+    };
+    for (const Case& entry : cases)
+    {
+        EXPECT_EQ(entry.itemsThrown, DictThrown(entry.items)) << entry.what;
+        EXPECT_EQ(entry.permissionsThrown, DictThrown(entry.permissions)) << entry.what;
+    }
+}
 }
