@@ -454,6 +454,7 @@ struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
 struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedSubscriptions";
+    static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedSubscriptions)
 };
@@ -461,6 +462,7 @@ struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
 struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedConsumables";
+    static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedConsumables)
 };
@@ -468,6 +470,7 @@ struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
 struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedNonConsumables";
+    static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedNonConsumables)
 };
@@ -475,6 +478,7 @@ struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable
 struct SubscriptionPeriodsTraits : RecordListElements<Billing::Subscription::Period>
 {
     static constexpr const char* kProxyName = "MlnBinding.SubscriptionPeriods";
+    static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(SubscriptionPeriods)
 };
