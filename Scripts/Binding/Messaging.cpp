@@ -6,7 +6,9 @@
 #include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MessagingWrappers.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace MlnBinding
 {
@@ -335,19 +337,25 @@ void Messaging::Send(const Prepare& prepare, const Call& call, const Callbacks&.
         handle = RegisterGroup(request, callbacks...);
     else
         CheckDisposed();
+    std::optional<std::uintptr_t> registered;
+    if (handle != nullptr)
+        registered = MlnSdkCallbackTable::OfHandle(handle);
     try
     {
         prepare(*request);
+        if (!registered && (request->message || request->messages))
+            registered = AddCallback(request);
+        call(handle);
+        // A call the export refused reached no service: nothing will answer it.
+        if (registered && MlnSdkPendingException::IsPending())
+            RemoveCallback(*registered);
     }
     catch (...)
     {
-        if (handle != nullptr)
-            RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        if (registered)
+            RemoveCallback(*registered);
         throw;
     }
-    if (handle == nullptr && (request->message || request->messages))
-        AddCallback(request);
-    call(handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -261,6 +261,47 @@ TEST(MessagingService, ADisposedServiceRefusesEveryRequestAndKeepsNothingOfIt)
     }
 }
 
+TEST(MessagingService, ARequestTheExportRefusesKeepsNoRegistration)
+{
+    mln::testing::AppDataFolder appData;
+    mln::IdentitySessionParameters parameters;
+    parameters.ServerUrl = "http://127.0.0.1:9";
+    parameters.ClientId = "app";
+    const Session session(parameters);
+    Messaging messaging(session);
+    Messaging::ActorHandle released("room", "a-1");
+    released.Dispose();
+    const Message message("hello");
+    const Messaging::ErrorCallback failed = [](Messaging::ErrorCode) {};
+    const Messaging::MessageSentCallback sent = [](const Message&) {};
+    const Messaging::MessagesSentCallback allSent = [](const std::vector<Message>&) {};
+    const std::vector<std::function<void()>> calls {
+        [&] { messaging.Tell(released, message, sent, failed); },
+        [&] { messaging.Tell(released, message); },
+        [&] { messaging.Ask(released, message, sent); },
+        [&] { messaging.Ask(released, message); },
+        [&] { messaging.Tell(released, std::vector<Message> {message}, allSent); },
+        [&] { messaging.Ask(released, std::vector<Message> {message}); },
+        [&] { messaging.DeleteActor(
+                  released, [](const Messaging::ActorHandle&) {}, failed); },
+        [&] { messaging.Fetch(released, "", Messaging::Forward, 1, [](const std::vector<Message>&) {}); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        try
+        {
+            calls[i]();
+            ADD_FAILURE() << i << " was sent";
+        }
+        catch (const ArgumentNullError& error)
+        {
+            EXPECT_STREQ("mln::Messaging::ActorHandle const & type is null", error.what()) << i;
+        }
+        EXPECT_EQ(0u, messaging.PendingCallbackCount()) << i;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << i;
+    }
+}
+
 TEST(MessagingRecords, AnEmptyActorInfoReadsNothingAndItsCopyIsItsOwn)
 {
     Messaging::ActorInfo info;
