@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MessagingWrappers.h"
@@ -13,12 +14,12 @@
 namespace MlnBinding
 {
 // The callbacks of one request, and what the service keeps of it until it answers: the message
-// a tell or an ask sends (the service writes its id into it), or the native list of several.
+// a tell or an ask sends (the service writes its id into it), or the list of copies of several.
 struct Messaging::Request : MlnSdkCallbackGroup
 {
     using MlnSdkCallbackGroup::MlnSdkCallbackGroup;
     std::shared_ptr<Message> message;
-    std::shared_ptr<void> messages;
+    std::shared_ptr<Messages> messages;
     // An ask: its sent message is answered first, its reply last.
     bool awaitsReply = false;
 };
@@ -41,18 +42,6 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
-// A native list of copies of the messages, released with the last owner; a released message
-// refuses the whole list.
-std::shared_ptr<void> nativeMessages(const std::vector<Message>& messages)
-{
-    std::shared_ptr<void> list(_Mln_new_Messages_0(), &_Mln_delete_Messages);
-    for (const Message& message : messages)
-        _Mln_Messages_Add(list.get(), Message::GetNativePtr(&message));
-    MlnSdkPendingException::ThrowIfPending();
-    return list;
-}
-
-// The address of the session's holder; a disposed session has none, which the export reports.
 std::shared_ptr<void> nativeTexts(const std::map<std::string, std::string>& texts)
 {
     std::shared_ptr<void> table(_Mln_new_StringDict_0(), &_Mln_delete_StringDict);
@@ -61,6 +50,7 @@ std::shared_ptr<void> nativeTexts(const std::map<std::string, std::string>& text
     return table;
 }
 
+// The address of the session's holder; a disposed session has none, which the export reports.
 void* holderOf(const IdentitySessionBase& session)
 {
     MlnSdkPInvoke::Ensure();
@@ -248,14 +238,9 @@ std::uint32_t Messaging::FetchRequest::GetAmount() const
 
 Messaging::FetchResponse::FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage)
 {
-    MlnSdkPInvoke::Ensure();
-    void* list = _Mln_new_Messages_0();
-    for (const Message& message : messages)
-        _Mln_Messages_Add(list, Message::GetNativePtr(&message));
-    void* made = MlnSdkPendingException::IsPending() ? nullptr
-                                                     : _Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePtr(&actor), list, errorMessage.c_str());
-    _Mln_delete_Messages(list);
-    Adopt(made);
+    // The messages go as a temporary list of copies; a released one refuses the response.
+    const Messages list(&messages);
+    Adopt(_Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePtr(&actor), Messages::GetNativePtr(&list), errorMessage.c_str()));
 }
 
 Messaging::FetchResponse::FetchResponse(void* pointer, bool owns)
@@ -385,20 +370,10 @@ auto keepCopies(const std::vector<Message>& messages, void*& address, bool await
 {
     return [&messages, &address, awaitsReply](Messaging::Request& request) {
         request.awaitsReply = awaitsReply;
-        request.messages = nativeMessages(messages);
-        address = request.messages.get();
+        // A released message refuses the whole list.
+        request.messages = std::make_shared<Messages>(&messages);
+        address = Messages::GetNativePtr(request.messages.get());
     };
-}
-
-// The service copies the requests: the native list goes after the call. A released request
-// refuses the whole list, and nothing is sent.
-std::shared_ptr<void> nativeRequests(const std::vector<Messaging::FetchRequest>& requests)
-{
-    std::shared_ptr<void> list(_Mln_new_MessagingFetchRequests_0(), &_Mln_delete_MessagingFetchRequests);
-    for (const Messaging::FetchRequest& request : requests)
-        _Mln_MessagingFetchRequests_Add(list.get(), Messaging::FetchRequest::GetNativePtr(&request));
-    MlnSdkPendingException::ThrowIfPending();
-    return list;
 }
 }
 
@@ -672,23 +647,27 @@ void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messa
     Send(MP::nothing, [&](void*) { _Mln_Messaging_DeleteMessage_2(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str()); });
 }
 
+// The service copies the requests: their list goes after the call. A released request refuses
+// the whole list, and nothing is sent.
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError)
 {
-    std::shared_ptr<void> list;
-    Send([&](Request&) { list = MP::nativeRequests(requests); }, [&](void* h) { _Mln_Messaging_FetchMany_0(nativePtr, list.get(), h, h); },
-        onFetched, onError);
+    std::optional<MessagingFetchRequests> list;
+    Send([&](Request&) { list.emplace(&requests); },
+        [&](void* h) { _Mln_Messaging_FetchMany_0(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h, h); }, onFetched, onError);
 }
 
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched)
 {
-    std::shared_ptr<void> list;
-    Send([&](Request&) { list = MP::nativeRequests(requests); }, [&](void* h) { _Mln_Messaging_FetchMany_1(nativePtr, list.get(), h); }, onFetched);
+    std::optional<MessagingFetchRequests> list;
+    Send([&](Request&) { list.emplace(&requests); },
+        [&](void* h) { _Mln_Messaging_FetchMany_1(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h); }, onFetched);
 }
 
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests)
 {
-    std::shared_ptr<void> list;
-    Send([&](Request&) { list = MP::nativeRequests(requests); }, [&](void*) { _Mln_Messaging_FetchMany_2(nativePtr, list.get()); });
+    std::optional<MessagingFetchRequests> list;
+    Send([&](Request&) { list.emplace(&requests); },
+        [&](void*) { _Mln_Messaging_FetchMany_2(nativePtr, MessagingFetchRequests::GetNativePtr(&*list)); });
 }
 
 // The invoke steps.
@@ -793,13 +772,11 @@ void Messaging::DirectorOnActorDeletedCallback(void* handle, void* actor)
 void Messaging::DirectorOnMessagesFetchedCallback(void* handle, void* responses)
 {
     Dispatch<MessagesFetchedCallback>(handle, messaging_proxy::kTag, [responses](const MessagesFetchedCallback& callback) {
+        // Owning copies: the service's vector lives only during the answer.
+        const MessagingFetchResponses view(responses, false);
         std::vector<FetchResponse> copies;
-        const int size = _Mln_MessagingFetchResponses_size(responses);
-        for (int i = 0; i < size; ++i)
-        {
-            const FetchResponse view(_Mln_MessagingFetchResponses_getitem(responses, i), false);
-            copies.emplace_back(view);
-        }
+        for (std::int32_t i = 0; i < view.Count(); ++i)
+            copies.emplace_back(view.Get(i));
         OnMessagesFetchedCallback(callback, copies);
     });
 }
