@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkDict.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MailboxWrappers.h"
@@ -42,11 +43,12 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
-std::shared_ptr<void> nativeTexts(const std::map<std::string, std::string>& texts)
+// A temporary map of copies of the texts.
+StringDict nativeTexts(const std::map<std::string, std::string>& texts)
 {
-    std::shared_ptr<void> table(_Mln_new_StringDict_0(), &_Mln_delete_StringDict);
+    StringDict table;
     for (const auto& [key, value] : texts)
-        _Mln_StringDict_setitem(table.get(), key.c_str(), value.c_str());
+        table.Set(key, value);
     return table;
 }
 
@@ -133,15 +135,11 @@ void Messaging::ActorPermissions::RemovePermission(const std::string& accountId)
 std::map<std::string, std::int32_t> Messaging::ActorPermissions::GetPermissions() const
 {
     CheckDisposed();
-    void* table = _Mln_Messaging_ActorPermissions_GetPermissions(nativePtr);
+    const MessagingActorPermissionsDict view(_Mln_Messaging_ActorPermissions_GetPermissions(nativePtr), false);
     std::map<std::string, std::int32_t> copy;
-    void* iterator = _Mln_MessagingActorPermissionsDict_create_iterator_begin(table);
-    for (unsigned int i = _Mln_MessagingActorPermissionsDict_size(table); i > 0; --i)
-    {
-        const std::string key = MlnSdkPInvoke::TakeText(_Mln_MessagingActorPermissionsDict_get_next_key(table, iterator));
-        copy.emplace(key, _Mln_MessagingActorPermissionsDict_getitem(table, key.c_str()));
-    }
-    _Mln_MessagingActorPermissionsDict_destroy_iterator(table, iterator);
+    MessagingActorPermissionsDict::Enumerator step = view.GetEnumerator();
+    while (step.MoveNext())
+        copy.insert(step.Current());
     return copy;
 }
 
@@ -158,9 +156,9 @@ Messaging::ActorInfo::ActorInfo(const std::string& ownerAccountId, const std::ma
 {
     MlnSdkPInvoke::Ensure();
     // The two tables go as temporary native copies, released after the record copied them.
-    const std::shared_ptr<void> relationTable = messaging_proxy::nativeTexts(relations);
-    const std::shared_ptr<void> propertyTable = messaging_proxy::nativeTexts(properties);
-    Adopt(_Mln_new_Messaging_ActorInfo_1(ownerAccountId.c_str(), relationTable.get(), propertyTable.get(),
+    const StringDict relationTable = messaging_proxy::nativeTexts(relations);
+    const StringDict propertyTable = messaging_proxy::nativeTexts(properties);
+    Adopt(_Mln_new_Messaging_ActorInfo_1(ownerAccountId.c_str(), StringDict::GetNativePtr(&relationTable), StringDict::GetNativePtr(&propertyTable),
         ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), messageCount));
 }
 
