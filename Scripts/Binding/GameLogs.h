@@ -40,6 +40,10 @@ public:
         static constexpr const char* kProxyName = "Item";
         Item(const std::string& description, const std::string& fileName, const std::string& contentType,
             const std::vector<unsigned char>& content);
+        Item(void* nativePtr, bool ownsNative)
+            : MlnSdkProxy(nativePtr, ownsNative)
+        {
+        }
     };
 
     // The service's error codes, passed on unchanged.
