@@ -154,6 +154,9 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out, std:
         if (!root.is_object())
             return false;
         out.layout = PromoPanel::ParseLayout(root.at(Promo::kLayoutKey));
+        // The pages' grid divides by its columns and rows: without both it cannot be laid out.
+        if (out.layout.columns < 1 || out.layout.rows < 1)
+            return false;
         out.itemsIsArray = root.contains(Promo::kItemsKey) && root.at(Promo::kItemsKey).is_array();
         if (!out.itemsIsArray)
             return true;
