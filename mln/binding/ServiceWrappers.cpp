@@ -47,6 +47,13 @@ const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
     return *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address);
 }
 
+// An empty shared pointer counts as null where the service dereferences it on every request.
+bool sessionGiven(const void* address)
+{
+    const auto* held = static_cast<const std::shared_ptr<mln::IdentitySessionBase>*>(address);
+    return given(held != nullptr && *held ? held : nullptr, kNullSession);
+}
+
 AppConfiguration* configuration(void* address)
 {
     return static_cast<AppConfiguration*>(address);
@@ -262,7 +269,7 @@ extern "C"
 
     void* _Mln_new_PushNotifications(void* session, const char* deviceToken)
     {
-        if (!service_wrappers::given(session, service_wrappers::kNullSession) ||
+        if (!service_wrappers::sessionGiven(session) ||
             !service_wrappers::given(deviceToken, service_wrappers::kNullString))
             return nullptr;
         return static_cast<PushNotifications*>(

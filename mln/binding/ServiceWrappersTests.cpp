@@ -105,7 +105,9 @@ TEST_F(ServiceWrappers, NullArgumentsReportTheFirstAndMakeNothing)
     EXPECT_EQ(nullptr, _Mln_new_PushNotifications(nullptr, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_PushNotifications(&m_Session, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_Attribution(nullptr));
-    EXPECT_EQ((std::vector<std::string> {session, session, "null string", session}), s_NullReports);
+    std::shared_ptr<mln::IdentitySessionBase> empty;
+    EXPECT_EQ(nullptr, _Mln_new_PushNotifications(&empty, "device")) << "an empty session is refused like a null one";
+    EXPECT_EQ((std::vector<std::string> {session, session, "null string", session, session}), s_NullReports);
     EXPECT_EQ(1, m_Session.use_count());
 }
 
