@@ -31,6 +31,7 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/shop/StoreProducts.h"
+#include "mln/core/Application.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 #include <chrono>
@@ -508,8 +509,7 @@ bool SetUpCloud(const PlayerOptions& options)
     // The local backend answers the game backend's calls too.
     Cobblecart::GameServices::SetBackendAddress(options.backend);
     // The game's reachability check looks up and pings the backend's host.
-    Cobblecart::CloudApplication::set_ServerProduction(std::string(Cobblecart::InternetCheck::ServerAddressStripA) + BackendHost(options.backend) +
-                                                       Cobblecart::InternetCheck::ServerAddressStripB);
+    mln::Application::SERVER_PRODUCTION = std::string(Cobblecart::InternetCheck::ServerAddressStripA) + BackendHost(options.backend) + Cobblecart::InternetCheck::ServerAddressStripB;
     if (plat::storekit::Products().empty())
         plat::storekit::SetProducts(Cobblecart::StoreProductsOfTheShop());
     return true;

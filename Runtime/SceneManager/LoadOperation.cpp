@@ -1,6 +1,7 @@
 #include "Runtime/SceneManager/LoadOperation.h"
 
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/Serialize/MappedBytes.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 LoadOperation::LoadOperation(MemLabelId label)
@@ -59,6 +60,8 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         m_ObjectQueueRead = m_ObjectQueue.size();
     const uint64_t start = GetPreloadTicks();
     const uint64_t budget = static_cast<uint64_t>(budgetMs) * 1000000u;
+    // Textures drop their mapped pixels once uploaded: unmapped together when the queue is done.
+    const MappedReleaseHold held;
     while (m_ObjectQueueRead < m_ObjectQueue.size() && GetPreloadTicks() - start < budget)
     {
         // The loading thread may hold the integration lock for a while: never wait for it. The
@@ -71,6 +74,7 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
     }
     if (m_ObjectQueueRead != m_ObjectQueue.size())
         return false;
+    UnmapHeldReleases();
     return gBusyHook == nullptr || !gBusyHook();
 }
 
@@ -81,6 +85,7 @@ void LoadOperation::IntegrateMainThread()
 
 void LoadOperation::FreeIntegrationQueues()
 {
+    UnmapHeldReleases();
     m_ObjectQueue.clear_dealloc();
     m_ObjectQueueRead = 0;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MappedBytes.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -394,4 +397,43 @@ TEST(Transfer, LargeTypelessBytesOfAFileComeMappedOrPlacedAndTheReadGoesOn)
             EXPECT_EQ(adopter.placed, expected);
     }
     std::remove(path.c_str());
+}
+
+// Released under a hold, mappings stay readable until they are unmapped together; adjacent ones
+// (a length short of whole pages still covers its last page) go with their run, a lone one alone.
+// Without a hold, or on a thread that holds none, a release unmaps at once.
+TEST(Transfer, HeldMappedReleasesStayMappedUntilUnmappedTogether)
+{
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    auto mapped = [page](void* at) { return msync(at, page, MS_ASYNC) == 0; };
+    auto map = [](size_t length) {
+        void* bytes = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return bytes == MAP_FAILED ? nullptr : static_cast<uint8_t*>(bytes);
+    };
+    uint8_t* run = map(3 * page);
+    uint8_t* lone = map(page);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(lone, nullptr);
+    std::vector<MappedBytes> pieces = {{run + 2 * page, page, run + 2 * page}, {run, page - 100, run}, {run + page, page, run + page}, {lone, page, lone}};
+    {
+        const MappedReleaseHold held;
+        for (MappedBytes& piece : pieces)
+        {
+            ReleaseMappedBytes(piece);
+            EXPECT_EQ(piece.base, nullptr);
+        }
+        MappedBytes elsewhere {map(page), page, nullptr};
+        void* other = elsewhere.base;
+        std::thread([&elsewhere] { ReleaseMappedBytes(elsewhere); }).join();
+        EXPECT_FALSE(mapped(other));
+    }
+    for (uint8_t* at : {run, run + page, run + 2 * page, lone})
+        EXPECT_TRUE(mapped(at));
+    UnmapHeldReleases();
+    for (uint8_t* at : {run, run + page, run + 2 * page, lone})
+        EXPECT_FALSE(mapped(at));
+    MappedBytes plain {map(page), page, nullptr};
+    void* at = plain.base;
+    ReleaseMappedBytes(plain);
+    EXPECT_FALSE(mapped(at));
 }

@@ -37,7 +37,7 @@ extern "C"
 
 // The SDK's store service as scripts hold it: the store's products, purchases validated by the
 // backend's wallet, and what the wallet says the player owns. Every request answers later, inside
-// CloudApplication::Update, through the callbacks it was given. Callers hand only native callbacks.
+// Application::Update, through the callbacks it was given. Callers hand only native callbacks.
 namespace MlnBinding
 {
 class Session;

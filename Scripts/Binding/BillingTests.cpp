@@ -400,10 +400,22 @@ TEST(BillingLists, TheStoresListsAreCheckedOnlyWhereTheyReachTheirVector)
     ExpectAPlainList<AvailableProducts>(Billing::Product(const_cast<mln::billing::InternalProduct*>(&native), false),
         "mln::Billing::Product");
     ExpectAPlainList<ConsumableItems>(Billing::Consumable::Item(), "mln::Billing::Consumable::Item");
-    // The wallet's lists keep the strict form.
-    PurchasedConsumables strict;
+    // The purchases' lists and a subscription's periods are plain too; the payment wallet's
+    // vouchers keep the strict form.
+    const auto disposedAnswers = [](auto list) {
+        list.Dispose();
+        EXPECT_FALSE(list.IsReadOnly()) << list.kProxyName;
+        EXPECT_THROW(list.CopyTo(0, nullptr, 0, 0), ArgumentNullError) << list.kProxyName;
+        EXPECT_THROW(list.Count(), ObjectDisposedError) << list.kProxyName;
+    };
+    disposedAnswers(PurchasedConsumables());
+    disposedAnswers(PurchasedNonConsumables());
+    disposedAnswers(PurchasedSubscriptions());
+    disposedAnswers(SubscriptionPeriods());
+    WalletVouchers strict;
     strict.Dispose();
     EXPECT_THROW(strict.IsReadOnly(), ObjectDisposedError);
+    EXPECT_THROW(strict.CopyTo(0, nullptr, 0, 0), ObjectDisposedError);
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
 }

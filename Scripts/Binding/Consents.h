@@ -25,7 +25,7 @@ extern "C"
 }
 
 // The player's consents as scripts hold them: read in a locale, and the answer to one recorded.
-// Each request answers once, inside CloudApplication::Update, through one of its two callbacks.
+// Each request answers once, inside Application::Update, through one of its two callbacks.
 // Callers hand only native callbacks.
 namespace MlnBinding
 {

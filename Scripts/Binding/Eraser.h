@@ -22,7 +22,7 @@ extern "C"
 }
 
 // The SDK's account erasure as scripts hold it: schedule the erasure of the player's account,
-// read its state, or cancel it. Each request answers once, inside CloudApplication::Update.
+// read its state, or cancel it. Each request answers once, inside Application::Update.
 // Callers hand only native callbacks.
 namespace MlnBinding
 {

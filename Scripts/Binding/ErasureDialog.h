@@ -19,7 +19,7 @@ extern "C"
 }
 
 // The SDK's dialog telling a player whose account erasure is scheduled when it happens, and
-// offering to cancel it. Answers come from CloudApplication::Update and stop with the dialog;
+// offering to cancel it. Answers come from Application::Update and stop with the dialog;
 // callers hand only native callbacks.
 namespace MlnBinding
 {

@@ -23,7 +23,7 @@ extern "C"
 }
 
 // The SDK's game-log upload as scripts hold it: a description and named, typed items, stored by
-// the service under an id. Each Post answers once, inside CloudApplication::Update. Callers hand
+// the service under an id. Each Post answers once, inside Application::Update. Callers hand
 // only native callbacks.
 namespace MlnBinding
 {
@@ -40,6 +40,10 @@ public:
         static constexpr const char* kProxyName = "Item";
         Item(const std::string& description, const std::string& fileName, const std::string& contentType,
             const std::vector<unsigned char>& content);
+        Item(void* nativePtr, bool ownsNative)
+            : MlnSdkProxy(nativePtr, ownsNative)
+        {
+        }
     };
 
     // The service's error codes, passed on unchanged.

@@ -16,7 +16,7 @@ extern "C"
 }
 
 // Turns an identity an earlier installation or login stored into a session. Each call answers
-// once, inside CloudApplication::Update; the session an answer hands over is the callback's own.
+// once, inside Application::Update; the session an answer hands over is the callback's own.
 // Callers hand only native callbacks.
 namespace MlnBinding
 {

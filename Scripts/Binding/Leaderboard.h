@@ -23,7 +23,7 @@ extern "C"
 
 // The SDK's leaderboard of the signed-in player as scripts hold it: scores submitted per level,
 // the player's own result, the results of some accounts, the top results and a window around
-// the player. Every request answers once, inside CloudApplication::Update, through one of the two
+// the player. Every request answers once, inside Application::Update, through one of the two
 // callbacks it was given. Callers hand only native callbacks.
 namespace MlnBinding
 {

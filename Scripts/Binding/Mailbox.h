@@ -21,7 +21,7 @@ extern "C"
 
 // The signed-in player's box of messages in the SDK's messaging as scripts hold it: the
 // messages received so far, kept in step with the service and watched for new ones, a message
-// sent to another player, one erased. Answers come inside CloudApplication::Update. Callers hand
+// sent to another player, one erased. Answers come inside Application::Update. Callers hand
 // only native callbacks.
 namespace MlnBinding
 {

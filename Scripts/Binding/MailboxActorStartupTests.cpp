@@ -37,7 +37,7 @@ TEST_F(MailboxStartup, AnActorThePlayerCreatesIsAskedOnceOpenedToTheRivalAndDele
         std::optional<std::int32_t> count;
         std::string owner;
         std::string metadata;
-        std::optional<Messaging::Permission> rivals;
+        std::optional<std::int32_t> rivals;
         std::optional<Messaging::ErrorCode> error;
         EXPECT_TRUE(harness->Step([&] {
             by->QueryActor(
@@ -45,7 +45,7 @@ TEST_F(MailboxStartup, AnActorThePlayerCreatesIsAskedOnceOpenedToTheRivalAndDele
                 [&](const Messaging::ActorInfo& info) {
                     owner = info.GetOwnerAccountId();
                     metadata = info.GetMetadata();
-                    rivals = info.GetPermissions().GetPermission(rivalId);
+                    rivals = info.GetPermissions().GetPermissions().at(rivalId);
                     count = info.GetMessageCount();
                 },
                 [&](Messaging::ErrorCode code) { error = code; });
@@ -60,7 +60,7 @@ TEST_F(MailboxStartup, AnActorThePlayerCreatesIsAskedOnceOpenedToTheRivalAndDele
     };
     const auto created = query(messaging);
     EXPECT_EQ(std::optional<std::int32_t>(0), std::get<0>(created));
-    EXPECT_EQ(std::optional<Messaging::Permission>(Messaging::Write), std::get<1>(created));
+    EXPECT_EQ(std::optional<std::int32_t>(Messaging::Write), std::get<1>(created));
 
     // The rival asks: the sent message first, then the actor's reply, each once.
     std::vector<std::string> answers;
@@ -95,7 +95,7 @@ TEST_F(MailboxStartup, AnActorThePlayerCreatesIsAskedOnceOpenedToTheRivalAndDele
         std::optional<Messaging::ErrorCode> error;
         EXPECT_TRUE(harness->Step([&] {
             by->Fetch(
-                *room, "", Messaging::Forwards, 0,
+                *room, "", Messaging::Forward, 0,
                 [&](const std::vector<Message>& messages) {
                     contents.emplace();
                     for (const Message& message : messages)
@@ -118,7 +118,7 @@ TEST_F(MailboxStartup, AnActorThePlayerCreatesIsAskedOnceOpenedToTheRivalAndDele
     EXPECT_EQ((std::vector<std::string> {"knock knock", "who is there"}), fetch(rivalMessaging).first.value_or(std::vector<std::string> {}));
     const auto opened = query(rivalMessaging);
     EXPECT_EQ(std::optional<std::int32_t>(2), std::get<0>(opened));
-    EXPECT_EQ(std::optional<Messaging::Permission>(Messaging::ReadWrite), std::get<1>(opened));
+    EXPECT_EQ(std::optional<std::int32_t>(Messaging::ReadWrite), std::get<1>(opened));
 
     // Only its owner deletes it, and its messages go with it.
     std::optional<Messaging::ErrorCode> refused;

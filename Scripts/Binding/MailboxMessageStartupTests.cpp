@@ -104,10 +104,10 @@ TEST_F(MailboxStartup, AMessageSentToARivalReachesItsWatchedMailboxOnceAndIsEras
     std::optional<std::vector<Message>> unread;
     ASSERT_TRUE(harness->Step([&] {
         messaging->Fetch(
-            Messaging::ActorHandle("u", rivalId), "", Messaging::Forwards, 0,
+            Messaging::ActorHandle("u", rivalId), "", Messaging::Forward, 0,
             [&](const std::vector<Message>&) { denied = Messaging::Other; }, [&](Messaging::ErrorCode code) { denied = code; });
         rivalMessaging->Fetch(
-            Messaging::ActorHandle("u", ""), "unread", Messaging::Forwards, 0,
+            Messaging::ActorHandle("u", ""), "unread", Messaging::Forward, 0,
             [&](const std::vector<Message>& messages) { unread = messages; }, [&](Messaging::ErrorCode) { unread.emplace(); });
     }));
     ASSERT_TRUE(FramesUntil([&] { return denied && unread; }));

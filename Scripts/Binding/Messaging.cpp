@@ -1,22 +1,26 @@
 #include "Scripts/Binding/Messaging.h"
 
-#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkDict.h"
+#include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MessagingWrappers.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace MlnBinding
 {
 // The callbacks of one request, and what the service keeps of it until it answers: the message
-// a tell or an ask sends (the service writes its id into it), or the native list of several.
+// a tell or an ask sends (the service writes its id into it), or the list of copies of several.
 struct Messaging::Request : MlnSdkCallbackGroup
 {
     using MlnSdkCallbackGroup::MlnSdkCallbackGroup;
     std::shared_ptr<Message> message;
-    std::shared_ptr<void> messages;
+    std::shared_ptr<Messages> messages;
     // An ask: its sent message is answered first, its reply last.
     bool awaitsReply = false;
 };
@@ -39,22 +43,20 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
-// A native list of copies of the messages, released with the last owner; a released message
-// refuses the whole list.
-std::shared_ptr<void> nativeMessages(const std::vector<Message>& messages)
+// A temporary map of copies of the texts.
+StringDict nativeTexts(const std::map<std::string, std::string>& texts)
 {
-    std::shared_ptr<void> list(_Mln_new_Messages_0(), &_Mln_delete_Messages);
-    for (const Message& message : messages)
-        _Mln_Messages_Add(list.get(), Message::GetNativePtr(&message));
-    MlnSdkPendingException::ThrowIfPending();
-    return list;
+    StringDict table;
+    for (const auto& [key, value] : texts)
+        table.Set(key, value);
+    return table;
 }
 
-void* newService(const Session& session, const std::string& serviceName)
+// The address of the session's holder; a disposed session has none, which the export reports.
+void* holderOf(const IdentitySessionBase& session)
 {
     MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
-    return _Mln_new_Messaging_0(&identity, serviceName.c_str());
+    return IdentitySharedPtr::GetNativePtr(session.get_SharedPtr());
 }
 
 }
@@ -67,6 +69,18 @@ Messaging::ActorHandle::ActorHandle(const std::string& actorType, const std::str
     Adopt(_Mln_new_Messaging_ActorHandle_1(actorType.c_str(), id.c_str()));
 }
 
+Messaging::ActorHandle::ActorHandle()
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Messaging_ActorHandle_0());
+}
+
+Messaging::ActorHandle::ActorHandle(const std::string& actorType)
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Messaging_ActorHandle_2(actorType.c_str()));
+}
+
 Messaging::ActorHandle::ActorHandle(void* pointer, bool owns)
     : MlnSdkProxy(pointer, owns)
 {
@@ -76,6 +90,13 @@ std::string Messaging::ActorHandle::GetActorType() const
 {
     CheckDisposed();
     return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorHandle_GetActorType(nativePtr));
+}
+
+void Messaging::ActorHandle::SetId(const std::string& id)
+{
+    CheckDisposed();
+    _Mln_Messaging_ActorHandle_SetId(nativePtr, id.c_str());
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 std::string Messaging::ActorHandle::GetId() const
@@ -97,7 +118,7 @@ Messaging::ActorPermissions::ActorPermissions(void* pointer, bool owns)
 {
 }
 
-void Messaging::ActorPermissions::SetPermission(const std::string& accountId, Permission permission)
+void Messaging::ActorPermissions::SetPermission(const std::string& accountId, std::int32_t permission)
 {
     CheckDisposed();
     _Mln_Messaging_ActorPermissions_SetPermission(nativePtr, accountId.c_str(), permission);
@@ -111,18 +132,15 @@ void Messaging::ActorPermissions::RemovePermission(const std::string& accountId)
     MlnSdkPendingException::ThrowIfPending();
 }
 
-Messaging::Permission Messaging::ActorPermissions::GetPermission(const std::string& accountId) const
+std::map<std::string, std::int32_t> Messaging::ActorPermissions::GetPermissions() const
 {
     CheckDisposed();
-    const int permission = _Mln_MessagingActorPermissionsDict_getitem(_Mln_Messaging_ActorPermissions_GetPermissions(nativePtr), accountId.c_str());
-    MlnSdkPendingException::ThrowIfPending();
-    return static_cast<Permission>(permission);
-}
-
-std::uint32_t Messaging::ActorPermissions::GetCount() const
-{
-    CheckDisposed();
-    return _Mln_MessagingActorPermissionsDict_size(_Mln_Messaging_ActorPermissions_GetPermissions(nativePtr));
+    const MessagingActorPermissionsDict view(_Mln_Messaging_ActorPermissions_GetPermissions(nativePtr), false);
+    std::map<std::string, std::int32_t> copy;
+    MessagingActorPermissionsDict::Enumerator step = view.GetEnumerator();
+    while (step.MoveNext())
+        copy.insert(step.Current());
+    return copy;
 }
 
 // ActorInfo.
@@ -130,6 +148,18 @@ std::uint32_t Messaging::ActorPermissions::GetCount() const
 Messaging::ActorInfo::ActorInfo()
     : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorInfo_0()), true)
 {
+}
+
+Messaging::ActorInfo::ActorInfo(const std::string& ownerAccountId, const std::map<std::string, std::string>& relations,
+    const std::map<std::string, std::string>& properties, const ActorPermissions& permissions, const std::string& metadata,
+    std::int32_t messageCount)
+{
+    MlnSdkPInvoke::Ensure();
+    // The two tables go as temporary native copies, released after the record copied them.
+    const StringDict relationTable = messaging_proxy::nativeTexts(relations);
+    const StringDict propertyTable = messaging_proxy::nativeTexts(properties);
+    Adopt(_Mln_new_Messaging_ActorInfo_1(ownerAccountId.c_str(), StringDict::GetNativePtr(&relationTable), StringDict::GetNativePtr(&propertyTable),
+        ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), messageCount));
 }
 
 Messaging::ActorInfo::ActorInfo(void* pointer, bool owns)
@@ -206,14 +236,9 @@ std::uint32_t Messaging::FetchRequest::GetAmount() const
 
 Messaging::FetchResponse::FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage)
 {
-    MlnSdkPInvoke::Ensure();
-    void* list = _Mln_new_Messages_0();
-    for (const Message& message : messages)
-        _Mln_Messages_Add(list, Message::GetNativePtr(&message));
-    void* made = MlnSdkPendingException::IsPending() ? nullptr
-                                                     : _Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePtr(&actor), list, errorMessage.c_str());
-    _Mln_delete_Messages(list);
-    Adopt(made);
+    // The messages go as a temporary list of copies; a released one refuses the response.
+    const Messages list(&messages);
+    Adopt(_Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePtr(&actor), Messages::GetNativePtr(&list), errorMessage.c_str()));
 }
 
 Messaging::FetchResponse::FetchResponse(void* pointer, bool owns)
@@ -248,13 +273,14 @@ std::int32_t Messaging::ActorInfo::GetMessageCount() const
 
 // The service.
 
-Messaging::Messaging(const Session& session)
-    : Messaging(session, "messaging")
+Messaging::Messaging(const IdentitySessionBase& session)
+    : Messaging(_Mln_new_Messaging_1(messaging_proxy::holderOf(session)), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
-Messaging::Messaging(const Session& session, const std::string& serviceName)
-    : Messaging(messaging_proxy::newService(session, serviceName), true)
+Messaging::Messaging(const IdentitySessionBase& session, const std::string& serviceName)
+    : Messaging(_Mln_new_Messaging_0(messaging_proxy::holderOf(session), serviceName.c_str()), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -285,21 +311,35 @@ void Messaging::DirectorConnect()
         directorDelegate10, directorDelegate11);
 }
 
-template<class Prepare, class... Callbacks>
-void* Messaging::Start(const Prepare& prepare, const Callbacks&... callbacks)
+template<class Prepare, class Call, class... Callbacks>
+void Messaging::Send(const Prepare& prepare, const Call& call, const Callbacks&... callbacks)
 {
     auto request = std::make_shared<Request>(this);
-    void* handle = RegisterGroup(request, callbacks...);
+    void* handle = nullptr;
+    if constexpr (sizeof...(Callbacks) > 0)
+        handle = RegisterGroup(request, callbacks...);
+    else
+        CheckDisposed();
+    std::optional<std::uintptr_t> registered;
+    if (handle != nullptr)
+        registered = MlnSdkCallbackTable::OfHandle(handle);
     try
     {
         prepare(*request);
+        if (!registered && (request->message || request->messages))
+            registered = AddCallback(request);
+        call(handle);
+        // A call the export refused reached no service: nothing will answer it.
+        if (registered && MlnSdkPendingException::IsPending())
+            RemoveCallback(*registered);
     }
     catch (...)
     {
-        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        if (registered)
+            RemoveCallback(*registered);
         throw;
     }
-    return handle;
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 std::string Messaging::GetServiceName() const
@@ -313,123 +353,319 @@ namespace messaging_proxy
 void nothing(Messaging::Request&)
 {
 }
+
+// The service keeps the message's address until it answers: the request owns the copy it fills in.
+auto keepCopy(const Message& message, void*& address, bool awaitsReply = false)
+{
+    return [&message, &address, awaitsReply](Messaging::Request& request) {
+        request.awaitsReply = awaitsReply;
+        request.message = std::make_shared<Message>(message);
+        address = Message::GetNativePtr(request.message.get());
+    };
 }
+
+auto keepCopies(const std::vector<Message>& messages, void*& address, bool awaitsReply = false)
+{
+    return [&messages, &address, awaitsReply](Messaging::Request& request) {
+        request.awaitsReply = awaitsReply;
+        // A released message refuses the whole list.
+        request.messages = std::make_shared<Messages>(&messages);
+        address = Messages::GetNativePtr(request.messages.get());
+    };
+}
+}
+
+namespace MP = messaging_proxy;
 
 void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
     const ActorCreatedCallback& onCreated, const ErrorCallback& onError)
 {
-    void* handle = Start(messaging_proxy::nothing, onCreated, onError);
-    _Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::nothing,
+        [&](void* h) { _Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), h, h); },
+        onCreated, onError);
+}
+
+void Messaging::CreateActor(
+    const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, const ActorCreatedCallback& onCreated)
+{
+    Send(
+        MP::nothing,
+        [&](void* h) { _Mln_Messaging_CreateActor_1(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), h); },
+        onCreated);
+}
+
+void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata)
+{
+    Send(MP::nothing, [&](void*) {
+        _Mln_Messaging_CreateActor_2(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str());
+    });
+}
+
+void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, std::uint64_t ttl,
+    std::uint64_t timeToWrite, const ActorCreatedCallback& onCreated, const ErrorCallback& onError)
+{
+    Send(
+        MP::nothing,
+        [&](void* h) {
+            _Mln_Messaging_CreateActor_3(
+                nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite, h, h);
+        },
+        onCreated, onError);
+}
+
+void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, std::uint64_t ttl,
+    std::uint64_t timeToWrite, const ActorCreatedCallback& onCreated)
+{
+    Send(
+        MP::nothing,
+        [&](void* h) {
+            _Mln_Messaging_CreateActor_4(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite, h);
+        },
+        onCreated);
+}
+
+void Messaging::CreateActor(
+    const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, std::uint64_t ttl, std::uint64_t timeToWrite)
+{
+    Send(MP::nothing, [&](void*) {
+        _Mln_Messaging_CreateActor_5(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite);
+    });
 }
 
 void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError)
 {
-    void* handle = Start(messaging_proxy::nothing, onDeleted, onError);
-    _Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), h, h); }, onDeleted, onError);
+}
+
+void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted)
+{
+    Send(
+        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteActor_1(nativePtr, ActorHandle::GetNativePtr(&actor), h); }, onDeleted);
+}
+
+void Messaging::DeleteActor(const ActorHandle& actor)
+{
+    Send(MP::nothing, [&](void*) { _Mln_Messaging_DeleteActor_2(nativePtr, ActorHandle::GetNativePtr(&actor)); });
 }
 
 void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError)
 {
-    void* handle = Start(messaging_proxy::nothing, onQueried, onError);
-    _Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::nothing, [&](void* h) { _Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), h, h); }, onQueried, onError);
+}
+
+void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried)
+{
+    Send(
+        MP::nothing, [&](void* h) { _Mln_Messaging_QueryActor_1(nativePtr, ActorHandle::GetNativePtr(&actor), h); }, onQueried);
+}
+
+void Messaging::QueryActor(const ActorHandle& actor)
+{
+    Send(MP::nothing, [&](void*) { _Mln_Messaging_QueryActor_2(nativePtr, ActorHandle::GetNativePtr(&actor)); });
 }
 
 void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
     const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError)
 {
-    void* handle = Start(messaging_proxy::nothing, onModified, onError);
-    _Mln_Messaging_ModifyActorPermissions_0(nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions),
-        cursor.c_str(), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::nothing,
+        [&](void* h) {
+            _Mln_Messaging_ModifyActorPermissions_0(
+                nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions), cursor.c_str(), h, h);
+        },
+        onModified, onError);
+}
+
+void Messaging::ModifyActorPermissions(
+    const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor, const ActorPermissionsModifiedCallback& onModified)
+{
+    Send(
+        MP::nothing,
+        [&](void* h) {
+            _Mln_Messaging_ModifyActorPermissions_1(
+                nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions), cursor.c_str(), h);
+        },
+        onModified);
+}
+
+void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor)
+{
+    Send(MP::nothing, [&](void*) {
+        _Mln_Messaging_ModifyActorPermissions_2(nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions), cursor.c_str());
+    });
 }
 
 void Messaging::Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError)
 {
-    // The service keeps the message's address until it answers: the group owns the copy it fills in.
-    std::shared_ptr<Message> sent;
-    void* handle = Start([&](Request& request) { sent = request.message = std::make_shared<Message>(message); }, onSent, onError);
-    _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), Message::GetNativePtr(sent.get()), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    void* sent = nullptr;
+    Send(
+        MP::keepCopy(message, sent), [&](void* h) { _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h); }, onSent,
+        onError);
+}
+
+void Messaging::Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent)
+{
+    void* sent = nullptr;
+    Send(
+        MP::keepCopy(message, sent), [&](void* h) { _Mln_Messaging_Tell_1(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h); }, onSent);
+}
+
+void Messaging::Tell(const ActorHandle& actor, const Message& message)
+{
+    void* sent = nullptr;
+    Send(MP::keepCopy(message, sent), [&](void*) { _Mln_Messaging_Tell_2(nativePtr, ActorHandle::GetNativePtr(&actor), sent); });
 }
 
 void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
     const ErrorCallback& onError)
 {
-    std::shared_ptr<Message> sent;
-    void* handle = Start(
-        [&](Request& request) {
-            request.awaitsReply = true;
-            sent = request.message = std::make_shared<Message>(message);
-        },
+    void* sent = nullptr;
+    Send(
+        MP::keepCopy(message, sent, true), [&](void* h) { _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h, h); },
         onSent, onReply, onError);
-    _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePtr(&actor), Message::GetNativePtr(sent.get()), handle, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply)
+{
+    void* sent = nullptr;
+    Send(
+        MP::keepCopy(message, sent, true), [&](void* h) { _Mln_Messaging_Ask_1(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h); }, onSent,
+        onReply);
+}
+
+// Without a reply callback the sent message is the request's last answer.
+void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent)
+{
+    void* sent = nullptr;
+    Send(
+        MP::keepCopy(message, sent), [&](void* h) { _Mln_Messaging_Ask_2(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h); }, onSent);
+}
+
+void Messaging::Ask(const ActorHandle& actor, const Message& message)
+{
+    void* sent = nullptr;
+    Send(MP::keepCopy(message, sent), [&](void*) { _Mln_Messaging_Ask_3(nativePtr, ActorHandle::GetNativePtr(&actor), sent); });
 }
 
 void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
     const ErrorCallback& onError)
 {
     void* list = nullptr;
-    void* handle = Start(
-        [&](Request& request) {
-            request.messages = messaging_proxy::nativeMessages(messages);
-            list = request.messages.get();
-        },
-        onSent, onError);
-    _Mln_Messaging_Tell_3(nativePtr, ActorHandle::GetNativePtr(&actor), list, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::keepCopies(messages, list), [&](void* h) { _Mln_Messaging_Tell_3(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h); }, onSent,
+        onError);
+}
+
+void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent)
+{
+    void* list = nullptr;
+    Send(
+        MP::keepCopies(messages, list), [&](void* h) { _Mln_Messaging_Tell_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, h); }, onSent);
+}
+
+void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages)
+{
+    void* list = nullptr;
+    Send(MP::keepCopies(messages, list), [&](void*) { _Mln_Messaging_Tell_5(nativePtr, ActorHandle::GetNativePtr(&actor), list); });
 }
 
 void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
     const MessageResponsesReceivedCallback& onResponses, const ErrorCallback& onError)
 {
     void* list = nullptr;
-    void* handle = Start(
-        [&](Request& request) {
-            request.awaitsReply = true;
-            request.messages = messaging_proxy::nativeMessages(messages);
-            list = request.messages.get();
-        },
-        onSent, onResponses, onError);
-    _Mln_Messaging_Ask_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, handle, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::keepCopies(messages, list, true),
+        [&](void* h) { _Mln_Messaging_Ask_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h, h); }, onSent, onResponses, onError);
+}
+
+void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+    const MessageResponsesReceivedCallback& onResponses)
+{
+    void* list = nullptr;
+    Send(
+        MP::keepCopies(messages, list, true), [&](void* h) { _Mln_Messaging_Ask_5(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h); },
+        onSent, onResponses);
+}
+
+void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent)
+{
+    void* list = nullptr;
+    Send(
+        MP::keepCopies(messages, list), [&](void* h) { _Mln_Messaging_Ask_6(nativePtr, ActorHandle::GetNativePtr(&actor), list, h); }, onSent);
+}
+
+void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages)
+{
+    void* list = nullptr;
+    Send(MP::keepCopies(messages, list), [&](void*) { _Mln_Messaging_Ask_7(nativePtr, ActorHandle::GetNativePtr(&actor), list); });
 }
 
 void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
     const MessageFetchedCallback& onFetched, const ErrorCallback& onError)
 {
-    void* handle = Start(messaging_proxy::nothing, onFetched, onError);
-    _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::nothing,
+        [&](void* h) { _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, h, h); },
+        onFetched, onError);
+}
+
+void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
+    const MessageFetchedCallback& onFetched)
+{
+    Send(
+        MP::nothing,
+        [&](void* h) { _Mln_Messaging_Fetch_1(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, h); }, onFetched);
+}
+
+void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount)
+{
+    Send(MP::nothing, [&](void*) { _Mln_Messaging_Fetch_2(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount); });
 }
 
 void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
     const ErrorCallback& onError)
 {
-    void* handle = Start(messaging_proxy::nothing, onDeleted, onError);
-    _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Send(
+        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), h, h); },
+        onDeleted, onError);
 }
 
+void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted)
+{
+    Send(
+        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteMessage_1(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), h); },
+        onDeleted);
+}
+
+void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId)
+{
+    Send(MP::nothing, [&](void*) { _Mln_Messaging_DeleteMessage_2(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str()); });
+}
+
+// The service copies the requests: their list goes after the call. A released request refuses
+// the whole list, and nothing is sent.
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError)
 {
-    // The service copies the requests: the native list goes after the call.
-    std::shared_ptr<void> list;
-    void* handle = Start(
-        [&](Request&) {
-            list = std::shared_ptr<void>(_Mln_new_MessagingFetchRequests_0(), &_Mln_delete_MessagingFetchRequests);
-            for (const FetchRequest& request : requests)
-                _Mln_MessagingFetchRequests_Add(list.get(), FetchRequest::GetNativePtr(&request));
-            // A released request: nothing is sent.
-            MlnSdkPendingException::ThrowIfPending();
-        },
-        onFetched, onError);
-    _Mln_Messaging_FetchMany_0(nativePtr, list.get(), handle, handle);
-    list.reset();
-    MlnSdkPendingException::ThrowIfPending();
+    std::optional<MessagingFetchRequests> list;
+    Send([&](Request&) { list.emplace(&requests); },
+        [&](void* h) { _Mln_Messaging_FetchMany_0(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h, h); }, onFetched, onError);
+}
+
+void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched)
+{
+    std::optional<MessagingFetchRequests> list;
+    Send([&](Request&) { list.emplace(&requests); },
+        [&](void* h) { _Mln_Messaging_FetchMany_1(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h); }, onFetched);
+}
+
+void Messaging::FetchMany(const std::vector<FetchRequest>& requests)
+{
+    std::optional<MessagingFetchRequests> list;
+    Send([&](Request&) { list.emplace(&requests); },
+        [&](void*) { _Mln_Messaging_FetchMany_2(nativePtr, MessagingFetchRequests::GetNativePtr(&*list)); });
 }
 
 // The invoke steps.
@@ -534,13 +770,11 @@ void Messaging::DirectorOnActorDeletedCallback(void* handle, void* actor)
 void Messaging::DirectorOnMessagesFetchedCallback(void* handle, void* responses)
 {
     Dispatch<MessagesFetchedCallback>(handle, messaging_proxy::kTag, [responses](const MessagesFetchedCallback& callback) {
+        // Owning copies: the service's vector lives only during the answer.
+        const MessagingFetchResponses view(responses, false);
         std::vector<FetchResponse> copies;
-        const int size = _Mln_MessagingFetchResponses_size(responses);
-        for (int i = 0; i < size; ++i)
-        {
-            const FetchResponse view(_Mln_MessagingFetchResponses_getitem(responses, i), false);
-            copies.emplace_back(view);
-        }
+        for (std::int32_t i = 0; i < view.Count(); ++i)
+            copies.emplace_back(view.Get(i));
         OnMessagesFetchedCallback(callback, copies);
     });
 }

@@ -30,11 +30,11 @@ extern "C"
 // The SDK's actor messaging as scripts hold it: actors created with their permissions, queried,
 // given other permissions and deleted; a message told to an actor, or asked with its reply; an
 // actor's messages fetched from a cursor, one deleted. Every request answers once (an ask with
-// its sent message, then its reply), inside CloudApplication::Update. Callers hand only native
+// its sent message, then its reply), inside Application::Update. Callers hand only native
 // callbacks.
 namespace MlnBinding
 {
-class Session;
+class IdentitySessionBase;
 
 class Messaging : public MlnSdkDirectorProxy<Messaging, &_Mln_delete_Messaging>
 {
@@ -50,8 +50,8 @@ public:
     };
     enum FetchDirection : std::int32_t
     {
-        Forwards = 0,
-        Backwards = 1,
+        Forward = 0,
+        Backward = 1,
     };
 
     // What an account may do with an actor's messages.
@@ -68,9 +68,14 @@ public:
     {
     public:
         static constexpr const char* kProxyName = "ActorHandle";
+        // An empty type and id.
+        ActorHandle();
         ActorHandle(const std::string& actorType, const std::string& id);
+        // The actor of the type alone: an empty id.
+        explicit ActorHandle(const std::string& actorType);
         ActorHandle(void* nativePtr, bool ownsNative);
         std::string GetActorType() const;
+        void SetId(const std::string& id);
         std::string GetId() const;
     };
 
@@ -84,11 +89,10 @@ public:
         ActorPermissions(void* nativePtr, bool ownsNative);
         // An account that has an entry keeps it; an empty account, or a value outside the four
         // permissions, is refused.
-        void SetPermission(const std::string& accountId, Permission permission);
+        void SetPermission(const std::string& accountId, std::int32_t permission);
         void RemovePermission(const std::string& accountId);
-        // Raises for an account without an entry.
-        Permission GetPermission(const std::string& accountId) const;
-        std::uint32_t GetCount() const;
+        // A copy of the table: later changes of the record do not show in it.
+        std::map<std::string, std::int32_t> GetPermissions() const;
     };
 
     // What the service keeps of an actor.
@@ -98,6 +102,10 @@ public:
         static constexpr const char* kProxyName = "ActorInfo";
         // No owner, no tables, no permissions, no messages.
         ActorInfo();
+        // Copies everything it is given.
+        ActorInfo(const std::string& ownerAccountId, const std::map<std::string, std::string>& relations,
+            const std::map<std::string, std::string>& properties, const ActorPermissions& permissions, const std::string& metadata,
+            std::int32_t messageCount);
         ActorInfo(void* nativePtr, bool ownsNative);
         std::string GetOwnerAccountId() const;
         std::string GetMetadata() const;
@@ -164,36 +172,75 @@ public:
     using DirectorDelegate10 = void (*)(void* handle, int code);
     using DirectorDelegate11 = void (*)(void* handle);
 
-    explicit Messaging(const Session& session);
-    Messaging(const Session& session, const std::string& serviceName);
+    // The service named "messaging".
+    explicit Messaging(const IdentitySessionBase& session);
+    Messaging(const IdentitySessionBase& session, const std::string& serviceName);
     // Adopts a native service and connects its director.
     Messaging(void* nativePtr, bool ownsNative);
 
     std::string GetServiceName() const;
+    // Every request family takes its callbacks optional from the end: a callback an overload does
+    // not take is not reported at all. Callbacks given are refused when null.
     // The new actor's handle, its id given by the service.
     void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
         const ActorCreatedCallback& onCreated, const ErrorCallback& onError);
+    void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata,
+        const ActorCreatedCallback& onCreated);
+    void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata);
+    // The actor's time to live and the time its messages may be written, in the service's units.
+    void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, std::uint64_t ttl,
+        std::uint64_t timeToWrite, const ActorCreatedCallback& onCreated, const ErrorCallback& onError);
+    void CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, std::uint64_t ttl,
+        std::uint64_t timeToWrite, const ActorCreatedCallback& onCreated);
+    void CreateActor(
+        const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, std::uint64_t ttl, std::uint64_t timeToWrite);
     void DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError);
+    void DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted);
+    void DeleteActor(const ActorHandle& actor);
     void QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError);
+    void QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried);
+    void QueryActor(const ActorHandle& actor);
     // The cursor of the actor's messages from which the permissions hold.
     void ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
         const ActorPermissionsModifiedCallback& onModified, const ErrorCallback& onError);
+    void ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
+        const ActorPermissionsModifiedCallback& onModified);
+    void ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor);
+    // The message is copied: the given one may go as soon as the call returns.
     void Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const ErrorCallback& onError);
+    void Tell(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent);
+    void Tell(const ActorHandle& actor, const Message& message);
     // The sent message first, then the actor's reply (or the error alone).
     void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
         const ErrorCallback& onError);
+    void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply);
+    void Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent);
+    void Ask(const ActorHandle& actor, const Message& message);
     // The messages are copied: the given ones may go as soon as the call returns; the sent
     // callback carries the copies with the ids the service gave them.
     void Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
         const ErrorCallback& onError);
+    void Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent);
+    void Tell(const ActorHandle& actor, const std::vector<Message>& messages);
     void Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
         const MessageResponsesReceivedCallback& onResponses, const ErrorCallback& onError);
+    void Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
+        const MessageResponsesReceivedCallback& onResponses);
+    void Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent);
+    void Ask(const ActorHandle& actor, const std::vector<Message>& messages);
     void Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
         const MessageFetchedCallback& onFetched, const ErrorCallback& onError);
+    void Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
+        const MessageFetchedCallback& onFetched);
+    void Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount);
     void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
         const ErrorCallback& onError);
+    void DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted);
+    void DeleteMessage(const ActorHandle& actor, const std::string& messageId);
     // The requests are copied; an empty list is answered with an error.
     void FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched, const ErrorCallback& onError);
+    void FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched);
+    void FetchMany(const std::vector<FetchRequest>& requests);
 
     // The invoke steps of the answers; those handing an object first raise a failure pending on
     // this thread.
@@ -214,10 +261,13 @@ public:
 
 private:
     void DirectorConnect();
-    // The first steps of a request: its group registered with its callbacks, then the disposed
-    // check; `prepare` converts the arguments the request keeps. A refused request frees its group.
-    template<class Prepare, class... Callbacks>
-    void* Start(const Prepare& prepare, const Callbacks&... callbacks);
+    // A request: its group registered with its callbacks, the disposed check, then `prepare`
+    // converts the arguments the request keeps, and `call` hands them to the export with the
+    // group's handle. A refused request frees its group. A request without callbacks still keeps
+    // what the service reads later (a message it may send again) in a group no answer releases:
+    // it goes with the proxy, after the native service.
+    template<class Prepare, class Call, class... Callbacks>
+    void Send(const Prepare& prepare, const Call& call, const Callbacks&... callbacks);
 
     static void DirectorOnMessageSentCallback(void* handle, void* message);
     static void DirectorOnMessageFetchedCallback(void* handle, void* messages);

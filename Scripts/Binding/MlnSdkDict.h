@@ -16,7 +16,40 @@
 namespace MlnBinding
 {
 template<class Traits>
-class MlnSdkDict : public MlnSdkCollection<MlnSdkDict<Traits>, Traits>
+class MlnSdkDict;
+
+// A dictionary's enumerator: walks a snapshot of the keys taken when it was made, reading each
+// value live, while the dictionary keeps the count it began with.
+template<class Traits>
+class MlnSdkDictEnumerator : public MlnSdkWalk<std::pair<typename Traits::Key, typename Traits::Value>>
+{
+public:
+    explicit MlnSdkDictEnumerator(const MlnSdkDict<Traits>& dictionary);
+    bool MoveNext();
+    void Reset();
+
+private:
+    const MlnSdkDict<Traits>* m_Dictionary;
+    std::vector<typename Traits::Key> m_KeySnapshot;
+};
+
+// The enumerator's name inside the dictionary: PairEnumerator for the text-keyed dictionaries
+// whose traits set kPairEnumerator, Enumerator for the others.
+template<class Traits>
+struct MlnSdkDictNames
+{
+    using Enumerator = MlnSdkDictEnumerator<Traits>;
+};
+
+template<class Traits>
+requires requires { requires Traits::kPairEnumerator; }
+struct MlnSdkDictNames<Traits>
+{
+    using PairEnumerator = MlnSdkDictEnumerator<Traits>;
+};
+
+template<class Traits>
+class MlnSdkDict : public MlnSdkCollection<MlnSdkDict<Traits>, Traits>, public MlnSdkDictNames<Traits>
 {
     using Base = MlnSdkCollection<MlnSdkDict<Traits>, Traits>;
     using Base::call;
@@ -27,29 +60,6 @@ public:
     using Value = typename Traits::Value;
     using Pair = std::pair<Key, Value>;
     static constexpr const char* kProxyName = Traits::kProxyName;
-
-    class Enumerator : public MlnSdkWalk<Pair>
-    {
-    public:
-        explicit Enumerator(const MlnSdkDict& dictionary)
-            : MlnSdkWalk<Pair>(dictionary.Count()), m_Dictionary(&dictionary), m_KeySnapshot(dictionary.Keys())
-        {
-        }
-        bool MoveNext()
-        {
-            const std::int32_t position = this->Next(m_Dictionary->Count());
-            if (position < 0)
-                return false;
-            const Key& key = m_KeySnapshot[static_cast<size_t>(position)];
-            this->m_Current.emplace(key, m_Dictionary->Get(key));
-            return true;
-        }
-        void Reset() { this->Restart(m_Dictionary->Count()); }
-
-    private:
-        const MlnSdkDict* m_Dictionary;
-        std::vector<Key> m_KeySnapshot;
-    };
 
     MlnSdkDict()
         : Base((MlnSdkPInvoke::Ensure(), Traits::New0()), true)
@@ -71,7 +81,7 @@ public:
     void Set(const Key& key, const Value& value) { checked(Traits::SetItem, Traits::PassKey(key), Traits::PassValue(value)); }
     bool TryGetValue(const Key& key, Value& value) const
     {
-        this->CheckDisposed();
+        OwnCheck();
         if (!ContainsKey(key))
         {
             value = Value();
@@ -86,14 +96,24 @@ public:
     bool empty() const { return call(Traits::Empty) != 0; }
     bool IsReadOnly() const
     {
-        this->CheckDisposed();
+        OwnCheck();
         return false;
     }
 
+private:
+    // A plain dictionary (traits with kPlain set) makes the disposed check only in the members
+    // that call an export, after the other members' own argument tests.
+    void OwnCheck() const
+    {
+        if constexpr (!kPlainList<Traits>)
+            this->CheckDisposed();
+    }
+
+public:
     // The keys in the map's order; an empty map makes no native iterator.
     std::vector<Key> Keys() const
     {
-        this->CheckDisposed();
+        OwnCheck();
         std::vector<Key> keys;
         const std::int32_t count = Count();
         if (count <= 0)
@@ -106,9 +126,9 @@ public:
     }
     std::vector<Value> Values() const
     {
-        this->CheckDisposed();
+        OwnCheck();
         std::vector<Value> values;
-        Enumerator step(*this);
+        MlnSdkDictEnumerator<Traits> step(*this);
         while (step.MoveNext())
             values.push_back(step.Current().second);
         return values;
@@ -120,7 +140,7 @@ public:
     // The pair's key looked up through the indexer (an absent key raises) and its value compared.
     bool Contains(const Pair& pair) const
     {
-        this->CheckDisposed();
+        OwnCheck();
         return Traits::Same(Get(pair.first), pair.second);
     }
     bool Remove(const Pair& pair) { return Contains(pair) && Remove(pair.first); }
@@ -128,7 +148,7 @@ public:
 
     void CopyTo(std::vector<Pair>* array, std::int32_t arrayIndex) const
     {
-        this->CheckDisposed();
+        OwnCheck();
         if (array == nullptr)
             throw ArgumentNullError("", "array");
         if (arrayIndex < 0)
@@ -141,12 +161,35 @@ public:
     }
     void CopyTo(std::vector<Pair>* array) const { CopyTo(array, 0); }
 
-    Enumerator GetEnumerator() const
+    MlnSdkDictEnumerator<Traits> GetEnumerator() const
     {
-        this->CheckDisposed();
-        return Enumerator(*this);
+        OwnCheck();
+        return MlnSdkDictEnumerator<Traits>(*this);
     }
 };
+
+template<class Traits>
+MlnSdkDictEnumerator<Traits>::MlnSdkDictEnumerator(const MlnSdkDict<Traits>& dictionary)
+    : MlnSdkWalk<std::pair<typename Traits::Key, typename Traits::Value>>(dictionary.Count()), m_Dictionary(&dictionary), m_KeySnapshot(dictionary.Keys())
+{
+}
+
+template<class Traits>
+bool MlnSdkDictEnumerator<Traits>::MoveNext()
+{
+    const std::int32_t position = this->Next(m_Dictionary->Count());
+    if (position < 0)
+        return false;
+    const typename Traits::Key& key = m_KeySnapshot[static_cast<size_t>(position)];
+    this->m_Current.emplace(key, m_Dictionary->Get(key));
+    return true;
+}
+
+template<class Traits>
+void MlnSdkDictEnumerator<Traits>::Reset()
+{
+    this->Restart(m_Dictionary->Count());
+}
 
 // The exports of one map type, as the members of its traits.
 #define MLN_SDK_DICT_EXPORTS(Name)                                      \
@@ -214,18 +257,21 @@ struct RecordValues
 struct VariantDictTraits : TextKeys, RecordValues<Variant>
 {
     static constexpr const char* kProxyName = "MlnBinding.VariantDict";
+    static constexpr bool kPairEnumerator = true;
     MLN_SDK_DICT_EXPORTS(VariantDict)
 };
 
 struct StringDictTraits : TextKeys, TextValues
 {
     static constexpr const char* kProxyName = "MlnBinding.StringDict";
+    static constexpr bool kPairEnumerator = true;
     MLN_SDK_DICT_EXPORTS(StringDict)
 };
 
 struct ItemsDictTraits : TextKeys, NumberValues<std::uint32_t>
 {
     static constexpr const char* kProxyName = "MlnBinding.ItemsDict";
+    static constexpr bool kPlain = true;
     MLN_SDK_DICT_EXPORTS(ItemsDict)
 };
 

@@ -95,7 +95,7 @@ TEST(MlnSdkDict, EnumerationWalksASnapshotOfKeysAndReadsValuesLive)
     StringDict texts;
     texts.Add("a", "1");
     texts.Add("b", "2");
-    StringDict::Enumerator step = texts.GetEnumerator();
+    StringDict::PairEnumerator step = texts.GetEnumerator();
     EXPECT_EQ(std::string("operation|") + MlnSdkListTexts::kNotStarted, DictThrown([&] { step.Current(); }));
     ASSERT_TRUE(step.MoveNext());
     EXPECT_EQ((StringDict::Pair {"a", "1"}), step.Current());
@@ -105,13 +105,13 @@ TEST(MlnSdkDict, EnumerationWalksASnapshotOfKeysAndReadsValuesLive)
     EXPECT_FALSE(step.MoveNext());
 
     // A removed key replaced by another keeps the count: the step that reaches it raises.
-    StringDict::Enumerator swapped = texts.GetEnumerator();
+    StringDict::PairEnumerator swapped = texts.GetEnumerator();
     texts.Remove("b");
     texts.Add("c", "3");
     ASSERT_TRUE(swapped.MoveNext());
     EXPECT_EQ("range||key not found", DictThrown([&] { swapped.MoveNext(); }));
 
-    StringDict::Enumerator grown = texts.GetEnumerator();
+    StringDict::PairEnumerator grown = texts.GetEnumerator();
     texts.Add("d", "4");
     EXPECT_FALSE(grown.MoveNext());
     EXPECT_EQ(std::string("operation|") + MlnSdkListTexts::kModified, DictThrown([&] { grown.Reset(); }));
@@ -151,5 +151,39 @@ TEST(MlnSdkDict, RecordValuesAreStoredAsCopiesAndReadAsNewViews)
     EXPECT_EQ("null|std::map< std::string,mln::Variant >::mapped_type const & type is null|",
         DictThrown([&] { values.Add("gone", seven); }));
     EXPECT_FALSE(values.ContainsKey("gone"));
+}
+
+// The billing items check disposal only where they reach their map, after their own argument
+// tests; the permission tables check it first in every member.
+TEST(MlnSdkDict, ADisposedItemsDictChecksOnlyWhereItReachesItsMap)
+{
+    ItemsDict items;
+    items.Add("gem", 3);
+    items.Dispose();
+    MessagingActorPermissionsDict permissions;
+    permissions.Add("acc-1", 1);
+    permissions.Dispose();
+    const std::string itemsGone = "disposed|Cannot access a disposed object: MlnBinding.ItemsDict";
+    const std::string permissionsGone = "disposed|Cannot access a disposed object: MlnBinding.MessagingActorPermissionsDict";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> items;
+        std::string itemsThrown;
+        std::function<void()> permissions;
+        std::string permissionsThrown;
+    };
+    const std::vector<Case> cases {
+        {"read only", [&] { EXPECT_FALSE(items.IsReadOnly()); }, "none", [&] { permissions.IsReadOnly(); }, permissionsGone},
+        {"copy to none", [&] { items.CopyTo(nullptr); }, "null||array", [&] { permissions.CopyTo(nullptr); }, permissionsGone},
+        {"keys", [&] { items.Keys(); }, itemsGone, [&] { permissions.Keys(); }, permissionsGone},
+        {"enumerate", [&] { items.GetEnumerator(); }, itemsGone, [&] { permissions.GetEnumerator(); }, permissionsGone},
+        {"contains", [&] { items.Contains({"gem", 3u}); }, itemsGone, [&] { permissions.Contains({"acc-1", 1}); }, permissionsGone},
+    };
+    for (const Case& entry : cases)
+    {
+        EXPECT_EQ(entry.itemsThrown, DictThrown(entry.items)) << entry.what;
+        EXPECT_EQ(entry.permissionsThrown, DictThrown(entry.permissions)) << entry.what;
+    }
 }
 }

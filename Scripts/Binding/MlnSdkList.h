@@ -2,8 +2,10 @@
 
 #include "Scripts/Binding/Billing.h"
 #include "Scripts/Binding/Consents.h"
+#include "Scripts/Binding/GameLogs.h"
 #include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/Mailbox.h"
+#include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
 #include "Scripts/Binding/Payment.h"
 #include "mln/binding/Containers.h"
@@ -129,9 +131,39 @@ protected:
 template<class Traits>
 constexpr bool kPlainList = requires { requires Traits::kPlain; };
 
+template<class Traits>
+class MlnSdkList;
+
+// A list's enumerator: steps through the indexer while the list keeps the count it began with.
+template<class Traits>
+class MlnSdkListEnumerator : public MlnSdkWalk<typename Traits::Element>
+{
+public:
+    explicit MlnSdkListEnumerator(const MlnSdkList<Traits>& list);
+    bool MoveNext();
+    void Reset();
+
+private:
+    const MlnSdkList<Traits>* m_List;
+};
+
+// A list whose enumerator has a name of its own beside it (traits with kNamedEnumerator set)
+// has no nested Enumerator; the others name theirs inside the list.
+template<class Traits>
+struct MlnSdkListNames
+{
+    using Enumerator = MlnSdkListEnumerator<Traits>;
+};
+
+template<class Traits>
+requires requires { requires Traits::kNamedEnumerator; }
+struct MlnSdkListNames<Traits>
+{
+};
+
 // Traits give the element type, its passing to and from the exports, and the exports themselves.
 template<class Traits>
-class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>
+class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>, public MlnSdkListNames<Traits>
 {
     using Base = MlnSdkCollection<MlnSdkList<Traits>, Traits>;
     using Base::call;
@@ -140,27 +172,6 @@ class MlnSdkList : public MlnSdkCollection<MlnSdkList<Traits>, Traits>
 public:
     using Element = typename Traits::Element;
     static constexpr const char* kProxyName = Traits::kProxyName;
-
-    class Enumerator : public MlnSdkWalk<Element>
-    {
-    public:
-        explicit Enumerator(const MlnSdkList& list)
-            : MlnSdkWalk<Element>(list.Count()), m_List(&list)
-        {
-        }
-        bool MoveNext()
-        {
-            const std::int32_t index = this->Next(m_List->Count());
-            if (index < 0)
-                return false;
-            this->m_Current.emplace(m_List->Get(index));
-            return true;
-        }
-        void Reset() { this->Restart(m_List->Count()); }
-
-    private:
-        const MlnSdkList* m_List;
-    };
 
     MlnSdkList()
         : Base((MlnSdkPInvoke::Ensure(), Traits::New0()), true)
@@ -253,10 +264,10 @@ public:
             (*array)[static_cast<size_t>(arrayIndex + k)] = getitemcopy(index + k);
     }
 
-    Enumerator GetEnumerator() const
+    MlnSdkListEnumerator<Traits> GetEnumerator() const
     {
         this->CheckDisposed();
-        return Enumerator(*this);
+        return MlnSdkListEnumerator<Traits>(*this);
     }
 
     // Searches the byte lists have.
@@ -282,6 +293,28 @@ private:
         return false;
     }
 };
+
+template<class Traits>
+MlnSdkListEnumerator<Traits>::MlnSdkListEnumerator(const MlnSdkList<Traits>& list)
+    : MlnSdkWalk<typename Traits::Element>(list.Count()), m_List(&list)
+{
+}
+
+template<class Traits>
+bool MlnSdkListEnumerator<Traits>::MoveNext()
+{
+    const std::int32_t index = this->Next(m_List->Count());
+    if (index < 0)
+        return false;
+    this->m_Current.emplace(m_List->Get(index));
+    return true;
+}
+
+template<class Traits>
+void MlnSdkListEnumerator<Traits>::Reset()
+{
+    this->Restart(m_List->Count());
+}
 
 // The exports of one list type, as the members of its traits.
 #define MLN_SDK_LIST_EXPORTS(Name)                                  \
@@ -312,6 +345,7 @@ struct ByteListTraits
 {
     using Element = std::uint8_t;
     static constexpr const char* kProxyName = "MlnBinding.ByteList";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(ByteList)
     static constexpr auto Contains = &_Mln_ByteList_Contains;
     static constexpr auto IndexOf = &_Mln_ByteList_IndexOf;
@@ -327,6 +361,7 @@ struct StringListTraits
 {
     using Element = std::string;
     static constexpr const char* kProxyName = "MlnBinding.StringList";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(StringList)
     static constexpr auto Contains = &_Mln_StringList_Contains;
     static constexpr auto IndexOf = &_Mln_StringList_IndexOf;
@@ -353,12 +388,14 @@ struct RecordListElements
 struct CatalogProductsTraits : RecordListElements<Payment::Product>
 {
     static constexpr const char* kProxyName = "MlnBinding.CatalogProducts";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(CatalogProducts)
 };
 
 struct WalletVouchersTraits : RecordListElements<Payment::Voucher>
 {
     static constexpr const char* kProxyName = "MlnBinding.WalletVouchers";
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(WalletVouchers)
 };
 
@@ -366,6 +403,25 @@ struct MessagesTraits : RecordListElements<Message>
 {
     static constexpr const char* kProxyName = "MlnBinding.Messages";
     MLN_SDK_LIST_EXPORTS(Messages)
+};
+
+struct MessagingFetchRequestsTraits : RecordListElements<Messaging::FetchRequest>
+{
+    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchRequests";
+    MLN_SDK_LIST_EXPORTS(MessagingFetchRequests)
+};
+
+struct MessagingFetchResponsesTraits : RecordListElements<Messaging::FetchResponse>
+{
+    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchResponses";
+    MLN_SDK_LIST_EXPORTS(MessagingFetchResponses)
+};
+
+struct GameLogItemsTraits : RecordListElements<GameLogs::Item>
+{
+    static constexpr const char* kProxyName = "MlnBinding.GameLogItems";
+    static constexpr bool kPlain = true;
+    MLN_SDK_LIST_EXPORTS(GameLogItems)
 };
 
 struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
@@ -383,6 +439,7 @@ struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
 struct AvailableProductsTraits : RecordListElements<Billing::Product>
 {
     static constexpr const char* kProxyName = "MlnBinding.AvailableProducts";
+    static constexpr bool kNamedEnumerator = true;
     static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(AvailableProducts)
 };
@@ -390,6 +447,7 @@ struct AvailableProductsTraits : RecordListElements<Billing::Product>
 struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
 {
     static constexpr const char* kProxyName = "MlnBinding.ConsumableItems";
+    static constexpr bool kNamedEnumerator = true;
     static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(ConsumableItems)
 };
@@ -397,24 +455,32 @@ struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
 struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedSubscriptions";
+    static constexpr bool kPlain = true;
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedSubscriptions)
 };
 
 struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedConsumables";
+    static constexpr bool kPlain = true;
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedConsumables)
 };
 
 struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable>
 {
     static constexpr const char* kProxyName = "MlnBinding.PurchasedNonConsumables";
+    static constexpr bool kPlain = true;
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedNonConsumables)
 };
 
 struct SubscriptionPeriodsTraits : RecordListElements<Billing::Subscription::Period>
 {
     static constexpr const char* kProxyName = "MlnBinding.SubscriptionPeriods";
+    static constexpr bool kPlain = true;
+    static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(SubscriptionPeriods)
 };
 
@@ -437,6 +503,9 @@ using StringList = MlnSdkList<StringListTraits>;
 using CatalogProducts = MlnSdkList<CatalogProductsTraits>;
 using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
 using Messages = MlnSdkList<MessagesTraits>;
+using MessagingFetchRequests = MlnSdkList<MessagingFetchRequestsTraits>;
+using MessagingFetchResponses = MlnSdkList<MessagingFetchResponsesTraits>;
+using GameLogItems = MlnSdkList<GameLogItemsTraits>;
 using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
 using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
 using AvailableProducts = MlnSdkList<AvailableProductsTraits>;
@@ -447,4 +516,16 @@ using PurchasedNonConsumables = MlnSdkList<PurchasedNonConsumablesTraits>;
 using SubscriptionPeriods = MlnSdkList<SubscriptionPeriodsTraits>;
 using ConsentItems = MlnSdkList<ConsentItemsTraits>;
 using ConsentSections = MlnSdkList<ConsentSectionsTraits>;
+using ByteListEnumerator = MlnSdkListEnumerator<ByteListTraits>;
+using StringListEnumerator = MlnSdkListEnumerator<StringListTraits>;
+using CatalogProductsEnumerator = MlnSdkListEnumerator<CatalogProductsTraits>;
+using WalletVouchersEnumerator = MlnSdkListEnumerator<WalletVouchersTraits>;
+using AvailableProductsEnumerator = MlnSdkListEnumerator<AvailableProductsTraits>;
+using ConsumableItemsEnumerator = MlnSdkListEnumerator<ConsumableItemsTraits>;
+using PurchasedSubscriptionsEnumerator = MlnSdkListEnumerator<PurchasedSubscriptionsTraits>;
+using PurchasedConsumablesEnumerator = MlnSdkListEnumerator<PurchasedConsumablesTraits>;
+using PurchasedNonConsumablesEnumerator = MlnSdkListEnumerator<PurchasedNonConsumablesTraits>;
+using SubscriptionPeriodsEnumerator = MlnSdkListEnumerator<SubscriptionPeriodsTraits>;
+using ConsentItemsEnumerator = MlnSdkListEnumerator<ConsentItemsTraits>;
+using ConsentSectionsEnumerator = MlnSdkListEnumerator<ConsentSectionsTraits>;
 }

@@ -18,7 +18,7 @@ ByteList Bytes(std::vector<std::uint8_t> values)
 std::vector<std::uint8_t> Read(const ByteList& list)
 {
     std::vector<std::uint8_t> read;
-    ByteList::Enumerator step = list.GetEnumerator();
+    ByteListEnumerator step = list.GetEnumerator();
     while (step.MoveNext())
         read.push_back(step.Current());
     return read;
@@ -108,7 +108,7 @@ TEST(MlnSdkList, RefusalsReachScriptsAsTheirExceptionsAndLeaveTheListAsItWas)
 TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
 {
     ByteList empty;
-    ByteList::Enumerator none = empty.GetEnumerator();
+    ByteListEnumerator none = empty.GetEnumerator();
     const std::string notStarted = std::string("operation|") + MlnSdkListTexts::kNotStarted;
     const std::string modified = std::string("operation|") + MlnSdkListTexts::kModified;
     EXPECT_EQ(notStarted, Thrown([&] { none.Current(); }));
@@ -116,7 +116,7 @@ TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
     EXPECT_EQ(notStarted, Thrown([&] { none.Current(); }));
 
     ByteList list = Bytes({5, 6});
-    ByteList::Enumerator step = list.GetEnumerator();
+    ByteListEnumerator step = list.GetEnumerator();
     ASSERT_TRUE(step.MoveNext());
     EXPECT_EQ(5, step.Current());
     // An overwrite in place is read by the next step; an added element ends the walk.
@@ -126,7 +126,7 @@ TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
     EXPECT_FALSE(step.MoveNext());
     EXPECT_EQ(modified, Thrown([&] { step.Current(); }));
 
-    ByteList::Enumerator changed = list.GetEnumerator();
+    ByteListEnumerator changed = list.GetEnumerator();
     ASSERT_TRUE(changed.MoveNext());
     list.Add(1);
     EXPECT_FALSE(changed.MoveNext());
@@ -135,7 +135,7 @@ TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
     EXPECT_EQ(notStarted, Thrown([&] { changed.Current(); }));
 
     // An enumerator outliving its list's native side fails at its next step.
-    ByteList::Enumerator orphan = list.GetEnumerator();
+    ByteListEnumerator orphan = list.GetEnumerator();
     list.Dispose();
     EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.ByteList", Thrown([&] { orphan.MoveNext(); }));
 }
@@ -195,6 +195,89 @@ TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
     EXPECT_EQ(0, scores.Count());
     scores.Dispose();
     EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
+}
+TEST(MlnSdkList, RecordAndTextListsWalkWithTheirOwnEnumeratorsUntilTheListGoes)
+{
+    LeaderboardScores scores;
+    for (const std::int32_t points : {5, 6})
+    {
+        Leaderboard::Score score("bridge");
+        score.SetPoints(points);
+        scores.Add(score);
+    }
+    LeaderboardScores::Enumerator step = scores.GetEnumerator();
+    ASSERT_TRUE(step.MoveNext());
+    // The step is a view over the slot: a write there shows through it.
+    Leaderboard::Score replacement("bridge");
+    replacement.SetPoints(9);
+    scores.Set(0, replacement);
+    EXPECT_EQ(9, step.Current().GetPoints());
+    ASSERT_TRUE(step.MoveNext());
+    EXPECT_EQ(6, step.Current().GetPoints());
+    EXPECT_FALSE(step.MoveNext());
+
+    std::vector<std::string> given {"a", "b"};
+    StringList texts(&given);
+    StringListEnumerator words = texts.GetEnumerator();
+    ASSERT_TRUE(words.MoveNext());
+    EXPECT_EQ("a", words.Current());
+    texts.Dispose();
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { words.MoveNext(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { texts.GetEnumerator(); }));
+}
+TEST(MlnSdkList, MessagingAndGameLogListsCopyTheirRecordsAndCheckDisposalAsTheirShapeSays)
+{
+    const Messaging::ActorHandle actor("room", "a-1");
+    std::vector<Messaging::FetchRequest> given {Messaging::FetchRequest(actor, "c-1", Messaging::Forward, 3),
+        Messaging::FetchRequest(actor, "c-2", Messaging::Backward, 4)};
+    MessagingFetchRequests requests(&given);
+    given.clear();
+    ASSERT_EQ(2, requests.Count());
+    EXPECT_EQ("c-2", requests.Get(1).GetCursor());
+    EXPECT_EQ(Messaging::Backward, requests.Get(1).GetDirection());
+    requests.Reverse();
+    EXPECT_EQ("c-1", requests.Get(1).GetCursor());
+
+    MessagingFetchResponses responses;
+    responses.Add(Messaging::FetchResponse(actor, {Message("one")}, "partly"));
+    const MessagingFetchResponses copy = responses.GetRange(0, 1);
+    responses.Clear();
+    ASSERT_EQ(1, copy.Count());
+    EXPECT_EQ("partly", copy.Get(0).GetErrorMessage());
+    EXPECT_EQ("one", copy.Get(0).GetMessages().at(0).GetContent());
+
+    GameLogItems items;
+    items.Add(GameLogs::Item("crash", "log.txt", "text/plain", {1, 2, 3}));
+    items.Add(GameLogs::Item("shot", "s.png", "image/png", {4}));
+    EXPECT_EQ(2, items.Count());
+
+    struct Case
+    {
+        const char* list;
+        std::function<void()> addNone;
+        const char* nullElement;
+        std::function<void()> dispose;
+        std::function<bool()> readOnly;
+    };
+    const std::vector<Case> cases {
+        {"requests", [&] { requests.Add(static_cast<const Messaging::FetchRequest*>(nullptr)); }, "mln::Messaging::FetchRequest const & type is null",
+            [&] { requests.Dispose(); }, [&] { return requests.IsReadOnly(); }},
+        {"responses", [&] { responses.Add(static_cast<const Messaging::FetchResponse*>(nullptr)); },
+            "mln::Messaging::FetchResponse const & type is null", [&] { responses.Dispose(); }, [&] { return responses.IsReadOnly(); }},
+        {"items", [&] { items.Add(static_cast<const GameLogs::Item*>(nullptr)); }, "mln::GameLogs::Item const & type is null",
+            [&] { items.Dispose(); }, [&] { return items.IsReadOnly(); }},
+    };
+    for (const Case& entry : cases)
+    {
+        EXPECT_EQ(std::string("null|") + entry.nullElement + "|", Thrown(entry.addNone)) << entry.list;
+        entry.dispose();
+    }
+    // The message and game-log lists check disposal first; the game-log items answer their
+    // constant properties without it.
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.MessagingFetchRequests", Thrown([&] { cases[0].readOnly(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.MessagingFetchResponses", Thrown([&] { cases[1].readOnly(); }));
+    EXPECT_FALSE(cases[2].readOnly());
+    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.GameLogItems", Thrown([&] { items.Count(); }));
 }
 TEST(MlnSdkList, TextListsSearchByteForByteAndRefuseAMissingText)
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/MlnSdkModule.h"
 
-#include "Scripts/Binding/CloudApplication.h"
+#include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/LeaderboardWrappers.h"
 #include "mln/binding/CoreWrappers.h"
@@ -85,13 +85,13 @@ std::optional<Version> MlnSdkModule::EngineVersion()
 void MlnSdkModule::Initialize(const std::string& first, const std::string& second)
 {
     signetSdk();
-    CloudApplication::Initialize(first, second);
+    Application::Initialize(first, second);
 }
 
 void MlnSdkModule::InitializeWithPath(const std::string& path)
 {
     signetSdk();
-    CloudApplication::InitializeWithPath(path);
+    Application::InitializeWithPath(path);
 }
 
 void MlnSdkModule::RemoveSessionRefreshToken()

@@ -19,7 +19,7 @@ extern "C"
 }
 
 // The SDK's signed server time as scripts hold it. Each Sync answers once, inside
-// CloudApplication::Update; the clock it sets is the process's one server clock, which every
+// Application::Update; the clock it sets is the process's one server clock, which every
 // instance reads. Callers hand only native callbacks.
 namespace MlnBinding
 {

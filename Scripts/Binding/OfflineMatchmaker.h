@@ -21,7 +21,7 @@ extern "C"
 
 // The SDK's offline matchmaking as scripts hold it: the signed-in player's attributes (typed
 // values by name) and the accounts whose attributes answer a named query. Every request answers
-// once, inside CloudApplication::Update. Callers hand only native callbacks.
+// once, inside Application::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
 class Session;

@@ -26,7 +26,7 @@ extern "C"
 
 // The payment broker's service as scripts hold it: a catalog sold through a payment provider,
 // purchases, restores and the player's wallet of vouchers. Every request answers later, inside
-// CloudApplication::Update, through the callbacks it was given; a request refused at once
+// Application::Update, through the callbacks it was given; a request refused at once
 // returns its code and never calls them. Callers hand only native callbacks.
 namespace MlnBinding
 {

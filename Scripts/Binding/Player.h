@@ -18,7 +18,7 @@ extern "C"
 
 // The SDK's current player as scripts hold it: its identifiers and login networks, read at once,
 // and its data, read as a copy and written back asynchronously. Each update answers once,
-// inside CloudApplication::Update. Callers hand only native callbacks.
+// inside Application::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
 class NetworkCredentials;

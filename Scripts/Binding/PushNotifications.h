@@ -13,7 +13,7 @@ class IdentitySessionBase;
 }
 
 // The SDK's push service for this device's token as scripts hold it: registration, removal and
-// reports of opened notifications. Each request answers once, inside CloudApplication::Update.
+// reports of opened notifications. Each request answers once, inside Application::Update.
 // Callers hand only native callbacks.
 namespace MlnBinding
 {

@@ -20,7 +20,7 @@ class OtherPlayer;
 }
 
 // The SDK's signed-in session as scripts hold it; every service proxy is built from it. Its
-// answers come inside CloudApplication::Update, each to the callbacks of its own call, and none
+// answers come inside Application::Update, each to the callbacks of its own call, and none
 // after Dispose. Callers hand only native callbacks.
 namespace MlnBinding
 {

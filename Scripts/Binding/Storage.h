@@ -16,7 +16,7 @@ class IdentitySessionBase;
 
 // The SDK's key-value storage of the signed-in player as scripts hold it. A read answers once; a
 // write may first ask its conflict callback for the value to keep, then answers once. Answers
-// come inside CloudApplication::Update. Callers hand only native callbacks.
+// come inside Application::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
 class Session;

@@ -21,7 +21,7 @@ extern "C"
 }
 
 // The summary of the data the backend holds about the player, as scripts ask for it. Each
-// request answers once, inside CloudApplication::Update. Callers hand only native callbacks.
+// request answers once, inside Application::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
 class Session;

@@ -15,7 +15,7 @@ class IdentitySessionBase;
 
 // The SDK's terms-of-service dialog as scripts hold it: the terms consent of the session loaded,
 // then shown in an alert until the player accepts. Each Initialize and each Show answers once,
-// inside CloudApplication::Update. Callers hand only native callbacks.
+// inside Application::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
 class Session;

@@ -29,7 +29,7 @@
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
@@ -363,33 +363,33 @@ void MakeBoostOffer(DailyMenuAuthoring& a, GameObject& root, GameObject& library
     BoxCollider& offerPress = *static_cast<BoxCollider*>(AddComponent(offer, TypeOf<BoxCollider>()));
     offerPress.SetSize(Vector3f(1.4f, 1.4f, 0.2f));
     a.add(&offerPress);
-    GameObject& offerGlow = a.make(Cobblecart::RewardVideoButton::kPartNames[3], Vector3f(0, 0, 0.05f), &offer);
+    GameObject& offerGlow = a.make(Cobblecart::BoostOfferPanel::BoostOfferPartNames[3], Vector3f(0, 0, 0.05f), &offer);
     FeedPicture(a, offerGlow, FeedSprite(a, "FeedOfferGlow", FeedOfferPicture(2), kFeedPixelsPerUnit * 0.5f), 1);
-    GameObject& offerBack = a.make(Cobblecart::RewardVideoButton::kPartNames[0], Vector3f(0, 0, 0), &offer);
+    GameObject& offerBack = a.make(Cobblecart::BoostOfferPanel::BoostOfferPartNames[0], Vector3f(0, 0, 0), &offer);
     FeedPicture(a, offerBack, FeedSprite(a, "FeedOfferBack", FeedOfferPicture(0), kFeedPixelsPerUnit * 0.5f), 2);
-    GameObject& offerBadge = a.make(Cobblecart::RewardVideoButton::kPartNames[1], Vector3f(0, 0, -0.05f), &offer);
+    GameObject& offerBadge = a.make(Cobblecart::BoostOfferPanel::BoostOfferPartNames[1], Vector3f(0, 0, -0.05f), &offer);
     FeedPicture(a, offerBadge, FeedSprite(a, "FeedOfferBadge", FeedOfferPicture(1), kFeedPixelsPerUnit * 0.5f), 3);
-    GameObject& offerTime = a.make(Cobblecart::RewardVideoButton::kPartNames[2], Vector3f(0, -1.0f, -0.1f), &offer);
+    GameObject& offerTime = a.make(Cobblecart::BoostOfferPanel::BoostOfferPartNames[2], Vector3f(0, -1.0f, -0.1f), &offer);
     // Localized first, then filled with the boost's remaining time.
     AttachMenuScript<Cobblecart::LocalizedText>(a, a.label("Text", "Boost {0}", Vector3f(0, 0, 0), &offerTime, 0.22f, false));
-    GameObject& offerAmount = a.make(Cobblecart::RewardVideoButton::kPartNames[4], Vector3f(0, 1.0f, -0.1f), &offer);
+    GameObject& offerAmount = a.make(Cobblecart::BoostOfferPanel::BoostOfferPartNames[4], Vector3f(0, 1.0f, -0.1f), &offer);
     a.label("Text", "+0", Vector3f(0, 0, 0), &offerAmount, 0.26f, false);
     GameObject& offerBusy = a.label("Busy", "...", Vector3f(0, 0, -0.2f), &offer, 0.3f, false);
     offerBusy.SetActive(false);
-    Cobblecart::RewardVideoButton& offerButton = AttachMenuScript<Cobblecart::RewardVideoButton>(a, offer);
+    Cobblecart::BoostOfferPanel& offerPanel = AttachMenuScript<Cobblecart::BoostOfferPanel>(a, offer);
     // The skeleton that plays the button's appearing, for half a second.
     Cobblecart::SkeletonAnimation& appear = AttachMenuScript<Cobblecart::SkeletonAnimation>(a, offer);
     appear.Ctor();
     appear.animationNames = plat::do2rur::NewArray<System::String*>(1);
     appear.animationSeconds = plat::do2rur::NewArray<float>(1);
-    (*appear.animationNames)[0] = System::String::New(Cobblecart::RewardVideoButton::kAppearAnimation);
+    (*appear.animationNames)[0] = System::String::New(Cobblecart::BoostOfferPanel::kAppearAnimation);
     (*appear.animationSeconds)[0] = 0.5f;
-    offerButton.appearAnimation = &appear;
-    offerButton.textWidth = 30.0f;
-    offerButton.asianTextWidth = 20.0f;
-    offerButton.busyIndicator = WrapOf<ZizavEngine::GameObject>(offerBusy);
-    offerButton.notAvailablePrefab = WrapOf<ZizavEngine::GameObject>(FeedDialog(a, library, "NoVideoDialog", "No video to show right now"));
-    offerButton.closedPrefab = WrapOf<ZizavEngine::GameObject>(FeedDialog(a, library, "VideoClosedDialog", "The video has ended"));
+    offerPanel.appearAnimation = &appear;
+    offerPanel.textWidth = 30.0f;
+    offerPanel.asianTextWidth = 20.0f;
+    offerPanel.busyIndicator = WrapOf<ZizavEngine::GameObject>(offerBusy);
+    offerPanel.noVideoPrefab = WrapOf<ZizavEngine::GameObject>(FeedDialog(a, library, "NoVideoDialog", "No video to show right now"));
+    offerPanel.failurePrefab = WrapOf<ZizavEngine::GameObject>(FeedDialog(a, library, "VideoFailedDialog", "The video could not be shown"));
 
     // The boost's manager (kept from the first visit on) and its countdown.
     GameObject& countdown = a.make("BoostCountdown", Vector3f(5.6f, 4.8f, -0.1f), &root);

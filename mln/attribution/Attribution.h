@@ -22,7 +22,7 @@ public:
 
     void setDeferredDeepLinkHandler(const std::function<void(const std::string&)>& handler);
     // Logs the analytics event "attribution_info" with the text as its "event".
-    void sendPostInstallEvent(const std::string& event);
+    static void sendPostInstallEvent(const std::string& event);
 };
 
 } // namespace mln

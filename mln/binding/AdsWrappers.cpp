@@ -12,6 +12,7 @@ namespace ads_wrappers
 const char* const kNullString = "null string";
 const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
 const char* const kNullBytes = "std::vector< unsigned char > const & type is null";
+const char* const kNullMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
 
 bool given(const void* argument, const char* message)
 {
@@ -40,6 +41,19 @@ Ads* service(void* address)
 const std::vector<uint8_t>& bytes(void* address)
 {
     return *static_cast<const std::vector<uint8_t>*>(address);
+}
+
+const Ads::Params& params(void* address)
+{
+    return *static_cast<const Ads::Params*>(address);
+}
+
+// The handle stands in for the handler the service would take; the service's own handler calls
+// the slot member through the object's virtual table, so a director's override answers.
+template<class Handler>
+Handler* slotHandle(void* handle)
+{
+    return static_cast<Handler*>(handle);
 }
 }
 
@@ -226,5 +240,146 @@ extern "C"
         if (ads_wrappers::textsGiven({placement, data}))
             ads_wrappers::service(ads)->Ads::onRewardResultHandler(static_cast<Ads::RewardResultHandler*>(handle),
                 placement, static_cast<Ads::RewardResult>(result), data);
+    }
+
+    void _Mln_Ads_AddPlacement_0(void* ads, const char* placement)
+    {
+        if (ads_wrappers::textsGiven({placement}))
+            ads_wrappers::service(ads)->addPlacement(placement);
+    }
+
+    void _Mln_Ads_AddPlacement_1(void* ads, const char* placement, void* renderer)
+    {
+        if (!ads_wrappers::textsGiven({placement}))
+            return;
+        Ads* service = ads_wrappers::service(ads);
+        service->addPlacement(placement,
+            [service, renderer](const std::string& name, const std::string& mimeType, const std::vector<uint8_t>& content) {
+                return service->onRendererHandler(ads_wrappers::slotHandle<Ads::RendererHandler>(renderer), name,
+                    mimeType, content);
+            });
+    }
+
+    void _Mln_Ads_AddPlacement_2(void* ads, const char* placement, int x, int y, int width, int height)
+    {
+        if (ads_wrappers::textsGiven({placement}))
+            ads_wrappers::service(ads)->addPlacement(placement, x, y, width, height);
+    }
+
+    void _Mln_Ads_AddPlacementNormalized(void* ads, const char* placement, float x, float y, float width, float height)
+    {
+        if (ads_wrappers::textsGiven({placement}))
+            ads_wrappers::service(ads)->addPlacementNormalized(placement, x, y, width, height);
+    }
+
+    void _Mln_Ads_StartSession(void* ads)
+    {
+        ads_wrappers::service(ads)->startSession();
+    }
+
+    unsigned int _Mln_Ads_Show(void* ads, const char* placement)
+    {
+        if (!ads_wrappers::textsGiven({placement}))
+            return 0;
+        return ads_wrappers::service(ads)->show(placement) ? 1 : 0;
+    }
+
+    void _Mln_Ads_Hide(void* ads, const char* placement)
+    {
+        if (ads_wrappers::textsGiven({placement}))
+            ads_wrappers::service(ads)->hide(placement);
+    }
+
+    void _Mln_Ads_SetTargetingParams_0(void* ads, void* parameters)
+    {
+        if (ads_wrappers::given(parameters, ads_wrappers::kNullMap))
+            ads_wrappers::service(ads)->setTargetingParams(ads_wrappers::params(parameters));
+    }
+
+    void _Mln_Ads_SetTargetingParams_1(void* ads, const char* placement, void* parameters)
+    {
+        if (ads_wrappers::textsGiven({placement}) && ads_wrappers::given(parameters, ads_wrappers::kNullMap))
+            ads_wrappers::service(ads)->setTargetingParams(placement, ads_wrappers::params(parameters));
+    }
+
+    void _Mln_Ads_SetStateChangedHandler(void* ads, void* handle)
+    {
+        Ads* service = ads_wrappers::service(ads);
+        service->setStateChangedHandler([service, handle](const std::string& placement, Ads::State state) {
+            service->onStateChangedHandler(ads_wrappers::slotHandle<Ads::StateChangedHandler>(handle), placement, state);
+        });
+    }
+
+    void _Mln_Ads_SetSizeChangedHandler(void* ads, void* handle)
+    {
+        Ads* service = ads_wrappers::service(ads);
+        service->setSizeChangedHandler([service, handle](const std::string& placement, int width, int height) {
+            service->onSizeChangedHandler(ads_wrappers::slotHandle<Ads::SizeChangedHandler>(handle), placement, width,
+                height);
+        });
+    }
+
+    void _Mln_Ads_SetActionInvokedHandler(void* ads, void* handle)
+    {
+        Ads* service = ads_wrappers::service(ads);
+        service->setActionInvokedHandler([service, handle](const std::string& placement, const std::string& action) {
+            return service->onActionInvokedHandler(ads_wrappers::slotHandle<Ads::ActionInvokedHandler>(handle),
+                placement, action);
+        });
+    }
+
+    void _Mln_Ads_SetRewardResultHandler(void* ads, void* handle)
+    {
+        Ads* service = ads_wrappers::service(ads);
+        service->setRewardResultHandler(
+            [service, handle](const std::string& placement, Ads::RewardResult result, const std::string& data) {
+                service->onRewardResultHandler(ads_wrappers::slotHandle<Ads::RewardResultHandler>(handle), placement,
+                    result, data);
+            });
+    }
+
+    void _Mln_Ads_SetNewContentHandler(void* ads, void* handle)
+    {
+        Ads* service = ads_wrappers::service(ads);
+        service->setNewContentHandler([service, handle](const std::string& placement, int unseenAds) {
+            service->onNewContentHandler(ads_wrappers::slotHandle<Ads::NewContentHandler>(handle), placement, unseenAds);
+        });
+    }
+
+    int _Mln_Ads_GetState(void* ads, const char* placement)
+    {
+        if (!ads_wrappers::textsGiven({placement}))
+            return 0;
+        return static_cast<int>(ads_wrappers::service(ads)->getState(placement));
+    }
+
+    void _Mln_Ads_HandleClick(void* ads, const char* placement)
+    {
+        if (ads_wrappers::textsGiven({placement}))
+            ads_wrappers::service(ads)->handleClick(placement);
+    }
+
+    void _Mln_Ads_TrackEvent_0(void* ads, const char* placement, int type)
+    {
+        if (ads_wrappers::textsGiven({placement}))
+            ads_wrappers::service(ads)->trackEvent(placement, static_cast<Ads::EventType>(type));
+    }
+
+    void _Mln_Ads_TrackEvent_1(void* ads, const char* placement, int type, const char* extra)
+    {
+        if (ads_wrappers::textsGiven({placement, extra}))
+            ads_wrappers::service(ads)->trackEvent(placement, static_cast<Ads::EventType>(type), extra);
+    }
+
+    void _Mln_Ads_RefreshNativePlacement(void* ads, const char* placement)
+    {
+        if (ads_wrappers::textsGiven({placement}))
+            ads_wrappers::service(ads)->refreshNativePlacement(placement);
+    }
+
+    void _Mln_Ads_SetTrackingParams(void* ads, const char* placement, void* parameters)
+    {
+        if (ads_wrappers::textsGiven({placement}) && ads_wrappers::given(parameters, ads_wrappers::kNullMap))
+            ads_wrappers::service(ads)->setTrackingParams(placement, ads_wrappers::params(parameters));
     }
 }

@@ -52,6 +52,29 @@ extern "C"
     void _Mln_Ads_director_connect(void* ads, MlnAdsSizeEntry sizeChanged, MlnAdsActionEntry actionInvoked,
         MlnAdsRendererEntry renderer, MlnAdsStateEntry stateChanged, MlnAdsNewContentEntry newContent,
         MlnAdsRewardEntry rewardResult);
+    // The service's members; texts null report "null string", maps null their own message. A
+    // handler handle is bound as given (zero included) and carried back to the entry point.
+    void _Mln_Ads_AddPlacement_0(void* ads, const char* placement);
+    void _Mln_Ads_AddPlacement_1(void* ads, const char* placement, void* renderer);
+    void _Mln_Ads_AddPlacement_2(void* ads, const char* placement, int x, int y, int width, int height);
+    void _Mln_Ads_AddPlacementNormalized(void* ads, const char* placement, float x, float y, float width, float height);
+    void _Mln_Ads_StartSession(void* ads);
+    unsigned int _Mln_Ads_Show(void* ads, const char* placement);
+    void _Mln_Ads_Hide(void* ads, const char* placement);
+    void _Mln_Ads_SetTargetingParams_0(void* ads, void* parameters);
+    void _Mln_Ads_SetTargetingParams_1(void* ads, const char* placement, void* parameters);
+    void _Mln_Ads_SetStateChangedHandler(void* ads, void* handle);
+    void _Mln_Ads_SetSizeChangedHandler(void* ads, void* handle);
+    void _Mln_Ads_SetActionInvokedHandler(void* ads, void* handle);
+    void _Mln_Ads_SetRewardResultHandler(void* ads, void* handle);
+    void _Mln_Ads_SetNewContentHandler(void* ads, void* handle);
+    int _Mln_Ads_GetState(void* ads, const char* placement);
+    void _Mln_Ads_HandleClick(void* ads, const char* placement);
+    void _Mln_Ads_TrackEvent_0(void* ads, const char* placement, int type);
+    void _Mln_Ads_TrackEvent_1(void* ads, const char* placement, int type, const char* extra);
+    void _Mln_Ads_RefreshNativePlacement(void* ads, const char* placement);
+    void _Mln_Ads_SetTrackingParams(void* ads, const char* placement, void* parameters);
+
     void _Mln_Ads_OnSizeChangedHandler(void* ads, void* handle, const char* placement, int width, int height);
     void _Mln_Ads_OnSizeChangedHandlerSwigExplicitAds(void* ads, void* handle, const char* placement, int width,
         int height);

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,5 +116,54 @@ TEST_F(AdsWrappers, AnsweringHandlersTurnTheScriptsAnswerIntoATruthValue)
     _Mln_delete_Ads(ads);
     _Mln_delete_Ads(nullptr);
     EXPECT_EQ(nullptr, _Mln_new_Ads(nullptr));
+}
+
+// Each member checks its texts, then its map, left to right, reports the first null only and
+// leaves the service alone; the answering ones answer 0 then. A placement the service does not
+// know is no error: not shown, and failed.
+TEST_F(AdsWrappers, MembersReportTheirFirstNullArgumentAndLeaveTheServiceAlone)
+{
+    std::shared_ptr<mln::IdentitySessionBase> session = std::make_shared<mln::TestSession>();
+    void* ads = _Mln_new_Ads(&session);
+    ASSERT_NE(nullptr, ads);
+    std::map<std::string, std::string> params {{"age", "21"}};
+    const std::string kNullMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+    const struct
+    {
+        const char* name;
+        std::function<void()> call;
+        std::string report;
+    } cases[] = {
+        {"placement", [&] { _Mln_Ads_AddPlacement_0(ads, nullptr); }, "null string"},
+        {"renderer placement", [&] { _Mln_Ads_AddPlacement_1(ads, nullptr, nullptr); }, "null string"},
+        {"rectangle", [&] { _Mln_Ads_AddPlacement_2(ads, nullptr, 0, 0, 10, 10); }, "null string"},
+        {"normalized", [&] { _Mln_Ads_AddPlacementNormalized(ads, nullptr, 0, 0, 1, 1); }, "null string"},
+        {"show", [&] { EXPECT_EQ(0u, _Mln_Ads_Show(ads, nullptr)); }, "null string"},
+        {"hide", [&] { _Mln_Ads_Hide(ads, nullptr); }, "null string"},
+        {"targeting", [&] { _Mln_Ads_SetTargetingParams_0(ads, nullptr); }, kNullMap},
+        {"placement targeting", [&] { _Mln_Ads_SetTargetingParams_1(ads, nullptr, nullptr); }, "null string"},
+        {"placement targeting map", [&] { _Mln_Ads_SetTargetingParams_1(ads, "top", nullptr); }, kNullMap},
+        {"state", [&] { EXPECT_EQ(0, _Mln_Ads_GetState(ads, nullptr)); }, "null string"},
+        {"click", [&] { _Mln_Ads_HandleClick(ads, nullptr); }, "null string"},
+        {"event", [&] { _Mln_Ads_TrackEvent_0(ads, nullptr, 0); }, "null string"},
+        {"event extra", [&] { _Mln_Ads_TrackEvent_1(ads, "top", 1, nullptr); }, "null string"},
+        {"refresh", [&] { _Mln_Ads_RefreshNativePlacement(ads, nullptr); }, "null string"},
+        {"tracking", [&] { _Mln_Ads_SetTrackingParams(ads, "top", nullptr); }, kNullMap},
+    };
+    for (const auto& each : cases)
+    {
+        s_NullReports.clear();
+        each.call();
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_NullReports) << each.name;
+    }
+    s_NullReports.clear();
+    _Mln_Ads_SetTargetingParams_0(ads, &params);
+    _Mln_Ads_SetTargetingParams_1(ads, "top", &params);
+    _Mln_Ads_SetTrackingParams(ads, "top", &params);
+    _Mln_Ads_TrackEvent_1(ads, "top", 1, "x");
+    EXPECT_EQ(0u, _Mln_Ads_Show(ads, "unknown"));
+    EXPECT_EQ(4, _Mln_Ads_GetState(ads, "unknown"));
+    EXPECT_TRUE(s_NullReports.empty());
+    _Mln_delete_Ads(ads);
 }
 }

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,25 @@ void onError(void*, void* failed, void* missing, int code, char* message)
                       std::to_string(static_cast<std::vector<std::string>*>(missing)->size()) + " " + std::to_string(code) + " " +
                       (message ? message : "<null>"));
     std::free(message);
+}
+
+std::string taken(char* text)
+{
+    std::string copy = text ? text : "<null>";
+    std::free(text);
+    return copy;
+}
+
+void onSuccess(void* handle, void* paths)
+{
+    s_Calls.push_back("success " + std::to_string(reinterpret_cast<std::uintptr_t>(handle)) + " " +
+                      std::to_string(static_cast<std::map<std::string, std::string>*>(paths)->size()));
+}
+
+void onRemoved(void* handle, void* removed)
+{
+    s_Calls.push_back("removed " + std::to_string(reinterpret_cast<std::uintptr_t>(handle)) + " " +
+                      std::to_string(static_cast<std::vector<std::string>*>(removed)->size()));
 }
 
 void onProgress(void*, void*, void*, double done, double total)
@@ -81,5 +102,88 @@ TEST_F(AssetsWrappers, ConnectedHooksReachTheScriptAndUnsetOnesDoNothing)
     EXPECT_EQ(nullptr, _Mln_new_Assets_1(nullptr, 1));
     EXPECT_EQ(std::vector<std::string> {"Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >"},
         s_NullReports);
+}
+
+// A fresh record is empty; each field is its own; a size past 32 bits reads back unchanged; a
+// null text reports and keeps the field, and a null record takes nothing.
+TEST_F(AssetsWrappers, RecordFieldsAreSetAndReadOneByOne)
+{
+    void* info = _Mln_new_Assets_Info();
+    EXPECT_EQ("  ", taken(_Mln_Assets_Info_ToString(info)));
+    EXPECT_EQ(0, _Mln_Assets_Info_Size_get(info));
+    _Mln_Assets_Info_Name_set(info, "level1");
+    _Mln_Assets_Info_Hash_set(info, "d41d8");
+    _Mln_Assets_Info_CdnUrl_set(info, "https://cdn.example.invalid/level1");
+    _Mln_Assets_Info_Size_set(info, 5000000000LL);
+    _Mln_Assets_Info_Hash_set(info, nullptr);
+    _Mln_Assets_Info_Name_set(nullptr, nullptr);
+    _Mln_Assets_Info_Name_set(nullptr, "other");
+    _Mln_Assets_Info_Size_set(nullptr, 1);
+    EXPECT_EQ("level1", taken(_Mln_Assets_Info_Name_get(info)));
+    EXPECT_EQ("d41d8", taken(_Mln_Assets_Info_Hash_get(info)));
+    EXPECT_EQ("https://cdn.example.invalid/level1", taken(_Mln_Assets_Info_CdnUrl_get(info)));
+    EXPECT_EQ(5000000000LL, _Mln_Assets_Info_Size_get(info));
+    EXPECT_EQ("level1 d41d8 https://cdn.example.invalid/level1", taken(_Mln_Assets_Info_ToString(info)));
+    EXPECT_EQ((std::vector<std::string> {"null string", "null string"}), s_NullReports);
+    _Mln_delete_Assets_Info(info);
+    _Mln_delete_Assets_Info(nullptr);
+}
+
+// Each export reports its first null argument in parameter order and leaves the service alone;
+// the callback exports carry the handle through unchanged, zero included, and their explicit
+// forms reach nothing.
+TEST_F(AssetsWrappers, NullArgumentsReportInOrderAndHandlesPassThroughUnchanged)
+{
+    std::shared_ptr<mln::IdentitySessionBase> session = std::make_shared<mln::TestSession>();
+    void* assets = _Mln_new_Assets_0(&session);
+    ASSERT_NE(nullptr, assets);
+    _Mln_Assets_director_connect(assets, nullptr, onProgress, nullptr, onSuccess, onError, onRemoved);
+    const std::string kNames = "std::vector< std::string > const & type is null";
+    const std::string kPaths = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+    const std::string kInfos = "std::map< std::string,mln::Assets::Info,std::less< std::string > > const & type is null";
+    std::vector<std::string> names {"a"};
+    std::map<std::string, std::string> paths {{"a", "/tmp/a"}};
+    int slot = 0;
+    void* handle = &slot;
+    const struct
+    {
+        const char* name;
+        std::function<void()> call;
+        std::string report;
+    } cases[] = {
+        {"get", [&] { EXPECT_EQ(nullptr, _Mln_Assets_Get(assets, nullptr)); }, "null string"},
+        {"checksum", [&] { EXPECT_EQ(nullptr, _Mln_Assets_GetChecksum(assets, nullptr)); }, "null string"},
+        {"load 0", [&] { _Mln_Assets_Load_0(assets, nullptr, handle, handle, handle); }, kNames},
+        {"load 1", [&] { _Mln_Assets_Load_1(assets, nullptr, handle, handle); }, kNames},
+        {"load 2", [&] { _Mln_Assets_Load_2(assets, nullptr, 1, handle, handle, handle); }, kNames},
+        {"load 3", [&] { _Mln_Assets_Load_3(assets, nullptr, 1, handle, handle); }, kNames},
+        {"metadata", [&] { _Mln_Assets_LoadMetadata_0(assets, nullptr, handle, handle); }, kNames},
+        {"removal failed", [&] { _Mln_Assets_OnRemoveObsoleteAssetsFailedCallback(assets, handle, 1, nullptr); }, "null string"},
+        {"progress map", [&] { _Mln_Assets_OnProgressCallback(assets, handle, nullptr, nullptr, 1, 2); }, kPaths},
+        {"progress names", [&] { _Mln_Assets_OnProgressCallback(assets, handle, &paths, nullptr, 1, 2); }, kNames},
+        {"metadata success", [&] { _Mln_Assets_OnLoadMetadataSuccessCallback(assets, handle, nullptr); }, kInfos},
+        {"success", [&] { _Mln_Assets_OnSuccessCallbackSwigExplicitAssets(assets, handle, nullptr); }, kPaths},
+        {"error first", [&] { _Mln_Assets_OnErrorCallback(assets, handle, nullptr, nullptr, 1, nullptr); }, kNames},
+        {"error second", [&] { _Mln_Assets_OnErrorCallback(assets, handle, &names, nullptr, 1, nullptr); }, kNames},
+        {"error message", [&] { _Mln_Assets_OnErrorCallback(assets, handle, &names, &names, 1, nullptr); }, "null string"},
+        {"removed", [&] { _Mln_Assets_OnRemoveObsoleteAssetsCompleteCallback(assets, handle, nullptr); }, kNames},
+    };
+    for (const auto& each : cases)
+    {
+        s_NullReports.clear();
+        each.call();
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_NullReports) << each.name;
+    }
+    EXPECT_TRUE(s_Calls.empty());
+
+    s_NullReports.clear();
+    EXPECT_EQ("", taken(_Mln_Assets_Get(assets, "never-loaded")));
+    _Mln_Assets_OnSuccessCallback(assets, nullptr, &paths);
+    _Mln_Assets_OnSuccessCallbackSwigExplicitAssets(assets, handle, &paths);
+    _Mln_Assets_OnRemoveObsoleteAssetsCompleteCallback(assets, reinterpret_cast<void*>(7), &names);
+    _Mln_Assets_OnRemoveObsoleteAssetsCompleteCallbackSwigExplicitAssets(assets, handle, &names);
+    EXPECT_EQ((std::vector<std::string> {"success 0 1", "removed 7 1"}), s_Calls);
+    EXPECT_TRUE(s_NullReports.empty());
+    _Mln_delete_Assets(assets);
 }
 }

@@ -10,6 +10,7 @@
 #include "mln/messaging/Messaging.h"
 #include "mln/payment/Payment.h"
 #include "mln/session/NetworkCredentials.h"
+#include "mln/session/Player.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -178,6 +179,7 @@ using VariantDict = Dict<TextKey, RecordValue<mln::Variant>>;
 using StringDict = Dict<TextKey, TextValue>;
 using NetworkProviderDict = Dict<ProviderKey, TextValue>;
 using AssetsInfoDict = Dict<TextKey, RecordValue<mln::Assets::Info>>;
+using OtherPlayerDict = Dict<TextKey, RecordValue<mln::OtherPlayer>>;
 using ItemsDict = Dict<TextKey, NumberValue<unsigned int>>;
 using MessagingActorPermissionsDict = Dict<TextKey, NumberValue<int>>;
 
@@ -685,6 +687,8 @@ extern "C"
         "std::map< enum mln::NetworkProvider,std::string,std::less< enum mln::NetworkProvider > >", kNullString)
     MLN_DEFINE_DICT(AssetsInfoDict, "std::map< std::string,mln::Assets::Info,std::less< std::string > >",
         "std::map< std::string,mln::Assets::Info >::mapped_type const & type is null")
+    MLN_DEFINE_DICT(OtherPlayerDict, "std::map< std::string,mln::OtherPlayer,std::less< std::string > >",
+        "std::map< std::string,mln::OtherPlayer >::mapped_type const & type is null")
     MLN_DEFINE_DICT(ItemsDict, "std::map< std::string,unsigned int,std::less< std::string > >", nullptr)
     MLN_DEFINE_DICT(MessagingActorPermissionsDict, "std::map< std::string,int,std::less< std::string > >", nullptr)
 }

@@ -92,6 +92,7 @@ extern "C"
     MLN_DECLARE_DICT(StringDict, const char*, char*, const char*, char*)
     MLN_DECLARE_DICT(NetworkProviderDict, int, int, const char*, char*)
     MLN_DECLARE_DICT(AssetsInfoDict, const char*, char*, void*, void*)
+    MLN_DECLARE_DICT(OtherPlayerDict, const char*, char*, void*, void*)
     MLN_DECLARE_DICT(ItemsDict, const char*, char*, unsigned int, unsigned int)
     MLN_DECLARE_DICT(MessagingActorPermissionsDict, const char*, char*, int, int)
 }

@@ -5,6 +5,7 @@
 #include "mln/consents/Consents.h"
 #include "mln/core/Variant.h"
 #include "mln/leaderboard/Leaderboard.h"
+#include "mln/session/PlayerFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,71 @@ TEST_F(Containers, RecordsAreCopiedInAndReadInPlaceAndCopiesAreIndependent)
     _Mln_delete_AssetsInfoDict(copy);
     _Mln_delete_AssetsInfoDict(assets);
 }
+// Players found by a query are kept by copy under their ids, read in place, and a copied map is
+// a map of its own; a missing player and a missing map are refused with the types' texts.
+TEST_F(Containers, OtherPlayersAreCopiedInReadInPlaceAndRefusedWhenMissing)
+{
+    const mln::OtherPlayer first = mln::OtherPlayerFactory::parseJSON(util::toJSON(R"({"id":"p-1"})").asObject());
+    const mln::OtherPlayer second = mln::OtherPlayerFactory::parseJSON(util::toJSON(R"({"id":"p-2"})").asObject());
+    void* players = _Mln_new_OtherPlayerDict_0();
+    EXPECT_EQ(1u, _Mln_OtherPlayerDict_empty(players));
+    _Mln_OtherPlayerDict_Add(players, "b", const_cast<mln::OtherPlayer*>(&second));
+    _Mln_OtherPlayerDict_Add(players, "a", const_cast<mln::OtherPlayer*>(&first));
+    auto* stored = static_cast<mln::OtherPlayer*>(_Mln_OtherPlayerDict_getitem(players, "a"));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_NE(&first, stored);
+    EXPECT_EQ("p-1", stored->getPlayerId());
+    // A write of a present key assigns into the place already handed out; a new key starts from
+    // a default record.
+    _Mln_OtherPlayerDict_setitem(players, "a", const_cast<mln::OtherPlayer*>(&second));
+    EXPECT_EQ(stored, _Mln_OtherPlayerDict_getitem(players, "a"));
+    EXPECT_EQ("p-2", stored->getPlayerId());
+    _Mln_OtherPlayerDict_setitem(players, "c", const_cast<mln::OtherPlayer*>(&first));
+
+    std::vector<std::string> keys;
+    void* cell = _Mln_OtherPlayerDict_create_iterator_begin(players);
+    for (unsigned int i = _Mln_OtherPlayerDict_size(players); i > 0; --i)
+        keys.push_back(taken(_Mln_OtherPlayerDict_get_next_key(players, cell)));
+    _Mln_OtherPlayerDict_destroy_iterator(players, cell);
+    EXPECT_EQ((std::vector<std::string> {"a", "b", "c"}), keys);
+
+    void* copy = _Mln_new_OtherPlayerDict_1(players);
+    EXPECT_EQ(1u, _Mln_OtherPlayerDict_Remove(copy, "a"));
+    EXPECT_EQ(0u, _Mln_OtherPlayerDict_ContainsKey(copy, "a"));
+    EXPECT_EQ(1u, _Mln_OtherPlayerDict_ContainsKey(players, "a"));
+    _Mln_OtherPlayerDict_Clear(copy);
+    EXPECT_EQ(1u, _Mln_OtherPlayerDict_empty(copy));
+    EXPECT_EQ(3u, _Mln_OtherPlayerDict_size(players));
+    EXPECT_TRUE(s_Reports.empty());
+
+    struct Refused
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* report;
+    };
+    const char* const nullPlayer = "null|std::map< std::string,mln::OtherPlayer >::mapped_type const & type is null|-";
+    const std::vector<Refused> refused {
+        {"add null player", [&] { _Mln_OtherPlayerDict_Add(players, "d", nullptr); }, nullPlayer},
+        {"set null player", [&] { _Mln_OtherPlayerDict_setitem(players, "a", nullptr); }, nullPlayer},
+        {"add null key", [&] { _Mln_OtherPlayerDict_Add(players, nullptr, const_cast<mln::OtherPlayer*>(&first)); }, "null|null string|-"},
+        {"add present", [&] { _Mln_OtherPlayerDict_Add(players, "b", const_cast<mln::OtherPlayer*>(&first)); }, "range|-|key already exists"},
+        {"absent key", [&] { EXPECT_EQ(nullptr, _Mln_OtherPlayerDict_getitem(players, "zz")); }, "range|-|key not found"},
+        {"copy of none", [&] { EXPECT_EQ(nullptr, _Mln_new_OtherPlayerDict_1(nullptr)); },
+            "null|std::map< std::string,mln::OtherPlayer,std::less< std::string > > const & type is null|-"},
+    };
+    for (const Refused& entry : refused)
+    {
+        s_Reports.clear();
+        entry.call();
+        EXPECT_EQ(std::vector<std::string> {entry.report}, s_Reports) << entry.what;
+    }
+    EXPECT_EQ(3u, _Mln_OtherPlayerDict_size(players));
+    EXPECT_EQ("p-2", static_cast<mln::OtherPlayer*>(_Mln_OtherPlayerDict_getitem(players, "b"))->getPlayerId());
+    _Mln_delete_OtherPlayerDict(copy);
+    _Mln_delete_OtherPlayerDict(players);
+}
+
 // Each failing list call reports once, returns its failure result and leaves the list as it was.
 TEST_F(Containers, ListRefusalsReportOnceAndChangeNothing)
 {

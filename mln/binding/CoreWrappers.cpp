@@ -23,6 +23,7 @@ namespace core_wrappers
 const char* const kNullString = "null string";
 const char* const kNullVariant = "mln::Variant const & type is null";
 const char* const kNullVariantMap = "mln::VariantMap const & type is null";
+const char* const kNullStringMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
 
 // A null argument reports its message once; the export then returns without calling the SDK.
 bool given(const void* argument, const char* message)
@@ -179,6 +180,21 @@ extern "C"
         delete core_wrappers::version(version);
     }
 
+    char* _Mln_Application_ServerProduction_get()
+    {
+        return toScriptString(Application::SERVER_PRODUCTION);
+    }
+
+    char* _Mln_Application_ServerStaging_get()
+    {
+        return toScriptString(Application::SERVER_STAGING);
+    }
+
+    char* _Mln_Application_ServerDevelopment_get()
+    {
+        return toScriptString(Application::SERVER_DEVELOPMENT);
+    }
+
     void _Mln_Application_SetRequestTimeout(int milliseconds)
     {
         Application::setRequestTimeout(milliseconds);
@@ -262,6 +278,15 @@ extern "C"
     unsigned int _Mln_Application_IsInternalLoggerEnabled()
     {
         return Application::isInternalLoggerEnabled() ? 1 : 0;
+    }
+
+    void _Mln_Application_OverwriteServiceConfiguration(const char* service, const char* configuration, void* values)
+    {
+        if (core_wrappers::given(service, core_wrappers::kNullString) &&
+            core_wrappers::given(configuration, core_wrappers::kNullString) &&
+            core_wrappers::given(values, core_wrappers::kNullStringMap))
+            Application::overwriteServiceConfiguration(service, configuration,
+                *static_cast<const std::map<std::string, std::string>*>(values));
     }
 
     void _Mln_Application_StartFlurrySession(const char* key)

@@ -43,6 +43,9 @@ extern "C"
     void* _Mln_new_Version();
     void _Mln_delete_Version(void* version);
 
+    char* _Mln_Application_ServerProduction_get();
+    char* _Mln_Application_ServerStaging_get();
+    char* _Mln_Application_ServerDevelopment_get();
     void _Mln_Application_SetRequestTimeout(int milliseconds);
     void _Mln_Application_Initialize_0(const char* first, const char* second);
     void _Mln_Application_Initialize_1(const char* first);
@@ -59,6 +62,8 @@ extern "C"
     void _Mln_Application_EnableInternalLogger();
     void _Mln_Application_DisableInternalLogger();
     unsigned int _Mln_Application_IsInternalLoggerEnabled();
+    // The configuration is a native map of text to text.
+    void _Mln_Application_OverwriteServiceConfiguration(const char* service, const char* configuration, void* values);
     void _Mln_Application_StartFlurrySession(const char* key);
     void _Mln_Application_RequestRatingsPrompt();
     unsigned int _Mln_Application_IsRatingsPromptSupported();

@@ -1,6 +1,7 @@
 #include "mln/binding/CoreWrappers.h"
 
 #include "mln/binding/BindingRuntime.h"
+#include "mln/core/Application.h"
 #include "mln/core/Version.h"
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/TestSession.h"
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,42 @@ TEST_F(CoreWrappers, NullArgumentsReportTheirMessageAndTouchNoSession)
     _Mln_SwigTools_FreeIdentitySharedPtr(holder);
     EXPECT_EQ((std::vector<std::string> {"null string", "mln::Variant const & type is null",
                   "mln::VariantMap const & type is null", "null string", "null string"}),
+        s_NullReports);
+}
+
+// Each server address is read from its own deployment setting, as it stands at the call.
+TEST_F(CoreWrappers, ServerAddressesAreTheDeploymentsSettings)
+{
+    struct Server
+    {
+        std::string* setting;
+        char* (*get)();
+    };
+    const Server servers[] = {
+        {&mln::Application::SERVER_PRODUCTION, _Mln_Application_ServerProduction_get},
+        {&mln::Application::SERVER_STAGING, _Mln_Application_ServerStaging_get},
+        {&mln::Application::SERVER_DEVELOPMENT, _Mln_Application_ServerDevelopment_get},
+    };
+    for (const Server& server : servers)
+    {
+        const std::string kept = *server.setting;
+        *server.setting = "https://" + std::to_string(&server - servers) + ".example.invalid";
+        EXPECT_EQ(*server.setting, taken(server.get()));
+        *server.setting = kept;
+    }
+}
+
+// A null service, configuration or map reports its own message and reaches nothing.
+TEST_F(CoreWrappers, OverwritingTheServiceConfigurationRefusesNullArguments)
+{
+    std::map<std::string, std::string> values {{"key", "value"}};
+    _Mln_Application_OverwriteServiceConfiguration("ads", "{}", &values);
+    EXPECT_TRUE(s_NullReports.empty());
+    _Mln_Application_OverwriteServiceConfiguration(nullptr, "{}", &values);
+    _Mln_Application_OverwriteServiceConfiguration("ads", nullptr, &values);
+    _Mln_Application_OverwriteServiceConfiguration("ads", "{}", nullptr);
+    EXPECT_EQ((std::vector<std::string> {"null string", "null string",
+                  "std::map< std::string,std::string,std::less< std::string > > const & type is null"}),
         s_NullReports);
 }
 }

@@ -1,5 +1,13 @@
 #include "mln/binding/ServiceWrappers.h"
 
+#include "mln/analytics/Analytics.h"
+#include "mln/session/AccessToken.h"
+
+#include <map>
+#include <string>
+
+using mln::AccessToken;
+using mln::Analytics;
 using mln::AppConfiguration;
 using mln::Attribution;
 using mln::PushNotifications;
@@ -11,6 +19,18 @@ namespace service_wrappers
 {
 const char* const kNullString = "null string";
 const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kNullToken = "mln::AccessToken const & type is null";
+const char* const kNullMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+
+AccessToken* token(void* address)
+{
+    return static_cast<AccessToken*>(address);
+}
+
+Analytics* analytics(void* address)
+{
+    return static_cast<Analytics*>(address);
+}
 
 using LinkHandler = std::function<void(const std::string&)>;
 
@@ -25,6 +45,13 @@ bool given(const void* argument, const char* message)
 const std::shared_ptr<mln::IdentitySessionBase>& session(void* address)
 {
     return *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address);
+}
+
+// An empty shared pointer counts as null where the service dereferences it on every request.
+bool sessionGiven(const void* address)
+{
+    const auto* held = static_cast<const std::shared_ptr<mln::IdentitySessionBase>*>(address);
+    return given(held != nullptr && *held ? held : nullptr, kNullSession);
 }
 
 AppConfiguration* configuration(void* address)
@@ -112,6 +139,66 @@ void SwigDirector_Attribution::onDeferredDeepLinkHandler(std::function<void(cons
 
 extern "C"
 {
+    void* _Mln_new_AccessToken_0(const char* token, long long expiresAt)
+    {
+        if (!service_wrappers::given(token, service_wrappers::kNullString))
+            return nullptr;
+        return new AccessToken(token, expiresAt);
+    }
+
+    void* _Mln_new_AccessToken_1(void* other)
+    {
+        if (!service_wrappers::given(other, service_wrappers::kNullToken))
+            return nullptr;
+        return new AccessToken(*service_wrappers::token(other));
+    }
+
+    void _Mln_delete_AccessToken(void* token)
+    {
+        delete service_wrappers::token(token);
+    }
+
+    char* _Mln_AccessToken_GetToken(void* token)
+    {
+        return toScriptString(service_wrappers::token(token)->getToken());
+    }
+
+    unsigned int _Mln_AccessToken_IsExpired(void* token)
+    {
+        return service_wrappers::token(token)->isExpired() ? 1 : 0;
+    }
+
+    long long _Mln_AccessToken_ExpiresInMillis(void* token)
+    {
+        return service_wrappers::token(token)->expiresInMillis();
+    }
+
+    void* _Mln_new_Analytics(void* session)
+    {
+        if (!service_wrappers::given(session, service_wrappers::kNullSession))
+            return nullptr;
+        return new Analytics(service_wrappers::session(session));
+    }
+
+    void _Mln_delete_Analytics(void* analytics)
+    {
+        delete service_wrappers::analytics(analytics);
+    }
+
+    void _Mln_Analytics_Log_0(void* analytics, const char* name, void* parameters)
+    {
+        if (service_wrappers::given(name, service_wrappers::kNullString) &&
+            service_wrappers::given(parameters, service_wrappers::kNullMap))
+            service_wrappers::analytics(analytics)->log(name,
+                *static_cast<const std::map<std::string, std::string>*>(parameters));
+    }
+
+    void _Mln_Analytics_Log_1(void* analytics, const char* name)
+    {
+        if (service_wrappers::given(name, service_wrappers::kNullString))
+            service_wrappers::analytics(analytics)->log(name);
+    }
+
     void* _Mln_new_AppConfiguration(void* session)
     {
         if (!service_wrappers::given(session, service_wrappers::kNullSession))
@@ -182,7 +269,7 @@ extern "C"
 
     void* _Mln_new_PushNotifications(void* session, const char* deviceToken)
     {
-        if (!service_wrappers::given(session, service_wrappers::kNullSession) ||
+        if (!service_wrappers::sessionGiven(session) ||
             !service_wrappers::given(deviceToken, service_wrappers::kNullString))
             return nullptr;
         return static_cast<PushNotifications*>(
@@ -268,8 +355,24 @@ extern "C"
     {
         Attribution* self = service_wrappers::attribution(attribution);
         auto* slot = static_cast<service_wrappers::LinkHandler*>(handle);
-        self->setDeferredDeepLinkHandler(
-            [self, slot](const std::string& link) { self->onDeferredDeepLinkHandler(slot, link); });
+        auto* director = dynamic_cast<SwigDirector_Attribution*>(self);
+        if (director == nullptr)
+        {
+            self->setDeferredDeepLinkHandler(
+                [self, slot](const std::string& link) { self->onDeferredDeepLinkHandler(slot, link); });
+            return;
+        }
+        // A link after the director went reaches nothing.
+        self->setDeferredDeepLinkHandler([self, slot, alive = director->Alive()](const std::string& link) {
+            if (!alive.expired())
+                self->onDeferredDeepLinkHandler(slot, link);
+        });
+    }
+
+    void _Mln_Attribution_SendPostInstallEvent(const char* event)
+    {
+        if (service_wrappers::given(event, service_wrappers::kNullString))
+            Attribution::sendPostInstallEvent(event);
     }
 
     void _Mln_Attribution_OnDeferredDeepLinkHandler(void* attribution, void* handle, const char* link)

@@ -47,14 +47,32 @@ public:
     using mln::Attribution::Attribution;
     void swig_connect_director(MlnTextEntry deferredDeepLink);
     void onDeferredDeepLinkHandler(std::function<void(const std::string&)>* handler, const std::string& link) override;
+    // Expires with the director: the process's attribution sender keeps the handler bound to it
+    // and may call it after the director is gone.
+    std::weak_ptr<void> Alive() const { return m_Alive; }
 
 private:
     MlnTextEntry m_DeferredDeepLink = nullptr;
+    std::shared_ptr<void> m_Alive = std::make_shared<char>(0);
 };
 
 // Sessions are addresses of heap shared pointers; null reports and makes nothing.
 extern "C"
 {
+    // The session's token record: expiry instants are milliseconds on the SDK's clock.
+    void* _Mln_new_AccessToken_0(const char* token, long long expiresAt);
+    void* _Mln_new_AccessToken_1(void* other);
+    void _Mln_delete_AccessToken(void* token);
+    char* _Mln_AccessToken_GetToken(void* token);
+    unsigned int _Mln_AccessToken_IsExpired(void* token);
+    long long _Mln_AccessToken_ExpiresInMillis(void* token);
+
+    // Parameters are a native map of text to text.
+    void* _Mln_new_Analytics(void* session);
+    void _Mln_delete_Analytics(void* analytics);
+    void _Mln_Analytics_Log_0(void* analytics, const char* name, void* parameters);
+    void _Mln_Analytics_Log_1(void* analytics, const char* name);
+
     void* _Mln_new_AppConfiguration(void* session);
     void _Mln_delete_AppConfiguration(void* configuration);
     void _Mln_AppConfiguration_Fetch(void* configuration, void* success, void* error);
@@ -83,6 +101,8 @@ extern "C"
     void* _Mln_new_Attribution(void* session);
     void _Mln_delete_Attribution(void* attribution);
     void _Mln_Attribution_SetDeferredDeepLinkHandler(void* attribution, void* handle);
+    // Static: no service object.
+    void _Mln_Attribution_SendPostInstallEvent(const char* event);
     void _Mln_Attribution_OnDeferredDeepLinkHandler(void* attribution, void* handle, const char* link);
     void _Mln_Attribution_OnDeferredDeepLinkHandlerSwigExplicitAttribution(void* attribution, void* handle,
         const char* link);

@@ -1,11 +1,14 @@
 #include "mln/binding/ServiceWrappers.h"
 
+#include "Tessel/lang/System.h"
 #include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,7 +105,66 @@ TEST_F(ServiceWrappers, NullArgumentsReportTheFirstAndMakeNothing)
     EXPECT_EQ(nullptr, _Mln_new_PushNotifications(nullptr, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_PushNotifications(&m_Session, nullptr));
     EXPECT_EQ(nullptr, _Mln_new_Attribution(nullptr));
-    EXPECT_EQ((std::vector<std::string> {session, session, "null string", session}), s_NullReports);
+    std::shared_ptr<mln::IdentitySessionBase> empty;
+    EXPECT_EQ(nullptr, _Mln_new_PushNotifications(&empty, "device")) << "an empty session is refused like a null one";
+    EXPECT_EQ((std::vector<std::string> {session, session, "null string", session, session}), s_NullReports);
     EXPECT_EQ(1, m_Session.use_count());
+}
+
+// A token past its expiry is expired with no time left; one ahead is not; a copy keeps text and
+// expiry after its original is freed.
+TEST_F(ServiceWrappers, AccessTokensTellTheirExpiryAndCopiesOutliveTheirOriginal)
+{
+    const long long now = static_cast<long long>(lang::System::currentTimeMillis());
+    void* past = _Mln_new_AccessToken_0("old", now - 1000);
+    void* ahead = _Mln_new_AccessToken_0("fresh", now + 3600000);
+    EXPECT_EQ(1u, _Mln_AccessToken_IsExpired(past));
+    EXPECT_EQ(0, _Mln_AccessToken_ExpiresInMillis(past));
+    EXPECT_EQ(0u, _Mln_AccessToken_IsExpired(ahead));
+    EXPECT_GT(_Mln_AccessToken_ExpiresInMillis(ahead), 3500000);
+    void* copy = _Mln_new_AccessToken_1(ahead);
+    _Mln_delete_AccessToken(ahead);
+    EXPECT_EQ("fresh", taken(_Mln_AccessToken_GetToken(copy)));
+    EXPECT_EQ(0u, _Mln_AccessToken_IsExpired(copy));
+    _Mln_delete_AccessToken(copy);
+    _Mln_delete_AccessToken(past);
+    _Mln_delete_AccessToken(nullptr);
+    EXPECT_TRUE(s_NullReports.empty());
+}
+
+// Each null reports its own message and makes or logs nothing.
+TEST_F(ServiceWrappers, TokenAnalyticsAndPostInstallNullsReportTheirMessage)
+{
+    void* analytics = _Mln_new_Analytics(&m_Session);
+    ASSERT_NE(nullptr, analytics);
+    std::map<std::string, std::string> parameters {{"level", "3"}};
+    const std::string kNullMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+    const struct
+    {
+        const char* name;
+        std::function<void()> call;
+        std::string report;
+    } cases[] = {
+        {"token text", [] { EXPECT_EQ(nullptr, _Mln_new_AccessToken_0(nullptr, 0)); }, "null string"},
+        {"token copy", [] { EXPECT_EQ(nullptr, _Mln_new_AccessToken_1(nullptr)); }, "mln::AccessToken const & type is null"},
+        {"analytics session", [] { EXPECT_EQ(nullptr, _Mln_new_Analytics(nullptr)); },
+            "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >"},
+        {"log name", [&] { _Mln_Analytics_Log_0(analytics, nullptr, nullptr); }, "null string"},
+        {"log map", [&] { _Mln_Analytics_Log_0(analytics, "level_done", nullptr); }, kNullMap},
+        {"log bare name", [&] { _Mln_Analytics_Log_1(analytics, nullptr); }, "null string"},
+        {"post-install event", [] { _Mln_Attribution_SendPostInstallEvent(nullptr); }, "null string"},
+    };
+    for (const auto& each : cases)
+    {
+        s_NullReports.clear();
+        each.call();
+        EXPECT_EQ(std::vector<std::string> {each.report}, s_NullReports) << each.name;
+    }
+    s_NullReports.clear();
+    _Mln_Analytics_Log_0(analytics, "", &parameters);
+    _Mln_Analytics_Log_1(analytics, "level_done");
+    EXPECT_TRUE(s_NullReports.empty());
+    _Mln_delete_Analytics(analytics);
+    _Mln_delete_Analytics(nullptr);
 }
 }

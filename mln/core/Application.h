@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <map>
 #include <string>
 
 namespace mln
@@ -14,6 +15,12 @@ class Application
 {
 public:
     using LogCallback = void (*)(const char* line);
+
+    // The base addresses of the maker's production, staging and development services: settings
+    // of the deployment (empty until it sets them, so an unset build stays offline).
+    static inline std::string SERVER_PRODUCTION;
+    static inline std::string SERVER_STAGING;
+    static inline std::string SERVER_DEVELOPMENT;
 
     // Routes the SDK's log lines to `callback` (null silences them). The client logger is
     // created and registered on the first call and stays registered.
@@ -52,7 +59,8 @@ public:
     static bool isRatingsPromptSupported();
     // Accepted and ignored.
     static void urlOpened(const std::string& url, const std::string& sourceApplication);
-    static void overwriteServiceConfiguration(const std::string& service, const std::string& configuration);
+    static void overwriteServiceConfiguration(const std::string& service, const std::string& configuration,
+        const std::map<std::string, std::string>& values);
 };
 
 } // namespace mln

@@ -58,6 +58,6 @@ bool Application::isRatingsPromptSupported()
 
 void Application::urlOpened(const std::string&, const std::string&) {}
 
-void Application::overwriteServiceConfiguration(const std::string&, const std::string&) {}
+void Application::overwriteServiceConfiguration(const std::string&, const std::string&, const std::map<std::string, std::string>&) {}
 
 } // namespace mln

@@ -74,13 +74,13 @@ void AchievementStore::Awake()
     s_ById.clear();
     definitionsIndexed = false;
     IndexDefinitions();
-    if (!Load() && s_LastLoad == AchievementFile::LoadResult::kMissing)
+    const AchievementFile file = File();
+    if (!LoadFrom(file) && s_LastLoad == AchievementFile::LoadResult::kMissing)
     {
         for (const auto& [id, definition] : s_ById)
             s_Progress[id] = AchievementProgress {};
         // Sealed here, on the script thread; only the atomic write runs on the other.
         FinishWriting();
-        const AchievementFile file = File();
         Pending().thread = std::thread([path = file.GetPath(), bytes = file.FileBytes(s_Progress)] { plat::WriteFileAtomically(path, bytes); });
     }
 }
@@ -164,8 +164,13 @@ bool AchievementStore::Save()
 
 bool AchievementStore::Load()
 {
+    return LoadFrom(File());
+}
+
+bool AchievementStore::LoadFrom(const AchievementFile& file)
+{
     FinishWriting();
-    s_LastLoad = File().Load(s_Progress);
+    s_LastLoad = file.Load(s_Progress);
     if (s_LastLoad == AchievementFile::LoadResult::kTooShort)
         ZizavEngine::Debug::LogWarning(System::String::New(AchievementFile::kTooShortMessage));
     else if (s_LastLoad == AchievementFile::LoadResult::kBadDigest || s_LastLoad == AchievementFile::LoadResult::kBadDocument)

@@ -81,6 +81,8 @@ public:
 
 private:
     AchievementFile File();
+    // Load from a file already made: making one derives its cipher key, which takes a while.
+    bool LoadFrom(const AchievementFile& file);
     void IndexDefinitions();
 
     // Plain values only: no managed pointer lives in these maps.

@@ -1,6 +1,6 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Binding/AnalyticsProxy.h"
+#include "Scripts/Binding/Analytics.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
@@ -153,7 +153,7 @@ void CloudAnalyticsProxy::Log(System::String* name, AnalyticsParameters* values)
 {
     if (toService)
     {
-        MlnBinding::AnalyticsProxy* service = CloudAnalytics::GetService();
+        MlnBinding::Analytics* service = CloudAnalytics::GetService();
         if (service == nullptr || name == nullptr || serviceNumber != CloudAnalytics::GetServiceNumber())
             return;
         std::map<std::string, std::string> fields;
@@ -162,7 +162,7 @@ void CloudAnalyticsProxy::Log(System::String* name, AnalyticsParameters* values)
             if (System::String* key = values->KeyAt(i))
                 fields[key->ToUtf8()] = Utf8(values->ValueAt(i));
         }
-        service->Log(name->ToUtf8(), fields);
+        service->Log(name->ToUtf8(), &fields);
         return;
     }
     names = Grown(names, count);

@@ -13,7 +13,7 @@ class Iterator;
 
 namespace MlnBinding
 {
-class AnalyticsProxy;
+class Analytics;
 }
 
 // The analytics reporter: the persistent manager through which the game reports its events. An
@@ -86,8 +86,8 @@ class CloudAnalytics
 public:
     static CloudAnalyticsProxy* GetProxy() { return s_Proxy; }
     static void SetProxy(CloudAnalyticsProxy* proxy) { s_Proxy = proxy; }
-    static MlnBinding::AnalyticsProxy* GetService() { return s_Service; }
-    static void SetService(MlnBinding::AnalyticsProxy* service)
+    static MlnBinding::Analytics* GetService() { return s_Service; }
+    static void SetService(MlnBinding::Analytics* service)
     {
         s_Service = service;
         ++s_ServiceNumber;
@@ -98,7 +98,7 @@ public:
 private:
     // Static data is a root of the collector.
     static inline CloudAnalyticsProxy* s_Proxy = nullptr;
-    static inline MlnBinding::AnalyticsProxy* s_Service = nullptr;
+    static inline MlnBinding::Analytics* s_Service = nullptr;
     static inline std::int32_t s_ServiceNumber = 0;
 };
 

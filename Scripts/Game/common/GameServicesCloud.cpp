@@ -3,12 +3,12 @@
 #include "Content/Manifest/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Binding/AdsProxy.h"
-#include "Scripts/Binding/AnalyticsProxy.h"
-#include "Scripts/Binding/AttributionProxy.h"
-#include "Scripts/Binding/AppConfigurationProxy.h"
-#include "Scripts/Binding/AssetsProxy.h"
-#include "Scripts/Binding/CloudApplication.h"
+#include "Scripts/Binding/Ads.h"
+#include "Scripts/Binding/Analytics.h"
+#include "Scripts/Binding/Attribution.h"
+#include "Scripts/Binding/AppConfiguration.h"
+#include "Scripts/Binding/Assets.h"
+#include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/MlnSdkModule.h"
@@ -45,8 +45,10 @@
 #include "Scripts/Game/shop/Billing.h"
 #include "mln/session/IdentitySessionParameters.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Cobblecart
@@ -158,29 +160,26 @@ public:
     void Load(Names* names, System::Object* target, FilesLoaded loaded, AssetsFailed failed, AssetsProgress progress) override
     {
         auto asker = std::make_shared<Asker>(target);
-        MlnBinding::AssetsProxy::Progress reports;
-        if (progress != nullptr)
-            reports = [asker, progress](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining, double total, double done) {
+        const auto onLoaded = [asker, loaded](const std::map<std::string, std::string>& paths) {
+            if (loaded == nullptr)
+                return;
+            std::vector<std::string> keys, values;
+            for (const auto& [name, path] : paths)
+                keys.push_back(name), values.push_back(path);
+            loaded(asker->Target(), NamesOf(keys), NamesOf(values));
+        };
+        if (progress == nullptr)
+        {
+            m_Proxy.Load(TextsOf(names), onLoaded, Failure(asker, failed));
+            return;
+        }
+        m_Proxy.Load(TextsOf(names), onLoaded, Failure(asker, failed),
+            [asker, progress](const std::map<std::string, std::string>& reported, const std::vector<std::string>& remaining, double total, double done) {
                 std::vector<std::string> keys, values;
                 for (const auto& [name, path] : reported)
                     keys.push_back(name), values.push_back(path);
                 progress(asker->Target(), NamesOf(keys), NamesOf(values), NamesOf(remaining), total, done);
-            };
-        m_Proxy.Load(
-            TextsOf(names),
-            [asker, loaded](const std::map<std::string, std::string>& paths) {
-                if (loaded == nullptr)
-                    return;
-                std::vector<std::string> keys, values;
-                for (const auto& [name, path] : paths)
-                    keys.push_back(name), values.push_back(path);
-                loaded(asker->Target(), NamesOf(keys), NamesOf(values));
-            },
-            [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing, std::int32_t code, const std::string& message) {
-                if (failed != nullptr)
-                    failed(asker->Target(), NamesOf(asked), NamesOf(missing), code, System::String::New(message.c_str()));
-            },
-            reports);
+            });
     }
 
     void LoadMetadata(Names* names, System::Object* target, MetadataLoaded loaded, AssetsFailed failed) override
@@ -188,18 +187,15 @@ public:
         auto asker = std::make_shared<Asker>(target);
         m_Proxy.LoadMetadata(
             TextsOf(names),
-            [asker, loaded](const std::map<std::string, std::string>& hashes) {
+            [asker, loaded](const std::map<std::string, MlnBinding::Assets::Info>& infos) {
                 if (loaded == nullptr)
                     return;
                 std::vector<std::string> keys, values;
-                for (const auto& [name, hash] : hashes)
-                    keys.push_back(name), values.push_back(hash);
+                for (const auto& [name, info] : infos)
+                    keys.push_back(name), values.push_back(info.GetHash());
                 loaded(asker->Target(), NamesOf(keys), NamesOf(values));
             },
-            [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing, std::int32_t code, const std::string& message) {
-                if (failed != nullptr)
-                    failed(asker->Target(), NamesOf(asked), NamesOf(missing), code, System::String::New(message.c_str()));
-            });
+            Failure(asker, failed));
     }
 
 private:
@@ -221,13 +217,24 @@ private:
         return names;
     }
 
-    MlnBinding::AssetsProxy m_Proxy;
+    static MlnBinding::Assets::AssetsCallbackDelegateA Failure(std::shared_ptr<Asker> asker, AssetsFailed failed)
+    {
+        return [asker, failed](const std::vector<std::string>& asked, const std::vector<std::string>& missing,
+                   MlnBinding::Assets::ErrorCode code, const std::string& message) {
+            if (failed != nullptr)
+                failed(asker->Target(), NamesOf(asked), NamesOf(missing), static_cast<std::int32_t>(code), System::String::New(message.c_str()));
+        };
+    }
+
+    MlnBinding::Assets m_Proxy;
 };
 
 // The session's ads service as the game's placements call it; hide and click have no answer of
 // their own and count as done.
 class CloudAds : public AdsService
 {
+    using Proxy = MlnBinding::Ads;
+
 public:
     explicit CloudAds(const MlnBinding::Session& session)
         : m_Proxy(session)
@@ -235,7 +242,15 @@ public:
     }
     void startSession() override { m_Proxy.StartSession(); }
     void addPlacement(const std::string& name) override { m_Proxy.AddPlacement(name); }
-    void addPlacement(const std::string& name, ContentHandler onContent) override { m_Proxy.AddPlacement(name, onContent); }
+    void addPlacement(const std::string& name, ContentHandler onContent) override
+    {
+        Proxy::RendererHandler renderer;
+        if (onContent)
+            renderer = [onContent](const std::string& placement, const std::string& type, const std::vector<std::uint8_t>& bytes) {
+                return onContent(placement, type, std::string(bytes.begin(), bytes.end()));
+            };
+        m_Proxy.AddPlacement(name, renderer);
+    }
     void addPlacementNormalized(const std::string& name, float x, float y, float width, float height) override
     {
         m_Proxy.AddPlacementNormalized(name, x, y, width, height);
@@ -246,7 +261,7 @@ public:
         m_Proxy.Hide(name);
         return true;
     }
-    std::int32_t getState(const std::string& name) override { return m_Proxy.GetState(name); }
+    std::int32_t getState(const std::string& name) override { return static_cast<std::int32_t>(m_Proxy.GetState(name)); }
     bool handleClick(const std::string& name) override
     {
         m_Proxy.HandleClick(name);
@@ -254,32 +269,37 @@ public:
     }
     bool trackEvent(const std::string& name, std::int32_t kind) override
     {
-        m_Proxy.TrackEvent(name, kind);
+        m_Proxy.TrackEvent(name, static_cast<Proxy::EventType>(kind));
         return true;
     }
     bool trackEvent(const std::string& name, std::int32_t kind, const std::string& value) override
     {
-        m_Proxy.TrackEvent(name, kind, value);
+        m_Proxy.TrackEvent(name, static_cast<Proxy::EventType>(kind), value);
         return true;
     }
-    void setStateChangedHandler(StateHandler handler) override { m_Proxy.SetStateChangedHandler(handler); }
-    void setRewardResultHandler(RewardHandler handler) override { m_Proxy.SetRewardResultHandler(handler); }
-    void setSizeChangedHandler(SizeHandler handler) override { m_Proxy.SetSizeChangedHandler(handler); }
-    // The SDK keeps every action handler it is given: it is given one, which asks the game's
-    // latest.
-    void setActionInvokedHandler(ActionHandler handler) override
+    void setStateChangedHandler(StateHandler handler) override
     {
-        m_Action = std::move(handler);
-        if (!m_ActionInstalled)
-            m_Proxy.SetActionInvokedHandler([this](const std::string& name, const std::string& action) { return m_Action && m_Action(name, action); });
-        m_ActionInstalled = true;
+        Proxy::StateChangedHandler call;
+        if (handler)
+            call = [handler](const std::string& name, Proxy::State state) { handler(name, static_cast<std::int32_t>(state)); };
+        m_Proxy.SetStateChangedHandler(call);
     }
+    void setRewardResultHandler(RewardHandler handler) override
+    {
+        Proxy::RewardResultHandler call;
+        if (handler)
+            call = [handler](const std::string& name, Proxy::RewardResult result, const std::string& detail) {
+                handler(name, static_cast<std::int32_t>(result), detail);
+            };
+        m_Proxy.SetRewardResultHandler(call);
+    }
+    void setSizeChangedHandler(SizeHandler handler) override { m_Proxy.SetSizeChangedHandler(handler); }
+    // The SDK keeps every action handler it was given, but the proxy answers only through the
+    // last one set: the earlier ones answer false and the service asks on.
+    void setActionInvokedHandler(ActionHandler handler) override { m_Proxy.SetActionInvokedHandler(handler); }
 
 private:
-    // Before the proxy: its service calls the action handler until it goes.
-    ActionHandler m_Action;
-    bool m_ActionInstalled = false;
-    MlnBinding::AdsProxy m_Proxy;
+    Proxy m_Proxy;
 };
 
 // The SDK's privacy page of the session's player.
@@ -303,7 +323,7 @@ CloudPrivacyPage* s_CloudPrivacyPage = nullptr;
 CloudNetworkTime* s_CloudNetworkTime = nullptr;
 CloudAssets* s_CloudAssets = nullptr;
 CloudAds* s_CloudAds = nullptr;
-MlnBinding::AttributionProxy* s_Attribution = nullptr;
+MlnBinding::Attribution* s_Attribution = nullptr;
 }
 
 void GameServices::Ctor()
@@ -325,8 +345,8 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
         return;
     // The module's first use registers the binding's callbacks before any other binding call.
     MlnBinding::MlnSdkModule::Initialize(kApplicationName, kApplicationVariant);
-    MlnBinding::CloudApplication::DisableInternalLogger();
-    MlnBinding::CloudApplication::SetRequestTimeout(kRequestTimeoutMilliseconds);
+    MlnBinding::Application::DisableInternalLogger();
+    MlnBinding::Application::SetRequestTimeout(kRequestTimeoutMilliseconds);
     RaiseNotice(kNewSession);
     s_Session = NewSession(parameters);
     s_Initialized = true;
@@ -559,7 +579,7 @@ void GameServices::OnApplicationQuit()
 void GameServices::Pump()
 {
     if (s_Initialized)
-        MlnBinding::CloudApplication::Update();
+        MlnBinding::Application::Update();
 }
 
 void GameServices::Pause(bool paused)
@@ -567,9 +587,9 @@ void GameServices::Pause(bool paused)
     if (!s_Initialized)
         return;
     if (paused)
-        MlnBinding::CloudApplication::Suspend();
+        MlnBinding::Application::Suspend();
     else
-        MlnBinding::CloudApplication::Activate();
+        MlnBinding::Application::Activate();
 }
 
 void GameServices::Shutdown()
@@ -589,7 +609,7 @@ void GameServices::Shutdown()
     s_Session = nullptr;
     delete s_RetiredSession;
     s_RetiredSession = nullptr;
-    MlnBinding::CloudApplication::Destroy();
+    MlnBinding::Application::Destroy();
     s_Initialized = false;
     s_Ready = false;
     s_SignInDone = false;
@@ -990,9 +1010,9 @@ void GameServices::CreateServices()
     {
         // The deferred deep link is asked for before analytics starts dispatching, which would
         // report the install without it and allow no launch request after.
-        s_Attribution = new MlnBinding::AttributionProxy(*s_Session);
+        s_Attribution = new MlnBinding::Attribution(*s_Session);
         s_Attribution->SetDeferredDeepLinkHandler([](const std::string& link) { s_DeferredDeepLink = link; });
-        CloudAnalytics::SetService(new MlnBinding::AnalyticsProxy(*s_Session));
+        CloudAnalytics::SetService(new MlnBinding::Analytics(*s_Session));
         CloudAnalytics::SetProxy(CloudAnalyticsProxy::MakeForService());
         // A content service a test put in place stays.
         s_CloudAssets = new CloudAssets(*s_Session);
@@ -1007,18 +1027,18 @@ void GameServices::CreateServices()
         s_CloudAds = new CloudAds(*s_Session);
         if (AdPlacements::get_Service() == nullptr)
             AdPlacements::set_Service(s_CloudAds);
-        s_AppConfiguration = new MlnBinding::AppConfigurationProxy(*s_Session);
+        s_AppConfiguration = new MlnBinding::AppConfiguration(*s_Session);
     }
     if (GameServices* holder = GenericSingleton<GameServices>::GetStoredInstance(); holder != nullptr)
         holder->RegisterForPush();
     s_ServicesCreated = true;
     if (s_AppConfiguration != nullptr)
-        s_AppConfiguration->Fetch([](const std::string& configuration) { s_RemoteConfiguration = configuration; }, [](std::int32_t, const std::string&) {});
+        s_AppConfiguration->Fetch([](const std::string& configuration) { s_RemoteConfiguration = configuration; }, [](MlnBinding::AppConfiguration::ErrorCode, const std::string&) {});
 }
 
 void GameServices::DisposeServices()
 {
-    if (MlnBinding::AnalyticsProxy* analytics = CloudAnalytics::GetService())
+    if (MlnBinding::Analytics* analytics = CloudAnalytics::GetService())
     {
         if (CloudAnalyticsProxy* proxy = CloudAnalytics::GetProxy(); proxy != nullptr && proxy->get_IsForService())
             CloudAnalytics::SetProxy(nullptr);

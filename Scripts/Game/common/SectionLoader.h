@@ -16,7 +16,7 @@
 // streaming-assets folder. Sealed files are a SHA-1 digest of the rest, then AES cipher text.
 namespace MlnBinding
 {
-class AppConfigurationProxy;
+class AppConfiguration;
 class ErasureDialog;
 class IdentityToSessionMigration;
 class PushNotifications;
@@ -193,7 +193,7 @@ public:
     static std::int32_t get_SignInResult() { return s_SignInResult; }
     static std::int32_t get_SignInMode() { return s_SignInMode; }
     static MlnBinding::Session* get_Session() { return s_Session; }
-    static MlnBinding::AppConfigurationProxy* get_AppConfiguration() { return s_AppConfiguration; }
+    static MlnBinding::AppConfiguration* get_AppConfiguration() { return s_AppConfiguration; }
     // The deferred deep link of the install (the link the player followed before installing),
     // as the services' attribution delivered it; empty before it did or when there is none.
     static const std::string& get_DeferredDeepLink() { return s_DeferredDeepLink; }
@@ -258,7 +258,7 @@ private:
     static inline MlnBinding::TosDialog* s_TermsDialog = nullptr;
     static void SetErasureIdle();
     static inline MlnBinding::ErasureDialog* s_ErasureDialog = nullptr;
-    static inline MlnBinding::AppConfigurationProxy* s_AppConfiguration = nullptr;
+    static inline MlnBinding::AppConfiguration* s_AppConfiguration = nullptr;
     static inline std::string s_RemoteConfiguration;
     static inline std::string s_DeferredDeepLink;
     // Native objects, no script ones: the collector need not see them.

@@ -4,7 +4,7 @@
 #include "Content/Manifest/ContentBundles.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Binding/AssetsProxy.h"
+#include "Scripts/Binding/Assets.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
@@ -638,7 +638,7 @@ void ContentBundleManager::RevalidateStoredBundles()
     const std::filesystem::path base = Utf8(ZizavEngine::Application::get_persistentDataPath());
     // Only what the assets service downloaded is ever deleted: a stored path is progress-store
     // data and may name anything, the shipped copy included.
-    const std::filesystem::path cache = base / MlnBinding::AssetsProxy::CacheFolderName();
+    const std::filesystem::path cache = base / MlnBinding::Assets::CacheFolderName();
     for (std::int32_t i = 0; Entries != nullptr && i < Entries->Length(); ++i)
     {
         ContentEntry* entry = (*Entries)[i];

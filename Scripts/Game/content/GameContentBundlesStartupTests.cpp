@@ -10,7 +10,7 @@
 #include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Binding/AssetsProxy.h"
+#include "Scripts/Binding/Assets.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -91,7 +91,7 @@ std::string Key(const char* name)
 // Where the assets service keeps its downloads.
 std::filesystem::path CacheFolder()
 {
-    return std::filesystem::path(Text(ZizavEngine::Application::get_persistentDataPath())) / MlnBinding::AssetsProxy::CacheFolderName();
+    return std::filesystem::path(Text(ZizavEngine::Application::get_persistentDataPath())) / MlnBinding::Assets::CacheFolderName();
 }
 
 std::string ShippedFile(const char* name)
@@ -688,10 +688,10 @@ TEST_F(GameContentBundlesStartup, ARevalidationAfterAnUpdateRemovesStoredDownloa
         bool deleted;
     } cases[] = {
         {"a download in the cache", CacheFolder() / "stale.cobble", (CacheFolder() / "stale.cobble").string(), true},
-        {"a relative download in the cache", CacheFolder() / "relative.cobble", MlnBinding::AssetsProxy::CacheFolderName() + "/relative.cobble", true},
+        {"a relative download in the cache", CacheFolder() / "relative.cobble", MlnBinding::Assets::CacheFolderName() + "/relative.cobble", true},
         {"the shipped copy", shipped, shipped, false},
         {"a file beside the cache", persistent / "kept.cobble", (persistent / "kept.cobble").string(), false},
-        {"a way out of the cache", persistent / "out.cobble", MlnBinding::AssetsProxy::CacheFolderName() + "/../out.cobble", false},
+        {"a way out of the cache", persistent / "out.cobble", MlnBinding::Assets::CacheFolderName() + "/../out.cobble", false},
     };
     for (const auto& c : cases)
     {

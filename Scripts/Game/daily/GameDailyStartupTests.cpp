@@ -752,10 +752,10 @@ TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheSe
     // false on a later frame, and nothing stays pending.
     Cobblecart::InternetCheck* broken = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::CloudApplication::set_ServerProduction("https:///");
+        mln::Application::SERVER_PRODUCTION = "https:///";
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BrokenCheck"));
         broken = Cobblecart::AddComponentTo<Cobblecart::InternetCheck>(holder);
-        Cobblecart::CloudApplication::set_ServerProduction(kLocalServer);
+        mln::Application::SERVER_PRODUCTION = kLocalServer;
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     s_Answers = 0;

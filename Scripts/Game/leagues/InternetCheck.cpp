@@ -1,6 +1,7 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Binding/Application.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
@@ -133,7 +134,7 @@ InternetCheck* InternetCheck::get_Instance()
 void InternetCheck::Awake()
 {
     GenericSingleton<InternetCheck>::SetPersistentInstance(this);
-    const std::string host = ReplaceAll(ReplaceAll(CloudApplication::get_ServerProduction(), ServerAddressStripA), ServerAddressStripB);
+    const std::string host = ReplaceAll(ReplaceAll(MlnBinding::Application::ServerProduction(), ServerAddressStripA), ServerAddressStripB);
     hostName = System::String::New(host.c_str());
     workers.m_value = new LookupHandle(std::make_shared<LookupShared>());
 }

@@ -18,18 +18,6 @@ class Iterator;
 // callback hear every change of the answer.
 namespace Cobblecart
 {
-// The cloud SDK's application settings the game reads: the production server's address.
-// This build has no cloud server behind the SDK, so the address is empty unless set.
-class CloudApplication
-{
-public:
-    static std::string get_ServerProduction() { return s_ServerProduction; }
-    static void set_ServerProduction(const std::string& address) { s_ServerProduction = address; }
-
-private:
-    static inline std::string s_ServerProduction;
-};
-
 // The answer to a request: whether the services can be reached. Made from a function of the
 // caller's that takes the caller and the answer, so that a cancel names the same call.
 class GameCallbackDelegate : public ZizavEngine::Events::ZizavAction<bool>

@@ -42,6 +42,8 @@ TEST(PromoPanelContent, TheLayoutReadsItsKeysAndItsColourTextOrOpaqueWhite)
         {"#FF800040", {1.0f, 128.0f / 255.0f, 0.0f, 64.0f / 255.0f}},
         {"#FF8000", {1, 1, 1, 1}},
         {"FF8000400", {1, 1, 1, 1}},
+        {"#FF80004G", {1, 1, 1, 1}},
+        {"#+1 10040", {1, 1, 1, 1}},
         {7, {1, 1, 1, 1}},
         {nullptr, {1, 1, 1, 1}},
     };

@@ -28,6 +28,7 @@
 #include "Platform/Core/Json.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -96,9 +97,10 @@ PromoLayout PromoPanel::ParseLayout(const PromoJson& layout)
     l.slideTime = number(3);
     l.spareValueA = number(4);
     const PromoJson& colour = layout.at(Promo::kLayoutKeys[5]);
-    if (colour.is_string() && colour.get<std::string>().size() == 9 && colour.get<std::string>()[0] == '#')
+    const std::string text = colour.is_string() ? colour.get<std::string>() : std::string();
+    // Four two-digit hexadecimal numbers after the number sign; any other text is opaque white.
+    if (text.size() == 9 && text[0] == '#' && std::all_of(text.begin() + 1, text.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; }))
     {
-        const std::string text = colour.get<std::string>();
         float rgba[4];
         for (int i = 0; i < 4; ++i)
             rgba[i] = static_cast<float>(std::strtol(text.substr(1 + 2 * i, 2).c_str(), nullptr, 16)) / 255.0f;
@@ -152,6 +154,9 @@ bool PromoParseContent(const std::string& content, PromoParsedContent& out, std:
         if (!root.is_object())
             return false;
         out.layout = PromoPanel::ParseLayout(root.at(Promo::kLayoutKey));
+        // The pages' grid divides by its columns and rows: without both it cannot be laid out.
+        if (out.layout.columns < 1 || out.layout.rows < 1)
+            return false;
         out.itemsIsArray = root.contains(Promo::kItemsKey) && root.at(Promo::kItemsKey).is_array();
         if (!out.itemsIsArray)
             return true;

@@ -38,15 +38,15 @@ protected:
         Cobblecart::NetworkTimeService::set_Current(nullptr);
         Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
     }
-    static Cobblecart::RewardVideoButton* Offer()
+    static Cobblecart::BoostOfferPanel* Offer()
     {
-        return plat::do2rur::As<Cobblecart::RewardVideoButton>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::RewardVideoButton>()));
+        return plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
     }
     // The offer once the boost's state is known and a video is ready, as its host asks.
-    bool OfferAVideo(Cobblecart::RewardVideoButton* offer)
+    bool OfferAVideo(Cobblecart::BoostOfferPanel* offer)
     {
         return s_Harness->Step([&] {
-            offer->Refresh();
+            offer->OnServiceReady();
             Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3);
         }) && s_Harness->Frames(3);
     }
@@ -63,7 +63,7 @@ TEST_F(GameFeedingRestart, FirstStartPaysAWatchedVideoAndSavesTheTimeOfItsReward
     s_BoostUtc = static_cast<double>(kRewardUtc);
     ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
     Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
-    Cobblecart::RewardVideoButton* offer = Offer();
+    Cobblecart::BoostOfferPanel* offer = Offer();
     ASSERT_NE(nullptr, boost);
     ASSERT_NE(nullptr, offer);
     // No reward yet: the confirmed clock finds no boost and the offer shows for a ready video.
@@ -81,7 +81,7 @@ TEST_F(GameFeedingRestart, FirstStartPaysAWatchedVideoAndSavesTheTimeOfItsReward
     int coins = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         coins = Cobblecart::GameProgress::GetCurrencyB();
-        offer->Press();
+        offer->OnPressed();
     }));
     ASSERT_TRUE(offer->get_Busy());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
@@ -115,7 +115,7 @@ TEST_F(GameFeedingRestart, SecondStartRunsTheBoostOnFromTheSavedRewardTimeAndKee
     EXPECT_NEAR(static_cast<float>(boost->get_CooldownSeconds() - kLater), remaining, 2.0f);
 
     // While it runs the offer stays hidden, a video ready or not.
-    Cobblecart::RewardVideoButton* offer = Offer();
+    Cobblecart::BoostOfferPanel* offer = Offer();
     ASSERT_NE(nullptr, offer);
     ASSERT_TRUE(OfferAVideo(offer));
     EXPECT_FALSE(offer->get_CollidersOn());

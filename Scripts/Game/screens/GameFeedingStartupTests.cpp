@@ -9,6 +9,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/screens/GameFeedingTesting.h"
@@ -138,31 +139,31 @@ struct GameFeedingStartupPhases : GameFeedingStartup
         EXPECT_EQ(0, s_ReadyHeard);
     }
 
-    // With no video ready a press opens the not-available dialog, and a video's close does not
-    // open the closed dialog over it; without it, a close does, the dialog made only once.
-    static void CheckWithNoVideoReadyAPressOpensTheNotAvailableDialogAndACloseWaitsBehindIt(Cobblecart::RewardVideoButton* offer)
+    // With no video ready a press opens the no-video dialog, and a failure does not open the
+    // failure dialog over it; without it, a failure does, the dialog made only once.
+    static void CheckWithNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt(Cobblecart::BoostOfferPanel* offer)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
             Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 4);
-            offer->Press();
+            offer->OnPressed();
         }));
-        ASSERT_NE(nullptr, offer->get_NotAvailableDialog());
-        EXPECT_TRUE(offer->get_NotAvailableDialog()->get_IsOpen());
+        ASSERT_NE(nullptr, offer->get_NoVideoDialog());
+        EXPECT_TRUE(offer->get_NoVideoDialog()->get_IsOpen());
         EXPECT_FALSE(offer->get_Busy());
-        ASSERT_TRUE(s_Harness->Step([&] { offer->OnAdClosed(); }));
-        ASSERT_NE(nullptr, offer->get_ClosedDialog()) << "made once, closed";
-        EXPECT_FALSE(offer->get_ClosedDialog()->get_IsOpen());
-        Cobblecart::Dialog* closed = offer->get_ClosedDialog();
+        ASSERT_TRUE(s_Harness->Step([&] { offer->OnVideoFailed(); }));
+        ASSERT_NE(nullptr, offer->get_FailureDialog()) << "made once, closed";
+        EXPECT_FALSE(offer->get_FailureDialog()->get_IsOpen());
+        Cobblecart::Dialog* failure = offer->get_FailureDialog();
         ASSERT_TRUE(s_Harness->Step([&] {
-            offer->get_NotAvailableDialog()->Close();
-            offer->OnAdClosed();
+            offer->get_NoVideoDialog()->Close();
+            offer->OnVideoFailed();
         }));
-        EXPECT_EQ(closed, offer->get_ClosedDialog());
-        EXPECT_TRUE(offer->get_ClosedDialog()->get_IsOpen());
-        // With the closed dialog open, no video to show opens nothing over it.
-        ASSERT_TRUE(s_Harness->Step([&] { offer->Press(); }));
-        EXPECT_FALSE(offer->get_NotAvailableDialog()->get_IsOpen());
-        ASSERT_TRUE(s_Harness->Step([&] { offer->get_ClosedDialog()->Close(); }));
+        EXPECT_EQ(failure, offer->get_FailureDialog());
+        EXPECT_TRUE(offer->get_FailureDialog()->get_IsOpen());
+        // With the failure dialog open, no video to show opens nothing over it.
+        ASSERT_TRUE(s_Harness->Step([&] { offer->OnPressed(); }));
+        EXPECT_FALSE(offer->get_NoVideoDialog()->get_IsOpen());
+        ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
     }
 };
 
@@ -428,15 +429,15 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
     Cobblecart::GameServices::set_IsReady(true);
     s_BoostUtc = 1700100000.0;
-    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[0], "3");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[1], "5");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::RewardVideoButton::kBonusTable, Cobblecart::RewardVideoButton::kBonusKeys[2], "7");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[0], "3");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[1], "5");
+    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[2], "7");
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
     if (!Cobblecart::GameDataTable::get_IsLoaded())
         Cobblecart::GameDataTable::MarkLoaded();
     ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
     Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
-    auto* offer = plat::do2rur::As<Cobblecart::RewardVideoButton>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::RewardVideoButton>()));
+    auto* offer = plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
     ASSERT_NE(nullptr, boost);
     ASSERT_NE(nullptr, offer);
     const auto shown = [&](int part) {
@@ -451,7 +452,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
     net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
     // As the button's host asks once the boost is known to be over.
-    ASSERT_TRUE(s_Harness->Step([&] { offer->Refresh(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { offer->OnServiceReady(); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(shown(0));
     EXPECT_FALSE(offer->get_CollidersOn());
@@ -462,7 +463,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     EXPECT_FALSE(shown(1));
     EXPECT_TRUE(offer->get_CollidersOn());
     ASSERT_NE(nullptr, offer->appearAnimation);
-    EXPECT_EQ(Cobblecart::RewardVideoButton::kAppearAnimation, Utf8(offer->appearAnimation->get_StateText()));
+    EXPECT_EQ(Cobblecart::BoostOfferPanel::kAppearAnimation, Utf8(offer->appearAnimation->get_StateText()));
     EXPECT_FALSE(offer->appearAnimation->get_CurrentLoop());
     std::string amount;
     ASSERT_TRUE(s_Harness->Step([&] { amount = Utf8(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(offer->GetPart(4)->get_transform()->GetChild(0)->get_gameObject())->get_text()); }));
@@ -504,8 +505,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     EXPECT_EQ(videos + 1, boost->get_Placement()->get_ShowCount());
 
     // Watched to its end: the amount with bonuses A and C, the offer hidden; the placement's
-    // close that comes with the result opens the closed dialog, once: the service's close
-    // handlers were cleared as they ran.
+    // close that comes with the result, and any later one, opens no dialog.
     int coins = 0;
     ASSERT_TRUE(s_Harness->Step([&] { coins = Cobblecart::GameProgress::GetCurrencyB(); }));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
@@ -513,58 +513,57 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     EXPECT_FALSE(offer->get_Busy());
     EXPECT_FALSE(shown(0));
     EXPECT_FALSE(offer->get_CollidersOn());
-    EXPECT_FALSE(offer->get_NotAvailableDialog()->get_IsOpen());
-    ASSERT_NE(nullptr, offer->get_ClosedDialog());
-    EXPECT_TRUE(offer->get_ClosedDialog()->get_IsOpen());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        offer->get_ClosedDialog()->Close();
-        boost->OnAdClosed();
-    }));
-    EXPECT_FALSE(offer->get_ClosedDialog()->get_IsOpen());
+    EXPECT_FALSE(offer->get_NoVideoDialog()->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
+    EXPECT_TRUE(offer->get_FailureDialog() == nullptr || !offer->get_FailureDialog()->get_IsOpen());
+    EXPECT_FALSE(offer->get_Busy());
     EXPECT_FALSE(shown(0));
     ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock));
     EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
 
-    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckWithNoVideoReadyAPressOpensTheNotAvailableDialogAndACloseWaitsBehindIt(offer));
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckWithNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt(offer));
 
-    // A video that fails or closes early after a press leaves the button free again, with the
-    // matching dialog open; with the boost running, the button stays hidden with its colliders
-    // off. The next press's video pays once: the first press's reward handler left with it.
+    // A video that fails or closes early after a press leaves the panel free again and the game
+    // running, the failure dialog open only after a failure; with the boost running, the panel
+    // stays hidden with its colliders off. The next press's video pays once: the first press's
+    // reward handler left with it.
     for (bool fails : {true, false})
     {
         SCOPED_TRACE(fails ? "failed" : "closed early");
         ASSERT_TRUE(s_Harness->Step([&] {
             Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3);
-            offer->Press();
+            offer->OnPressed();
+            Cobblecart::GameTime::SetPaused(true);
         }));
         ASSERT_TRUE(offer->get_Busy());
         ASSERT_TRUE(s_Harness->Step([&] {
             // The service checks for the next video as one closes, which can fail first: the
-            // button's own closing step alone here.
+            // panel's own closing step alone here.
             if (fails)
                 boost->OnAdFailed();
             else
-                offer->OnAdClosed();
+                offer->OnVideoClosed();
         }));
         EXPECT_FALSE(offer->get_Busy());
-        EXPECT_EQ(fails, offer->get_NotAvailableDialog()->get_IsOpen());
-        EXPECT_EQ(!fails, offer->get_ClosedDialog()->get_IsOpen());
+        EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+        EXPECT_FALSE(offer->get_NoVideoDialog()->get_IsOpen());
+        ASSERT_NE(nullptr, offer->get_FailureDialog());
+        EXPECT_EQ(fails, offer->get_FailureDialog()->get_IsOpen());
         ASSERT_TRUE(s_Harness->Frames(2));
         EXPECT_FALSE(shown(0));
         EXPECT_FALSE(offer->get_CollidersOn());
         ASSERT_TRUE(s_Harness->Step([&] {
-            offer->get_NotAvailableDialog()->Close();
-            offer->get_ClosedDialog()->Close();
+            offer->get_FailureDialog()->Close();
             coins = Cobblecart::GameProgress::GetCurrencyB();
             Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3);
-            offer->Press();
+            offer->OnPressed();
         }));
         ASSERT_TRUE(offer->get_Busy());
         ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
         EXPECT_EQ(coins + boost->get_RewardAmount() + 3 + 7, Cobblecart::GameProgress::GetCurrencyB());
         EXPECT_FALSE(offer->get_Busy());
         ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
-        ASSERT_TRUE(s_Harness->Step([&] { offer->get_ClosedDialog()->Close(); }));
+        EXPECT_FALSE(offer->get_FailureDialog()->get_IsOpen());
         net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
     }
 

@@ -38,7 +38,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/common/SectionLoader.h"

@@ -45,7 +45,7 @@
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/screens/StorySlideshow.h"
 #include "Scripts/Game/screens/CreditsSection.h"
@@ -141,7 +141,7 @@ DO2RUR_DEFINE(Cobblecart::SlotStateBinder, "Cobblecart.dll", "Cobblecart", "Slot
 DO2RUR_DEFINE(Cobblecart::ConditionRegistry, "Cobblecart.dll", "Cobblecart", "ConditionRegistry")
 DO2RUR_DEFINE(Cobblecart::ExperienceBar, "Cobblecart.dll", "Cobblecart", "ExperienceBar")
 DO2RUR_DEFINE(Cobblecart::BonusFlags, "Cobblecart.dll", "Cobblecart", "BonusFlags")
-DO2RUR_DEFINE(Cobblecart::RewardVideoButton, "Cobblecart.dll", "Cobblecart", "RewardVideoButton")
+DO2RUR_DEFINE(Cobblecart::BoostOfferPanel, "Cobblecart.dll", "Cobblecart", "BoostOfferPanel")
 DO2RUR_DEFINE(Cobblecart::FrameLayout, "Cobblecart.dll", "Cobblecart", "FrameLayout")
 DO2RUR_DEFINE(Cobblecart::RandomIdleAnimator, "Cobblecart.dll", "Cobblecart", "RandomIdleAnimator")
 DO2RUR_DEFINE(Cobblecart::AudioSourceBehaviour, "Cobblecart.dll", "Cobblecart", "AudioSourceBehaviour")
@@ -240,7 +240,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<CreatureAnimator>().Reg<FeedingItem>().Reg<FeedingItemSource>().Reg<FeedingItemButton>().Reg<FeedingMouth>().Reg<HeldItem>();
     a.Reg<RewardEntry>().Reg<FeedingSoundSet>().Reg<CreatureFeedingGame>();
     a.Reg<SlotState>().Reg<SlotPanel>().Reg<SlotEntry>().Reg<ConditionChannel>().Reg<SlotStateBinder>().Reg<ConditionRegistry>().Reg<ExperienceBar>();
-    a.Reg<BonusFlags>().Reg<RewardVideoButton>();
+    a.Reg<BonusFlags>().Reg<BoostOfferPanel>();
     a.Reg<FrameLayout>();
     a.Reg<InputParticleBurst>().Reg<ContainerBehaviour>().Reg<MenuPrefabSpawner>().Reg<ClosePanelButton>().Reg<FlyOffRider>().Reg<FlyOffRiderTimed>();
     a.Reg<IndicatorTarget>().Reg<RewardVisuals>().Reg<OffscreenIndicator>().Reg<OffscreenIndicatorManager>().Reg<TiledSpriteMesh>().Reg<LevelAdPlacement>().Reg<AdContentSlot>().Reg<AdBanner>();

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 namespace game_shop_startup_tests
@@ -1532,6 +1533,73 @@ TEST_F(GameShopStartup, TwoPromotionPanelsKeepTheAppsOfTheirOwnContent)
         ZizavEngine::Object::Destroy(second->get_gameObject());
     }));
     EXPECT_TRUE(s_Harness->Frames(1));
+}
+
+// The content's grid numbers come from the server: a grid without a column or a row is refused
+// as content that does not read, and numbers near the 32-bit limit, or no apps at all, are laid
+// out without the panel's process going down.
+TEST_F(GameShopStartup, ThePromotionPanelRefusesAGridWithoutColumnsOrRowsAndLaysOutAnyOther)
+{
+    auto server = std::make_unique<plat::testing::LocalHttpServer>();
+    Serve(*server, "/promo/sheet.json", "application/json", R"({"meta": {"version": "1.0"}, "frames": [
+        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
+        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})");
+    Serve(*server, "/promo/sheet.png", "image/png", PromoPng(32, 32));
+    Serve(*server, "/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile));
+    Serve(*server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage));
+    const struct
+    {
+        const char* columns;
+        const char* rows;
+        bool withApps;
+        bool loads;
+    } cases[] = {
+        {"0", "1", true, false},
+        {"-1", "1", true, false},
+        {"2", "-1", true, false},
+        {"1", "0", true, false},
+        {"2147483647", "2147483647", true, true},
+        {"1", "1", true, true},
+        {"2", "1", false, true},
+    };
+    int served = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.columns) + " x " + c.rows + (c.withApps ? "" : ", no apps"));
+        std::string layout = PromoLayoutJson("tab", "tab", "tab", "tab", "tab", "tab", "tab");
+        layout.replace(layout.find(R"("columns": 2)"), std::strlen(R"("columns": 2)"), std::string(R"("columns": )") + c.columns);
+        layout.replace(layout.find(R"("rows": 1)"), std::strlen(R"("rows": 1)"), std::string(R"("rows": )") + c.rows);
+        const std::string apps = c.withApps ? PromoItemJson("one", "icon_a", "icon_a", "icon_a", "one", "", "1") + ", " + PromoItemJson("two", "icon_a", "icon_a", "icon_a", "two", "", "2") : "";
+        const std::string path = "/promo/grid" + std::to_string(served++) + ".json";
+        Serve(*server, path, "application/json",
+            R"({"layout": )" + layout + R"(, "items": [)" + apps + R"(], "resources": {"sheets": [{"description": ")" + server->URL("/promo/sheet.json") +
+                R"(", "image": ")" + server->URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
+                server->URL("/promo/font.png") + R"("}}}})");
+        std::error_code ignored;
+        std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+        Cobblecart::PromoPanel* panel = nullptr;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(path.c_str()));
+            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
+            panel->contentUrl = System::String::New(server->URL(path).c_str());
+        }));
+        for (int frame = 0; frame < 3000 && !panel->contentReady && !panel->loadFailed; ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.001);
+        }
+        EXPECT_EQ(c.loads, panel->contentReady);
+        EXPECT_EQ(!c.loads, panel->loadFailed);
+        // Laid out and drawn: the rebuild's layout runs on the next frame.
+        ASSERT_TRUE(s_Harness->Frames(3));
+        if (c.loads)
+        {
+            EXPECT_FALSE(panel->rebuildPending);
+            EXPECT_EQ(c.withApps ? 2 : 0, panel->badgeCount);
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
 }
 
 std::vector<std::string> s_PromoOpened;

@@ -61,6 +61,7 @@
 #include "Scripts/Game/ui/ItemPreview.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "mln/core/Application.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ protected:
         Cobblecart::NetworkTimeService::set_Current(&s_Time);
         Cobblecart::ServerClock::set_DeviceClock(&DailyDeviceNow);
         // The cloud server is this machine, and the game services are up.
-        Cobblecart::CloudApplication::set_ServerProduction(kLocalServer);
+        mln::Application::SERVER_PRODUCTION = kLocalServer;
         Cobblecart::GameServices::set_IsReady(true);
         // The remote configuration: the fixed day's kinds and the experience of a challenge.
         Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
@@ -154,7 +155,7 @@ protected:
         Cobblecart::SetPointerProvider(nullptr);
         Cobblecart::NetworkTimeService::set_Current(nullptr);
         Cobblecart::ServerClock::set_DeviceClock(nullptr);
-        Cobblecart::CloudApplication::set_ServerProduction("");
+        mln::Application::SERVER_PRODUCTION = "";
         Cobblecart::GameServices::set_IsReady(false);
         RemoveBundle(s_Bundle);
     }

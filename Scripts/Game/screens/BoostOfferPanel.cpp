@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/RewardVideoButton.h"
+#include "Scripts/Game/screens/BoostOfferPanel.h"
 
 #include <cstdio>
 #include <string>
@@ -45,29 +45,34 @@ void LaunchFlyers(ZizavEngine::GameObject* source, std::int32_t count)
 }
 }
 
-bool RewardVideoButton::IsOfferEnabled()
+bool BoostOfferPanel::IsOfferEnabled()
 {
     return !GameConfig::get_Text2IsFixedValue();
 }
 
-void RewardVideoButton::Awake()
+void BoostOfferPanel::Awake()
+{
+    SetUp();
+}
+
+void BoostOfferPanel::SetUp()
 {
     ZizavEngine::GameObject** parts[5] = {&partA, &partB, &partC, &partD, &partE};
     for (std::int32_t i = 0; i < 5; ++i)
     {
-        ZizavEngine::Transform* child = get_transform()->Find(System::String::New(kPartNames[i]));
+        ZizavEngine::Transform* child = get_transform()->Find(System::String::New(BoostOfferPartNames[i]));
         *parts[i] = child != nullptr ? child->get_gameObject() : nullptr;
     }
     plat::do2rur::Array<ZizavEngine::Component*>* found = ComponentsBelow(get_gameObject(), TypeOfClass<ZizavEngine::Collider>());
     colliders = plat::do2rur::NewArray<ZizavEngine::Collider*>(found->Length());
     for (std::int32_t i = 0; i < found->Length(); ++i)
         (*colliders)[i] = plat::do2rur::As<ZizavEngine::Collider>((*found)[i]);
-    notAvailableDialog = MakeDialog(notAvailablePrefab);
-    SetAmountText(IsAlive(partE) ? partE->get_transform() : nullptr);
-    HideAll();
+    noVideoDialog = MakeDialog(noVideoPrefab);
+    FormatAmountTexts(IsAlive(partE) ? partE->get_transform() : nullptr);
+    HideVisuals();
 }
 
-Dialog* RewardVideoButton::MakeDialog(ZizavEngine::GameObject* prefab)
+Dialog* BoostOfferPanel::MakeDialog(ZizavEngine::GameObject* prefab)
 {
     if (!IsAlive(prefab))
         return nullptr;
@@ -86,11 +91,18 @@ Dialog* RewardVideoButton::MakeDialog(ZizavEngine::GameObject* prefab)
     return dialog;
 }
 
-void RewardVideoButton::Start()
+void BoostOfferPanel::Start()
 {
-    // Each localized text of the time part is a format of the boost's length.
+    LocalizeTimeTexts();
+    // No host behaviour asks for the state in the scenes that carry the panel: it asks itself.
+    OnServiceReady();
+}
+
+void BoostOfferPanel::LocalizeTimeTexts(ZizavEngine::Transform* root)
+{
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
-    plat::do2rur::Array<ZizavEngine::Component*>* texts = ComponentsBelow(partC, TypeOfClass<ZizavEngine::TextMesh>());
+    ZizavEngine::GameObject* holder = IsAlive(root) ? root->get_gameObject() : partC;
+    plat::do2rur::Array<ZizavEngine::Component*>* texts = ComponentsBelow(holder, TypeOfClass<ZizavEngine::TextMesh>());
     for (std::int32_t i = 0; cooldown != nullptr && i < texts->Length(); ++i)
     {
         auto* text = plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]);
@@ -100,65 +112,69 @@ void RewardVideoButton::Start()
         TextMeshHelper::RefreshText(helper, nullptr);
         helper->set_enabled(false);
         std::string shown = text->get_text() != nullptr ? text->get_text()->ToUtf8() : std::string();
+        // The offer shows only once the boost is over: the time it names is the boost's length.
         if (const std::size_t at = shown.find("{0}"); at != std::string::npos)
             shown.replace(at, 3, cooldown->get_CooldownText());
         text->set_text(System::String::New(shown.c_str()));
         FitText(text);
     }
-    // No host behaviour asks for the state in the scenes that carry the button: it asks itself.
-    Refresh();
 }
 
-void RewardVideoButton::FitText(ZizavEngine::TextMesh* label)
+void BoostOfferPanel::FitText(ZizavEngine::TextMesh* label)
 {
     Localization::FormatTextMesh(label, static_cast<std::int32_t>(Localization::IsAsianLanguage() ? asianTextWidth : textWidth), false);
 }
 
-void RewardVideoButton::OnDestroy()
+void BoostOfferPanel::OnDestroy()
+{
+    Teardown();
+}
+
+void BoostOfferPanel::Teardown()
 {
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr)
         return;
-    cooldown->remove_TimeKnown(ButtonAction::Bind<&RewardVideoButton::OnCooldownKnown>(this));
-    cooldown->remove_RewardEarned(ButtonAction::Bind<&RewardVideoButton::OnReward>(this));
-    cooldown->remove_AdReady(ButtonReadyAction::Bind<&RewardVideoButton::OnAdReady>(this));
-    cooldown->remove_AdFailed(ButtonAction::Bind<&RewardVideoButton::ShowNotAvailable>(this));
-    cooldown->remove_AdClosed(ButtonAction::Bind<&RewardVideoButton::OnAdClosed>(this));
+    cooldown->remove_TimeKnown(ButtonAction::Bind<&BoostOfferPanel::Activate>(this));
+    cooldown->remove_RewardEarned(ButtonAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+    cooldown->remove_AdReady(ButtonReadyAction::Bind<&BoostOfferPanel::OnAvailabilityChanged>(this));
+    cooldown->remove_AdFailed(ButtonAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
+    cooldown->remove_AdClosed(ButtonAction::Bind<&BoostOfferPanel::OnVideoClosed>(this));
 }
 
-void RewardVideoButton::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3)
+void BoostOfferPanel::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3)
 {
     if (kind == kPointerClick)
-        Press();
+        OnPressed();
 }
 
-void RewardVideoButton::SetAmountText(ZizavEngine::Transform* root)
+void BoostOfferPanel::FormatAmountTexts(ZizavEngine::Transform* root)
 {
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (!IsAlive(root) || cooldown == nullptr)
         return;
     char text[32];
-    std::snprintf(text, sizeof text, kAmountFormat, cooldown->get_RewardAmount());
+    std::snprintf(text, sizeof text, BoostAmountFormat, cooldown->get_RewardAmount());
     plat::do2rur::Array<ZizavEngine::Component*>* texts = ComponentsBelow(root->get_gameObject(), TypeOfClass<ZizavEngine::TextMesh>());
     for (std::int32_t i = 0; i < texts->Length(); ++i)
         plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i])->set_text(System::String::New(text));
 }
 
-void RewardVideoButton::SetRenderersEnabled(ZizavEngine::GameObject* object, bool enabled)
+void BoostOfferPanel::SetRenderersEnabled(ZizavEngine::GameObject* object, bool enabled)
 {
     plat::do2rur::Array<ZizavEngine::Component*>* renderers = ComponentsBelow(object, TypeOfClass<ZizavEngine::Renderer>());
     for (std::int32_t i = 0; i < renderers->Length(); ++i)
         plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i])->set_enabled(enabled);
 }
 
-void RewardVideoButton::SetCollidersEnabled(bool enabled)
+void BoostOfferPanel::SetCollidersEnabled(bool enabled)
 {
     for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
         if (ZizavEngine::Collider* collider = (*colliders)[i]; IsAlive(collider))
             collider->set_enabled(enabled);
 }
 
-bool RewardVideoButton::get_CollidersOn()
+bool BoostOfferPanel::get_CollidersOn()
 {
     for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
         if (ZizavEngine::Collider* collider = (*colliders)[i]; IsAlive(collider) && collider->get_enabled())
@@ -166,31 +182,31 @@ bool RewardVideoButton::get_CollidersOn()
     return false;
 }
 
-ZizavEngine::GameObject* RewardVideoButton::GetPart(std::int32_t index)
+ZizavEngine::GameObject* BoostOfferPanel::GetPart(std::int32_t index)
 {
     ZizavEngine::GameObject* parts[5] = {partA, partB, partC, partD, partE};
     return index >= 0 && index < 5 ? parts[index] : nullptr;
 }
 
-void RewardVideoButton::HideAll()
+void BoostOfferPanel::HideVisuals()
 {
     for (ZizavEngine::GameObject* part : {partC, partA, partE, partB, partD})
         SetRenderersEnabled(part, false);
     SetCollidersEnabled(false);
 }
 
-void RewardVideoButton::Refresh()
+void BoostOfferPanel::OnServiceReady()
 {
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr)
         return;
     if (cooldown->get_IsTimeKnown() == 1)
-        UpdateState();
+        Activate();
     else
-        cooldown->add_TimeKnown(ButtonAction::Bind<&RewardVideoButton::OnCooldownKnown>(this));
+        cooldown->add_TimeKnown(ButtonAction::Bind<&BoostOfferPanel::Activate>(this));
 }
 
-void RewardVideoButton::UpdateState()
+void BoostOfferPanel::Activate()
 {
     SetCollidersEnabled(false);
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
@@ -198,98 +214,90 @@ void RewardVideoButton::UpdateState()
         return;
     if (cooldown->get_IsReady())
     {
-        InternetCheck::Request(GameCallbackDelegate::Bind<&RewardVideoButton::OnInternetThunk>(this));
+        InternetCheck::Request(GameCallbackDelegate::Bind<&BoostOfferPanel::OnInternetThunk>(this));
         return;
     }
     const bool showing = cooldown->get_IsShowing();
     for (ZizavEngine::GameObject* part : {partA, partB, partC, partD, partE})
         SetRenderersEnabled(part, false);
-    cooldown->add_AdReady(ButtonReadyAction::Bind<&RewardVideoButton::OnAdReady>(this));
+    cooldown->add_AdReady(ButtonReadyAction::Bind<&BoostOfferPanel::OnAvailabilityChanged>(this));
     if (!showing)
         cooldown->RequestIfIdle();
 }
 
-void RewardVideoButton::OnAdReady(bool)
+void BoostOfferPanel::OnAvailabilityChanged(bool)
 {
     if (Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance())
-        cooldown->remove_AdReady(ButtonReadyAction::Bind<&RewardVideoButton::OnAdReady>(this));
-    UpdateState();
+        cooldown->remove_AdReady(ButtonReadyAction::Bind<&BoostOfferPanel::OnAvailabilityChanged>(this));
+    Activate();
 }
 
-void RewardVideoButton::OnInternetThunk(System::Object* target, bool online)
+void BoostOfferPanel::OnInternetThunk(System::Object* target, bool online)
 {
-    if (auto* button = plat::do2rur::As<RewardVideoButton>(target))
-        button->OnInternetChecked(online);
+    if (auto* button = plat::do2rur::As<BoostOfferPanel>(target))
+        button->OnReachable(online);
 }
 
-void RewardVideoButton::OnInternetChecked(bool reachable)
+void BoostOfferPanel::OnReachable(bool reachable)
 {
     if (reachable && GameServices::get_IsReady() && IsAlive(this))
-        StartCoroutine(Appear());
+        StartCoroutine(ShowOffer());
 }
 
-plat::do2rur::Iterator RewardVideoButton::Appear()
+plat::do2rur::Iterator BoostOfferPanel::ShowOffer()
 {
     if (IsAlive(appearAnimation))
         appearAnimation->SetAnimation(0, System::String::New(kAppearAnimation), false);
     co_yield nullptr;
     // The amount as it is now: the manager may have woken, or read its table, after this button.
-    SetAmountText(IsAlive(partE) ? partE->get_transform() : nullptr);
+    FormatAmountTexts(IsAlive(partE) ? partE->get_transform() : nullptr);
     for (ZizavEngine::GameObject* part : {partC, partA, partE, partD})
         SetRenderersEnabled(part, true);
     SetRenderersEnabled(partB, false);
     SetCollidersEnabled(true);
 }
 
-void RewardVideoButton::Press()
+void BoostOfferPanel::OnPressed()
 {
     if (busy)
         return;
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr || !cooldown->get_IsReady())
     {
-        ShowNotAvailable();
+        ShowNoVideo();
         return;
     }
     busy = true;
-    cooldown->add_RewardEarned(ButtonAction::Bind<&RewardVideoButton::OnReward>(this));
-    cooldown->add_AdFailed(ButtonAction::Bind<&RewardVideoButton::ShowNotAvailable>(this));
-    cooldown->add_AdClosed(ButtonAction::Bind<&RewardVideoButton::OnAdClosed>(this));
+    cooldown->add_RewardEarned(ButtonAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+    cooldown->add_AdFailed(ButtonAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
+    cooldown->add_AdClosed(ButtonAction::Bind<&BoostOfferPanel::OnVideoClosed>(this));
     cooldown->ShowIfReady();
     if (IsAlive(busyIndicator))
         busyIndicator->SetActive(true);
 }
 
-void RewardVideoButton::LeaveVideo()
+void BoostOfferPanel::LeaveVideo()
 {
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     if (cooldown == nullptr)
         return;
-    cooldown->remove_RewardEarned(ButtonAction::Bind<&RewardVideoButton::OnReward>(this));
-    cooldown->remove_AdFailed(ButtonAction::Bind<&RewardVideoButton::ShowNotAvailable>(this));
+    cooldown->remove_RewardEarned(ButtonAction::Bind<&BoostOfferPanel::OnRewarded>(this));
+    cooldown->remove_AdFailed(ButtonAction::Bind<&BoostOfferPanel::OnVideoFailed>(this));
 }
 
-void RewardVideoButton::ShowNotAvailable()
+void BoostOfferPanel::ShowNoVideo()
 {
-    // A failed video's handlers leave with it: the failure's stay subscribed otherwise, and the
-    // next press would add a second reward handler and pay twice.
-    if (busy)
-    {
-        LeaveVideo();
-        if (Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance())
-            cooldown->remove_AdClosed(ButtonAction::Bind<&RewardVideoButton::OnAdClosed>(this));
-    }
-    if (!(IsAlive(closedDialog) && closedDialog->get_IsOpen()) && IsAlive(notAvailableDialog))
-        notAvailableDialog->Open();
+    if (!(IsAlive(failureDialog) && failureDialog->get_IsOpen()) && IsAlive(noVideoDialog))
+        noVideoDialog->Open();
     // The parts' renderers go off rather than the parts themselves: the appearing switches
     // renderers back on, and would find deactivated parts still hidden.
     for (ZizavEngine::GameObject* part : {partA, partB, partC, partD, partE})
         SetRenderersEnabled(part, false);
     SetCollidersEnabled(false);
-    Resume();
+    EndBusy();
 }
 
-void RewardVideoButton::Resume()
+void BoostOfferPanel::EndBusy()
 {
     GameTime::SetPaused(false);
     if (GuiManager* gui = GenericSingleton<GuiManager>::GetStoredInstance())
@@ -299,29 +307,36 @@ void RewardVideoButton::Resume()
         busyIndicator->SetActive(false);
 }
 
-void RewardVideoButton::OnAdClosed()
+void BoostOfferPanel::OnVideoFailed()
 {
-    // A video closed before its reward must not leave the game paused, its GUI off, and its
-    // reward handler waiting to pay on the next press's video as well.
+    // A failed video's handlers leave with it and the game runs on: otherwise the panel stays
+    // busy for good, the game paused, and the next press would add a second reward handler.
     if (busy)
     {
         LeaveVideo();
-        Resume();
+        if (Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance())
+            cooldown->remove_AdClosed(ButtonAction::Bind<&BoostOfferPanel::OnVideoClosed>(this));
+        EndBusy();
     }
-    busy = false;
-    if (!IsAlive(closedDialog))
-        closedDialog = MakeDialog(closedPrefab);
-    if (IsAlive(notAvailableDialog) && notAvailableDialog->get_IsOpen())
-    {
-        UpdateState();
-        return;
-    }
-    if (IsAlive(closedDialog))
-        closedDialog->Open();
-    UpdateState();
+    if (!IsAlive(failureDialog))
+        failureDialog = MakeDialog(failurePrefab);
+    if (!(IsAlive(noVideoDialog) && noVideoDialog->get_IsOpen()) && IsAlive(failureDialog))
+        failureDialog->Open();
+    Activate();
 }
 
-void RewardVideoButton::OnReward()
+void BoostOfferPanel::OnVideoClosed()
+{
+    // A video closed before its reward must not leave the game paused, its GUI off, and its
+    // reward handler waiting to pay on the next press's video as well.
+    if (!busy)
+        return;
+    LeaveVideo();
+    EndBusy();
+    Activate();
+}
+
+void BoostOfferPanel::OnRewarded()
 {
     const std::int32_t bonus[3] = {GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[0]),
         GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[1]), GameDataTable::GetValueAs<std::int32_t>(kBonusTable, kBonusKeys[2])};
@@ -340,17 +355,17 @@ void RewardVideoButton::OnReward()
     }
     GameProgress::AddToCounterF(total);
     AnalyticsReporter::LogSceneEvent(kRewardEvent, std::to_string(total));
-    Resume();
-    HideAll();
+    EndBusy();
+    HideVisuals();
     LeaveVideo();
     busy = false;
 }
 
-plat::do2rur::Iterator RewardVideoButton::ShowValueDelayed(ZizavEngine::TextMesh* label, std::int32_t value)
+plat::do2rur::Iterator BoostOfferPanel::SetTextLater(ZizavEngine::TextMesh* label, ZizavEngine::TextMesh* source)
 {
-    if (IsAlive(label))
+    if (IsAlive(label) && IsAlive(source))
     {
-        label->set_text(System::String::New(std::to_string(value).c_str()));
+        label->set_text(source->get_text());
         FitText(label);
     }
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(0.1f);

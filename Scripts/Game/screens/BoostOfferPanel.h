@@ -16,10 +16,10 @@ namespace plat::do2rur
 class Iterator;
 } // namespace plat::do2rur
 
-// The boost's rewarded-video button: hidden until a video can be shown, the boost is over and
-// the internet answers; then it appears and takes a press, which starts the video. A video
-// watched to its end pays the boost's amount and the bonuses its host enables; when no video can
-// be shown a dialog says so, and another one follows each video's close.
+// The boost's offer in the world: hidden until a video can be shown, the boost is over and the
+// internet answers; then it appears and takes a press, which starts the video. A video watched to
+// its end pays the boost's amount and the bonuses its host enables; when no video can be shown a
+// dialog says so, and another one tells of a video that failed.
 namespace Cobblecart
 {
 class SkeletonAnimation;
@@ -33,12 +33,12 @@ public:
     DO2RUR_END
 };
 
-class RewardVideoButton : public HierarchyNotifier
+class BoostOfferPanel : public HierarchyNotifier
 {
-    DO2RUR_CLASS(RewardVideoButton, HierarchyNotifier)
+    DO2RUR_CLASS(BoostOfferPanel, HierarchyNotifier)
 public:
-    static constexpr const char* kPartNames[5] = {"OfferBack", "OfferBadge", "OfferTime", "OfferGlow", "OfferAmount"};
-    static constexpr const char* kAmountFormat = "+%d";
+    static constexpr const char* BoostOfferPartNames[5] = {"OfferBack", "OfferBadge", "OfferTime", "OfferGlow", "OfferAmount"};
+    static constexpr const char* BoostAmountFormat = "+%d";
     static constexpr const char* kBonusTable = "boostBonus";
     static constexpr const char* kBonusKeys[3] = {"bonusA", "bonusB", "bonusC"};
     static constexpr const char* kRewardEvent = "BoostReward";
@@ -57,13 +57,13 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, partC)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, partD)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, partE)
-    DO2RUR_FIELD(Private, Dialog*, notAvailableDialog)
-    DO2RUR_FIELD(Private, Dialog*, closedDialog)
+    DO2RUR_FIELD(Private, Dialog*, noVideoDialog)
+    DO2RUR_FIELD(Private, Dialog*, failureDialog)
     DO2RUR_FIELD(Private, BonusFlags*, bonusFlags)
     DO2RUR_FIELD(Private, bool, busy)
     // The two dialogs' prefabs: the screens that carry the button have no level catalogue.
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, notAvailablePrefab)
-    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, closedPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, noVideoPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, failurePrefab)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -71,35 +71,43 @@ public:
     DO2RUR_METHOD(Start)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // Finds the parts and colliders, makes the no-video dialog, and hides the panel.
+    void SetUp();
+    // The panel's handlers leave the service's five events.
+    void Teardown();
     void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
     void set_BonusFlags(BonusFlags* value) { bonusFlags = value; }
 
     // The offer is not made in the build whose second text is fixed.
     static bool IsOfferEnabled();
-    static void SetAmountText(ZizavEngine::Transform* root);
+    static void FormatAmountTexts(ZizavEngine::Transform* root);
     static void SetRenderersEnabled(ZizavEngine::GameObject* object, bool enabled);
-    void HideAll();
-    void Refresh();
-    void OnCooldownKnown() { UpdateState(); }
-    void UpdateState();
-    void OnAdReady(bool ready);
-    void OnInternetChecked(bool reachable);
-    void Press();
-    void ShowNotAvailable();
-    void Resume();
-    void OnAdClosed();
-    void OnReward();
-    plat::do2rur::Iterator ShowValueDelayed(ZizavEngine::TextMesh* label, std::int32_t value);
+    void HideVisuals();
+    void OnServiceReady();
+    void Activate();
+    void OnAvailabilityChanged(bool ready);
+    void OnReachable(bool reachable);
+    void OnPressed();
+    void ShowNoVideo();
+    void EndBusy();
+    // The service's failure: the failure dialog, unless the no-video one is open.
+    void OnVideoFailed();
+    // The service's close of a video: one closed before its reward frees the panel.
+    void OnVideoClosed();
+    void OnRewarded();
+    // Each localized text under the root (the time part by default) as a format of the boost's time.
+    void LocalizeTimeTexts(ZizavEngine::Transform* root = nullptr);
+    plat::do2rur::Iterator SetTextLater(ZizavEngine::TextMesh* label, ZizavEngine::TextMesh* source);
 
     bool get_Busy() { return busy; }
-    Dialog* get_NotAvailableDialog() { return notAvailableDialog; }
-    Dialog* get_ClosedDialog() { return closedDialog; }
+    Dialog* get_NoVideoDialog() { return noVideoDialog; }
+    Dialog* get_FailureDialog() { return failureDialog; }
     ZizavEngine::GameObject* GetPart(std::int32_t index);
     bool get_CollidersOn();
     DO2RUR_END
 
 private:
-    plat::do2rur::Iterator Appear();
+    plat::do2rur::Iterator ShowOffer();
     void FitText(ZizavEngine::TextMesh* label);
     Dialog* MakeDialog(ZizavEngine::GameObject* prefab);
     void SetCollidersEnabled(bool enabled);

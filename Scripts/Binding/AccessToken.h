@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Scripts/Binding/MlnSdkProxy.h"
+
+#include <cstdint>
+#include <string>
+
+// The exports that release and copy the record below.
+extern "C"
+{
+    void _Mln_delete_AccessToken(void*);
+    void* _Mln_new_AccessToken_1(void*);
+}
+
+// A session's bearer token and the instant it stops being valid, as scripts hold it.
+namespace MlnBinding
+{
+class AccessToken : public MlnSdkProxy<AccessToken, _Mln_delete_AccessToken, _Mln_new_AccessToken_1>
+{
+public:
+    static constexpr const char* kProxyName = "MlnBinding.AccessToken";
+
+    // `expiresAt` is an instant in milliseconds on the SDK's clock (lang::System::currentTimeMillis).
+    AccessToken(const std::string& token, std::int64_t expiresAt);
+    // A copy of the other; a null or disposed other raises the null-argument error.
+    explicit AccessToken(const AccessToken* other);
+    AccessToken(void* pointer, bool owns);
+    AccessToken(const AccessToken&) = delete;
+    AccessToken(AccessToken&&) = default;
+
+    std::string GetToken() const;
+    bool IsExpired() const;
+    // Never negative.
+    std::int64_t ExpiresInMillis() const;
+};
+}

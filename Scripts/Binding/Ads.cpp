@@ -1,0 +1,460 @@
+#include "Scripts/Binding/Ads.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/AdsWrappers.h"
+#include "mln/binding/Containers.h"
+
+#include <variant>
+
+namespace MlnBinding
+{
+// One handler under its handle; the event of another kind finds the wrong alternative and drops.
+struct Ads::Handler
+{
+    std::variant<SizeChangedHandler, ActionInvokedHandler, RendererHandler, StateChangedHandler, NewContentHandler,
+        RewardResultHandler>
+        call;
+};
+
+namespace ads_proxy
+{
+const char* const kTag = "Ads";
+
+// Handlers of ads events running on this thread. A service disposed from inside one of its own
+// events is still running the code that called the handler, so it is deleted only once that has
+// returned: after the update that delivered the event.
+thread_local int t_EventDepth = 0;
+std::mutex s_DeferredLock;
+std::vector<void*> s_Deferred;
+
+// Runs a handler of an event, guarded under the tag.
+template<class Call>
+void event(const Call& call)
+{
+    ++t_EventDepth;
+    MlnSdkCallbackTable::Guarded(kTag, call);
+    --t_EventDepth;
+}
+
+// The handler behind a handle, when it is still kept, a handler and of the event's kind.
+template<class Call>
+std::shared_ptr<Ads::Handler> found(void* handle)
+{
+    std::shared_ptr<Ads::Handler> handler = MlnSdkCallbackTable::FindAs<Ads::Handler>(handle, kTag);
+    if (handler && !std::holds_alternative<Call>(handler->call))
+        return nullptr;
+    return handler;
+}
+
+template<class Call>
+std::shared_ptr<Ads::Handler> holding(const Call& call)
+{
+    if (!call)
+        return nullptr;
+    auto handler = std::make_shared<Ads::Handler>();
+    handler->call = call;
+    return handler;
+}
+
+// A native map of text to text holding the pairs, for one call.
+class StringMap
+{
+public:
+    explicit StringMap(const std::map<std::string, std::string>& values)
+        : m_Map(_Mln_new_StringDict_0())
+    {
+        for (const auto& [key, value] : values)
+            _Mln_StringDict_setitem(m_Map, key.c_str(), value.c_str());
+    }
+    ~StringMap() { _Mln_delete_StringDict(m_Map); }
+    StringMap(const StringMap&) = delete;
+    StringMap& operator=(const StringMap&) = delete;
+    void* get() const { return m_Map; }
+
+private:
+    void* m_Map;
+};
+
+const std::map<std::string, std::string>& given(const std::map<std::string, std::string>* parameters)
+{
+    if (parameters == nullptr)
+        throw ArgumentNullError("The ads parameters are null", "parameters");
+    return *parameters;
+}
+}
+
+Ads::Ads(const Session& session)
+    : Ads(session.Identity())
+{
+}
+
+Ads::Ads(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    if (!session)
+        throw ArgumentNullError("Ads needs a session", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    nativePtr = _Mln_new_Ads(&holder);
+    ownsNative = true;
+    DirectorConnect();
+    MlnSdkPendingException::ThrowIfPending();
+    DirectorConnect();
+}
+
+Ads::~Ads()
+{
+    Dispose();
+}
+
+void Ads::DirectorConnect()
+{
+    _Mln_Ads_director_connect(nativePtr, &DirectorOnSizeChangedHandler, &DirectorOnActionInvokedHandler,
+        &DirectorOnRendererHandler, &DirectorOnStateChangedHandler, &DirectorOnNewContentHandler,
+        &DirectorOnRewardResultHandler);
+}
+
+void Ads::ReleaseNative()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (nativePtr != nullptr && ownsNative)
+    {
+        ownsNative = false;
+        if (ads_proxy::t_EventDepth > 0)
+        {
+            std::lock_guard<std::mutex> deferred(ads_proxy::s_DeferredLock);
+            ads_proxy::s_Deferred.push_back(nativePtr);
+        }
+        else
+        {
+            _Mln_delete_Ads(nativePtr);
+        }
+    }
+    nativePtr = nullptr;
+}
+
+void Ads::ReleaseDeferred()
+{
+    std::vector<void*> released;
+    {
+        std::lock_guard<std::mutex> deferred(ads_proxy::s_DeferredLock);
+        released.swap(ads_proxy::s_Deferred);
+    }
+    for (void* service : released)
+        _Mln_delete_Ads(service);
+}
+
+void Ads::Dispose()
+{
+    if (isDisposed)
+        return;
+    ReleaseNative();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (std::uintptr_t* slot : {&stateChangedHandle, &actionInvokedHandle, &rewardResultHandle, &newContentHandle, &sizeChangedHandle})
+        {
+            if (*slot != 0)
+                MlnSdkCallbackTable::Erase(*slot);
+            *slot = 0;
+        }
+        // The list keeps its entries; their handles find nothing from now on.
+        for (std::uintptr_t handle : rendererHandles)
+            MlnSdkCallbackTable::Erase(handle);
+    }
+    isDisposed = true;
+}
+
+void* Ads::GetNativePtr(const Ads* ads)
+{
+    return ads != nullptr ? ads->nativePtr : nullptr;
+}
+
+void Ads::CheckDisposed() const
+{
+    if (isDisposed)
+        throw ObjectDisposedError(kProxyName);
+}
+
+size_t Ads::HandleCount() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    size_t count = 0;
+    for (std::uintptr_t handle : {stateChangedHandle, actionInvokedHandle, rewardResultHandle, newContentHandle, sizeChangedHandle})
+        count += handle != 0 && MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(handle), ads_proxy::kTag) ? 1 : 0;
+    for (std::uintptr_t handle : rendererHandles)
+        count += MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(handle), ads_proxy::kTag) ? 1 : 0;
+    return count;
+}
+
+std::uintptr_t Ads::Exchange(std::uintptr_t& slot, std::shared_ptr<Handler> handler)
+{
+    if (slot != 0)
+        MlnSdkCallbackTable::Erase(slot);
+    slot = handler ? MlnSdkCallbackTable::Register(std::move(handler)) : 0;
+    return slot;
+}
+
+void Ads::AddPlacement(const std::string& placement)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_AddPlacement_0(nativePtr, placement.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::AddPlacement(const std::string& placement, const RendererHandler& renderer)
+{
+    CheckDisposed();
+    std::uintptr_t handle = 0;
+    if (std::shared_ptr<Handler> handler = ads_proxy::holding(renderer))
+    {
+        // Kept before the call: a refused placement leaves it until disposal.
+        handle = MlnSdkCallbackTable::Register(std::move(handler));
+        rendererHandles.push_back(handle);
+    }
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_AddPlacement_1(nativePtr, placement.c_str(), MlnSdkCallbackTable::AsHandle(handle));
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::AddPlacement(const std::string& placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_AddPlacement_2(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::AddPlacementNormalized(const std::string& placement, float x, float y, float width, float height)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_AddPlacementNormalized(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::StartSession()
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_StartSession(nativePtr);
+}
+
+bool Ads::Show(const std::string& placement)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    const bool shown = _Mln_Ads_Show(nativePtr, placement.c_str()) != 0;
+    MlnSdkPendingException::ThrowIfPending();
+    return shown;
+}
+
+void Ads::Hide(const std::string& placement)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_Hide(nativePtr, placement.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::SetTargetingParams(const std::map<std::string, std::string>* parameters)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    const ads_proxy::StringMap map(ads_proxy::given(parameters));
+    _Mln_Ads_SetTargetingParams_0(nativePtr, map.get());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::SetTargetingParams(const std::string& placement, const std::map<std::string, std::string>* parameters)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    const ads_proxy::StringMap map(ads_proxy::given(parameters));
+    _Mln_Ads_SetTargetingParams_1(nativePtr, placement.c_str(), map.get());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::SetStateChangedHandler(const StateChangedHandler& handler)
+{
+    CheckDisposed();
+    _Mln_Ads_SetStateChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(stateChangedHandle, ads_proxy::holding(handler))));
+}
+
+void Ads::SetSizeChangedHandler(const SizeChangedHandler& handler)
+{
+    CheckDisposed();
+    _Mln_Ads_SetSizeChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(sizeChangedHandle, ads_proxy::holding(handler))));
+}
+
+void Ads::SetActionInvokedHandler(const ActionInvokedHandler& handler)
+{
+    CheckDisposed();
+    _Mln_Ads_SetActionInvokedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(actionInvokedHandle, ads_proxy::holding(handler))));
+}
+
+void Ads::SetRewardResultHandler(const RewardResultHandler& handler)
+{
+    CheckDisposed();
+    _Mln_Ads_SetRewardResultHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(rewardResultHandle, ads_proxy::holding(handler))));
+}
+
+void Ads::SetNewContentHandler(const NewContentHandler& handler)
+{
+    CheckDisposed();
+    _Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(newContentHandle, ads_proxy::holding(handler))));
+}
+
+Ads::State Ads::GetState(const std::string& placement)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    const auto state = static_cast<State>(_Mln_Ads_GetState(nativePtr, placement.c_str()));
+    MlnSdkPendingException::ThrowIfPending();
+    return state;
+}
+
+void Ads::HandleClick(const std::string& placement)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_HandleClick(nativePtr, placement.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::TrackEvent(const std::string& placement, EventType type)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_TrackEvent_0(nativePtr, placement.c_str(), static_cast<int>(type));
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::TrackEvent(const std::string& placement, EventType type, const std::string& extra)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_TrackEvent_1(nativePtr, placement.c_str(), static_cast<int>(type), extra.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::RefreshNativePlacement(const std::string& placement)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Ads_RefreshNativePlacement(nativePtr, placement.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Ads::SetTrackingParams(const std::string& placement, const std::map<std::string, std::string>* parameters)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    const ads_proxy::StringMap map(ads_proxy::given(parameters));
+    _Mln_Ads_SetTrackingParams(nativePtr, placement.c_str(), map.get());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+// The trampolines: the entry points own the texts they are handed. What a handler throws is
+// logged and goes no further towards the service; the answering ones answer false then.
+void Ads::DirectorOnSizeChangedHandler(void* handle, char* placement, int width, int height)
+{
+    const std::string name = MlnSdkPInvoke::TakeText(placement);
+    if (auto handler = ads_proxy::found<SizeChangedHandler>(handle))
+        ads_proxy::event(
+            [&] { InvokeSizeChanged(std::get<SizeChangedHandler>(handler->call), name, width, height); });
+}
+
+int Ads::DirectorOnActionInvokedHandler(void* handle, char* placement, char* action)
+{
+    const std::string name = MlnSdkPInvoke::TakeText(placement);
+    const std::string text = MlnSdkPInvoke::TakeText(action);
+    bool handled = false;
+    if (auto handler = ads_proxy::found<ActionInvokedHandler>(handle))
+        ads_proxy::event(
+            [&] { handled = InvokeActionInvoked(std::get<ActionInvokedHandler>(handler->call), name, text); });
+    return handled ? 1 : 0;
+}
+
+int Ads::DirectorOnRendererHandler(void* handle, char* placement, char* contentType, void* content)
+{
+    const std::string name = MlnSdkPInvoke::TakeText(placement);
+    const std::string type = MlnSdkPInvoke::TakeText(contentType);
+    bool drawn = false;
+    if (auto handler = ads_proxy::found<RendererHandler>(handle))
+        ads_proxy::event(
+            [&] { drawn = InvokeRenderer(std::get<RendererHandler>(handler->call), name, type, content); });
+    return drawn ? 1 : 0;
+}
+
+void Ads::DirectorOnStateChangedHandler(void* handle, char* placement, int state)
+{
+    const std::string name = MlnSdkPInvoke::TakeText(placement);
+    if (auto handler = ads_proxy::found<StateChangedHandler>(handle))
+        ads_proxy::event(
+            [&] { InvokeStateChanged(std::get<StateChangedHandler>(handler->call), name, static_cast<State>(state)); });
+}
+
+void Ads::DirectorOnNewContentHandler(void* handle, char* placement, int count)
+{
+    const std::string name = MlnSdkPInvoke::TakeText(placement);
+    if (auto handler = ads_proxy::found<NewContentHandler>(handle))
+        ads_proxy::event(
+            [&] { InvokeNewContent(std::get<NewContentHandler>(handler->call), name, count); });
+}
+
+void Ads::DirectorOnRewardResultHandler(void* handle, char* placement, int result, char* data)
+{
+    const std::string name = MlnSdkPInvoke::TakeText(placement);
+    const std::string text = MlnSdkPInvoke::TakeText(data);
+    if (auto handler = ads_proxy::found<RewardResultHandler>(handle))
+        ads_proxy::event([&] {
+            InvokeRewardResult(std::get<RewardResultHandler>(handler->call), name, static_cast<RewardResult>(result), text);
+        });
+}
+
+// The invoke routines: a failure reported on this thread goes first.
+void Ads::InvokeSizeChanged(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    handler(placement, width, height);
+}
+
+bool Ads::InvokeActionInvoked(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    return handler(placement, action);
+}
+
+bool Ads::InvokeRenderer(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    // The service's bytes, valid during the call, copied for the handler.
+    const ByteList view(content, false);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(view.Count()));
+    for (auto walk = view.GetEnumerator(); walk.MoveNext();)
+        bytes.push_back(walk.Current());
+    return handler(placement, contentType, bytes);
+}
+
+void Ads::InvokeStateChanged(const StateChangedHandler& handler, const std::string& placement, State state)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    handler(placement, state);
+}
+
+void Ads::InvokeNewContent(const NewContentHandler& handler, const std::string& placement, std::int32_t count)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    handler(placement, count);
+}
+
+void Ads::InvokeRewardResult(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    handler(placement, result, data);
+}
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace mln
+{
+class IdentitySessionBase;
+}
+
+// The SDK's ads service of the session as scripts hold it. Its handlers run from
+// Application::Update, each kept under a handle the native side carries back; a handler
+// replaced or a proxy disposed forgets its handle, so a late event finds nothing and is dropped.
+// Callers hand only native callbacks.
+namespace MlnBinding
+{
+class Session;
+
+class Ads
+{
+public:
+    static constexpr const char* kProxyName = "MlnBinding.Ads";
+
+    enum class State : std::int32_t
+    {
+        Hidden = 0,
+        Shown = 1,
+        Expanded = 2,
+        Ready = 3,
+        Failed = 4,
+    };
+    enum class EventType : std::int32_t
+    {
+        Impression = 0,
+        Click = 1,
+        PlacementAvailable = 2,
+        PlacementUnavailable = 3,
+    };
+    enum class RewardResult : std::int32_t
+    {
+        NotCompleted = 0,
+        Completed = 1,
+        Confirmed = 2,
+        NotConfirmed = 3,
+    };
+
+    using SizeChangedHandler = std::function<void(const std::string& placement, std::int32_t width, std::int32_t height)>;
+    // True when the script handled the action.
+    using ActionInvokedHandler = std::function<bool(const std::string& placement, const std::string& action)>;
+    // True when the script drew the content; the bytes are the handler's own copy.
+    using RendererHandler = std::function<bool(const std::string& placement, const std::string& contentType,
+        const std::vector<std::uint8_t>& content)>;
+    using StateChangedHandler = std::function<void(const std::string& placement, State state)>;
+    using NewContentHandler = std::function<void(const std::string& placement, std::int32_t count)>;
+    using RewardResultHandler = std::function<void(const std::string& placement, RewardResult result, const std::string& data)>;
+
+    explicit Ads(const Session& session);
+    // A null session raises the null-argument error before anything is made.
+    explicit Ads(const std::shared_ptr<mln::IdentitySessionBase>& session);
+    ~Ads();
+    Ads(const Ads&) = delete;
+    Ads& operator=(const Ads&) = delete;
+    // Deletes the native service (no event comes after), then forgets every handler. From inside
+    // one of the service's own events the deletion waits for ReleaseDeferred.
+    void Dispose();
+    // Deletes the services disposed from inside their own events; Application::Update calls it
+    // once the events it delivered have returned.
+    static void ReleaseDeferred();
+    // Null for null and for a released proxy; the disposed flag is not tested.
+    static void* GetNativePtr(const Ads* ads);
+
+    void AddPlacement(const std::string& placement);
+    // An empty renderer registers the placement with no handler: its content reaches nobody.
+    void AddPlacement(const std::string& placement, const RendererHandler& renderer);
+    // A rectangle in pixels.
+    void AddPlacement(const std::string& placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    // A rectangle in fractions of the screen.
+    void AddPlacementNormalized(const std::string& placement, float x, float y, float width, float height);
+    void StartSession();
+    bool Show(const std::string& placement);
+    void Hide(const std::string& placement);
+    // A null map raises the null-argument error before the call.
+    void SetTargetingParams(const std::map<std::string, std::string>* parameters);
+    void SetTargetingParams(const std::string& placement, const std::map<std::string, std::string>* parameters);
+    // Each replaces the handler of its kind; an empty one passes no handler.
+    void SetStateChangedHandler(const StateChangedHandler& handler);
+    void SetSizeChangedHandler(const SizeChangedHandler& handler);
+    // The service keeps every action handler it was given and asks them in order; only the last
+    // one set here still answers, the earlier ones are forgotten.
+    void SetActionInvokedHandler(const ActionInvokedHandler& handler);
+    void SetRewardResultHandler(const RewardResultHandler& handler);
+    void SetNewContentHandler(const NewContentHandler& handler);
+    State GetState(const std::string& placement);
+    void HandleClick(const std::string& placement);
+    void TrackEvent(const std::string& placement, EventType type);
+    void TrackEvent(const std::string& placement, EventType type, const std::string& extra);
+    void RefreshNativePlacement(const std::string& placement);
+    void SetTrackingParams(const std::string& placement, const std::map<std::string, std::string>* parameters);
+
+    // The handler handles kept: the five handlers set and every renderer given.
+    size_t HandleCount() const;
+
+    struct Handler;
+
+private:
+    void CheckDisposed() const;
+    void DirectorConnect();
+    void ReleaseNative();
+    // Forgets the handle in `slot` and keeps a new one for `handler` (0 for none).
+    std::uintptr_t Exchange(std::uintptr_t& slot, std::shared_ptr<Handler> handler);
+
+    static void DirectorOnSizeChangedHandler(void* handle, char* placement, int width, int height);
+    static int DirectorOnActionInvokedHandler(void* handle, char* placement, char* action);
+    static int DirectorOnRendererHandler(void* handle, char* placement, char* contentType, void* content);
+    static void DirectorOnStateChangedHandler(void* handle, char* placement, int state);
+    static void DirectorOnNewContentHandler(void* handle, char* placement, int count);
+    static void DirectorOnRewardResultHandler(void* handle, char* placement, int result, char* data);
+
+    static void InvokeSizeChanged(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height);
+    static bool InvokeActionInvoked(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action);
+    static bool InvokeRenderer(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content);
+    static void InvokeStateChanged(const StateChangedHandler& handler, const std::string& placement, State state);
+    static void InvokeNewContent(const NewContentHandler& handler, const std::string& placement, std::int32_t count);
+    static void InvokeRewardResult(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data);
+
+    bool isDisposed = false;
+    void* nativePtr = nullptr;
+    bool ownsNative = false;
+    std::uintptr_t stateChangedHandle = 0;
+    std::uintptr_t actionInvokedHandle = 0;
+    std::uintptr_t rewardResultHandle = 0;
+    std::uintptr_t newContentHandle = 0;
+    std::vector<std::uintptr_t> rendererHandles;
+    std::uintptr_t sizeChangedHandle = 0;
+    mutable std::mutex lock;
+};
+}

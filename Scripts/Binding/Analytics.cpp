@@ -1,0 +1,76 @@
+#include "Scripts/Binding/Analytics.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/Containers.h"
+#include "mln/binding/ServiceWrappers.h"
+
+namespace MlnBinding
+{
+Analytics::Analytics(const Session& session)
+    : Analytics(session.Identity())
+{
+}
+
+Analytics::Analytics(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    if (!session)
+        throw ArgumentNullError("Analytics needs a session", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    nativePtr = _Mln_new_Analytics(&holder);
+    ownsNative = true;
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Analytics::~Analytics()
+{
+    Dispose();
+}
+
+void Analytics::Dispose()
+{
+    if (isDisposed)
+        return;
+    if (nativePtr != nullptr && ownsNative)
+    {
+        ownsNative = false;
+        _Mln_delete_Analytics(nativePtr);
+    }
+    nativePtr = nullptr;
+    isDisposed = true;
+}
+
+void* Analytics::GetNativePtr(const Analytics* analytics)
+{
+    return analytics != nullptr ? analytics->nativePtr : nullptr;
+}
+
+void Analytics::CheckDisposed() const
+{
+    if (isDisposed)
+        throw ObjectDisposedError(kProxyName);
+}
+
+void Analytics::Log(const std::string& name, const std::map<std::string, std::string>* parameters)
+{
+    CheckDisposed();
+    if (parameters == nullptr)
+        throw ArgumentNullError("Log needs its parameters", "parameters");
+    MlnSdkPInvoke::Ensure();
+    void* map = _Mln_new_StringDict_0();
+    for (const auto& [key, value] : *parameters)
+        _Mln_StringDict_setitem(map, key.c_str(), value.c_str());
+    _Mln_Analytics_Log_0(nativePtr, name.c_str(), map);
+    _Mln_delete_StringDict(map);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Analytics::Log(const std::string& name)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    _Mln_Analytics_Log_1(nativePtr, name.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+}

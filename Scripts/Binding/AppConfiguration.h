@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mln
+{
+class IdentitySessionBase;
+}
+
+// The SDK's remote configuration of the session. Each Fetch answers once, inside
+// Application::Update, through one of its two callbacks; answers stop with the proxy. Callers hand
+// only native callbacks.
+namespace MlnBinding
+{
+class Session;
+
+class AppConfiguration : public MlnSdkDirector
+{
+public:
+    static constexpr const char* kProxyName = "MlnBinding.AppConfiguration";
+
+    enum class ErrorCode : std::int32_t
+    {
+        SignatureMismatch = 0,
+        FetchFailed = 1,
+    };
+    using SuccessCallback = std::function<void(const std::string& configuration)>;
+    using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
+
+    explicit AppConfiguration(const Session& session);
+    // A null session raises the null-argument error before anything is made.
+    explicit AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session);
+    ~AppConfiguration();
+    AppConfiguration(const AppConfiguration&) = delete;
+    AppConfiguration& operator=(const AppConfiguration&) = delete;
+    // Deletes the native service, then forgets every fetch still waiting for it.
+    void Dispose();
+    // Null for null and for a released proxy; the disposed flag is not tested.
+    static void* GetNativePtr(const AppConfiguration* configuration);
+
+    // Both callbacks are needed.
+    void Fetch(const SuccessCallback& onSuccess, const ErrorCallback& onError);
+    // The signature of the configuration last fetched.
+    std::string GetSignature() const;
+
+private:
+    void CheckDisposed() const;
+    void DirectorConnect();
+
+    static void DirectorOnSuccessCallback(void* handle, char* configuration);
+    static void DirectorOnErrorCallback(void* handle, int code, char* message);
+
+    void* nativePtr = nullptr;
+    bool ownsNative = false;
+    bool isDisposed = false;
+};
+}

@@ -1,0 +1,79 @@
+#include "Scripts/Binding/AppConfiguration.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/session/CloudTestSupport.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace MlnBinding
+{
+namespace
+{
+using AppConfigurationTest = mln::testing::CloudFixture;
+
+// Two fetches in a row each get their own answer; a proxy dropped before its answers came hears
+// none of them.
+TEST_F(AppConfigurationTest, EachFetchIsAnsweredOnceAndADroppedProxyHearsNothing)
+{
+    backend.SetAppConfiguration(R"({"offers": true})");
+    Session session(Parameters());
+    bool registered = false;
+    session.RegisterPlayer([&] { registered = true; }, [&](std::int32_t) { registered = true; });
+    ASSERT_TRUE(PumpUntil([&] { return registered; }));
+    ASSERT_FALSE(session.PlayerId().empty());
+
+    for (const bool dropped : {false, true})
+    {
+        auto proxy = std::make_unique<AppConfiguration>(session);
+        int answers[2] = {0, 0};
+        std::optional<std::string> first;
+        proxy->Fetch(
+            [&](const std::string& configuration) {
+                ++answers[0];
+                first = configuration;
+            },
+            [&](AppConfiguration::ErrorCode, const std::string&) { ++answers[0]; });
+        proxy->Fetch([&](const std::string&) { ++answers[1]; }, [&](AppConfiguration::ErrorCode, const std::string&) { ++answers[1]; });
+        if (dropped)
+        {
+            proxy.reset();
+            PumpFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(0, answers[0]);
+            EXPECT_EQ(0, answers[1]);
+            continue;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return answers[0] > 0 && answers[1] > 0; }));
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(1, answers[0]);
+        EXPECT_EQ(1, answers[1]);
+        EXPECT_EQ(std::optional<std::string>(R"({"offers": true})"), first);
+    }
+}
+// Disposal forgets the fetches in flight; afterwards each member refuses, a fetch registering
+// nothing, and a second Dispose does nothing.
+TEST_F(AppConfigurationTest, DisposalForgetsFetchesAndEveryMemberRefusesAfterIt)
+{
+    Session session(Parameters());
+    AppConfiguration configuration(session);
+    int answers = 0;
+    configuration.Fetch([&](const std::string&) { ++answers; }, [&](AppConfiguration::ErrorCode, const std::string&) { ++answers; });
+    configuration.Fetch([&](const std::string&) { ++answers; }, [&](AppConfiguration::ErrorCode, const std::string&) { ++answers; });
+    EXPECT_EQ(2u, configuration.PendingCallbackCount());
+    EXPECT_THROW(configuration.Fetch(nullptr, [](AppConfiguration::ErrorCode, const std::string&) {}), ArgumentNullError);
+    EXPECT_EQ(2u, configuration.PendingCallbackCount());
+    configuration.Dispose();
+    configuration.Dispose();
+    EXPECT_EQ(0u, configuration.PendingCallbackCount());
+    EXPECT_EQ(nullptr, AppConfiguration::GetNativePtr(&configuration));
+    EXPECT_THROW(configuration.Fetch([](const std::string&) {}, [](AppConfiguration::ErrorCode, const std::string&) {}), ObjectDisposedError);
+    EXPECT_THROW(configuration.GetSignature(), ObjectDisposedError);
+    EXPECT_EQ(0u, configuration.PendingCallbackCount());
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(0, answers);
+    EXPECT_THROW(AppConfiguration(std::shared_ptr<mln::IdentitySessionBase>()), ArgumentNullError);
+}
+}
+}

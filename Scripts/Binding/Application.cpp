@@ -1,0 +1,221 @@
+#include "Scripts/Binding/Application.h"
+
+#include "Scripts/Binding/Ads.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/Containers.h"
+#include "mln/binding/CoreWrappers.h"
+
+#include <memory>
+#include <mutex>
+
+namespace MlnBinding
+{
+namespace application_proxy
+{
+// The script logger last given; the SDK may log from any thread, so it is read under the lock.
+std::mutex s_LoggerLock;
+std::shared_ptr<const Application::Logger> s_Logger;
+// Set while this thread runs the script logger: a line it logs itself is not handed back to it.
+thread_local bool t_InLogger = false;
+
+// Texts handed to the exports; an export that reported raises it after the call.
+template<class Call>
+void checked(const Call& call)
+{
+    MlnSdkPInvoke::Ensure();
+    call();
+    MlnSdkPendingException::ThrowIfPending();
+}
+}
+
+Application::Application()
+{
+    MlnSdkPInvoke::Ensure();
+    nativePtr = _Mln_new_Application();
+    ownsNative = true;
+}
+
+std::string Application::ServerProduction()
+{
+    MlnSdkPInvoke::Ensure();
+    std::string text = MlnSdkPInvoke::TakeText(_Mln_Application_ServerProduction_get());
+    MlnSdkPendingException::ThrowIfPending();
+    return text;
+}
+
+std::string Application::ServerStaging()
+{
+    MlnSdkPInvoke::Ensure();
+    std::string text = MlnSdkPInvoke::TakeText(_Mln_Application_ServerStaging_get());
+    MlnSdkPendingException::ThrowIfPending();
+    return text;
+}
+
+std::string Application::ServerDevelopment()
+{
+    MlnSdkPInvoke::Ensure();
+    std::string text = MlnSdkPInvoke::TakeText(_Mln_Application_ServerDevelopment_get());
+    MlnSdkPendingException::ThrowIfPending();
+    return text;
+}
+
+void Application::SetRequestTimeout(std::int32_t milliseconds)
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_SetRequestTimeout(milliseconds);
+}
+
+void Application::Initialize(const std::string& first, const std::string& second)
+{
+    application_proxy::checked([&] { _Mln_Application_Initialize_0(first.c_str(), second.c_str()); });
+}
+
+void Application::Initialize(const std::string& first)
+{
+    application_proxy::checked([&] { _Mln_Application_Initialize_1(first.c_str()); });
+}
+
+void Application::Initialize()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_Initialize_2();
+}
+
+void Application::InitializeWithPath(const std::string& path)
+{
+    application_proxy::checked([&] { _Mln_Application_InitializeWithPath_0(path.c_str()); });
+}
+
+void Application::InitializeWithPath()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_InitializeWithPath_1();
+}
+
+void Application::Update()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_Update();
+    Ads::ReleaseDeferred();
+}
+
+void Application::Activate()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_Activate();
+}
+
+void Application::Suspend()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_Suspend();
+}
+
+void Application::UrlOpened(const std::string& url, const std::string& sourceApplication)
+{
+    application_proxy::checked([&] { _Mln_Application_UrlOpened_0(url.c_str(), sourceApplication.c_str()); });
+}
+
+void Application::UrlOpened(const std::string& url)
+{
+    application_proxy::checked([&] { _Mln_Application_UrlOpened_1(url.c_str()); });
+}
+
+void Application::Destroy()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_Destroy();
+    Ads::ReleaseDeferred();
+}
+
+void Application::SetLogger(const Logger& logger)
+{
+    std::shared_ptr<const Logger> kept = logger ? std::make_shared<const Logger>(logger) : nullptr;
+    const bool connect = kept != nullptr;
+    {
+        std::lock_guard<std::mutex> lock(application_proxy::s_LoggerLock);
+        application_proxy::s_Logger = std::move(kept);
+    }
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_SetLogger(connect ? &Application::OnNativeLog : nullptr);
+}
+
+void Application::OnNativeLog(const char* line)
+{
+    if (application_proxy::t_InLogger)
+        return;
+    std::shared_ptr<const Logger> logger;
+    {
+        std::lock_guard<std::mutex> lock(application_proxy::s_LoggerLock);
+        logger = application_proxy::s_Logger;
+    }
+    // Replaced by an empty one after this line was on its way.
+    if (!logger)
+        return;
+    application_proxy::t_InLogger = true;
+    // What the script logger throws stays here: the SDK's logging cannot take it, nor log it.
+    try
+    {
+        (*logger)(line != nullptr ? line : "");
+    }
+    catch (...)
+    {
+    }
+    application_proxy::t_InLogger = false;
+}
+
+void Application::EnableInternalLogger()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_EnableInternalLogger();
+}
+
+void Application::DisableInternalLogger()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_DisableInternalLogger();
+}
+
+bool Application::IsInternalLoggerEnabled()
+{
+    MlnSdkPInvoke::Ensure();
+    return _Mln_Application_IsInternalLoggerEnabled() != 0;
+}
+
+void Application::OverwriteServiceConfiguration(const std::string& service, const std::string& configuration,
+    const std::map<std::string, std::string>* values)
+{
+    if (values == nullptr)
+        throw ArgumentNullError("OverwriteServiceConfiguration needs a configuration map", "values");
+    MlnSdkPInvoke::Ensure();
+    void* map = _Mln_new_StringDict_0();
+    for (const auto& [key, value] : *values)
+        _Mln_StringDict_setitem(map, key.c_str(), value.c_str());
+    _Mln_Application_OverwriteServiceConfiguration(service.c_str(), configuration.c_str(), map);
+    _Mln_delete_StringDict(map);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Application::StartFlurrySession(const std::string& key)
+{
+    application_proxy::checked([&] { _Mln_Application_StartFlurrySession(key.c_str()); });
+}
+
+void Application::RequestRatingsPrompt()
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Application_RequestRatingsPrompt();
+}
+
+bool Application::IsRatingsPromptSupported()
+{
+    MlnSdkPInvoke::Ensure();
+    return _Mln_Application_IsRatingsPromptSupported() != 0;
+}
+
+void Application::LogRemote(LogLevel level, const std::string& tag, const std::string& message)
+{
+    application_proxy::checked(
+        [&] { _Mln_Application_LogRemote(static_cast<std::int32_t>(level), tag.c_str(), message.c_str()); });
+}
+}

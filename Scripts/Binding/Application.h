@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Scripts/Binding/MlnSdkProxy.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+// The export that releases the empty native object.
+extern "C"
+{
+    void _Mln_delete_Application(void*);
+}
+
+// The SDK application's script-side entry points: start-up, the per-frame event pump (which
+// delivers every result of the session and service proxies on the calling thread), pause,
+// resume, the end, and the SDK's log lines handed to a script logger. Nearly every member is
+// static; an instance only owns the empty native object the export makes.
+namespace MlnBinding
+{
+class Application : public MlnSdkProxy<Application, _Mln_delete_Application>
+{
+public:
+    static constexpr const char* kProxyName = "MlnBinding.Application";
+    // Receives every SDK log line, from whichever thread logged it.
+    using Logger = std::function<void(const std::string& line)>;
+    // The levels a remote log line travels with, as their integer values.
+    enum class LogLevel : std::int32_t
+    {
+        Error = 1,
+        Warning = 2,
+        Info = 3,
+        Debug = 4,
+        Verbose = 5,
+    };
+
+    Application();
+    Application(const Application&) = delete;
+    Application(Application&&) = default;
+
+    static std::string ServerProduction();
+    static std::string ServerStaging();
+    static std::string ServerDevelopment();
+
+    static void SetRequestTimeout(std::int32_t milliseconds);
+    static void Initialize(const std::string& first, const std::string& second);
+    static void Initialize(const std::string& first);
+    static void Initialize();
+    static void InitializeWithPath(const std::string& path);
+    static void InitializeWithPath();
+    static void Update();
+    static void Activate();
+    static void Suspend();
+    static void UrlOpened(const std::string& url, const std::string& sourceApplication);
+    static void UrlOpened(const std::string& url);
+    static void Destroy();
+
+    // Replaces the script logger; an empty one stops the SDK from calling back.
+    static void SetLogger(const Logger& logger);
+    static void EnableInternalLogger();
+    static void DisableInternalLogger();
+    static bool IsInternalLoggerEnabled();
+
+    // A null map raises the null-argument error before the call.
+    static void OverwriteServiceConfiguration(const std::string& service, const std::string& configuration,
+        const std::map<std::string, std::string>* values);
+    static void StartFlurrySession(const std::string& key);
+    static void RequestRatingsPrompt();
+    static bool IsRatingsPromptSupported();
+    static void LogRemote(LogLevel level, const std::string& tag, const std::string& message);
+
+private:
+    // The entry point the SDK calls with each log line.
+    static void OnNativeLog(const char* line);
+};
+}

@@ -1,0 +1,375 @@
+#include "Scripts/Binding/Assets.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/assets/AssetFiles.h"
+#include "mln/binding/AssetsWrappers.h"
+#include "mln/binding/Containers.h"
+
+namespace MlnBinding
+{
+namespace assets_proxy
+{
+const char* const kTag = "Assets";
+
+template<class Callback>
+void need(const Callback& callback, const char* name)
+{
+    if (!callback)
+        throw ArgumentNullError("The assets request needs its callback", name);
+}
+
+// A load's callbacks; a null one is refused before anything is registered.
+std::shared_ptr<MlnSdkCallbackGroup> loading(Assets* owner, const Assets::AssetsCallbackDelegateB& success,
+    const Assets::AssetsCallbackDelegateA& error, const Assets::AssetsCallbackDelegateD* progress)
+{
+    need(success, "success");
+    need(error, "error");
+    if (progress != nullptr)
+        need(*progress, "progress");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
+    group->Add(success).Add(error);
+    if (progress != nullptr)
+        group->Add(*progress);
+    return group;
+}
+
+std::shared_ptr<MlnSdkCallbackGroup> describing(Assets* owner, const Assets::AssetsCallbackDelegateC& success,
+    const Assets::AssetsCallbackDelegateA& error)
+{
+    need(success, "success");
+    need(error, "error");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
+    group->Add(success).Add(error);
+    return group;
+}
+
+// A progress report leaves its request waiting for the final answer.
+bool keep(const MlnSdkCallbackGroup&)
+{
+    return true;
+}
+
+// The service's map of name to record, each record viewed in place.
+std::map<std::string, Assets::Info> records(void* infos)
+{
+    std::map<std::string, Assets::Info> viewed;
+    const unsigned int size = _Mln_AssetsInfoDict_size(infos);
+    // An empty map makes no native iterator.
+    if (size == 0)
+        return viewed;
+    void* iterator = _Mln_AssetsInfoDict_create_iterator_begin(infos);
+    for (unsigned int i = 0; i < size; ++i)
+    {
+        std::string key = MlnSdkPInvoke::TakeText(_Mln_AssetsInfoDict_get_next_key(infos, iterator));
+        void* record = _Mln_AssetsInfoDict_getitem(infos, key.c_str());
+        viewed.emplace(std::move(key), Assets::Info(record, false));
+    }
+    _Mln_AssetsInfoDict_destroy_iterator(infos, iterator);
+    MlnSdkPendingException::ThrowIfPending();
+    return viewed;
+}
+}
+
+Assets::Info::Info()
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_Assets_Info());
+}
+
+Assets::Info::Info(const Info* other)
+    : Info()
+{
+    if (other == nullptr)
+        throw ArgumentNullError("An assets record copies another", "other");
+    SetName(other->GetName());
+    SetHash(other->GetHash());
+    SetCdnUrl(other->GetCdnUrl());
+    SetSize(other->GetSize());
+}
+
+Assets::Info::Info(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+}
+
+#define ASSETS_INFO_TEXT(Field)                                                                \
+    std::string Assets::Info::Get##Field() const                                               \
+    {                                                                                          \
+        CheckDisposed();                                                                       \
+        std::string text = MlnSdkPInvoke::TakeText(_Mln_Assets_Info_##Field##_get(nativePtr)); \
+        MlnSdkPendingException::ThrowIfPending();                                              \
+        return text;                                                                           \
+    }                                                                                          \
+    void Assets::Info::Set##Field(const std::string& value)                                    \
+    {                                                                                          \
+        CheckDisposed();                                                                       \
+        _Mln_Assets_Info_##Field##_set(nativePtr, value.c_str());                              \
+        MlnSdkPendingException::ThrowIfPending();                                              \
+    }
+ASSETS_INFO_TEXT(Name)
+ASSETS_INFO_TEXT(Hash)
+ASSETS_INFO_TEXT(CdnUrl)
+#undef ASSETS_INFO_TEXT
+
+std::int64_t Assets::Info::GetSize() const
+{
+    CheckDisposed();
+    return _Mln_Assets_Info_Size_get(nativePtr);
+}
+
+void Assets::Info::SetSize(std::int64_t value)
+{
+    CheckDisposed();
+    _Mln_Assets_Info_Size_set(nativePtr, value);
+}
+
+std::string Assets::Info::ToString() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_Assets_Info_ToString(nativePtr));
+}
+
+Assets::Assets(const Session& session)
+    : Assets(session.Identity())
+{
+}
+
+Assets::Assets(const Session& session, bool resumeDownloads)
+    : Assets(session.Identity(), resumeDownloads)
+{
+}
+
+Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    Make(session, nullptr);
+}
+
+Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads)
+{
+    Make(session, &resumeDownloads);
+}
+
+void Assets::Make(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads)
+{
+    if (!session)
+        throw ArgumentNullError("Assets needs a session", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    nativePtr = resumeDownloads ? _Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : _Mln_new_Assets_0(&holder);
+    ownsNative = true;
+    DirectorConnect();
+    MlnSdkPendingException::ThrowIfPending();
+    DirectorConnect();
+}
+
+Assets::~Assets()
+{
+    Dispose();
+}
+
+void Assets::Dispose()
+{
+    if (isDisposed)
+        return;
+    if (nativePtr != nullptr && ownsNative)
+    {
+        ownsNative = false;
+        _Mln_delete_Assets(nativePtr);
+    }
+    nativePtr = nullptr;
+    ReleaseCallbacks(isDisposed);
+}
+
+void* Assets::GetNativePtr(const Assets* assets)
+{
+    return assets != nullptr ? assets->nativePtr : nullptr;
+}
+
+void Assets::CheckDisposed() const
+{
+    if (isDisposed)
+        throw ObjectDisposedError(kProxyName);
+}
+
+void Assets::DirectorConnect()
+{
+    _Mln_Assets_director_connect(nativePtr, &DirectorOnRemoveObsoleteAssetsFailedCallback, &DirectorOnProgressCallback,
+        &DirectorOnLoadMetadataSuccessCallback, &DirectorOnSuccessCallback, &DirectorOnErrorCallback,
+        &DirectorOnRemoveObsoleteAssetsCompleteCallback);
+}
+
+void* Assets::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group)
+{
+    const std::uintptr_t handle = AddCallback(std::move(group));
+    if (isDisposed)
+    {
+        RemoveCallback(handle);
+        throw ObjectDisposedError(kProxyName);
+    }
+    return MlnSdkCallbackTable::AsHandle(handle);
+}
+
+std::string Assets::Get(const std::string& name)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    std::string path = MlnSdkPInvoke::TakeText(_Mln_Assets_Get(nativePtr, name.c_str()));
+    MlnSdkPendingException::ThrowIfPending();
+    return path;
+}
+
+std::string Assets::GetChecksum(const std::string& name)
+{
+    CheckDisposed();
+    MlnSdkPInvoke::Ensure();
+    std::string checksum = MlnSdkPInvoke::TakeText(_Mln_Assets_GetChecksum(nativePtr, name.c_str()));
+    MlnSdkPendingException::ThrowIfPending();
+    return checksum;
+}
+
+void Assets::Load(const Names& names, const AssetsCallbackDelegateB& success, const AssetsCallbackDelegateA& error,
+    const AssetsCallbackDelegateD& progress)
+{
+    void* handle = RegisterRequest(assets_proxy::loading(this, success, error, &progress));
+    const StringList list(&names);
+    _Mln_Assets_Load_0(nativePtr, StringList::GetNativePtr(&list), handle, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Assets::Load(const Names& names, const AssetsCallbackDelegateB& success, const AssetsCallbackDelegateA& error)
+{
+    void* handle = RegisterRequest(assets_proxy::loading(this, success, error, nullptr));
+    const StringList list(&names);
+    _Mln_Assets_Load_1(nativePtr, StringList::GetNativePtr(&list), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Assets::Load(const Names& names, std::int32_t flags, const AssetsCallbackDelegateB& success,
+    const AssetsCallbackDelegateA& error, const AssetsCallbackDelegateD& progress)
+{
+    void* handle = RegisterRequest(assets_proxy::loading(this, success, error, &progress));
+    const StringList list(&names);
+    _Mln_Assets_Load_2(nativePtr, StringList::GetNativePtr(&list), flags, handle, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Assets::Load(const Names& names, std::int32_t flags, const AssetsCallbackDelegateB& success,
+    const AssetsCallbackDelegateA& error)
+{
+    void* handle = RegisterRequest(assets_proxy::loading(this, success, error, nullptr));
+    const StringList list(&names);
+    _Mln_Assets_Load_3(nativePtr, StringList::GetNativePtr(&list), flags, handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Assets::LoadMetadata(const Names& names, const AssetsCallbackDelegateC& success, const AssetsCallbackDelegateA& error)
+{
+    void* handle = RegisterRequest(assets_proxy::describing(this, success, error));
+    const StringList list(&names);
+    _Mln_Assets_LoadMetadata_0(nativePtr, StringList::GetNativePtr(&list), handle, handle);
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void Assets::LoadMetadata(const AssetsCallbackDelegateC& success, const AssetsCallbackDelegateA& error)
+{
+    void* handle = RegisterRequest(assets_proxy::describing(this, success, error));
+    _Mln_Assets_LoadMetadata_1(nativePtr, handle, handle);
+}
+
+void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const AssetsCallbackDelegateF& failed)
+{
+    assets_proxy::need(complete, "complete");
+    assets_proxy::need(failed, "failed");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    group->Add(complete).Add(failed);
+    void* handle = RegisterRequest(std::move(group));
+    _Mln_Assets_RemoveObsoleteAssets_0(nativePtr, handle, handle);
+}
+
+void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete)
+{
+    assets_proxy::need(complete, "complete");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    group->Add(complete);
+    void* handle = RegisterRequest(std::move(group));
+    _Mln_Assets_RemoveObsoleteAssets_1(nativePtr, handle);
+}
+
+void Assets::RemoveObsoleteAssets()
+{
+    CheckDisposed();
+    _Mln_Assets_RemoveObsoleteAssets_2(nativePtr);
+}
+
+std::string Assets::CacheFolderName()
+{
+    std::string folder = mln::assets::FileHelper::assetFileName("");
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// The trampolines: the entry points own the texts they are handed; the service's maps and lists
+// are copied for the callbacks. A failure reported on this thread goes first; an answer the
+// request took no callback for is refused (and logged).
+void Assets::DirectorOnRemoveObsoleteAssetsFailedCallback(void* handle, int code, char* message)
+{
+    const std::string text = MlnSdkPInvoke::TakeText(message);
+    Dispatch<AssetsCallbackDelegateF>(handle, assets_proxy::kTag, [code, &text](const AssetsCallbackDelegateF& failed) {
+        MlnSdkPendingException::ThrowIfPending();
+        assets_proxy::need(failed, "failed");
+        failed(static_cast<ErrorCode>(code), text);
+    });
+}
+
+void Assets::DirectorOnProgressCallback(void* handle, void* loaded, void* pending, double done, double total)
+{
+    Dispatch<AssetsCallbackDelegateD>(
+        handle, assets_proxy::kTag,
+        [&](const AssetsCallbackDelegateD& progress) {
+            MlnSdkPendingException::ThrowIfPending();
+            assets_proxy::need(progress, "progress");
+            progress(MlnSdkPInvoke::Dictionary(loaded), MlnSdkPInvoke::Texts(pending), done, total);
+        },
+        &assets_proxy::keep);
+}
+
+void Assets::DirectorOnLoadMetadataSuccessCallback(void* handle, void* infos)
+{
+    Dispatch<AssetsCallbackDelegateC>(handle, assets_proxy::kTag, [infos](const AssetsCallbackDelegateC& metadata) {
+        MlnSdkPendingException::ThrowIfPending();
+        assets_proxy::need(metadata, "metadata");
+        metadata(assets_proxy::records(infos));
+    });
+}
+
+void Assets::DirectorOnSuccessCallback(void* handle, void* paths)
+{
+    Dispatch<AssetsCallbackDelegateB>(handle, assets_proxy::kTag, [paths](const AssetsCallbackDelegateB& success) {
+        MlnSdkPendingException::ThrowIfPending();
+        assets_proxy::need(success, "success");
+        success(MlnSdkPInvoke::Dictionary(paths));
+    });
+}
+
+void Assets::DirectorOnErrorCallback(void* handle, void* failed, void* missing, int code, char* message)
+{
+    const std::string text = MlnSdkPInvoke::TakeText(message);
+    Dispatch<AssetsCallbackDelegateA>(handle, assets_proxy::kTag, [&](const AssetsCallbackDelegateA& error) {
+        MlnSdkPendingException::ThrowIfPending();
+        assets_proxy::need(error, "error");
+        error(MlnSdkPInvoke::Texts(failed), MlnSdkPInvoke::Texts(missing), static_cast<ErrorCode>(code), text);
+    });
+}
+
+void Assets::DirectorOnRemoveObsoleteAssetsCompleteCallback(void* handle, void* removed)
+{
+    Dispatch<AssetsCallbackDelegateE>(handle, assets_proxy::kTag, [removed](const AssetsCallbackDelegateE& complete) {
+        MlnSdkPendingException::ThrowIfPending();
+        assets_proxy::need(complete, "complete");
+        complete(MlnSdkPInvoke::Texts(removed));
+    });
+}
+}

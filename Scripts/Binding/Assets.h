@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkProxy.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The exports that release and copy the records below.
+extern "C"
+{
+    void _Mln_delete_Assets_Info(void*);
+}
+
+namespace mln
+{
+class IdentitySessionBase;
+}
+
+// The SDK's assets service of the session as scripts hold it: downloads of named assets and their
+// local files, the assets' metadata, and the removal of obsolete ones. Each request answers once,
+// inside Application::Update, after any progress reports; answers stop with the proxy. Callers
+// hand only native callbacks.
+namespace MlnBinding
+{
+class Session;
+
+class Assets : public MlnSdkDirector
+{
+public:
+    static constexpr const char* kProxyName = "MlnBinding.Assets";
+
+    enum class ErrorCode : std::int32_t
+    {
+        AssetsNotFound = -1,
+        OtherError = -100,
+    };
+
+    // One asset's metadata record.
+    class Info : public MlnSdkProxy<Info, _Mln_delete_Assets_Info>
+    {
+    public:
+        static constexpr const char* kProxyName = "MlnBinding.Assets.Info";
+        // Empty texts and size 0.
+        Info();
+        // A new record with the other's fields; a null other raises the null-argument error.
+        explicit Info(const Info* other);
+        Info(void* pointer, bool owns);
+        Info(const Info&) = delete;
+        Info(Info&&) = default;
+
+        std::string GetName() const;
+        void SetName(const std::string& value);
+        std::string GetHash() const;
+        void SetHash(const std::string& value);
+        std::string GetCdnUrl() const;
+        void SetCdnUrl(const std::string& value);
+        std::int64_t GetSize() const;
+        void SetSize(std::int64_t value);
+        // Name, hash and download address separated by single spaces.
+        std::string ToString() const;
+    };
+
+    using Names = std::vector<std::string>;
+    using Paths = std::map<std::string, std::string>;
+    // Load success: each asset's local file.
+    using AssetsCallbackDelegateB = std::function<void(const Paths& paths)>;
+    // Load or metadata error: the names that failed, the names missing, the code and a message.
+    using AssetsCallbackDelegateA = std::function<void(const Names& failed, const Names& missing, ErrorCode code, const std::string& message)>;
+    // Load progress: the assets loaded so far, the names still pending and the service's two numbers.
+    using AssetsCallbackDelegateD = std::function<void(const Paths& loaded, const Names& pending, double done, double total)>;
+    // Metadata success: records viewing the service's own, valid while the callback runs.
+    using AssetsCallbackDelegateC = std::function<void(const std::map<std::string, Info>& infos)>;
+    // Removal complete: the names removed.
+    using AssetsCallbackDelegateE = std::function<void(const Names& removed)>;
+    // Removal failed.
+    using AssetsCallbackDelegateF = std::function<void(ErrorCode code, const std::string& message)>;
+
+    explicit Assets(const Session& session);
+    Assets(const Session& session, bool resumeDownloads);
+    // A null session raises the null-argument error before anything is made.
+    explicit Assets(const std::shared_ptr<mln::IdentitySessionBase>& session);
+    Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads);
+    ~Assets();
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+    // Deletes the native service, then forgets every request still waiting for it.
+    void Dispose();
+    // Null for null and for a released proxy; the disposed flag is not tested.
+    static void* GetNativePtr(const Assets* assets);
+
+    // The full path of the asset's local file; empty when it has none.
+    std::string Get(const std::string& name);
+    std::string GetChecksum(const std::string& name);
+    // An empty list loads every asset of the application. Every callback given is needed.
+    void Load(const Names& names, const AssetsCallbackDelegateB& success, const AssetsCallbackDelegateA& error,
+        const AssetsCallbackDelegateD& progress);
+    void Load(const Names& names, const AssetsCallbackDelegateB& success, const AssetsCallbackDelegateA& error);
+    void Load(const Names& names, std::int32_t flags, const AssetsCallbackDelegateB& success,
+        const AssetsCallbackDelegateA& error, const AssetsCallbackDelegateD& progress);
+    void Load(const Names& names, std::int32_t flags, const AssetsCallbackDelegateB& success,
+        const AssetsCallbackDelegateA& error);
+    void LoadMetadata(const Names& names, const AssetsCallbackDelegateC& success, const AssetsCallbackDelegateA& error);
+    void LoadMetadata(const AssetsCallbackDelegateC& success, const AssetsCallbackDelegateA& error);
+    void RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const AssetsCallbackDelegateF& failed);
+    void RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete);
+    void RemoveObsoleteAssets();
+
+    // The folder, under the app's persistent data folder, in which the service keeps the
+    // assets it downloaded.
+    static std::string CacheFolderName();
+
+private:
+    void Make(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads);
+    void CheckDisposed() const;
+    void DirectorConnect();
+    // Registers the request's group of callbacks (refused while disposed) and hands back its handle.
+    void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group);
+
+    static void DirectorOnRemoveObsoleteAssetsFailedCallback(void* handle, int code, char* message);
+    static void DirectorOnProgressCallback(void* handle, void* loaded, void* pending, double done, double total);
+    static void DirectorOnLoadMetadataSuccessCallback(void* handle, void* infos);
+    static void DirectorOnSuccessCallback(void* handle, void* paths);
+    static void DirectorOnErrorCallback(void* handle, void* failed, void* missing, int code, char* message);
+    static void DirectorOnRemoveObsoleteAssetsCompleteCallback(void* handle, void* removed);
+
+    void* nativePtr = nullptr;
+    bool ownsNative = false;
+    bool isDisposed = false;
+};
+}

@@ -1,0 +1,95 @@
+#include "Scripts/Binding/Attribution.h"
+
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "mln/binding/ServiceWrappers.h"
+
+namespace MlnBinding
+{
+namespace attribution_proxy
+{
+const char* const kTag = "Attribution";
+}
+
+Attribution::Attribution(const Session& session)
+    : Attribution(session.Identity())
+{
+}
+
+Attribution::Attribution(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    if (!session)
+        throw ArgumentNullError("Attribution needs a session", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    nativePtr = _Mln_new_Attribution(&holder);
+    ownsNative = true;
+    DirectorConnect();
+    MlnSdkPendingException::ThrowIfPending();
+    DirectorConnect();
+}
+
+Attribution::~Attribution()
+{
+    Dispose();
+}
+
+void Attribution::Dispose()
+{
+    if (isDisposed)
+        return;
+    if (nativePtr != nullptr && ownsNative)
+    {
+        ownsNative = false;
+        _Mln_delete_Attribution(nativePtr);
+    }
+    nativePtr = nullptr;
+    ReleaseCallbacks(isDisposed);
+}
+
+void* Attribution::GetNativePtr(const Attribution* attribution)
+{
+    return attribution != nullptr ? attribution->nativePtr : nullptr;
+}
+
+void Attribution::DirectorConnect()
+{
+    _Mln_Attribution_director_connect(nativePtr, &DirectorOnDeferredDeepLinkHandler);
+}
+
+void Attribution::SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler)
+{
+    if (!handler)
+        throw ArgumentNullError("SetDeferredDeepLinkHandler needs a handler", "handler");
+    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    group->Add(handler);
+    const std::uintptr_t handle = AddCallback(std::move(group));
+    if (isDisposed)
+    {
+        RemoveCallback(handle);
+        throw ObjectDisposedError(kProxyName);
+    }
+    _Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, MlnSdkCallbackTable::AsHandle(handle));
+}
+
+void Attribution::SendPostInstallEvent(const std::string& event)
+{
+    MlnSdkPInvoke::Ensure();
+    _Mln_Attribution_SendPostInstallEvent(event.c_str());
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+// The service delivers the link once per install: its handler is released after it.
+void Attribution::DirectorOnDeferredDeepLinkHandler(void* handle, char* link)
+{
+    const std::string text = MlnSdkPInvoke::TakeText(link);
+    Dispatch<DeferredDeepLinkHandler>(handle, attribution_proxy::kTag,
+        [&text](const DeferredDeepLinkHandler& handler) { InvokeDeferredDeepLink(handler, text); });
+}
+
+void Attribution::InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    handler(link);
+}
+}

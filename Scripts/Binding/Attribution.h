@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mln
+{
+class IdentitySessionBase;
+}
+
+// The SDK's install attribution of the session as scripts hold it: the deferred deep link (the
+// link followed before the install) reaches the handler set, once, inside Application::Update;
+// post-install events go out without an instance. Callers hand only native callbacks.
+namespace MlnBinding
+{
+class Session;
+
+class Attribution : public MlnSdkDirector
+{
+public:
+    static constexpr const char* kProxyName = "MlnBinding.Attribution";
+    using DeferredDeepLinkHandler = std::function<void(const std::string& link)>;
+
+    explicit Attribution(const Session& session);
+    // A null session raises the null-argument error before anything is made.
+    explicit Attribution(const std::shared_ptr<mln::IdentitySessionBase>& session);
+    ~Attribution();
+    Attribution(const Attribution&) = delete;
+    Attribution& operator=(const Attribution&) = delete;
+    // Deletes the native service, then forgets every handler still waiting.
+    void Dispose();
+    // Null for null and for a released proxy; the disposed flag is not tested.
+    static void* GetNativePtr(const Attribution* attribution);
+
+    // The service keeps the last handler set; the link released its handler once delivered, an
+    // earlier one stays kept until disposal. A null handler is refused.
+    void SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler);
+    // Logs the analytics event of the install's attribution with `event`.
+    static void SendPostInstallEvent(const std::string& event);
+
+private:
+    void DirectorConnect();
+
+    static void DirectorOnDeferredDeepLinkHandler(void* handle, char* link);
+    static void InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link);
+
+    void* nativePtr = nullptr;
+    bool ownsNative = false;
+    bool isDisposed = false;
+};
+}
