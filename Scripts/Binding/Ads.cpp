@@ -7,18 +7,8 @@
 #include "mln/binding/AdsWrappers.h"
 #include "mln/binding/Containers.h"
 
-#include <variant>
-
 namespace MlnBinding
 {
-// One handler under its handle; the event of another kind finds the wrong alternative and drops.
-struct Ads::Handler
-{
-    std::variant<SizeChangedHandler, ActionInvokedHandler, RendererHandler, StateChangedHandler, NewContentHandler,
-        RewardResultHandler>
-        call;
-};
-
 namespace ads_proxy
 {
 const char* const kTag = "Ads";
@@ -30,34 +20,14 @@ thread_local int t_EventDepth = 0;
 std::mutex s_DeferredLock;
 std::vector<void*> s_Deferred;
 
-// Runs a handler of an event, guarded under the tag.
-template<class Call>
-void event(const Call& call)
+// Counts the handler of an ads event running on this thread while it lives.
+struct EventScope
 {
-    ++t_EventDepth;
-    MlnSdkCallbackTable::Guarded(kTag, call);
-    --t_EventDepth;
-}
-
-// The handler behind a handle, when it is still kept, a handler and of the event's kind.
-template<class Call>
-std::shared_ptr<Ads::Handler> found(void* handle)
-{
-    std::shared_ptr<Ads::Handler> handler = MlnSdkCallbackTable::FindAs<Ads::Handler>(handle, kTag);
-    if (handler && !std::holds_alternative<Call>(handler->call))
-        return nullptr;
-    return handler;
-}
-
-template<class Call>
-std::shared_ptr<Ads::Handler> holding(const Call& call)
-{
-    if (!call)
-        return nullptr;
-    auto handler = std::make_shared<Ads::Handler>();
-    handler->call = call;
-    return handler;
-}
+    EventScope() { ++t_EventDepth; }
+    ~EventScope() { --t_EventDepth; }
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
+};
 
 // A native map of text to text holding the pairs, for one call.
 class StringMap
@@ -188,14 +158,6 @@ size_t Ads::HandleCount() const
     return count;
 }
 
-std::uintptr_t Ads::Exchange(std::uintptr_t& slot, std::shared_ptr<Handler> handler)
-{
-    if (slot != 0)
-        MlnSdkCallbackTable::Erase(slot);
-    slot = handler ? MlnSdkCallbackTable::Register(std::move(handler)) : 0;
-    return slot;
-}
-
 void Ads::AddPlacement(const std::string& placement)
 {
     CheckDisposed();
@@ -208,10 +170,10 @@ void Ads::AddPlacement(const std::string& placement, const RendererHandler& rend
 {
     CheckDisposed();
     std::uintptr_t handle = 0;
-    if (std::shared_ptr<Handler> handler = ads_proxy::holding(renderer))
+    if (renderer)
     {
         // Kept before the call: a refused placement leaves it until disposal.
-        handle = MlnSdkCallbackTable::Register(std::move(handler));
+        handle = MlnSdkCallbackTable::Register(std::make_shared<RendererHandler>(renderer));
         rendererHandles.push_back(handle);
     }
     MlnSdkPInvoke::Ensure();
@@ -280,31 +242,31 @@ void Ads::SetTargetingParams(const std::string& placement, const std::map<std::s
 void Ads::SetStateChangedHandler(const StateChangedHandler& handler)
 {
     CheckDisposed();
-    _Mln_Ads_SetStateChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(stateChangedHandle, ads_proxy::holding(handler))));
+    _Mln_Ads_SetStateChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, stateChangedHandle)));
 }
 
 void Ads::SetSizeChangedHandler(const SizeChangedHandler& handler)
 {
     CheckDisposed();
-    _Mln_Ads_SetSizeChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(sizeChangedHandle, ads_proxy::holding(handler))));
+    _Mln_Ads_SetSizeChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, sizeChangedHandle)));
 }
 
 void Ads::SetActionInvokedHandler(const ActionInvokedHandler& handler)
 {
     CheckDisposed();
-    _Mln_Ads_SetActionInvokedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(actionInvokedHandle, ads_proxy::holding(handler))));
+    _Mln_Ads_SetActionInvokedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, actionInvokedHandle)));
 }
 
 void Ads::SetRewardResultHandler(const RewardResultHandler& handler)
 {
     CheckDisposed();
-    _Mln_Ads_SetRewardResultHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(rewardResultHandle, ads_proxy::holding(handler))));
+    _Mln_Ads_SetRewardResultHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, rewardResultHandle)));
 }
 
 void Ads::SetNewContentHandler(const NewContentHandler& handler)
 {
     CheckDisposed();
-    _Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(Exchange(newContentHandle, ads_proxy::holding(handler))));
+    _Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, newContentHandle)));
 }
 
 Ads::State Ads::GetState(const std::string& placement)
@@ -362,9 +324,10 @@ void Ads::SetTrackingParams(const std::string& placement, const std::map<std::st
 void Ads::DirectorOnSizeChangedHandler(void* handle, char* placement, int width, int height)
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
-    if (auto handler = ads_proxy::found<SizeChangedHandler>(handle))
-        ads_proxy::event(
-            [&] { InvokeSizeChanged(std::get<SizeChangedHandler>(handler->call), name, width, height); });
+    MlnSdkDirector::DispatchStanding<SizeChangedHandler>(handle, ads_proxy::kTag, [&](const SizeChangedHandler& handler) {
+        const ads_proxy::EventScope scope;
+        InvokeSizeChanged(handler, name, width, height);
+    });
 }
 
 int Ads::DirectorOnActionInvokedHandler(void* handle, char* placement, char* action)
@@ -372,9 +335,10 @@ int Ads::DirectorOnActionInvokedHandler(void* handle, char* placement, char* act
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     const std::string text = MlnSdkPInvoke::TakeText(action);
     bool handled = false;
-    if (auto handler = ads_proxy::found<ActionInvokedHandler>(handle))
-        ads_proxy::event(
-            [&] { handled = InvokeActionInvoked(std::get<ActionInvokedHandler>(handler->call), name, text); });
+    MlnSdkDirector::DispatchStanding<ActionInvokedHandler>(handle, ads_proxy::kTag, [&](const ActionInvokedHandler& handler) {
+        const ads_proxy::EventScope scope;
+        handled = InvokeActionInvoked(handler, name, text);
+    });
     return handled ? 1 : 0;
 }
 
@@ -383,36 +347,39 @@ int Ads::DirectorOnRendererHandler(void* handle, char* placement, char* contentT
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     const std::string type = MlnSdkPInvoke::TakeText(contentType);
     bool drawn = false;
-    if (auto handler = ads_proxy::found<RendererHandler>(handle))
-        ads_proxy::event(
-            [&] { drawn = InvokeRenderer(std::get<RendererHandler>(handler->call), name, type, content); });
+    MlnSdkDirector::DispatchStanding<RendererHandler>(handle, ads_proxy::kTag, [&](const RendererHandler& handler) {
+        const ads_proxy::EventScope scope;
+        drawn = InvokeRenderer(handler, name, type, content);
+    });
     return drawn ? 1 : 0;
 }
 
 void Ads::DirectorOnStateChangedHandler(void* handle, char* placement, int state)
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
-    if (auto handler = ads_proxy::found<StateChangedHandler>(handle))
-        ads_proxy::event(
-            [&] { InvokeStateChanged(std::get<StateChangedHandler>(handler->call), name, static_cast<State>(state)); });
+    MlnSdkDirector::DispatchStanding<StateChangedHandler>(handle, ads_proxy::kTag, [&](const StateChangedHandler& handler) {
+        const ads_proxy::EventScope scope;
+        InvokeStateChanged(handler, name, static_cast<State>(state));
+    });
 }
 
 void Ads::DirectorOnNewContentHandler(void* handle, char* placement, int count)
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
-    if (auto handler = ads_proxy::found<NewContentHandler>(handle))
-        ads_proxy::event(
-            [&] { InvokeNewContent(std::get<NewContentHandler>(handler->call), name, count); });
+    MlnSdkDirector::DispatchStanding<NewContentHandler>(handle, ads_proxy::kTag, [&](const NewContentHandler& handler) {
+        const ads_proxy::EventScope scope;
+        InvokeNewContent(handler, name, count);
+    });
 }
 
 void Ads::DirectorOnRewardResultHandler(void* handle, char* placement, int result, char* data)
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     const std::string text = MlnSdkPInvoke::TakeText(data);
-    if (auto handler = ads_proxy::found<RewardResultHandler>(handle))
-        ads_proxy::event([&] {
-            InvokeRewardResult(std::get<RewardResultHandler>(handler->call), name, static_cast<RewardResult>(result), text);
-        });
+    MlnSdkDirector::DispatchStanding<RewardResultHandler>(handle, ads_proxy::kTag, [&](const RewardResultHandler& handler) {
+        const ads_proxy::EventScope scope;
+        InvokeRewardResult(handler, name, static_cast<RewardResult>(result), text);
+    });
 }
 
 // The invoke routines: a failure reported on this thread goes first.

@@ -105,14 +105,10 @@ public:
     // The handler handles kept: the five handlers set and every renderer given.
     size_t HandleCount() const;
 
-    struct Handler;
-
 private:
     void CheckDisposed() const;
     void DirectorConnect();
     void ReleaseNative();
-    // Forgets the handle in `slot` and keeps a new one for `handler` (0 for none).
-    std::uintptr_t Exchange(std::uintptr_t& slot, std::shared_ptr<Handler> handler);
 
     static void DirectorOnSizeChangedHandler(void* handle, char* placement, int width, int height);
     static int DirectorOnActionInvokedHandler(void* handle, char* placement, char* action);
