@@ -2901,6 +2901,52 @@ TEST_F(AnimatorWriteTests, EventsOfAControllersClipsCarryTheStateTheyPlayFor)
     graph->Destroy();
 }
 
+// A blend tree whose first leaf has no weight: the state its other leaves play for is still
+// known, to the clip info of its layer and to the events of its clips.
+TEST_F(AnimatorWriteTests, AStateWhoseFirstLeafHasNoWeightIsStillKnownToItsClips)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = EngineString("OnStep");
+    fast.InsertEvent(event);
+    Animator& driver = Hero(slow, fast);
+    auto* controller = static_cast<AnimatorController*>(driver.GetRuntimeAnimatorController());
+    // Speed 1 plays the fast clip, the tree's second leaf, alone.
+    EXPECT_EQ(Animator::kParameterDone, driver.SetFloat(Animator::StringToHash("Speed"), 1));
+    Step(driver, 0.1f);
+    std::vector<AnimatorClipInfo> clips;
+    ASSERT_TRUE(driver.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, clips));
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(fast.GetInstanceID(), clips[0].clipInstanceID);
+    EXPECT_EQ(1.0f, clips[0].weight);
+
+    GameObject& puppet = MakeObject("Puppet");
+    MakeObject("Arm", &puppet.GetTransform());
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetOutputCount(1);
+    node->SetController(controller);
+    EXPECT_EQ(Animator::kParameterDone, node->SetFloat(Animator::StringToHash("Speed"), 1));
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Puppet");
+    output->SetTarget(&puppet);
+    output->SetSourcePlayable(node);
+    std::vector<AnimationEventRecord> records;
+    for (int frame = 0; frame < 8 && records.empty(); ++frame)
+    {
+        graph->Evaluate(0.25);
+        output->EvaluateAndWrite();
+        output->CollectFrameEvents();
+        records = output->GetFrameEvents();
+    }
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(&fast, records[0].clip);
+    EXPECT_EQ(int32_t(StateNameID("Base.Idle")), records[0].stateInfo.fullPathHash);
+    EXPECT_EQ(int32_t(StateNameID("Idle")), records[0].stateInfo.shortNameHash);
+    graph->Destroy();
+}
+
 namespace
 {
 uint32_t s_MoveRestrictions = 0;
