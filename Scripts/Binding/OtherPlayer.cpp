@@ -12,9 +12,12 @@ OtherPlayerData::OtherPlayerData(const PlayerData& data)
     Adopt(_Mln_new_OtherPlayerData_0(PlayerData::GetNativePtr(&data)));
 }
 
+// Adopted records may be the first thing a script touches, so the texts they hand out need the
+// runtime's callbacks in place.
 OtherPlayerData::OtherPlayerData(void* pointer, bool owns)
     : MlnSdkProxy(pointer, owns)
 {
+    MlnSdkPInvoke::Ensure();
 }
 
 std::map<std::string, std::string> OtherPlayerData::GetPublic() const
@@ -26,6 +29,7 @@ std::map<std::string, std::string> OtherPlayerData::GetPublic() const
 OtherPlayer::OtherPlayer(void* pointer, bool owns)
     : MlnSdkProxy(pointer, owns)
 {
+    MlnSdkPInvoke::Ensure();
 }
 
 std::string OtherPlayer::GetPlayerId() const
