@@ -274,7 +274,7 @@ struct RecordViews : RecordValues<Record>
     static Value View(const Value& value) { return Value(Value::GetNativePtr(&value), false); }
 };
 
-struct VariantDictTraits : TextKeys, RecordValues<Variant>
+struct VariantDictTraits : TextKeys, RecordViews<Variant>
 {
     static constexpr const char* kProxyName = "MlnBinding.VariantDict";
     static constexpr bool kPairEnumerator = true;
