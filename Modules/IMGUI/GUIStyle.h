@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/ColorRGBA.h"
-#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
 
@@ -25,12 +25,6 @@ struct GUIContent
     std::vector<uint16_t> text;
     int32_t image = 0;
 };
-
-// The style, its states and offsets are the one native style record (the record the serializer
-// reads and writes).
-using GUIStyle = ::GUIStyleRecord;
-using GUIStyleState = ::GUIStyleState;
-using RectOffset = ::GUIRectOffset;
 
 // The font a style draws with: its own, else the default font scripts set, else the built-in
 // "Arial.ttf" (an error logged when that is missing too).

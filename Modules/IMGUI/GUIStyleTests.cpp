@@ -8,9 +8,6 @@
 
 namespace
 {
-using IMGUI::GUIStyle;
-using IMGUI::GUIStyleState;
-
 struct StateCase
 {
     const char* name;

@@ -15,7 +15,7 @@
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Nubo/BindingSelf.h"
-#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -54,14 +54,14 @@ std::vector<uint16_t> TextOf(ScriptingStringPtr text)
 
 // A script style keeps its native record behind its first field: the record its serialization
 // reads and writes.
-GUIStyleRecord*& StyleField(ScriptingObjectPtr self)
+GUIStyle*& StyleField(ScriptingObjectPtr self)
 {
-    return *reinterpret_cast<GUIStyleRecord**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
+    return *reinterpret_cast<GUIStyle**>(reinterpret_cast<char*>(self) + plat::do2rur::layout::kFirstFieldOffset);
 }
 
-GUIStyleRecord& StyleOf(ScriptingObjectPtr self)
+GUIStyle& StyleOf(ScriptingObjectPtr self)
 {
-    GUIStyleRecord* record = self != nullptr ? StyleField(self) : nullptr;
+    GUIStyle* record = self != nullptr ? StyleField(self) : nullptr;
     if (record == nullptr)
         Scripting::RaiseNullException("GetRef");
     return *record;
@@ -72,7 +72,7 @@ void GUIStyle_Init(ScriptingObjectPtr self)
     if (self == nullptr)
         Scripting::RaiseNullException("GetRef");
     if (StyleField(self) == nullptr)
-        StyleField(self) = new GUIStyleRecord();
+        StyleField(self) = new GUIStyle();
 }
 
 // The address is cleared with the record, so later calls raise instead of reading freed memory.
@@ -91,38 +91,38 @@ ScriptingStringPtr GUIStyle_get_name(ScriptingObjectPtr self)
 
 void GUIStyle_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    GUIStyleRecord& style = StyleOf(self);
+    GUIStyle& style = StyleOf(self);
     style.m_Name = value != nullptr ? scripting_string_to_engine_string(value) : EngineString();
 }
 
 // Offsets 0-3: border, margin, padding, overflow, each left, right, top, bottom.
 void* GUIStyle_INTERNAL_CALL_GetRectOffsetPtr(ScriptingObjectPtr self, int32_t index)
 {
-    GUIStyleRecord& style = StyleOf(self);
-    GUIRectOffset* offsets[] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
+    GUIStyle& style = StyleOf(self);
+    RectOffset* offsets[] = {&style.m_Border, &style.m_Margin, &style.m_Padding, &style.m_Overflow};
     return index >= 0 && index < 4 ? offsets[index] : nullptr;
 }
 
-template<class T, T GUIStyleRecord::*Field>
+template<class T, T GUIStyle::*Field>
 T GUIStyle_Get(ScriptingObjectPtr self)
 {
     return StyleOf(self).*Field;
 }
 
-template<class T, T GUIStyleRecord::*Field>
+template<class T, T GUIStyle::*Field>
 void GUIStyle_Set(ScriptingObjectPtr self, T value)
 {
     StyleOf(self).*Field = value;
 }
 
 // Booleans arrive as the script's byte and are stored as 0 or 1.
-template<bool GUIStyleRecord::*Field>
+template<bool GUIStyle::*Field>
 int32_t GUIStyle_GetFlag(ScriptingObjectPtr self)
 {
     return StyleOf(self).*Field ? 1 : 0;
 }
 
-template<bool GUIStyleRecord::*Field>
+template<bool GUIStyle::*Field>
 void GUIStyle_SetFlag(ScriptingObjectPtr self, int32_t value)
 {
     StyleOf(self).*Field = value != 0;
@@ -131,14 +131,14 @@ void GUIStyle_SetFlag(ScriptingObjectPtr self, int32_t value)
 // The script's Vector2 is two floats, as Vector2f.
 void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, void* value)
 {
-    GUIStyleRecord& style = StyleOf(self);
+    GUIStyle& style = StyleOf(self);
     if (value != nullptr)
         Scripting::ValueTo<Vector2f>(value, style.m_ContentOffset);
 }
 
 void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const void* value)
 {
-    GUIStyleRecord& style = StyleOf(self);
+    GUIStyle& style = StyleOf(self);
     if (value != nullptr)
         style.m_ContentOffset = Scripting::ValueFrom<Vector2f>(value);
 }
@@ -205,7 +205,7 @@ void GUIStyleState_INTERNAL_set_textColor(ScriptingObjectPtr self, const void* v
 // States 0-7: normal, hover, active, focused, then the four "on" ones.
 void* GUIStyle_INTERNAL_CALL_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)
 {
-    GUIStyleRecord& style = StyleOf(self);
+    GUIStyle& style = StyleOf(self);
     ::GUIStyleState* states[] = {&style.m_Normal, &style.m_Hover, &style.m_Active, &style.m_Focused, &style.m_OnNormal, &style.m_OnHover, &style.m_OnActive,
         &style.m_OnFocused};
     return index >= 0 && index < 8 ? states[index] : nullptr;
@@ -517,16 +517,16 @@ void GUIStyle_Internal_CalcTextSize(ScriptingStringPtr text, int32_t, float wrap
 // The record of Internal_DrawArguments: the style, the rectangle, then four flags.
 struct DrawArguments
 {
-    IMGUI::GUIStyle* style;
+    ::GUIStyle* style;
     Rectf rect;
     int32_t isHover, isActive, on, hasKeyboardFocus;
 };
 
-IMGUI::GUIStyle& NativeStyle(void* target)
+::GUIStyle& NativeStyle(void* target)
 {
     if (target == nullptr)
         Scripting::RaiseNullException("GetRef");
-    return *static_cast<IMGUI::GUIStyle*>(target);
+    return *static_cast<::GUIStyle*>(target);
 }
 
 void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const void* arguments)
@@ -535,7 +535,7 @@ void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const void* arguments)
     if (arguments == nullptr)
         return;
     const DrawArguments drawn = Scripting::ValueFrom<DrawArguments>(arguments);
-    IMGUI::GUIStyle& style = NativeStyle(drawn.style);
+    ::GUIStyle& style = NativeStyle(drawn.style);
     if (state != nullptr)
         IMGUI::Draw(*state, style, drawn.rect, ContentOf(content), drawn.isHover != 0, drawn.isActive != 0, drawn.on != 0,
             drawn.hasKeyboardFocus != 0);
@@ -545,7 +545,7 @@ void GUIStyle_Internal_Draw(ScriptingObjectPtr content, const void* arguments)
 // selected indices, the cursor and selection colours, then five flags.
 struct DrawWithTextSelectionArguments
 {
-    IMGUI::GUIStyle* style;
+    ::GUIStyle* style;
     Rectf rect;
     int32_t firstPos, lastPos;
     ColorRGBAf cursorColor, selectionColor;
@@ -559,7 +559,7 @@ void GUIStyle_Internal_DrawWithTextSelection(ScriptingObjectPtr content, const v
     if (arguments == nullptr)
         return;
     const DrawWithTextSelectionArguments drawn = Scripting::ValueFrom<DrawWithTextSelectionArguments>(arguments);
-    IMGUI::GUIStyle& style = NativeStyle(drawn.style);
+    ::GUIStyle& style = NativeStyle(drawn.style);
     if (state == nullptr || state->currentEvent == nullptr || state->currentEvent->type != InputEventRecord::kRepaint)
         return;
     IMGUI::DrawWithTextSelection(*state, style, drawn.rect, ContentOf(content), drawn.isHover != 0, drawn.isActive != 0, drawn.on != 0,
@@ -569,7 +569,7 @@ void GUIStyle_Internal_DrawWithTextSelection(ScriptingObjectPtr content, const v
 
 void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const void* position, ScriptingObjectPtr content, int32_t controlID, int32_t on)
 {
-    IMGUI::GUIStyle& style = NativeStyle(target);
+    ::GUIStyle& style = NativeStyle(target);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr)
         IMGUI::DrawWithControlID(*state, style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), controlID, on != 0);
@@ -577,14 +577,14 @@ void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* target, const void* position, S
 
 void GUIStyle_Internal_CalcSize(void* target, ScriptingObjectPtr content, void* size)
 {
-    IMGUI::GUIStyle& style = NativeStyle(target);
+    ::GUIStyle& style = NativeStyle(target);
     if (size != nullptr)
         Scripting::ValueTo<Vector2f>(size, IMGUI::CalcSize(style, ContentOf(content)));
 }
 
 void GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(void* target, ScriptingObjectPtr content, const void* constraints, void* size)
 {
-    IMGUI::GUIStyle& style = NativeStyle(target);
+    ::GUIStyle& style = NativeStyle(target);
     if (size != nullptr)
         Scripting::ValueTo<Vector2f>(size, IMGUI::CalcSizeWithConstraints(style, ContentOf(content), constraints != nullptr ? Scripting::ValueFrom<Vector2f>(constraints) : Vector2f(0, 0)));
 }
@@ -596,7 +596,7 @@ float GUIStyle_Internal_CalcHeight(void* target, ScriptingObjectPtr content, flo
 
 void GUIStyle_Internal_CalcMinMaxWidth(void* target, ScriptingObjectPtr content, float* minWidth, float* maxWidth)
 {
-    IMGUI::GUIStyle& style = NativeStyle(target);
+    ::GUIStyle& style = NativeStyle(target);
     float low = 0.0f, high = 0.0f;
     IMGUI::CalcMinMaxWidth(style, ContentOf(content), &low, &high);
     if (minWidth != nullptr)
@@ -625,7 +625,7 @@ void GUIStyle_SetDefaultFont(ScriptingObjectPtr font)
 // The script's Rect: x, y, width and height, as Rectf holds them.
 int32_t GUI_INTERNAL_CALL_DoButton(const void* position, ScriptingObjectPtr content, void* style)
 {
-    IMGUI::GUIStyle& native = NativeStyle(style);
+    ::GUIStyle& native = NativeStyle(style);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state == nullptr || position == nullptr)
         return 0;
@@ -634,7 +634,7 @@ int32_t GUI_INTERNAL_CALL_DoButton(const void* position, ScriptingObjectPtr cont
 
 void GUI_INTERNAL_CALL_DoLabel(const void* position, ScriptingObjectPtr content, void* style)
 {
-    IMGUI::GUIStyle& native = NativeStyle(style);
+    ::GUIStyle& native = NativeStyle(style);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr)
         IMGUI::DoLabel(*state, Scripting::ValueFrom<Rectf>(position), ContentOf(content), native);
@@ -642,20 +642,20 @@ void GUI_INTERNAL_CALL_DoLabel(const void* position, ScriptingObjectPtr content,
 
 void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* target, const void* position, ScriptingObjectPtr content, int32_t index, void* at)
 {
-    IMGUI::GUIStyle& style = NativeStyle(target);
+    ::GUIStyle& style = NativeStyle(target);
     if (position != nullptr && at != nullptr)
         Scripting::ValueTo<Vector2f>(at, IMGUI::GetCursorPixelPosition(style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), index));
 }
 
 int32_t GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(void* target, const void* position, ScriptingObjectPtr content, const void* point)
 {
-    IMGUI::GUIStyle& style = NativeStyle(target);
+    ::GUIStyle& style = NativeStyle(target);
     return position != nullptr && point != nullptr ? IMGUI::GetCursorStringIndex(style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), Scripting::ValueFrom<Vector2f>(point)) : 0;
 }
 
 void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* target, const void* position, ScriptingObjectPtr content, int32_t index, const void* color)
 {
-    IMGUI::GUIStyle& style = NativeStyle(target);
+    ::GUIStyle& style = NativeStyle(target);
     IMGUI::DisplayGUIState* state = CurrentState();
     if (state != nullptr && position != nullptr && color != nullptr)
         IMGUI::DrawCursor(*state, style, Scripting::ValueFrom<Rectf>(position), ContentOf(content), index, Scripting::ValueFrom<ColorRGBAf>(color));
@@ -663,7 +663,7 @@ void GUIStyle_INTERNAL_CALL_Internal_DrawCursor(void* target, const void* positi
 
 void GUIStyle_INTERNAL_set_Internal_clipOffset(ScriptingObjectPtr self, const void* value)
 {
-    GUIStyleRecord& style = StyleOf(self);
+    GUIStyle& style = StyleOf(self);
     if (value != nullptr)
         style.m_ClipOffset = Scripting::ValueFrom<Vector2f>(value);
 }
@@ -822,20 +822,20 @@ void RegisterIMGUIInternalCalls()
     scripting_add_internal_call("ZizavEngine.GUIStyleState::INTERNAL_get_textColor", reinterpret_cast<const void*>(&GUIStyleState_INTERNAL_get_textColor));
     scripting_add_internal_call("ZizavEngine.GUIStyleState::INTERNAL_set_textColor", reinterpret_cast<const void*>(&GUIStyleState_INTERNAL_set_textColor));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_CALL_GetRectOffsetPtr));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyleRecord::m_FontSize>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyleRecord::m_FontSize>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::get_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyleRecord::m_ImagePosition>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::set_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyleRecord::m_ImagePosition>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyleRecord::m_FixedWidth>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyleRecord::m_FixedWidth>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyleRecord::m_FixedHeight>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyleRecord::m_FixedHeight>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_WordWrap>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::set_wordWrap", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_WordWrap>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_StretchWidth>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_StretchWidth>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyleRecord::m_StretchHeight>));
-    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyleRecord::m_StretchHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fontSize", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyle::m_FontSize>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fontSize", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyle::m_FontSize>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Get<int32_t, &GUIStyle::m_ImagePosition>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_imagePosition", reinterpret_cast<const void*>(&GUIStyle_Set<int32_t, &GUIStyle::m_ImagePosition>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyle::m_FixedWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedWidth", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyle::m_FixedWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Get<float, &GUIStyle::m_FixedHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_fixedHeight", reinterpret_cast<const void*>(&GUIStyle_Set<float, &GUIStyle::m_FixedHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_wordWrap", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyle::m_WordWrap>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_wordWrap", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyle::m_WordWrap>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyle::m_StretchWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchWidth", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyle::m_StretchWidth>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::get_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_GetFlag<&GUIStyle::m_StretchHeight>));
+    scripting_add_internal_call("ZizavEngine.GUIStyle::set_stretchHeight", reinterpret_cast<const void*>(&GUIStyle_SetFlag<&GUIStyle::m_StretchHeight>));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_get_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_get_contentOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::INTERNAL_set_contentOffset", reinterpret_cast<const void*>(&GUIStyle_INTERNAL_set_contentOffset));
     scripting_add_internal_call("ZizavEngine.GUIStyle::Internal_CalcTextSize", reinterpret_cast<const void*>(&GUIStyle_Internal_CalcTextSize));

@@ -3,7 +3,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 
 #include <gtest/gtest.h>
@@ -105,9 +105,9 @@ struct FakeStyleObject
 {
     alignas(void*) unsigned char bytes[plat::do2rur::layout::kFirstFieldOffset + sizeof(void*)] = {};
     System::Object* Self() { return reinterpret_cast<System::Object*>(bytes); }
-    GUIStyleRecord* Record()
+    GUIStyle* Record()
     {
-        GUIStyleRecord* record = nullptr;
+        GUIStyle* record = nullptr;
         std::memcpy(&record, bytes + plat::do2rur::layout::kFirstFieldOffset, sizeof(record));
         return record;
     }
@@ -123,7 +123,7 @@ TEST_F(IMGUIBindings, AStylesCallsReadAndWriteTheNativeRecordBehindItsFirstField
 {
     FakeStyleObject style;
     Call<void (*)(System::Object*)>("ZizavEngine.GUIStyle::Init()")(style.Self());
-    GUIStyleRecord* record = style.Record();
+    GUIStyle* record = style.Record();
     ASSERT_NE(record, nullptr);
     // A fresh record: stretches in width only, rich text on.
     auto getFlag = [&](const char* name) { return Call<int32_t (*)(System::Object*)>(name)(style.Self()); };

@@ -56,7 +56,7 @@ Texture2D* MakeFramed(uint32_t frame, uint32_t centre)
 // What the test's GUI object draws in the repaint.
 struct Scene
 {
-    IMGUI::GUIStyle style;
+    ::GUIStyle style;
     IMGUI::GUIContent content;
     Rectf rect {40, 40, 120, 60};
     bool hover = false, active = false, on = false, focus = false;
@@ -175,7 +175,7 @@ TEST(IMGUIStartup, AStyleDrawsItsNineSlicedBackgroundItsStatesAndItsPaddedAligne
         ASSERT_TRUE(harness.Frames(2));
         ASSERT_NE(nullptr, IMGUI::GetIMGUIModule());
         ASSERT_TRUE(harness.Step([&] {
-            IMGUI::GUIStyle& style = s_Scene.style;
+            ::GUIStyle& style = s_Scene.style;
             style.m_Normal.m_Background.instanceID = MakeFramed(kRed, kWhite)->GetInstanceID();
             style.m_Hover.m_Background.instanceID = MakeFramed(kRed, kGreen)->GetInstanceID();
             style.m_OnNormal.m_Background.instanceID = MakeFramed(kRed, kBlue)->GetInstanceID();

@@ -16,7 +16,7 @@
 #include "Modules/IMGUI/IMGUIScriptClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Modules/InputEventRecord.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -532,7 +532,7 @@ TEST_F(IMGUIWorkbenchStartup, TheDefaultSkinComesFromTheDataSetAndFindsItsStyles
     EXPECT_EQ(6, skin->get_button()->get_padding()->get_left());
     EXPECT_EQ(1.0f, skin->get_button()->get_normal()->get_textColor().g);
     EXPECT_EQ(15.0f, skin->get_verticalScrollbar()->get_fixedWidth());
-    EXPECT_EQ(1, static_cast<GUIStyleRecord*>(skin->get_textField()->m_Ptr.m_value)->m_TextClipping);
+    EXPECT_EQ(1, static_cast<::GUIStyle*>(skin->get_textField()->m_Ptr.m_value)->m_TextClipping);
     EXPECT_EQ(skin->get_button(), skin->LookupStyle(Text("BUTTON")));
     EXPECT_EQ(skin->get_scrollView(), skin->LookupStyle(Text("ScrollView")));
     EXPECT_EQ(nullptr, skin->LookupStyle(Text("no such style")));

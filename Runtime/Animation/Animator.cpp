@@ -11,6 +11,7 @@
 #include "Runtime/Animation/ControllerConstant.h"
 #include "Runtime/Animation/StateMachineRuntime.h"
 #include "Runtime/Animation/StateMachineBehaviourSender.h"
+#include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -524,7 +525,13 @@ void Animator::WriteDefaultValues()
     stateFlags |= kInWriteStage;
     // In the fixed step the physics system hears of these writes as of the evaluated ones.
     const uint64_t marks = m_UpdateMode == kAnimatePhysics ? GetTransformChangeDispatch().GetKindInterest(TransformChangeDispatch::kAnimatedBit) : uint64_t(0);
-    binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
+    {
+        // A target told of its rest values (a script among them) is told in the middle of the
+        // writes, which go on through the binding: what it destroys goes later, as in the
+        // write stage.
+        const ExecutionRestrictionsScope restriction(kDisableImmediateDestruction);
+        binding->WriteDefaultValues(m_ApplyRootMotion ? &gameObject->GetTransform() : nullptr, marks);
+    }
     stateFlags = previous;
 }
 

@@ -42,6 +42,43 @@ using namespace vuzuriz::animation;
 
 namespace
 {
+// A component with one animated field that, told of its animated values as a script may be,
+// destroys the object it is given at once.
+class NotedFieldProbe : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(NotedFieldProbe, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    NotedFieldProbe(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode) {}
+
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    void OnLoaded(int mode) override
+    {
+        Super::OnLoaded(mode);
+        if (mode != 16)
+            return;
+        if (Object* victim = Object::IDToPointer(destroyWhenNoted))
+        {
+            destroyWhenNoted = 0;
+            DestroyObjectImmediate(victim, false);
+        }
+    }
+
+    float speed = 0.0f;
+    int32_t destroyWhenNoted = 0;
+};
+inline RuntimeTypeInfo NotedFieldProbe::s_RuntimeTypeInfo;
+IMPLEMENT_OBJECT_SERIALIZE_WITH(inline, NotedFieldProbe)
+
+template<class TransferFunction>
+void NotedFieldProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(speed, "m_Speed");
+}
+
 // Where the tests' own animation sets come from.
 vuzuriz::memory::Allocator& SetMemory()
 {
@@ -2848,6 +2885,56 @@ TEST_F(AnimatorWriteTests, TheControllerBindingsAreOneBlockCarvedInOrder)
     }
 }
 
+class AnimatorNoteTests : public AnimatorWriteTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        AnimatorWriteTests::RegisterTestClasses();
+        RegisterObjectClass<NotedFieldProbe>(5104, "NotedFieldProbe");
+    }
+};
+
+// Another graph's output gets a new source: the animator puts its hierarchy back at rest first,
+// and a target told of its rest values cannot destroy the animator while it writes them (the
+// writes after the note would reach a freed binding); it is told to destroy later instead.
+TEST_F(AnimatorNoteTests, ATargetToldOfItsRestValuesCannotDestroyTheAnimatorMidWrite)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    Animator& animator = Hero(slow, fast);
+    auto& probe = *static_cast<NotedFieldProbe*>(AddComponent(animator.GetGameObject(), TypeOf<NotedFieldProbe>()));
+    AnimationClip& lift = Clip({Travel("Arm", Vector3f(1, 0, 0), Vector3f(1, 0, 0))});
+    lift.GetFloatCurves().push_back(PropertyCurve("", "m_Speed", TypeOf<NotedFieldProbe>()->classID, 5.0f, 5.0f));
+    lift.MarkRangeStale();
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* first = graph->CreatePlayable<AnimationClipPlayable>(&lift);
+    first->SetOutputCount(1);
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetTarget(&animator.GetGameObject());
+    ASSERT_TRUE(output->SetSourcePlayable(first));
+    Step(animator, 0.1f);
+    ASSERT_TRUE(animator.IsBound());
+    ASSERT_FLOAT_EQ(5.0f, probe.speed);
+
+    const int32_t id = animator.GetInstanceID();
+    probe.destroyWhenNoted = id;
+    auto* second = graph->CreatePlayable<AnimationClipPlayable>(&lift);
+    second->SetOutputCount(1);
+    ScopedLogCapture logs;
+    ASSERT_TRUE(output->SetSourcePlayable(second));
+    EXPECT_EQ(&animator, Object::IDToPointer(id));
+    EXPECT_FLOAT_EQ(0.0f, probe.speed) << "the rest value";
+    const std::vector<std::string> errors = logs.Errors();
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_NE(std::string::npos, errors[0].find("You must use Destroy instead."));
+    // The animator goes on with the new source.
+    Step(animator, 0.1f);
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_FLOAT_EQ(5.0f, probe.speed);
+    graph->Destroy();
+}
+
 // A controller node in a graph of its own, on a figure without an animator: the events of the
 // clips its states play carry the state's record, and their speed is the state's.
 TEST_F(AnimatorWriteTests, EventsOfAControllersClipsCarryTheStateTheyPlayFor)
@@ -2898,6 +2985,52 @@ TEST_F(AnimatorWriteTests, EventsOfAControllersClipsCarryTheStateTheyPlayFor)
     ASSERT_EQ(1u, output->GetFrameEvents().size());
     EXPECT_EQ(0, output->GetFrameEvents()[0].stateInfo.fullPathHash);
     EXPECT_EQ(1.0f, output->GetFrameEvents()[0].speed);
+    graph->Destroy();
+}
+
+// A blend tree whose first leaf has no weight: the state its other leaves play for is still
+// known, to the clip info of its layer and to the events of its clips.
+TEST_F(AnimatorWriteTests, AStateWhoseFirstLeafHasNoWeightIsStillKnownToItsClips)
+{
+    AnimationClip& slow = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0))});
+    AnimationClip& fast = Clip({Travel("Arm", Vector3f(10, 0, 0), Vector3f(10, 0, 0))});
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = EngineString("OnStep");
+    fast.InsertEvent(event);
+    Animator& driver = Hero(slow, fast);
+    auto* controller = static_cast<AnimatorController*>(driver.GetRuntimeAnimatorController());
+    // Speed 1 plays the fast clip, the tree's second leaf, alone.
+    EXPECT_EQ(Animator::kParameterDone, driver.SetFloat(Animator::StringToHash("Speed"), 1));
+    Step(driver, 0.1f);
+    std::vector<AnimatorClipInfo> clips;
+    ASSERT_TRUE(driver.GetAnimatorClipInfo(0, Animator::kCurrentStateInfo, clips));
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(fast.GetInstanceID(), clips[0].clipInstanceID);
+    EXPECT_EQ(1.0f, clips[0].weight);
+
+    GameObject& puppet = MakeObject("Puppet");
+    MakeObject("Arm", &puppet.GetTransform());
+    PlayableGraph* graph = GetDirectorManager().CreateGraph();
+    auto* node = graph->CreatePlayable<AnimatorControllerPlayable>();
+    node->SetOutputCount(1);
+    node->SetController(controller);
+    EXPECT_EQ(Animator::kParameterDone, node->SetFloat(Animator::StringToHash("Speed"), 1));
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("Puppet");
+    output->SetTarget(&puppet);
+    output->SetSourcePlayable(node);
+    std::vector<AnimationEventRecord> records;
+    for (int frame = 0; frame < 8 && records.empty(); ++frame)
+    {
+        graph->Evaluate(0.25);
+        output->EvaluateAndWrite();
+        output->CollectFrameEvents();
+        records = output->GetFrameEvents();
+    }
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(&fast, records[0].clip);
+    EXPECT_EQ(int32_t(StateNameID("Base.Idle")), records[0].stateInfo.fullPathHash);
+    EXPECT_EQ(int32_t(StateNameID("Idle")), records[0].stateInfo.shortNameHash);
     graph->Destroy();
 }
 

@@ -65,6 +65,18 @@ void AssignStateClips(MachineEvaluation& e, const StateConstant& state, bool nex
         }
         for (; input + 1 < side.inputCount; ++input)
             side.inputs[input].clipID = -1;
+        // The side is known by its first input's state (clip info, events): a leaf without
+        // weight is not given the state when the tree is evaluated, so every input is given it
+        // here.
+        for (uint32_t i = 0; i + 1 < side.inputCount; ++i)
+        {
+            StateClipInput& clip = side.inputs[i];
+            clip.stateNameID = state.m_NameID;
+            clip.statePathID = state.m_PathID;
+            clip.stateFullPathID = state.m_FullPathID;
+            clip.stateTagID = state.m_TagID;
+            clip.loop = state.m_Loop;
+        }
     }
 }
 

@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Nubo/CoreScriptingClasses.h"
-#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -421,20 +421,20 @@ struct OwnedNative
 };
 
 template<>
-struct OwnedNative<GUIRectOffset>
+struct OwnedNative<RectOffset>
 {
     static int32_t* Of(ScriptingObjectPtr object)
     {
         return object != nullptr ? LoadField<int32_t*>(reinterpret_cast<const uint8_t*>(object) + do2rur::layout::kFirstFieldOffset) : nullptr;
     }
-    static bool Load(ScriptingObjectPtr object, GUIRectOffset& value)
+    static bool Load(ScriptingObjectPtr object, RectOffset& value)
     {
         const int32_t* block = Of(object);
         if (block != nullptr)
-            value = GUIRectOffset {block[0], block[1], block[2], block[3]};
+            value = RectOffset {block[0], block[1], block[2], block[3]};
         return block != nullptr;
     }
-    static void Store(ScriptingObjectPtr object, const GUIRectOffset& value)
+    static void Store(ScriptingObjectPtr object, const RectOffset& value)
     {
         if (int32_t* block = Of(object))
         {
@@ -471,9 +471,9 @@ void TransferOwned(const SerializationCommand& command, const ScriptInstanceRef&
     }
 }
 
-GUIStyleRecord* NativeStyleOf(ScriptingObjectPtr style)
+GUIStyle* NativeStyleOf(ScriptingObjectPtr style)
 {
-    return style != nullptr ? LoadField<GUIStyleRecord*>(reinterpret_cast<const uint8_t*>(style) + do2rur::layout::kFirstFieldOffset) : nullptr;
+    return style != nullptr ? LoadField<GUIStyle*>(reinterpret_cast<const uint8_t*>(style) + do2rur::layout::kFirstFieldOffset) : nullptr;
 }
 
 // After every read into a style; a missing method or a null object calls nothing, an exception
@@ -498,9 +498,9 @@ void TransferStyle(const SerializationCommand& command, const ScriptInstanceRef&
 {
     constexpr TransferKind kind = TransferFunction::kKind;
     uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
-    GUIStyleRecord record;
+    GUIStyle record;
     if constexpr (kind == TransferKind::kBinaryWrite || kind == TransferKind::kRemapPPtr)
-        if (const GUIStyleRecord* native = NativeStyleOf(LoadReference(address)))
+        if (const GUIStyle* native = NativeStyleOf(LoadReference(address)))
             record = *native;
     transfer.Transfer(record, command.fieldName, command.metaFlags);
     if (address == nullptr)
@@ -511,7 +511,7 @@ void TransferStyle(const SerializationCommand& command, const ScriptInstanceRef&
     ScriptingObjectPtr object = LoadReference(address);
     if (object == nullptr)
         object = NewConstructed(command.valueClass);
-    if (GUIStyleRecord* native = NativeStyleOf(object))
+    if (GUIStyle* native = NativeStyleOf(object))
         *native = record;
     StoreField(address, object);
     if constexpr (kind != TransferKind::kRemapPPtr)
@@ -593,16 +593,16 @@ ScriptingArrayPtr NativeCurvesToScriptingArray(const dynamic_array<AnimationCurv
     return NativeOwnedToScriptingArray(curves, holder, elementClass);
 }
 
-ScriptingArrayPtr NativeRectOffsetsToScriptingArray(const dynamic_array<GUIRectOffset>& offsets, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
+ScriptingArrayPtr NativeRectOffsetsToScriptingArray(const dynamic_array<RectOffset>& offsets, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
 {
     return NativeOwnedToScriptingArray(offsets, holder, elementClass);
 }
 
-ScriptingArrayPtr NativeGUIStylesToScriptingArray(const dynamic_array<GUIStyleRecord>& styles, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
+ScriptingArrayPtr NativeGUIStylesToScriptingArray(const dynamic_array<GUIStyle>& styles, ScriptArraySlot& holder, ScriptingClassPtr elementClass)
 {
     ScriptingArrayPtr array = ResizeScriptArraySlot(holder, elementClass, static_cast<int32_t>(styles.size()));
     for (size_t i = 0; i < styles.size(); ++i)
-        if (GUIStyleRecord* native = NativeStyleOf(ConstructedElement(array, i, elementClass)))
+        if (GUIStyle* native = NativeStyleOf(ConstructedElement(array, i, elementClass)))
             *native = styles[i];
     return array;
 }
@@ -832,7 +832,7 @@ void TransferOwnedArray(const SerializationCommand& command, const ScriptArrayAc
             return;
         if constexpr (std::is_same_v<N, AnimationCurve>)
             NativeCurvesToScriptingArray(values, holder, command.valueClass);
-        else if constexpr (std::is_same_v<N, GUIRectOffset>)
+        else if constexpr (std::is_same_v<N, RectOffset>)
             NativeRectOffsetsToScriptingArray(values, holder, command.valueClass);
         else
             NativeOwnedToScriptingArray(values, holder, command.valueClass);
@@ -848,15 +848,15 @@ void TransferStyleArray(const SerializationCommand& command, const ScriptArrayAc
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
-        DescribeScriptArray<GUIStyleRecord>(command, transfer);
+        DescribeScriptArray<GUIStyle>(command, transfer);
         return;
     }
-    dynamic_array<GUIStyleRecord> records(kMemTempAlloc);
+    dynamic_array<GUIStyle> records(kMemTempAlloc);
     if constexpr (kind == TransferKind::kBinaryWrite || kind == TransferKind::kRemapPPtr)
         for (int32_t i = 0; i < UsedLength(holder); ++i)
         {
-            const GUIStyleRecord* native = NativeStyleOf(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)));
-            records.push_back(native != nullptr ? *native : GUIStyleRecord());
+            const GUIStyle* native = NativeStyleOf(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)));
+            records.push_back(native != nullptr ? *native : GUIStyle());
         }
     transfer.Transfer(records, command.fieldName, command.metaFlags);
     if (access.arrayField == nullptr)
@@ -1097,7 +1097,7 @@ struct HandlerRows
         BlittableRow<T, PropertyNameId, false, false>("PropertyName", kValue, sizeof(PropertyNameId), 0),
         WrapperRow<T, AnimationCurve>("AnimationCurve"),
         WrapperRow<T, Gradient>("Gradient"),
-        WrapperRow<T, GUIRectOffset>("RectOffset"),
+        WrapperRow<T, RectOffset>("RectOffset"),
         BlittableRow<T, int8_t, true, true>("SByte", kCore, 0, 0),
         BlittableRow<T, uint16_t, true, true>("UInt16", kCore, 0, 0),
         BlittableRow<T, uint32_t, false, true>("UInt32", kCore, 0, 0),

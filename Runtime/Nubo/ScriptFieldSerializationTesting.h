@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
@@ -207,7 +207,7 @@ class StyleScript : public System::Object
 {
     DO2RUR_CLASS(StyleScript, System::Object)
 public:
-    void Ctor() { m_Ptr.m_value = new GUIStyleRecord(); }
+    void Ctor() { m_Ptr.m_value = new GUIStyle(); }
     DO2RUR_METHOD(Ctor)
     void InternalOnAfterDeserialize()
     {
@@ -215,10 +215,10 @@ public:
         StyleReads().push_back(Record().m_Name.c_str());
     }
     DO2RUR_METHOD(InternalOnAfterDeserialize)
-    GUIStyleRecord& Record() { return *static_cast<GUIStyleRecord*>(m_Ptr.m_value); }
+    GUIStyle& Record() { return *static_cast<GUIStyle*>(m_Ptr.m_value); }
     void Free()
     {
-        delete static_cast<GUIStyleRecord*>(m_Ptr.m_value);
+        delete static_cast<GUIStyle*>(m_Ptr.m_value);
         m_Ptr.m_value = nullptr;
     }
     DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)

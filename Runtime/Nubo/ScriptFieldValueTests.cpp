@@ -155,7 +155,7 @@ TEST_F(ScriptFieldSerializationTests, StyleFieldsMoveTheirNativeRecordAndAreTold
     Styled* styled = InstanceOf<Styled>(source);
     ASSERT_NE(styled, nullptr);
     styled->style = NewStyle("title");
-    GUIStyleRecord& record = styled->style->Record();
+    GUIStyle& record = styled->style->Record();
     record.m_OnFocused.m_TextColor = ColorRGBAf {1.0f, 0.5f, 0.25f, 0.75f};
     record.m_Padding.m_Bottom = -3;
     record.m_FontSize = 14;
@@ -179,7 +179,7 @@ TEST_F(ScriptFieldSerializationTests, StyleFieldsMoveTheirNativeRecordAndAreTold
     Styled* read = InstanceOf<Styled>(copy);
     ASSERT_NE(read, nullptr);
     ASSERT_NE(read->style, nullptr);
-    const GUIStyleRecord& back = read->style->Record();
+    const GUIStyle& back = read->style->Record();
     EXPECT_STREQ(back.m_Name.c_str(), "title");
     EXPECT_EQ(back.m_OnFocused.m_TextColor.g, 0.5f);
     EXPECT_EQ(back.m_OnFocused.m_TextColor.a, 0.75f);
@@ -191,7 +191,7 @@ TEST_F(ScriptFieldSerializationTests, StyleFieldsMoveTheirNativeRecordAndAreTold
     EXPECT_EQ(back.m_FixedHeight, 40.0f);
     // The default record: rich text and stretch width on, opaque black text in every state.
     ASSERT_NE(read->missing, nullptr);
-    const GUIStyleRecord& plain = read->missing->Record();
+    const GUIStyle& plain = read->missing->Record();
     EXPECT_TRUE(plain.m_RichText);
     EXPECT_TRUE(plain.m_StretchWidth);
     EXPECT_FALSE(plain.m_StretchHeight);
@@ -275,7 +275,7 @@ TEST_F(ScriptFieldSerializationTests, ARemapPassesTheNineStyleReferencesInOrderA
     NuboBehaviour& behaviour = Attach(cart, FieldScript("Styled"));
     Styled* styled = InstanceOf<Styled>(behaviour);
     styled->style = NewStyle("refs");
-    GUIStyleRecord& record = styled->style->Record();
+    GUIStyle& record = styled->style->Record();
     GUIStyleState* states[] = {&record.m_Normal, &record.m_Hover, &record.m_Active, &record.m_Focused, &record.m_OnNormal, &record.m_OnHover, &record.m_OnActive, &record.m_OnFocused};
     for (int i = 0; i < 8; ++i)
         states[i]->m_Background.instanceID = i + 1;
@@ -295,7 +295,7 @@ TEST_F(ScriptFieldSerializationTests, ARemapPassesTheNineStyleReferencesInOrderA
     AddHundred write;
     RemapPPtrTransfer change(0, true, &write);
     behaviour.TransferRemapPPtr(change);
-    const GUIStyleRecord& after = styled->style->Record();
+    const GUIStyle& after = styled->style->Record();
     EXPECT_EQ(after.m_Normal.m_Background.instanceID, 101);
     EXPECT_EQ(after.m_OnFocused.m_Background.instanceID, 108);
     EXPECT_EQ(after.m_Font.instanceID, 109);

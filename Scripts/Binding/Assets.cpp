@@ -1,5 +1,6 @@
 #include "Scripts/Binding/Assets.h"
 
+#include "Scripts/Binding/AssetsInfoDict.h"
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
@@ -54,21 +55,7 @@ bool keep(const MlnSdkCallbackGroup&)
 // The service's map of name to record, each record viewed in place.
 std::map<std::string, Assets::Info> records(void* infos)
 {
-    std::map<std::string, Assets::Info> viewed;
-    const unsigned int size = _Mln_AssetsInfoDict_size(infos);
-    // An empty map makes no native iterator.
-    if (size == 0)
-        return viewed;
-    void* iterator = _Mln_AssetsInfoDict_create_iterator_begin(infos);
-    for (unsigned int i = 0; i < size; ++i)
-    {
-        std::string key = MlnSdkPInvoke::TakeText(_Mln_AssetsInfoDict_get_next_key(infos, iterator));
-        void* record = _Mln_AssetsInfoDict_getitem(infos, key.c_str());
-        viewed.emplace(std::move(key), Assets::Info(record, false));
-    }
-    _Mln_AssetsInfoDict_destroy_iterator(infos, iterator);
-    MlnSdkPendingException::ThrowIfPending();
-    return viewed;
+    return MlnSdkDictCopy(AssetsInfoDict(infos, false), [](const Assets::Info& info) { return AssetsInfoDictTraits::View(info); });
 }
 }
 

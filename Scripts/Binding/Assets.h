@@ -52,6 +52,7 @@ public:
         Info(void* pointer, bool owns);
         Info(const Info&) = delete;
         Info(Info&&) = default;
+        Info& operator=(Info&&) = default;
 
         std::string GetName() const;
         void SetName(const std::string& value);

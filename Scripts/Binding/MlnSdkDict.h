@@ -5,8 +5,10 @@
 #include "mln/binding/Containers.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,7 +86,10 @@ public:
         OwnCheck();
         if (!ContainsKey(key))
         {
-            value = Value();
+            if constexpr (requires { Traits::None(); })
+                value = Traits::None();
+            else
+                value = Value();
             return false;
         }
         value = Get(key);
@@ -130,7 +135,12 @@ public:
         std::vector<Value> values;
         MlnSdkDictEnumerator<Traits> step(*this);
         while (step.MoveNext())
-            values.push_back(step.Current().second);
+        {
+            if constexpr (requires { Traits::View(step.Current().second); })
+                values.push_back(Traits::View(step.Current().second));
+            else
+                values.push_back(step.Current().second);
+        }
         return values;
     }
 
@@ -254,7 +264,17 @@ struct RecordValues
     }
 };
 
-struct VariantDictTraits : TextKeys, RecordValues<Variant>
+// Records a dictionary hands out only as views of its entries: a list of values holds new views,
+// and a key not found gives a view of nothing.
+template<class Record>
+struct RecordViews : RecordValues<Record>
+{
+    using Value = Record;
+    static Value None() { return Value(nullptr, false); }
+    static Value View(const Value& value) { return Value(Value::GetNativePtr(&value), false); }
+};
+
+struct VariantDictTraits : TextKeys, RecordViews<Variant>
 {
     static constexpr const char* kProxyName = "MlnBinding.VariantDict";
     static constexpr bool kPairEnumerator = true;
@@ -291,6 +311,23 @@ struct NetworkProviderDictTraits : TextValues
     MLN_SDK_DICT_EXPORTS(NetworkProviderDict)
 };
 
+class OtherPlayer;
+
+// Players found by a search, under their ids; the values are views into the map.
+struct OtherPlayerDictTraits : TextKeys, RecordViews<OtherPlayer>
+{
+    static constexpr const char* kProxyName = "MlnBinding.OtherPlayerDict";
+    MLN_SDK_DICT_EXPORTS(OtherPlayerDict)
+};
+
+// The assets' metadata records under their names; Info is the assets proxy's nested record.
+template<class Info>
+struct AssetsInfoDictTraitsOf : TextKeys, RecordViews<Info>
+{
+    static constexpr const char* kProxyName = "MlnBinding.AssetsInfoDict";
+    MLN_SDK_DICT_EXPORTS(AssetsInfoDict)
+};
+
 #undef MLN_SDK_DICT_EXPORTS
 
 using StringDict = MlnSdkDict<StringDictTraits>;
@@ -298,4 +335,18 @@ using VariantDict = MlnSdkDict<VariantDictTraits>;
 using ItemsDict = MlnSdkDict<ItemsDictTraits>;
 using MessagingActorPermissionsDict = MlnSdkDict<MessagingActorPermissionsDictTraits>;
 using NetworkProviderDict = MlnSdkDict<NetworkProviderDictTraits>;
+using OtherPlayerDict = MlnSdkDict<OtherPlayerDictTraits>;
+
+// What a proxy handing out a native map gives scripts: one walk of the dictionary's enumerator,
+// each value passed through `convert`, into a new map of their own, in the map's key order.
+template<class Traits, class Convert>
+auto MlnSdkDictCopy(const MlnSdkDict<Traits>& dictionary, const Convert& convert)
+{
+    using Converted = std::decay_t<decltype(convert(std::declval<const typename Traits::Value&>()))>;
+    std::map<typename Traits::Key, Converted> copy;
+    MlnSdkDictEnumerator<Traits> step = dictionary.GetEnumerator();
+    while (step.MoveNext())
+        copy.emplace_hint(copy.end(), step.Current().first, convert(step.Current().second));
+    return copy;
+}
 }

@@ -151,6 +151,14 @@ TEST(MlnSdkDict, RecordValuesAreStoredAsCopiesAndReadAsNewViews)
     EXPECT_EQ("null|std::map< std::string,mln::Variant >::mapped_type const & type is null|",
         DictThrown([&] { values.Add("gone", seven); }));
     EXPECT_FALSE(values.ContainsKey("gone"));
+
+    // A key not found gives no value at all, and the values listed are views of the entries.
+    Variant found(1);
+    EXPECT_FALSE(values.TryGetValue("gone", found));
+    EXPECT_EQ(nullptr, Variant::GetNativePtr(&found));
+    const std::vector<Variant> listed = values.Values();
+    ASSERT_EQ(1u, listed.size());
+    EXPECT_EQ(Variant::GetNativePtr(&read), Variant::GetNativePtr(&listed[0]));
 }
 
 // The billing items check disposal only where they reach their map, after their own argument

@@ -21,16 +21,6 @@ const Callback& present(const Callback& callback)
     return callback;
 }
 
-// The native map behind the address, copied: a later change leaves the copy as it was.
-std::map<std::int32_t, std::string> networksOf(void* map)
-{
-    const NetworkProviderDict view(map, false);
-    std::map<std::int32_t, std::string> copy;
-    for (std::int32_t provider : view.Keys())
-        copy[provider] = view.Get(provider);
-    return copy;
-}
-
 template<typename Setter>
 bool accepted(const Setter& set)
 {
@@ -216,7 +206,8 @@ std::string Player::GetCustomerId() const
 std::map<std::int32_t, std::string> Player::GetNetworks() const
 {
     CheckDisposed();
-    return player_proxy::networksOf(_Mln_Player_GetNetworks(nativePtr));
+    // A copy: a later change of the player leaves it as it was.
+    return MlnSdkDictCopy(NetworkProviderDict(_Mln_Player_GetNetworks(nativePtr), false), [](const std::string& name) { return name; });
 }
 
 PlayerData Player::GetData() const

@@ -3,6 +3,7 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/session/CloudTestSupport.h"
+#include "mln/session/IdentitySessionBase.h"
 
 #include <memory>
 #include <stdexcept>

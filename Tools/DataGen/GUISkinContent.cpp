@@ -6,7 +6,7 @@
 #include "Content/Manifest/GUI.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Nubo/GUIStyleRecord.h"
+#include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -20,7 +20,6 @@
 namespace
 {
 namespace G = Manifest::GUI;
-using ZizavEngine::GUIStyle;
 
 SpriteArt::Colour Of(const int (&rgb)[3])
 {
@@ -50,9 +49,9 @@ void SetOffsets(ZizavEngine::RectOffset* offset, int left, int right, int top, i
 }
 
 // The style's native record, where its looks are written.
-GUIStyleRecord& Record(GUIStyle* style)
+::GUIStyle& Record(ZizavEngine::GUIStyle* style)
 {
-    return *static_cast<GUIStyleRecord*>(style->m_Ptr.m_value);
+    return *static_cast<::GUIStyle*>(style->m_Ptr.m_value);
 }
 
 struct Looks
@@ -61,9 +60,9 @@ struct Looks
 };
 
 // White text in every state; a background's outline is the border it is nine-sliced by.
-void Dress(GUIStyle* style, int32_t normal, int32_t active, int32_t focused, int alignment)
+void Dress(ZizavEngine::GUIStyle* style, int32_t normal, int32_t active, int32_t focused, int alignment)
 {
-    GUIStyleRecord& record = Record(style);
+    ::GUIStyle& record = Record(style);
     for (int i = 0; i < 8; ++i)
         record.GetStyleStatePtr(i)->m_TextColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     if (normal != 0)
@@ -72,7 +71,7 @@ void Dress(GUIStyle* style, int32_t normal, int32_t active, int32_t focused, int
         record.m_Hover.m_Background.instanceID = normal;
         record.m_OnNormal.m_Background.instanceID = active != 0 ? active : normal;
         record.m_OnHover.m_Background.instanceID = active != 0 ? active : normal;
-        record.m_Border = GUIRectOffset {G::kLookBorder, G::kLookBorder, G::kLookBorder, G::kLookBorder};
+        record.m_Border = ::RectOffset {G::kLookBorder, G::kLookBorder, G::kLookBorder, G::kLookBorder};
     }
     if (active != 0)
     {
@@ -109,14 +108,14 @@ NuboScript& AddDefaultGUISkin(TextRendering::Font* font, std::vector<Object*>& m
     skin->m_Font = font != nullptr ? static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(font)) : nullptr;
     // Labels of text, boxed buttons, boxes and windows; centred text (4), fields from the top left.
     constexpr int kCentred = 4;
-    for (GUIStyle* style : {skin->m_box, skin->m_button, skin->m_toggle, skin->m_window, skin->m_horizontalSlider, skin->m_horizontalSliderThumb,
+    for (ZizavEngine::GUIStyle* style : {skin->m_box, skin->m_button, skin->m_toggle, skin->m_window, skin->m_horizontalSlider, skin->m_horizontalSliderThumb,
              skin->m_verticalSlider, skin->m_verticalSliderThumb, skin->m_horizontalScrollbar, skin->m_horizontalScrollbarThumb,
              skin->m_horizontalScrollbarLeftButton, skin->m_horizontalScrollbarRightButton, skin->m_verticalScrollbar, skin->m_verticalScrollbarThumb,
              skin->m_verticalScrollbarUpButton, skin->m_verticalScrollbarDownButton})
         Dress(style, looks.raised, looks.pressed, 0, kCentred);
     Dress(skin->m_label, 0, 0, 0, kCentred);
     Dress(skin->m_ScrollView, 0, 0, 0, 0);
-    for (GUIStyle* style : {skin->m_textField, skin->m_textArea})
+    for (ZizavEngine::GUIStyle* style : {skin->m_textField, skin->m_textArea})
     {
         Dress(style, looks.field, 0, looks.focusedField, 0);
         Record(style).m_TextClipping = 1;
@@ -130,7 +129,7 @@ NuboScript& AddDefaultGUISkin(TextRendering::Font* font, std::vector<Object*>& m
     SetOffsets(skin->m_toggle->get_margin(), 4, 4, 4, 4);
     SetOffsets(skin->m_box->get_padding(), 4, 4, 4, 4);
     SetOffsets(skin->m_box->get_margin(), 4, 4, 4, 4);
-    for (GUIStyle* style : {skin->m_textField, skin->m_textArea})
+    for (ZizavEngine::GUIStyle* style : {skin->m_textField, skin->m_textArea})
     {
         SetOffsets(style->get_padding(), 3, 3, 3, 3);
         SetOffsets(style->get_margin(), 4, 4, 2, 2);

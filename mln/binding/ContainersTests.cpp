@@ -112,6 +112,39 @@ TEST_F(Containers, TextKeysEnumerateInUnsignedByteOrderAndProviderKeysInSignedOr
     EXPECT_TRUE(s_Reports.empty());
 }
 
+// A text map's entries go one at a time by key, a key cut at its NUL, or all at once; the map
+// stays usable after it was cleared.
+TEST_F(Containers, TextEntriesAreRemovedByKeyOrClearedAndTheMapStaysUsable)
+{
+    void* texts = _Mln_new_StringDict_0();
+    for (const char* key : {"a", "ab", "b"})
+        _Mln_StringDict_Add(texts, key, "v");
+    const std::string cut("ab\0z", 4);
+    const struct
+    {
+        const char* key;
+        unsigned int removed;
+        std::vector<std::string> left;
+    } steps[] = {
+        {"c", 0u, {"a=v", "ab=v", "b=v"}},
+        {cut.c_str(), 1u, {"a=v", "b=v"}},
+        {"ab", 0u, {"a=v", "b=v"}},
+        {"a", 1u, {"b=v"}},
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ(step.removed, _Mln_StringDict_Remove(texts, step.key)) << step.key;
+        EXPECT_EQ(step.left, TextEntries(texts)) << step.key;
+    }
+    _Mln_StringDict_Clear(texts);
+    EXPECT_EQ(1u, _Mln_StringDict_empty(texts));
+    EXPECT_EQ(0u, _Mln_StringDict_Remove(texts, "b"));
+    _Mln_StringDict_setitem(texts, "n", "1");
+    EXPECT_EQ((std::vector<std::string> {"n=1"}), TextEntries(texts));
+    EXPECT_TRUE(s_Reports.empty());
+    _Mln_delete_StringDict(texts);
+}
+
 // Each failing call reports once, returns its failure result and leaves the map as it was.
 TEST_F(Containers, RefusalsReportOnceInTheirOrderAndChangeNothing)
 {

@@ -43,7 +43,7 @@ struct GUIStyleState
     }
 };
 
-struct GUIRectOffset
+struct RectOffset
 {
     int32_t m_Left = 0;
     int32_t m_Right = 0;
@@ -61,11 +61,11 @@ struct GUIRectOffset
     }
 };
 
-struct GUIStyleRecord
+struct GUIStyle
 {
     EngineString m_Name;
     ::GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
-    GUIRectOffset m_Border, m_Margin, m_Padding, m_Overflow;
+    RectOffset m_Border, m_Margin, m_Padding, m_Overflow;
     GUIStyleReference<kGUIStyleFontType> m_Font;
     int32_t m_Alignment = 0;
     bool m_WordWrap = false;
@@ -89,9 +89,9 @@ struct GUIStyleRecord
         ::GUIStyleState* states[] = {&m_Normal, &m_Hover, &m_Active, &m_Focused, &m_OnNormal, &m_OnHover, &m_OnActive, &m_OnFocused};
         return index >= 0 && index < 8 ? states[index] : nullptr;
     }
-    GUIRectOffset* GetRectOffsetPtr(int index)
+    RectOffset* GetRectOffsetPtr(int index)
     {
-        GUIRectOffset* offsets[] = {&m_Border, &m_Margin, &m_Padding, &m_Overflow};
+        RectOffset* offsets[] = {&m_Border, &m_Margin, &m_Padding, &m_Overflow};
         return index >= 0 && index < 4 ? offsets[index] : nullptr;
     }
 

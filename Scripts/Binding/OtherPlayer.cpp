@@ -1,0 +1,57 @@
+#include "Scripts/Binding/OtherPlayer.h"
+
+#include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/Player.h"
+#include "mln/binding/PlayerWrappers.h"
+
+namespace MlnBinding
+{
+OtherPlayerData::OtherPlayerData(const PlayerData& data)
+{
+    MlnSdkPInvoke::Ensure();
+    Adopt(_Mln_new_OtherPlayerData_0(PlayerData::GetNativePtr(&data)));
+}
+
+// Adopted records may be the first thing a script touches, so the texts they hand out need the
+// runtime's callbacks in place.
+OtherPlayerData::OtherPlayerData(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+    MlnSdkPInvoke::Ensure();
+}
+
+std::map<std::string, std::string> OtherPlayerData::GetPublic() const
+{
+    CheckDisposed();
+    return MlnSdkDictCopy(StringDict(_Mln_OtherPlayerData_GetPublic(nativePtr), false), [](const std::string& value) { return value; });
+}
+
+OtherPlayer::OtherPlayer(void* pointer, bool owns)
+    : MlnSdkProxy(pointer, owns)
+{
+    MlnSdkPInvoke::Ensure();
+}
+
+std::string OtherPlayer::GetPlayerId() const
+{
+    CheckDisposed();
+    return MlnSdkPInvoke::TakeText(_Mln_OtherPlayer_GetPlayerId(nativePtr));
+}
+
+OtherPlayerData OtherPlayer::GetData() const
+{
+    CheckDisposed();
+    return OtherPlayerData(_Mln_OtherPlayer_GetData(nativePtr), true);
+}
+
+std::map<std::int32_t, std::string> OtherPlayer::GetNetworks() const
+{
+    CheckDisposed();
+    return MlnSdkDictCopy(NetworkProviderDict(_Mln_OtherPlayer_GetNetworks(nativePtr), false), [](const std::string& name) { return name; });
+}
+
+std::map<std::string, OtherPlayer> OtherPlayersOf(void* players)
+{
+    return MlnSdkDictCopy(OtherPlayerDict(players, false), [](const OtherPlayer& view) { return OtherPlayer(view); });
+}
+}
