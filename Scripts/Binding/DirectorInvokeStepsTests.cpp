@@ -7,6 +7,8 @@
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
 #include "Scripts/Binding/OfflineMatchmaker.h"
+#include "Scripts/Binding/Payment.h"
+#include "Scripts/Binding/Session.h"
 #include "mln/binding/BindingRuntime.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,43 @@ std::vector<Step> steps()
             }},
         {"Mailbox sent", false,
             [](bool present, bool& ran) { Mailbox::OnSendSuccessCallback(recording<Mailbox::SucceededCallback>(present, ran)); }},
+        // The record steps raise before they copy the record, so a released one serves.
+        {"Payment success", true,
+            [](bool present, bool& ran) { Payment::OnSuccessCallback(recording<Payment::SuccessCallback, const std::string&>(present, ran), "x"); }},
+        {"Payment progress", true,
+            [](bool present, bool& ran) {
+                Payment::OnProgressCallback(recording<Payment::ProgressCallback, const Payment::Info&>(present, ran), Payment::Info(nullptr, false));
+            }},
+        {"Payment purchase error", true,
+            [](bool present, bool& ran) {
+                Payment::OnPurchaseErrorCallback(recording<Payment::PurchaseErrorCallback, Payment::ErrorCode, const Payment::Info&>(present, ran),
+                    Payment::Failed, Payment::Info(nullptr, false));
+            }},
+        {"Payment external purchase", true,
+            [](bool present, bool& ran) {
+                Payment::OnExternalPurchaseCallback(
+                    recording<Payment::ExternalPurchaseCallback, const Payment::Product&, const std::string&>(present, ran),
+                    Payment::Product(nullptr, false), "x");
+            }},
+        {"Payment purchase success", true,
+            [](bool present, bool& ran) {
+                Payment::OnPurchaseSuccessCallback(
+                    recording<Payment::PurchaseSuccessCallback, const Payment::Info&>(present, ran), Payment::Info(nullptr, false));
+            }},
+        {"Payment error", true,
+            [](bool present, bool& ran) {
+                Payment::OnErrorCallback(recording<Payment::ErrorCallback, Payment::ErrorCode, const std::string&>(present, ran), Payment::Failed, "x");
+            }},
+        {"Session failure", false,
+            [](bool present, bool& ran) {
+                Session::OnFailureCallback(recording<Session::ErrorCallback, Session::ErrorCode>(present, ran), Session::NetworkFailure);
+            }},
+        {"Session players found", true,
+            [](bool present, bool& ran) {
+                Session::OnFindPlayersSuccessCallback(recording<Session::FindPlayersCallback, const Session::Players&>(present, ran), {});
+            }},
+        {"Session signed in", false,
+            [](bool present, bool& ran) { Session::OnNewSessionSuccessCallback(recording<Session::SuccessCallback>(present, ran)); }},
         {"Mailbox send failed", false,
             [](bool present, bool& ran) {
                 Mailbox::OnSendErrorCallback(recording<Mailbox::FailedCallback, Mailbox::ErrorCode>(present, ran), Mailbox::Other);
