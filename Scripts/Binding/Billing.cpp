@@ -2,7 +2,7 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
-#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/BillingLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/BillingWrappers.h"
 #include "mln/binding/Containers.h"

@@ -1,7 +1,8 @@
 #include "Scripts/Binding/Billing.h"
 
 #include "Scripts/Binding/Session.h"
-#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/BillingLists.h"
+#include "Scripts/Binding/PaymentLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/billing/BillingRecords.h"
 #include "mln/billing/InternalProduct.h"

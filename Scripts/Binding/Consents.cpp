@@ -1,7 +1,7 @@
 #include "Scripts/Binding/Consents.h"
 
 #include "Scripts/Binding/Session.h"
-#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/ConsentsLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "mln/binding/PrivacyWrappers.h"

@@ -3,7 +3,7 @@
 #include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkDict.h"
-#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/MessagingLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MessagingWrappers.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Scripts/Binding/MlnSdkList.h"
-#include "Scripts/Binding/OfflineMatchmaker.h"
 #include "mln/binding/Containers.h"
 
 #include <cstdint>
@@ -273,6 +272,8 @@ struct RecordViews : RecordValues<Record>
     static Value None() { return Value(nullptr, false); }
     static Value View(const Value& value) { return Value(Value::GetNativePtr(&value), false); }
 };
+
+class Variant;
 
 struct VariantDictTraits : TextKeys, RecordViews<Variant>
 {

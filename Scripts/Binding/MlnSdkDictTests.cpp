@@ -1,5 +1,7 @@
 #include "Scripts/Binding/MlnSdkDict.h"
 
+#include "Scripts/Binding/OfflineMatchmaker.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

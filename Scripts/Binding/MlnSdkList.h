@@ -1,13 +1,6 @@
 #pragma once
 
-#include "Scripts/Binding/Billing.h"
-#include "Scripts/Binding/Consents.h"
-#include "Scripts/Binding/GameLogs.h"
-#include "Scripts/Binding/Leaderboard.h"
-#include "Scripts/Binding/Mailbox.h"
-#include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkProxy.h"
-#include "Scripts/Binding/Payment.h"
 #include "mln/binding/Containers.h"
 
 #include <cstdint>
@@ -316,7 +309,7 @@ void MlnSdkListEnumerator<Traits>::Reset()
     this->Restart(m_List->Count());
 }
 
-// The exports of one list type, as the members of its traits.
+// The exports of one list type, as the members of its traits (the record lists' header uses it too).
 #define MLN_SDK_LIST_EXPORTS(Name)                                  \
     static constexpr auto Delete = &_Mln_delete_##Name;             \
     static constexpr auto New0 = &_Mln_new_##Name##_0;              \
@@ -385,147 +378,8 @@ struct RecordListElements
     static void* Pass(const Element* value) { return Element::GetNativePtr(value); }
 };
 
-struct CatalogProductsTraits : RecordListElements<Payment::Product>
-{
-    static constexpr const char* kProxyName = "MlnBinding.CatalogProducts";
-    static constexpr bool kNamedEnumerator = true;
-    MLN_SDK_LIST_EXPORTS(CatalogProducts)
-};
-
-struct WalletVouchersTraits : RecordListElements<Payment::Voucher>
-{
-    static constexpr const char* kProxyName = "MlnBinding.WalletVouchers";
-    static constexpr bool kNamedEnumerator = true;
-    MLN_SDK_LIST_EXPORTS(WalletVouchers)
-};
-
-struct MessagesTraits : RecordListElements<Message>
-{
-    static constexpr const char* kProxyName = "MlnBinding.Messages";
-    MLN_SDK_LIST_EXPORTS(Messages)
-};
-
-struct MessagingFetchRequestsTraits : RecordListElements<Messaging::FetchRequest>
-{
-    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchRequests";
-    MLN_SDK_LIST_EXPORTS(MessagingFetchRequests)
-};
-
-struct MessagingFetchResponsesTraits : RecordListElements<Messaging::FetchResponse>
-{
-    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchResponses";
-    MLN_SDK_LIST_EXPORTS(MessagingFetchResponses)
-};
-
-struct GameLogItemsTraits : RecordListElements<GameLogs::Item>
-{
-    static constexpr const char* kProxyName = "MlnBinding.GameLogItems";
-    static constexpr bool kPlain = true;
-    MLN_SDK_LIST_EXPORTS(GameLogItems)
-};
-
-struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
-{
-    static constexpr const char* kProxyName = "MlnBinding.LeaderboardScores";
-    MLN_SDK_LIST_EXPORTS(LeaderboardScores)
-};
-
-struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
-{
-    static constexpr const char* kProxyName = "MlnBinding.LeaderboardResults";
-    MLN_SDK_LIST_EXPORTS(LeaderboardResults)
-};
-
-struct AvailableProductsTraits : RecordListElements<Billing::Product>
-{
-    static constexpr const char* kProxyName = "MlnBinding.AvailableProducts";
-    static constexpr bool kNamedEnumerator = true;
-    static constexpr bool kPlain = true;
-    MLN_SDK_LIST_EXPORTS(AvailableProducts)
-};
-
-struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
-{
-    static constexpr const char* kProxyName = "MlnBinding.ConsumableItems";
-    static constexpr bool kNamedEnumerator = true;
-    static constexpr bool kPlain = true;
-    MLN_SDK_LIST_EXPORTS(ConsumableItems)
-};
-
-struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
-{
-    static constexpr const char* kProxyName = "MlnBinding.PurchasedSubscriptions";
-    static constexpr bool kPlain = true;
-    static constexpr bool kNamedEnumerator = true;
-    MLN_SDK_LIST_EXPORTS(PurchasedSubscriptions)
-};
-
-struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
-{
-    static constexpr const char* kProxyName = "MlnBinding.PurchasedConsumables";
-    static constexpr bool kPlain = true;
-    static constexpr bool kNamedEnumerator = true;
-    MLN_SDK_LIST_EXPORTS(PurchasedConsumables)
-};
-
-struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable>
-{
-    static constexpr const char* kProxyName = "MlnBinding.PurchasedNonConsumables";
-    static constexpr bool kPlain = true;
-    static constexpr bool kNamedEnumerator = true;
-    MLN_SDK_LIST_EXPORTS(PurchasedNonConsumables)
-};
-
-struct SubscriptionPeriodsTraits : RecordListElements<Billing::Subscription::Period>
-{
-    static constexpr const char* kProxyName = "MlnBinding.SubscriptionPeriods";
-    static constexpr bool kPlain = true;
-    static constexpr bool kNamedEnumerator = true;
-    MLN_SDK_LIST_EXPORTS(SubscriptionPeriods)
-};
-
-struct ConsentItemsTraits : RecordListElements<Consents::Consent>
-{
-    static constexpr const char* kProxyName = "MlnBinding.ConsentItems";
-    MLN_SDK_LIST_EXPORTS(ConsentItems)
-};
-
-struct ConsentSectionsTraits : RecordListElements<Consents::Section>
-{
-    static constexpr const char* kProxyName = "MlnBinding.ConsentSections";
-    MLN_SDK_LIST_EXPORTS(ConsentSections)
-};
-
-#undef MLN_SDK_LIST_EXPORTS
-
 using ByteList = MlnSdkList<ByteListTraits>;
 using StringList = MlnSdkList<StringListTraits>;
-using CatalogProducts = MlnSdkList<CatalogProductsTraits>;
-using WalletVouchers = MlnSdkList<WalletVouchersTraits>;
-using Messages = MlnSdkList<MessagesTraits>;
-using MessagingFetchRequests = MlnSdkList<MessagingFetchRequestsTraits>;
-using MessagingFetchResponses = MlnSdkList<MessagingFetchResponsesTraits>;
-using GameLogItems = MlnSdkList<GameLogItemsTraits>;
-using LeaderboardScores = MlnSdkList<LeaderboardScoresTraits>;
-using LeaderboardResults = MlnSdkList<LeaderboardResultsTraits>;
-using AvailableProducts = MlnSdkList<AvailableProductsTraits>;
-using ConsumableItems = MlnSdkList<ConsumableItemsTraits>;
-using PurchasedSubscriptions = MlnSdkList<PurchasedSubscriptionsTraits>;
-using PurchasedConsumables = MlnSdkList<PurchasedConsumablesTraits>;
-using PurchasedNonConsumables = MlnSdkList<PurchasedNonConsumablesTraits>;
-using SubscriptionPeriods = MlnSdkList<SubscriptionPeriodsTraits>;
-using ConsentItems = MlnSdkList<ConsentItemsTraits>;
-using ConsentSections = MlnSdkList<ConsentSectionsTraits>;
 using ByteListEnumerator = MlnSdkListEnumerator<ByteListTraits>;
 using StringListEnumerator = MlnSdkListEnumerator<StringListTraits>;
-using CatalogProductsEnumerator = MlnSdkListEnumerator<CatalogProductsTraits>;
-using WalletVouchersEnumerator = MlnSdkListEnumerator<WalletVouchersTraits>;
-using AvailableProductsEnumerator = MlnSdkListEnumerator<AvailableProductsTraits>;
-using ConsumableItemsEnumerator = MlnSdkListEnumerator<ConsumableItemsTraits>;
-using PurchasedSubscriptionsEnumerator = MlnSdkListEnumerator<PurchasedSubscriptionsTraits>;
-using PurchasedConsumablesEnumerator = MlnSdkListEnumerator<PurchasedConsumablesTraits>;
-using PurchasedNonConsumablesEnumerator = MlnSdkListEnumerator<PurchasedNonConsumablesTraits>;
-using SubscriptionPeriodsEnumerator = MlnSdkListEnumerator<SubscriptionPeriodsTraits>;
-using ConsentItemsEnumerator = MlnSdkListEnumerator<ConsentItemsTraits>;
-using ConsentSectionsEnumerator = MlnSdkListEnumerator<ConsentSectionsTraits>;
 }

@@ -1,4 +1,7 @@
-#include "Scripts/Binding/MlnSdkList.h"
+#include "Scripts/Binding/GameLogsLists.h"
+#include "Scripts/Binding/LeaderboardLists.h"
+#include "Scripts/Binding/MessagingLists.h"
+#include "Scripts/Binding/PaymentLists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Binding/MlnSdkDict.h"
+#include "Scripts/Binding/OfflineMatchmaker.h"
 
 #include <map>
 #include <memory>

@@ -1,5 +1,8 @@
 #include "mln/binding/PrivacyWrappers.h"
 
+#include "mln/binding/BindingRuntime.h"
+#include "mln/binding/PrivacyDirectors.h"
+
 using mln::Consents;
 using mln::Eraser;
 using mln::ErasureDialog;

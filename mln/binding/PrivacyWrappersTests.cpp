@@ -1,5 +1,7 @@
 #include "mln/binding/PrivacyWrappers.h"
 
+#include "mln/binding/BindingRuntime.h"
+#include "mln/binding/PrivacyDirectors.h"
 #include "mln/core/Application.h"
 #include "mln/session/TestSession.h"
 

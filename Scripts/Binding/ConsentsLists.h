@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Scripts/Binding/Consents.h"
+#include "Scripts/Binding/MlnSdkList.h"
+
+// The lists of the consents service's records the exports hand out and take.
+namespace MlnBinding
+{
+struct ConsentItemsTraits : RecordListElements<Consents::Consent>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ConsentItems";
+    MLN_SDK_LIST_EXPORTS(ConsentItems)
+};
+
+struct ConsentSectionsTraits : RecordListElements<Consents::Section>
+{
+    static constexpr const char* kProxyName = "MlnBinding.ConsentSections";
+    MLN_SDK_LIST_EXPORTS(ConsentSections)
+};
+
+using ConsentItems = MlnSdkList<ConsentItemsTraits>;
+using ConsentSections = MlnSdkList<ConsentSectionsTraits>;
+using ConsentItemsEnumerator = MlnSdkListEnumerator<ConsentItemsTraits>;
+using ConsentSectionsEnumerator = MlnSdkListEnumerator<ConsentSectionsTraits>;
+}
