@@ -146,6 +146,8 @@ extern "C"
 
     // Collector and GC handles. A handle is never 0 nor -1; a freed (stale) handle resolves to null.
     void do2rur_gc_collect(int generation);
+    // Finalizers run on the thread that collects here or calls this, never on an allocating one.
+    void do2rur_gc_run_finalizers();
     std::uint32_t do2rur_gchandle_new(Do2rurObject* object, int pinned);
     std::uint32_t do2rur_gchandle_new_weakref(Do2rurObject* object, int trackResurrection);
     Do2rurObject* do2rur_gchandle_get_target(std::uint32_t handle);

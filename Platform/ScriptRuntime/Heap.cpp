@@ -90,6 +90,10 @@ void InitHeap()
 #endif
     GC_INIT();
     GC_allow_register_threads();
+    // Finalizers release engine records the main thread uses unlocked (coroutines, curves,
+    // requests): run by whichever thread allocated after a collection (a loading or network
+    // thread), they freed a record the main thread was still running. They wait to be asked.
+    GC_set_finalize_on_demand(1);
     if (const char* stress = std::getenv("DO2RUR_GC_STRESS"))
         SetCollectEvery(static_cast<unsigned>(std::atoi(stress)));
     gHeapReady.store(true);
@@ -130,9 +134,16 @@ void CollectNow()
     GC_invoke_finalizers();
 }
 
+void RunPendingFinalizers()
+{
+    if (HeapReady() && GC_should_invoke_finalizers())
+        GC_invoke_finalizers();
+}
+
 void SetCollectEvery(unsigned allocations) { gCollectEvery.store(allocations); }
 unsigned CollectEvery() { return gCollectEvery.load(); }
 
 } // namespace plat::do2rur
 
 extern "C" void do2rur_gc_collect(int) { plat::do2rur::CollectNow(); }
+extern "C" void do2rur_gc_run_finalizers() { plat::do2rur::RunPendingFinalizers(); }

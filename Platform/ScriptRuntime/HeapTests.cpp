@@ -25,6 +25,9 @@ std::atomic<int> gFinalized {0};
 // finalized in a later one, as the collector is conservative.
 std::atomic<const void*> gWatched {nullptr};
 std::atomic<bool> gWatchedFinalized {false};
+// While set, finalizations on any other thread are counted.
+std::atomic<std::thread::id> gAsker {};
+std::atomic<int> gFinalizedElsewhere {0};
 
 // Counts its finalizations; the subclass raises from its finalizer.
 class Tracked : public System::Object
@@ -36,6 +39,8 @@ public:
         ++gFinalized;
         if (gWatched.load() == this)
             gWatchedFinalized = true;
+        if (gAsker.load() != std::thread::id() && gAsker.load() != std::this_thread::get_id())
+            ++gFinalizedElsewhere;
     }
     DO2RUR_END
 };
@@ -360,6 +365,33 @@ TEST(ScriptFinalizers, RunOnceForCollectedObjectsOfFinalizableClassesOnly)
     do2rur_gc_collect(0);
     EXPECT_EQ(0, finalizing::gFinalized.load()) << "a reachable object stays";
     EXPECT_EQ(finalizing::Tracked::StaticClass(), do2rur_object_get_class(kept));
+}
+
+// A worker that allocates after its collections found garbage never runs the finalizers: the
+// engine's records they release belong to the main thread, which runs them when it asks.
+TEST(ScriptFinalizers, RunOnlyOnTheThreadThatAsksNeverOnAnAllocatingOne)
+{
+    static bool registered = false;
+    if (!registered)
+        finalizing::RegisterFinalizingAssembly();
+    registered = true;
+    do2rur_gc_collect(0);
+    finalizing::gFinalized = 0;
+    finalizing::gFinalizedElsewhere = 0;
+    finalizing::gAsker = std::this_thread::get_id();
+    plat::do2rur::testing::DropElsewhere<finalizing::Tracked>(50);
+    const unsigned before = plat::do2rur::CollectEvery();
+    plat::do2rur::testing::OnAttachedWorker([before] {
+        plat::do2rur::SetCollectEvery(1);
+        for (int i = 0; i < 20; ++i)
+            do2rur_object_new(PartClass());
+        plat::do2rur::SetCollectEvery(before);
+    });
+    EXPECT_EQ(0, finalizing::gFinalized.load()) << "held until asked";
+    do2rur_gc_run_finalizers();
+    EXPECT_GT(finalizing::gFinalized.load(), 25);
+    EXPECT_EQ(0, finalizing::gFinalizedElsewhere.load());
+    finalizing::gAsker = std::thread::id();
 }
 
 // Objects locked once, then dropped on a thread that leaves.

@@ -43,8 +43,11 @@ void* AllocateUncollectable(std::size_t size);
 // A full collection, then the finalizers of the objects it found unreachable.
 void CollectNow();
 // Finalizable objects (ClassBuilderT::finalizable): Finalize runs once, after the collector finds
-// the object unreachable, at the next allocation or collection of an attached thread.
+// the object unreachable, only on the thread that asks: CollectNow or RunPendingFinalizers.
 void RegisterFinalizer(System::Object* object);
+// The finalizers of objects earlier collections found unreachable; the player's main thread asks
+// once a frame.
+void RunPendingFinalizers();
 // An object's lock record (native memory in its monitor slot) is freed once the object is
 // collected, after its Finalize when it has one. ReleaseMonitor frees it and clears the slot.
 void ReleaseMonitorWhenCollected(System::Object* object);

@@ -15,6 +15,7 @@
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Misc/WorkClock.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -62,6 +63,9 @@ void PlayerLoop()
     }
     ReentryGuard guard;
     SetPlayingThisFrame(IsPlaying());
+    // Here, between frames, no script or engine call is under way that a finalizer could break.
+    if (IsScriptingRuntimeAvailable())
+        scripting_gc_run_finalizers();
 
     CallSlots(kEarlySlots);
     if (TimeManager* timeManager = GetTimeManagerPtr())

@@ -275,6 +275,7 @@ void scripting_thread_detach(ScriptingThreadPtr thread) { do2rur_thread_detach(t
 bool scripting_thread_is_attached() { return do2rur_thread_current() != nullptr; }
 bool IsScriptingRuntimeAvailable() { return do2rur_domain_get() != nullptr; }
 void scripting_gc_collect() { do2rur_gc_collect(0); }
+void scripting_gc_run_finalizers() { do2rur_gc_run_finalizers(); }
 ScriptingLivenessStatePtr scripting_liveness_begin(ScriptingClassPtr filter, int maxCount, ScriptingLivenessReport report, void* userData,
     ScriptingLivenessOwnHandle ownHandle, ScriptingLivenessWorldHook onWorldStop, ScriptingLivenessWorldHook onWorldStart)
 {

@@ -119,6 +119,8 @@ bool scripting_thread_is_attached();
 // Between the runtime's start and its shutdown.
 bool IsScriptingRuntimeAvailable();
 void scripting_gc_collect();
+// The pending finalizers of collected script objects, on the main thread.
+void scripting_gc_run_finalizers();
 // The reachability walk over script objects (objects of the filter class that are reached are
 // reported); the hooks run before the collector stops the world and after it restarts it.
 ScriptingLivenessStatePtr scripting_liveness_begin(ScriptingClassPtr filter, int maxCount, ScriptingLivenessReport report, void* userData,
