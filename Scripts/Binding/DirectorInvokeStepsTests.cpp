@@ -10,6 +10,7 @@
 #include "Scripts/Binding/Payment.h"
 #include "Scripts/Binding/Session.h"
 #include "mln/binding/BindingRuntime.h"
+#include "mln/session/Player.h"
 
 #include <gtest/gtest.h>
 
