@@ -769,11 +769,32 @@ namespace
 {
 // Takes blocks of a pooled heap until one lies in a chunk group above every one seen (chunks
 // given back by earlier heaps come first); frees them all at its end.
+// The end of the pool region's usable groups: the highest read-write mapping inside it.
+uintptr_t PoolUsableEnd()
+{
+    const uintptr_t base = PooledHeapAllocator::RegionBase();
+    const uintptr_t limit = base + (PooledHeapAllocator::kMaxChunks << PooledHeapAllocator::kChunkShift);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    uintptr_t end = base;
+    while (std::getline(maps, line))
+    {
+        unsigned long start = 0, stop = 0;
+        char permissions[8] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %7s", &start, &stop, permissions) == 3 && base != 0 && start >= base &&
+            start < limit && std::string(permissions).rfind("rw", 0) == 0)
+            end = std::max<uintptr_t>(end, stop);
+    }
+    return end;
+}
+
+// Takes blocks until one lies in a group made usable by this taking. A slot's pools outlive its
+// heap, so a new heap first gets blocks freed into earlier heaps of its slot, in groups made
+// usable long before: only a group past the region's usable end when the taking began is new.
 struct NewGroupTaker
 {
     PooledHeapAllocator& heap;
     std::vector<void*> blocks;
-    uintptr_t highest = 0;
 
     explicit NewGroupTaker(PooledHeapAllocator& taken)
         : heap(taken) {}
@@ -781,19 +802,13 @@ struct NewGroupTaker
     // The block, or 0 past 64 MiB.
     uintptr_t BlockInANewGroup()
     {
-        constexpr uintptr_t kGroup = uintptr_t(2) << 20;
         constexpr size_t kSize = PooledHeapAllocator::kMaxSmallSize;
+        const uintptr_t usableEnd = PoolUsableEnd();
         for (size_t i = 0; i < (size_t(64) << 20) / kSize; ++i)
         {
             blocks.push_back(heap.Allocate(kSize, 16));
-            const uintptr_t group = reinterpret_cast<uintptr_t>(blocks.back()) & ~(kGroup - 1);
-            if (group > highest)
-            {
-                const bool first = highest == 0;
-                highest = group;
-                if (!first)
-                    return reinterpret_cast<uintptr_t>(blocks.back());
-            }
+            if (reinterpret_cast<uintptr_t>(blocks.back()) >= usableEnd)
+                return reinterpret_cast<uintptr_t>(blocks.back());
         }
         return 0;
     }
