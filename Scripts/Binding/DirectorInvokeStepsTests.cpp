@@ -7,10 +7,10 @@
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
 #include "Scripts/Binding/OfflineMatchmaker.h"
+#include "Scripts/Binding/OtherPlayer.h"
 #include "Scripts/Binding/Payment.h"
 #include "Scripts/Binding/Session.h"
 #include "mln/binding/BindingRuntime.h"
-#include "mln/session/Player.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/OtherPlayer.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "mln/binding/SessionWrappers.h"
 #include "mln/session/AccessToken.h"
@@ -381,9 +382,7 @@ void Session::OnFindPlayersSuccessCallback(const FindPlayersCallback& callback, 
 {
     MlnSdkPendingException::ThrowIfPending();
     session_proxy::Require(callback, "find-players");
-    // The SDK's map lives only during its answer: the callback gets players of its own.
-    const Players copy = players;
-    callback(copy);
+    callback(players);
 }
 
 void Session::OnNewSessionSuccessCallback(const SuccessCallback& callback)
@@ -415,7 +414,8 @@ void Session::DirectorOnFailureCallback(void* handle, int code)
 void Session::DirectorOnFindPlayersSuccessCallback(void* handle, void* players)
 {
     Dispatch<FindPlayersCallback>(handle, session_proxy::kTag, [players](const FindPlayersCallback& callback) {
-        OnFindPlayersSuccessCallback(callback, *static_cast<const Players*>(players));
+        // The SDK's map lives only during its answer: the callback gets players of its own.
+        OnFindPlayersSuccessCallback(callback, OtherPlayersOf(players));
     });
 }
 

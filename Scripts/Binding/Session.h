@@ -16,7 +16,6 @@
 namespace mln
 {
 class AccessToken;
-class OtherPlayer;
 }
 
 // The SDK's signed-in session as scripts hold it; every service proxy is built from it. Its
@@ -24,6 +23,7 @@ class OtherPlayer;
 // after Dispose. Callers hand only native callbacks.
 namespace MlnBinding
 {
+class OtherPlayer;
 class NetworkCredentials;
 class SessionSharedPtr;
 
@@ -49,7 +49,7 @@ public:
         GameCenterId = 2,
         DummyId = 3,
     };
-    using Players = std::map<std::string, mln::OtherPlayer>;
+    using Players = std::map<std::string, OtherPlayer>;
     using SuccessCallback = std::function<void()>;
     using ErrorCallback = std::function<void(ErrorCode code)>;
     // The players are the callback's own copies.

@@ -3,6 +3,7 @@
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/OtherPlayer.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "mln/binding/SessionWrappers.h"
 #include "mln/session/AccessToken.h"
@@ -213,7 +214,8 @@ TEST_F(SessionProxy, FindPlayersAnswersWithPlayersOfTheCallersOwn)
         if (!dropped)
         {
             EXPECT_EQ(1u, found.size());
-            EXPECT_EQ(1u, found.count(own));
+            ASSERT_EQ(1u, found.count(own));
+            EXPECT_EQ(own, found.at(own).GetPlayerId()) << "the found player is the proxy of the account asked for";
         }
     }
 }
