@@ -82,9 +82,7 @@ protected:
     {
         CloudFixture::SetUp();
         session = std::make_shared<mln::Session>(Parameters());
-        bool done = false;
-        session->registerPlayer([&] { done = true; }, [&](mln::Session::ErrorCode) { done = true; });
-        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        ASSERT_TRUE(Registered(*session));
     }
     void TearDown() override
     {

@@ -31,9 +31,7 @@ protected:
         plat::DispatchQueue::Main();
         plat::ui::AlertView::DismissAll();
         session = std::make_shared<mln::Session>(Parameters());
-        bool done = false;
-        session->registerPlayer([&] { done = true; }, [&](mln::Session::ErrorCode) { done = true; });
-        ASSERT_TRUE(PumpUntil([&] { return done; }));
+        ASSERT_TRUE(Registered(*session));
     }
     void TearDown() override
     {

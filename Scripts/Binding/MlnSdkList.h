@@ -309,7 +309,7 @@ void MlnSdkListEnumerator<Traits>::Reset()
     this->Restart(m_List->Count());
 }
 
-// The exports of one list type, as the members of its traits (the record lists' header uses it too).
+// The exports of one list type, as the members of its traits (the services' list headers use it too).
 #define MLN_SDK_LIST_EXPORTS(Name)                                  \
     static constexpr auto Delete = &_Mln_delete_##Name;             \
     static constexpr auto New0 = &_Mln_new_##Name##_0;              \

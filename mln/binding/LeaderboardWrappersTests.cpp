@@ -129,9 +129,7 @@ protected:
     std::shared_ptr<mln::IdentitySessionBase> Register()
     {
         auto player = std::make_shared<mln::Session>(Parameters());
-        bool done = false;
-        player->registerPlayer([&] { done = true; }, [&](mln::Session::ErrorCode) { done = true; });
-        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_TRUE(Registered(*player));
         return player;
     }
     // The "amount" of the last match query the backend was sent.

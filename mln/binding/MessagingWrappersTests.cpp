@@ -137,9 +137,7 @@ protected:
     std::shared_ptr<mln::IdentitySessionBase> Register()
     {
         auto player = std::make_shared<mln::Session>(Parameters());
-        bool done = false;
-        player->registerPlayer([&] { done = true; }, [&](mln::Session::ErrorCode) { done = true; });
-        EXPECT_TRUE(PumpUntil([&] { return done; }));
+        EXPECT_TRUE(Registered(*player));
         return player;
     }
     void* Connected(std::shared_ptr<mln::IdentitySessionBase>& identity)

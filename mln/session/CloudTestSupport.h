@@ -47,6 +47,15 @@ protected:
         lang::event::process(0.0f);
     }
 
+    // Registers a new player on the session; false when the backend never answered.
+    template<class SessionType>
+    bool Registered(SessionType& session)
+    {
+        bool done = false;
+        session.registerPlayer([&] { done = true; }, [&](typename SessionType::ErrorCode) { done = true; });
+        return PumpUntil([&] { return done; });
+    }
+
     IdentitySessionParameters Parameters() const
     {
         IdentitySessionParameters parameters;
