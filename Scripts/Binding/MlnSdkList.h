@@ -15,12 +15,6 @@
 // address in the vector, valid until it next changes shape) or, through CopyTo, as owned copies.
 namespace MlnBinding
 {
-class InvalidOperationError : public std::logic_error
-{
-public:
-    using std::logic_error::logic_error;
-};
-
 // The texts the list and dictionary proxies share.
 struct MlnSdkListTexts
 {

@@ -9,8 +9,12 @@ namespace MlnBinding
 {
 namespace
 {
+// Made in this order: the two callback instances register the binding's callbacks before the
+// values are read.
 struct SignetSdk
 {
+    MlnSdkExceptionCallbacks exceptionCallbacks;
+    MlnSdkStringCallbacks stringCallbacks;
     std::int32_t major;
     std::int32_t minor;
     std::int32_t revision;
@@ -18,11 +22,10 @@ struct SignetSdk
     std::int32_t version;
 };
 
-// The callbacks are registered before the values are read, on the first use of any member.
+// Made on the first use of any member.
 const SignetSdk& signetSdk()
 {
     static const SignetSdk values = [] {
-        MlnSdkPInvoke::Ensure();
         SignetSdk read {};
         read.major = _Mln_SignetSdkMajor_get();
         read.minor = _Mln_SignetSdkMinor_get();

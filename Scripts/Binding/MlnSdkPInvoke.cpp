@@ -9,17 +9,31 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace MlnBinding
 {
 namespace
 {
+// One kind per callback, in the order of the native side's slots.
 enum class Kind
 {
+    Application,
+    Arithmetic,
+    DivideByZero,
+    IndexOutOfRange,
+    InvalidCast,
+    InvalidOperation,
+    IO,
+    NullReference,
+    OutOfMemory,
+    Overflow,
+    System,
     Argument,
     ArgumentNull,
     ArgumentOutOfRange,
-    General,
+    // A failure handed to Put, raised as it is.
+    Stored,
 };
 
 struct Pending
@@ -62,11 +76,6 @@ void store(Kind kind, const char* message, const char* paramName)
     pendingCount.fetch_add(1);
 }
 
-void onGeneral(const char* message)
-{
-    store(Kind::General, message, nullptr);
-}
-
 // Inside a handler, `nested` keeps the exception being handled as the raised one's cause.
 template<class Error>
 [[noreturn]] void throwAs(Error error, bool nested)
@@ -80,18 +89,40 @@ template<class Error>
 {
     if (pending.stored)
         std::rethrow_exception(pending.stored);
+    const std::string& message = pending.message;
     switch (pending.kind)
     {
+    case Kind::Application:
+        throwAs(ApplicationError(message), nested);
+    case Kind::Arithmetic:
+        throwAs(ArithmeticError(message), nested);
+    case Kind::DivideByZero:
+        throwAs(DivideByZeroError(message), nested);
+    case Kind::IndexOutOfRange:
+        throwAs(IndexOutOfRangeError(message), nested);
+    case Kind::InvalidCast:
+        throwAs(InvalidCastError(message), nested);
+    case Kind::InvalidOperation:
+        throwAs(InvalidOperationError(message), nested);
+    case Kind::IO:
+        throwAs(IOError(message), nested);
+    case Kind::NullReference:
+        throwAs(NullReferenceError(message), nested);
+    case Kind::OutOfMemory:
+        throwAs(OutOfMemoryError(message), nested);
+    case Kind::Overflow:
+        throwAs(OverflowError(message), nested);
     case Kind::ArgumentNull:
-        throwAs(ArgumentNullError(pending.message, pending.paramName), nested);
+        throwAs(ArgumentNullError(message, pending.paramName), nested);
     case Kind::ArgumentOutOfRange:
-        throwAs(ArgumentOutOfRangeError(pending.message, pending.paramName), nested);
+        throwAs(ArgumentOutOfRangeError(message, pending.paramName), nested);
     case Kind::Argument:
-        throwAs(ArgumentError(pending.message, pending.paramName), nested);
-    case Kind::General:
+        throwAs(ArgumentError(message, pending.paramName), nested);
+    case Kind::System:
+    case Kind::Stored:
         break;
     }
-    throwAs(std::runtime_error(pending.message), nested);
+    throwAs(SystemError(message), nested);
 }
 
 [[noreturn]] void raiseChain(const Pending& pending)
@@ -108,7 +139,112 @@ template<class Error>
     }
 }
 
-char* copyText(const char* text)
+}
+
+static_assert(std::is_same_v<MlnSdkMessageCallback, MlnExceptionCallback>);
+static_assert(std::is_same_v<MlnSdkArgumentMessageCallback, MlnArgumentExceptionCallback>);
+static_assert(std::is_same_v<MlnSdkStringCopyCallback, MlnStringCallback>);
+
+// Registered once, before the first instance exists; the native side keeps the pointers for the
+// life of the process.
+MlnSdkExceptionCallbacks::MlnSdkExceptionCallbacks()
+{
+    static const bool registered = [] {
+        const MlnSdkMessageCallback general[] = {SetPendingApplicationException, SetPendingArithmeticException,
+            SetPendingDivideByZeroException, SetPendingIndexOutOfRangeException, SetPendingInvalidCastException,
+            SetPendingInvalidOperationException, SetPendingIOException, SetPendingNullReferenceException,
+            SetPendingOutOfMemoryException, SetPendingOverflowException, SetPendingSystemException};
+        const MlnSdkArgumentMessageCallback argument[] = {
+            SetPendingArgumentException, SetPendingArgumentNullException, SetPendingArgumentOutOfRangeException};
+        SWIGRegisterExceptionCallbacks_MLNSDK(general[0], general[1], general[2], general[3], general[4], general[5],
+            general[6], general[7], general[8], general[9], general[10]);
+        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(argument[0], argument[1], argument[2]);
+        return true;
+    }();
+    (void)registered;
+}
+
+void MlnSdkExceptionCallbacks::SetPendingApplicationException(const char* message)
+{
+    store(Kind::Application, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingArithmeticException(const char* message)
+{
+    store(Kind::Arithmetic, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingDivideByZeroException(const char* message)
+{
+    store(Kind::DivideByZero, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingIndexOutOfRangeException(const char* message)
+{
+    store(Kind::IndexOutOfRange, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingInvalidCastException(const char* message)
+{
+    store(Kind::InvalidCast, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingInvalidOperationException(const char* message)
+{
+    store(Kind::InvalidOperation, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingIOException(const char* message)
+{
+    store(Kind::IO, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingNullReferenceException(const char* message)
+{
+    store(Kind::NullReference, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingOutOfMemoryException(const char* message)
+{
+    store(Kind::OutOfMemory, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingOverflowException(const char* message)
+{
+    store(Kind::Overflow, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingSystemException(const char* message)
+{
+    store(Kind::System, message, nullptr);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingArgumentException(const char* message, const char* paramName)
+{
+    store(Kind::Argument, message, paramName);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingArgumentNullException(const char* message, const char* paramName)
+{
+    store(Kind::ArgumentNull, message, paramName);
+}
+
+void MlnSdkExceptionCallbacks::SetPendingArgumentOutOfRangeException(const char* message, const char* paramName)
+{
+    store(Kind::ArgumentOutOfRange, message, paramName);
+}
+
+MlnSdkStringCallbacks::MlnSdkStringCallbacks()
+{
+    static const bool registered = [] {
+        const MlnSdkStringCopyCallback copy = CopyString;
+        SWIGRegisterStringCallback_MLNSDK(copy);
+        return true;
+    }();
+    (void)registered;
+}
+
+char* MlnSdkStringCallbacks::CopyString(const char* text)
 {
     if (text == nullptr)
         return nullptr;
@@ -118,33 +254,11 @@ char* copyText(const char* text)
         std::memcpy(copy, text, length + 1);
     return copy;
 }
-}
 
 void MlnSdkPInvoke::Ensure()
 {
-    static const bool registered = [] {
-        SWIGRegisterExceptionCallbacks_MLNSDK(onGeneral, onGeneral, onGeneral, onGeneral, onGeneral, onGeneral,
-            onGeneral, onGeneral, onGeneral, onGeneral, onGeneral);
-        SWIGRegisterExceptionArgumentCallbacks_MLNSDK(SetPendingArgumentException, SetPendingArgumentNullException, SetPendingArgumentOutOfRangeException);
-        SWIGRegisterStringCallback_MLNSDK(copyText);
-        return true;
-    }();
-    (void)registered;
-}
-
-void MlnSdkPInvoke::SetPendingArgumentException(const char* message, const char* paramName)
-{
-    store(Kind::Argument, message, paramName);
-}
-
-void MlnSdkPInvoke::SetPendingArgumentNullException(const char* message, const char* paramName)
-{
-    store(Kind::ArgumentNull, message, paramName);
-}
-
-void MlnSdkPInvoke::SetPendingArgumentOutOfRangeException(const char* message, const char* paramName)
-{
-    store(Kind::ArgumentOutOfRange, message, paramName);
+    const MlnSdkExceptionCallbacks exceptionCallbacks;
+    const MlnSdkStringCallbacks stringCallbacks;
 }
 
 std::string MlnSdkPInvoke::TakeText(char* text)
@@ -188,7 +302,7 @@ bool MlnSdkPendingException::IsPending()
     return pendingCount.load(std::memory_order_relaxed) > 0 && pendingException.has_value();
 }
 
-void MlnSdkPendingException::Set(std::exception_ptr error)
+void MlnSdkPendingException::Put(std::exception_ptr error)
 {
     if (pendingException)
     {
@@ -214,7 +328,7 @@ void MlnSdkPendingException::Set(std::exception_ptr error)
     catch (...)
     {
     }
-    pendingException = Pending {Kind::General, std::move(message), std::string(), nullptr, error};
+    pendingException = Pending {Kind::Stored, std::move(message), std::string(), nullptr, error};
     pendingCount.fetch_add(1);
 }
 
@@ -222,10 +336,10 @@ void MlnSdkPendingException::ThrowIfPending()
 {
     if (!IsPending())
         return;
-    std::rethrow_exception(Retrieve());
+    std::rethrow_exception(Take());
 }
 
-std::exception_ptr MlnSdkPendingException::Retrieve()
+std::exception_ptr MlnSdkPendingException::Take()
 {
     if (pendingCount.load(std::memory_order_relaxed) < 1 || !pendingException)
         return nullptr;

@@ -92,25 +92,25 @@ TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
     EXPECT_EQ(raised().type, "");
 }
 
-TEST(MlnSdkPendingException, RetrieveTakesTheReportWithoutRaisingIt)
+TEST(MlnSdkPendingException, TakeRemovesTheReportWithoutRaisingIt)
 {
     MlnSdkPInvoke::Ensure();
-    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Take());
     mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, "index out of range", "index");
-    const std::exception_ptr taken = MlnSdkPendingException::Retrieve();
+    const std::exception_ptr taken = MlnSdkPendingException::Take();
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
-    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Take());
     EXPECT_THROW(std::rethrow_exception(taken), ArgumentOutOfRangeError);
 }
 
 TEST(MlnSdkPendingException, SetOnAThreadThatHoldsAFailureKeepsItAndRaisesTheConflict)
 {
     MlnSdkPInvoke::Ensure();
-    MlnSdkPendingException::Set(std::make_exception_ptr(std::logic_error("first")));
+    MlnSdkPendingException::Put(std::make_exception_ptr(std::logic_error("first")));
     EXPECT_TRUE(MlnSdkPendingException::IsPending());
     try
     {
-        MlnSdkPendingException::Set(std::make_exception_ptr(std::out_of_range("second")));
+        MlnSdkPendingException::Put(std::make_exception_ptr(std::out_of_range("second")));
         ADD_FAILURE() << "the second failure was stored";
     }
     catch (const ApplicationError& conflict)
@@ -166,6 +166,54 @@ TEST(MlnSdkPendingException, ASecondReportOfOneCallKeepsTheFirst)
         EXPECT_EQ(seen.nestedType, test.expected.nestedType) << test.expected.message;
         EXPECT_EQ(seen.nestedMessage, test.expected.nestedMessage) << test.expected.message;
         EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.expected.message;
+    }
+}
+
+// Each general callback leaves a failure of its own type with the native message, and takes the
+// one already pending into it as its nested cause.
+TEST(MlnSdkExceptionCallbacks, EachGeneralCallbackRaisesItsOwnTypeWithTheEarlierFailureNested)
+{
+    MlnSdkPInvoke::Ensure();
+    struct Case
+    {
+        MlnSdkMessageCallback callback;
+        const std::type_info& type;
+    };
+    const Case cases[] = {
+        {MlnSdkExceptionCallbacks::SetPendingApplicationException, typeid(ApplicationError)},
+        {MlnSdkExceptionCallbacks::SetPendingArithmeticException, typeid(ArithmeticError)},
+        {MlnSdkExceptionCallbacks::SetPendingDivideByZeroException, typeid(DivideByZeroError)},
+        {MlnSdkExceptionCallbacks::SetPendingIndexOutOfRangeException, typeid(IndexOutOfRangeError)},
+        {MlnSdkExceptionCallbacks::SetPendingInvalidCastException, typeid(InvalidCastError)},
+        {MlnSdkExceptionCallbacks::SetPendingInvalidOperationException, typeid(InvalidOperationError)},
+        {MlnSdkExceptionCallbacks::SetPendingIOException, typeid(IOError)},
+        {MlnSdkExceptionCallbacks::SetPendingNullReferenceException, typeid(NullReferenceError)},
+        {MlnSdkExceptionCallbacks::SetPendingOutOfMemoryException, typeid(OutOfMemoryError)},
+        {MlnSdkExceptionCallbacks::SetPendingOverflowException, typeid(OverflowError)},
+        {MlnSdkExceptionCallbacks::SetPendingSystemException, typeid(SystemError)},
+    };
+    for (size_t slot = 0; slot < std::size(cases); ++slot)
+    {
+        cases[slot].callback("native failure");
+        EXPECT_TRUE(MlnSdkPendingException::IsPending()) << slot;
+        try
+        {
+            MlnSdkPendingException::ThrowIfPending();
+            ADD_FAILURE() << "slot " << slot << " left nothing pending";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_EQ(cases[slot].type, typeid(error)) << "slot " << slot << " raised " << typeid(error).name();
+            EXPECT_STREQ("native failure", error.what()) << slot;
+        }
+
+        MlnSdkExceptionCallbacks::SetPendingArgumentNullException("first", nullptr);
+        cases[slot].callback("second");
+        const Raised seen = raised();
+        EXPECT_EQ(seen.message, "second") << slot;
+        EXPECT_EQ(seen.nestedType, "null") << slot;
+        EXPECT_EQ(seen.nestedMessage, "first") << slot;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << slot;
     }
 }
 
