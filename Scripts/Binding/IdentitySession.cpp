@@ -1,7 +1,10 @@
 #include "Scripts/Binding/IdentitySession.h"
 
 #include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/MlnSdkDict.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/SwigTools.h"
+#include "Scripts/Binding/Variant.h"
 #include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
@@ -98,6 +101,21 @@ IdentitySessionParameters IdentitySessionBase::GetParams() const
 {
     CheckDisposed();
     return IdentitySessionParameters(_Mln_IdentitySessionBase_GetParams(nativePtr), false);
+}
+
+void IdentitySessionBase::SetProfileField(const std::string& key, const Variant& value)
+{
+    CheckDisposed();
+    _Mln_IdentitySessionBase_SetProfileField(nativePtr, key.c_str(), Variant::GetNativePtr(&value));
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+void IdentitySessionBase::SetProfileFields(const std::map<std::string, Variant>& fields)
+{
+    CheckDisposed();
+    const VariantDict native = SwigTools::ToVariantDict(fields);
+    _Mln_IdentitySessionBase_SetProfileFields(nativePtr, VariantDict::GetNativePtr(&native));
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 void IdentitySessionBase::ClearProfileFields()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@ class IdentitySessionBase;
 namespace MlnBinding
 {
 class IdentitySessionParameters;
+class Variant;
 
 // Owns one heap shared reference to a native session; the session ends with its last reference.
 class IdentitySharedPtr
@@ -57,6 +59,10 @@ public:
     std::string GetAccessTokenString() const;
     // A new view of the session's own parameters, valid while the session lives.
     IdentitySessionParameters GetParams() const;
+    // The player's profile fields, sent with the services' requests: one by its key, or every
+    // entry of the dictionary. A released value is the native side's null-argument error.
+    void SetProfileField(const std::string& key, const Variant& value);
+    void SetProfileFields(const std::map<std::string, Variant>& fields);
     void ClearProfileFields();
     std::string GetProfileFieldsAsJson() const;
 

@@ -5,12 +5,15 @@
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/OtherPlayer.h"
 #include "Scripts/Binding/SwigTools.h"
+#include "Scripts/Binding/Variant.h"
 #include "mln/binding/SessionWrappers.h"
 #include "mln/session/AccessToken.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/IdentitySessionBase.h"
 #include "mln/session/Player.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -301,6 +304,57 @@ TEST_F(SessionProxy, TokensAndParametersAreTheCallersOwnCopies)
     ASSERT_NE(nullptr, renewed);
     EXPECT_FALSE(renewed->getToken().empty());
     EXPECT_EQ(0u, session.PendingCallbackCount());
+}
+
+// Profile fields go one by one or as a dictionary whose entries replace those of the same key; a
+// released value is refused and changes nothing.
+TEST_F(SessionProxy, ProfileFieldsAreSetByKeyOrByDictionaryAndAReleasedValueIsRefused)
+{
+    Session session(Parameters());
+    session.SetProfileField("level", Variant(7));
+    session.SetProfileFields({{"level", Variant(8)}, {"name", Variant("Ada")}, {"vip", Variant(true)}});
+    const std::string fields = session.GetProfileFieldsAsJson();
+    EXPECT_NE(std::string::npos, fields.find("\"level\":8")) << fields;
+    EXPECT_NE(std::string::npos, fields.find("\"name\":\"Ada\"")) << fields;
+    EXPECT_NE(std::string::npos, fields.find("\"vip\":true")) << fields;
+
+    Variant released(2.5);
+    released.Dispose();
+    const struct
+    {
+        const char* name;
+        const char* message;
+        std::function<void()> set;
+    } refused[] = {
+        {"one field", "mln::Variant const & type is null", [&] { session.SetProfileField("gone", released); }},
+        {"a dictionary", "std::map< std::string,mln::Variant >::mapped_type const & type is null", [&] {
+             Variant gone(1);
+             gone.Dispose();
+             std::map<std::string, Variant> given;
+             given.emplace("kept", Variant(3));
+             given.emplace("gone", std::move(gone));
+             session.SetProfileFields(given);
+         }},
+    };
+    for (const auto& entry : refused)
+    {
+        try
+        {
+            entry.set();
+            ADD_FAILURE() << entry.name << ": a released value was taken";
+        }
+        catch (const ArgumentNullError& error)
+        {
+            EXPECT_STREQ(entry.message, error.what()) << entry.name;
+        }
+        EXPECT_EQ(fields, session.GetProfileFieldsAsJson()) << entry.name;
+    }
+
+    session.ClearProfileFields();
+    EXPECT_EQ("{}", session.GetProfileFieldsAsJson());
+    session.Dispose();
+    EXPECT_THROW(session.SetProfileField("level", Variant(1)), ObjectDisposedError);
+    EXPECT_THROW(session.SetProfileFields({}), ObjectDisposedError);
 }
 
 // A refused argument starts nothing and keeps no callbacks; a missing callback is refused first.
