@@ -165,7 +165,8 @@ void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallb
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(onSuccess).Add(onError);
     const std::uintptr_t handle = AddCallback(std::move(group));
-    if (isDisposed)
+    // A player over no native player (a session without one) has nothing to change.
+    if (isDisposed || nativePtr == nullptr)
     {
         RemoveCallback(handle);
         throw ObjectDisposedError(player_proxy::kProxyName);

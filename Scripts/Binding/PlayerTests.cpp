@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ TEST(PlayerDataRecords, TheSettersRefuseWhatTheServiceWouldAndKeepTheOldValues)
     EXPECT_THROW(data.GetPublic(), ObjectDisposedError);
     EXPECT_THROW(data.SetPrivate("k", "v"), ObjectDisposedError);
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
+}
+
+// A player over no native player (a session without one) refuses every change before it reaches
+// the native side, and keeps no callback.
+TEST(PlayerRecords, APlayerOverNoNativePlayerRefusesItsChanges)
+{
+    Player none(nullptr, nullptr, false);
+    const NetworkCredentials credentials = DummyNetworkCredentialsBuilder::Create("dummy");
+    int heard = 0;
+    auto done = [&] { ++heard; };
+    auto failed = [&](Player::ErrorCode) { ++heard; };
+    const std::function<void()> changes[] = {
+        [&] { none.AddNetwork(credentials, done, failed); },
+        [&] { none.RemoveNetwork(2, done, failed); },
+        [&] { none.SetData(PlayerData(), done, failed); },
+        [&] { none.GetPlayerId(); },
+    };
+    for (const auto& change : changes)
+        EXPECT_THROW(change(), ObjectDisposedError);
+    EXPECT_EQ(0u, none.PendingCallbackCount());
+    EXPECT_EQ(0, heard);
 }
 
 class PlayerProxy : public mln::testing::CloudFixture

@@ -3,15 +3,16 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/OtherPlayer.h"
+#include "Scripts/Binding/Player.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "mln/binding/SessionWrappers.h"
 #include "mln/session/AccessToken.h"
 #include "mln/session/NetworkCredentials.h"
-#include "mln/session/Player.h"
-#include "mln/session/PlayerData.h"
 
+#include <algorithm>
 #include <mutex>
 #include <type_traits>
+#include <vector>
 
 namespace MlnBinding
 {
@@ -25,6 +26,8 @@ struct Session::Guard
 {
     std::recursive_mutex lock;
     bool isDisposed = false;
+    // The players of changes still waiting for their answer.
+    std::vector<std::unique_ptr<Player>> waitingPlayers;
 };
 
 namespace session_proxy
@@ -96,6 +99,7 @@ void Session::Dispose(bool disposing)
             tokenProviderHandle = 0;
         }
         ReleaseCallbacks(guard->isDisposed);
+        guard->waitingPlayers.clear();
     }
     IdentitySessionBase::Dispose(true);
 }
@@ -300,76 +304,114 @@ IdentitySessionParameters Session::GetParams() const
     return IdentitySessionParameters(own);
 }
 
-void* Session::PlayerPtr() const
+std::unique_ptr<Player> Session::GetCurrentPlayer() const
 {
     CheckSessionDisposed();
-    return _Mln_Session_GetCurrentPlayer(nativePtr);
+    return std::make_unique<Player>(Identity(), _Mln_Session_GetCurrentPlayer(nativePtr), false);
 }
 
 std::string Session::PlayerId() const
 {
-    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
-    return player != nullptr ? player->getPlayerId() : std::string();
+    const std::unique_ptr<Player> player = GetCurrentPlayer();
+    return Player::GetNativePtr(player.get()) != nullptr ? player->GetPlayerId() : std::string();
 }
 
 std::string Session::CustomerId() const
 {
-    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
-    return player != nullptr ? player->getCustomerId() : std::string();
+    const std::unique_ptr<Player> player = GetCurrentPlayer();
+    return Player::GetNativePtr(player.get()) != nullptr ? player->GetCustomerId() : std::string();
 }
 
 std::string Session::FacebookUserId() const
 {
-    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
-    if (player == nullptr)
+    const std::unique_ptr<Player> player = GetCurrentPlayer();
+    if (Player::GetNativePtr(player.get()) == nullptr)
         return std::string();
-    const auto& networks = player->getNetworks();
-    const auto found = networks.find(mln::NetworkProvider::Facebook);
+    const auto networks = player->GetNetworks();
+    const auto found = networks.find(static_cast<std::int32_t>(mln::NetworkProvider::Facebook));
     return found != networks.end() ? found->second : std::string();
 }
 
 namespace session_proxy
 {
-mln::Player::SuccessCallback PlayerSuccess(const std::function<void()>& onSuccess)
+// Takes the player out of the session's wait; null once the session let it go.
+std::unique_ptr<Player> EndWait(const std::weak_ptr<Session::Guard>& session, const Player* player)
 {
-    return [onSuccess] {
+    const std::shared_ptr<Session::Guard> guard = session.lock();
+    if (guard == nullptr)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> hold(guard->lock);
+    auto& waiting = guard->waitingPlayers;
+    const auto found = std::find_if(waiting.begin(), waiting.end(), [player](const auto& kept) { return kept.get() == player; });
+    if (found == waiting.end())
+        return nullptr;
+    std::unique_ptr<Player> ended = std::move(*found);
+    waiting.erase(found);
+    return ended;
+}
+}
+
+// The player proxy holds the change's callbacks, so it waits with the session until the answer
+// (it then goes once the answer returns) or the session's Dispose.
+template<class Change>
+void Session::ChangePlayer(const std::function<void()>& onSuccess, const std::function<void(std::int32_t)>& onError,
+    const Change& change)
+{
+    std::unique_ptr<Player> made = GetCurrentPlayer();
+    Player* player = made.get();
+    {
+        std::lock_guard<std::recursive_mutex> hold(guard->lock);
+        guard->waitingPlayers.push_back(std::move(made));
+    }
+    const std::weak_ptr<Guard> session = guard;
+    const auto succeeded = [session, player, onSuccess] {
+        const std::unique_ptr<Player> ended = session_proxy::EndWait(session, player);
         if (onSuccess)
             onSuccess();
     };
-}
-
-mln::Player::FailureCallback PlayerFailure(const std::function<void(std::int32_t)>& onError)
-{
-    return [onError](mln::Player::ErrorCode code) {
+    const auto failed = [session, player, onError](Player::ErrorCode code) {
+        const std::unique_ptr<Player> ended = session_proxy::EndWait(session, player);
         if (onError)
             onError(static_cast<std::int32_t>(code));
     };
-}
+    try
+    {
+        change(*player, succeeded, failed);
+    }
+    catch (...)
+    {
+        session_proxy::EndWait(session, player);
+        throw;
+    }
 }
 
 void Session::AddFacebookNetwork(const std::string& token, const std::function<void()>& onSuccess,
     const std::function<void(std::int32_t)>& onError)
 {
-    auto* player = static_cast<mln::Player*>(PlayerPtr());
-    player->addNetwork(mln::FacebookNetworkCredentialsBuilder::create(token), session_proxy::PlayerSuccess(onSuccess),
-        session_proxy::PlayerFailure(onError));
+    const NetworkCredentials credentials = FacebookNetworkCredentialsBuilder::Create(token);
+    ChangePlayer(onSuccess, onError, [&](Player& player, const Player::SuccessCallback& succeeded, const Player::ErrorCallback& failed) {
+        player.AddNetwork(credentials, succeeded, failed);
+    });
 }
 
 std::string Session::PrivateValue(const std::string& key) const
 {
-    const auto* player = static_cast<const mln::Player*>(PlayerPtr());
-    const mln::PlayerData data = player->getData();
-    const auto found = data.getPrivate().find(key);
-    return found != data.getPrivate().end() ? found->second : std::string();
+    const std::unique_ptr<Player> player = GetCurrentPlayer();
+    if (Player::GetNativePtr(player.get()) == nullptr)
+        return std::string();
+    const auto values = player->GetData().GetPrivate();
+    const auto found = values.find(key);
+    return found != values.end() ? found->second : std::string();
 }
 
 void Session::SavePrivateValue(const std::string& key, const std::string& value, const std::function<void()>& onSuccess,
     const std::function<void(std::int32_t)>& onError)
 {
-    auto* player = static_cast<mln::Player*>(PlayerPtr());
-    mln::PlayerData data = player->getData();
-    data.setPrivate(key, value);
-    player->setData(data, session_proxy::PlayerSuccess(onSuccess), session_proxy::PlayerFailure(onError));
+    ChangePlayer(onSuccess, onError, [&](Player& player, const Player::SuccessCallback& succeeded, const Player::ErrorCallback& failed) {
+        PlayerData data = player.GetData();
+        data.SetPrivate(key, value);
+        player.SetData(data, succeeded, failed);
+    });
 }
 
 void Session::OnFailureCallback(const ErrorCallback& callback, std::int32_t code)

@@ -25,6 +25,7 @@ namespace MlnBinding
 {
 class OtherPlayer;
 class NetworkCredentials;
+class Player;
 class SessionSharedPtr;
 
 class Session : public IdentitySessionBase, public MlnSdkDirector
@@ -84,6 +85,9 @@ public:
     // Without one, or once disposed, the session gets an empty token.
     void Attach(const TokenRequestCallback& tokenProvider, const ErrorCallback& onError);
     static bool HasRestorableSession();
+    // A new view of the signed-in player (over no player when there is none), which keeps the
+    // native session alive while it lives.
+    std::unique_ptr<Player> GetCurrentPlayer() const;
     void FindPlayers(IdType type, const std::vector<std::string>& ids, const FindPlayersCallback& onSuccess,
         const ErrorCallback& onError);
     std::string GetRefreshToken() const;
@@ -100,7 +104,8 @@ public:
     // A copy: changing it leaves the session's own unchanged.
     IdentitySessionParameters GetParams() const;
 
-    // The signed-in player: empty texts while none is.
+    // The signed-in player, read and changed through GetCurrentPlayer: empty texts while none is.
+    // The player of a change waits with this session for its answer; none comes after Dispose.
     std::string PlayerId() const;
     std::string CustomerId() const;
     // The player's Facebook user id; empty when none is linked.
@@ -136,7 +141,10 @@ private:
     template<class... Callbacks>
     std::uintptr_t Register(const Callbacks&... callbacks);
     void EndIfRefused(std::uintptr_t handle);
-    void* PlayerPtr() const;
+    // Starts a change of the current player; its answer, or its refusal, ends the player's wait.
+    template<class Change>
+    void ChangePlayer(const std::function<void()>& onSuccess, const std::function<void(std::int32_t code)>& onError,
+        const Change& change);
 
     static void DirectorOnFailureCallback(void* handle, int code);
     static void DirectorOnFindPlayersSuccessCallback(void* handle, void* players);

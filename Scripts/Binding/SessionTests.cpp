@@ -4,6 +4,7 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/OtherPlayer.h"
+#include "Scripts/Binding/Player.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "Scripts/Binding/Variant.h"
 #include "mln/binding/SessionWrappers.h"
@@ -304,6 +305,54 @@ TEST_F(SessionProxy, TokensAndParametersAreTheCallersOwnCopies)
     ASSERT_NE(nullptr, renewed);
     EXPECT_FALSE(renewed->getToken().empty());
     EXPECT_EQ(0u, session.PendingCallbackCount());
+}
+
+// The current player is a new view of the session's own player each time, and keeps the native
+// session alive; the session's player members read and change it through such a view, and a change
+// still on its way when the session goes answers nobody.
+TEST_F(SessionProxy, TheCurrentPlayerIsAViewThatKeepsTheSessionAndItsChangesAnswerOnce)
+{
+    auto session = std::make_unique<Session>(Parameters());
+    Heard registered;
+    session->RegisterPlayer(registered.Success(), registered.Error());
+    ASSERT_TRUE(PumpUntil([&] { return registered.Answers() > 0; }));
+    ASSERT_EQ(1, registered.successes);
+
+    const std::unique_ptr<Player> player = session->GetCurrentPlayer();
+    std::unique_ptr<Player> other = session->GetCurrentPlayer();
+    EXPECT_NE(player.get(), other.get());
+    ASSERT_NE(nullptr, Player::GetNativePtr(player.get()));
+    EXPECT_EQ(Player::GetNativePtr(player.get()), Player::GetNativePtr(other.get()));
+    other->Dispose();
+    EXPECT_EQ(session->GetAccountId(), player->GetPlayerId());
+    EXPECT_EQ(player->GetPlayerId(), session->PlayerId());
+    EXPECT_EQ(player->GetCustomerId(), session->CustomerId());
+    EXPECT_EQ("", session->FacebookUserId());
+    EXPECT_EQ("", session->PrivateValue("link"));
+
+    int saved = 0;
+    std::vector<std::int32_t> failed;
+    const auto save = [&](const std::string& value) {
+        session->SavePrivateValue(
+            "link", value, [&] { ++saved; }, [&](std::int32_t code) { failed.push_back(code); });
+    };
+    save("backend-7");
+    ASSERT_TRUE(PumpUntil([&] { return saved + failed.size() > 0; }));
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(1, saved);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ("backend-7", session->PrivateValue("link"));
+    EXPECT_EQ("backend-7", player->GetData().GetPrivate().at("link"));
+
+    save("backend-8");
+    session->Dispose();
+    EXPECT_THROW(session->GetCurrentPlayer(), ObjectDisposedError);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(1, saved);
+    EXPECT_TRUE(failed.empty());
+    session.reset();
+    // The view outlives the proxy that made it: it keeps the native session it reads.
+    EXPECT_FALSE(player->GetPlayerId().empty());
 }
 
 // Profile fields go one by one or as a dictionary whose entries replace those of the same key; a
