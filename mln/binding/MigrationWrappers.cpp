@@ -70,7 +70,7 @@ IdentityToSessionMigration::SessionWithIdsCallback sessionWithIdsOf(IdentityToSe
     auto* slot = static_cast<IdentityToSessionMigration::SessionWithIdsCallback*>(handle);
     return IdentityToSessionMigration::SessionWithIdsCallback(
         [self, slot](std::shared_ptr<Session> session, Ids found) {
-            self->onSuccessWithIdsCallback(slot, std::move(session), std::move(found));
+            self->onSuccessWithIdsCallback(slot, std::move(session), found);
         });
 }
 }
@@ -104,10 +104,11 @@ void SwigDirector_IdentityToSessionMigration::onSuccessCallback(SessionCallback*
 }
 
 void SwigDirector_IdentityToSessionMigration::onSuccessWithIdsCallback(SessionWithIdsCallback* callback,
-    std::shared_ptr<Session> session, std::map<std::string, std::string> ids)
+    std::shared_ptr<Session> session, const std::map<std::string, std::string>& ids)
 {
+    // The script side only reads the map, during the call.
     if (m_SuccessWithIds)
-        m_SuccessWithIds(callback, new std::shared_ptr<Session>(std::move(session)), &ids);
+        m_SuccessWithIds(callback, new std::shared_ptr<Session>(std::move(session)), const_cast<std::map<std::string, std::string>*>(&ids));
 }
 
 extern "C"

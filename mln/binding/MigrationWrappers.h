@@ -28,7 +28,7 @@ public:
     void onUserExistsSuccessCallback(ExistsCallback* callback, bool exists) override;
     void onSuccessCallback(SessionCallback* callback, std::shared_ptr<mln::Session> session) override;
     void onSuccessWithIdsCallback(SessionWithIdsCallback* callback, std::shared_ptr<mln::Session> session,
-        std::map<std::string, std::string> ids) override;
+        const std::map<std::string, std::string>& ids) override;
 
 private:
     MlnMigrationFailureEntry m_Failure = nullptr;

@@ -614,7 +614,7 @@ void IdentityToSessionMigration::onUserExistsSuccessCallback(ExistsCallback*, bo
 void IdentityToSessionMigration::onSuccessCallback(SessionCallback*, std::shared_ptr<Session>) {}
 
 void IdentityToSessionMigration::onSuccessWithIdsCallback(SessionWithIdsCallback*, std::shared_ptr<Session>,
-    std::map<std::string, std::string>)
+    const std::map<std::string, std::string>&)
 {
 }
 

@@ -36,7 +36,7 @@ public:
     virtual void onUserExistsSuccessCallback(ExistsCallback* callback, bool exists);
     virtual void onSuccessCallback(SessionCallback* callback, std::shared_ptr<Session> session);
     virtual void onSuccessWithIdsCallback(SessionWithIdsCallback* callback, std::shared_ptr<Session> session,
-        std::map<std::string, std::string> ids);
+        const std::map<std::string, std::string>& ids);
 
     // Throws util::JSON::BadType for a stored token that is not a string.
     bool hasMigratableIdentity() const;
