@@ -75,7 +75,10 @@ void IdentitySessionBase::CheckDisposed() const
 
 std::shared_ptr<mln::IdentitySessionBase> IdentitySessionBase::Identity() const
 {
-    void* address = IdentitySharedPtr::GetNativePtr(holder.get());
+    const IdentitySharedPtr* shared = get_SharedPtr();
+    if (shared == nullptr)
+        throw NullReferenceError(std::string("A disposed ") + TypeName() + " has no session to share");
+    void* address = shared->get_Address();
     return address != nullptr ? *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(address) : nullptr;
 }
 

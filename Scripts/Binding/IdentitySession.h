@@ -51,7 +51,8 @@ public:
     virtual void Dispose();
     // Null once disposed.
     IdentitySharedPtr* get_SharedPtr() const { return holder.get(); }
-    // The session the services share; null once disposed.
+    // The session the services share, taken through SharedPtr and its address: a disposed session
+    // has no holder and raises a NullReferenceError.
     std::shared_ptr<mln::IdentitySessionBase> Identity() const;
 
     std::string GetAccountId() const;

@@ -52,11 +52,14 @@ StringDict nativeTexts(const std::map<std::string, std::string>& texts)
     return table;
 }
 
-// The address of the session's holder; a disposed session has none, which the export reports.
+// The address of the session's holder; a disposed session has none, refused before any export.
 void* holderOf(const IdentitySessionBase& session)
 {
     MlnSdkPInvoke::Ensure();
-    return IdentitySharedPtr::GetNativePtr(session.get_SharedPtr());
+    const IdentitySharedPtr* shared = session.get_SharedPtr();
+    if (shared == nullptr)
+        throw NullReferenceError("A disposed session has no session to share");
+    return shared->get_Address();
 }
 
 }

@@ -219,9 +219,8 @@ TEST(MessagingService, TheServiceIsNamedAsGivenOrMessagingAndADisposedSessionMak
             const Messaging made = named ? Messaging(session, "inbox") : Messaging(session);
             ADD_FAILURE() << "a service was made on a disposed session";
         }
-        catch (const ArgumentNullError& error)
+        catch (const NullReferenceError&)
         {
-            EXPECT_STREQ("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", error.what()) << named;
         }
         EXPECT_FALSE(MlnSdkPendingException::IsPending());
     }

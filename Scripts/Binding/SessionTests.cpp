@@ -1,10 +1,16 @@
 #include "Scripts/Binding/Session.h"
 
+#include "Scripts/Binding/Analytics.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
+#include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/OfflineMatchmaker.h"
 #include "Scripts/Binding/OtherPlayer.h"
+#include "Scripts/Binding/Payment.h"
 #include "Scripts/Binding/Player.h"
+#include "Scripts/Binding/Storage.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "Scripts/Binding/Variant.h"
 #include "mln/binding/SessionWrappers.h"
@@ -353,6 +359,32 @@ TEST_F(SessionProxy, TheCurrentPlayerIsAViewThatKeepsTheSessionAndItsChangesAnsw
     session.reset();
     // The view outlives the proxy that made it: it keeps the native session it reads.
     EXPECT_FALSE(player->GetPlayerId().empty());
+}
+
+// A service takes the session's shared reference through its holder: a disposed session has
+// none, which is refused before any export is called.
+TEST_F(SessionProxy, AServiceMadeFromADisposedSessionRaisesTheNullReferenceError)
+{
+    Session session(Parameters());
+    session.Dispose();
+    ASSERT_EQ(nullptr, session.get_SharedPtr());
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+    } services[] = {
+        {"analytics", [&] { Analytics made(session); }},
+        {"leaderboard", [&] { Leaderboard made(session); }},
+        {"matchmaker", [&] { OfflineMatchmaker made(session); }},
+        {"messaging", [&] { Messaging made(session); }},
+        {"payment", [&] { Payment made(session, "bundle"); }},
+        {"storage", [&] { Storage made(session); }},
+    };
+    for (const auto& service : services)
+    {
+        EXPECT_THROW(service.make(), NullReferenceError) << service.name;
+        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << service.name;
+    }
 }
 
 // Profile fields go one by one or as a dictionary whose entries replace those of the same key; a
