@@ -14,7 +14,7 @@ namespace application_proxy
 {
 // The script logger last given; the SDK may log from any thread, so it is read under the lock.
 std::mutex s_LoggerLock;
-std::shared_ptr<const Application::Logger> s_Logger;
+std::shared_ptr<const MlnSdkLogCallback> s_Logger;
 // Set while this thread runs the script logger: a line it logs itself is not handed back to it.
 thread_local bool t_InLogger = false;
 
@@ -128,9 +128,9 @@ void Application::Destroy()
     Ads::ReleaseDeferred();
 }
 
-void Application::SetLogger(const Logger& logger)
+void Application::SetLogger(const MlnSdkLogCallback& logger)
 {
-    std::shared_ptr<const Logger> kept = logger ? std::make_shared<const Logger>(logger) : nullptr;
+    std::shared_ptr<const MlnSdkLogCallback> kept = logger ? std::make_shared<const MlnSdkLogCallback>(logger) : nullptr;
     const bool connect = kept != nullptr;
     {
         std::lock_guard<std::mutex> lock(application_proxy::s_LoggerLock);
@@ -144,7 +144,7 @@ void Application::OnNativeLog(const char* line)
 {
     if (application_proxy::t_InLogger)
         return;
-    std::shared_ptr<const Logger> logger;
+    std::shared_ptr<const MlnSdkLogCallback> logger;
     {
         std::lock_guard<std::mutex> lock(application_proxy::s_LoggerLock);
         logger = application_proxy::s_Logger;

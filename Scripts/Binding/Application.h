@@ -19,12 +19,13 @@ extern "C"
 // static; an instance only owns the empty native object the export makes.
 namespace MlnBinding
 {
+// The binding's log callback: receives every SDK log line, from whichever thread logged it.
+using MlnSdkLogCallback = std::function<void(const std::string& line)>;
+
 class Application : public MlnSdkProxy<Application, _Mln_delete_Application>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Application";
-    // Receives every SDK log line, from whichever thread logged it.
-    using Logger = std::function<void(const std::string& line)>;
     // The levels a remote log line travels with, as their integer values.
     enum class LogLevel : std::int32_t
     {
@@ -57,7 +58,7 @@ public:
     static void Destroy();
 
     // Replaces the script logger; an empty one stops the SDK from calling back.
-    static void SetLogger(const Logger& logger);
+    static void SetLogger(const MlnSdkLogCallback& logger);
     static void EnableInternalLogger();
     static void DisableInternalLogger();
     static bool IsInternalLoggerEnabled();

@@ -22,7 +22,7 @@ protected:
 
     void TearDown() override { Application::SetLogger(nullptr); }
 
-    Application::Logger Collect(const std::string& who)
+    MlnSdkLogCallback Collect(const std::string& who)
     {
         return [this, who](const std::string& line) { heard.push_back(who + ":" + line); };
     }
