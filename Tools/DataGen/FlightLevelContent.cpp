@@ -12,8 +12,6 @@
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
 
-#include <iterator>
-
 namespace EpisodeLevels
 {
 namespace
@@ -27,10 +25,7 @@ using Unit = Manifest::Level::LayoutUnit;
 Level MakeFlightLevel(const char* name, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, std::vector<Unit> given, std::vector<Unit> extra,
     std::vector<int> activate, std::vector<Block> blocks, float targetTime, int shift = 0)
 {
-    namespace Meadow = Manifest::Level;
-    std::vector<Unit> layout(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
-    for (Unit& unit : layout)
-        unit.x += shift;
+    std::vector<Unit> layout = BaseLayout(shift);
     layout.insert(layout.end(), given.begin(), given.end());
     std::vector<Unit> solution = layout;
     solution.insert(solution.end(), extra.begin(), extra.end());
