@@ -146,7 +146,7 @@ void AddAirLevels(std::vector<Level>& levels)
     const float goalX = 24.0f;
     Level level {Air::kLevelName, Air::kLevelName, {}, {}, {}, {}, {}, {kMotorWheel, kCanopy, kWing, kBalloon}, {2, 1, 1, 1}, layout, solution, {kMotorWheel}, 7.0f, kCanopy,
         {Block {kWindArea, "Wind", {Air::kWindAreaCenter[0], Air::kWindAreaCenter[1], Air::kWindAreaCenter[2]}, 0.0f, {1.0f, 1.0f, 1.0f}},
-            Block {kObstacle, "Bump", {18.0f, 0.1f, 0.0f}, 0.0f, {1.0f, 0.2f, 4.0f}}}};
+            Bump(18.0f, 0.2f)}};
     PlaceGroundGoalAndPickup(level, goalX);
     levels.push_back(level);
 }

@@ -35,11 +35,6 @@ Level Make(const char* name, const char* title, float goalX, int newPart, std::v
     return level;
 }
 
-Block Bump(float x, float height)
-{
-    return Block {kObstacle, "Bump", {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, height, 4.0f}};
-}
-
 // The switchyard: drive wheels under the row, a pulse thruster at its front turned to push it
 // forward, a toggle beside the core that switches its area on and a pulsing sphere on the core's
 // other side whose area breathes; all four switched on by taps. Its tray also offers the
@@ -119,6 +114,16 @@ void PlaceGroundGoalAndPickup(Level& level, float groundCenterX, float groundLen
         level.goalSize[i] = Meadow::kGoalSize[i];
         level.pickup[i] = pickup[i];
     }
+}
+
+Block Bump(float x, float height)
+{
+    return Block {kObstacle, "Bump", {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, height, 4.0f}};
+}
+
+Block Crate(float x)
+{
+    return Block {kCrate, "Crate", {x, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}};
 }
 
 std::vector<Unit> BaseLayout(int shift)

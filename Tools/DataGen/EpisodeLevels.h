@@ -138,6 +138,10 @@ void AddAirLevels(std::vector<Level>& levels);
 void AddBreakableLevel(std::vector<Level>& levels);
 // The footbridge, a bridge of hinged planks over a gap in the ground, after the woodpile.
 void AddBridgeLevel(std::vector<Level>& levels);
+// A bump on the ground at x, `height` high, across the track.
+Block Bump(float x, float height);
+// A crate standing on the ground at x.
+Block Crate(float x);
 // A bump whose shape the level data's object text gives it (the block itself is a unit cube).
 Block TextShapedBump(float x, float height);
 

@@ -129,11 +129,6 @@ Level MakeTerrainLevel(const char* name, float goalX, int newPart, std::vector<i
     PlaceGroundGoalAndPickup(level, goalX, HillHeightAt(level.hills, goalX - kPickupBeforeGoal));
     return level;
 }
-
-Block Crate(float x)
-{
-    return Block {kCrate, "Crate", {x, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}};
-}
 }
 
 void AddTerrainLevels(std::vector<Level>& levels)
