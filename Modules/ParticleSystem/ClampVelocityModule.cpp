@@ -6,7 +6,6 @@
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
 #include <cmath>
-#include <string>
 
 ClampVelocityModule::ClampVelocityModule(MemLabelId label)
     : x(label)
@@ -147,10 +146,8 @@ bool IsMinimum(int index)
 void ClampVelocityModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "ClampVelocityModule.enabled", true, 0);
-    int index = 1;
-    for (const char* curve : {"x", "y", "z", "magnitude"})
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("ClampVelocityModule.") + curve + leaf).c_str(), false, index++);
+    const char* const curves[] = {"x", "y", "z", "magnitude"};
+    AddCurvePaths(table, "ClampVelocityModule", curves, 1);
     AddPropertyBinding(table, "ClampVelocityModule.dampen", false, 9);
     AddPropertyBinding(table, "ClampVelocityModule.drag.scalar", false, 10);
     AddPropertyBinding(table, "ClampVelocityModule.drag.minScalar", false, 11);

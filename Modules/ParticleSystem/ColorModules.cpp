@@ -136,16 +136,15 @@ void ColorModulePropertyBindings::WriteModuleValue(ColorModule& m, int index, fl
 void ColorBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     RegisterColorPaths(table, "ColorBySpeedModule", [this](PropertyBindingTable& t, const char* path, bool isBool, int index) { AddPropertyBinding(t, path, isBool, index); });
-    AddPropertyBinding(table, "ColorBySpeedModule.range.x", false, 9);
-    AddPropertyBinding(table, "ColorBySpeedModule.range.y", false, 10);
+    AddSpeedRangePaths(table, "ColorBySpeedModule", 9);
 }
 
 float ColorBySpeedModulePropertyBindings::ReadModuleValue(ColorBySpeedModule& m, int index) const
 {
     if (index == 0)
         return m.enabled ? 1.0f : 0.0f;
-    if (index == 9 || index == 10)
-        return index == 9 ? m.range.x : m.range.y;
+    if (const float* end = SpeedRangeEnd(m.range, index, 9))
+        return *end;
     return index >= 1 && index <= 8 ? ReadColor(m.gradient, index) : 0.0f;
 }
 
@@ -153,10 +152,10 @@ void ColorBySpeedModulePropertyBindings::WriteModuleValue(ColorBySpeedModule& m,
 {
     if (index == 0)
         m.enabled = BoundBool(value);
-    else if (index == 9 || index == 10)
+    else if (float* end = SpeedRangeEnd(m.range, index, 9))
     {
-        (index == 9 ? m.range.x : m.range.y) = value;
-        m.ClampRange();
+        *end = value;
+        ClampSpeedRange(m.range);
     }
     else if (index >= 1 && index <= 8)
         (index <= 4 ? m.gradient.minColor : m.gradient.maxColor)[(index - 1) % 4] = value;

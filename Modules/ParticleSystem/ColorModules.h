@@ -41,14 +41,9 @@ public:
     {
         TransferEnabled(transfer);
         transfer.Transfer(gradient, "gradient");
-        transfer.Transfer(range, "range");
-        ClampRange();
+        TransferSpeedRange(range, transfer);
     }
-    void ClampRange()
-    {
-        range.x = std::max(range.x, 0.0f);
-        range.y = std::max(range.y, 0.0f);
-    }
+    void ClampRange() { ClampSpeedRange(range); }
 
     void Apply(const ParticleData& particles, uint32_t* colors) const;
 

@@ -42,11 +42,28 @@ void TransferCurve(Curve& curve, TransferFunction& transfer, const char* name)
     curve.BuildPolynomialForm();
 }
 
+// A by-speed module's speed range never reaches below 0 at either end.
+template<class Range>
+void ClampSpeedRange(Range& range)
+{
+    range.x = std::max(range.x, 0.0f);
+    range.y = std::max(range.y, 0.0f);
+}
+
 // Transfers a by-speed module's speed range; an end below 0 becomes 0.
 template<class TransferFunction, class Range>
 void TransferSpeedRange(Range& range, TransferFunction& transfer)
 {
     transfer.Transfer(range, "range");
-    range.x = std::max(range.x, 0.0f);
-    range.y = std::max(range.y, 0.0f);
+    ClampSpeedRange(range);
+}
+
+// The end of a by-speed module's range a bound index names: x at `first`, y after it; null for
+// any other index.
+template<class Range>
+float* SpeedRangeEnd(Range& range, int index, int first)
+{
+    if (index == first)
+        return &range.x;
+    return index == first + 1 ? &range.y : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class ParticleSystem;
@@ -38,6 +39,11 @@ public:
 protected:
     ~IParticleSystemModulePropertyBindings() = default;
     void AddPropertyBinding(PropertyBindingTable& table, const char* path, bool isBool, int index) const;
+    // The ".scalar" and ".minScalar" paths of each of `module`'s curves, numbered on from
+    // `index`; returns the index after the last.
+    int AddCurvePaths(PropertyBindingTable& table, const char* module, std::span<const char* const> curves, int index) const;
+    // A by-speed module's "range.x" at `index` and "range.y" after it.
+    void AddSpeedRangePaths(PropertyBindingTable& table, const char* module, int index) const;
 };
 
 // The bindings of a module whose values live in that module alone, so its source needs the

@@ -63,6 +63,20 @@ void IParticleSystemModulePropertyBindings::AddPropertyBinding(PropertyBindingTa
     ::AddPropertyBinding(table, ParticleSystemPropertyBinding::KeyOf(path), this, isBool ? &PlainTypes::Bool : &PlainTypes::Float, index);
 }
 
+int IParticleSystemModulePropertyBindings::AddCurvePaths(PropertyBindingTable& table, const char* module, std::span<const char* const> curves, int index) const
+{
+    for (const char* curve : curves)
+        for (const char* leaf : {".scalar", ".minScalar"})
+            AddPropertyBinding(table, (std::string(module) + "." + curve + leaf).c_str(), false, index++);
+    return index;
+}
+
+void IParticleSystemModulePropertyBindings::AddSpeedRangePaths(PropertyBindingTable& table, const char* module, int index) const
+{
+    AddPropertyBinding(table, (std::string(module) + ".range.x").c_str(), false, index);
+    AddPropertyBinding(table, (std::string(module) + ".range.y").c_str(), false, index + 1);
+}
+
 // Each module's bindings reach their module here, after the pending update.
 #define PARTICLE_MODULE_OF(Module, member)                                   \
     template<>                                                               \
@@ -94,10 +108,7 @@ void InitialModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) c
     AddPropertyBinding(table, "looping", true, 0);
     AddPropertyBinding(table, "simulationSpeed", false, 1);
     AddPropertyBinding(table, "startDelay", false, 2);
-    int index = 3;
-    for (const char* name : kInitialCurveNames)
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("InitialModule.") + name + leaf).c_str(), false, index++);
+    int index = AddCurvePaths(table, "InitialModule", kInitialCurveNames, 3);
     for (const char* color : {"minColor", "maxColor"})
         for (const char* channel : {"r", "g", "b", "a"})
             AddPropertyBinding(table, (std::string("InitialModule.startColor.") + color + "." + channel).c_str(), false, index++);
@@ -254,10 +265,8 @@ void InheritVelocityModulePropertyBindings::WriteValue(ParticleSystem& system, i
 void ForceModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "ForceModule.enabled", true, 0);
-    int index = 1;
-    for (const char* axis : {"x", "y", "z"})
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("ForceModule.") + axis + leaf).c_str(), false, index++);
+    const char* const axes[] = {"x", "y", "z"};
+    AddCurvePaths(table, "ForceModule", axes, 1);
     AddPropertyBinding(table, "ForceModule.randomizePerFrame", true, 7);
 }
 

@@ -54,6 +54,25 @@ void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float lon
     }
     playback.pendingEmissions.resize_uninitialized(kept);
 }
+
+// Ends the add of the n particles from start: those born already dead leave at once and the
+// lights module picks among the rest; answers how many stay.
+size_t EndAddKeepingLiving(ParticleData& p, ParticleSystemModuleBlock& modules, size_t start, size_t n, size_t oldCount)
+{
+    size_t living = n;
+    for (size_t i = start + n; i-- > start;)
+        if (p.aliveTimePercent[i] > 100.0f)
+        {
+            const size_t last = start + living - 1;
+            if (i != last)
+                p.CopyParticle(i, last);
+            --living;
+        }
+    p.EndAdd(start, oldCount, living);
+    if (modules.lights.enabled)
+        modules.lights.SelectParticles(p, oldCount, living);
+    return living;
+}
 }
 
 void ParticleSystemUpdate::Run(float dt, int flags, float maximumStep, float fixedStep)
@@ -357,18 +376,7 @@ void ParticleSystemUpdate::RebuildFromPendingEmissions()
                 p.velocity[a][i] += gravity[a] * age;
             }
         }
-        size_t alive = n;
-        for (size_t i = end; i-- > start;)
-            if (p.aliveTimePercent[i] > 100.0f)
-            {
-                const size_t last = start + alive - 1;
-                if (i != last)
-                    p.CopyParticle(i, last);
-                --alive;
-            }
-        p.EndAdd(start, oldCount, alive);
-        if (modules.lights.enabled)
-            modules.lights.SelectParticles(p, oldCount, alive);
+        const size_t alive = EndAddKeepingLiving(p, modules, start, n, oldCount);
         if (alive != 0)
             playback.pendingEmissions[kept++] = record;
     }
@@ -450,19 +458,7 @@ size_t ParticleSystemUpdate::EmitParticles(size_t n, float t, float d, float e, 
                     p.rotation[a][i] += p.angularVelocity[a][i] * life;
         }
     }
-    // New particles already dead leave at once.
-    size_t emitted = n;
-    for (size_t i = end; i-- > start;)
-        if (p.aliveTimePercent[i] > 100.0f)
-        {
-            const size_t last = start + emitted - 1;
-            if (i != last)
-                p.CopyParticle(i, last);
-            --emitted;
-        }
-    p.EndAdd(start, oldCount, emitted);
-    if (modules.lights.enabled)
-        modules.lights.SelectParticles(p, oldCount, emitted);
+    const size_t emitted = EndAddKeepingLiving(p, modules, start, n, oldCount);
     RunSizeStage(oldCount, oldCount + emitted);
     // The group's birth events cover its particles' time from their birth on.
     if (m_System.m_SubEmitters->HasLinks())

@@ -6,8 +6,6 @@
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 
-#include <string>
-
 namespace
 {
 void ResetRotationCurves(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& curve)
@@ -232,10 +230,7 @@ void RotationBySpeedModule::Update(ParticleData& p, float threshold, size_t firs
 void RotationModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "RotationModule.enabled", true, 0);
-    int index = 1;
-    for (const char* axis : kAxisNames)
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("RotationModule.") + axis + leaf).c_str(), false, index++);
+    AddCurvePaths(table, "RotationModule", kAxisNames, 1);
 }
 
 float RotationModulePropertyBindings::ReadModuleValue(RotationModule& m, int index) const
@@ -251,28 +246,23 @@ void RotationModulePropertyBindings::WriteModuleValue(RotationModule& m, int ind
 void RotationBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "RotationBySpeedModule.enabled", true, 0);
-    int index = 1;
-    for (const char* axis : kAxisNames)
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("RotationBySpeedModule.") + axis + leaf).c_str(), false, index++);
-    AddPropertyBinding(table, "RotationBySpeedModule.range.x", false, 7);
-    AddPropertyBinding(table, "RotationBySpeedModule.range.y", false, 8);
+    AddCurvePaths(table, "RotationBySpeedModule", kAxisNames, 1);
+    AddSpeedRangePaths(table, "RotationBySpeedModule", 7);
 }
 
 float RotationBySpeedModulePropertyBindings::ReadModuleValue(RotationBySpeedModule& m, int index) const
 {
-    if (index == 7 || index == 8)
-        return index == 7 ? m.range.x : m.range.y;
+    if (const float* end = SpeedRangeEnd(m.range, index, 7))
+        return *end;
     return ReadRotation(m, index);
 }
 
 void RotationBySpeedModulePropertyBindings::WriteModuleValue(RotationBySpeedModule& m, int index, float value) const
 {
-    if (index == 7 || index == 8)
+    if (float* end = SpeedRangeEnd(m.range, index, 7))
     {
-        (index == 7 ? m.range.x : m.range.y) = value;
-        m.range.x = std::max(m.range.x, 0.0f);
-        m.range.y = std::max(m.range.y, 0.0f);
+        *end = value;
+        ClampSpeedRange(m.range);
         return;
     }
     WriteRotation(m, index, value);

@@ -5,8 +5,6 @@
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
 
-#include <string>
-
 namespace
 {
 void ResetSizeCurves(MinMaxCurve& curve, MinMaxCurve& y, MinMaxCurve& z)
@@ -163,10 +161,7 @@ void SizeBySpeedModule::Update(ParticleData& p, size_t first, size_t end, bool s
 void SizeModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "SizeModule.enabled", true, 0);
-    int index = 1;
-    for (const char* axis : kSizeAxisNames)
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("SizeModule.") + axis + leaf).c_str(), false, index++);
+    AddCurvePaths(table, "SizeModule", kSizeAxisNames, 1);
 }
 
 float SizeModulePropertyBindings::ReadModuleValue(SizeModule& m, int index) const
@@ -182,28 +177,23 @@ void SizeModulePropertyBindings::WriteModuleValue(SizeModule& m, int index, floa
 void SizeBySpeedModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "SizeBySpeedModule.enabled", true, 0);
-    int index = 1;
-    for (const char* axis : kSizeAxisNames)
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("SizeBySpeedModule.") + axis + leaf).c_str(), false, index++);
-    AddPropertyBinding(table, "SizeBySpeedModule.range.x", false, 7);
-    AddPropertyBinding(table, "SizeBySpeedModule.range.y", false, 8);
+    AddCurvePaths(table, "SizeBySpeedModule", kSizeAxisNames, 1);
+    AddSpeedRangePaths(table, "SizeBySpeedModule", 7);
 }
 
 float SizeBySpeedModulePropertyBindings::ReadModuleValue(SizeBySpeedModule& m, int index) const
 {
-    if (index == 7 || index == 8)
-        return index == 7 ? m.range.x : m.range.y;
+    if (const float* end = SpeedRangeEnd(m.range, index, 7))
+        return *end;
     return ReadSize(m, index);
 }
 
 void SizeBySpeedModulePropertyBindings::WriteModuleValue(SizeBySpeedModule& m, int index, float value) const
 {
-    if (index == 7 || index == 8)
+    if (float* end = SpeedRangeEnd(m.range, index, 7))
     {
-        (index == 7 ? m.range.x : m.range.y) = value;
-        m.range.x = std::max(m.range.x, 0.0f);
-        m.range.y = std::max(m.range.y, 0.0f);
+        *end = value;
+        ClampSpeedRange(m.range);
         return;
     }
     WriteSize(m, index, value);

@@ -305,10 +305,8 @@ MinMaxCurve* VelocityCurve(VelocityModule& m, int index)
 void VelocityModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) const
 {
     AddPropertyBinding(table, "VelocityModule.enabled", true, 0);
-    int index = 1;
-    for (const char* curve : {"x", "y", "z", "speedModifier"})
-        for (const char* leaf : {".scalar", ".minScalar"})
-            AddPropertyBinding(table, (std::string("VelocityModule.") + curve + leaf).c_str(), false, index++);
+    const char* const curves[] = {"x", "y", "z", "speedModifier"};
+    AddCurvePaths(table, "VelocityModule", curves, 1);
 }
 
 float VelocityModulePropertyBindings::ReadModuleValue(VelocityModule& m, int index) const

@@ -72,10 +72,7 @@ Result MemoryInitialize(MemoryAllocCallback alloc, MemoryReallocCallback, Memory
 
 Result DebugGetLevel(unsigned* level)
 {
-    if (level == nullptr)
-        return kErrInvalidParam;
-    *level = s_DebugLevel.load();
-    return kOk;
+    return GiveOut(level, s_DebugLevel.load());
 }
 
 Result DebugSetLevel(unsigned level)
@@ -111,10 +108,7 @@ Result System::release()
 
 Result System::getVersion(unsigned* version)
 {
-    if (version == nullptr)
-        return kErrInvalidParam;
-    *version = kVersion;
-    return kOk;
+    return GiveOut(version, kVersion);
 }
 
 Result System::setOutput(int type)
@@ -134,10 +128,7 @@ Result System::setOutput(int type)
 Result System::getOutput(int* type)
 {
     KIT_OBJECT_ENTRY();
-    if (type == nullptr)
-        return kErrInvalidParam;
-    *type = impl->outputType;
-    return kOk;
+    return GiveOut(type, impl->outputType);
 }
 
 Result System::setOutputFile(const char* path)
@@ -222,10 +213,7 @@ Result System::setManualDriverFails(int id, bool fails)
 Result System::getDriver(int* driver)
 {
     KIT_OBJECT_ENTRY();
-    if (driver == nullptr)
-        return kErrInvalidParam;
-    *driver = impl->driver;
-    return kOk;
+    return GiveOut(driver, impl->driver);
 }
 
 Result System::getDriverCaps(int id, int* caps, int* minFrequency, int* maxFrequency, int* speakerMode)
@@ -261,10 +249,7 @@ Result System::setSpeakerMode(int mode)
 Result System::getSpeakerMode(int* mode)
 {
     KIT_OBJECT_ENTRY();
-    if (mode == nullptr)
-        return kErrInvalidParam;
-    *mode = impl->speakerMode;
-    return kOk;
+    return GiveOut(mode, impl->speakerMode);
 }
 
 Result System::setDSPBufferSize(unsigned length, int count)
@@ -449,10 +434,7 @@ Result System::init(int maxChannels, unsigned, void* extraDriverData)
 Result System::getPlatformInitData(PlatformInitData* data)
 {
     KIT_OBJECT_ENTRY();
-    if (data == nullptr)
-        return kErrInvalidParam;
-    *data = impl->platformData;
-    return kOk;
+    return GiveOut(data, impl->platformData);
 }
 
 Result System::close()

@@ -26,10 +26,7 @@ Result Channel::setPaused(bool paused)
 Result Channel::getPaused(bool* paused)
 {
     KIT_CHANNEL_ENTRY();
-    if (paused == nullptr)
-        return kErrInvalidParam;
-    *paused = impl->paused;
-    return kOk;
+    return GiveOut(paused, impl->paused);
 }
 
 Result Channel::setVolume(float volume)
@@ -44,10 +41,7 @@ Result Channel::setVolume(float volume)
 Result Channel::getVolume(float* volume)
 {
     KIT_CHANNEL_ENTRY();
-    if (volume == nullptr)
-        return kErrInvalidParam;
-    *volume = impl->volume;
-    return kOk;
+    return GiveOut(volume, impl->volume);
 }
 
 Result Channel::setFrequency(float frequency)
@@ -62,10 +56,7 @@ Result Channel::setFrequency(float frequency)
 Result Channel::getFrequency(float* frequency)
 {
     KIT_CHANNEL_ENTRY();
-    if (frequency == nullptr)
-        return kErrInvalidParam;
-    *frequency = impl->frequency;
-    return kOk;
+    return GiveOut(frequency, impl->frequency);
 }
 
 Result Channel::setPan(float pan)
@@ -80,10 +71,7 @@ Result Channel::setPan(float pan)
 Result Channel::getPan(float* pan)
 {
     KIT_CHANNEL_ENTRY();
-    if (pan == nullptr)
-        return kErrInvalidParam;
-    *pan = impl->pan;
-    return kOk;
+    return GiveOut(pan, impl->pan);
 }
 
 Result Channel::setMute(bool mute)
@@ -96,10 +84,7 @@ Result Channel::setMute(bool mute)
 Result Channel::getMute(bool* mute)
 {
     KIT_CHANNEL_ENTRY();
-    if (mute == nullptr)
-        return kErrInvalidParam;
-    *mute = impl->mute;
-    return kOk;
+    return GiveOut(mute, impl->mute);
 }
 
 Result Channel::setPriority(int priority)
@@ -114,10 +99,7 @@ Result Channel::setPriority(int priority)
 Result Channel::getPriority(int* priority)
 {
     KIT_CHANNEL_ENTRY();
-    if (priority == nullptr)
-        return kErrInvalidParam;
-    *priority = impl->priority;
-    return kOk;
+    return GiveOut(priority, impl->priority);
 }
 
 Result Channel::setChannelGroup(ChannelGroup* group)
@@ -139,10 +121,7 @@ Result Channel::setChannelGroup(ChannelGroup* group)
 Result Channel::getChannelGroup(ChannelGroup** group)
 {
     KIT_CHANNEL_ENTRY();
-    if (group == nullptr)
-        return kErrInvalidParam;
-    *group = impl->group;
-    return kOk;
+    return GiveOut(group, impl->group);
 }
 
 Result Channel::setPosition(unsigned position, unsigned timeUnit)
@@ -212,10 +191,7 @@ Result Channel::setMode(unsigned mode)
 Result Channel::getMode(unsigned* mode)
 {
     KIT_CHANNEL_ENTRY();
-    if (mode == nullptr)
-        return kErrInvalidParam;
-    *mode = impl->mode;
-    return kOk;
+    return GiveOut(mode, impl->mode);
 }
 
 Result Channel::setLoopCount(int count)
@@ -259,10 +235,7 @@ Result Channel::set3DConeOrientation(const Vector* orientation)
 Result Channel::get3DConeOrientation(Vector* orientation)
 {
     KIT_CHANNEL_ENTRY();
-    if (orientation == nullptr)
-        return kErrInvalidParam;
-    *orientation = impl->coneOrientation;
-    return kOk;
+    return GiveOut(orientation, impl->coneOrientation);
 }
 
 Result Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
@@ -350,10 +323,7 @@ Result Channel::getDelay(int type, unsigned* high, unsigned* low)
 Result Channel::isPlaying(bool* playing)
 {
     KIT_CHANNEL_ENTRY();
-    if (playing == nullptr)
-        return kErrInvalidParam;
-    *playing = !impl->ended;
-    return kOk;
+    return GiveOut(playing, !impl->ended);
 }
 
 Result Channel::addDSP(DSP* dsp)
@@ -383,28 +353,19 @@ Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
 Result Channel::getReverbProperties(ReverbChannelProperties* properties)
 {
     KIT_CHANNEL_ENTRY();
-    if (properties == nullptr)
-        return kErrInvalidParam;
-    *properties = impl->reverb;
-    return kOk;
+    return GiveOut(properties, impl->reverb);
 }
 
 Result Channel::isVirtual(bool* isVirtual)
 {
     KIT_CHANNEL_ENTRY();
-    if (isVirtual == nullptr)
-        return kErrInvalidParam;
-    *isVirtual = impl->isVirtual;
-    return kOk;
+    return GiveOut(isVirtual, impl->isVirtual);
 }
 
 Result Channel::getCurrentSound(Sound** sound)
 {
     KIT_CHANNEL_ENTRY();
-    if (sound == nullptr)
-        return kErrInvalidParam;
-    *sound = impl->sound;
-    return kOk;
+    return GiveOut(sound, impl->sound);
 }
 
 Result Channel::setCallback(ChannelCallback callback)
@@ -424,9 +385,6 @@ Result Channel::setUserData(void* userData)
 Result Channel::getUserData(void** userData)
 {
     KIT_CHANNEL_ENTRY();
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = impl->userData;
-    return kOk;
+    return GiveOut(userData, impl->userData);
 }
 }

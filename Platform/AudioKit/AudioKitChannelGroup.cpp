@@ -36,19 +36,13 @@ Result ChannelGroup::addGroup(ChannelGroup* child)
 Result ChannelGroup::getParentGroup(ChannelGroup** parent)
 {
     KIT_OBJECT_ENTRY();
-    if (parent == nullptr)
-        return kErrInvalidParam;
-    *parent = impl->parent;
-    return kOk;
+    return GiveOut(parent, impl->parent);
 }
 
 Result ChannelGroup::getNumGroups(int* count)
 {
     KIT_OBJECT_ENTRY();
-    if (count == nullptr)
-        return kErrInvalidParam;
-    *count = static_cast<int>(impl->children.size());
-    return kOk;
+    return GiveOut(count, static_cast<int>(impl->children.size()));
 }
 
 Result ChannelGroup::getGroup(int index, ChannelGroup** group)
@@ -97,10 +91,7 @@ Result ChannelGroup::getDSPHead(DSP** head)
 Result ChannelGroup::getNumDSPs(int* count)
 {
     KIT_OBJECT_ENTRY();
-    if (count == nullptr)
-        return kErrInvalidParam;
-    *count = static_cast<int>(impl->dsps.size());
-    return kOk;
+    return GiveOut(count, static_cast<int>(impl->dsps.size()));
 }
 
 Result ChannelGroup::getDSP(int index, DSP** dsp)
@@ -124,10 +115,7 @@ Result ChannelGroup::setVolume(float volume)
 Result ChannelGroup::getVolume(float* volume)
 {
     KIT_OBJECT_ENTRY();
-    if (volume == nullptr)
-        return kErrInvalidParam;
-    *volume = impl->volume;
-    return kOk;
+    return GiveOut(volume, impl->volume);
 }
 
 Result ChannelGroup::setPitch(float pitch)
@@ -142,10 +130,7 @@ Result ChannelGroup::setPitch(float pitch)
 Result ChannelGroup::getPitch(float* pitch)
 {
     KIT_OBJECT_ENTRY();
-    if (pitch == nullptr)
-        return kErrInvalidParam;
-    *pitch = impl->pitch;
-    return kOk;
+    return GiveOut(pitch, impl->pitch);
 }
 
 Result ChannelGroup::setMute(bool mute)
@@ -158,10 +143,7 @@ Result ChannelGroup::setMute(bool mute)
 Result ChannelGroup::getMute(bool* mute)
 {
     KIT_OBJECT_ENTRY();
-    if (mute == nullptr)
-        return kErrInvalidParam;
-    *mute = impl->mute;
-    return kOk;
+    return GiveOut(mute, impl->mute);
 }
 
 Result ChannelGroup::setPaused(bool paused)
@@ -174,10 +156,7 @@ Result ChannelGroup::setPaused(bool paused)
 Result ChannelGroup::getPaused(bool* paused)
 {
     KIT_OBJECT_ENTRY();
-    if (paused == nullptr)
-        return kErrInvalidParam;
-    *paused = impl->paused;
-    return kOk;
+    return GiveOut(paused, impl->paused);
 }
 
 Result ChannelGroup::setAudibilityFactor(float factor)
@@ -192,19 +171,13 @@ Result ChannelGroup::setAudibilityFactor(float factor)
 Result ChannelGroup::getAudibilityFactor(float* factor)
 {
     KIT_OBJECT_ENTRY();
-    if (factor == nullptr)
-        return kErrInvalidParam;
-    *factor = impl->audibility;
-    return kOk;
+    return GiveOut(factor, impl->audibility);
 }
 
 Result ChannelGroup::getNumChannels(int* count)
 {
     KIT_OBJECT_ENTRY();
-    if (count == nullptr)
-        return kErrInvalidParam;
-    *count = static_cast<int>(impl->channels.size());
-    return kOk;
+    return GiveOut(count, static_cast<int>(impl->channels.size()));
 }
 
 Result ChannelGroup::setUserData(void* userData)
@@ -217,9 +190,6 @@ Result ChannelGroup::setUserData(void* userData)
 Result ChannelGroup::getUserData(void** userData)
 {
     KIT_OBJECT_ENTRY();
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = impl->userData;
-    return kOk;
+    return GiveOut(userData, impl->userData);
 }
 }

@@ -45,10 +45,7 @@ Result DSP::getParameter(int index, float* value)
 Result DSP::getNumParameters(int* count)
 {
     KIT_OBJECT_ENTRY();
-    if (count == nullptr)
-        return kErrInvalidParam;
-    *count = impl->parameterCount;
-    return kOk;
+    return GiveOut(count, impl->parameterCount);
 }
 
 Result DSP::setBypass(bool bypass)
@@ -61,10 +58,7 @@ Result DSP::setBypass(bool bypass)
 Result DSP::getBypass(bool* bypass)
 {
     KIT_OBJECT_ENTRY();
-    if (bypass == nullptr)
-        return kErrInvalidParam;
-    *bypass = impl->bypass;
-    return kOk;
+    return GiveOut(bypass, impl->bypass);
 }
 
 Result DSP::setActive(bool active)
@@ -77,19 +71,13 @@ Result DSP::setActive(bool active)
 Result DSP::getActive(bool* active)
 {
     KIT_OBJECT_ENTRY();
-    if (active == nullptr)
-        return kErrInvalidParam;
-    *active = impl->active;
-    return kOk;
+    return GiveOut(active, impl->active);
 }
 
 Result DSP::getType(int* type)
 {
     KIT_OBJECT_ENTRY();
-    if (type == nullptr)
-        return kErrInvalidParam;
-    *type = impl->type;
-    return kOk;
+    return GiveOut(type, impl->type);
 }
 
 Result DSP::getInfo(char* name, unsigned* version, int* channels)
@@ -115,19 +103,13 @@ Result DSP::setUserData(void* userData)
 Result DSP::getUserData(void** userData)
 {
     KIT_OBJECT_ENTRY();
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = impl->userData;
-    return kOk;
+    return GiveOut(userData, impl->userData);
 }
 
 Result DSP::getChannelGroup(ChannelGroup** group)
 {
     KIT_OBJECT_ENTRY();
-    if (group == nullptr)
-        return kErrInvalidParam;
-    *group = impl->group;
-    return kOk;
+    return GiveOut(group, impl->group);
 }
 
 Result DSP::getNumInputs(int* count)
@@ -282,10 +264,7 @@ Result DSPConnection::setMix(float mix)
 Result DSPConnection::getMix(float* mix)
 {
     KIT_OBJECT_ENTRY();
-    if (mix == nullptr)
-        return kErrInvalidParam;
-    *mix = impl->mix;
-    return kOk;
+    return GiveOut(mix, impl->mix);
 }
 
 Result DSPConnection::getInputUnit(DSP** input)
@@ -300,9 +279,6 @@ Result DSPConnection::getInputUnit(DSP** input)
 Result DSPConnection::getOutputUnit(DSP** output)
 {
     KIT_OBJECT_ENTRY();
-    if (output == nullptr)
-        return kErrInvalidParam;
-    *output = impl->output;
-    return kOk;
+    return GiveOut(output, impl->output);
 }
 }

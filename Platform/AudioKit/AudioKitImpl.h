@@ -312,6 +312,16 @@ using Lock = std::lock_guard<std::recursive_mutex>;
         return kErrInvalidHandle; \
     Lock guard(impl->system->impl->lock)
 
+// A getter's answer through the caller's pointer; a null one is an invalid parameter.
+template<class T, class V>
+Result GiveOut(T* out, const V& value)
+{
+    if (out == nullptr)
+        return kErrInvalidParam;
+    *out = value;
+    return kOk;
+}
+
 inline float Length(const Vector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

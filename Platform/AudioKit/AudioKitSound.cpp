@@ -81,10 +81,7 @@ Result Sound::setMode(unsigned mode)
 Result Sound::getMode(unsigned* mode)
 {
     KIT_OBJECT_ENTRY();
-    if (mode == nullptr)
-        return kErrInvalidParam;
-    *mode = impl->mode;
-    return kOk;
+    return GiveOut(mode, impl->mode);
 }
 
 Result Sound::setLoopPoints(unsigned start, unsigned startUnit, unsigned end, unsigned endUnit)
@@ -126,10 +123,7 @@ Result Sound::getOpenState(int* state, unsigned* percentBuffered, bool* starving
 Result Sound::getNumSubSounds(int* count)
 {
     KIT_OBJECT_ENTRY();
-    if (count == nullptr)
-        return kErrInvalidParam;
-    *count = static_cast<int>(impl->subSounds.size());
-    return kOk;
+    return GiveOut(count, static_cast<int>(impl->subSounds.size()));
 }
 
 Result Sound::getSubSound(int index, Sound** sound)
@@ -151,18 +145,12 @@ Result Sound::setUserData(void* userData)
 Result Sound::getUserData(void** userData)
 {
     KIT_OBJECT_ENTRY();
-    if (userData == nullptr)
-        return kErrInvalidParam;
-    *userData = impl->userData;
-    return kOk;
+    return GiveOut(userData, impl->userData);
 }
 
 Result Sound::getSystemObject(System** system)
 {
     KIT_OBJECT_ENTRY();
-    if (system == nullptr)
-        return kErrInvalidParam;
-    *system = impl->system;
-    return kOk;
+    return GiveOut(system, impl->system);
 }
 }

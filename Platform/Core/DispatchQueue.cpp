@@ -75,8 +75,7 @@ SerialDispatchQueue::SerialDispatchQueue(std::string label)
 
 SerialDispatchQueue::~SerialDispatchQueue()
 {
-    if (m_StopsAtTearDown)
-        UnregisterAllocatorThreadStop(&SerialDispatchQueue::TearDownStop, this);
+    m_TearDown.Disarm();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Stopping = true;
@@ -127,26 +126,7 @@ bool SerialDispatchQueue::CancelAndWait(std::chrono::milliseconds bound)
 
 void SerialDispatchQueue::StopAtTearDown(std::chrono::milliseconds bound)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_TearDownBound = bound;
-        if (m_StopsAtTearDown)
-            return;
-        m_StopsAtTearDown = true;
-    }
-    RegisterAllocatorThreadStop(&SerialDispatchQueue::TearDownStop, this);
-}
-
-void SerialDispatchQueue::TearDownStop(void* data)
-{
-    auto* queue = static_cast<SerialDispatchQueue*>(data);
-    std::chrono::milliseconds bound;
-    {
-        std::lock_guard<std::mutex> lock(queue->m_Mutex);
-        queue->m_StopsAtTearDown = false;
-        bound = queue->m_TearDownBound;
-    }
-    queue->CancelAndWait(bound);
+    m_TearDown.Arm(bound);
 }
 
 bool SerialDispatchQueue::IsCurrent() const

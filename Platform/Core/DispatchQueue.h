@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/ThreadStops.h"
 
 #include <atomic>
 #include <chrono>
@@ -62,7 +63,6 @@ public:
 
 private:
     void Work();
-    static void TearDownStop(void* queue);
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
@@ -73,7 +73,6 @@ private:
     bool m_Stopping = false;
     bool m_Cancelled = false;
     bool m_Running = false;
-    std::chrono::milliseconds m_TearDownBound {0};
-    bool m_StopsAtTearDown = false;
+    TearDownStop m_TearDown {[](void* queue, std::chrono::milliseconds bound) { return static_cast<SerialDispatchQueue*>(queue)->CancelAndWait(bound); }, this};
 };
 }

@@ -17,8 +17,7 @@ OperationQueue::OperationQueue(std::string name, int maxConcurrentOperationCount
 
 OperationQueue::~OperationQueue()
 {
-    if (m_StopsAtTearDown)
-        UnregisterAllocatorThreadStop(&OperationQueue::TearDownStop, this);
+    m_TearDown.Disarm();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Stopping = true;
@@ -54,26 +53,7 @@ bool OperationQueue::CancelAndWait(std::chrono::milliseconds bound)
 
 void OperationQueue::StopAtTearDown(std::chrono::milliseconds bound)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_TearDownBound = bound;
-        if (m_StopsAtTearDown)
-            return;
-        m_StopsAtTearDown = true;
-    }
-    RegisterAllocatorThreadStop(&OperationQueue::TearDownStop, this);
-}
-
-void OperationQueue::TearDownStop(void* data)
-{
-    auto* queue = static_cast<OperationQueue*>(data);
-    std::chrono::milliseconds bound;
-    {
-        std::lock_guard<std::mutex> lock(queue->m_Mutex);
-        queue->m_StopsAtTearDown = false;
-        bound = queue->m_TearDownBound;
-    }
-    queue->CancelAndWait(bound);
+    m_TearDown.Arm(bound);
 }
 
 void OperationQueue::AddOperation(Task operation)

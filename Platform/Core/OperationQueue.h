@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Core/ThreadStops.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -44,7 +45,6 @@ public:
 
 private:
     void Work();
-    static void TearDownStop(void* queue);
 
     std::string m_Name;
     int m_MaxConcurrent;
@@ -57,7 +57,6 @@ private:
     size_t m_IdleThreads = 0;
     bool m_Stopping = false;
     bool m_Cancelled = false;
-    std::chrono::milliseconds m_TearDownBound {0};
-    bool m_StopsAtTearDown = false;
+    TearDownStop m_TearDown {[](void* queue, std::chrono::milliseconds bound) { return static_cast<OperationQueue*>(queue)->CancelAndWait(bound); }, this};
 };
 }

@@ -58,3 +58,38 @@ void RunAllocatorThreadStops()
         entry.stop(entry.data);
     }
 }
+
+void TearDownStop::Arm(std::chrono::milliseconds bound)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Bound = bound;
+        if (m_Armed)
+            return;
+        m_Armed = true;
+    }
+    RegisterAllocatorThreadStop(&TearDownStop::Run, this);
+}
+
+void TearDownStop::Disarm()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!m_Armed)
+            return;
+        m_Armed = false;
+    }
+    UnregisterAllocatorThreadStop(&TearDownStop::Run, this);
+}
+
+void TearDownStop::Run(void* data)
+{
+    auto* stop = static_cast<TearDownStop*>(data);
+    std::chrono::milliseconds bound;
+    {
+        std::lock_guard<std::mutex> lock(stop->m_Mutex);
+        stop->m_Armed = false;
+        bound = stop->m_Bound;
+    }
+    stop->m_Stop(stop->m_Owner, bound);
+}

@@ -321,8 +321,9 @@ C* SelfAs(void* self)
 template<auto F>
 struct Thunk;
 
-template<class C, class R, class... A, R (C::*F)(A...)>
-struct Thunk<F>
+// A member function's thunk, const or not.
+template<auto F, class C, class R, class... A>
+struct MemberThunk
 {
     template<std::size_t... I>
     static System::Object* Call(C* target, [[maybe_unused]] void** args, std::index_sequence<I...>)
@@ -350,33 +351,14 @@ struct Thunk<F>
     static constexpr bool kStatic = false;
 };
 
-template<class C, class R, class... A, R (C::*F)(A...) const>
-struct Thunk<F>
+template<class C, class R, class... A, R (C::*F)(A...)>
+struct Thunk<F> : MemberThunk<F, C, R, A...>
 {
-    template<std::size_t... I>
-    static System::Object* Call(C* target, [[maybe_unused]] void** args, std::index_sequence<I...>)
-    {
-        if constexpr (std::is_void_v<R>)
-        {
-            (target->*F)(ArgFrom<A>(args[I])...);
-            return nullptr;
-        }
-        else
-        {
-            return ToResult<R>((target->*F)(ArgFrom<A>(args[I])...));
-        }
-    }
-    static System::Object* Invoke(void* self, void** args)
-    {
-        return Call(SelfAs<C>(self), args, std::index_sequence_for<A...> {});
-    }
-    static constexpr bool kPlain = std::is_void_v<R> && sizeof...(A) == 0;
-    static void CallPlain(void* self)
-    {
-        (SelfAs<C>(self)->*F)();
-    }
-    using Types = Signature<R, A...>;
-    static constexpr bool kStatic = false;
+};
+
+template<class C, class R, class... A, R (C::*F)(A...) const>
+struct Thunk<F> : MemberThunk<F, C, R, A...>
+{
 };
 
 template<class R, class... A, R (*F)(A...)>

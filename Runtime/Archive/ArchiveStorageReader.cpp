@@ -101,6 +101,24 @@ uint64_t MostExpandedSize(int kind, uint64_t stored)
     return stored * expansion + 16;
 }
 
+// The node directory: its count, then each node's offset, size, flags and path. False when the
+// count claims more nodes than the bytes left can hold (every node takes at least 21 bytes).
+bool ReadNodeDirectory(ArchiveByteCursor& cursor, std::vector<ArchiveNode>& nodes)
+{
+    const uint32_t nodeCount = cursor.ReadU32();
+    if (cursor.Failed() || uint64_t(nodeCount) * 21 > cursor.Remaining())
+        return false;
+    nodes.resize(nodeCount);
+    for (ArchiveNode& node : nodes)
+    {
+        node.offset = cursor.ReadU64();
+        node.size = cursor.ReadU64();
+        node.flags = cursor.ReadU32();
+        node.path = cursor.ReadString();
+    }
+    return true;
+}
+
 bool IsSerializedFileName(const EngineString& path)
 {
     size_t slash = path.rfind('/');
@@ -455,21 +473,8 @@ int ArchiveStorageReader::ParseBlocksInfo(const uint8_t* bytes, size_t size, boo
         block.flags = cursor.ReadU16();
     }
     m_Nodes.clear();
-    if (withDirectory)
-    {
-        uint32_t nodeCount = cursor.ReadU32();
-        // Every node takes at least 21 bytes.
-        if (cursor.Failed() || uint64_t(nodeCount) * 21 > cursor.Remaining())
-            return kStatusInvalid;
-        m_Nodes.resize(nodeCount);
-        for (ArchiveNode& node : m_Nodes)
-        {
-            node.offset = cursor.ReadU64();
-            node.size = cursor.ReadU64();
-            node.flags = cursor.ReadU32();
-            node.path = cursor.ReadString();
-        }
-    }
+    if (withDirectory && !ReadNodeDirectory(cursor, m_Nodes))
+        return kStatusInvalid;
     m_DirectoryRead = withDirectory && !cursor.Failed();
     return cursor.Failed() ? kStatusInvalid : kStatusOk;
 }
@@ -609,17 +614,8 @@ int ArchiveStorageReader::ParseLegacyArchiveHeader(uint64_t fileSize)
         return kStatusInvalid;
     cursor.SetPosition(size_t(headerPosition + directoryPosition));
     m_DataStart = cursor.ReadU32();
-    uint32_t nodeCount = cursor.ReadU32();
-    if (cursor.Failed() || uint64_t(nodeCount) * 21 > cursor.Remaining())
+    if (!ReadNodeDirectory(cursor, m_Nodes))
         return kStatusInvalid;
-    m_Nodes.resize(nodeCount);
-    for (ArchiveNode& node : m_Nodes)
-    {
-        node.offset = cursor.ReadU64();
-        node.size = cursor.ReadU64();
-        node.flags = cursor.ReadU32();
-        node.path = cursor.ReadString();
-    }
     uint32_t blockCount = cursor.ReadU32();
     if (cursor.Failed() || (blockCount != 0 && (uint64_t(blockCount) + 1) * 24 > cursor.Remaining()))
         return kStatusInvalid;

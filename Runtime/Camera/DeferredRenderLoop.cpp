@@ -796,12 +796,10 @@ void SetProbeValues(BuiltinShaderParamValues& builtins, TextureID texture, const
     PutVector(builtins, kBuiltinVecSpecCube1HDR + 3, 0.0f, 0.0f, 0.0f, blend);
 }
 
-// Every visible reflection probe as a volume into the "Deferred Reflections" target, over the
-// sky's reflection on the whole screen; null when no temporary target could be had.
-RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& context, CameraStackState& stack, int width, int height, bool hdr,
-    RenderSurfaceBase* depth, Material& material)
+// The cleared "Deferred Reflections" target, set with the G-buffer's depth; null when no
+// temporary target could be had.
+RenderTexture* BeginReflectionsTarget(GfxDevice& device, CameraStackState& stack, int width, int height, bool hdr, RenderSurfaceBase* depth)
 {
-    Camera& camera = *context.camera;
     const bool halfFloat = hdr && GetGraphicsCaps().renderTextures.supportsFormat[2];
     RenderTexture* texture = stack.GetTemporaryBuiltin(14, width, height, 0, halfFloat ? 2 : 0, 0, 0, 0, 1);
     if (texture == nullptr)
@@ -813,6 +811,30 @@ RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& c
     RenderTexture::SetRenderTargets(1, &colour, depth, texture, 0, -1, 0, 0);
     device.Clear(kClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
     device.SetUserBackfaceMode(false);
+    return texture;
+}
+
+// The sky's reflection, with the probe values already set, as a quad over every drawn pixel.
+void DrawSkyReflection(GfxDevice& device, Camera& camera, Material& material, const DeviceStencilState* drawnStencil, float nearPlane)
+{
+    const int channels = material.SetPass(0);
+    if (channels < 0)
+        return;
+    SetDepthState(device, kCompareAlways, 0);
+    device.SetStencilState(drawnStencil, int(kDeferredStencilDrawn));
+    DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), nearPlane * 1.001f);
+    ++s_Stats.skyReflections;
+}
+
+// Every visible reflection probe as a volume into the "Deferred Reflections" target, over the
+// sky's reflection on the whole screen; null when no temporary target could be had.
+RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& context, CameraStackState& stack, int width, int height, bool hdr,
+    RenderSurfaceBase* depth, Material& material)
+{
+    Camera& camera = *context.camera;
+    RenderTexture* texture = BeginReflectionsTarget(device, stack, width, height, hdr, depth);
+    if (texture == nullptr)
+        return nullptr;
     ExecuteCameraEvent(camera, 21);
 
     const float nearPlane = camera.GetEffectiveNear(), farPlane = camera.GetEffectiveFar();
@@ -846,16 +868,7 @@ RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& c
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         SetSHBuiltins(builtins, ShaderLab::GetGlobalShaderKeywords(), settings->GetAmbientProbe(), false);
     if (hasSky)
-    {
-        const int channels = material.SetPass(0);
-        if (channels >= 0)
-        {
-            SetDepthState(device, kCompareAlways, 0);
-            device.SetStencilState(drawnStencil, int(kDeferredStencilDrawn));
-            DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), nearPlane * 1.001f);
-            ++s_Stats.skyReflections;
-        }
-    }
+        DrawSkyReflection(device, camera, material, drawnStencil, nearPlane);
 
     // The probes, the most important last.
     std::vector<int> order;

@@ -341,6 +341,55 @@ const MotionVectorStats& GetLastMotionVectorStats()
     return s_Stats;
 }
 
+namespace
+{
+// The camera's motion over the depth of what was drawn, in one full-screen pass; answers the
+// draws.
+int DrawCameraMotion(GfxDevice& device, Camera& camera, Material& material, RenderTexture& depthTexture, ShaderPropertySheet& globals, bool ownDepth)
+{
+    globals.SetTextureProperty(ShaderLab::GetPropertyID("_CameraDepthTexture"), depthTexture.GetTextureID(), kTexDim2D);
+    DeviceMVPMatricesState saved(device);
+    LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    const int channels = material.SetPass(ownDepth ? 2 : 1);
+    if (channels < 0)
+        return 0;
+    DrawFullScreenQuad(device, uint32_t(channels));
+    s_Stats.cameraMotion = true;
+    return 1;
+}
+
+// A record for each object that moved (or asks for it), drawn by its own shader's pass where it
+// has one and by the loop's material otherwise.
+void CollectObjectMotion(MotionVectorRenderLoop& loop, const RenderNodeQueue& nodes, const MotionVectorRecord& templateRecord)
+{
+    loop.records.reserve(loop.opaqueList.size());
+    for (size_t i = 0; i < loop.opaqueList.size(); ++i)
+    {
+        const RenderObjectEntry& entry = loop.opaqueList[i];
+        const RenderNode& node = nodes.nodes[size_t(entry.node)];
+        if (node.draw.single == nullptr)
+            continue;
+        int ownIndex = 0;
+        ShaderLab::Pass* own = MotionVectorPass(entry.shader, &ownIndex);
+        if (!ShouldDrawObjectMotion(node.rendererFlags, own != nullptr, node.worldMatrix, node.previousWorldMatrix))
+            continue;
+        MotionVectorRecord record = templateRecord;
+        record.entry = int(i);
+        record.previousModel = node.previousWorldMatrix;
+        Material* slot = node.materials[entry.materialSlot].material;
+        if (own != nullptr && slot != nullptr)
+        {
+            record.material = slot;
+            record.shader = entry.shader;
+            record.pass = own;
+            record.passIndex = ownIndex;
+        }
+        loop.records.push_back(record);
+    }
+}
+}
+
 int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
 {
     s_Stats = MotionVectorStats();
@@ -391,50 +440,13 @@ int RenderMotionVectors(GfxDevice& device, RenderLoopContext& context)
     globals.SetVector(ShaderLab::GetPropertyID("_MotionScreenSize"), screen);
     int draws = 0;
 
-    // The camera's motion over the depth of what was drawn.
     if (depthTexture != nullptr)
-    {
-        globals.SetTextureProperty(ShaderLab::GetPropertyID("_CameraDepthTexture"), depthTexture->GetTextureID(), kTexDim2D);
-        DeviceMVPMatricesState saved(device);
-        LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        const int channels = material->SetPass(ownDepth ? 2 : 1);
-        if (channels >= 0)
-        {
-            DrawFullScreenQuad(device, uint32_t(channels));
-            s_Stats.cameraMotion = true;
-            ++draws;
-        }
-    }
+        draws += DrawCameraMotion(device, camera, *material, *depthTexture, globals, ownDepth);
 
     // The objects that moved (or ask for it), over it.
     MotionVectorRenderLoop* loop = new MotionVectorRenderLoop(context);
     loop->material = material;
-    const RenderNodeQueue& nodes = *context.renderNodes;
-    loop->records.reserve(loop->opaqueList.size());
-    for (size_t i = 0; i < loop->opaqueList.size(); ++i)
-    {
-        const RenderObjectEntry& entry = loop->opaqueList[i];
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        if (node.draw.single == nullptr)
-            continue;
-        int ownIndex = 0;
-        ShaderLab::Pass* own = MotionVectorPass(entry.shader, &ownIndex);
-        if (!ShouldDrawObjectMotion(node.rendererFlags, own != nullptr, node.worldMatrix, node.previousWorldMatrix))
-            continue;
-        MotionVectorRecord record = templateRecord;
-        record.entry = int(i);
-        record.previousModel = node.previousWorldMatrix;
-        Material* slot = node.materials[entry.materialSlot].material;
-        if (own != nullptr && slot != nullptr)
-        {
-            record.material = slot;
-            record.shader = entry.shader;
-            record.pass = own;
-            record.passIndex = ownIndex;
-        }
-        loop->records.push_back(record);
-    }
+    CollectObjectMotion(*loop, *context.renderNodes, templateRecord);
     device.SetViewMatrix(context.worldToCamera);
     JobFence sortFence;
     ScheduleMotionVectorSort(*loop, sortFence);

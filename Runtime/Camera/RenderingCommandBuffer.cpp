@@ -954,6 +954,54 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
 
 namespace
 {
+// A global vector or matrix: a built-in name goes straight into the device's own table, any
+// other into the pass's properties.
+void SetGlobalVectorOrMatrix(CommandBufferPassContext& context, GfxDevice& device, RenderCommandType kind, const uint8_t* block)
+{
+    const uint32_t name = ReadAt<uint32_t>(block, 0);
+    const uint32_t tag = kind == RenderCommandType::SetGlobalVector ? ShaderLab::kBuiltinTagVector : ShaderLab::kBuiltinTagMatrix;
+    const uint32_t index = name & ShaderLab::kBuiltinIndexMask;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == RenderCommandType::SetGlobalVector && index < kBuiltinVectorCount)
+    {
+        memcpy(&values.vectors[index], block + 4, sizeof(values.vectors[index]));
+        values.dirty = 1;
+    }
+    else if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == RenderCommandType::SetGlobalMatrix && index < kBuiltinMatrixCount)
+    {
+        memcpy(values.matrices[index].m_Data, block + 4, sizeof(values.matrices[index].m_Data));
+        values.dirty = 1;
+    }
+    else if (context.properties != nullptr)
+    {
+        float values[16];
+        memcpy(values, block + 4, kind == RenderCommandType::SetGlobalVector ? 16 : 64);
+        if (kind == RenderCommandType::SetGlobalVector)
+            context.properties->SetVector(ReadAt<int32_t>(block, 0), values);
+        else
+            context.properties->SetMatrix(ReadAt<int32_t>(block, 0), values);
+    }
+}
+
+// The projection, the view or both; without a new view the old one is combined with the new
+// projection.
+void SetViewProjectionMatrices(GfxDevice& device, const uint8_t* block)
+{
+    const bool setProjection = block[128] != 0;
+    const bool setView = block[129] != 0;
+    if (setProjection)
+    {
+        device.SetProjectionMatrix(ReadMatrix(block));
+        if (setView)
+            device.SetViewMatrix(ReadMatrix(block + 64));
+        else
+            device.UpdateViewProjectionMatrix();
+    }
+    else if (setView)
+        device.SetViewMatrix(ReadMatrix(block + 64));
+    Camera::UpdateDerivedMatrices(device);
+}
+
 // The commands that only set device or pass state, whatever the buffer's own tables hold.
 void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, RenderCommandType kind, const uint8_t* block)
 {
@@ -1027,34 +1075,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
             context.properties->SetFloat(ReadAt<int32_t>(block, 0), ReadAt<float>(block, 4));
         break;
     case RenderCommandType::SetGlobalVector:
-    case RenderCommandType::SetGlobalMatrix:
-    {
-        // Built-in names go straight into the device's own table.
-        const uint32_t name = ReadAt<uint32_t>(block, 0);
-        const uint32_t tag = kind == RenderCommandType::SetGlobalVector ? ShaderLab::kBuiltinTagVector : ShaderLab::kBuiltinTagMatrix;
-        const uint32_t index = name & ShaderLab::kBuiltinIndexMask;
-        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-        if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == RenderCommandType::SetGlobalVector && index < kBuiltinVectorCount)
-        {
-            memcpy(&values.vectors[index], block + 4, sizeof(values.vectors[index]));
-            values.dirty = 1;
-        }
-        else if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == RenderCommandType::SetGlobalMatrix && index < kBuiltinMatrixCount)
-        {
-            memcpy(values.matrices[index].m_Data, block + 4, sizeof(values.matrices[index].m_Data));
-            values.dirty = 1;
-        }
-        else if (context.properties != nullptr)
-        {
-            float values[16];
-            memcpy(values, block + 4, kind == RenderCommandType::SetGlobalVector ? 16 : 64);
-            if (kind == RenderCommandType::SetGlobalVector)
-                context.properties->SetVector(ReadAt<int32_t>(block, 0), values);
-            else
-                context.properties->SetMatrix(ReadAt<int32_t>(block, 0), values);
-        }
-        break;
-    }
+    case RenderCommandType::SetGlobalMatrix: SetGlobalVectorOrMatrix(context, device, kind, block); break;
     case RenderCommandType::SetGlobalFloatArray:
     case RenderCommandType::SetGlobalVectorArray:
     case RenderCommandType::SetGlobalMatrixArray:
@@ -1079,23 +1100,7 @@ void ExecuteDeviceCommand(CommandBufferPassContext& context, GfxDevice& device, 
             }
         }
         break;
-    case RenderCommandType::SetViewProjectionMatrices:
-    {
-        const bool setProjection = block[128] != 0;
-        const bool setView = block[129] != 0;
-        if (setProjection)
-        {
-            device.SetProjectionMatrix(ReadMatrix(block));
-            if (setView)
-                device.SetViewMatrix(ReadMatrix(block + 64));
-            else
-                device.UpdateViewProjectionMatrix();
-        }
-        else if (setView)
-            device.SetViewMatrix(ReadMatrix(block + 64));
-        Camera::UpdateDerivedMatrices(device);
-        break;
-    }
+    case RenderCommandType::SetViewProjectionMatrices: SetViewProjectionMatrices(device, block); break;
     case RenderCommandType::SetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
     default:
         // Markers do nothing.

@@ -198,13 +198,7 @@ void Application_SetLogCallbackDefined(int32_t defined)
         RegisterLogCallback(&ScriptLogBridge);
 }
 
-struct ApplicationCall
-{
-    const char* name;
-    const void* function;
-};
-
-const ApplicationCall kApplicationCalls[] = {
+const InternalCall kApplicationCalls[] = {
     {"ZizavEngine.Application::Quit", reinterpret_cast<const void*>(&Application_Quit)},
     {"ZizavEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&Application_get_isPlaying)},
     {"ZizavEngine.Application::get_isEditor", reinterpret_cast<const void*>(&Application_get_isEditor)},
@@ -229,6 +223,5 @@ const ApplicationCall kApplicationCalls[] = {
 
 void RegisterApplicationInternalCalls()
 {
-    for (const ApplicationCall& call : kApplicationCalls)
-        scripting_add_internal_call(call.name, call.function);
+    AddInternalCalls(kApplicationCalls);
 }

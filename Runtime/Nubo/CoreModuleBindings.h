@@ -2,6 +2,26 @@
 
 #include "Runtime/Utilities/EngineString.h"
 
+#include <cstddef>
+
+void scripting_add_internal_call(const char* name, const void* function);
+
+// One entry of a class family's table of internal calls: the script method's full name and its
+// native function.
+struct InternalCall
+{
+    const char* name;
+    const void* function;
+};
+
+// Registers every call of a class family's table.
+template<std::size_t N>
+void AddInternalCalls(const InternalCall (&calls)[N])
+{
+    for (const InternalCall& call : calls)
+        scripting_add_internal_call(call.name, call.function);
+}
+
 // Registrations of the core module's internal calls, one per class family; the script runtime
 // calls them while it starts, before any script code runs.
 void RegisterApplicationInternalCalls();

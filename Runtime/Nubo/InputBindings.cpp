@@ -179,13 +179,7 @@ void Input_INTERNAL_set_compositionCursorPos(const void* value)
         input->SetCompositionCursorPos(Scripting::ValueFrom<Vector2f>(value));
 }
 
-struct InputCall
-{
-    const char* name;
-    const void* function;
-};
-
-const InputCall kInputCalls[] = {
+const InternalCall kInputCalls[] = {
     {"ZizavEngine.Input::GetKeyDownInt", reinterpret_cast<const void*>(&Input_GetKeyDownInt)},
     {"ZizavEngine.Input::GetKeyUpInt", reinterpret_cast<const void*>(&Input_GetKeyUpInt)},
     {"ZizavEngine.Input::GetKeyUpString", reinterpret_cast<const void*>(&Input_GetKeyUpString)},
@@ -211,6 +205,5 @@ const InputCall kInputCalls[] = {
 
 void RegisterInputInternalCalls()
 {
-    for (const InputCall& call : kInputCalls)
-        scripting_add_internal_call(call.name, call.function);
+    AddInternalCalls(kInputCalls);
 }

@@ -279,12 +279,6 @@ ScriptingArrayPtr GetScheduledLocalNotifications()
     return array;
 }
 
-struct NotificationCall
-{
-    const char* name;
-    const void* function;
-};
-
 #define NOTIFICATION_CALL(Class, Name)                                                       \
     {                                                                                        \
         "ZizavEngine.iOS." #Class "::" #Name, reinterpret_cast<const void*>(&Class##_##Name) \
@@ -294,7 +288,7 @@ struct NotificationCall
     {                                                                                  \
         "ZizavEngine.iOS." #Class "::" #Name, reinterpret_cast<const void*>(&Function) \
     }
-const NotificationCall kNotificationCalls[] = {
+const InternalCall kNotificationCalls[] = {
     NOTIFICATION_CALL(NotificationHelper, CreateLocal),
     NOTIFICATION_CALL(NotificationHelper, DestroyLocal),
     NOTIFICATION_CALL(NotificationHelper, DestroyRemote),
@@ -339,6 +333,5 @@ const NotificationCall kNotificationCalls[] = {
 
 void RegisterNotificationInternalCalls()
 {
-    for (const NotificationCall& call : kNotificationCalls)
-        scripting_add_internal_call(call.name, call.function);
+    AddInternalCalls(kNotificationCalls);
 }

@@ -150,13 +150,7 @@ void RectOffset_INTERNAL_CALL_Remove(ScriptingObjectPtr self, const void* rectVa
     Scripting::ValueTo(value, Rectf(rect.x + left, rect.y + top, (rect.width - left) - right, (rect.height - top) - bottom));
 }
 
-struct RectTransformCall
-{
-    const char* name;
-    const void* function;
-};
-
-const RectTransformCall kRectTransformCalls[] = {
+const InternalCall kRectTransformCalls[] = {
     {"ZizavEngine.RectTransform::INTERNAL_get_rect", reinterpret_cast<const void*>(&RectTransform_INTERNAL_get_rect)},
     {"ZizavEngine.RectTransform::INTERNAL_get_anchorMin", reinterpret_cast<const void*>(&RectTransform_INTERNAL_get_anchorMin)},
     {"ZizavEngine.RectTransform::INTERNAL_set_anchorMin", reinterpret_cast<const void*>(&RectTransform_INTERNAL_set_anchorMin)},
@@ -186,7 +180,6 @@ const RectTransformCall kRectTransformCalls[] = {
 
 void RegisterRectTransformInternalCalls()
 {
-    for (const RectTransformCall& call : kRectTransformCalls)
-        scripting_add_internal_call(call.name, call.function);
+    AddInternalCalls(kRectTransformCalls);
     UI::RectTransform::SetReapplyDrivenPropertiesHook(&SendReapplyToScripts);
 }

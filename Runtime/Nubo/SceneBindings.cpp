@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -154,13 +155,7 @@ void SendActiveSceneChanged(int32_t previousHandle, int32_t newHandle)
     call.Invoke(nullptr);
 }
 
-struct SceneCall
-{
-    const char* name;
-    const void* function;
-};
-
-const SceneCall kSceneCalls[] = {
+const InternalCall kSceneCalls[] = {
     {"ZizavEngine.SceneManagement.Scene::GetNameInternal", reinterpret_cast<const void*>(&Scene_GetNameInternal)},
     {"ZizavEngine.SceneManagement.SceneManager::INTERNAL_CALL_GetActiveScene", reinterpret_cast<const void*>(&SceneManager_INTERNAL_CALL_GetActiveScene)},
     {"ZizavEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal", reinterpret_cast<const void*>(&SceneManager_LoadSceneAsyncNameIndexInternal)},
@@ -199,8 +194,7 @@ AsyncOperation* NativeOperationOf(ScriptingObjectPtr wrapper)
 
 void RegisterSceneInternalCalls()
 {
-    for (const SceneCall& call : kSceneCalls)
-        scripting_add_internal_call(call.name, call.function);
+    AddInternalCalls(kSceneCalls);
     // Registered once for the process, whoever starts the scripts first.
     static const bool registered = RegisterSceneLoadedCallback(&SendSceneLoaded) && RegisterSceneUnloadedCallback(&SendSceneUnloaded) &&
                                    RegisterActiveSceneChangedCallback(&SendActiveSceneChanged);

@@ -139,14 +139,14 @@ void AddAirLevels(std::vector<Level>& levels)
     // Updraft: the motor wheels drive into a tailwind that fills the canopy beside the core, the
     // wing on the core's other side lifts in it. The tray also offers a balloon, the part that lifts
     // the machine without the wind.
-    std::vector<Unit> layout(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
-    std::vector<Unit> solution = layout;
-    for (const Unit& unit : {Unit {0, 0, kMotorWheel, 0, 0, false}, Unit {2, 0, kMotorWheel, 0, 0, false}, Unit {0, 2, kCanopy, 0, 0, false}, Unit {2, 2, kWing, 0, 0, false}})
+    std::vector<Unit> layout = BaseLayout();
+    std::vector<Unit> solution = DrivenLayout();
+    for (const Unit& unit : {Unit {0, 2, kCanopy, 0, 0, false}, Unit {2, 2, kWing, 0, 0, false}})
         solution.push_back(unit);
     const float goalX = 24.0f;
     Level level {Air::kLevelName, Air::kLevelName, {}, {}, {}, {}, {}, {kMotorWheel, kCanopy, kWing, kBalloon}, {2, 1, 1, 1}, layout, solution, {kMotorWheel}, 7.0f, kCanopy,
         {Block {kWindArea, "Wind", {Air::kWindAreaCenter[0], Air::kWindAreaCenter[1], Air::kWindAreaCenter[2]}, 0.0f, {1.0f, 1.0f, 1.0f}},
-            Block {kObstacle, "Bump", {18.0f, 0.1f, 0.0f}, 0.0f, {1.0f, 0.2f, 4.0f}}}};
+            Bump(18.0f, 0.2f)}};
     PlaceGroundGoalAndPickup(level, goalX);
     levels.push_back(level);
 }

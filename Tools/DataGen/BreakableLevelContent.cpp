@@ -25,15 +25,12 @@ namespace EpisodeLevels
 void AddBreakableLevel(std::vector<Level>& levels)
 {
     namespace PartTypes = Manifest::PartTypes;
-    namespace Meadow = Manifest::Level;
     using Unit = Manifest::Level::LayoutUnit;
     // The woodpile: two stacked crates that break together when the machine rams the lower one,
     // a floater tethered over the track that the machine pops, and a gate before the flag that
     // ends the level for a machine driving on motor wheels.
-    std::vector<Unit> layout(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
-    std::vector<Unit> solution = layout;
-    solution.push_back({0, 0, PartTypes::kMotorWheel, 0, 0, false});
-    solution.push_back({2, 0, PartTypes::kMotorWheel, 0, 0, false});
+    std::vector<Unit> layout = BaseLayout();
+    std::vector<Unit> solution = DrivenLayout();
     const float goalX = 24.0f;
     Level level {"Woodpile", "Woodpile", {}, {}, {}, {}, {}, {PartTypes::kMotorWheel}, {2}, layout, solution, {PartTypes::kMotorWheel}, 8.0f, 0,
         {Block {kBreakable, "LowerCrate", {8.0f, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}}, Block {kBreakable, "UpperCrate", {8.0f, 1.2f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}},

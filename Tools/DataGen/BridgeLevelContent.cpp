@@ -34,10 +34,8 @@ void AddBridgeLevel(std::vector<Level>& levels)
     using Unit = Manifest::Level::LayoutUnit;
     // The footbridge: the ground ends in a gap, a bridge of hinged planks leads over it to the far
     // bank with the flag. The machine on its motor wheels drives across.
-    std::vector<Unit> layout(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
-    std::vector<Unit> solution = layout;
-    solution.push_back({0, 0, PartTypes::kMotorWheel, 0, 0, false});
-    solution.push_back({2, 0, PartTypes::kMotorWheel, 0, 0, false});
+    std::vector<Unit> layout = BaseLayout();
+    std::vector<Unit> solution = DrivenLayout();
     // Loaded planks sag and their joints give a little: the bridge leads down to the far bank,
     // which lies a step below its end, so the wheels roll down onto it rather than meet its edge.
     const float tilt = Bridge::kBridgeTilt;

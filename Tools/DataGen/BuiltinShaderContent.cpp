@@ -404,16 +404,25 @@ Shader* MakeShader(const ShaderDef& def)
     shader->SetName(def.name);
     return shader;
 }
+
+// What many built-in shaders share: a colour and a main texture property, float properties of a
+// default, one variant without keywords, and the two depth tests they use.
+const PropertyDef kColor {"_Color", "Color", kPropertyColor, {1, 1, 1, 1}, nullptr};
+const PropertyDef kMainTex {"_MainTex", "Texture", kPropertyTexture, {0, 0, 0, 0}, "white"};
+const std::vector<std::vector<const char*>> kNoKeywords = {{}};
+constexpr float kLessEqual = kCompareLessEqual;
+constexpr float kAlways = kCompareAlways;
+
+PropertyDef FloatProperty(const char* name, float value)
+{
+    return PropertyDef {name, name, kPropertyFloat, {value, 0, 0, 0}, nullptr};
 }
 
-std::vector<AuthoredShader> MakeBuiltinShaders()
+// The forward base pass's variants: without fog and per fog mode, each without and with vertex
+// lights; each of those with the main light's shadows and its cookie; all of them again with a
+// realtime lightmap.
+std::vector<std::vector<const char*>> LitVariants()
 {
-    namespace S = Manifest::Shaders;
-    const PropertyDef color {"_Color", "Color", kPropertyColor, {1, 1, 1, 1}, nullptr};
-    const PropertyDef mainTex {"_MainTex", "Texture", kPropertyTexture, {0, 0, 0, 0}, "white"};
-    const std::vector<std::vector<const char*>> plain = {{}};
-    int64_t extraID = S::kFirstExtraShaderID;
-    const float lequal = kCompareLessEqual, always = kCompareAlways;
     // One variant without fog and one per fog mode, each without and with vertex lights.
     const std::vector<std::vector<const char*>> unshadowedLitVariants = {{}, {"FOG_LINEAR"}, {"FOG_EXP"}, {"FOG_EXP2"}, {"VERTEXLIGHT_ON"},
         {"VERTEXLIGHT_ON", "FOG_LINEAR"}, {"VERTEXLIGHT_ON", "FOG_EXP"}, {"VERTEXLIGHT_ON", "FOG_EXP2"}};
@@ -437,8 +446,6 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
              {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SPLIT_SPHERES"},
              {"DIRECTIONAL_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES"}, {"DIRECTIONAL_COOKIE", "SHADOWS_SCREEN"}})
         litVariants.push_back(cookie);
-    // The deferred passes: low and high dynamic range, each with and without a realtime lightmap.
-    const std::vector<std::vector<const char*>> hdrAndRealtimeGI = {{}, {"ZIZAV_HDR_ON"}, {"DYNAMICLIGHTMAP_ON"}, {"ZIZAV_HDR_ON", "DYNAMICLIGHTMAP_ON"}};
     // Each of those again with a realtime lightmap.
     const size_t withoutRealtimeGI = litVariants.size();
     for (size_t i = 0; i < withoutRealtimeGI; ++i)
@@ -447,84 +454,176 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         variant.push_back("DYNAMICLIGHTMAP_ON");
         litVariants.push_back(std::move(variant));
     }
-    const ShaderDef definitions[] = {
-        {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
-        {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,
-            nullptr, true},
-        {S::kColored, "Internal-Colored", 69,
-            {color, {"_SrcBlend", "SrcBlend", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_DstBlend", "DstBlend", kPropertyFloat, {0, 0, 0, 0}, nullptr},
-                {"_ZWrite", "ZWrite", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_Cull", "Cull", kPropertyFloat, {2, 0, 0, 0}, nullptr},
-                {"_ZTest", "ZTest", kPropertyFloat, {lequal, 0, 0, 0}, nullptr}},
-            kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", "_ZWrite", "_Cull", "_ZTest", 1, lequal, 2, nullptr, plain},
-        {S::kText, "Internal-GUIText", 10101, {mainTex, color}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0,
-            "Transparent", plain},
-        {S::kSprite, "Sprites-Default", extraID++, {mainTex, color, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}}, kBlendOne,
-            kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", {{}, {"ETC1_EXTERNAL_ALPHA"}}},
-        {S::kUnlitColor, "Unlit-Color", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
-            nullptr, false, nullptr, false, false, "Internal-DepthOnly", "Opaque"},
-        {S::kUnlitTexture, "Unlit-Texture", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
-        {S::kBlitCopy, "BlitCopy", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain},
-        {S::kGUITexture, "Internal-GUITexture", extraID++, {mainTex}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always,
-            0, "Transparent", plain},
-        {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
-            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
-        {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, litVariants,
-            "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd",
-            {{"Legacy-DiffuseDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
-                {"Legacy-DiffusePrePassBase", "PREPASSBASE", plain, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true},
-                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 0, lequal, 2, false},
-                // Realtime GI's albedo and emission, flattened into UV space: both faces, no depth.
-                {"Legacy-DiffuseMeta", "META", plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}}},
-        {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
-            nullptr, false, ""},
-        // With the probe keyword: on Metal, also through the object's proxy volume.
-        {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr,
-            {{}, {"LIGHTPROBE_SH"}}, "FORWARDBASE", true},
-        {S::kUnlitColorInstanced, "Unlit-ColorInstanced", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
-            nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true, "Internal-DepthOnly"},
-        {S::kBlitCopyWithDepth, "BlitCopyWithDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0,
-            nullptr, plain},
-        {S::kBlitCopyDepth, "BlitCopyDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr,
-            plain},
-        {S::kDepthNormals, "Internal-DepthNormalsTexture", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
-            nullptr, plain, nullptr, true, nullptr, false, false, nullptr, "Opaque"},
-        {S::kSkyboxColor, "Skybox-Color", extraID++, {{"_Tint", "Tint Color", kPropertyColor, {0.5f, 0.5f, 0.5f, 1}, nullptr}}, kBlendOne, kBlendZero, nullptr,
-            nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Background", plain},
-        // Particles: no depth writes, both faces, drawn after the opaque scene.
-        {Manifest::ParticleRendering::kAdditiveShader, "Particles-Additive", extraID++, {mainTex, color}, kBlendSrcAlpha, kBlendOne, nullptr, nullptr, nullptr,
-            nullptr, nullptr, 0, lequal, 0, "Transparent", plain},
-        {Manifest::ParticleRendering::kAlphaBlendedShader, "Particles-AlphaBlended", extraID++, {mainTex, color}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha,
-            nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", plain},
-        {S::kGUIRoundedRect, "Internal-GUIRoundedRect", extraID++,
-            {mainTex, {"_Rect", "Rect", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_CornerRadiuses", "Corner Radiuses", kPropertyVector, {0, 0, 0, 0}, nullptr},
-                {"_BorderWidths", "Border Widths", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_PixelScale", "Pixel Scale", kPropertyFloat, {1, 0, 0, 0}, nullptr}},
-            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
-        {S::kCombineDepthNormals, "Internal-CombineDepthNormals", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-            always, 0, nullptr, plain},
-    };
-    std::vector<AuthoredShader> shaders;
-    for (const ShaderDef& def : definitions)
-        shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
-    // The screen effect's modes, after every other shader so that no identifier moves: full-screen
-    // blits of _MainTex.
+    return litVariants;
+}
+
+// The screen effect's modes: full-screen blits of _MainTex.
+void AddScreenEffectShaders(std::vector<AuthoredShader>& shaders, int64_t& extraID)
+{
     namespace E = Manifest::Effects;
-    const auto floatProperty = [](const char* name, float value) { return PropertyDef {name, name, kPropertyFloat, {value, 0, 0, 0}, nullptr}; };
-    const std::pair<const char*, std::vector<PropertyDef>> modes[7] = {{"ScreenEffect-Grey", {mainTex}},
-        {"ScreenEffect-Vignette", {mainTex, floatProperty(E::kMode1Properties[0], 0.05f), floatProperty(E::kMode1Properties[1], 0.2f),
-                                      floatProperty(E::kMode1Properties[2], 4.0f)}},
-        {"ScreenEffect-Sepia", {mainTex}}, {"ScreenEffect-Invert", {mainTex}},
-        {"ScreenEffect-Posterize", {mainTex, floatProperty(E::kMode4Properties[0], 0.2f), floatProperty(E::kMode4Properties[1], 18.0f)}},
-        {"ScreenEffect-Night", {mainTex}}, {"ScreenEffect-BlurX", {mainTex}}};
+    const std::pair<const char*, std::vector<PropertyDef>> modes[7] = {{"ScreenEffect-Grey", {kMainTex}},
+        {"ScreenEffect-Vignette", {kMainTex, FloatProperty(E::kMode1Properties[0], 0.05f), FloatProperty(E::kMode1Properties[1], 0.2f),
+                                      FloatProperty(E::kMode1Properties[2], 4.0f)}},
+        {"ScreenEffect-Sepia", {kMainTex}}, {"ScreenEffect-Invert", {kMainTex}},
+        {"ScreenEffect-Posterize", {kMainTex, FloatProperty(E::kMode4Properties[0], 0.2f), FloatProperty(E::kMode4Properties[1], 18.0f)}},
+        {"ScreenEffect-Night", {kMainTex}}, {"ScreenEffect-BlurX", {kMainTex}}};
     for (int mode = 0; mode < 7; ++mode)
     {
         ShaderDef def {E::kModeShaders[mode], modes[mode].first, extraID++, modes[mode].second, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-            always, 0, nullptr, plain};
+            kAlways, 0, nullptr, kNoKeywords};
         if (mode == 4)
             def.morePasses = {"ScreenEffect-PosterizeDark"};
         if (mode == 6)
             def.morePasses = {"ScreenEffect-BlurY", "ScreenEffect-BlurYBright"};
         shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
     }
+}
+
+// The canvas elements' shader: texture plus the alpha-only add, times vertex colour, cut by the
+// sub-batch's clip rect; blended, both faces, no depth.
+void AddCanvasShader(std::vector<AuthoredShader>& shaders, int64_t& extraID)
+{
+    namespace S = Manifest::Shaders;
+    const auto vector = [](const char* name, float x, float y, float z, float w) {
+        return PropertyDef {name, name, kPropertyVector, {x, y, z, w}, nullptr};
+    };
+    // The stencil and colour mask come from the material (stencil masks set them), the depth
+    // test from the canvas manager (none for overlays, the scene's for camera and world
+    // canvases); the clip-rect variant cuts clipped batches to their sub-batch's rectangle, the
+    // alpha-clip variant drops transparent pixels so that a mask writes only its shape.
+    const ShaderDef canvas {S::kUIDefault, "UI-Default", extraID++,
+        {kMainTex, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}, vector("_TextureSampleAdd", 0, 0, 0, 0),
+            FloatProperty("_UseClipRect", 0.0f), vector("_ClipRect", -32767, -32767, 32767, 32767), FloatProperty("_StencilComp", 8.0f),
+            FloatProperty("_Stencil", 0.0f), FloatProperty("_StencilOp", 0.0f), FloatProperty("_StencilWriteMask", 255.0f),
+            FloatProperty("_StencilReadMask", 255.0f), FloatProperty("_ColorMask", 15.0f)},
+        kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, "zizav_GUIZTestMode", 0, kAlways, 0, "Transparent",
+        {{}, {"ZIZAV_UI_CLIP_RECT"}, {"ZIZAV_UI_ALPHACLIP"}, {"ZIZAV_UI_CLIP_RECT", "ZIZAV_UI_ALPHACLIP"}}};
+    Shader* canvasShader = MakeShader(canvas);
+    for (SerializedPass& drawn : canvasShader->GetParsedForm()->m_SubShaders.front().m_Passes)
+    {
+        SerializedShaderState& state = drawn.m_State;
+        state.stencilRef = Value(0, "_Stencil");
+        state.stencilReadMask = Value(255, "_StencilReadMask");
+        state.stencilWriteMask = Value(255, "_StencilWriteMask");
+        state.stencilOp.comp = Value(8, "_StencilComp");
+        state.stencilOp.pass = Value(0, "_StencilOp");
+        state.stencilOp.fail = state.stencilOp.zFail = SerializedShaderFloatValue(0.0f);
+        state.rtBlend[0].colMask = Value(15, "_ColorMask");
+    }
+    shaders.push_back(AuthoredShader {canvasShader, canvas.localID});
+}
+
+// The deferred shading path's shaders: the light pass over the G-buffer (blended by "_SrcBlend"
+// and "_DstBlend") with its low-dynamic-range composition, the stencil marking of light volumes,
+// the motion vectors and the light pre-pass's lights.
+void AddDeferredShadingShaders(std::vector<AuthoredShader>& shaders, int64_t& extraID)
+{
+    namespace S = Manifest::Shaders;
+    const std::vector<std::vector<const char*>> lightVariants = {
+        {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"POINT", "ZIZAV_HDR_ON"}, {"SPOT", "ZIZAV_HDR_ON"}, {"DIRECTIONAL", "ZIZAV_HDR_ON"}};
+    // The deferred lights again with their shadow maps, hard and soft.
+    std::vector<std::vector<const char*>> shadowedLightVariants = lightVariants;
+    for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {{"DIRECTIONAL", "SHADOWS_DEPTH"},
+             {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}, {"DIRECTIONAL", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}})
+    {
+        shadowedLightVariants.push_back(shadowed);
+        std::vector<const char*> hdr = shadowed;
+        hdr.push_back("ZIZAV_HDR_ON");
+        shadowedLightVariants.push_back(hdr);
+    }
+    ShaderDef deferred {S::kDeferredShading, "Internal-DeferredShading", extraID++,
+        {FloatProperty("_SrcBlend", 1.0f), FloatProperty("_DstBlend", 1.0f), {"_LightBuffer", "_LightBuffer", kPropertyTexture, {0, 0, 0, 0}, "white"}},
+        kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0, kLessEqual, 2, nullptr, shadowedLightVariants};
+    deferred.extraPasses = {{"Internal-DeferredFinal", nullptr, kNoKeywords, kBlendOne, kBlendZero, nullptr, nullptr, 0, kAlways, 0, false}};
+    shaders.push_back(AuthoredShader {MakeShader(deferred), deferred.localID});
+    const ShaderDef stencil {S::kStencilWrite, "Internal-StencilWrite", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+        nullptr, 0, kLessEqual, 0, nullptr, kNoKeywords};
+    shaders.push_back(AuthoredShader {MakeShader(stencil), stencil.localID});
+    // Motion vectors: the objects' pass (0, "MotionVectors"), the camera's over the depth
+    // texture (1) and the same with a depth buffer of its own (2); no depth writes.
+    ShaderDef motion {S::kMotionVectors, "Internal-MotionVectorsObject", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
+        nullptr, 0, kLessEqual, 2, nullptr, kNoKeywords, "MOTIONVECTORS"};
+    motion.extraPasses = {{"Internal-MotionVectors", nullptr, kNoKeywords, kBlendOne, kBlendZero, nullptr, nullptr, 0, kAlways, 0, false},
+        {"Internal-MotionVectors", nullptr, kNoKeywords, kBlendOne, kBlendZero, nullptr, nullptr, 0, kAlways, 0, false}};
+    shaders.push_back(AuthoredShader {MakeShader(motion), motion.localID});
+    // The light pre-pass's lights into its light buffer: pass 0 for low dynamic range, pass 1
+    // for HDR cameras; shadowed as the deferred lights are.
+    ShaderDef prePass {S::kPrePassLighting, "Internal-PrePassLighting", extraID++,
+        {FloatProperty("_SrcBlend", 1.0f), FloatProperty("_DstBlend", 1.0f)}, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
+        kLessEqual, 2, nullptr, shadowedLightVariants};
+    prePass.extraPasses = {
+        {"Internal-PrePassLighting", nullptr, shadowedLightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, kLessEqual, 2, false}};
+    shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
+}
+}
+
+std::vector<AuthoredShader> MakeBuiltinShaders()
+{
+    namespace S = Manifest::Shaders;
+    int64_t extraID = S::kFirstExtraShaderID;
+    const std::vector<std::vector<const char*>> litVariants = LitVariants();
+    // The deferred passes: low and high dynamic range, each with and without a realtime lightmap.
+    const std::vector<std::vector<const char*>> hdrAndRealtimeGI = {{}, {"ZIZAV_HDR_ON"}, {"DYNAMICLIGHTMAP_ON"}, {"ZIZAV_HDR_ON", "DYNAMICLIGHTMAP_ON"}};
+    const ShaderDef definitions[] = {
+        {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kLessEqual, 2, nullptr, kNoKeywords},
+        {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kAlways, 0, nullptr, kNoKeywords, nullptr, false,
+            nullptr, true},
+        {S::kColored, "Internal-Colored", 69,
+            {kColor, {"_SrcBlend", "SrcBlend", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_DstBlend", "DstBlend", kPropertyFloat, {0, 0, 0, 0}, nullptr},
+                {"_ZWrite", "ZWrite", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_Cull", "Cull", kPropertyFloat, {2, 0, 0, 0}, nullptr},
+                {"_ZTest", "ZTest", kPropertyFloat, {kLessEqual, 0, 0, 0}, nullptr}},
+            kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", "_ZWrite", "_Cull", "_ZTest", 1, kLessEqual, 2, nullptr, kNoKeywords},
+        {S::kText, "Internal-GUIText", 10101, {kMainTex, kColor}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0,
+            "Transparent", kNoKeywords},
+        {S::kSprite, "Sprites-Default", extraID++, {kMainTex, kColor, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}}, kBlendOne,
+            kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kLessEqual, 0, "Transparent", {{}, {"ETC1_EXTERNAL_ALPHA"}}},
+        {S::kUnlitColor, "Unlit-Color", extraID++, {kColor}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kLessEqual, 2, nullptr, kNoKeywords,
+            nullptr, false, nullptr, false, false, "Internal-DepthOnly", "Opaque"},
+        {S::kUnlitTexture, "Unlit-Texture", extraID++, {kMainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kLessEqual, 2, nullptr, kNoKeywords},
+        {S::kBlitCopy, "BlitCopy", extraID++, {kMainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, nullptr, kNoKeywords},
+        {S::kGUITexture, "Internal-GUITexture", extraID++, {kMainTex}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways,
+            0, "Transparent", kNoKeywords},
+        {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {kMainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, "Transparent", kNoKeywords},
+        {S::kDiffuse, "Legacy-Diffuse", extraID++, {kColor}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kLessEqual, 2, nullptr, litVariants,
+            "FORWARDBASE", true, nullptr, false, false, "Internal-DepthOnly", nullptr, {}, "Legacy-DiffuseAdd",
+            {{"Legacy-DiffuseDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, kLessEqual, 2, true},
+                {"Legacy-DiffusePrePassBase", "PREPASSBASE", kNoKeywords, kBlendOne, kBlendZero, nullptr, nullptr, 1, kLessEqual, 2, true},
+                {"Legacy-DiffusePrePassFinal", "PREPASSFINAL", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 0, kLessEqual, 2, false},
+                // Realtime GI's albedo and emission, flattened into UV space: both faces, no depth.
+                {"Legacy-DiffuseMeta", "META", kNoKeywords, kBlendOne, kBlendZero, nullptr, nullptr, 0, kAlways, 0, false}}},
+        {S::kGrabTint, "Grab-Tint", extraID++, {kColor}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kLessEqual, 2, "Transparent", kNoKeywords,
+            nullptr, false, ""},
+        // With the probe keyword: on Metal, also through the object's proxy volume.
+        {S::kProbeLit, "Probe-Lit", extraID++, {kColor}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kLessEqual, 2, nullptr,
+            {{}, {"LIGHTPROBE_SH"}}, "FORWARDBASE", true},
+        {S::kUnlitColorInstanced, "Unlit-ColorInstanced", extraID++, {kColor}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kLessEqual, 2,
+            nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true, "Internal-DepthOnly"},
+        {S::kBlitCopyWithDepth, "BlitCopyWithDepth", extraID++, {kMainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kAlways, 0,
+            nullptr, kNoKeywords},
+        {S::kBlitCopyDepth, "BlitCopyDepth", extraID++, {kMainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, nullptr,
+            kNoKeywords},
+        {S::kDepthNormals, "Internal-DepthNormalsTexture", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, kLessEqual, 2,
+            nullptr, kNoKeywords, nullptr, true, nullptr, false, false, nullptr, "Opaque"},
+        {S::kSkyboxColor, "Skybox-Color", extraID++, {{"_Tint", "Tint Color", kPropertyColor, {0.5f, 0.5f, 0.5f, 1}, nullptr}}, kBlendOne, kBlendZero, nullptr,
+            nullptr, nullptr, nullptr, nullptr, 0, kLessEqual, 0, "Background", kNoKeywords},
+        // Particles: no depth writes, both faces, drawn after the opaque scene.
+        {Manifest::ParticleRendering::kAdditiveShader, "Particles-Additive", extraID++, {kMainTex, kColor}, kBlendSrcAlpha, kBlendOne, nullptr, nullptr, nullptr,
+            nullptr, nullptr, 0, kLessEqual, 0, "Transparent", kNoKeywords},
+        {Manifest::ParticleRendering::kAlphaBlendedShader, "Particles-AlphaBlended", extraID++, {kMainTex, kColor}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha,
+            nullptr, nullptr, nullptr, nullptr, nullptr, 0, kLessEqual, 0, "Transparent", kNoKeywords},
+        {S::kGUIRoundedRect, "Internal-GUIRoundedRect", extraID++,
+            {kMainTex, {"_Rect", "Rect", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_CornerRadiuses", "Corner Radiuses", kPropertyVector, {0, 0, 0, 0}, nullptr},
+                {"_BorderWidths", "Border Widths", kPropertyVector, {0, 0, 0, 0}, nullptr}, {"_PixelScale", "Pixel Scale", kPropertyFloat, {1, 0, 0, 0}, nullptr}},
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, "Transparent", kNoKeywords},
+        {S::kCombineDepthNormals, "Internal-CombineDepthNormals", extraID++, {kMainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+            kAlways, 0, nullptr, kNoKeywords},
+    };
+    std::vector<AuthoredShader> shaders;
+    for (const ShaderDef& def : definitions)
+        shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
+    // The screen effect's modes, after every other shader so that no identifier moves.
+    AddScreenEffectShaders(shaders, extraID);
     // The terrain's edge strip, after the effects for the same reason: each page of four styles
     // blends over the fill and the pages before it.
     {
@@ -534,56 +633,28 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         const ShaderDef edge {S::kTerrainEdge, "Terrain-Edge", extraID++,
             {texture("_LookupTex"), number("_LookupSize"), number("_LookupInvSize"), number("_LookupHalfTexel"), texture("_EdgeTex0"), texture("_EdgeTex1"),
                 texture("_EdgeTex2"), texture("_EdgeTex3"), vector("_EdgeParams0"), vector("_EdgeParams1"), vector("_EdgeParams2"), vector("_EdgeParams3")},
-            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", plain};
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kLessEqual, 0, "Transparent", kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(edge), edge.localID});
     }
     // The snapshot flash, last for the same reason.
     {
+        namespace E = Manifest::Effects;
         const ShaderDef flash {E::kSnapshotFlashShader, "SnapshotFlash", extraID++,
-            {mainTex, floatProperty(E::kSnapshotFlashProperties[0], 1.0f), floatProperty(E::kSnapshotFlashProperties[1], 0.0f)}, kBlendOne, kBlendZero, nullptr,
-            nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+            {kMainTex, FloatProperty(E::kSnapshotFlashProperties[0], 1.0f), FloatProperty(E::kSnapshotFlashProperties[1], 0.0f)}, kBlendOne, kBlendZero, nullptr,
+            nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, nullptr, kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(flash), flash.localID});
     }
-    // The canvas elements' shader, last for the same reason: texture plus the alpha-only add,
-    // times vertex colour, cut by the sub-batch's clip rect; blended, both faces, no depth.
-    {
-        const auto vector = [](const char* name, float x, float y, float z, float w) {
-            return PropertyDef {name, name, kPropertyVector, {x, y, z, w}, nullptr};
-        };
-        // The stencil and colour mask come from the material (stencil masks set them), the depth
-        // test from the canvas manager (none for overlays, the scene's for camera and world
-        // canvases); the clip-rect variant cuts clipped batches to their sub-batch's rectangle, the
-        // alpha-clip variant drops transparent pixels so that a mask writes only its shape.
-        const ShaderDef canvas {S::kUIDefault, "UI-Default", extraID++,
-            {mainTex, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}, vector("_TextureSampleAdd", 0, 0, 0, 0),
-                floatProperty("_UseClipRect", 0.0f), vector("_ClipRect", -32767, -32767, 32767, 32767), floatProperty("_StencilComp", 8.0f),
-                floatProperty("_Stencil", 0.0f), floatProperty("_StencilOp", 0.0f), floatProperty("_StencilWriteMask", 255.0f),
-                floatProperty("_StencilReadMask", 255.0f), floatProperty("_ColorMask", 15.0f)},
-            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, "zizav_GUIZTestMode", 0, always, 0, "Transparent",
-            {{}, {"ZIZAV_UI_CLIP_RECT"}, {"ZIZAV_UI_ALPHACLIP"}, {"ZIZAV_UI_CLIP_RECT", "ZIZAV_UI_ALPHACLIP"}}};
-        Shader* canvasShader = MakeShader(canvas);
-        for (SerializedPass& drawn : canvasShader->GetParsedForm()->m_SubShaders.front().m_Passes)
-        {
-            SerializedShaderState& state = drawn.m_State;
-            state.stencilRef = Value(0, "_Stencil");
-            state.stencilReadMask = Value(255, "_StencilReadMask");
-            state.stencilWriteMask = Value(255, "_StencilWriteMask");
-            state.stencilOp.comp = Value(8, "_StencilComp");
-            state.stencilOp.pass = Value(0, "_StencilOp");
-            state.stencilOp.fail = state.stencilOp.zFail = SerializedShaderFloatValue(0.0f);
-            state.rtBlend[0].colMask = Value(15, "_ColorMask");
-        }
-        shaders.push_back(AuthoredShader {canvasShader, canvas.localID});
-    }
+    // The canvas elements' shader, last for the same reason.
+    AddCanvasShader(shaders, extraID);
     // The light halos and lens flares, last for the same reason: added on top, both faces, no
     // depth writes; halos stay behind what is in front of them, flares over everything.
     {
         namespace F = Manifest::Flares;
-        const ShaderDef halo {F::kHaloShader, "Internal-Halo", extraID++, {}, kBlendOne, kBlendOne, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0,
-            "Transparent", plain};
+        const ShaderDef halo {F::kHaloShader, "Internal-Halo", extraID++, {}, kBlendOne, kBlendOne, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kLessEqual, 0,
+            "Transparent", kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(halo), halo.localID});
-        const ShaderDef flare {F::kFlareShader, "Internal-Flare", extraID++, {}, kBlendOne, kBlendOne, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0,
-            "Transparent", plain};
+        const ShaderDef flare {F::kFlareShader, "Internal-Flare", extraID++, {}, kBlendOne, kBlendOne, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0,
+            "Transparent", kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(flare), flare.localID});
     }
     // The reflection cubes' filters, last for the same reason: full-target quads, no depth.
@@ -591,99 +662,61 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         namespace C = Manifest::CubeFilters;
         for (const auto& [name, source] : {std::pair {C::kBlendShader, "CubeBlend"}, std::pair {C::kBlurShader, "CubeBlur"}, std::pair {C::kCopyShader, "CubeCopy"}})
         {
-            const ShaderDef def {name, source, extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+            const ShaderDef def {name, source, extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, nullptr, kNoKeywords};
             shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
         }
     }
-    // The deferred shading path's shaders, last for the same reason: the light pass over the
-    // G-buffer (blended by "_SrcBlend" and "_DstBlend") with its low-dynamic-range composition,
-    // and the stencil marking of light volumes.
-    {
-        const std::vector<std::vector<const char*>> lightVariants = {
-            {"POINT"}, {"SPOT"}, {"DIRECTIONAL"}, {"POINT", "ZIZAV_HDR_ON"}, {"SPOT", "ZIZAV_HDR_ON"}, {"DIRECTIONAL", "ZIZAV_HDR_ON"}};
-        // The deferred lights again with their shadow maps, hard and soft.
-        std::vector<std::vector<const char*>> shadowedLightVariants = lightVariants;
-        for (const std::vector<const char*>& shadowed : std::vector<std::vector<const char*>> {{"DIRECTIONAL", "SHADOWS_DEPTH"},
-                 {"SPOT", "SHADOWS_DEPTH"}, {"POINT", "SHADOWS_CUBE"}, {"DIRECTIONAL", "SHADOWS_DEPTH", "SHADOWS_SOFT"}, {"SPOT", "SHADOWS_DEPTH", "SHADOWS_SOFT"}})
-        {
-            shadowedLightVariants.push_back(shadowed);
-            std::vector<const char*> hdr = shadowed;
-            hdr.push_back("ZIZAV_HDR_ON");
-            shadowedLightVariants.push_back(hdr);
-        }
-        ShaderDef deferred {S::kDeferredShading, "Internal-DeferredShading", extraID++,
-            {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f), {"_LightBuffer", "_LightBuffer", kPropertyTexture, {0, 0, 0, 0}, "white"}},
-            kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0, lequal, 2, nullptr, shadowedLightVariants};
-        deferred.extraPasses = {{"Internal-DeferredFinal", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
-        shaders.push_back(AuthoredShader {MakeShader(deferred), deferred.localID});
-        const ShaderDef stencil {S::kStencilWrite, "Internal-StencilWrite", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
-            nullptr, 0, lequal, 0, nullptr, plain};
-        shaders.push_back(AuthoredShader {MakeShader(stencil), stencil.localID});
-        // Motion vectors: the objects' pass (0, "MotionVectors"), the camera's over the depth
-        // texture (1) and the same with a depth buffer of its own (2); no depth writes.
-        ShaderDef motion {S::kMotionVectors, "Internal-MotionVectorsObject", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
-            nullptr, 0, lequal, 2, nullptr, plain, "MOTIONVECTORS"};
-        motion.extraPasses = {{"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false},
-            {"Internal-MotionVectors", nullptr, plain, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false}};
-        shaders.push_back(AuthoredShader {MakeShader(motion), motion.localID});
-        // The light pre-pass's lights into its light buffer: pass 0 for low dynamic range, pass 1
-        // for HDR cameras; shadowed as the deferred lights are.
-        ShaderDef prePass {S::kPrePassLighting, "Internal-PrePassLighting", extraID++,
-            {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 1.0f)}, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
-            lequal, 2, nullptr, shadowedLightVariants};
-        prePass.extraPasses = {
-            {"Internal-PrePassLighting", nullptr, shadowedLightVariants, kBlendOne, kBlendOne, "_SrcBlend", "_DstBlend", 0, lequal, 2, false}};
-        shaders.push_back(AuthoredShader {MakeShader(prePass), prePass.localID});
-    }
+    // The deferred shading path's shaders, last for the same reason.
+    AddDeferredShadingShaders(shaders, extraID);
     // The GI debug views, last for the same reason: a GI texture at its UVs, and a renderer's
     // lightmap UVs blended over it; no depth, both faces.
     {
         namespace GI = Manifest::RealtimeGI;
         const PropertyDef decode {"_Decode_HDR", "_Decode_HDR", kPropertyVector, {-1, 1, 0, 0}, nullptr};
         const ShaderDef texture {GI::kDebugTextureShader, "GIDebug-TextureUV", extraID++,
-            {mainTex, floatProperty("_StaticUV1", 0.0f), decode, floatProperty("_ConvertToLinearSpace", 0.0f)}, kBlendOne, kBlendZero, nullptr, nullptr,
-            nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain};
+            {kMainTex, FloatProperty("_StaticUV1", 0.0f), decode, FloatProperty("_ConvertToLinearSpace", 0.0f)}, kBlendOne, kBlendZero, nullptr, nullptr,
+            nullptr, nullptr, nullptr, 0, kAlways, 0, nullptr, kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(texture), texture.localID});
-        const ShaderDef layout {GI::kDebugUVLayoutShader, "GIDebug-UV1sAsPositions", extraID++, {color, floatProperty("_StaticUV1", 0.0f)}, kBlendSrcAlpha,
-            kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
+        const ShaderDef layout {GI::kDebugUVLayoutShader, "GIDebug-UV1sAsPositions", extraID++, {kColor, FloatProperty("_StaticUV1", 0.0f)}, kBlendSrcAlpha,
+            kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, "Transparent", kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(layout), layout.localID});
     }
     // A directional light's shadow collected over the screen, last so that no identifier moves:
     // hard (pass 0) and filtered ("PCF_SOFT"), no depth test or writes.
     {
         ShaderDef collect {S::kScreenSpaceShadows, "Internal-ScreenSpaceShadows", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
-            nullptr, 0, always, 0, nullptr, plain};
+            nullptr, 0, kAlways, 0, nullptr, kNoKeywords};
         collect.extraPasses = {
-            {"Internal-ScreenSpaceShadows", nullptr, {{"SHADOWS_SOFT"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, always, 0, false, "PCF_SOFT"}};
+            {"Internal-ScreenSpaceShadows", nullptr, {{"SHADOWS_SOFT"}}, kBlendOne, kBlendZero, nullptr, nullptr, 0, kAlways, 0, false, "PCF_SOFT"}};
         shaders.push_back(AuthoredShader {MakeShader(collect), collect.localID});
     }
     // A projector's colour multiplied over what it covers (no depth writes, after the opaque
     // scene) and a mirror of the reflection probes, last so that no identifier moves.
     {
-        const ShaderDef projector {S::kProjectorMultiply, "Projector-Multiply", extraID++, {color}, kBlendDstColor, kBlendZero, nullptr, nullptr, nullptr,
-            nullptr, nullptr, 0, lequal, 2, "Transparent", plain};
+        const ShaderDef projector {S::kProjectorMultiply, "Projector-Multiply", extraID++, {kColor}, kBlendDstColor, kBlendZero, nullptr, nullptr, nullptr,
+            nullptr, nullptr, 0, kLessEqual, 2, "Transparent", kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(projector), projector.localID});
         // A mirror of the object's reflection probes, in its forward base pass; in the deferred
         // G-buffer a white specular surface that the deferred reflections give its probes.
         ShaderDef reflective {S::kReflectiveProbe, "Reflective-Probe", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr,
-            nullptr, 1, lequal, 2, nullptr, plain, "FORWARDBASE", true};
-        reflective.extraPasses = {{"Reflective-ProbeDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, lequal, 2, true}};
+            nullptr, 1, kLessEqual, 2, nullptr, kNoKeywords, "FORWARDBASE", true};
+        reflective.extraPasses = {{"Reflective-ProbeDeferred", "DEFERRED", hdrAndRealtimeGI, kBlendOne, kBlendZero, nullptr, nullptr, 1, kLessEqual, 2, true}};
         shaders.push_back(AuthoredShader {MakeShader(reflective), reflective.localID});
         // The deferred reflections, last so that no identifier moves: each probe over the G-buffer
         // into a target of its own (pass 0, blended by "_SrcBlend" and "_DstBlend", no depth
         // writes), then that target added to the light (pass 1).
         ShaderDef reflections {S::kDeferredReflections, "Internal-DeferredReflections", extraID++,
-            {floatProperty("_SrcBlend", 1.0f), floatProperty("_DstBlend", 0.0f)}, kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
-            lequal, 2, nullptr, plain};
+            {FloatProperty("_SrcBlend", 1.0f), FloatProperty("_DstBlend", 0.0f)}, kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", nullptr, nullptr, nullptr, 0,
+            kLessEqual, 2, nullptr, kNoKeywords};
         reflections.extraPasses = {{"Internal-DeferredReflectionsApply", nullptr, {{}, {"ZIZAV_HDR_ON"}}, kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", 0,
-            always, 0, false}};
+            kAlways, 0, false}};
         shaders.push_back(AuthoredShader {MakeShader(reflections), reflections.localID});
     }
     // The immediate-mode GUI's text cut by the GUI clip texture, last so that no identifier moves.
     {
         const ShaderDef clipText {S::kGUITextureClipText, "Internal-GUITextureClipText", extraID++,
-            {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}, color}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr,
-            nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain};
+            {kMainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}, kColor}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr,
+            nullptr, nullptr, nullptr, nullptr, 0, kAlways, 0, "Transparent", kNoKeywords};
         shaders.push_back(AuthoredShader {MakeShader(clipText), clipText.localID});
     }
     return shaders;

@@ -26,32 +26,13 @@ namespace PartTypes = Manifest::PartTypes;
 namespace Meadow = Manifest::Level;
 using Unit = Manifest::Level::LayoutUnit;
 
-// The machine every level starts from: the core on a row of three frame boxes.
-std::vector<Unit> Base()
-{
-    return std::vector<Unit>(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
-}
-
-// The base with a motor wheel under each end of the row, and the extra units.
-std::vector<Unit> Driven(std::vector<Unit> extra)
-{
-    std::vector<Unit> units = Base();
-    units.push_back({0, 0, PartTypes::kMotorWheel, 0, 0, false});
-    units.push_back({2, 0, PartTypes::kMotorWheel, 0, 0, false});
-    units.insert(units.end(), extra.begin(), extra.end());
-    return units;
-}
-
 Level Make(const char* name, const char* title, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, std::vector<Unit> extra, std::vector<Block> blocks)
 {
-    Level level {name, title, {}, {}, {}, {}, {}, std::move(types), std::move(counts), Base(), Driven(std::move(extra)), {PartTypes::kMotorWheel}, 30.0f, newPart, std::move(blocks)};
+    std::vector<Unit> solution = DrivenLayout();
+    solution.insert(solution.end(), extra.begin(), extra.end());
+    Level level {name, title, {}, {}, {}, {}, {}, std::move(types), std::move(counts), BaseLayout(), std::move(solution), {PartTypes::kMotorWheel}, 30.0f, newPart, std::move(blocks)};
     PlaceGroundGoalAndPickup(level, goalX);
     return level;
-}
-
-Block Bump(float x, float height)
-{
-    return Block {kObstacle, "Bump", {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, height, 4.0f}};
 }
 
 // The switchyard: drive wheels under the row, a pulse thruster at its front turned to push it
@@ -63,7 +44,7 @@ Level Switchyard()
     using namespace PartTypes;
     Level level = Make(Manifest::AreaEffects::kLevelName, Manifest::AreaEffects::kLevelName, 24.0f, kDriveWheel, {kDriveWheel, kPulseThruster, kEffectToggle, kPulsingSphere, kSparkler},
         {2, 1, 1, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f)});
-    level.solution = Base();
+    level.solution = BaseLayout();
     level.solution.push_back({0, 0, kDriveWheel, 0, 0, false});
     level.solution.push_back({2, 0, kDriveWheel, 0, 0, false});
     level.solution.push_back({3, 1, kPulseThruster, 0, 3, false});
@@ -133,6 +114,32 @@ void PlaceGroundGoalAndPickup(Level& level, float groundCenterX, float groundLen
         level.goalSize[i] = Meadow::kGoalSize[i];
         level.pickup[i] = pickup[i];
     }
+}
+
+Block Bump(float x, float height)
+{
+    return Block {kObstacle, "Bump", {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, height, 4.0f}};
+}
+
+Block Crate(float x)
+{
+    return Block {kCrate, "Crate", {x, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}};
+}
+
+std::vector<Unit> BaseLayout(int shift)
+{
+    std::vector<Unit> units(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
+    for (Unit& unit : units)
+        unit.x += shift;
+    return units;
+}
+
+std::vector<Unit> DrivenLayout(int shift)
+{
+    std::vector<Unit> units = BaseLayout(shift);
+    units.push_back({shift, 0, PartTypes::kMotorWheel, 0, 0, false});
+    units.push_back({2 + shift, 0, PartTypes::kMotorWheel, 0, 0, false});
+    return units;
 }
 
 void PlaceGroundGoalAndPickup(Level& level, float goalX, float pickupLift)

@@ -116,6 +116,12 @@ void PlaceGroundGoalAndPickup(Level& level, float groundCenterX, float groundLen
 void PlaceGroundGoalAndPickup(Level& level, float goalX, float pickupLift = 0.0f);
 inline constexpr float kPickupBeforeGoal = 6.0f;
 
+// The machine every level starts from: the core on its row of three frame boxes, `shift`
+// columns to the right.
+std::vector<Manifest::Level::LayoutUnit> BaseLayout(int shift = 0);
+// The base with a motor wheel under each end of the row.
+std::vector<Manifest::Level::LayoutUnit> DrivenLayout(int shift = 0);
+
 // The stars the four regular levels of each group must hold together to open its bonus level,
 // one for each group of five levels.
 inline constexpr int kStarRequirements[] = {4, 8, 8, 8, 8};
@@ -132,6 +138,10 @@ void AddAirLevels(std::vector<Level>& levels);
 void AddBreakableLevel(std::vector<Level>& levels);
 // The footbridge, a bridge of hinged planks over a gap in the ground, after the woodpile.
 void AddBridgeLevel(std::vector<Level>& levels);
+// A bump on the ground at x, `height` high, across the track.
+Block Bump(float x, float height);
+// A crate standing on the ground at x.
+Block Crate(float x);
 // A bump whose shape the level data's object text gives it (the block itself is a unit cube).
 Block TextShapedBump(float x, float height);
 

@@ -12,8 +12,6 @@
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
 
-#include <iterator>
-
 namespace EpisodeLevels
 {
 namespace
@@ -27,21 +25,13 @@ using Unit = Manifest::Level::LayoutUnit;
 Level MakeFlightLevel(const char* name, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, std::vector<Unit> given, std::vector<Unit> extra,
     std::vector<int> activate, std::vector<Block> blocks, float targetTime, int shift = 0)
 {
-    namespace Meadow = Manifest::Level;
-    std::vector<Unit> layout(std::begin(Meadow::kDefaultLayout), std::end(Meadow::kDefaultLayout));
-    for (Unit& unit : layout)
-        unit.x += shift;
+    std::vector<Unit> layout = BaseLayout(shift);
     layout.insert(layout.end(), given.begin(), given.end());
     std::vector<Unit> solution = layout;
     solution.insert(solution.end(), extra.begin(), extra.end());
     Level level {name, name, {}, {}, {}, {}, {}, std::move(types), std::move(counts), std::move(layout), std::move(solution), std::move(activate), targetTime, newPart, std::move(blocks)};
     PlaceGroundGoalAndPickup(level, goalX);
     return level;
-}
-
-Block Hump(float x, float height)
-{
-    return Block {kObstacle, "Bump", {x, height * 0.5f, 0.0f}, 0.0f, {1.0f, height, 4.0f}};
 }
 }
 
@@ -54,22 +44,22 @@ void AddFlightLevels(std::vector<Level>& levels)
     const Unit propeller {3, 1, kPropeller, 0, 0, false};
     const Unit rotor {2, 2, kRotor, 0, 0, false};
     // Breeze: no motor at all; the propeller pulls the machine on its plain wheels.
-    levels.push_back(MakeFlightLevel("Breeze", 22.0f, kPropeller, {kWheel, kPropeller}, {2, 1}, {}, {wheels[0], wheels[1], propeller}, {kPropeller}, {Hump(12.0f, 0.2f)}, 6.0f));
+    levels.push_back(MakeFlightLevel("Breeze", 22.0f, kPropeller, {kWheel, kPropeller}, {2, 1}, {}, {wheels[0], wheels[1], propeller}, {kPropeller}, {Bump(12.0f, 0.2f)}, 6.0f));
     // Hover: the rotor takes weight off the machine while the propeller and the motor wheels
     // share the core's power.
     levels.push_back(MakeFlightLevel("Hover", 22.0f, kRotor, {kMotorWheel, kPropeller, kRotor}, {2, 1, 1}, {}, {motors[0], motors[1], propeller, rotor},
-        {kMotorWheel, kPropeller, kRotor}, {Hump(8.0f, 0.25f), Hump(14.0f, 0.25f)}, 8.0f));
+        {kMotorWheel, kPropeller, kRotor}, {Bump(8.0f, 0.25f), Bump(14.0f, 0.25f)}, 8.0f));
     // Volley: the launcher fires its bomb ahead, past a crate in the way.
     const Unit launcher {3, 1, kLauncher, 0, 0, false};
     levels.push_back(MakeFlightLevel("Volley", 24.0f, kLauncher, {kMotorWheel, kLauncher}, {2, 1}, {}, {motors[0], motors[1], launcher}, {kMotorWheel, kLauncher},
-        {Hump(8.0f, 0.2f), Block {kCrate, "Crate", {16.0f, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}}}, 7.0f));
+        {Bump(8.0f, 0.2f), Crate(16.0f)}, 7.0f));
     // Split: the detacher lets the machine drop the dead weight it tows.
     levels.push_back(MakeFlightLevel("Split", 24.0f, kDetacher, {kMotorWheel, kDetacher, kFrameBox, kWheel}, {2, 1, 1, 1}, {},
         {{2, 0, kMotorWheel, 0, 0, false}, {4, 0, kMotorWheel, 0, 0, false}, {1, 1, kDetacher, 0, 0, false}, {0, 1, kFrameBox, 0, 0, false}, {0, 0, kWheel, 0, 0, false}},
-        {kMotorWheel, kDetacher}, {Hump(12.0f, 0.2f)}, 7.0f, 2));
+        {kMotorWheel, kDetacher}, {Bump(12.0f, 0.2f)}, 7.0f, 2));
     // Gust, the group's bonus level: the propeller and a wind blower's tailwind on plain wheels.
     levels.push_back(MakeFlightLevel("Gust", 26.0f, 0, {kWheel, kPropeller}, {2, 1}, {}, {wheels[0], wheels[1], propeller}, {kPropeller},
-        {Block {kBlower, "Blower", {5.0f, 1.5f, 0.0f}, -90.0f, {1.0f, 1.0f, 1.0f}}, Hump(16.0f, 0.2f)}, 7.0f));
+        {Block {kBlower, "Blower", {5.0f, 1.5f, 0.0f}, -90.0f, {1.0f, 1.0f, 1.0f}}, Bump(16.0f, 0.2f)}, 7.0f));
 }
 }
 

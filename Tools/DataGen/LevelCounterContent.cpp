@@ -48,16 +48,7 @@ SpriteArt::Canvas PlatePicture()
 
 void CounterLabel(const char* name, const Vector3f& position, GameObject& display, const unsigned char (&colour)[4], const FontContent& fonts, GameLevelContent& content)
 {
-    GameObject& holder = MakeContentObject(name, &display, position, content);
-    TextLabelSettings settings;
-    settings.text = "";
-    settings.characterSize = CounterNames::kCounterCharacterSize;
-    settings.anchor = 4;
-    settings.alignment = 1;
-    for (int i = 0; i < 4; ++i)
-        settings.color[i] = colour[i];
-    for (Object* object : AttachTextLabel(holder, settings, fonts))
-        content.objects.push_back(object);
+    AddContentLabel(display, name, position, "", CounterNames::kCounterCharacterSize, colour, fonts, content);
 }
 
 // The pulse: the count swells and settles back to its size.

@@ -156,17 +156,7 @@ GameObject& MakeResultButton(const char* name, GameObject& parent, const Vector3
 GameObject& ResultLabel(const char* name, GameObject& parent, const Vector3f& at, const unsigned char (&colour)[4], const FontContent& fonts, GameLevelContent& content,
     float size = ResultPanels::kCharacterSize)
 {
-    GameObject& holder = MakeContentObject(name, &parent, at, content);
-    TextLabelSettings settings;
-    settings.text = ResultPanels::kCoinPlaceholder;
-    settings.characterSize = size;
-    settings.anchor = 4;
-    settings.alignment = 1;
-    for (int i = 0; i < 4; ++i)
-        settings.color[i] = colour[i];
-    for (Object* object : AttachTextLabel(holder, settings, fonts))
-        content.objects.push_back(object);
-    return holder;
+    return AddContentLabel(parent, name, at, ResultPanels::kCoinPlaceholder, size, colour, fonts, content);
 }
 
 // A cool blue plate with a lighter band for the line.

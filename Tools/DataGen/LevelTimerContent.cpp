@@ -19,17 +19,7 @@ namespace Timer = Manifest::LevelTimer;
 GameObject& TimerLabel(const char* name, const char* text, const Vector3f& position, GameObject* parent, const uint8_t (&colour)[4], const FontContent& fonts,
     GameLevelContent& content)
 {
-    GameObject& holder = MakeContentObject(name, parent, position, content);
-    TextLabelSettings settings;
-    settings.text = text;
-    settings.characterSize = Timer::kCharacterSize;
-    settings.anchor = 4;
-    settings.alignment = 1;
-    for (int i = 0; i < 4; ++i)
-        settings.color[i] = colour[i];
-    for (Object* object : AttachTextLabel(holder, settings, fonts))
-        content.objects.push_back(object);
-    return holder;
+    return AddContentLabel(*parent, name, position, text, Timer::kCharacterSize, colour, fonts, content);
 }
 }
 

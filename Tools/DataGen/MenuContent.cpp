@@ -1158,22 +1158,9 @@ void AddSideMenu(MenuBuilder& b, GameObject& main, Cobblecart::MainMenu& menu)
     animate(arrow, turn);
 }
 
-void MenuMakeMainMenu(MenuBuilder& b)
+// The main panel: the title, the buttons to every screen and the decorations the daily run adds.
+GameObject& MakeMainPanel(MenuBuilder& b, Cobblecart::MainMenu& menu)
 {
-    b.BeginScene(Menus::kMainMenuScene);
-    b.Camera();
-    GameObject& root = b.Make(Menus::kMainMenuObject, Vector3f(0, 0, 0), nullptr);
-    Cobblecart::MainMenu& menu = b.Attach<Cobblecart::MainMenu>(root);
-    // At the menu's start it puts the hidden trigger before the camera.
-    b.Attach<Cobblecart::MenuPrefabSpawner>(root);
-    // The menu's start-up work, and the note it makes of its prefab (kept inactive) once the
-    // promotion panel shows after the game's services are up.
-    Cobblecart::StartupHooks& hooks = b.Attach<Cobblecart::StartupHooks>(b.Make(Menus::kStartupHooksObject, Vector3f(0, 0, 0), nullptr));
-    GameObject& note = b.Make(Menus::kStartupNote, Vector3f(0, 0, 0), nullptr);
-    note.SetActive(false);
-    hooks.notePrefab = MenuWrap(note);
-    MenuShopAuthoring cloudAuthoring(b);
-    AddMenuClouds(cloudAuthoring);
     GameObject& main = b.Make(Menus::kMainPanel, Vector3f(0, 0, 0), nullptr);
     GameObject& title = b.Label(Menus::kTitle, Menus::kTitleText, Vector3f(0, 3.6f, -0.1f), &main, Menus::kTitleCharacterSize, kMenuLight);
     b.Attach<Cobblecart::TitleShine>(title);
@@ -1223,7 +1210,12 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddDailyLevelGate(decorations, main, dailyButton);
     AddMenuHiddenAcorn(decorations, main);
     AddRewardSlotMark(decorations, rewardsButton);
+    return main;
+}
 
+// The settings panel, a prefab the menu makes its panel of.
+GameObject& MakeSettingsPanel(MenuBuilder& b, Cobblecart::MainMenu& menu)
+{
     GameObject& settings = MenuPanel(b, Menus::kSettingsPanel, Menus::kSettingsText, 0.0f);
     b.Button(Menus::kSoundToggle, Menus::kSoundOnText, Vector3f(0, 0.5f, 0), &settings, &menu, Cobblecart::MainMenu::kToggleSound);
     // Close and the credits' button share the lowest row, each four fifths of a button wide.
@@ -1235,9 +1227,13 @@ void MenuMakeMainMenu(MenuBuilder& b)
     AddMenuPanelLayout(settingsAuthoring, settings);
     // A prefab: the menu makes the panel of it at its start and finds the sound toggle there.
     menu.settingsPrefab = MenuWrap(settings);
+    return settings;
+}
 
-    // The credits: opened from the settings (left of Close: the credits link holds the middle
-    // of the links' lower row), the roll rising behind a Back button.
+// The credits: opened from the settings (left of Close: the credits link holds the middle of the
+// links' lower row), the roll rising behind a Back button.
+GameObject& MakeCreditsPanel(MenuBuilder& b, Cobblecart::MainMenu& menu, GameObject& settings)
+{
     GameObject& creditsButton = b.Button(Manifest::Credits::kButton, Manifest::Credits::kButtonText, Vector3f(-2.0f, -2.5f, 0), &settings, &menu, Cobblecart::MainMenu::kCredits);
     creditsButton.GetTransform().SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
     GameObject& credits = b.Make(Manifest::Credits::kPanel, Vector3f(0, 0, 0), nullptr);
@@ -1252,7 +1248,12 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Button(Manifest::Credits::kPrivacyButton, Manifest::Credits::kPrivacyButtonText, Vector3f(0.8f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kCreditsPrivacy);
     b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(6.0f, -5.0f, -0.5f), &credits, &menu, Cobblecart::MainMenu::kClosePanel);
     menu.creditsPanel = MenuWrap(credits);
+    return credits;
+}
 
+// The question whether to quit.
+GameObject& MakeQuitConfirm(MenuBuilder& b, Cobblecart::MainMenu& menu)
+{
     // The question stands in front of the main panel.
     b.orderBase = 10;
     GameObject& quit = MenuPanel(b, Menus::kQuitConfirm, Menus::kQuitText, -1.0f);
@@ -1261,7 +1262,29 @@ void MenuMakeMainMenu(MenuBuilder& b)
     b.Button(Menus::kQuitNoButton, Menus::kNoText, Vector3f(2.6f, -1.5f, 0), &quit, &menu, Cobblecart::MainMenu::kQuitNo);
     b.orderBase = 0;
     menu.quitConfirm = MenuWrap(quit);
+    return quit;
+}
 
+void MenuMakeMainMenu(MenuBuilder& b)
+{
+    b.BeginScene(Menus::kMainMenuScene);
+    b.Camera();
+    GameObject& root = b.Make(Menus::kMainMenuObject, Vector3f(0, 0, 0), nullptr);
+    Cobblecart::MainMenu& menu = b.Attach<Cobblecart::MainMenu>(root);
+    // At the menu's start it puts the hidden trigger before the camera.
+    b.Attach<Cobblecart::MenuPrefabSpawner>(root);
+    // The menu's start-up work, and the note it makes of its prefab (kept inactive) once the
+    // promotion panel shows after the game's services are up.
+    Cobblecart::StartupHooks& hooks = b.Attach<Cobblecart::StartupHooks>(b.Make(Menus::kStartupHooksObject, Vector3f(0, 0, 0), nullptr));
+    GameObject& note = b.Make(Menus::kStartupNote, Vector3f(0, 0, 0), nullptr);
+    note.SetActive(false);
+    hooks.notePrefab = MenuWrap(note);
+    MenuShopAuthoring cloudAuthoring(b);
+    AddMenuClouds(cloudAuthoring);
+    GameObject& main = MakeMainPanel(b, menu);
+    GameObject& settings = MakeSettingsPanel(b, menu);
+    GameObject& credits = MakeCreditsPanel(b, menu, settings);
+    GameObject& quit = MakeQuitConfirm(b, menu);
     // The shop panel is the purchase manager's (boot scene): the menu takes it from there.
     MenuShopAuthoring shopAuthoring(b);
     MakeRegionBarContent(shopAuthoring, main);

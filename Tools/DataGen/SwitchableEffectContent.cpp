@@ -2,8 +2,6 @@
 
 #include "Content/Manifest/Sparkler.h"
 #include "Modules/Audio/Public/AudioSource.h"
-#include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Math/Vector3f.h"
@@ -14,7 +12,7 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Tools/DataGen/AudioContent.h"
-#include "Tools/DataGen/ParticleContent.h"
+#include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <cmath>
@@ -67,21 +65,6 @@ GameObject& Child(const char* name, GameObject& parent, const Vector3f& at, Game
     return child;
 }
 
-ZizavEngine::ParticleSystem* Particles(const char* name, GameObject& prefab, const Vector3f& at, GameLevelContent& content)
-{
-    GameObject& effect = Child(name, prefab, at, content);
-    AddEffectParticles(effect, content.objects);
-    Transform& own = effect.GetTransform();
-    if (own.GetChildCount() == 0)
-        return nullptr;
-    auto* system = own.GetChild(0).GetGameObject().QueryComponent<ParticleSystem>();
-    if (system == nullptr)
-        return nullptr;
-    // They wait for the part to be switched on.
-    system->GetSettings().playOnAwake = false;
-    return static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(system));
-}
-
 // A humming loop: a tone with a slow tremble, one second long so that it repeats seamlessly.
 AudioSource& LoopSound(const char* name, float tone, GameLevelContent& content, const char* resourcePath)
 {
@@ -113,8 +96,8 @@ Cobblecart::BasePart& AttachPart(GameObject& prefab, const float color[4], Mater
     head.GetTransform().SetSiblingIndex(0);
     AttachContentPicture(head, Sparkler::kHeadChild, HeadPicture(), 64.0f, spriteLook, content);
     auto& part = AttachContentScript<Cobblecart::SwitchableEffectPart>(prefab, MakeContentScript(*Cobblecart::SwitchableEffectPart::StaticClass(), content), content);
-    part.particlesA = Particles(Sparkler::kSparks, prefab, Vector3f(0.0f, 0.45f, -0.15f), content);
-    part.particlesB = Particles(Sparkler::kSmoke, prefab, Vector3f(0.0f, 0.5f, -0.12f), content);
+    part.particlesA = CharacterContent::EffectChild(prefab, Sparkler::kSparks, Vector3f(0.0f, 0.45f, -0.15f), content);
+    part.particlesB = CharacterContent::EffectChild(prefab, Sparkler::kSmoke, Vector3f(0.0f, 0.5f, -0.12f), content);
     return part;
 }
 

@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <tuple>
 
@@ -115,27 +114,12 @@ namespace
 namespace PartTypes = Manifest::PartTypes;
 using Unit = Manifest::Level::LayoutUnit;
 
-// The core on its row of three frame boxes, `shift` columns to the right.
-std::vector<Unit> TerrainBase(int shift, bool driven)
-{
-    std::vector<Unit> units(std::begin(Manifest::Level::kDefaultLayout), std::end(Manifest::Level::kDefaultLayout));
-    if (driven)
-    {
-        units.push_back({0, 0, PartTypes::kMotorWheel, 0, 0, false});
-        units.push_back({2, 0, PartTypes::kMotorWheel, 0, 0, false});
-    }
-    for (Unit& unit : units)
-        unit.x += shift;
-    return units;
-}
-
 Level MakeTerrainLevel(const char* name, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, int shift, std::vector<Unit> given, std::vector<Unit> extra,
     std::vector<int> activate, std::vector<Hill> hills, std::vector<Block> blocks, float targetTime)
 {
-    namespace Meadow = Manifest::Level;
-    std::vector<Unit> layout = TerrainBase(shift, false);
+    std::vector<Unit> layout = BaseLayout(shift);
     layout.insert(layout.end(), given.begin(), given.end());
-    std::vector<Unit> solution = TerrainBase(shift, true);
+    std::vector<Unit> solution = DrivenLayout(shift);
     // The motor wheels are switched on with the parts the level names.
     activate.insert(activate.begin(), PartTypes::kMotorWheel);
     solution.insert(solution.end(), given.begin(), given.end());
@@ -144,11 +128,6 @@ Level MakeTerrainLevel(const char* name, float goalX, int newPart, std::vector<i
     // The pickup floats above the ground or hill under it, where the machine passes.
     PlaceGroundGoalAndPickup(level, goalX, HillHeightAt(level.hills, goalX - kPickupBeforeGoal));
     return level;
-}
-
-Block Crate(float x)
-{
-    return Block {kCrate, "Crate", {x, 0.4f, 0.0f}, 0.0f, {0.8f, 0.8f, 1.0f}};
 }
 }
 

@@ -35,17 +35,7 @@ Colour LimitColour(const unsigned char (&c)[4])
 GameObject& TimeLabel(const char* name, const char* text, const Vector3f& position, GameObject* parent, const unsigned char (&colour)[4], const FontContent& fonts,
     GameLevelContent& content)
 {
-    GameObject& holder = MakeContentObject(name, parent, position, content);
-    TextLabelSettings settings;
-    settings.text = text;
-    settings.characterSize = Limit::kCharacterSize;
-    settings.anchor = 4;
-    settings.alignment = 1;
-    for (int i = 0; i < 4; ++i)
-        settings.color[i] = colour[i];
-    for (Object* object : AttachTextLabel(holder, settings, fonts))
-        content.objects.push_back(object);
-    return holder;
+    return AddContentLabel(*parent, name, position, text, Limit::kCharacterSize, colour, fonts, content);
 }
 
 // A text with its shadow as a child, so that both scale together.

@@ -128,7 +128,14 @@ public:
         return graphic;
     }
 
+    // The controls of the board: the event system, then one of each control kind.
     void Controls(Transform& parent, TextRendering::Font& font);
+    void ButtonControl(Transform& parent);
+    void ToggleGroupControl(Transform& parent);
+    void SliderControl(Transform& parent);
+    void ScrollbarControl(Transform& parent);
+    void ScrollViewControl(Transform& parent);
+    void DropdownControl(Transform& parent, TextRendering::Font& font);
     void AnimatedButton(Transform& parent);
 
 private:
@@ -153,15 +160,23 @@ private:
 void ControlsBoard::Controls(Transform& parent, TextRendering::Font& font)
 {
     using namespace ZizavEngine::UI;
-    static constexpr float kOrigin[2] = {0, 0};
     GameObject& events = CreateGameObjectWithComponents(UIC::kEventSystem, "Transform", nullptr);
     events.GetTransform().SetParent(&parent, Transform::kKeepLocalValues);
     content.objects.insert(content.objects.end(), {&events, &events.GetTransform()});
     Attach<ZizavEngine::EventSystems::EventSystem>(events);
     Attach<ZizavEngine::EventSystems::StandaloneInputModule>(events);
     Attach<GraphicRaycaster>(parent.GetGameObject());
-    const auto fontOf = [&] { return static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(&font)); };
+    ButtonControl(parent);
+    ToggleGroupControl(parent);
+    SliderControl(parent);
+    ScrollbarControl(parent);
+    ScrollViewControl(parent);
+    DropdownControl(parent, font);
+}
 
+void ControlsBoard::ButtonControl(Transform& parent)
+{
+    using namespace ZizavEngine::UI;
     GameObject& buttonObject = Element(UIC::kButton, parent, UIC::kButtonPlace, UIC::kButtonSize, true);
     Attach<Image>(buttonObject);
     auto& button = Attach<Button>(buttonObject);
@@ -176,7 +191,12 @@ void ControlsBoard::Controls(Transform& parent, TextRendering::Font& font)
     sprite.GenerateRectMesh();
     content.assets.insert(content.assets.end(), {&texture, &sprite});
     button.m_SpriteState.m_PressedSprite = static_cast<ZizavEngine::Sprite*>(Scripting::ScriptingWrapperFor(&sprite));
+}
 
+void ControlsBoard::ToggleGroupControl(Transform& parent)
+{
+    using namespace ZizavEngine::UI;
+    static constexpr float kOrigin[2] = {0, 0};
     GameObject& groupObject = Element(UIC::kToggleGroup, parent, kOrigin, kOrigin, false);
     auto& group = Attach<ToggleGroup>(groupObject);
     for (const char* name : {UIC::kToggleA, UIC::kToggleB})
@@ -190,7 +210,11 @@ void ControlsBoard::Controls(Transform& parent, TextRendering::Font& font)
         toggle.m_Group = &group;
         toggle.m_IsOn = name == UIC::kToggleA;
     }
+}
 
+void ControlsBoard::SliderControl(Transform& parent)
+{
+    using namespace ZizavEngine::UI;
     GameObject& sliderObject = Element(UIC::kSlider, parent, UIC::kSliderPlace, UIC::kSliderSize, true);
     Tinted<Image>(sliderObject, 0.3f);
     auto& slider = Attach<Slider>(sliderObject);
@@ -203,14 +227,23 @@ void ControlsBoard::Controls(Transform& parent, TextRendering::Font& font)
     Tinted<Image>(handle, 1.0f);
     slider.m_FillRect = RectOf(*Find(fillArea, UIC::kSliderFill));
     slider.m_HandleRect = RectOf(handle);
+}
 
+void ControlsBoard::ScrollbarControl(Transform& parent)
+{
+    using namespace ZizavEngine::UI;
     GameObject& scrollbarObject = Element(UIC::kScrollbar, parent, UIC::kScrollbarPlace, UIC::kScrollbarSize, true);
     Tinted<Image>(scrollbarObject, 0.3f);
     auto& scrollbar = Attach<Scrollbar>(scrollbarObject);
     GameObject& bar = Stretched(UIC::kScrollbarHandle, scrollbarObject.GetTransform());
     Tinted<Image>(bar, 1.0f);
     scrollbar.m_Handle = RectOf(bar);
+}
 
+void ControlsBoard::ScrollViewControl(Transform& parent)
+{
+    using namespace ZizavEngine::UI;
+    static constexpr float kOrigin[2] = {0, 0};
     GameObject& view = Element(UIC::kScrollView, parent, UIC::kScrollViewPlace, UIC::kScrollViewSize, true);
     Tinted<Image>(view, 0.2f);
     auto& scroll = Attach<ScrollRect>(view);
@@ -225,7 +258,13 @@ void ControlsBoard::Controls(Transform& parent, TextRendering::Font& font)
     contentRect.SetAnchoredPosition(Vector2f(0, 0));
     Tinted<Image>(contentObject, 0.6f);
     scroll.m_Content = RectOf(contentObject);
+}
 
+void ControlsBoard::DropdownControl(Transform& parent, TextRendering::Font& font)
+{
+    using namespace ZizavEngine::UI;
+    static constexpr float kOrigin[2] = {0, 0};
+    const auto fontOf = [&] { return static_cast<ZizavEngine::Font*>(Scripting::ScriptingWrapperFor(&font)); };
     GameObject& dropdownObject = Element(UIC::kDropdown, parent, UIC::kDropdownPlace, UIC::kDropdownSize, true);
     Tinted<Image>(dropdownObject, 0.9f);
     auto& dropdown = Attach<Dropdown>(dropdownObject);
