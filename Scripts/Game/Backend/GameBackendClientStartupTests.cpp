@@ -80,8 +80,8 @@ void OnResult(TResult* result)
 {
     ++s_Seen.results;
     s_Seen.resultClass = result->do2rurClass->name;
-    s_Seen.sameRequest = result->request == s_Request;
-    s_Seen.callerText = result->callerData != nullptr ? result->callerData->ToString()->ToUtf8() : "";
+    s_Seen.sameRequest = result->AnsweredRequest == s_Request;
+    s_Seen.callerText = result->CallerState != nullptr ? result->CallerState->ToString()->ToUtf8() : "";
     if (auto* named = plat::do2rur::As<BackendResult123>(result))
         s_Seen.displayName = named->displayName != nullptr ? named->displayName->ToUtf8() : "";
 }
@@ -93,7 +93,7 @@ void OnError(BackendError* error)
     s_Seen.message = error->message != nullptr ? error->message->ToUtf8() : "";
     s_Seen.details = error->details != nullptr ? error->details->ToUtf8() : "";
 }
-void OnEvent(BackendRequestEventArgs* args) { s_Seen.events.push_back(std::to_string(args->kind) + " " + args->path->ToUtf8()); }
+void OnEvent(BackendCallMessage* args) { s_Seen.events.push_back(std::to_string(args->Kind) + " " + args->Path->ToUtf8()); }
 void OnFailed(BackendRequestBase*, BackendError*) { s_Seen.events.push_back("failed"); }
 std::vector<std::string> s_LogLines;
 void OnLog(System::String* message, System::String*, std::int32_t) { s_LogLines.push_back(message != nullptr ? message->ToUtf8() : ""); }
@@ -132,8 +132,8 @@ protected:
             BackendClientSettings::cachedAsset = settings;
             BackendClientSettings::deviceIdKind = nullptr;
             BackendClientSettings::deviceIdValue = nullptr;
-            BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler::Bind<&OnEvent>());
-            BackendHttpTransport::add_RequestFailed(BackendRequestFailedHandler::Bind<&OnFailed>());
+            BackendHttpTransport::add_CallMessage(BackendCallMessageHandler::Bind<&OnEvent>());
+            BackendHttpTransport::add_CallFailed(BackendCallFailedHandler::Bind<&OnFailed>());
         }));
     }
 
@@ -157,7 +157,7 @@ protected:
             auto* request = plat::do2rur::New<BackendRequest074>();
             request->deviceId = S(device);
             s_Request = request;
-            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&OnResult<BackendSignInResult>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
+            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&OnResult<BackendResult134>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
         }) && FramesUntil([] { return s_Seen.results + s_Seen.errors > 0; }) &&
                // The device report the answer asks for has ended too, so that it cannot mix into
                // what the test observes next.
@@ -257,7 +257,7 @@ TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnoun
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
     ASSERT_TRUE(SignIn("device-7"));
     ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
-    EXPECT_EQ("BackendSignInResult", s_Seen.resultClass);
+    EXPECT_EQ("BackendResult134", s_Seen.resultClass);
     EXPECT_TRUE(s_Seen.sameRequest);
     EXPECT_EQ("mine", s_Seen.callerText);
     std::string token;

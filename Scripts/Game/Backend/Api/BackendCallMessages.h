@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Scripts/Game/Backend/Api/BackendDataClasses.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 
 // The message classes of the backend calls whose members the client does not read: one request
@@ -16,6 +17,8 @@ class BackendRequest001 : public BackendRequestBase
 class BackendResult001 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult001, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData01*>*, entries)
     DO2RUR_END
 };
 
@@ -28,6 +31,8 @@ class BackendRequest002 : public BackendRequestBase
 class BackendResult002 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult002, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData08*>*, rows)
     DO2RUR_END
 };
 
@@ -52,6 +57,8 @@ class BackendRequest004 : public BackendRequestBase
 class BackendResult004 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult004, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData10*>*, friends)
     DO2RUR_END
 };
 
@@ -64,6 +71,8 @@ class BackendRequest005 : public BackendRequestBase
 class BackendResult005 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult005, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData11*>*, items)
     DO2RUR_END
 };
 
@@ -76,6 +85,8 @@ class BackendRequest006 : public BackendRequestBase
 class BackendResult006 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult006, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData13*>*, entries)
     DO2RUR_END
 };
 
@@ -100,6 +111,8 @@ class BackendRequest008 : public BackendRequestBase
 class BackendResult008 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult008, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData14*>*, balances)
     DO2RUR_END
 };
 
@@ -112,6 +125,8 @@ class BackendRequest010 : public BackendRequestBase
 class BackendResult010 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult010, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData15*>*, news)
     DO2RUR_END
 };
 
@@ -124,6 +139,8 @@ class BackendRequest011 : public BackendRequestBase
 class BackendResult011 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult011, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData16*>*, values)
     DO2RUR_END
 };
 
@@ -136,6 +153,8 @@ class BackendRequest012 : public BackendRequestBase
 class BackendResult012 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult012, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData17*>*, segments)
     DO2RUR_END
 };
 
@@ -148,6 +167,8 @@ class BackendRequest018 : public BackendRequestBase
 class BackendResult018 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult018, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData18*>*, members)
     DO2RUR_END
 };
 
@@ -166,12 +187,16 @@ class BackendResult072 : public BackendResultBase
 class BackendRequest019 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest019, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData18*, member)
     DO2RUR_END
 };
 
 class BackendResult019 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult019, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData21*>*, trades)
     DO2RUR_END
 };
 
@@ -196,6 +221,8 @@ class BackendRequest021 : public BackendRequestBase
 class BackendResult021 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult021, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData22*>*, characters)
     DO2RUR_END
 };
 
@@ -208,6 +235,8 @@ class BackendRequest022 : public BackendRequestBase
 class BackendResult022 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult022, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData23*>*, offers)
     DO2RUR_END
 };
 
@@ -220,6 +249,8 @@ class BackendRequest023 : public BackendRequestBase
 class BackendResult023 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult023, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData24*>*, coupons)
     DO2RUR_END
 };
 
@@ -232,6 +263,8 @@ class BackendRequest024 : public BackendRequestBase
 class BackendResult024 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult024, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData25*>*, matches)
     DO2RUR_END
 };
 
@@ -244,12 +277,18 @@ class BackendRequest014 : public BackendRequestBase
 class BackendResult014 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult014, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData27*>*, versions)
     DO2RUR_END
 };
 
 class BackendRequest026 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest026, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, std::int16_t, first)
+    DO2RUR_FIELD(Public, std::int16_t, count)
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
@@ -262,24 +301,36 @@ class BackendResult031 : public BackendResultBase
 class BackendRequest025 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest025, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, std::int16_t, first)
+    DO2RUR_FIELD(Public, std::int16_t, count)
+    DO2RUR_FIELD(Public, System::String*, filter)
     DO2RUR_END
 };
 
 class BackendResult025 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult025, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData30*>*, linkedAccounts)
     DO2RUR_END
 };
 
 class BackendRequest027 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest027, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, std::int16_t, first)
+    DO2RUR_FIELD(Public, std::int16_t, count)
+    DO2RUR_FIELD(Public, System::String*, name)
     DO2RUR_END
 };
 
 class BackendResult027 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult027, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData33*>*, lines)
     DO2RUR_END
 };
 
@@ -292,6 +343,8 @@ class BackendRequest017 : public BackendRequestBase
 class BackendResult017 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult017, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData29*>*, tags)
     DO2RUR_END
 };
 
@@ -304,6 +357,8 @@ class BackendRequest028 : public BackendRequestBase
 class BackendResult028 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult028, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData34*>*, slots)
     DO2RUR_END
 };
 
@@ -316,6 +371,8 @@ class BackendRequest030 : public BackendRequestBase
 class BackendResult030 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult030, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData35*>*, rewards)
     DO2RUR_END
 };
 
@@ -328,6 +385,8 @@ class BackendRequest032 : public BackendRequestBase
 class BackendResult032 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult032, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData38*>*, messages)
     DO2RUR_END
 };
 
@@ -340,6 +399,8 @@ class BackendRequest033 : public BackendRequestBase
 class BackendResult033 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult033, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData39*>*, seasons)
     DO2RUR_END
 };
 
@@ -352,6 +413,8 @@ class BackendRequest034 : public BackendRequestBase
 class BackendResult034 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult034, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData40*>*, players)
     DO2RUR_END
 };
 
@@ -364,6 +427,8 @@ class BackendRequest035 : public BackendRequestBase
 class BackendResult035 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult035, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData41*>*, channels)
     DO2RUR_END
 };
 
@@ -382,174 +447,233 @@ class BackendResult036 : public BackendResultBase
 class BackendRequest038 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest038, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData31*, profile)
     DO2RUR_END
 };
 
 class BackendResult038 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult038, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData42*>*, achievements)
     DO2RUR_END
 };
 
 class BackendRequest039 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest039, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, playerId)
+    DO2RUR_FIELD(Public, BackendData32*, constraints)
     DO2RUR_END
 };
 
 class BackendResult039 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult039, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData43*>*, translations)
     DO2RUR_END
 };
 
 class BackendRequest040 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest040, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData50*, page)
     DO2RUR_END
 };
 
 class BackendResult040 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult040, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData45*>*, contacts)
     DO2RUR_END
 };
 
 class BackendRequest041 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest041, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData51*, window)
     DO2RUR_END
 };
 
 class BackendResult041 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult041, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData46*>*, tasks)
     DO2RUR_END
 };
 
 class BackendRequest042 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest042, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData52*, filter)
     DO2RUR_END
 };
 
 class BackendResult042 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult042, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData47*>*, experiments)
     DO2RUR_END
 };
 
 class BackendRequest043 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest043, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData54*, change)
     DO2RUR_END
 };
 
 class BackendResult043 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult043, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData49*>*, reports)
     DO2RUR_END
 };
 
 class BackendRequest044 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest044, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData55*, grant)
     DO2RUR_END
 };
 
 class BackendResult044 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult044, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData48*>*, locations)
     DO2RUR_END
 };
 
 class BackendRequest045 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest045, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData48*, location)
     DO2RUR_END
 };
 
 class BackendResult045 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult045, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData66*>*, lines)
     DO2RUR_END
 };
 
 class BackendRequest046 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest046, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData56*, registration)
     DO2RUR_END
 };
 
 class BackendResult046 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult046, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, TextDictionary<BackendData53*>*, data)
     DO2RUR_END
 };
 
 class BackendRequest047 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest047, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData57*, group)
     DO2RUR_END
 };
 
 class BackendResult047 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult047, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, TextDictionary<BackendData67*>*, counters)
     DO2RUR_END
 };
 
 class BackendRequest048 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest048, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData58*, match)
     DO2RUR_END
 };
 
 class BackendResult048 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult048, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendResult131*>*, entries)
     DO2RUR_END
 };
 
 class BackendRequest049 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest049, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData59*, message)
     DO2RUR_END
 };
 
 class BackendResult049 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult049, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendResult133*>*, entries)
     DO2RUR_END
 };
 
 class BackendRequest050 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest050, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData60*, offer)
     DO2RUR_END
 };
 
 class BackendResult050 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult050, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, BackendResult132*, summary)
     DO2RUR_END
 };
 
 class BackendRequest051 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest051, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData61*, character)
     DO2RUR_END
 };
 
 class BackendResult051 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult051, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, BackendData31*, profile)
     DO2RUR_END
 };
 
 class BackendRequest052 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest052, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData62*, coupon)
     DO2RUR_END
 };
 
@@ -562,6 +686,8 @@ class BackendResult052 : public BackendResultBase
 class BackendRequest054 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest054, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData63*, report)
     DO2RUR_END
 };
 
@@ -574,6 +700,8 @@ class BackendResult054 : public BackendResultBase
 class BackendRequest055 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest055, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData64*, store)
     DO2RUR_END
 };
 
@@ -586,6 +714,8 @@ class BackendResult055 : public BackendResultBase
 class BackendRequest056 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest056, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, BackendData65*, contact)
     DO2RUR_END
 };
 
@@ -622,6 +752,8 @@ class BackendResult060 : public BackendResultBase
 class BackendRequest062 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest062, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendRequest061*>*, requests)
     DO2RUR_END
 };
 
@@ -879,10 +1011,20 @@ class BackendResult090 : public BackendResultBase
     DO2RUR_END
 };
 
+// A sign-in with a token another service issued; answered with a session token of its own.
 class BackendRequest091 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest091, BackendRequestBase)
 public:
+    DO2RUR_FIELD(Public, Nullable<bool>*, createAccount)
+    DO2RUR_FIELD(Public, System::String*, issuer)
+    DO2RUR_FIELD(Public, System::String*, identityToken)
+    DO2RUR_FIELD(Public, BackendData19*, payloadOptions)
+    DO2RUR_FIELD(Public, System::String*, encryptedRequest)
+    DO2RUR_FIELD(Public, System::String*, deviceModel)
+    DO2RUR_FIELD(Public, System::String*, operatingSystem)
+    DO2RUR_FIELD(Public, System::String*, playerSecret)
+    DO2RUR_FIELD(Public, Nullable<std::int32_t>*, tokenLifetimeMinutes)
     DO2RUR_FIELD(Public, System::String*, applicationId)
     DO2RUR_END
 };
