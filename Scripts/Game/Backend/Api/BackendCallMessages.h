@@ -3,9 +3,9 @@
 #include "Scripts/Game/Backend/Api/BackendDataClasses.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 
-// The message classes of the backend calls whose members the client does not read: one request
-// class per call that has none of its own above, one result class per call whose result is not
-// shared; sign-in requests carry the application identifier.
+// The message classes of the backend calls the game does not make itself: one request class per
+// call that has none of its own above, one result class per call whose result is not shared,
+// with the calls' parameters and answers; sign-in requests carry the application identifier.
 namespace Cobblecart
 {
 class BackendRequest001 : public BackendRequestBase
@@ -39,6 +39,8 @@ public:
 class BackendRequest003 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest003, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
@@ -93,6 +95,9 @@ public:
 class BackendRequest007 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest007, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, itemId)
+    DO2RUR_FIELD(Public, std::int32_t, count)
     DO2RUR_END
 };
 
@@ -161,6 +166,8 @@ public:
 class BackendRequest018 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest018, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, groupId)
     DO2RUR_END
 };
 
@@ -175,6 +182,9 @@ public:
 class BackendRequest072 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest072, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_END
 };
 
@@ -203,6 +213,9 @@ public:
 class BackendRequest020 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest020, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, seasonId)
+    DO2RUR_FIELD(Public, std::int32_t, page)
     DO2RUR_END
 };
 
@@ -215,6 +228,8 @@ class BackendResult020 : public BackendResultBase
 class BackendRequest021 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest021, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, messageId)
     DO2RUR_END
 };
 
@@ -229,6 +244,9 @@ public:
 class BackendRequest022 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest022, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, tradeId)
+    DO2RUR_FIELD(Public, System::String*, note)
     DO2RUR_END
 };
 
@@ -243,6 +261,8 @@ public:
 class BackendRequest023 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest023, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, characterId)
     DO2RUR_END
 };
 
@@ -257,6 +277,9 @@ public:
 class BackendRequest024 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest024, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::uint32_t, version)
     DO2RUR_END
 };
 
@@ -271,6 +294,8 @@ public:
 class BackendRequest014 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest014, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, code)
     DO2RUR_END
 };
 
@@ -337,6 +362,9 @@ public:
 class BackendRequest017 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest017, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, storeId)
+    DO2RUR_FIELD(Public, System::String*, catalogueVersion)
     DO2RUR_END
 };
 
@@ -351,6 +379,9 @@ public:
 class BackendRequest028 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest028, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, matchId)
+    DO2RUR_FIELD(Public, std::int32_t, score)
     DO2RUR_END
 };
 
@@ -365,6 +396,8 @@ public:
 class BackendRequest030 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest030, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
@@ -379,6 +412,9 @@ public:
 class BackendRequest032 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest032, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, itemId)
+    DO2RUR_FIELD(Public, std::int32_t, count)
     DO2RUR_END
 };
 
@@ -393,6 +429,8 @@ public:
 class BackendRequest033 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest033, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, groupId)
     DO2RUR_END
 };
 
@@ -407,6 +445,9 @@ public:
 class BackendRequest034 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest034, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_END
 };
 
@@ -421,6 +462,9 @@ public:
 class BackendRequest035 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest035, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, seasonId)
+    DO2RUR_FIELD(Public, std::int32_t, page)
     DO2RUR_END
 };
 
@@ -680,6 +724,8 @@ public:
 class BackendResult052 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult052, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, id)
     DO2RUR_END
 };
 
@@ -694,6 +740,8 @@ public:
 class BackendResult054 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult054, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, total)
     DO2RUR_END
 };
 
@@ -708,6 +756,8 @@ public:
 class BackendResult055 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult055, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::uint32_t, dataVersion)
     DO2RUR_END
 };
 
@@ -722,30 +772,43 @@ public:
 class BackendResult056 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult056, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::DateTime, updated)
     DO2RUR_END
 };
 
 class BackendRequest059 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest059, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, messageId)
     DO2RUR_END
 };
 
 class BackendResult059 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult059, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, status)
+    DO2RUR_FIELD(Public, bool, changed)
     DO2RUR_END
 };
 
 class BackendRequest060 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest060, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, tradeId)
+    DO2RUR_FIELD(Public, System::String*, note)
     DO2RUR_END
 };
 
 class BackendResult060 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult060, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, id)
+    DO2RUR_FIELD(Public, System::DateTime, created)
     DO2RUR_END
 };
 
@@ -760,102 +823,142 @@ public:
 class BackendResult062 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult062, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, remaining)
     DO2RUR_END
 };
 
 class BackendRequest063 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest063, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, characterId)
     DO2RUR_END
 };
 
 class BackendResult063 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult063, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, id)
     DO2RUR_END
 };
 
 class BackendRequest065 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest065, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::uint32_t, version)
     DO2RUR_END
 };
 
 class BackendResult065 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult065, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, total)
     DO2RUR_END
 };
 
 class BackendRequest066 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest066, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, code)
     DO2RUR_END
 };
 
 class BackendResult066 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult066, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::uint32_t, dataVersion)
     DO2RUR_END
 };
 
 class BackendRequest067 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest067, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, storeId)
+    DO2RUR_FIELD(Public, System::String*, catalogueVersion)
     DO2RUR_END
 };
 
 class BackendResult067 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult067, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::DateTime, updated)
     DO2RUR_END
 };
 
 class BackendRequest068 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest068, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, matchId)
+    DO2RUR_FIELD(Public, std::int32_t, score)
     DO2RUR_END
 };
 
 class BackendResult068 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult068, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, status)
+    DO2RUR_FIELD(Public, bool, changed)
     DO2RUR_END
 };
 
 class BackendRequest069 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest069, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
 class BackendResult069 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult069, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, id)
+    DO2RUR_FIELD(Public, System::DateTime, created)
     DO2RUR_END
 };
 
 class BackendRequest070 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest070, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, itemId)
+    DO2RUR_FIELD(Public, std::int32_t, count)
     DO2RUR_END
 };
 
 class BackendResult070 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult070, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, remaining)
     DO2RUR_END
 };
 
 class BackendRequest071 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest071, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, groupId)
     DO2RUR_END
 };
 
 class BackendResult071 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult071, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, id)
     DO2RUR_END
 };
 
@@ -942,72 +1045,102 @@ public:
 class BackendRequest085 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest085, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_END
 };
 
 class BackendResult085 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult085, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, total)
     DO2RUR_END
 };
 
 class BackendRequest086 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest086, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, seasonId)
+    DO2RUR_FIELD(Public, std::int32_t, page)
     DO2RUR_END
 };
 
 class BackendResult086 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult086, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::uint32_t, dataVersion)
     DO2RUR_END
 };
 
 class BackendRequest087 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest087, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, messageId)
     DO2RUR_END
 };
 
 class BackendResult087 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult087, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::DateTime, updated)
     DO2RUR_END
 };
 
 class BackendRequest088 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest088, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, tradeId)
+    DO2RUR_FIELD(Public, System::String*, note)
     DO2RUR_END
 };
 
 class BackendResult088 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult088, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, status)
+    DO2RUR_FIELD(Public, bool, changed)
     DO2RUR_END
 };
 
 class BackendRequest089 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest089, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, characterId)
     DO2RUR_END
 };
 
 class BackendResult089 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult089, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, id)
+    DO2RUR_FIELD(Public, System::DateTime, created)
     DO2RUR_END
 };
 
 class BackendRequest090 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest090, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::uint32_t, version)
     DO2RUR_END
 };
 
 class BackendResult090 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult090, BackendResultBase)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, remaining)
     DO2RUR_END
 };
 
@@ -1040,6 +1173,8 @@ public:
 class BackendRequest093 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest093, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, code)
     DO2RUR_END
 };
 
@@ -1052,6 +1187,9 @@ class BackendResult093 : public BackendResultBase
 class BackendRequest094 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest094, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, storeId)
+    DO2RUR_FIELD(Public, System::String*, catalogueVersion)
     DO2RUR_END
 };
 
@@ -1064,6 +1202,9 @@ class BackendResult094 : public BackendResultBase
 class BackendRequest095 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest095, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, matchId)
+    DO2RUR_FIELD(Public, std::int32_t, score)
     DO2RUR_END
 };
 
@@ -1076,6 +1217,8 @@ class BackendResult095 : public BackendResultBase
 class BackendRequest096 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest096, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
@@ -1088,6 +1231,9 @@ class BackendResult096 : public BackendResultBase
 class BackendRequest097 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest097, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, itemId)
+    DO2RUR_FIELD(Public, std::int32_t, count)
     DO2RUR_END
 };
 
@@ -1100,6 +1246,8 @@ class BackendResult097 : public BackendResultBase
 class BackendRequest098 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest098, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, groupId)
     DO2RUR_END
 };
 
@@ -1112,6 +1260,9 @@ class BackendResult098 : public BackendResultBase
 class BackendRequest099 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest099, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_END
 };
 
@@ -1124,6 +1275,9 @@ class BackendResult099 : public BackendResultBase
 class BackendRequest100 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest100, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, seasonId)
+    DO2RUR_FIELD(Public, std::int32_t, page)
     DO2RUR_END
 };
 
@@ -1136,6 +1290,8 @@ class BackendResult100 : public BackendResultBase
 class BackendRequest101 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest101, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, messageId)
     DO2RUR_END
 };
 
@@ -1148,6 +1304,9 @@ class BackendResult101 : public BackendResultBase
 class BackendRequest102 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest102, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, tradeId)
+    DO2RUR_FIELD(Public, System::String*, note)
     DO2RUR_END
 };
 
@@ -1160,6 +1319,8 @@ class BackendResult102 : public BackendResultBase
 class BackendRequest103 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest103, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, characterId)
     DO2RUR_END
 };
 
@@ -1172,12 +1333,17 @@ class BackendResult103 : public BackendResultBase
 class BackendRequest104 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest104, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::uint32_t, version)
     DO2RUR_END
 };
 
 class BackendRequest105 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest105, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, code)
     DO2RUR_END
 };
 
@@ -1190,6 +1356,9 @@ class BackendResult105 : public BackendResultBase
 class BackendRequest106 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest106, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, storeId)
+    DO2RUR_FIELD(Public, System::String*, catalogueVersion)
     DO2RUR_END
 };
 
@@ -1202,6 +1371,9 @@ class BackendResult106 : public BackendResultBase
 class BackendRequest107 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest107, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, matchId)
+    DO2RUR_FIELD(Public, std::int32_t, score)
     DO2RUR_END
 };
 
@@ -1214,6 +1386,8 @@ class BackendResult107 : public BackendResultBase
 class BackendRequest108 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest108, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
@@ -1226,6 +1400,9 @@ class BackendResult108 : public BackendResultBase
 class BackendRequest109 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest109, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, itemId)
+    DO2RUR_FIELD(Public, std::int32_t, count)
     DO2RUR_END
 };
 
@@ -1238,6 +1415,8 @@ class BackendResult109 : public BackendResultBase
 class BackendRequest110 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest110, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, groupId)
     DO2RUR_END
 };
 
@@ -1250,6 +1429,9 @@ class BackendResult110 : public BackendResultBase
 class BackendRequest111 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest111, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_END
 };
 
@@ -1262,6 +1444,9 @@ class BackendResult111 : public BackendResultBase
 class BackendRequest112 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest112, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, seasonId)
+    DO2RUR_FIELD(Public, std::int32_t, page)
     DO2RUR_END
 };
 
@@ -1274,6 +1459,8 @@ class BackendResult112 : public BackendResultBase
 class BackendRequest113 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest113, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, messageId)
     DO2RUR_END
 };
 
@@ -1286,6 +1473,9 @@ class BackendResult113 : public BackendResultBase
 class BackendRequest114 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest114, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, tradeId)
+    DO2RUR_FIELD(Public, System::String*, note)
     DO2RUR_END
 };
 
@@ -1298,6 +1488,8 @@ class BackendResult114 : public BackendResultBase
 class BackendRequest115 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest115, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, characterId)
     DO2RUR_END
 };
 
@@ -1310,18 +1502,26 @@ class BackendResult116 : public BackendResultBase
 class BackendRequest116 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest116, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, std::uint32_t, version)
     DO2RUR_END
 };
 
 class BackendRequest117 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest117, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, code)
     DO2RUR_END
 };
 
 class BackendRequest118 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest118, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, storeId)
+    DO2RUR_FIELD(Public, System::String*, catalogueVersion)
     DO2RUR_END
 };
 
@@ -1334,6 +1534,9 @@ class BackendResult118 : public BackendResultBase
 class BackendRequest119 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest119, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, matchId)
+    DO2RUR_FIELD(Public, std::int32_t, score)
     DO2RUR_END
 };
 
@@ -1346,6 +1549,8 @@ class BackendResult119 : public BackendResultBase
 class BackendRequest121 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest121, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_END
 };
 
@@ -1358,6 +1563,9 @@ class BackendResult121 : public BackendResultBase
 class BackendRequest124 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest124, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, itemId)
+    DO2RUR_FIELD(Public, std::int32_t, count)
     DO2RUR_END
 };
 
@@ -1370,6 +1578,8 @@ class BackendResult124 : public BackendResultBase
 class BackendRequest125 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest125, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, groupId)
     DO2RUR_END
 };
 
@@ -1382,6 +1592,9 @@ class BackendResult125 : public BackendResultBase
 class BackendRequest126 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest126, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, key)
+    DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_END
 };
 
@@ -1394,6 +1607,9 @@ class BackendResult126 : public BackendResultBase
 class BackendRequest127 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest127, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, seasonId)
+    DO2RUR_FIELD(Public, std::int32_t, page)
     DO2RUR_END
 };
 
@@ -1406,6 +1622,8 @@ class BackendResult127 : public BackendResultBase
 class BackendRequest128 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest128, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, messageId)
     DO2RUR_END
 };
 
@@ -1418,12 +1636,17 @@ class BackendResult129 : public BackendResultBase
 class BackendRequest129 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest129, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, tradeId)
+    DO2RUR_FIELD(Public, System::String*, note)
     DO2RUR_END
 };
 
 class BackendRequest130 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest130, BackendRequestBase)
+public:
+    DO2RUR_FIELD(Public, System::String*, characterId)
     DO2RUR_END
 };
 

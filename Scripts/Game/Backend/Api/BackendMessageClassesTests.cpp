@@ -479,6 +479,7 @@ TEST(BackendMessageClasses, EveryClassOfTheFamilyStartsWithEveryFieldAtItsDefaul
 {
     const std::map<std::string, std::size_t> fixedFieldCounts = {{"BackendRequest091", 10}, {"BackendResult016", 12}, {"BackendData31", 19},
         {"BackendData19", 15}, {"BackendData32", 16}, {"BackendData26", 3}, {"BackendRequest031", 5}, {"BackendRequest074", 7}, {"BackendRequest076", 7}};
+    std::map<Kind, std::size_t> withoutFields;
     for (const FamilyClass& c : kFamily)
     {
         System::Object* object = c.make();
@@ -488,6 +489,8 @@ TEST(BackendMessageClasses, EveryClassOfTheFamilyStartsWithEveryFieldAtItsDefaul
                                                                                                                      : ClassOf<System::Object>();
         EXPECT_EQ(base, klass->parent) << c.name;
         const std::vector<plat::do2rur::Field*> own = InstanceFields(klass);
+        if (own.empty())
+            ++withoutFields[c.kind];
         // The device report's record keeps the flat form the backend stores.
         if (std::strcmp(c.name, "BackendData20") != 0)
         {
@@ -514,6 +517,36 @@ TEST(BackendMessageClasses, EveryClassOfTheFamilyStartsWithEveryFieldAtItsDefaul
             const std::vector<unsigned char> zeros(field->size, 0);
             EXPECT_EQ(0, std::memcmp(bytes, zeros.data(), field->size)) << c.name << "." << field->name;
         }
+    }
+    EXPECT_EQ(10u, withoutFields[Kind::Request]);
+    EXPECT_EQ(42u, withoutFields[Kind::Result]);
+    EXPECT_EQ(0u, withoutFields[Kind::Data]);
+}
+
+TEST(BackendMessageClasses, TheWideAndNarrowFieldsSitWhereTheFamilyPutsThem)
+{
+    struct Width
+    {
+        plat::do2rur::Class* (*type)();
+        std::size_t first;
+        std::vector<std::uint32_t> sizes;
+    };
+    const std::vector<std::uint32_t> sixteenFlags(16, 1);
+    const Width widths[] = {
+        {&Of<BackendData01>, 0, {16}},
+        {&Of<BackendData31>, 4, {16, 16, 16}},
+        {&Of<BackendData32>, 0, sixteenFlags},
+        {&Of<BackendData19>, 0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {&Of<BackendRequest025>, 0, {2, 2}},
+        {&Of<BackendRequest026>, 0, {2, 2}},
+        {&Of<BackendRequest027>, 0, {2, 2}},
+    };
+    for (const Width& w : widths)
+    {
+        const std::vector<plat::do2rur::Field*> fields = InstanceFields(w.type());
+        ASSERT_GE(fields.size(), w.first + w.sizes.size()) << w.type()->name;
+        for (std::size_t i = 0; i < w.sizes.size(); ++i)
+            EXPECT_EQ(w.sizes[i], fields[w.first + i]->size) << w.type()->name << "." << fields[w.first + i]->name;
     }
 }
 
