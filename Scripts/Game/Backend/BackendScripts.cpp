@@ -373,7 +373,7 @@ DO2RUR_DEFINE(Cobblecart::BackendResult120, "Cobblecart.dll", "Cobblecart", "Bac
 
 DO2RUR_DEFINE(Cobblecart::BackendException, "Cobblecart.dll", "Cobblecart", "BackendException")
 DO2RUR_DEFINE(Cobblecart::BackendError, "Cobblecart.dll", "Cobblecart", "BackendError")
-DO2RUR_DEFINE(Cobblecart::BackendCallMessage, "Cobblecart.dll", "Cobblecart", "BackendCallMessage")
+DO2RUR_DEFINE(Cobblecart::BackendRequestEventArgs, "Cobblecart.dll", "Cobblecart", "BackendRequestEventArgs")
 DO2RUR_DEFINE(Cobblecart::BackendCallRecord, "Cobblecart.dll", "Cobblecart", "BackendCallRecord")
 DO2RUR_DEFINE(Cobblecart::BackendCallContinuations, "Cobblecart.dll", "Cobblecart", "BackendCallContinuations")
 DO2RUR_DEFINE(Cobblecart::IBackendConnection, "Cobblecart.dll", "Cobblecart", "IBackendConnection")
@@ -406,8 +406,8 @@ DO2RUR_DEFINE(Cobblecart::DefaultBackendLogCapture, "Cobblecart.dll", "Cobblecar
     }
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendResultBase*>), "BackendResultCallback")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendError*>), "BackendErrorCallback")
-COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendCallMessage*>), "BackendCallMessageHandler")
-COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*, Cobblecart::BackendError*>), "BackendCallFailedHandler")
+COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestEventArgs*>), "BackendRequestEventHandler")
+COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<Cobblecart::BackendRequestBase*, Cobblecart::BackendError*>), "BackendRequestFailedHandler")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<plat::do2rur::Array<std::uint8_t>*>), "BackendBytesCallback")
 COBBLE_BACKEND_CALLBACK((ZizavEngine::Events::ZizavAction<System::String*, std::int32_t>), "BackendKeyCodeCallback")
 // One success callback type per result class and one hub handler type per request class.
@@ -437,13 +437,13 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BackendData44>().Reg<BackendResult016>().Reg<BackendRequest031>().Reg<BackendRequest029>().Reg<BackendRequest037>().Reg<BackendData07>();
     a.Reg<BackendRequest120>().Reg<BackendResponseEnvelope>();
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
-    a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendCallMessageHandler>().Reg<BackendCallFailedHandler>().Reg<BackendBytesCallback>();
+    a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
 #define COBBLE_BACKEND_HANDLER_REG(R) a.Reg<ZizavEngine::Events::ZizavAction<R*>>();
     COBBLE_BACKEND_RESULT_CLASSES(COBBLE_BACKEND_HANDLER_REG)
     COBBLE_BACKEND_REQUEST_CLASSES(COBBLE_BACKEND_HANDLER_REG)
 #undef COBBLE_BACKEND_HANDLER_REG
     a.Reg<BackendApiEvents>().Reg<BackendKeyCodeCallback>().Reg<PendingValue>().Reg<PendingChange>().Reg<ChangeResultHandler>().Reg<BackendEventReporter>().Reg<BackendLoginManager>().Reg<SyncedProgressStore>();
-    a.Reg<BackendException>().Reg<BackendError>().Reg<BackendCallMessage>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
+    a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<IBackendLogCapture>().Reg<BackendLogCapture>().Reg<DefaultBackendLogCapture>();
     a.Reg<BackendData01>().Reg<BackendData08>().Reg<BackendData10>().Reg<BackendData11>().Reg<BackendData13>().Reg<BackendData14>().Reg<BackendData15>().Reg<BackendData16>();

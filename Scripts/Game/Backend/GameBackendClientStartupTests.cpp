@@ -80,8 +80,8 @@ void OnResult(TResult* result)
 {
     ++s_Seen.results;
     s_Seen.resultClass = result->do2rurClass->name;
-    s_Seen.sameRequest = result->AnsweredRequest == s_Request;
-    s_Seen.callerText = result->CallerState != nullptr ? result->CallerState->ToString()->ToUtf8() : "";
+    s_Seen.sameRequest = result->request == s_Request;
+    s_Seen.callerText = result->callerData != nullptr ? result->callerData->ToString()->ToUtf8() : "";
     if (auto* named = plat::do2rur::As<BackendResult123>(result))
         s_Seen.displayName = named->displayName != nullptr ? named->displayName->ToUtf8() : "";
 }
@@ -93,7 +93,7 @@ void OnError(BackendError* error)
     s_Seen.message = error->message != nullptr ? error->message->ToUtf8() : "";
     s_Seen.details = error->details != nullptr ? error->details->ToUtf8() : "";
 }
-void OnEvent(BackendCallMessage* args) { s_Seen.events.push_back(std::to_string(args->Kind) + " " + args->Path->ToUtf8()); }
+void OnEvent(BackendRequestEventArgs* args) { s_Seen.events.push_back(std::to_string(args->kind) + " " + args->path->ToUtf8()); }
 void OnFailed(BackendRequestBase*, BackendError*) { s_Seen.events.push_back("failed"); }
 std::vector<std::string> s_LogLines;
 void OnLog(System::String* message, System::String*, std::int32_t) { s_LogLines.push_back(message != nullptr ? message->ToUtf8() : ""); }
@@ -132,8 +132,8 @@ protected:
             BackendClientSettings::cachedAsset = settings;
             BackendClientSettings::deviceIdKind = nullptr;
             BackendClientSettings::deviceIdValue = nullptr;
-            BackendHttpTransport::add_CallMessage(BackendCallMessageHandler::Bind<&OnEvent>());
-            BackendHttpTransport::add_CallFailed(BackendCallFailedHandler::Bind<&OnFailed>());
+            BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler::Bind<&OnEvent>());
+            BackendHttpTransport::add_RequestFailed(BackendRequestFailedHandler::Bind<&OnFailed>());
         }));
     }
 

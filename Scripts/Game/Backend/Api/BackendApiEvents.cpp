@@ -160,8 +160,8 @@ BackendApiEvents* BackendApiEvents::get_Instance()
     auto* hub = plat::do2rur::New<BackendApiEvents>();
     hub->events = plat::do2rur::NewArray<System::Object*>(kEventCount);
     instance = hub;
-    BackendHttpTransport::add_CallMessage(BackendCallMessageHandler::Bind<&BackendApiEvents::Dispatch>(hub));
-    BackendHttpTransport::add_CallFailed(BackendCallFailedHandler::Bind<&BackendApiEvents::HandleCallFailed>(hub));
+    BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler::Bind<&BackendApiEvents::Dispatch>(hub));
+    BackendHttpTransport::add_RequestFailed(BackendRequestFailedHandler::Bind<&BackendApiEvents::HandleCallFailed>(hub));
     return hub;
 }
 
@@ -182,12 +182,12 @@ void BackendApiEvents::add_OnCallFailed(CallFailedHandler* handler) { ZizavEngin
 
 void BackendApiEvents::remove_OnCallFailed(CallFailedHandler* handler) { ZizavEngine::Events::RemoveFrom(FieldAt<CallFailedHandler>(events, kFailureField), handler); }
 
-void BackendApiEvents::Dispatch(BackendCallMessage* record)
+void BackendApiEvents::Dispatch(BackendRequestEventArgs* record)
 {
     if (record == nullptr)
         return;
-    const bool isResult = record->Kind != 0;
-    System::Object* message = isResult ? static_cast<System::Object*>(record->Result) : static_cast<System::Object*>(record->Request);
+    const bool isResult = record->kind != 0;
+    System::Object* message = isResult ? static_cast<System::Object*>(record->result) : static_cast<System::Object*>(record->request);
     if (message == nullptr)
         return;
     plat::do2rur::Class* klass = message->do2rurClass;

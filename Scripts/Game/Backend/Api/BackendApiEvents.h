@@ -281,7 +281,7 @@ public:
     using RequestHandler = BackendRequestHandler<TRequest>;
     template<class TResult>
     using ResultHandler = BackendResultHandler<TResult>;
-    using CallFailedHandler = BackendCallFailedHandler;
+    using CallFailedHandler = BackendRequestFailedHandler;
     static constexpr std::int32_t kEventCount = 257;
     static constexpr std::int32_t kFailureField = 256;
     // The field of the shared sign-in result event.
@@ -348,7 +348,7 @@ public:
     // Whether the event in the field has a handler.
     bool HasHandlers(std::int32_t field) { return events != nullptr && field >= 0 && field < kEventCount && (*events)[field] != nullptr; }
 
-    void Dispatch(BackendCallMessage* record);
+    void Dispatch(BackendRequestEventArgs* record);
     void HandleCallFailed(BackendRequestBase* request, BackendError* error);
     // Removes the target's handlers (by identity) from every per-call event; the failure event
     // keeps its handlers.

@@ -81,7 +81,7 @@ struct TargetedHandler : ZizavEngine::Events::ZizavAction<T*>
 
 void Raise(std::int32_t kind, BackendRequestBase* request, BackendResultBase* result)
 {
-    BackendHttpTransport::RaiseCallMessage(System::String::New("/Client/X"), request, result, kind);
+    BackendHttpTransport::RaiseRequestEvent(System::String::New("/Client/X"), request, result, kind);
 }
 
 class BackendApiEventsTest : public ::testing::Test
@@ -243,8 +243,8 @@ TEST_F(BackendApiEventsTest, AThrowingHandlerStopsItsEventForThatNotificationOnl
     hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
     hub->add_RequestEvent(127, Handler<BackendRequest123, &Throws>());
     hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestB<BackendRequest123>>());
-    auto* record = plat::do2rur::New<BackendCallMessage>();
-    record->Request = plat::do2rur::New<BackendRequest123>();
+    auto* record = plat::do2rur::New<BackendRequestEventArgs>();
+    record->request = plat::do2rur::New<BackendRequest123>();
     EXPECT_THROW(hub->Dispatch(record), plat::do2rur::ManagedException);
     EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123"}), g_Heard);
     // Through the client-wide event the error is absorbed; the next notification reaches the
@@ -260,7 +260,7 @@ TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesI
     hub->add_ResultEvent(127, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
     auto* request = plat::do2rur::New<BackendRequest123>();
     auto* error = plat::do2rur::New<BackendError>();
-    BackendHttpTransport::RaiseCallFailed(request, error);
+    BackendHttpTransport::RaiseRequestFailed(request, error);
     EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123"}), g_Heard);
     EXPECT_EQ(error, g_LastError);
     // The handlers without a target go from every per-call event; the failure event keeps its.
@@ -269,11 +269,11 @@ TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesI
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::ResultField(127)));
     Raise(0, request, nullptr);
     Raise(1, request, plat::do2rur::New<BackendResult123>());
-    BackendHttpTransport::RaiseCallFailed(request, error);
+    BackendHttpTransport::RaiseRequestFailed(request, error);
     EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123", "failed:BackendRequest123"}), g_Heard);
     // Removed from it too, the listener hears nothing more.
     hub->remove_OnCallFailed(BackendApiEvents::CallFailedHandler::Bind<&HeardFailure>());
-    BackendHttpTransport::RaiseCallFailed(request, error);
+    BackendHttpTransport::RaiseRequestFailed(request, error);
     EXPECT_EQ(2u, g_Heard.size());
 }
 

@@ -31,7 +31,7 @@ plat::do2rur::Class* Of()
     return ClassOf<T>();
 }
 
-const char* const kResultTail = ",\"AnsweredRequest\":null,\"CallerState\":null}";
+const char* const kResultTail = ",\"request\":null,\"callerData\":null}";
 
 // Each message class read from its JSON text and written back gives the same text.
 const RoundTrip kMessages[] = {
@@ -86,7 +86,7 @@ std::string Expected(const RoundTrip& c)
     if (!plat::do2rur::IsSubclassOf(c.type(), ClassOf<BackendResultBase>(), false))
         return text;
     if (text == "{")
-        return "{\"AnsweredRequest\":null,\"CallerState\":null}";
+        return "{\"request\":null,\"callerData\":null}";
     return text + kResultTail;
 }
 
@@ -550,12 +550,12 @@ TEST(BackendMessageClasses, TheWideAndNarrowFieldsSitWhereTheFamilyPutsThem)
     }
 }
 
-TEST(BackendMessageClasses, TheResultBaseCarriesTheAnsweredRequestThenTheCallersState)
+TEST(BackendMessageClasses, TheResultBaseCarriesTheRequestThenTheCallerData)
 {
     const std::vector<plat::do2rur::Field*> fields = InstanceFields(ClassOf<BackendResultBase>());
     ASSERT_EQ(2u, fields.size());
-    EXPECT_STREQ("AnsweredRequest", fields[0]->name);
-    EXPECT_STREQ("CallerState", fields[1]->name);
+    EXPECT_STREQ("request", fields[0]->name);
+    EXPECT_STREQ("callerData", fields[1]->name);
     EXPECT_LT(fields[0]->offset, fields[1]->offset);
     EXPECT_TRUE(InstanceFields(ClassOf<BackendRequestBase>()).empty());
 }
@@ -605,14 +605,14 @@ TEST(BackendMessageClasses, EachCallAnswersWithTheResultOfItsRequestsNumberBarTh
     EXPECT_EQ(2, callsPerRequest["BackendRequest122"]);
 }
 
-TEST(BackendMessageClasses, ListedResultsInsideAResultCarryNoRequestOrCallerState)
+TEST(BackendMessageClasses, ListedResultsInsideAResultCarryNoRequestOrCallerData)
 {
     auto* listed = JsonSerializerFacade::DeserializeObject<BackendResult048>(System::String::New("{\"entries\":[{\"id\":\"a\",\"value\":2}]}"));
     ASSERT_NE(nullptr, listed->entries);
     ASSERT_EQ(1, listed->entries->Count());
     BackendResult131* entry = (*listed->entries)[0];
     EXPECT_EQ(2, entry->value);
-    EXPECT_EQ(nullptr, entry->AnsweredRequest);
-    EXPECT_EQ(nullptr, entry->CallerState);
+    EXPECT_EQ(nullptr, entry->request);
+    EXPECT_EQ(nullptr, entry->callerData);
 }
 }

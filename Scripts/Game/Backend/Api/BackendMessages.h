@@ -20,8 +20,8 @@ class BackendResultBase : public System::Object
 {
     DO2RUR_CLASS(BackendResultBase, System::Object)
 public:
-    DO2RUR_FIELD(Public, BackendRequestBase*, AnsweredRequest)
-    DO2RUR_FIELD(Public, System::Object*, CallerState)
+    DO2RUR_FIELD(Public, BackendRequestBase*, request)
+    DO2RUR_FIELD(Public, System::Object*, callerData)
     void Ctor() { System::Object::Ctor(); }
     DO2RUR_METHOD(Ctor)
     DO2RUR_END

@@ -51,14 +51,14 @@ public:
     DO2RUR_END
 };
 
-class BackendCallMessage : public System::Object
+class BackendRequestEventArgs : public System::Object
 {
-    DO2RUR_CLASS(BackendCallMessage, System::Object)
+    DO2RUR_CLASS(BackendRequestEventArgs, System::Object)
 public:
-    DO2RUR_FIELD(Public, System::String*, Path)
-    DO2RUR_FIELD(Public, std::int32_t, Kind)
-    DO2RUR_FIELD(Public, BackendRequestBase*, Request)
-    DO2RUR_FIELD(Public, BackendResultBase*, Result)
+    DO2RUR_FIELD(Public, System::String*, path)
+    DO2RUR_FIELD(Public, std::int32_t, kind)
+    DO2RUR_FIELD(Public, BackendRequestBase*, request)
+    DO2RUR_FIELD(Public, BackendResultBase*, result)
     DO2RUR_END
 };
 
@@ -70,8 +70,8 @@ template<class TRequest>
 using BackendRequestHandler = ZizavEngine::Events::ZizavAction<TRequest*>;
 using BackendResultCallback = BackendResultHandler<BackendResultBase>;
 using BackendErrorCallback = ZizavEngine::Events::ZizavAction<BackendError*>;
-using BackendCallMessageHandler = ZizavEngine::Events::ZizavAction<BackendCallMessage*>;
-using BackendCallFailedHandler = ZizavEngine::Events::ZizavAction<BackendRequestBase*, BackendError*>;
+using BackendRequestEventHandler = ZizavEngine::Events::ZizavAction<BackendRequestEventArgs*>;
+using BackendRequestFailedHandler = ZizavEngine::Events::ZizavAction<BackendRequestBase*, BackendError*>;
 using BackendContinuation = ZizavEngine::Events::ZizavAction<>;
 using BackendTextCallback = ZizavEngine::Events::ZizavAction<System::String*>;
 using BackendBytesCallback = ZizavEngine::Events::ZizavAction<plat::do2rur::Array<std::uint8_t>*>;

@@ -120,7 +120,7 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
         if (record->errorCallback == nullptr)
             return;
         record->error = BackendHttpTransport::CreateError(record->path, text, record->callerData);
-        BackendHttpTransport::RaiseCallFailed(record->request, record->error);
+        BackendHttpTransport::RaiseRequestFailed(record->request, record->error);
         record->errorCallback->Invoke(record->error);
         return;
     }
@@ -128,12 +128,12 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
     record->deserializeResult->Invoke();
     if (record->result != nullptr)
     {
-        record->result->AnsweredRequest = record->request;
-        record->result->CallerState = record->callerData;
+        record->result->request = record->request;
+        record->result->callerData = record->callerData;
     }
     BackendHttpTransport::get_Instance()->ApplySessionResult(record->result);
     BackendDeviceReport::OnSessionResult(record->result);
-    BackendHttpTransport::RaiseCallMessage(record->path, record->request, record->result, 1);
+    BackendHttpTransport::RaiseRequestEvent(record->path, record->request, record->result, 1);
     // The call has succeeded: an error of the caller's own success callback neither fails it nor
     // reaches its error callback.
     try
@@ -152,7 +152,7 @@ void BackendResponseHandling::OnFailure(BackendCallRecord* record, System::Strin
     if (record->errorCallback == nullptr)
         return;
     record->error = BackendHttpTransport::CreateError(record->path, text, record->callerData);
-    BackendHttpTransport::RaiseCallFailed(record->request, record->error);
+    BackendHttpTransport::RaiseRequestFailed(record->request, record->error);
     record->errorCallback->Invoke(record->error);
 }
 

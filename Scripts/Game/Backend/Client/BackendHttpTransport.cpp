@@ -185,21 +185,21 @@ void BackendHttpTransport::SetLogCapture(IBackendLogCapture* capture)
 // ---------------------------------------------------------------------------------------------
 // Events and error records
 
-void BackendHttpTransport::add_CallMessage(BackendCallMessageHandler* handler) { ZizavEngine::Events::CombineInto(CallMessage, handler); }
-void BackendHttpTransport::remove_CallMessage(BackendCallMessageHandler* handler) { ZizavEngine::Events::RemoveFrom(CallMessage, handler); }
-void BackendHttpTransport::add_CallFailed(BackendCallFailedHandler* handler) { ZizavEngine::Events::CombineInto(CallFailed, handler); }
-void BackendHttpTransport::remove_CallFailed(BackendCallFailedHandler* handler) { ZizavEngine::Events::RemoveFrom(CallFailed, handler); }
+void BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler* handler) { ZizavEngine::Events::CombineInto(RequestEvent, handler); }
+void BackendHttpTransport::remove_RequestEvent(BackendRequestEventHandler* handler) { ZizavEngine::Events::RemoveFrom(RequestEvent, handler); }
+void BackendHttpTransport::add_RequestFailed(BackendRequestFailedHandler* handler) { ZizavEngine::Events::CombineInto(RequestFailed, handler); }
+void BackendHttpTransport::remove_RequestFailed(BackendRequestFailedHandler* handler) { ZizavEngine::Events::RemoveFrom(RequestFailed, handler); }
 
-void BackendHttpTransport::RaiseCallMessage(System::String* path, BackendRequestBase* request, BackendResultBase* result, std::int32_t kind)
+void BackendHttpTransport::RaiseRequestEvent(System::String* path, BackendRequestBase* request, BackendResultBase* result, std::int32_t kind)
 {
-    BackendCallMessageHandler* handlers = __atomic_load_n(&CallMessage, __ATOMIC_ACQUIRE);
+    BackendRequestEventHandler* handlers = __atomic_load_n(&RequestEvent, __ATOMIC_ACQUIRE);
     if (handlers == nullptr)
         return;
-    auto* args = plat::do2rur::New<BackendCallMessage>();
-    args->Path = path;
-    args->Kind = kind;
-    args->Request = request;
-    args->Result = result;
+    auto* args = plat::do2rur::New<BackendRequestEventArgs>();
+    args->path = path;
+    args->kind = kind;
+    args->request = request;
+    args->result = result;
     // A handler's error ends this raise and goes no further.
     try
     {
@@ -213,9 +213,9 @@ void BackendHttpTransport::RaiseCallMessage(System::String* path, BackendRequest
     }
 }
 
-void BackendHttpTransport::RaiseCallFailed(BackendRequestBase* request, BackendError* error)
+void BackendHttpTransport::RaiseRequestFailed(BackendRequestBase* request, BackendError* error)
 {
-    BackendCallFailedHandler* handlers = __atomic_load_n(&CallFailed, __ATOMIC_ACQUIRE);
+    BackendRequestFailedHandler* handlers = __atomic_load_n(&RequestFailed, __ATOMIC_ACQUIRE);
     if (handlers == nullptr)
         return;
     try
@@ -232,8 +232,8 @@ void BackendHttpTransport::RaiseCallFailed(BackendRequestBase* request, BackendE
 
 void BackendHttpTransport::ClearEvents()
 {
-    __atomic_store_n(&CallMessage, static_cast<BackendCallMessageHandler*>(nullptr), __ATOMIC_RELEASE);
-    __atomic_store_n(&CallFailed, static_cast<BackendCallFailedHandler*>(nullptr), __ATOMIC_RELEASE);
+    __atomic_store_n(&RequestEvent, static_cast<BackendRequestEventHandler*>(nullptr), __ATOMIC_RELEASE);
+    __atomic_store_n(&RequestFailed, static_cast<BackendRequestFailedHandler*>(nullptr), __ATOMIC_RELEASE);
 }
 
 BackendError* BackendHttpTransport::CreateError(System::String* path, System::String* responseText, System::Object* callerData)
@@ -303,7 +303,7 @@ void BackendHttpTransport::InvokeApi(System::String* path, System::Type* resultT
     BackendDeliverEntry deliver, BackendErrorCallback* onError, System::Object* callerData, System::Collections::Hashtable* extraHeaders, bool holdUntilReady)
 {
     EnsureConnection();
-    RaiseCallMessage(path, request, nullptr, 0);
+    RaiseRequestEvent(path, request, nullptr, 0);
     auto* record = plat::do2rur::New<BackendCallRecord>();
     record->path = path;
     record->url = BackendClientSettings::BuildUrl(path);

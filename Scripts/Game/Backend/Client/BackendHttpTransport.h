@@ -33,8 +33,8 @@ public:
     // The connection, kept as its object (an interface pointer points inside it).
     static inline System::Object* connectionObject = nullptr;
     static inline System::Collections::ArrayList* pendingCalls = nullptr;
-    static inline BackendCallMessageHandler* CallMessage = nullptr;
-    static inline BackendCallFailedHandler* CallFailed = nullptr;
+    static inline BackendRequestEventHandler* RequestEvent = nullptr;
+    static inline BackendRequestFailedHandler* RequestFailed = nullptr;
     static inline System::Collections::Hashtable* defaultHeaders = nullptr;
     static inline BackendHttpTransport* instance = nullptr;
     // The log capture, kept as its object (an interface pointer points inside it); installed once.
@@ -78,12 +78,12 @@ public:
     static void SetLogCapture(IBackendLogCapture* capture);
     static IBackendLogCapture* LogCapture();
 
-    static void add_CallMessage(BackendCallMessageHandler* handler);
-    static void remove_CallMessage(BackendCallMessageHandler* handler);
-    static void add_CallFailed(BackendCallFailedHandler* handler);
-    static void remove_CallFailed(BackendCallFailedHandler* handler);
-    static void RaiseCallMessage(System::String* path, BackendRequestBase* request, BackendResultBase* result, std::int32_t kind);
-    static void RaiseCallFailed(BackendRequestBase* request, BackendError* error);
+    static void add_RequestEvent(BackendRequestEventHandler* handler);
+    static void remove_RequestEvent(BackendRequestEventHandler* handler);
+    static void add_RequestFailed(BackendRequestFailedHandler* handler);
+    static void remove_RequestFailed(BackendRequestFailedHandler* handler);
+    static void RaiseRequestEvent(System::String* path, BackendRequestBase* request, BackendResultBase* result, std::int32_t kind);
+    static void RaiseRequestFailed(BackendRequestBase* request, BackendError* error);
     static void ClearEvents();
     static BackendError* CreateError(System::String* path, System::String* responseText, System::Object* callerData);
 

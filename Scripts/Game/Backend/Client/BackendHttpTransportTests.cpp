@@ -55,41 +55,41 @@ TEST(BackendErrorRecords, AreFilledFromTheErrorBodyWithTheirDefaults)
 }
 
 std::vector<std::string> s_Calls;
-void First(BackendCallMessage* args) { s_Calls.push_back("first " + std::to_string(args->Kind)); }
-void Raising(BackendCallMessage*) { plat::do2rur::RaiseInvalidCast(); }
-void Last(BackendCallMessage*) { s_Calls.push_back("last"); }
+void First(BackendRequestEventArgs* args) { s_Calls.push_back("first " + std::to_string(args->kind)); }
+void Raising(BackendRequestEventArgs*) { plat::do2rur::RaiseInvalidCast(); }
+void Last(BackendRequestEventArgs*) { s_Calls.push_back("last"); }
 void Failed(BackendRequestBase*, BackendError* error) { s_Calls.push_back("failed " + std::to_string(error->code)); }
 
 TEST(BackendRequestEvents, RunInOrderAndSwallowAHandlersError)
 {
     BackendHttpTransport::ClearEvents();
     s_Calls.clear();
-    auto* first = BackendCallMessageHandler::Bind<&First>();
-    BackendHttpTransport::add_CallMessage(first);
-    BackendHttpTransport::add_CallMessage(first);
-    BackendHttpTransport::RaiseCallMessage(System::String::New("/p"), nullptr, nullptr, 1);
+    auto* first = BackendRequestEventHandler::Bind<&First>();
+    BackendHttpTransport::add_RequestEvent(first);
+    BackendHttpTransport::add_RequestEvent(first);
+    BackendHttpTransport::RaiseRequestEvent(System::String::New("/p"), nullptr, nullptr, 1);
     EXPECT_EQ((std::vector<std::string> {"first 1", "first 1"}), s_Calls);
-    BackendHttpTransport::remove_CallMessage(first);
+    BackendHttpTransport::remove_RequestEvent(first);
     s_Calls.clear();
-    BackendHttpTransport::RaiseCallMessage(System::String::New("/p"), nullptr, nullptr, 0);
+    BackendHttpTransport::RaiseRequestEvent(System::String::New("/p"), nullptr, nullptr, 0);
     EXPECT_EQ((std::vector<std::string> {"first 0"}), s_Calls);
     // A raising handler ends the raise; the one after it is not called, and nothing escapes.
-    BackendHttpTransport::add_CallMessage(BackendCallMessageHandler::Bind<&Raising>());
-    BackendHttpTransport::add_CallMessage(BackendCallMessageHandler::Bind<&Last>());
+    BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler::Bind<&Raising>());
+    BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler::Bind<&Last>());
     s_Calls.clear();
-    EXPECT_NO_THROW(BackendHttpTransport::RaiseCallMessage(System::String::New("/p"), nullptr, nullptr, 1));
+    EXPECT_NO_THROW(BackendHttpTransport::RaiseRequestEvent(System::String::New("/p"), nullptr, nullptr, 1));
     EXPECT_EQ((std::vector<std::string> {"first 1"}), s_Calls);
-    auto* failed = BackendCallFailedHandler::Bind<&Failed>();
-    BackendHttpTransport::add_CallFailed(failed);
+    auto* failed = BackendRequestFailedHandler::Bind<&Failed>();
+    BackendHttpTransport::add_RequestFailed(failed);
     s_Calls.clear();
     auto* error = plat::do2rur::New<BackendError>();
     error->code = 7;
-    BackendHttpTransport::RaiseCallFailed(nullptr, error);
+    BackendHttpTransport::RaiseRequestFailed(nullptr, error);
     EXPECT_EQ((std::vector<std::string> {"failed 7"}), s_Calls);
     BackendHttpTransport::ClearEvents();
     s_Calls.clear();
-    BackendHttpTransport::RaiseCallMessage(System::String::New("/p"), nullptr, nullptr, 1);
-    BackendHttpTransport::RaiseCallFailed(nullptr, error);
+    BackendHttpTransport::RaiseRequestEvent(System::String::New("/p"), nullptr, nullptr, 1);
+    BackendHttpTransport::RaiseRequestFailed(nullptr, error);
     EXPECT_TRUE(s_Calls.empty());
 }
 

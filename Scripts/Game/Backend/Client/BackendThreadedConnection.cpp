@@ -225,8 +225,8 @@ void CompleteCall(BackendCallRecord* record)
         record->deserializeResult->Invoke();
         if (record->result != nullptr)
         {
-            record->result->AnsweredRequest = record->request;
-            record->result->CallerState = record->callerData;
+            record->result->request = record->request;
+            record->result->callerData = record->callerData;
         }
         BackendHttpTransport::ApplySession(record->result);
         Queue(BackendQueuedStep::kSessionHook, record, nullptr, nullptr);
@@ -396,12 +396,12 @@ void BackendQueuedStep::Run()
     {
     case kSessionHook: BackendDeviceReport::OnSessionResult(record->result); break;
     case kDeliver:
-        BackendHttpTransport::RaiseCallMessage(record->path, record->request, record->result, 1);
+        BackendHttpTransport::RaiseRequestEvent(record->path, record->request, record->result, 1);
         record->deliverResult->Invoke();
         break;
     case kFail:
         BackendHttpTransport::EndCall(record);
-        BackendHttpTransport::RaiseCallFailed(record->request, record->error);
+        BackendHttpTransport::RaiseRequestFailed(record->request, record->error);
         if (record->errorCallback != nullptr)
             record->errorCallback->Invoke(record->error);
         break;
