@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
+#include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Client/BackendLogCapture.h"
@@ -198,7 +198,7 @@ TEST_F(BackendLogCaptureStartup, LinesGoToTheSenderInBatchesAfterTheDeviceReport
         auto* capture = plat::do2rur::New<RecordingLogCapture>();
         s_Capture = do2rur_gchandle_new(capture, 0);
         BackendHttpTransport::SetLogCapture(capture);
-        deviceText = plat::do2rur::New<BackendDeviceInfo>()->ToString()->ToUtf8();
+        deviceText = BackendDeviceReport::DeviceText(BackendDeviceReport::ReadDeviceInfo())->ToUtf8();
         // Installed once: a second capture is refused and the first stays.
         EXPECT_THROW(BackendHttpTransport::SetLogCapture(nullptr), plat::do2rur::ManagedException);
         EXPECT_EQ(static_cast<IBackendLogCapture*>(capture), BackendHttpTransport::LogCapture());

@@ -157,7 +157,7 @@ protected:
             auto* request = plat::do2rur::New<BackendRequest074>();
             request->deviceId = S(device);
             s_Request = request;
-            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&OnResult<BackendSignInResult>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
+            BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&OnResult<BackendResult134>>(), BackendErrorCallback::Bind<&OnError>(), S("mine"), nullptr);
         }) && FramesUntil([] { return s_Seen.results + s_Seen.errors > 0; }) &&
                // The device report the answer asks for has ended too, so that it cannot mix into
                // what the test observes next.
@@ -257,7 +257,7 @@ TEST_P(GameBackendClientStartup, ASignInHoldsTheSessionReportsTheDeviceAndAnnoun
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(BackendClientApi::IsSessionActive()); }));
     ASSERT_TRUE(SignIn("device-7"));
     ASSERT_EQ(1, s_Seen.results) << s_Seen.details;
-    EXPECT_EQ("BackendSignInResult", s_Seen.resultClass);
+    EXPECT_EQ("BackendResult134", s_Seen.resultClass);
     EXPECT_TRUE(s_Seen.sameRequest);
     EXPECT_EQ("mine", s_Seen.callerText);
     std::string token;

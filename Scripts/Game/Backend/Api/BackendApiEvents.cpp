@@ -71,7 +71,7 @@ const std::vector<CallClasses>& Calls()
     return calls;
 }
 
-bool SharesSignInResult(std::int32_t n) { return (n >= 75 && n <= 86) || n == 94; }
+bool SharesResult134(std::int32_t n) { return (n >= 75 && n <= 86) || n == 94; }
 
 struct Entry
 {
@@ -89,9 +89,9 @@ const std::vector<Entry>& Entries(bool results)
         return list;
     }();
     static const std::vector<Entry> resultList = [] {
-        std::vector<Entry> list = {{OpsOf<BackendSignInResult>(), BackendApiEvents::kSignInResultField}};
+        std::vector<Entry> list = {{OpsOf<BackendResult134>(), BackendApiEvents::kSharedResultField}};
         for (const CallClasses& call : Calls())
-            if (!SharesSignInResult(call.ordinal))
+            if (!SharesResult134(call.ordinal))
                 list.push_back({call.result, BackendApiEvents::ResultField(call.ordinal)});
         return list;
     }();
@@ -144,8 +144,8 @@ std::int32_t BackendApiEvents::ResultField(std::int32_t n)
 {
     if (n >= 1 && n <= 74)
         return 2 * n;
-    if (SharesSignInResult(n))
-        return kSignInResultField;
+    if (SharesResult134(n))
+        return kSharedResultField;
     if (n >= 87 && n <= 93)
         return 2 * n - 12;
     if (n >= 95 && n <= 134)
@@ -161,7 +161,7 @@ BackendApiEvents* BackendApiEvents::get_Instance()
     hub->events = plat::do2rur::NewArray<System::Object*>(kEventCount);
     instance = hub;
     BackendHttpTransport::add_RequestEvent(BackendRequestEventHandler::Bind<&BackendApiEvents::Dispatch>(hub));
-    BackendHttpTransport::add_RequestFailed(BackendRequestFailedHandler::Bind<&BackendApiEvents::OnRequestFailed>(hub));
+    BackendHttpTransport::add_RequestFailed(BackendRequestFailedHandler::Bind<&BackendApiEvents::HandleCallFailed>(hub));
     return hub;
 }
 
@@ -178,9 +178,9 @@ void BackendApiEvents::CheckField(std::int32_t field, plat::do2rur::Class* klass
     plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidCastException", message.c_str()));
 }
 
-void BackendApiEvents::add_RequestFailed(RequestFailedHandler* handler) { ZizavEngine::Events::CombineInto(FieldAt<RequestFailedHandler>(events, kFailureField), handler); }
+void BackendApiEvents::add_OnCallFailed(CallFailedHandler* handler) { ZizavEngine::Events::CombineInto(FieldAt<CallFailedHandler>(events, kFailureField), handler); }
 
-void BackendApiEvents::remove_RequestFailed(RequestFailedHandler* handler) { ZizavEngine::Events::RemoveFrom(FieldAt<RequestFailedHandler>(events, kFailureField), handler); }
+void BackendApiEvents::remove_OnCallFailed(CallFailedHandler* handler) { ZizavEngine::Events::RemoveFrom(FieldAt<CallFailedHandler>(events, kFailureField), handler); }
 
 void BackendApiEvents::Dispatch(BackendRequestEventArgs* record)
 {
@@ -203,26 +203,23 @@ void BackendApiEvents::Dispatch(BackendRequestEventArgs* record)
     }
 }
 
-void BackendApiEvents::OnRequestFailed(BackendRequestBase* request, BackendError* error)
+void BackendApiEvents::HandleCallFailed(BackendRequestBase* request, BackendError* error)
 {
-    if (RequestFailedHandler* handlers = __atomic_load_n(&FieldAt<RequestFailedHandler>(events, kFailureField), __ATOMIC_ACQUIRE))
+    if (CallFailedHandler* handlers = __atomic_load_n(&FieldAt<CallFailedHandler>(events, kFailureField), __ATOMIC_ACQUIRE))
         handlers->Invoke(request, error);
 }
 
 void BackendApiEvents::UnregisterInstance(System::Object* target)
 {
-    BackendApiEvents* hub = instance;
-    if (hub == nullptr)
-        return;
     for (std::int32_t field = 0; field < kFailureField; ++field)
     {
-        if ((*hub->events)[field] == nullptr)
+        if ((*events)[field] == nullptr)
             continue;
         const Entry* entry = EntryAt(field, false);
         if (entry == nullptr)
             entry = EntryAt(field, true);
         if (entry != nullptr)
-            RemoveTarget((*hub->events)[field], target, entry->ops.links);
+            RemoveTarget((*events)[field], target, entry->ops.links);
     }
 }
 }

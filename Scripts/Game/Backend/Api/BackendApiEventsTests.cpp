@@ -111,14 +111,14 @@ TEST(BackendApiEventFields, EveryCallHasItsOwnFieldsButTheSignInsShareTheirResul
     {
         EXPECT_TRUE(fields.insert(BackendApiEvents::RequestField(n)).second) << n;
         const std::int32_t result = BackendApiEvents::ResultField(n);
-        if (result != BackendApiEvents::kSignInResultField)
+        if (result != BackendApiEvents::kSharedResultField)
         {
             EXPECT_TRUE(fields.insert(result).second) << n;
             ++results;
         }
     }
     EXPECT_EQ(121, results);
-    fields.insert(BackendApiEvents::kSignInResultField);
+    fields.insert(BackendApiEvents::kSharedResultField);
     EXPECT_EQ(256u, fields.size());
     EXPECT_EQ(0, *fields.begin());
     EXPECT_EQ(255, *fields.rbegin());
@@ -135,20 +135,20 @@ TEST_F(BackendApiEventsTest, ANotificationFiresTheEventOfItsMessagesExactClass)
 {
     hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
     hub->add_ResultEvent(127, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
-    hub->add_ResultEvent(76, Handler<BackendSignInResult, &HeardResultA<BackendSignInResult>>());
-    hub->add_ResultEvent(93, Handler<BackendTokenSignInResult, &HeardResultB<BackendTokenSignInResult>>());
+    hub->add_ResultEvent(76, Handler<BackendResult134, &HeardResultA<BackendResult134>>());
+    hub->add_ResultEvent(93, Handler<BackendResult091, &HeardResultB<BackendResult091>>());
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     Raise(1, plat::do2rur::New<BackendRequest123>(), plat::do2rur::New<BackendResult123>());
     // Any kind but 0 is a result; a result notification without a result raises nothing.
     Raise(2, nullptr, plat::do2rur::New<BackendResult123>());
     Raise(1, plat::do2rur::New<BackendRequest123>(), nullptr);
     // The sign-in result's shared event, and the token sign-in's own.
-    Raise(1, nullptr, plat::do2rur::New<BackendSignInResult>());
-    Raise(1, nullptr, plat::do2rur::New<BackendTokenSignInResult>());
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    Raise(1, nullptr, plat::do2rur::New<BackendResult091>());
     // A class without a handled event, and a base class, reach nothing.
     Raise(0, plat::do2rur::New<BackendRequest064>(), nullptr);
     Raise(0, plat::do2rur::New<BackendRequestBase>(), nullptr);
-    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "a:BackendResult123", "a:BackendResult123", "a:BackendSignInResult", "b:BackendTokenSignInResult"}), g_Heard);
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "a:BackendResult123", "a:BackendResult123", "a:BackendResult134", "b:BackendResult091"}), g_Heard);
 }
 
 TEST_F(BackendApiEventsTest, SharedClassesGoToTheFirstEventWithAHandler)
@@ -166,21 +166,21 @@ TEST_F(BackendApiEventsTest, EachEventIsReachedByItsOwnNameAndItsCallsOrdinal)
     // Ordinal 127's request event is OnBackendRequest123; ordinal 21's is the second of its class.
     hub->add_OnBackendRequest123(Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
     hub->add_OnBackendRequest020Call2(Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
-    hub->add_OnBackendSignInResult(Handler<BackendSignInResult, &HeardResultA<BackendSignInResult>>());
+    hub->add_OnBackendResult134(Handler<BackendResult134, &HeardResultA<BackendResult134>>());
     EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
     EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::RequestField(21)));
-    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
+    EXPECT_TRUE(hub->HasHandlers(BackendApiEvents::kSharedResultField));
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
-    Raise(1, nullptr, plat::do2rur::New<BackendSignInResult>());
-    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "B:BackendRequest020", "a:BackendSignInResult"}), g_Heard);
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
+    EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "B:BackendRequest020", "a:BackendResult134"}), g_Heard);
     // Removed by name or by ordinal, the same handler is gone.
     hub->remove_OnBackendRequest123(Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
     hub->remove_RequestEvent(21, Handler<BackendRequest020, &HeardRequestB<BackendRequest020>>());
-    hub->remove_OnBackendSignInResult(Handler<BackendSignInResult, &HeardResultA<BackendSignInResult>>());
+    hub->remove_OnBackendResult134(Handler<BackendResult134, &HeardResultA<BackendResult134>>());
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     Raise(0, plat::do2rur::New<BackendRequest020>(), nullptr);
-    Raise(1, nullptr, plat::do2rur::New<BackendSignInResult>());
+    Raise(1, nullptr, plat::do2rur::New<BackendResult134>());
     EXPECT_EQ(3u, g_Heard.size());
 }
 
@@ -218,20 +218,20 @@ TEST_F(BackendApiEventsTest, AHandlerOfAnotherClassIsRefusedAndLeavesTheEventAlo
         {Refusal([&] { hub->add_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()); }),
             "InvalidCastException: Unable to cast object of type 'BackendRequestHandler`1[BackendRequest020]' to type "
             "'BackendRequestHandler`1[BackendRequest123]'."},
-        {Refusal([&] { hub->add_ResultEvent(76, Handler<BackendTokenSignInResult, &HeardResultA<BackendTokenSignInResult>>()); }),
-            "InvalidCastException: Unable to cast object of type 'BackendResultHandler`1[BackendTokenSignInResult]' to type "
-            "'BackendResultHandler`1[BackendSignInResult]'."},
+        {Refusal([&] { hub->add_ResultEvent(76, Handler<BackendResult091, &HeardResultA<BackendResult091>>()); }),
+            "InvalidCastException: Unable to cast object of type 'BackendResultHandler`1[BackendResult091]' to type "
+            "'BackendResultHandler`1[BackendResult134]'."},
         {Refusal([&] { hub->remove_RequestEvent(127, Handler<BackendRequest020, &HeardRequestA<BackendRequest020>>()); }),
             "InvalidCastException: Unable to cast object of type 'BackendRequestHandler`1[BackendRequest020]' to type "
             "'BackendRequestHandler`1[BackendRequest123]'."},
         // Adding or removing nothing is no list of another class.
         {Refusal([&] { hub->add_RequestEvent<BackendRequest020>(127, nullptr); }), ""},
-        {Refusal([&] { hub->remove_ResultEvent<BackendTokenSignInResult>(76, nullptr); }), ""},
+        {Refusal([&] { hub->remove_ResultEvent<BackendResult091>(76, nullptr); }), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, c.refusal);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
-    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::kSignInResultField));
+    EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::kSharedResultField));
     // An ordinal without the event is no event at all.
     hub->add_ResultEvent(0, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
@@ -255,7 +255,7 @@ TEST_F(BackendApiEventsTest, AThrowingHandlerStopsItsEventForThatNotificationOnl
 
 TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesItAlone)
 {
-    hub->add_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
+    hub->add_OnCallFailed(BackendApiEvents::CallFailedHandler::Bind<&HeardFailure>());
     hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
     hub->add_ResultEvent(127, Handler<BackendResult123, &HeardResultA<BackendResult123>>());
     auto* request = plat::do2rur::New<BackendRequest123>();
@@ -264,7 +264,7 @@ TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesI
     EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123"}), g_Heard);
     EXPECT_EQ(error, g_LastError);
     // The handlers without a target go from every per-call event; the failure event keeps its.
-    BackendApiEvents::UnregisterInstance(nullptr);
+    hub->UnregisterInstance(nullptr);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::RequestField(127)));
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::ResultField(127)));
     Raise(0, request, nullptr);
@@ -272,7 +272,7 @@ TEST_F(BackendApiEventsTest, FailuresReachTheFailureEventAndUnregisteringLeavesI
     BackendHttpTransport::RaiseRequestFailed(request, error);
     EXPECT_EQ((std::vector<std::string> {"failed:BackendRequest123", "failed:BackendRequest123"}), g_Heard);
     // Removed from it too, the listener hears nothing more.
-    hub->remove_RequestFailed(BackendApiEvents::RequestFailedHandler::Bind<&HeardFailure>());
+    hub->remove_OnCallFailed(BackendApiEvents::CallFailedHandler::Bind<&HeardFailure>());
     BackendHttpTransport::RaiseRequestFailed(request, error);
     EXPECT_EQ(2u, g_Heard.size());
 }
@@ -287,7 +287,7 @@ TEST_F(BackendApiEventsTest, UnregisteringATargetKeepsTheOtherTargetsHandlersInT
     hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(second, "second 2"));
     hub->add_ResultEvent(127, TargetedHandler<BackendResult123>::On(first, "first result"));
     hub->add_RequestEvent(21, TargetedHandler<BackendRequest020>::On(second, "second other"));
-    BackendApiEvents::UnregisterInstance(first);
+    hub->UnregisterInstance(first);
     EXPECT_FALSE(hub->HasHandlers(BackendApiEvents::ResultField(127)));
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     Raise(1, plat::do2rur::New<BackendRequest123>(), plat::do2rur::New<BackendResult123>());
@@ -357,7 +357,7 @@ TEST_F(BackendApiEventsTest, UnregisteringTakesOutBothEntriesOfAHandlerAddedTwic
     hub->add_RequestEvent(127, Handler<BackendRequest123, &HeardRequestA<BackendRequest123>>());
     hub->add_RequestEvent(127, twice);
     hub->add_RequestEvent(127, TargetedHandler<BackendRequest123>::On(other, "other"));
-    BackendApiEvents::UnregisterInstance(listener);
+    hub->UnregisterInstance(listener);
     Raise(0, plat::do2rur::New<BackendRequest123>(), nullptr);
     EXPECT_EQ((std::vector<std::string> {"A:BackendRequest123", "other"}), g_Heard);
 }

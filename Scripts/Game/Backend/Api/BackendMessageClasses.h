@@ -54,45 +54,50 @@ public:
     DO2RUR_END
 };
 
-class BackendUserInfo : public System::Object
+// The signed-in user's identifier and kind.
+class BackendData04 : public System::Object
 {
-    DO2RUR_CLASS(BackendUserInfo, System::Object)
+    DO2RUR_CLASS(BackendData04, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, userId)
     DO2RUR_FIELD(Public, System::String*, userType)
     DO2RUR_END
 };
 
-class BackendSessionOptions : public System::Object
+// What the backend asks of the client after a sign-in.
+class BackendData05 : public System::Object
 {
-    DO2RUR_CLASS(BackendSessionOptions, System::Object)
+    DO2RUR_CLASS(BackendData05, System::Object)
 public:
     DO2RUR_FIELD(Public, bool, deviceReportEnabled)
     DO2RUR_FIELD(Public, bool, identifyEnabled)
     DO2RUR_END
 };
 
-class NameRecord : public System::Object
+// A display name.
+class BackendData06 : public System::Object
 {
-    DO2RUR_CLASS(NameRecord, System::Object)
+    DO2RUR_CLASS(BackendData06, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, displayName)
     DO2RUR_END
 };
 
-class AccountInfo : public System::Object
+// The account's names and when it was made.
+class BackendData09 : public System::Object
 {
-    DO2RUR_CLASS(AccountInfo, System::Object)
+    DO2RUR_CLASS(BackendData09, System::Object)
 public:
-    DO2RUR_FIELD(Public, NameRecord*, displayNameRecord)
-    DO2RUR_FIELD(Public, NameRecord*, secondNameRecord)
+    DO2RUR_FIELD(Public, BackendData06*, displayNameRecord)
+    DO2RUR_FIELD(Public, BackendData06*, secondNameRecord)
     DO2RUR_FIELD(Public, System::DateTime, created)
     DO2RUR_END
 };
 
-class StatisticValue : public System::Object
+// A statistic's value and version.
+class BackendData02 : public System::Object
 {
-    DO2RUR_CLASS(StatisticValue, System::Object)
+    DO2RUR_CLASS(BackendData02, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, name)
     DO2RUR_FIELD(Public, std::int32_t, value)
@@ -100,37 +105,38 @@ public:
     DO2RUR_END
 };
 
-class SignInInfoPayload : public System::Object
+// What a sign-in answer carries about the player.
+class BackendData12 : public System::Object
 {
-    DO2RUR_CLASS(SignInInfoPayload, System::Object)
+    DO2RUR_CLASS(BackendData12, System::Object)
 public:
-    DO2RUR_FIELD(Public, AccountInfo*, accountInfo)
-    DO2RUR_FIELD(Public, System::Collections::Generic::List<StatisticValue*>*, statistics)
+    DO2RUR_FIELD(Public, BackendData09*, accountInfo)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData02*>*, statistics)
     DO2RUR_END
 };
 
 // The common result of the sign-in calls.
-class BackendSignInResult : public BackendResultBase
+class BackendResult134 : public BackendResultBase
 {
-    DO2RUR_CLASS(BackendSignInResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult134, BackendResultBase)
 public:
-    DO2RUR_FIELD(Public, BackendUserInfo*, user)
-    DO2RUR_FIELD(Public, SignInInfoPayload*, info)
+    DO2RUR_FIELD(Public, BackendData04*, user)
+    DO2RUR_FIELD(Public, BackendData12*, info)
     DO2RUR_FIELD(Public, System::String*, playerId)
     DO2RUR_FIELD(Public, System::String*, accountId)
     DO2RUR_FIELD(Public, bool, newlyCreated)
     DO2RUR_FIELD(Public, System::String*, sessionToken)
-    DO2RUR_FIELD(Public, BackendSessionOptions*, sessionOptions)
+    DO2RUR_FIELD(Public, BackendData05*, sessionOptions)
     DO2RUR_END
 };
 
-class BackendTokenSignInResult : public BackendResultBase
+class BackendResult091 : public BackendResultBase
 {
-    DO2RUR_CLASS(BackendTokenSignInResult, BackendResultBase)
+    DO2RUR_CLASS(BackendResult091, BackendResultBase)
 public:
     DO2RUR_FIELD(Public, System::String*, sessionToken)
     DO2RUR_FIELD(Public, System::DateTime, expires)
-    DO2RUR_FIELD(Public, BackendSessionOptions*, sessionOptions)
+    DO2RUR_FIELD(Public, BackendData05*, sessionOptions)
     DO2RUR_END
 };
 
@@ -178,9 +184,9 @@ class BackendResult009 : public BackendResultBase
 };
 
 // What the device report sends: the device's engine and system facts.
-class BackendDeviceInfo : public System::Object
+class BackendData20 : public System::Object
 {
-    DO2RUR_CLASS(BackendDeviceInfo, System::Object)
+    DO2RUR_CLASS(BackendData20, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, productName)
     DO2RUR_FIELD(Public, System::String*, unsetFieldA)
@@ -212,19 +218,13 @@ public:
     DO2RUR_FIELD(Public, bool, supportsGyroscope)
     DO2RUR_FIELD(Public, bool, supportsLocationService)
     DO2RUR_END
-
-    // Fills every field but the two unset ones from the engine, now (main thread only). Not
-    // registered: the JSON mapping makes its records without reading the engine.
-    void Ctor();
-    // A header line, then one "name: value" line per field in order.
-    System::String* ToString() override;
 };
 
-class BackendDeviceReportRequest : public BackendRequestBase
+class BackendRequest015 : public BackendRequestBase
 {
-    DO2RUR_CLASS(BackendDeviceReportRequest, BackendRequestBase)
+    DO2RUR_CLASS(BackendRequest015, BackendRequestBase)
 public:
-    DO2RUR_FIELD(Public, BackendDeviceInfo*, deviceInfo)
+    DO2RUR_FIELD(Public, BackendData20*, deviceInfo)
     DO2RUR_END
 };
 
@@ -281,9 +281,10 @@ class BackendResult053 : public BackendResultBase
     DO2RUR_END
 };
 
-class StoredItem : public System::Object
+// A stored value with the time of its last change.
+class BackendData37 : public System::Object
 {
-    DO2RUR_CLASS(StoredItem, System::Object)
+    DO2RUR_CLASS(BackendData37, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, value)
     DO2RUR_FIELD(Public, System::DateTime, lastUpdated)
@@ -303,7 +304,7 @@ class BackendResult057 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult057, BackendResultBase)
 public:
-    DO2RUR_FIELD(Public, TextDictionary<StoredItem*>*, data)
+    DO2RUR_FIELD(Public, TextDictionary<BackendData37*>*, data)
     DO2RUR_FIELD(Public, std::uint32_t, dataVersion)
     DO2RUR_END
 };
@@ -325,9 +326,10 @@ public:
     DO2RUR_END
 };
 
-class ValueChange : public System::Object
+// A change to one stored value.
+class BackendData36 : public System::Object
 {
-    DO2RUR_CLASS(ValueChange, System::Object)
+    DO2RUR_CLASS(BackendData36, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, key)
     DO2RUR_FIELD(Public, System::String*, change)
@@ -340,13 +342,14 @@ class BackendRequest016 : public BackendRequestBase
     DO2RUR_CLASS(BackendRequest016, BackendRequestBase)
 public:
     DO2RUR_FIELD(Public, System::String*, functionName)
-    DO2RUR_FIELD(Public, ValueChange*, functionParameter)
+    DO2RUR_FIELD(Public, BackendData36*, functionParameter)
     DO2RUR_END
 };
 
-class FunctionLogLine : public System::Object
+// A line a server function logged.
+class BackendData03 : public System::Object
 {
-    DO2RUR_CLASS(FunctionLogLine, System::Object)
+    DO2RUR_CLASS(BackendData03, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, level)
     DO2RUR_FIELD(Public, System::String*, message)
@@ -354,9 +357,10 @@ public:
     DO2RUR_END
 };
 
-class FunctionError : public System::Object
+// A server function's error.
+class BackendData44 : public System::Object
 {
-    DO2RUR_CLASS(FunctionError, System::Object)
+    DO2RUR_CLASS(BackendData44, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, error)
     DO2RUR_FIELD(Public, System::String*, message)
@@ -369,8 +373,8 @@ class BackendResult016 : public BackendResultBase
 {
     DO2RUR_CLASS(BackendResult016, BackendResultBase)
 public:
-    DO2RUR_FIELD(Public, System::Collections::Generic::List<FunctionLogLine*>*, logs)
-    DO2RUR_FIELD(Public, FunctionError*, error)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData03*>*, logs)
+    DO2RUR_FIELD(Public, BackendData44*, error)
     DO2RUR_FIELD(Public, JsonObject*, functionResult)
     DO2RUR_FIELD(Public, System::String*, functionName)
     DO2RUR_FIELD(Public, std::int32_t, revision)
@@ -451,9 +455,10 @@ public:
     DO2RUR_END
 };
 
-class NamedValueItem : public System::Object
+// A named value the game reports.
+class BackendData07 : public System::Object
 {
-    DO2RUR_CLASS(NamedValueItem, System::Object)
+    DO2RUR_CLASS(BackendData07, System::Object)
 public:
     DO2RUR_FIELD(Public, System::String*, name)
     DO2RUR_FIELD(Public, System::Object*, value)
@@ -464,14 +469,7 @@ class BackendRequest120 : public BackendRequestBase
 {
     DO2RUR_CLASS(BackendRequest120, BackendRequestBase)
 public:
-    DO2RUR_FIELD(Public, System::Collections::Generic::List<NamedValueItem*>*, items)
-    DO2RUR_END
-};
-
-// The result of calls that answer with nothing the client reads.
-class EmptyResult : public BackendResultBase
-{
-    DO2RUR_CLASS(EmptyResult, BackendResultBase)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<BackendData07*>*, items)
     DO2RUR_END
 };
 

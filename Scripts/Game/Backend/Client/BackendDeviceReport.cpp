@@ -20,10 +20,10 @@ bool Same(System::String* text, const char* fixed) { return text != nullptr && t
 
 void BackendDeviceReport::OnSessionResult(BackendResultBase* result)
 {
-    BackendSessionOptions* options = nullptr;
-    if (auto* signIn = plat::do2rur::As<BackendSignInResult>(result))
+    BackendData05* options = nullptr;
+    if (auto* signIn = plat::do2rur::As<BackendResult134>(result))
         options = signIn->sessionOptions;
-    else if (auto* tokenSignIn = plat::do2rur::As<BackendTokenSignInResult>(result))
+    else if (auto* tokenSignIn = plat::do2rur::As<BackendResult091>(result))
         options = tokenSignIn->sessionOptions;
     else
         return;
@@ -60,7 +60,7 @@ void BackendDeviceReport::ReportDevice()
 {
     if (!deviceReportEnabled)
         return;
-    auto* request = plat::do2rur::New<BackendDeviceReportRequest>();
+    auto* request = plat::do2rur::New<BackendRequest015>();
     request->deviceInfo = ReadDeviceInfo();
     if (reportDone == nullptr)
         reportDone = BackendResultHandler<BackendResult015>::Bind<&OnReportDone>();
@@ -88,52 +88,52 @@ void BackendDeviceReport::OnAdvertisingId(System::String* id, bool trackingEnabl
     Identify();
 }
 
-BackendDeviceInfo* BackendDeviceReport::ReadDeviceInfo() { return plat::do2rur::New<BackendDeviceInfo>(); }
-
-void BackendDeviceInfo::Ctor()
+BackendData20* BackendDeviceReport::ReadDeviceInfo()
 {
     using ZizavEngine::Application;
     using ZizavEngine::SystemInfo;
-    System::Object::Ctor();
-    productName = Application::get_productName();
-    version = Application::get_version();
-    companyName = Application::get_companyName();
-    platform = Application::get_platform();
-    graphicsMultiThreaded = SystemInfo::get_graphicsMultiThreaded();
-    graphicsDeviceType = SystemInfo::get_graphicsDeviceType();
-    dataPath = Application::get_dataPath();
-    persistentDataPath = Application::get_persistentDataPath();
-    streamingAssetsPath = Application::get_streamingAssetsPath();
-    targetFrameRate = Application::get_targetFrameRate();
-    zizavVersion = Application::get_zizavVersion();
-    runInBackground = Application::get_runInBackground();
-    deviceModel = SystemInfo::get_deviceModel();
-    deviceName = SystemInfo::get_deviceName();
-    deviceType = SystemInfo::get_deviceType();
-    deviceUniqueIdentifier = BackendClientSettings::get_DeviceUniqueId();
-    operatingSystem = SystemInfo::get_operatingSystem();
-    graphicsDeviceID = SystemInfo::get_graphicsDeviceID();
-    graphicsDeviceName = SystemInfo::get_graphicsDeviceName();
-    graphicsMemorySize = SystemInfo::get_graphicsMemorySize();
-    graphicsShaderLevel = SystemInfo::get_graphicsShaderLevel();
-    systemMemorySize = SystemInfo::get_systemMemorySize();
-    processorCount = SystemInfo::get_processorCount();
-    processorType = SystemInfo::get_processorType();
-    supportsAccelerometer = SystemInfo::get_supportsAccelerometer();
-    supportsGyroscope = SystemInfo::get_supportsGyroscope();
-    supportsLocationService = SystemInfo::get_supportsLocationService();
+    auto* info = plat::do2rur::New<BackendData20>();
+    BackendData20& d = *info;
+    d.productName = Application::get_productName();
+    d.version = Application::get_version();
+    d.companyName = Application::get_companyName();
+    d.platform = Application::get_platform();
+    d.graphicsMultiThreaded = SystemInfo::get_graphicsMultiThreaded();
+    d.graphicsDeviceType = SystemInfo::get_graphicsDeviceType();
+    d.dataPath = Application::get_dataPath();
+    d.persistentDataPath = Application::get_persistentDataPath();
+    d.streamingAssetsPath = Application::get_streamingAssetsPath();
+    d.targetFrameRate = Application::get_targetFrameRate();
+    d.zizavVersion = Application::get_zizavVersion();
+    d.runInBackground = Application::get_runInBackground();
+    d.deviceModel = SystemInfo::get_deviceModel();
+    d.deviceName = SystemInfo::get_deviceName();
+    d.deviceType = SystemInfo::get_deviceType();
+    d.deviceUniqueIdentifier = BackendClientSettings::get_DeviceUniqueId();
+    d.operatingSystem = SystemInfo::get_operatingSystem();
+    d.graphicsDeviceID = SystemInfo::get_graphicsDeviceID();
+    d.graphicsDeviceName = SystemInfo::get_graphicsDeviceName();
+    d.graphicsMemorySize = SystemInfo::get_graphicsMemorySize();
+    d.graphicsShaderLevel = SystemInfo::get_graphicsShaderLevel();
+    d.systemMemorySize = SystemInfo::get_systemMemorySize();
+    d.processorCount = SystemInfo::get_processorCount();
+    d.processorType = SystemInfo::get_processorType();
+    d.supportsAccelerometer = SystemInfo::get_supportsAccelerometer();
+    d.supportsGyroscope = SystemInfo::get_supportsGyroscope();
+    d.supportsLocationService = SystemInfo::get_supportsLocationService();
+    return info;
 }
 
-System::String* BackendDeviceInfo::ToString()
+System::String* BackendDeviceReport::DeviceText(BackendData20* info)
 {
     std::string text = "Device information\n";
-    auto* getters = TypeAccess::GetFields(do2rurClass);
+    auto* getters = TypeAccess::GetFields(info->do2rurClass);
     for (std::int32_t i = 0; i < getters->Length(); ++i)
     {
         TypeMember* field = getters->Data()[i];
         if (field->isStatic || !field->isPublic)
             continue;
-        System::Object* value = TypeAccess::CreateGetter(field)->Invoke(this);
+        System::Object* value = TypeAccess::CreateGetter(field)->Invoke(info);
         System::String* valueText = BackendUtil::ValueText(value);
         text += field->name->ToUtf8() + ": " + (valueText != nullptr ? valueText->ToUtf8() : std::string()) + "\n";
     }

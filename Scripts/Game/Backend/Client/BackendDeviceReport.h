@@ -32,7 +32,9 @@ public:
     static void RequestAdvertisingId();
     static void OnAdvertisingId(System::String* advertisingId, bool trackingEnabled, System::String* errorText);
     // The device's facts, read from the engine now.
-    static BackendDeviceInfo* ReadDeviceInfo();
+    static BackendData20* ReadDeviceInfo();
+    // A header line, then one "name: value" line per field of the record in order.
+    static System::String* DeviceText(BackendData20* info);
     DO2RUR_END
 };
 }

@@ -128,13 +128,13 @@ void BackendHttpTransport::ApplySession(BackendResultBase* result)
     IBackendConnection* connection = Connection();
     if (connection == nullptr)
         return;
-    if (auto* signIn = plat::do2rur::As<BackendSignInResult>(result))
+    if (auto* signIn = plat::do2rur::As<BackendResult134>(result))
     {
         connection->set_SessionToken(signIn->sessionToken);
         if (signIn->user != nullptr)
             connection->set_UserId(signIn->user->userId);
     }
-    else if (auto* tokenSignIn = plat::do2rur::As<BackendTokenSignInResult>(result))
+    else if (auto* tokenSignIn = plat::do2rur::As<BackendResult091>(result))
         connection->set_SessionToken(tokenSignIn->sessionToken);
 }
 

@@ -19,7 +19,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/ZizavAction.h"
-#include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
+#include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Engine/ScriptText.h"
@@ -153,7 +153,7 @@ void BackendLogCapture::Ctor()
     stateLock = plat::do2rur::New<System::Object>();
     keepAliveUntil = KeptAliveFrom(UtcNow());
     active = true;
-    System::String* device = plat::do2rur::New<BackendDeviceInfo>()->ToString();
+    System::String* device = BackendDeviceReport::DeviceText(BackendDeviceReport::ReadDeviceInfo());
     plat::do2rur::Lock lock(lines);
     lines->Enqueue(device);
 }

@@ -12,11 +12,11 @@ namespace
 {
 BackendRequest120* OneNamedValue(BackendEventKind kind, System::Object* value)
 {
-    auto* item = plat::do2rur::New<NamedValueItem>();
+    auto* item = plat::do2rur::New<BackendData07>();
     item->name = BackendEventReporter::GetEventName(kind, false);
     item->value = value;
     auto* request = plat::do2rur::New<BackendRequest120>();
-    request->items = plat::do2rur::New<System::Collections::Generic::List<NamedValueItem*>>();
+    request->items = plat::do2rur::New<System::Collections::Generic::List<BackendData07*>>();
     request->items->Add(item);
     return request;
 }

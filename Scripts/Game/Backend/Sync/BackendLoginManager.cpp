@@ -110,7 +110,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->deviceId = ScriptString(account->get_DeviceId());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithDevice(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -121,7 +121,7 @@ void BackendLoginManager::SignIn(BackendClient* account)
         request->accessToken = ScriptString(account->get_NetworkToken());
         request->createAccount = Nullable<bool>::Of(true);
         request->payloadOptions = options;
-        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendSignInResult>::Bind<&BackendLoginManager::OnSignedIn>(this),
+        BackendClientApi::SignInWithToken(request, BackendResultHandler<BackendResult134>::Bind<&BackendLoginManager::OnSignedIn>(this),
             BackendErrorCallback::Bind<&BackendLoginManager::ReportEmptyProfile>(this));
         return;
     }
@@ -173,9 +173,9 @@ void BackendLoginManager::ClearMarkerKeys()
             GameProgress::DeleteKey(MarkerKey(i));
 }
 
-void BackendLoginManager::OnSignedIn(BackendSignInResult* answer)
+void BackendLoginManager::OnSignedIn(BackendResult134* answer)
 {
-    BackendSignInResult* result = answer;
+    BackendResult134* result = answer;
     const bool hadMarkers = HasMarkerKeys();
     const std::string first = std::string(kStatisticPrefix) + kFirstStatistic;
     GameProgress::DeleteKey(first);
@@ -184,7 +184,7 @@ void BackendLoginManager::OnSignedIn(BackendSignInResult* answer)
     BackendClient* account = GameServices::get_BackendClient();
     if (result != nullptr && result->info != nullptr)
     {
-        if (AccountInfo* info = result->info->accountInfo)
+        if (BackendData09* info = result->info->accountInfo)
         {
             if (info->displayNameRecord != nullptr && account != nullptr)
                 account->set_DisplayName(Utf8(info->displayNameRecord->displayName));
@@ -193,7 +193,7 @@ void BackendLoginManager::OnSignedIn(BackendSignInResult* answer)
         }
         for (std::int32_t i = 0; result->info->statistics != nullptr && i < result->info->statistics->Count(); ++i)
         {
-            StatisticValue* statistic = (*result->info->statistics)[i];
+            BackendData02* statistic = (*result->info->statistics)[i];
             if (statistic == nullptr)
                 continue;
             const std::string name = Utf8(statistic->name);
@@ -426,7 +426,7 @@ void BackendLoginManager::SendChanges(PendingChangeMap* changes, BackendTextPair
         if (change == nullptr)
             continue;
         RaiseHub(kChangeSent);
-        auto* record = plat::do2rur::New<ValueChange>();
+        auto* record = plat::do2rur::New<BackendData36>();
         record->key = changes->KeyAt(i);
         record->change = change->changeText;
         record->kind = change->changeKind == 2 ? BackendChangeKind::Mask : change->changeKind == 3 ? BackendChangeKind::Replace
@@ -446,7 +446,7 @@ void ChangeResultHandler::HandleResult(BackendResult016* answer)
     if (result != nullptr && result->logs != nullptr)
         for (std::int32_t i = 0; i < result->logs->Count(); ++i)
         {
-            FunctionLogLine* line = (*result->logs)[i];
+            BackendData03* line = (*result->logs)[i];
             if (line == nullptr)
                 continue;
             std::string text;

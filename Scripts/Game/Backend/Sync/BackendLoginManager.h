@@ -141,7 +141,7 @@ public:
     void ResetState();
     void ResetAndSignIn();
     void LinkAccountToken(System::String* token);
-    void OnSignedIn(BackendSignInResult* result);
+    void OnSignedIn(BackendResult134* result);
     void OnLinkFailed(BackendError* error);
     void BuildDisplayName(const std::string& first, const std::string& last);
     void SetDisplayName(System::String* name);

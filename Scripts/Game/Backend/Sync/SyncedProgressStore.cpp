@@ -358,7 +358,7 @@ void SyncedProgressStore::OnDownloadResult(BackendResult057* answer)
         const std::string key = Utf8(result->data->KeyAt(i));
         std::erase(missing, key);
         ISyncedEntry* entry = Find(key);
-        auto* item = plat::do2rur::As<StoredItem>(result->data->ValueAt(i));
+        auto* item = plat::do2rur::As<BackendData37>(result->data->ValueAt(i));
         if (entry == nullptr || item == nullptr)
             continue;
         // A value the entry cannot read leaves it as it was.
