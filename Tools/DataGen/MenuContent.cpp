@@ -1524,6 +1524,8 @@ void MenuMakeShowroom(MenuBuilder& b)
     b.Make(Showroom::kContainerChild, Vector3f(0, 0, 0), &root);
     Cobblecart::Menus::PageCarousel& carousel = b.Attach<Cobblecart::Menus::PageCarousel>(root);
     carousel.falloffDistance = Showroom::kFalloffDistance;
+    // The way back a touch has (it has no escape key), where the other screens keep theirs.
+    b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &carousel, Cobblecart::Menus::PageCarousel::kBack);
     const MenuLookStyle& panel = MenuStyleOf(MenuLook::kPanel);
     const float width = Showroom::kPageSize[0];
     const float height = Showroom::kPageSize[1];

@@ -253,6 +253,10 @@ void MakeRewardContent(RewardContentKit& kit, GameObject& flow, Cobblecart::Leve
     slotScript.emptyVisual = RewardWrap(empty);
     slotScript.readyVisual = RewardWrap(ready);
     slotScript.statusTextKey = System::String::New(Texts::kUnlockingTextKey);
+    // Made free: a slot with nothing saved keeps the look it was made with, so a free slot must not
+    // show a box's time, price or ready mark.
+    occupied.SetActive(false);
+    ready.SetActive(false);
     slot.SetActive(false);
     holder.SetActive(false);
 }

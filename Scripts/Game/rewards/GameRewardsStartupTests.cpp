@@ -761,6 +761,34 @@ TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonB
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
+// A free slot of the rewards panel shows its empty plate only: no box's time left, price or
+// ready mark, which would tell the player of a box that is not there.
+TEST_F(GameRewardsStartup, AFreeSlotOfTheRewardsPanelShowsOnlyItsEmptyPlate)
+{
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kRewards, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    Cobblecart::RewardBoxSlotBar* bar = Cobblecart::RewardBoxSlotBar::get_Live();
+    ASSERT_NE(nullptr, bar);
+    int free = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        Cobblecart::RewardBoxSlot* slot = bar->GetSlot(i);
+        ASSERT_NE(nullptr, slot) << i;
+        if (Cobblecart::RewardBoxSlotBar::IsSlotOccupied(i))
+            continue;
+        ++free;
+        ASSERT_NE(nullptr, slot->occupiedRoot) << i;
+        EXPECT_FALSE(slot->occupiedRoot->get_activeInHierarchy()) << i;
+        EXPECT_FALSE(slot->readyVisual->get_activeInHierarchy()) << i;
+        EXPECT_TRUE(slot->emptyVisual->get_activeInHierarchy()) << i;
+    }
+    EXPECT_GT(free, 0) << "no free slot to look at";
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
 // Every text mesh under the time label and under the cost label shows the slot's figures, and
 // the unlocking panel's texts take the current language's font; the cost's panel is not touched.
 TEST_F(GameRewardsStartup, ASlotWritesEachTimeAndCostTextAndPutsItsUnlockingPanelInTheCurrentFont)

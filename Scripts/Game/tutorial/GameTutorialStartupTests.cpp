@@ -650,6 +650,34 @@ void HeardTutorialEvent(System::Object*, const Cobblecart::TutorialEvent& event)
     s_PlayEntered += event.code == Cobblecart::kTutorialPlayEntered ? 1 : 0;
 }
 
+// The pause dialog opened over the build screen is not covered by the introduction card (which
+// would hide the dialog's text and buttons); resumed, the card is back, still to be tapped.
+TEST_F(GameTutorialStartup, ThePauseDialogHidesTheIntroCardUntilTheBuildingResumes)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::SetInt(Tutorial::kStageKey, 0);
+        Cobblecart::GameProgress::DeleteKey(Tutorial::kIntroSeenKey);
+    }));
+    Cobblecart::LevelManager* level = OpenFirstLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(SkipIntro(*s_Harness, level));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    Cobblecart::TutorialIntro* intro = FirstOf<Cobblecart::TutorialIntro>();
+    ASSERT_NE(nullptr, intro);
+    ZizavEngine::GameObject* card = intro->label->get_transform()->get_parent()->get_gameObject();
+    EXPECT_TRUE(card->get_activeInHierarchy());
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({code}); }) && s_Harness->Frames(2); };
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    EXPECT_FALSE(card->get_activeInHierarchy());
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(IsAlive(intro));
+    EXPECT_TRUE(card->get_activeInHierarchy());
+    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Tutorial::kIntroSeenKey, false));
+}
+
 // The variant panel opened over the build screen and closed again: the tutorial's introduction
 // card waits hidden under it, the guided tutorial is not told that play was entered once more,
 // and the gesture hints wait while it is open and go on afterwards as they were, without a new

@@ -286,9 +286,11 @@ void TutorialIntro::Start()
 void TutorialIntro::Update()
 {
     LevelManager* level = LevelManager::Current();
-    // The variant panel opened over the build screen covers the card until it closes.
+    // The variant panel or the pause dialog opened over the build screen covers the card until it
+    // closes: the card would otherwise hide the dialog's text and buttons.
     ZizavEngine::Transform* card = IsAlive(label) ? label->get_transform()->get_parent() : nullptr;
-    const bool covered = level != nullptr && level->get_GameState() == GameState::PartVariants;
+    const GameState state = level != nullptr ? level->get_GameState() : GameState::None;
+    const bool covered = state == GameState::PartVariants || state == GameState::PausedWhileBuilding || state == GameState::PausedWhileRunning;
     if (IsAlive(card) && card->get_gameObject()->get_activeSelf() == covered)
         card->get_gameObject()->SetActive(!covered);
     // The card is read once the level builds; the tap that skips the level's intro leaves it.

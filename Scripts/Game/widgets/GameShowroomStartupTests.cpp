@@ -91,6 +91,18 @@ protected:
         }
     }
 
+    // The child of the given root object with the given name, or null.
+    static ZizavEngine::GameObject* ChildOfRoot(const char* root, const char* child)
+    {
+        ZizavEngine::GameObject* found = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            auto* object = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(FindRoot(root)));
+            ZizavEngine::Transform* at = IsAlive(object) ? object->get_transform()->Find(System::String::New(child)) : nullptr;
+            found = at != nullptr ? at->get_gameObject() : nullptr;
+        }));
+        return found;
+    }
+
     static void HearCommand(System::Object*, const Cobblecart::GameCommandEvent& command) { s_Commands.push_back(command.command); }
 
     static inline std::vector<int> s_Commands;
@@ -232,6 +244,19 @@ TEST_F(GameShowroomStartup, TheMenusStripIsDraggedSnapsAPageToTheCentreAndEscape
     EXPECT_EQ(std::string(Showroom::kScene), ActiveScene());
     EXPECT_EQ(strip, StripUp());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(Strip::kEscapeKey); }));
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    EXPECT_EQ(std::string(Manifest::Menus::kMainMenuScene), ActiveScene());
+}
+
+// A touch has no escape key: the screen's own back button is the pointer's way to the main menu.
+TEST_F(GameShowroomStartup, TheBackButtonLeavesTheShowroomForTheMainMenu)
+{
+    ASSERT_TRUE(WaitForMenu(*s_Harness));
+    ASSERT_TRUE(TapShownObject(*s_Harness, ChildOfRoot(Manifest::Menus::kMainPanel, Showroom::kButton), 2));
+    ASSERT_NE(WaitForStrip(), nullptr) << "the showroom did not open: " << ActiveScene();
+    ZizavEngine::GameObject* back = ChildOfRoot(Showroom::kScreen, Manifest::Menus::kBackButton);
+    ASSERT_NE(back, nullptr) << "the showroom has no back button";
+    ASSERT_TRUE(TapShownObject(*s_Harness, back, 2));
     ASSERT_TRUE(WaitForMenu(*s_Harness));
     EXPECT_EQ(std::string(Manifest::Menus::kMainMenuScene), ActiveScene());
 }

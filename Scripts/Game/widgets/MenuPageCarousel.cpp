@@ -208,6 +208,12 @@ void PageCarousel::OnKey(std::int32_t keyCode)
         GoBack();
 }
 
+void PageCarousel::OnMenuButton(std::int32_t action, std::int32_t)
+{
+    if (action == kBack)
+        GoBack();
+}
+
 void PageCarousel::GoBack()
 {
     if (AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled(); reporter != nullptr)

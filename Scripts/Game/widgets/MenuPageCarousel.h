@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 namespace ZizavEngine
 {
@@ -17,14 +17,17 @@ struct KeyPressedEvent;
 
 // A menu screen's strip of pages side by side: dragged sideways, it coasts and snaps so that one
 // page sits at the centre; pages away from the centre shrink and cannot be pressed, and with
-// wrapping on the strip runs round endlessly. Escape leaves the screen for the main menu.
+// wrapping on the strip runs round endlessly. Escape, or the screen's back button (a touch has no
+// escape key), leaves the screen for the main menu.
 namespace Cobblecart::Menus
 {
-class PageCarousel : public ZizavEngine::NuboBehaviour
+class PageCarousel : public Cobblecart::MenuScreen
 {
-    DO2RUR_CLASS(PageCarousel, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(PageCarousel, Cobblecart::MenuScreen)
 public:
     static constexpr std::int32_t kEscapeKey = 27;
+    // The action of the screen's back button.
+    static constexpr std::int32_t kBack = 1;
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, pages)
     DO2RUR_FIELD(Public, float, spacing)
     DO2RUR_FIELD(Public, std::int32_t, damping)
@@ -67,6 +70,7 @@ public:
     DO2RUR_METHOD(OnKey)
     void GoBack();
     DO2RUR_METHOD(GoBack)
+    void OnMenuButton(std::int32_t action, std::int32_t argument) override;
     static void ConsumePendingFlag();
     DO2RUR_METHOD(ConsumePendingFlag)
     static bool IsInBand(float y);
