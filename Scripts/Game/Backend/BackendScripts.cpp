@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/GenericDefinitions.h"
 #include "Scripts/Game/Backend/Api/BackendCallMessages.h"
+#include "Scripts/Game/Backend/Api/BackendDataClasses.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Api/BackendMessages.h"

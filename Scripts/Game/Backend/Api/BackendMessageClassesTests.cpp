@@ -1,4 +1,5 @@
 #include "Scripts/Game/Backend/Api/BackendCallMessages.h"
+#include "Scripts/Game/Backend/Api/BackendDataClasses.h"
 
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
