@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
