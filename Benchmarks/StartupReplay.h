@@ -265,7 +265,9 @@ inline bool Capture(uint32_t mode, uint32_t indexType, int count, int instances)
         glGetTexLevelParameteriv(face, 0, GL_TEXTURE_INTERNAL_FORMAT, &texture.internalFormat);
         glGetTexLevelParameteriv(face, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(face, 0, GL_TEXTURE_HEIGHT, &height);
-        texture.powerOfTwo = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+        // Per axis: the driver generates code of its own for a texture that is a power of two
+        // in one axis only.
+        texture.powerOfTwo = ((width & (width - 1)) == 0 ? 1 : 0) | ((height & (height - 1)) == 0 ? 2 : 0);
         glGetTexParameteriv(target, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
         glGetTexParameteriv(target, GL_TEXTURE_MAX_LEVEL, &maxLevel);
         texture.mipmapped = levels > 1 || (levels == 0 && maxLevel > 0);
@@ -569,19 +571,19 @@ public:
         glGenTextures(1, &name);
         const GLenum target = GLenum(texture.target);
         glBindTexture(target, name);
-        const int size = texture.powerOfTwo ? 4 : 3;
-        const int levels = texture.mipmapped ? (texture.powerOfTwo ? 3 : 2) : 1;
+        const int width = (texture.powerOfTwo & 1) != 0 ? 4 : 3, height = (texture.powerOfTwo & 2) != 0 ? 4 : 3;
+        const int levels = texture.mipmapped ? (texture.powerOfTwo == 3 ? 3 : 2) : 1;
         const GLenum format = GLenum(texture.internalFormat);
         const bool unsized = format == GL_RGBA || format == GL_RGB || format == GL_ALPHA || format == GL_LUMINANCE || format == GL_LUMINANCE_ALPHA;
         if (target == GL_TEXTURE_3D || target == GL_TEXTURE_2D_ARRAY)
-            glTexStorage3D(target, levels, format, size, size, size);
+            glTexStorage3D(target, levels, format, width, height, height);
         else if (!unsized)
-            glTexStorage2D(target, levels, format, size, size);
+            glTexStorage2D(target, levels, format, width, height);
         else
             for (int level = 0; level < levels; ++level)
                 for (int face = 0; face < (target == GL_TEXTURE_CUBE_MAP ? 6 : 1); ++face)
                     glTexImage2D(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face) : target, level, GLint(format),
-                        std::max(1, size >> level), std::max(1, size >> level), 0, format, GL_UNSIGNED_BYTE, nullptr);
+                        std::max(1, width >> level), std::max(1, height >> level), 0, format, GL_UNSIGNED_BYTE, nullptr);
         const GLenum swizzles[] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
         for (int c = 0; c < 4; ++c)
             glTexParameteri(target, swizzles[c], texture.swizzle[c]);

@@ -2,10 +2,12 @@
 
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
 
 #include <cstdio>
 
@@ -124,6 +126,26 @@ int32_t GraphicsSettings::GetSpritesDefaultMaterial(bool flag) const
     if (Material* material = GetDefaultMaterialFromRenderPipeline(kDefault2DMaterial))
         return material->GetInstanceID();
     return m_SpritesDefaultMaterial.GetInstanceID();
+}
+
+void GraphicsSettings::WarmUpPreloadedShaders()
+{
+    GraphicsSettings* settings = FindGraphicsSettings();
+    if (settings == nullptr)
+        return;
+    // A collection's warm-up may load objects; the list is walked by index.
+    for (size_t i = 0; i < settings->m_PreloadedShaders.size(); ++i)
+        if (ShaderVariantCollection* collection = settings->m_PreloadedShaders[i])
+            collection->WarmUp();
+}
+
+void GraphicsSettings::RegisterPreloadedShaderWarmUp()
+{
+    if (FindGraphicsSettings() == nullptr)
+        return;
+    CallbackArray& started = GlobalCallbacks::Get().firstSceneLoadStarted;
+    if (!started.Contains(reinterpret_cast<void*>(&WarmUpPreloadedShaders), nullptr))
+        started.Register(&WarmUpPreloadedShaders, nullptr, nullptr);
 }
 
 GraphicsSettings* FindGraphicsSettings()

@@ -9,16 +9,14 @@
 
 #include <cstdint>
 
+class ShaderVariantCollection;
+
 // Names of the asset classes the settings refer to, until those classes exist in this player.
 namespace GraphicsSettingsReferences
 {
 struct Shader
 {
     static const char* GetClassStringStatic() { return "Shader"; }
-};
-struct ShaderVariantCollection
-{
-    static const char* GetClassStringStatic() { return "ShaderVariantCollection"; }
 };
 struct Material
 {
@@ -113,6 +111,11 @@ public:
     // m_SpritesDefaultMaterial.
     int32_t GetSpritesDefaultMaterial(bool flag) const;
     const PPtr<GraphicsSettingsReferences::NuboBehaviour>& GetCustomRenderPipeline() const { return m_CustomRenderPipeline; }
+    // Warms every preloaded collection of the slot-6 settings that resolves; the first scene's
+    // load request runs it, so the variants are made before any scene draws them.
+    static void WarmUpPreloadedShaders();
+    // Graphics start-up: the warm-up joins the first scene's load request once.
+    static void RegisterPreloadedShaderWarmUp();
 
     BuiltinShaderSettings m_Deferred;
     BuiltinShaderSettings m_DeferredReflections;
@@ -123,7 +126,7 @@ public:
     BuiltinShaderSettings m_LightHalo;
     BuiltinShaderSettings m_LensFlare;
     dynamic_array<PPtr<GraphicsSettingsReferences::Shader>> m_AlwaysIncludedShaders;
-    dynamic_array<PPtr<GraphicsSettingsReferences::ShaderVariantCollection>> m_PreloadedShaders;
+    dynamic_array<PPtr<ShaderVariantCollection>> m_PreloadedShaders;
     PPtr<GraphicsSettingsReferences::Material> m_SpritesDefaultMaterial;
     PPtr<GraphicsSettingsReferences::NuboBehaviour> m_CustomRenderPipeline;
     TierGraphicsSettings m_TierSettings_Tier1;

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
 #include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -9,7 +11,11 @@ namespace
 class GraphicsSettingsTests : public ObjectSystemTest
 {
 protected:
-    void RegisterManagers() override { GraphicsSettings::RegisterClass(); }
+    void RegisterManagers() override
+    {
+        GraphicsSettings::RegisterClass();
+        ShaderVariantCollection::RegisterClass();
+    }
 
     GraphicsSettings* MakeChanged()
     {
@@ -155,7 +161,7 @@ TEST_F(GraphicsSettingsTests, EachBuiltinShaderTypeGivesItsSettingAndAnyOtherThe
 TEST_F(GraphicsSettingsTests, SetDefaultsKeepsTheShaderReferencesAndTheShadersAlwaysIncluded)
 {
     GraphicsSettings* settings = MakeChanged();
-    settings->m_PreloadedShaders.push_back(PPtr<GraphicsSettingsReferences::ShaderVariantCollection>::FromInstanceID(43));
+    settings->m_PreloadedShaders.push_back(PPtr<ShaderVariantCollection>::FromInstanceID(43));
     settings->m_TierSettings_Tier3.realtimeGICPUUsage = 50;
     settings->SetDefaults();
     EXPECT_EQ(1, settings->m_ScreenSpaceShadows.m_Mode);
@@ -172,6 +178,51 @@ TEST_F(GraphicsSettingsTests, SetDefaultsKeepsTheShaderReferencesAndTheShadersAl
     EXPECT_EQ(1.0f, settings->m_TransparencySortAxis.z);
     EXPECT_FALSE(settings->m_LightsUseLinearIntensity);
     EXPECT_FALSE(settings->m_LightsUseColorTemperature);
+}
+
+// Every preloaded reference that resolves to a collection is warmed; a missing object and an
+// object of another class are passed over.
+TEST_F(GraphicsSettingsTests, WarmingThePreloadedShadersWarmsEachCollectionTheListResolvesTo)
+{
+    GraphicsSettings* settings = CreateObjectOfType<GraphicsSettings>();
+    ShaderVariantCollection* first = CreateObjectOfType<ShaderVariantCollection>();
+    ShaderVariantCollection* second = CreateObjectOfType<ShaderVariantCollection>();
+    ShaderVariantCollection* unlisted = CreateObjectOfType<ShaderVariantCollection>();
+    GraphicsSettings* other = CreateObjectOfType<GraphicsSettings>();
+    for (int32_t id : {first->GetInstanceID(), 0, 987654, other->GetInstanceID(), second->GetInstanceID()})
+        settings->m_PreloadedShaders.push_back(PPtr<ShaderVariantCollection>::FromInstanceID(id));
+    // Without the settings in their slot nothing is warmed.
+    GraphicsSettings::WarmUpPreloadedShaders();
+    EXPECT_FALSE(first->IsWarmedUp());
+    SetGlobalManager(kGraphicsSettingsSlot, settings);
+    GraphicsSettings::WarmUpPreloadedShaders();
+    EXPECT_TRUE(first->IsWarmedUp());
+    EXPECT_TRUE(second->IsWarmedUp());
+    EXPECT_FALSE(unlisted->IsWarmedUp());
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+}
+
+// The graphics start-up puts the warm-up into the first scene's load request once, and only
+// when there are settings to warm from.
+TEST_F(GraphicsSettingsTests, TheWarmUpJoinsTheFirstSceneLoadRequestOnceWhenThereAreSettings)
+{
+    CallbackArray& started = GlobalCallbacks::Get().firstSceneLoadStarted;
+    void* warmUp = reinterpret_cast<void*>(&GraphicsSettings::WarmUpPreloadedShaders);
+    started.Unregister(warmUp, nullptr);
+    const uint32_t before = started.GetCount();
+    GraphicsSettings::RegisterPreloadedShaderWarmUp();
+    EXPECT_FALSE(started.Contains(warmUp, nullptr));
+    GraphicsSettings* settings = CreateObjectOfType<GraphicsSettings>();
+    ShaderVariantCollection* collection = CreateObjectOfType<ShaderVariantCollection>();
+    settings->m_PreloadedShaders.push_back(PPtr<ShaderVariantCollection>(collection));
+    SetGlobalManager(kGraphicsSettingsSlot, settings);
+    GraphicsSettings::RegisterPreloadedShaderWarmUp();
+    GraphicsSettings::RegisterPreloadedShaderWarmUp();
+    EXPECT_EQ(before + 1, started.GetCount());
+    started.Invoke();
+    EXPECT_TRUE(collection->IsWarmedUp());
+    started.Unregister(warmUp, nullptr);
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
 }
 
 TEST_F(GraphicsSettingsTests, TheSpritesDefaultMaterialIsNoneWhenAskedWithTheFlag)

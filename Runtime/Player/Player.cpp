@@ -17,6 +17,7 @@
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -236,6 +237,7 @@ bool InitializeEngineGraphics()
     // after the clean-up finds them gone and starts them again.
     if (GetJobQueue() == nullptr)
         InitializeJobSystems();
+    GraphicsSettings::RegisterPreloadedShaderWarmUp();
     s_EngineGraphicsInitialized = true;
     // Last: what the modules make once graphics are up (blank material, sprite mask states).
     GlobalCallbacks::Get().graphicsInitialized.Invoke();

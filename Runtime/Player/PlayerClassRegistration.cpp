@@ -93,6 +93,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Wind/WindZone.h"
@@ -289,6 +290,9 @@ void RegisterPlayerClasses()
         // Nor the compute shaders of the built-in resources.
         if (FindRuntimeTypeByClassID(ComputeShader::kClassID) == nullptr)
             ComputeShader::RegisterClass();
+        // Nor the shader variant collections the graphics settings warm at the first load.
+        if (FindRuntimeTypeByClassID(ShaderVariantCollection::kClassID) == nullptr)
+            ShaderVariantCollection::RegisterClass();
         // Nor the avatars the animators of the data set pose their rigs through.
         if (FindRuntimeTypeByClassID(90) == nullptr)
             Avatar::RegisterClass();

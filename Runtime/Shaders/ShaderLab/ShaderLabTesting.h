@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -60,6 +61,7 @@ protected:
         Shader::RegisterClass();
         Material::RegisterClass();
         ScriptMapper::RegisterClass();
+        ShaderVariantCollection::RegisterClass();
         PlayerSettings::RegisterClass();
         InitializeRuntimeTypes();
         BuildBuiltinParamNameTables();

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/InstancedDraw.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -17,6 +18,9 @@
 #include <cstring>
 #include <utility>
 
+IMPLEMENT_OBJECT_CLASS(ShaderVariantCollection)
+IMPLEMENT_OBJECT_SERIALIZE(ShaderVariantCollection)
+
 namespace
 {
 // The warm-up triangle: three zeroed vertices of position, normal, colour, two texture
@@ -27,6 +31,47 @@ constexpr int kWarmUpTopology = 1;
 constexpr int kNullRenderer = 4;
 // Instanced warm-up draws grow by this many instances up to the layout's maximum.
 constexpr int64_t kWarmUpInstanceStep = 32;
+
+// A variant as stored: its keywords by name, so they survive the keyword numbering of another run.
+struct StoredVariant
+{
+    EngineString keywords;
+    int32_t passType = 0;
+    DECLARE_SERIALIZE(ShaderVariant)
+};
+
+struct StoredShaderInfo
+{
+    dynamic_array<StoredVariant> variants;
+    DECLARE_SERIALIZE(ShaderInfo)
+};
+
+struct StoredShaderEntry
+{
+    PPtr<Shader> first;
+    StoredShaderInfo second;
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr bool kIsMapPair = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+template<class TransferFunction>
+void StoredVariant::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(keywords, "keywords");
+    transfer.Transfer(passType, "passType");
+}
+
+template<class TransferFunction>
+void StoredShaderInfo::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(variants, "variants");
+}
 
 void DrawWarmUpInstances(DynamicVBO& vbo, const DynamicVBOChunkHandle& chunk, uint32_t channels, VertexDeclaration* declaration, uint32_t instances)
 {
@@ -40,6 +85,53 @@ void DrawWarmUpInstances(DynamicVBO& vbo, const DynamicVBOChunkHandle& chunk, ui
     range.instanceCount = instances;
     vbo.DrawChunkRanges(chunk, channels, kWarmUpChannels, declaration, &range, 1, desc->vertexStride, desc->indexStride);
 }
+}
+
+void ShaderVariantCollection::RegisterClass()
+{
+    RegisterObjectClass<ShaderVariantCollection>(kClassID, "ShaderVariantCollection");
+}
+
+ShaderVariantCollection::ShaderVariantCollection(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
+{
+}
+
+template<class TransferFunction>
+void ShaderVariantCollection::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    constexpr TransferKind kind = TransferFunction::kKind;
+    constexpr bool reads = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
+    dynamic_array<StoredShaderEntry> stored(kMemTempAlloc);
+    if constexpr (!reads)
+        for (const auto& [shaderID, variants] : m_Variants)
+        {
+            StoredShaderEntry& entry = stored.emplace_back();
+            entry.first = PPtr<Shader>::FromInstanceID(shaderID);
+            for (const ShaderVariantRecord& variant : variants)
+            {
+                StoredVariant& out = entry.second.variants.emplace_back();
+                ShaderKeywordSetToString(variant.keywords, out.keywords);
+                out.passType = int32_t(variant.passType);
+            }
+        }
+    transfer.Transfer(stored, "m_Shaders");
+    if constexpr (reads || kind == TransferKind::kRemapPPtr)
+    {
+        if constexpr (kind == TransferKind::kRemapPPtr)
+            if (!transfer.IsWriteBack())
+                return;
+        std::map<int32_t, std::vector<ShaderVariantRecord>> variants;
+        for (const StoredShaderEntry& entry : stored)
+            for (const StoredVariant& in : entry.second.variants)
+            {
+                ShaderVariantRecord& record = variants[entry.first.GetInstanceID()].emplace_back();
+                ParseShaderKeywords(in.keywords, record.keywords);
+                record.passType = uint32_t(in.passType);
+            }
+        m_Variants.swap(variants);
+    }
 }
 
 void ShaderVariantCollection::AddVariant(const Shader& shader, const ShaderVariantRecord& variant)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
 #include <cstdint>
@@ -25,14 +26,22 @@ struct ShaderVariantRecord
 // Shader variants to make ready before they are first drawn: warming applies every variant to
 // every matching pass and draws one degenerate triangle with it, so the device builds its
 // programs and states ahead of time.
-class ShaderVariantCollection
+class ShaderVariantCollection : public NamedObject
 {
+    DECLARE_OBJECT_CLASS(ShaderVariantCollection, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
 public:
+    static constexpr int kClassID = 200;
+
     // Callback of the walk over the variants' passes; false when the pass could not be applied.
     using VariantPassCallback = bool (*)(Shader& shader, int subShaderIndex, ShaderLab::Pass& pass, const ShaderVariantRecord& variant, DynamicVBO& vbo,
         DynamicVBOChunkHandle& chunk, ShaderKeywordSet& state);
 
+    ShaderVariantCollection(MemLabelId label, ObjectCreationMode mode);
+
     void AddVariant(const Shader& shader, const ShaderVariantRecord& variant);
+    // Shader instance ID to its variants, in key order.
+    const std::map<int32_t, std::vector<ShaderVariantRecord>>& GetVariants() const { return m_Variants; }
     bool IsWarmedUp() const { return m_WarmedUp; }
     // Once per collection, inside a device frame (begun and ended here when none is running).
     void WarmUp();
@@ -41,7 +50,6 @@ public:
     void ForEachVariantPass(VariantPassCallback callback, DynamicVBO& vbo, DynamicVBOChunkHandle& chunk) const;
 
 private:
-    // Shader instance ID to its variants, walked in key order.
     std::map<int32_t, std::vector<ShaderVariantRecord>> m_Variants;
     bool m_WarmedUp = false;
 };

@@ -4,6 +4,9 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -183,7 +186,7 @@ TEST_F(ShaderVariantCollectionTests, WarmingDrawsOneTriangleForEachVariantOfEver
 {
     Shader* shader = MakeShader({100, 200});
     ASSERT_NE(nullptr, shader->GetShaderLabShader());
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = *CreateObjectOfType<ShaderVariantCollection>();
     collection.AddVariant(*shader, Variant(kLightModeForwardBase));
     collection.AddVariant(*shader, Variant(kLightModeVertex, "FOG_LINEAR"));
     // Pass type 15 is no light mode: it warms nothing.
@@ -208,13 +211,13 @@ TEST_F(ShaderVariantCollectionTests, WarmingDrawsOneTriangleForEachVariantOfEver
 
 TEST_F(ShaderVariantCollectionTests, AnEmptyCollectionTouchesNoFrameAndARunningFrameIsLeftRunning)
 {
-    ShaderVariantCollection empty;
+    ShaderVariantCollection& empty = *CreateObjectOfType<ShaderVariantCollection>();
     empty.WarmUp();
     EXPECT_EQ(0, recorder->framesBegun);
     EXPECT_TRUE(empty.IsWarmedUp());
 
     Shader* shader = MakeShader({100});
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = *CreateObjectOfType<ShaderVariantCollection>();
     collection.AddVariant(*shader, Variant(kLightModeVertex));
     recorder->BeginFrame();
     collection.WarmUp();
@@ -248,12 +251,53 @@ TEST_F(ShaderVariantCollectionTests, InstancedVariantsDrawInStepsOfThirtyTwoUpTo
         caps.shaderCaps = c.supported ? uint32_t(kShaderCapsInstancing) : 0u;
         InitializeInstancingCaps(caps, 8);
         Shader* shader = MakeInstancedShader(c.arraySize, c.instancingVariant);
-        ShaderVariantCollection collection;
+        ShaderVariantCollection& collection = *CreateObjectOfType<ShaderVariantCollection>();
         collection.AddVariant(*shader, Variant(kLightModeForwardBase, c.keyword ? "INSTANCING_ON" : nullptr));
         recorder->instances.clear();
         collection.WarmUp();
         EXPECT_EQ(c.instances, recorder->instances) << c.what;
         ResetInstancingCaps();
     }
+}
+
+// Stored, a variant keeps its keywords by name and its pass type, under its shader's reference;
+// read back by either reader it warms the same passes.
+TEST_F(ShaderVariantCollectionTests, VariantsSurviveBothReadersWithTheirKeywordsByName)
+{
+    Shader* shader = MakeShader({100});
+    Shader* other = MakeShader({100});
+    ShaderVariantCollection& written = *CreateObjectOfType<ShaderVariantCollection>();
+    written.AddVariant(*other, Variant(kLightModeForwardBase));
+    written.AddVariant(*shader, Variant(kLightModeVertex, "FOG_LINEAR"));
+    written.AddVariant(*shader, Variant(kLightModeForwardBase));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(written, bytes, 0);
+    TypeTree tree;
+    BuildTypeTreeOfObject(written, tree, 0);
+    const int shaders = tree.FindChild(0, "m_Shaders");
+    ASSERT_GE(shaders, 0);
+    EXPECT_STREQ("map", tree.Type(shaders));
+
+    ShaderVariantCollection& binary = *CreateObjectOfType<ShaderVariantCollection>();
+    ReadObjectFromBytes(binary, bytes, 0);
+    ShaderVariantCollection& checked = *CreateObjectOfType<ShaderVariantCollection>();
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    checked.TransferSafeRead(read);
+    for (ShaderVariantCollection* collection : {&binary, &checked})
+    {
+        const auto& variants = collection->GetVariants();
+        ASSERT_EQ(2u, variants.size());
+        const std::vector<ShaderVariantRecord>& own = variants.at(shader->GetInstanceID());
+        ASSERT_EQ(2u, own.size());
+        EXPECT_EQ(uint32_t(kLightModeVertex), own[0].passType);
+        EXPECT_TRUE(own[0].keywords.IsEnabled(GetShaderKeywordIndex("FOG_LINEAR")));
+        EXPECT_EQ(1, own[0].keywords.Count());
+        EXPECT_EQ(uint32_t(kLightModeForwardBase), own[1].passType);
+        EXPECT_TRUE(own[1].keywords.IsEmpty());
+        EXPECT_EQ(1u, variants.at(other->GetInstanceID()).size());
+    }
+    recorder->drawn.clear();
+    checked.WarmUp();
+    EXPECT_EQ((std::vector<std::string> {"0 FORWARDBASE ", "0 VERTEX FOG_LINEAR", "0 FORWARDBASE "}), recorder->drawn);
 }
 }
