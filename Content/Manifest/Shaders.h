@@ -65,8 +65,5 @@ inline constexpr const char* kProjectorMultiply = "Projector/Multiply";
 // A mirror: the object's reflection probes along the reflected view ray.
 inline constexpr const char* kReflectiveProbe = "Reflective/Probe";
 inline constexpr const char* kDeferredReflections = "Hidden/Internal-DeferredReflections";
-// The variants the first episode draws, made ready at the first scene's load: the graphics
-// settings' one preloaded collection, in the managers' file.
-inline constexpr const char* kPreloadedVariants = "First Episode Variants";
 }
 } // namespace Manifest

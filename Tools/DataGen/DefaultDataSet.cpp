@@ -26,7 +26,6 @@
 #include "Content/Manifest/Procedural.h"
 #include "Content/Manifest/RealtimeGI.h"
 #include "Content/Manifest/Resources.h"
-#include "Content/Manifest/ParticleRendering.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Sounds.h"
 #include "Content/Manifest/Splash.h"
@@ -94,9 +93,6 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderTags.h"
 #include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DailyContent.h"
@@ -1581,42 +1577,6 @@ void AddUIElements(DataSetWriting& d)
     d.roots.push_back(controls.root);
 }
 
-// What the first episode's screens and runs draw, by shader, light-mode kind and keywords: the
-// boot and menus' sprites and text, with the menus' and levels' linear fog, the levels' terrain,
-// its edge and the particles. Warmed at the first scene's load, their programs are ready before
-// a level's first frame.
-void AddPreloadedShaderVariants(DataSetWriting& d)
-{
-    struct Variant
-    {
-        const char* shader;
-        const char* keywords;
-    };
-    const Variant variants[] = {
-        {Manifest::Shaders::kSprite, ""},
-        {Manifest::Shaders::kSprite, "FOG_LINEAR"},
-        {Manifest::Shaders::kText, ""},
-        {Manifest::Shaders::kText, "FOG_LINEAR"},
-        {Manifest::ParticleRendering::kAlphaBlendedShader, "FOG_LINEAR"},
-        {Manifest::Shaders::kUnlitTexture, "FOG_LINEAR"},
-        {Manifest::Shaders::kTerrainEdge, "FOG_LINEAR"},
-    };
-    ShaderVariantCollection& collection = *CreateObjectOfType<ShaderVariantCollection>();
-    collection.SetName(Manifest::Shaders::kPreloadedVariants);
-    for (const Variant& variant : variants)
-    {
-        ShaderVariantRecord record;
-        ParseShaderKeywords(EngineString(variant.keywords), record.keywords);
-        record.passType = uint32_t(ShaderLab::kLightModeAlways);
-        collection.AddVariant(*FindAuthoredShader(d.shaders, variant.shader), record);
-    }
-    d.made.push_back(&collection);
-    d.managers.objects.push_back(SerializedFileObject {&collection, d.managers.objects.back().pathID + 1});
-    for (Object* object : d.made)
-        if (GraphicsSettings* graphics = dynamic_cast<GraphicsSettings*>(object))
-            graphics->m_PreloadedShaders.push_back(PPtr<ShaderVariantCollection>(&collection));
-}
-
 // A behaviour finds its script only when the script is loaded; a prefab of the managers' file
 // that a scene points at is read with the scene, its script with nothing. The managers' preload
 // table lists every script the scripting manager lists, so each is loaded at start, before any
@@ -1777,7 +1737,6 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     AddGarageProbes(d);
     AddGameLevel(d);
     AddTextAndMenus(d);
-    AddPreloadedShaderVariants(d);
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
     PathNamePersistentManager writer;

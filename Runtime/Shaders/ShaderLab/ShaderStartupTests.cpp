@@ -11,7 +11,6 @@
 #include "Content/Manifest/Shaders.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHelperClear.h"
@@ -20,7 +19,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
-#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -32,8 +30,6 @@
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
-#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
-#include "Runtime/Shaders/ShaderTags.h"
 
 #include <gtest/gtest.h>
 
@@ -317,23 +313,6 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         EXPECT_GE(checkerState.GetStateEntryCount(), 2u);
         EXPECT_NE(nullptr, checkerState.GetEntryStates(GetRealGfxDevice(), data->stateHash));
         data->Release();
-
-        // The graphics start-up put the warm-up into the first scene's load request, which warmed
-        // the data set's preloaded collection before the test scene drew.
-        void* warmUp = reinterpret_cast<void*>(&GraphicsSettings::WarmUpPreloadedShaders);
-        EXPECT_TRUE(GlobalCallbacks::Get().firstSceneLoadStarted.Contains(warmUp, nullptr));
-        GraphicsSettings* graphics = FindGraphicsSettings();
-        ASSERT_NE(nullptr, graphics);
-        ASSERT_EQ(1u, graphics->m_PreloadedShaders.size());
-        ShaderVariantCollection* preloaded = graphics->m_PreloadedShaders[0];
-        ASSERT_NE(nullptr, preloaded);
-        EXPECT_STREQ(Manifest::Shaders::kPreloadedVariants, preloaded->GetName());
-        EXPECT_TRUE(preloaded->IsWarmedUp());
-        ASSERT_EQ(1u, preloaded->GetVariants().count(sprite->GetInstanceID()));
-        bool foggedSprite = false;
-        for (const ShaderVariantRecord& variant : preloaded->GetVariants().at(sprite->GetInstanceID()))
-            foggedSprite |= variant.passType == uint32_t(kLightModeAlways) && variant.keywords.IsEnabled(GetShaderKeywordIndex("FOG_LINEAR"));
-        EXPECT_TRUE(foggedSprite);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
