@@ -1291,6 +1291,17 @@ void ForEachByMaterial(PromoLayer* layer, Draw draw)
                 draw(material, (*layer->meshes)[i]);
     }
 }
+
+// The sprite's mesh in its material, normally tinted; false where the material has no pass.
+bool DrawSprite(PromoSprite* sprite, Matrix4x4 matrix)
+{
+    plat::do2rur::Ref<ZizavEngine::Material> material(sprite->material);
+    PromoTint(material, kPromoNormalTint);
+    if (!material->SetPass(0))
+        return false;
+    ZizavEngine::Graphics::DrawMeshNow(sprite->mesh, matrix);
+    return true;
+}
 }
 
 void PromoPanel::DrawLayer(PromoLayer* layer, Matrix4x4 matrix)
@@ -1327,13 +1338,8 @@ void PromoPanel::DrawLayerClipped(PromoLayer* layer, Matrix4x4 drawMatrix, Matri
 
 void PromoPanel::DrawBackground()
 {
-    plat::do2rur::Ref<ZizavEngine::Material> material(background->material);
-    PromoTint(material, kPromoNormalTint);
-    if (material->SetPass(0))
-    {
-        ZizavEngine::Graphics::DrawMeshNow(background->mesh, panelTransform);
+    if (DrawSprite(background, panelTransform))
         ++drawnMeshes;
-    }
 }
 
 void PromoPanel::DrawPageDots()
@@ -1358,13 +1364,8 @@ void PromoPanel::DrawBadge()
 {
     if (badgeCount < 1)
         return;
-    plat::do2rur::Ref<ZizavEngine::Material> material(badge->material);
-    PromoTint(material, kPromoNormalTint);
-    if (material->SetPass(0))
-    {
-        ZizavEngine::Graphics::DrawMeshNow(badge->mesh, panelTransform);
+    if (DrawSprite(badge, panelTransform))
         ++drawnMeshes;
-    }
     if (!IsAlive(fontMaterial) || !IsAlive(badgeText))
         return;
     PromoTint(fontMaterial, kPromoNormalTint);
