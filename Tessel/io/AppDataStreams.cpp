@@ -26,10 +26,10 @@ std::string rooted(const std::string& root, const std::string& name)
 } // namespace
 
 AppDataInputStream::AppDataInputStream(const std::string& relativePath)
-    : m_file(std::make_unique<FileInputStream>(rooted(detail::appdataPath(), relativePath))) {}
+    : FileInputStream(rooted(detail::appdataPath(), relativePath)) {}
 
 BundleInputStream::BundleInputStream(const std::string& relativePath, ReadModeHint)
-    : m_file(std::make_unique<FileInputStream>(rooted(detail::bundlePath(), relativePath))) {}
+    : FileInputStream(rooted(detail::bundlePath(), relativePath)) {}
 
 class AppDataOutputStream::Impl
 {

@@ -14,24 +14,14 @@ struct synchronized_t
 {};
 
 // Reads a file named relative to the application-data root.
-class AppDataInputStream : public InputStream
+class AppDataInputStream : public FileInputStream
 {
 public:
     explicit AppDataInputStream(const std::string& relativePath);
-
-    unsigned long read(void* buffer, unsigned long size) override { return m_file->read(buffer, size); }
-    unsigned long skip(unsigned long count) override { return m_file->skip(count); }
-    bool seek(long long offset, SeekMode mode) override { return m_file->seek(offset, mode); }
-    long tell() const override { return m_file->tell(); }
-    long available() const override { return m_file->available(); }
-    std::string toString() const override { return m_file->toString(); }
-
-private:
-    std::unique_ptr<FileInputStream> m_file;
 };
 
 // Reads a file named relative to the bundle root.
-class BundleInputStream : public InputStream
+class BundleInputStream : public FileInputStream
 {
 public:
     enum ReadModeHint : int
@@ -40,16 +30,6 @@ public:
     };
 
     BundleInputStream(const std::string& relativePath, ReadModeHint hint = READ_MODE_DEFAULT);
-
-    unsigned long read(void* buffer, unsigned long size) override { return m_file->read(buffer, size); }
-    unsigned long skip(unsigned long count) override { return m_file->skip(count); }
-    bool seek(long long offset, SeekMode mode) override { return m_file->seek(offset, mode); }
-    long tell() const override { return m_file->tell(); }
-    long available() const override { return m_file->available(); }
-    std::string toString() const override { return m_file->toString(); }
-
-private:
-    std::unique_ptr<FileInputStream> m_file;
 };
 
 // Writes a file named relative to the application-data root so that it is replaced whole or

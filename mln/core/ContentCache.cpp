@@ -118,48 +118,7 @@ void ContentCache::download(const std::string& url, const std::string& extension
             removeQuietly(tmpPath);
             return;
         }
-        try
-        {
-            if (response.status == net::HTTP_OK && written != 0)
-            {
-                if (isComplete(url))
-                {
-                    // Another download of the URL finished first.
-                    removeQuietly(tmpPath);
-                    finishDownload(filePath);
-                    post(url, true);
-                    return;
-                }
-                // A chunk that failed, or bytes lost when the file closed, leave it short: it
-                // is not the URL's file.
-                if (writeFailed || io::CacheFileSystem::getSize(tmpPath) != written)
-                    throw Exception("Incomplete file");
-                io::CacheFileSystem::rename(tmpPath, filePath);
-                finishDownload(filePath);
-                updateCacheAndNotifyListeners(url, filePath, loadData);
-                return;
-            }
-            if (response.status == net::HTTP_OK)
-                throw Exception("Empty response");
-            throw Exception(net::toString(net::HttpStatusCode(response.status)), response.status);
-        }
-        catch (const io::IOException& e)
-        {
-            logInternalTag(1, kCacheTag, "IOException when renaming temporary file: %s", e.what());
-        }
-        catch (const std::exception& e)
-        {
-            logInternalTag(1, kCacheTag, "Download failed: %s", e.what());
-        }
-        finishDownload(filePath);
-        if (isComplete(url))
-        {
-            post(url, true);
-            return;
-        }
-        removeQuietly(filePath);
-        removeQuietly(tmpPath);
-        post(url, false);
+        keepDownload(url, tmpPath, filePath, loadData, response.status, written, writeFailed);
     });
     http.fail([this, presence = m_presence, writer, url, tmpPath, filePath](net::HttpError&& error) {
         writer->stream = nullptr;
@@ -177,6 +136,53 @@ void ContentCache::download(const std::string& url, const std::string& extension
     });
     m_downloading.emplace(filePath, tmpPath);
     http.submit(m_service.queue());
+}
+
+void ContentCache::keepDownload(const std::string& url, const std::string& tmpPath, const std::string& filePath,
+    bool loadData, int status, unsigned long written, bool writeFailed)
+{
+    try
+    {
+        if (status == net::HTTP_OK && written != 0)
+        {
+            if (isComplete(url))
+            {
+                // Another download of the URL finished first.
+                removeQuietly(tmpPath);
+                finishDownload(filePath);
+                post(url, true);
+                return;
+            }
+            // A chunk that failed, or bytes lost when the file closed, leave it short: it
+            // is not the URL's file.
+            if (writeFailed || io::CacheFileSystem::getSize(tmpPath) != written)
+                throw Exception("Incomplete file");
+            io::CacheFileSystem::rename(tmpPath, filePath);
+            finishDownload(filePath);
+            updateCacheAndNotifyListeners(url, filePath, loadData);
+            return;
+        }
+        if (status == net::HTTP_OK)
+            throw Exception("Empty response");
+        throw Exception(net::toString(net::HttpStatusCode(status)), status);
+    }
+    catch (const io::IOException& e)
+    {
+        logInternalTag(1, kCacheTag, "IOException when renaming temporary file: %s", e.what());
+    }
+    catch (const std::exception& e)
+    {
+        logInternalTag(1, kCacheTag, "Download failed: %s", e.what());
+    }
+    finishDownload(filePath);
+    if (isComplete(url))
+    {
+        post(url, true);
+        return;
+    }
+    removeQuietly(filePath);
+    removeQuietly(tmpPath);
+    post(url, false);
 }
 
 void ContentCache::finishDownload(const std::string& filePath)

@@ -73,6 +73,10 @@ private:
     void unref(const std::string& url);
     void post(const std::string& url, bool success);
     bool isComplete(const std::string& url);
+    // The end of a download's response: the file it brought goes to its place, or the
+    // temporary goes and the listeners hear of the failure.
+    void keepDownload(const std::string& url, const std::string& tmpPath, const std::string& filePath, bool loadData,
+        int status, unsigned long written, bool writeFailed);
     void finishDownload(const std::string& filePath);
 
     std::recursive_mutex m_mutex;

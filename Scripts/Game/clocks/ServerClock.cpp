@@ -30,25 +30,15 @@ void GameTimer::Ctor(System::String* timerName, std::int64_t end, System::Object
 
 void GameTimer::AddExpired(System::Object* target, TimerExpiredHandler handler)
 {
-    expiredTargets = Append(expiredTargets, expiredCount, target);
-    --expiredCount;
-    expiredHandlers = AppendValue(expiredHandlers, expiredCount, reinterpret_cast<std::intptr_t>(handler));
+    if (expired == nullptr)
+        expired = plat::do2rur::New<ListenerArray>();
+    expired->Add(target, handler);
 }
 
 void GameTimer::RemoveExpired(System::Object* target, TimerExpiredHandler handler)
 {
-    for (std::int32_t i = expiredCount - 1; i >= 0; --i)
-        if ((*expiredTargets)[i] == target && (*expiredHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < expiredCount; ++j)
-            {
-                (*expiredTargets)[j - 1] = (*expiredTargets)[j];
-                (*expiredHandlers)[j - 1] = (*expiredHandlers)[j];
-            }
-            --expiredCount;
-            (*expiredTargets)[expiredCount] = nullptr;
-            return;
-        }
+    if (expired != nullptr)
+        expired->Remove(target, handler);
 }
 
 float GameTimer::GetSecondsLeft()
@@ -92,19 +82,8 @@ void GameTimer::Fire()
     if (!HasExpiredHandlers())
         return;
     const auto left = static_cast<std::int32_t>(secondsLeftAtCreation - static_cast<float>(clock->GetElapsedSeconds()));
-    // A handler may remove itself while the event runs: the handlers are copied first, into
-    // the collected heap where their targets stay seen.
-    const std::int32_t count = expiredCount;
-    plat::do2rur::Array<System::Object*>* targets = plat::do2rur::NewArray<System::Object*>(count);
-    plat::do2rur::Array<std::intptr_t>* handlers = plat::do2rur::NewArray<std::intptr_t>(count);
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        (*targets)[i] = (*expiredTargets)[i];
-        (*handlers)[i] = (*expiredHandlers)[i];
-    }
     fired = true;
-    for (std::int32_t i = 0; i < count; ++i)
-        reinterpret_cast<TimerExpiredHandler>((*handlers)[i])((*targets)[i], left);
+    expired->Raise<TimerExpiredHandler>(left);
 }
 
 void GameTimer::OnCheckTime(std::int64_t server)

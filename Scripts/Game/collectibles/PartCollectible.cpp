@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/common/ListenerArray.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/TypedEventDeferred.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -48,47 +49,10 @@ std::string PartTypeText(std::int32_t partType)
 }
 }
 
-void CollectedHandlers::Add(System::Object* target, PartCollectedHandler handler)
-{
-    targets = Append(targets, count, target);
-    --count;
-    handlers = AppendValue(handlers, count, reinterpret_cast<std::intptr_t>(handler));
-}
-
-void CollectedHandlers::Remove(System::Object* target, PartCollectedHandler handler)
-{
-    for (std::int32_t i = count - 1; i >= 0; --i)
-        if ((*targets)[i] == target && (*handlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < count; ++j)
-            {
-                (*targets)[j - 1] = (*targets)[j];
-                (*handlers)[j - 1] = (*handlers)[j];
-            }
-            (*targets)[--count] = nullptr;
-            return;
-        }
-}
-
-void CollectedHandlers::Raise(PartCollectible* collectible)
-{
-    // A handler may change the list while it runs.
-    const std::int32_t n = count;
-    auto* copiedTargets = plat::do2rur::NewArray<System::Object*>(n);
-    auto* copiedHandlers = plat::do2rur::NewArray<std::intptr_t>(n);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        (*copiedTargets)[i] = (*targets)[i];
-        (*copiedHandlers)[i] = (*handlers)[i];
-    }
-    for (std::int32_t i = 0; i < n; ++i)
-        reinterpret_cast<PartCollectedHandler>((*copiedHandlers)[i])((*copiedTargets)[i], collectible);
-}
-
 void PartCollectible::add_Collected(System::Object* target, PartCollectedHandler handler)
 {
     if (collected == nullptr)
-        collected = plat::do2rur::New<CollectedHandlers>();
+        collected = plat::do2rur::New<ListenerArray>();
     collected->Add(target, handler);
 }
 
@@ -217,7 +181,7 @@ void PartCollectible::OnCollected()
     if (IntermediateStateHandler* handlers = AnyCollected)
         handlers->Invoke();
     if (collected != nullptr && collected->HasHandlers())
-        collected->Raise(this);
+        collected->Raise<PartCollectedHandler>(this);
 }
 
 void PartCollectible::OnGameStateChanged(std::int32_t state)

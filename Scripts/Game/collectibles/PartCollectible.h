@@ -6,6 +6,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/common/ListenerArray.h"
 
 // A collectible standing for one part type. Its first taking in a scene pays the tuned coins
 // (doubled under the boost) with experience and reward effects while the reward is still owed,
@@ -26,21 +27,6 @@ struct GameStateChangedEvent;
 
 using PartCollectedHandler = void (*)(System::Object* target, PartCollectible* collectible);
 
-// Handlers with their targets, in the collected heap.
-class CollectedHandlers : public System::Object
-{
-    DO2RUR_CLASS(CollectedHandlers, System::Object)
-public:
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, targets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, handlers)
-    DO2RUR_FIELD(Private, std::int32_t, count)
-    void Add(System::Object* target, PartCollectedHandler handler);
-    void Remove(System::Object* target, PartCollectedHandler handler);
-    bool HasHandlers() { return count > 0; }
-    void Raise(PartCollectible* collectible);
-    DO2RUR_END
-};
-
 class PartCollectible : public IntermediateBehaviour
 {
     DO2RUR_CLASS(PartCollectible, IntermediateBehaviour)
@@ -49,7 +35,7 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, partValue)
     DO2RUR_FIELD(Public, ZizavEngine::Object*, unlockPresentation)
     DO2RUR_FIELD(Public, ZizavEngine::AnimationClip*, displayClip)
-    DO2RUR_FIELD(Private, CollectedHandlers*, collected)
+    DO2RUR_FIELD(Private, ListenerArray*, collected)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, displayTransform)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, displayHolder)
     DO2RUR_FIELD(Public, bool, showUnlockPending)

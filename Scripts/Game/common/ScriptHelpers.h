@@ -54,21 +54,6 @@ T* FindComponentByName(System::String* name)
 
 // Appends to an array used as a list of `count` entries, growing it by doubling.
 template<class T>
-plat::do2rur::Array<T*>* Append(plat::do2rur::Array<T*>* array, std::int32_t& count, T* value)
-{
-    if (array == nullptr || count >= array->Length())
-    {
-        plat::do2rur::Array<T*>* grown = plat::do2rur::NewArray<T*>(count < 4 ? 8 : count * 2);
-        for (std::int32_t i = 0; i < count; ++i)
-            (*grown)[i] = (*array)[i];
-        array = grown;
-    }
-    (*array)[count++] = value;
-    return array;
-}
-
-// The same for arrays of values.
-template<class T>
 plat::do2rur::Array<T>* AppendValue(plat::do2rur::Array<T>* array, std::int32_t& count, T value)
 {
     if (array == nullptr || count >= array->Length())
@@ -80,5 +65,12 @@ plat::do2rur::Array<T>* AppendValue(plat::do2rur::Array<T>* array, std::int32_t&
     }
     (*array)[count++] = value;
     return array;
+}
+
+// The same for arrays of script references, the element type taken from the array.
+template<class T>
+plat::do2rur::Array<T*>* Append(plat::do2rur::Array<T*>* array, std::int32_t& count, T* value)
+{
+    return AppendValue<T*>(array, count, value);
 }
 }

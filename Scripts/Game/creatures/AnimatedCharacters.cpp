@@ -267,44 +267,21 @@ void IntroCharacter::add_forwarded(System::Object* target, CharacterForwardHandl
 {
     if (handler == nullptr)
         return;
-    if (forwardTargets == nullptr || forwardCount == forwardTargets->Length())
-    {
-        const std::int32_t size = forwardTargets == nullptr ? 4 : forwardTargets->Length() * 2;
-        auto* targets = plat::do2rur::NewArray<System::Object*>(size);
-        auto* handlers = plat::do2rur::NewArray<std::intptr_t>(size);
-        for (std::int32_t i = 0; i < forwardCount; ++i)
-        {
-            (*targets)[i] = (*forwardTargets)[i];
-            (*handlers)[i] = (*forwardHandlers)[i];
-        }
-        forwardTargets = targets;
-        forwardHandlers = handlers;
-    }
-    (*forwardTargets)[forwardCount] = target;
-    (*forwardHandlers)[forwardCount] = reinterpret_cast<std::intptr_t>(handler);
-    ++forwardCount;
+    if (forwarded == nullptr)
+        forwarded = plat::do2rur::New<ListenerArray>();
+    forwarded->Add(target, handler);
 }
 
 void IntroCharacter::remove_forwarded(System::Object* target, CharacterForwardHandler handler)
 {
-    for (std::int32_t i = forwardCount - 1; i >= 0; --i)
-        if ((*forwardTargets)[i] == target && (*forwardHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t k = i + 1; k < forwardCount; ++k)
-            {
-                (*forwardTargets)[k - 1] = (*forwardTargets)[k];
-                (*forwardHandlers)[k - 1] = (*forwardHandlers)[k];
-            }
-            --forwardCount;
-            return;
-        }
+    if (forwarded != nullptr)
+        forwarded->Remove(target, handler);
 }
 
 void IntroCharacter::Forward(System::Object* value)
 {
-    const std::int32_t n = forwardCount;
-    for (std::int32_t i = 0; i < n && i < forwardCount; ++i)
-        reinterpret_cast<CharacterForwardHandler>((*forwardHandlers)[i])((*forwardTargets)[i], value);
+    if (forwarded != nullptr)
+        forwarded->Raise<CharacterForwardHandler>(value);
 }
 
 void IntroCharacter::ForwardThunk(System::Object* target, System::Object* value)

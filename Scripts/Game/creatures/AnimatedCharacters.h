@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/ListenerArray.h"
 
 namespace ZizavEngine::Events
 {
@@ -91,9 +92,7 @@ class IntroCharacter : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(IntroCharacter, ZizavEngine::NuboBehaviour)
 public:
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, forwardTargets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, forwardHandlers)
-    DO2RUR_FIELD(Private, std::int32_t, forwardCount)
+    DO2RUR_FIELD(Private, ListenerArray*, forwarded)
     DO2RUR_FIELD(Public, SkeletonAnimation*, skeleton)
     DO2RUR_FIELD(Public, System::String*, idleWhenFlagged)
     DO2RUR_FIELD(Public, System::String*, idleAnimation)

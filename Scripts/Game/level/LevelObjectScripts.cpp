@@ -79,7 +79,6 @@ DO2RUR_DEFINE(Cobblecart::HingeJointSnapshot, "Cobblecart.dll", "Cobblecart", "H
 DO2RUR_DEFINE(Cobblecart::BreakableObject, "Cobblecart.dll", "Cobblecart", "BreakableObject")
 DO2RUR_DEFINE(Cobblecart::SpringJointSettings, "Cobblecart.dll", "Cobblecart", "SpringJointSettings")
 DO2RUR_DEFINE(Cobblecart::TetheredFloater, "Cobblecart.dll", "Cobblecart", "TetheredFloater")
-DO2RUR_DEFINE(Cobblecart::ReleaseListeners, "Cobblecart.dll", "Cobblecart", "ReleaseListeners")
 DO2RUR_DEFINE(Cobblecart::ReleasingPartA, "Cobblecart.dll", "Cobblecart", "ReleasingPartA")
 DO2RUR_DEFINE(Cobblecart::ReleasingPartB, "Cobblecart.dll", "Cobblecart", "ReleasingPartB")
 DO2RUR_DEFINE(Cobblecart::StateSound, "Cobblecart.dll", "Cobblecart", "StateSound")
@@ -126,7 +125,7 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<MaterialTableEntry>().Reg<TextureGroup>().Reg<MaterialTable>();
     a.Reg<SpriteToken>().Reg<SpriteTokenRegistry>().Reg<InlineSpriteText>();
     a.Reg<HingeNode>().Reg<PlankBridge>();
-    a.Reg<HingeJointSnapshot>().Reg<BreakableObject>().Reg<SpringJointSettings>().Reg<TetheredFloater>().Reg<ReleaseListeners>().Reg<ReleasingPartA>().Reg<ReleasingPartB>().Reg<StateSound>().Reg<EmptyKeyStyle>().Reg<RandomValue>().Reg<PartGoal>();
+    a.Reg<HingeJointSnapshot>().Reg<BreakableObject>().Reg<SpringJointSettings>().Reg<TetheredFloater>().Reg<ReleasingPartA>().Reg<ReleasingPartB>().Reg<StateSound>().Reg<EmptyKeyStyle>().Reg<RandomValue>().Reg<PartGoal>();
     a.Reg<AnimationEntry>().Reg<EffectState>().Reg<EffectStateLabel>().Reg<StateEffectSwitcher>().Reg<AnimationTimeKeeper>().Reg<CurveEffectRunner>();
     a.Reg<EyeEntry>().Reg<EyeController>();
     a.Reg<RatePrompt>().Reg<AchievementTrigger>().Reg<AdOfferFlow>().Reg<CollisionAchievement>();

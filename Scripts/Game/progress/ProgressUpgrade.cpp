@@ -51,6 +51,83 @@ void UpgradeSetVersion(std::int32_t version)
 {
     GameProgress::SetInt(Upgrade::kVersionKey, version, kStorageLocal);
 }
+
+// The first episodes' unlock and seen flags move to the keys of their own.
+void UpgradeEpisodeFlags()
+{
+    for (std::int32_t i = 1; i <= Upgrade::kFirstStepEpisodes; ++i)
+    {
+        const std::string number = std::to_string(i);
+        if (GameProgress::GetPrefixedBool(number))
+        {
+            GameProgress::SetBool(Upgrade::kEpisodeUnlockedPrefix + number, true);
+            GameProgress::DeleteKey(Upgrade::kUnlockFlagPrefix + number);
+        }
+        if (GameProgress::GetPrefixedInt2(Upgrade::kEpisodeSeenName + number) == 1)
+        {
+            GameProgress::SetPrefixedInt(Upgrade::kEpisodeShownName + number, 1);
+            GameProgress::DeleteKey(Upgrade::kEpisodeBadgePrefix + number);
+        }
+    }
+}
+
+// The level states stored as bools become ints.
+void UpgradeLevelStatesToInts(LevelCatalog* catalog)
+{
+    // Only a stored bool is converted: a step that was cut short after writing some ints
+    // runs again over them.
+    const auto convert = [](const std::string& name) {
+        for (std::int32_t k : Upgrade::kStateIndices)
+        {
+            const std::string key = name + Manifest::Progress::kIndexSeparator + std::to_string(k);
+            if (GameProgress::get_Store() != nullptr && GameProgress::get_Store()->Holds<bool>(key) && GameProgress::GetBool(key, false))
+            {
+                GameProgress::DeleteKey(key);
+                GameProgress::SetInt(key, 1);
+            }
+        }
+    };
+    for (std::int32_t e = 0; e < Upgrade::kStateEpisodes; ++e)
+        for (const std::string& name : LevelManager::GetLevelNames(e))
+            convert(name);
+    if (catalog != nullptr)
+        UpgradeForEachRecord(catalog->sequenceLevels, convert);
+}
+
+// The experience the progress so far would have earned, queued for the meter.
+void UpgradeExperienceFromProgress(LevelCatalog* catalog)
+{
+    std::int32_t regular[3] = {0, 0, 0}, bonus[3] = {0, 0, 0}, custom = 0;
+    for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
+    {
+        EpisodeData* episode = catalog->GetEpisode(e);
+        for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
+            if (LevelRecord* record = episode->GetLevel(i); record != nullptr && record->name != nullptr)
+                UpgradeCountStars(LevelManager::IsBonusLevel(i) ? bonus : regular, UpgradeClampedStars(record->name->ToUtf8()));
+    }
+    if (catalog != nullptr)
+    {
+        UpgradeForEachRecord(catalog->customLevels, [&](const std::string& name) { custom += GameProgress::GetStars(name); });
+        UpgradeForEachRecord(catalog->sequenceLevels, [&](const std::string& name) { UpgradeCountStars(regular, UpgradeClampedStars(name)); });
+    }
+    const std::int32_t pickups1 = GameProgress::GetPickupCount1(), pickups2 = GameProgress::GetPickupCount2();
+    std::map<ExperienceSource, std::int32_t> table;
+    const auto grant = [&table](std::int32_t source, std::int32_t amount) {
+        if (amount >= 1)
+            table[static_cast<ExperienceSource>(source)] = amount;
+    };
+    for (std::int32_t j = 1; j <= 3; ++j)
+    {
+        grant(j - 1, regular[j - 1]);
+        grant(j + 2, bonus[j - 1]);
+    }
+    grant(6, custom);
+    grant(9, pickups1);
+    grant(10, pickups1 >= Upgrade::kPickupTotals[0] ? 1 : 0);
+    grant(11, pickups2);
+    grant(12, pickups2 >= Upgrade::kPickupTotals[1] ? 1 : 0);
+    ExperienceMeter::QueueExperience(table);
+}
 }
 
 bool GameProgress::GetPrefixedBool(const std::string& name)
@@ -109,20 +186,7 @@ void GameProgress::UpgradeProgressData(bool fresh)
     const bool upgrade = version >= Upgrade::kFirstVersion && version < Upgrade::kCurrentVersion;
     if (upgrade && version <= 1)
     {
-        for (std::int32_t i = 1; i <= Upgrade::kFirstStepEpisodes; ++i)
-        {
-            const std::string number = std::to_string(i);
-            if (GetPrefixedBool(number))
-            {
-                SetBool(Upgrade::kEpisodeUnlockedPrefix + number, true);
-                DeleteKey(Upgrade::kUnlockFlagPrefix + number);
-            }
-            if (GetPrefixedInt2(Upgrade::kEpisodeSeenName + number) == 1)
-            {
-                SetPrefixedInt(Upgrade::kEpisodeShownName + number, 1);
-                DeleteKey(Upgrade::kEpisodeBadgePrefix + number);
-            }
-        }
+        UpgradeEpisodeFlags();
         UpgradeSetVersion(2);
     }
     if (upgrade && version <= 2)
@@ -138,58 +202,12 @@ void GameProgress::UpgradeProgressData(bool fresh)
     LevelCatalog* catalog = UpgradeCatalog();
     if (upgrade && version <= 4)
     {
-        // Only a stored bool is converted: a step that was cut short after writing some ints
-        // runs again over them.
-        const auto convert = [](const std::string& name) {
-            for (std::int32_t k : Upgrade::kStateIndices)
-            {
-                const std::string key = name + Manifest::Progress::kIndexSeparator + std::to_string(k);
-                if (s_Store != nullptr && s_Store->Holds<bool>(key) && GetBool(key, false))
-                {
-                    DeleteKey(key);
-                    SetInt(key, 1);
-                }
-            }
-        };
-        for (std::int32_t e = 0; e < Upgrade::kStateEpisodes; ++e)
-            for (const std::string& name : LevelManager::GetLevelNames(e))
-                convert(name);
-        if (catalog != nullptr)
-            UpgradeForEachRecord(catalog->sequenceLevels, convert);
+        UpgradeLevelStatesToInts(catalog);
         UpgradeSetVersion(5);
     }
     if (upgrade && version <= 5)
     {
-        std::int32_t regular[3] = {0, 0, 0}, bonus[3] = {0, 0, 0}, custom = 0;
-        for (std::int32_t e = 0; catalog != nullptr && e < catalog->get_EpisodeCount(); ++e)
-        {
-            EpisodeData* episode = catalog->GetEpisode(e);
-            for (std::int32_t i = 0; episode != nullptr && i < episode->get_LevelCount(); ++i)
-                if (LevelRecord* record = episode->GetLevel(i); record != nullptr && record->name != nullptr)
-                    UpgradeCountStars(LevelManager::IsBonusLevel(i) ? bonus : regular, UpgradeClampedStars(record->name->ToUtf8()));
-        }
-        if (catalog != nullptr)
-        {
-            UpgradeForEachRecord(catalog->customLevels, [&](const std::string& name) { custom += GetStars(name); });
-            UpgradeForEachRecord(catalog->sequenceLevels, [&](const std::string& name) { UpgradeCountStars(regular, UpgradeClampedStars(name)); });
-        }
-        const std::int32_t pickups1 = GetPickupCount1(), pickups2 = GetPickupCount2();
-        std::map<ExperienceSource, std::int32_t> table;
-        const auto grant = [&table](std::int32_t source, std::int32_t amount) {
-            if (amount >= 1)
-                table[static_cast<ExperienceSource>(source)] = amount;
-        };
-        for (std::int32_t j = 1; j <= 3; ++j)
-        {
-            grant(j - 1, regular[j - 1]);
-            grant(j + 2, bonus[j - 1]);
-        }
-        grant(6, custom);
-        grant(9, pickups1);
-        grant(10, pickups1 >= Upgrade::kPickupTotals[0] ? 1 : 0);
-        grant(11, pickups2);
-        grant(12, pickups2 >= Upgrade::kPickupTotals[1] ? 1 : 0);
-        ExperienceMeter::QueueExperience(table);
+        UpgradeExperienceFromProgress(catalog);
         UpgradeSetVersion(6);
     }
     const std::string configuration = GameConfig::get_Number3();

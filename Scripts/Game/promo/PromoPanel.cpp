@@ -1272,9 +1272,12 @@ Matrix4x4 PromoPanel::ClipProjection(ZizavEngine::Rect pixels)
     return Matrix4x4Math::Multiply(Matrix4x4Math::Multiply(move, fit), projection);
 }
 
-void PromoPanel::DrawLayer(PromoLayer* layer, Matrix4x4 matrix)
+namespace
 {
-    // By material in the order they came, then each material's meshes in order.
+// The layer's live materials in the order they came, each with its meshes in order.
+template<class Draw>
+void ForEachByMaterial(PromoLayer* layer, Draw draw)
+{
     for (std::int32_t first = 0; first < layer->count; ++first)
     {
         ZizavEngine::Material* material = (*layer->materials)[first];
@@ -1284,55 +1287,59 @@ void PromoPanel::DrawLayer(PromoLayer* layer, Matrix4x4 matrix)
         if (seen || !IsAlive(material))
             continue;
         for (std::int32_t i = first; i < layer->count; ++i)
-            if ((*layer->materials)[i] == material && material->SetPass(0))
-            {
-                ZizavEngine::Graphics::DrawMeshNow((*layer->meshes)[i], matrix);
-                ++drawnMeshes;
-            }
+            if ((*layer->materials)[i] == material)
+                draw(material, (*layer->meshes)[i]);
     }
+}
+
+// The sprite's mesh in its material, normally tinted; false where the material has no pass.
+bool DrawSprite(PromoSprite* sprite, Matrix4x4 matrix)
+{
+    plat::do2rur::Ref<ZizavEngine::Material> material(sprite->material);
+    PromoTint(material, kPromoNormalTint);
+    if (!material->SetPass(0))
+        return false;
+    ZizavEngine::Graphics::DrawMeshNow(sprite->mesh, matrix);
+    return true;
+}
+}
+
+void PromoPanel::DrawLayer(PromoLayer* layer, Matrix4x4 matrix)
+{
+    ForEachByMaterial(layer, [&](ZizavEngine::Material* material, ZizavEngine::Mesh* mesh) {
+        if (material->SetPass(0))
+        {
+            ZizavEngine::Graphics::DrawMeshNow(mesh, matrix);
+            ++drawnMeshes;
+        }
+    });
 }
 
 void PromoPanel::DrawLayerClipped(PromoLayer* layer, Matrix4x4 drawMatrix, Matrix4x4 cullMatrix, float clipLeft)
 {
     const float t = Matrix4x4Math::At(cullMatrix, 0, 3);
     const float right = PromoScreenWidth() / scale;
-    for (std::int32_t first = 0; first < layer->count; ++first)
-    {
-        ZizavEngine::Material* material = (*layer->materials)[first];
-        bool seen = false;
-        for (std::int32_t k = 0; k < first && !seen; ++k)
-            seen = (*layer->materials)[k] == material;
-        if (seen || !IsAlive(material))
-            continue;
-        for (std::int32_t i = first; i < layer->count; ++i)
+    ForEachByMaterial(layer, [&](ZizavEngine::Material* material, ZizavEngine::Mesh* mesh) {
+        if (!IsAlive(mesh))
+            return;
+        const ZizavEngine::Bounds b = mesh->get_bounds();
+        const float minX = b.m_Center.x - b.m_Extents.x, maxX = b.m_Center.x + b.m_Extents.x;
+        // Only icons wholly inside the visible strip.
+        if (minX + t < clipLeft || maxX + t > right)
+            return;
+        PromoTint(material, mesh->get_hideFlags() == 0 ? kPromoNormalTint : kPromoPressedTint);
+        if (material->SetPass(0))
         {
-            ZizavEngine::Mesh* mesh = (*layer->meshes)[i];
-            if ((*layer->materials)[i] != material || !IsAlive(mesh))
-                continue;
-            const ZizavEngine::Bounds b = mesh->get_bounds();
-            const float minX = b.m_Center.x - b.m_Extents.x, maxX = b.m_Center.x + b.m_Extents.x;
-            // Only icons wholly inside the visible strip.
-            if (minX + t < clipLeft || maxX + t > right)
-                continue;
-            PromoTint(material, mesh->get_hideFlags() == 0 ? kPromoNormalTint : kPromoPressedTint);
-            if (material->SetPass(0))
-            {
-                ZizavEngine::Graphics::DrawMeshNow(mesh, drawMatrix);
-                ++drawnMeshes;
-            }
+            ZizavEngine::Graphics::DrawMeshNow(mesh, drawMatrix);
+            ++drawnMeshes;
         }
-    }
+    });
 }
 
 void PromoPanel::DrawBackground()
 {
-    plat::do2rur::Ref<ZizavEngine::Material> material(background->material);
-    PromoTint(material, kPromoNormalTint);
-    if (material->SetPass(0))
-    {
-        ZizavEngine::Graphics::DrawMeshNow(background->mesh, panelTransform);
+    if (DrawSprite(background, panelTransform))
         ++drawnMeshes;
-    }
 }
 
 void PromoPanel::DrawPageDots()
@@ -1357,13 +1364,8 @@ void PromoPanel::DrawBadge()
 {
     if (badgeCount < 1)
         return;
-    plat::do2rur::Ref<ZizavEngine::Material> material(badge->material);
-    PromoTint(material, kPromoNormalTint);
-    if (material->SetPass(0))
-    {
-        ZizavEngine::Graphics::DrawMeshNow(badge->mesh, panelTransform);
+    if (DrawSprite(badge, panelTransform))
         ++drawnMeshes;
-    }
     if (!IsAlive(fontMaterial) || !IsAlive(badgeText))
         return;
     PromoTint(fontMaterial, kPromoNormalTint);

@@ -48,7 +48,13 @@ namespace Cobblecart
 namespace
 {
 namespace Race = Manifest::CakeRace;
-using namespace RaceHelpers;
+using RaceHelpers::ChildNamed;
+using RaceHelpers::ClockSeconds;
+using RaceHelpers::Filled;
+using RaceHelpers::LocalizedPattern;
+using RaceHelpers::ParseWhole;
+using RaceHelpers::PlayerLevel;
+using RaceHelpers::SetTexts;
 
 }
 
@@ -382,7 +388,7 @@ void CakeRaceHub::ScheduleWeeklyNotification()
     today.tm_hour = today.tm_min = today.tm_sec = 0;
     today.tm_isdst = -1;
     const double at = static_cast<double>(std::mktime(&today)) + (static_cast<double>(DaysUntilReset()) + 0.5) * 86400.0;
-    service->ScheduleIfEnabled(LocalizedText(Race::kWeeklyNotificationTitleKey), LocalizedText(Race::kWeeklyNotificationBodyKey), NotificationTime::FromWallSeconds(at),
+    service->ScheduleIfEnabled(RaceHelpers::LocalizedText(Race::kWeeklyNotificationTitleKey), RaceHelpers::LocalizedText(Race::kWeeklyNotificationBodyKey), NotificationTime::FromWallSeconds(at),
         Race::kWeeklyNotificationKind, 0);
 }
 

@@ -22,7 +22,8 @@ namespace Cobblecart
 namespace
 {
 namespace Race = Manifest::CakeRace;
-using namespace RaceHelpers;
+using RaceHelpers::ScoreText;
+using RaceHelpers::SetTexts;
 
 // The name shown for a player identifier: the part before its suffix marker.
 std::string DisplayNameOf(const std::string& playerId)

@@ -54,7 +54,10 @@ namespace Cobblecart
 namespace
 {
 namespace Race = Manifest::CakeRace;
-using namespace RaceHelpers;
+using RaceHelpers::ClockSeconds;
+using RaceHelpers::Filled;
+using RaceHelpers::ParseWhole;
+using RaceHelpers::PlayerLevel;
 
 std::vector<std::string> SplitAt(const std::string& text, char separator)
 {

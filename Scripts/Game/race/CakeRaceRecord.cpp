@@ -1,9 +1,7 @@
 #include "Scripts/Game/race/CakeRaceRecord.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "Platform/Core/Json.h"
@@ -11,26 +9,13 @@
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/race/RaceHelpers.h"
 
 namespace Cobblecart
 {
 namespace
 {
 namespace RaceText = Manifest::CakeRace;
-
-// A whole decimal number of the text, nothing else in it.
-bool ParseRecordInt(const std::string& text, std::int32_t& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
-        return false;
-    value = static_cast<std::int32_t>(parsed);
-    return true;
-}
 
 // A member's number: an integer, or a text that parses as one.
 bool ReadRecordInt(const nlohmann::json& value, std::int32_t& out)
@@ -43,7 +28,7 @@ bool ReadRecordInt(const nlohmann::json& value, std::int32_t& out)
         out = static_cast<std::int32_t>(number);
         return true;
     }
-    return value.is_string() && ParseRecordInt(value.get<std::string>(), out);
+    return value.is_string() && RaceHelpers::ParseWhole(value.get<std::string>(), out);
 }
 }
 
@@ -69,13 +54,13 @@ CakeRaceRecord* CakeRaceRecord::FromText(const std::string& text)
     if (auto it = document.find(RaceText::kLevelMember); it != document.end())
     {
         std::int32_t value = 0;
-        if (it->is_string() && ParseRecordInt(it->get<std::string>(), value))
+        if (it->is_string() && RaceHelpers::ParseWhole(it->get<std::string>(), value))
             record->level = value;
     }
     if (auto it = document.find(RaceText::kFeaturedMember); it != document.end())
     {
         std::int32_t value = 0;
-        if (it->is_string() && ParseRecordInt(it->get<std::string>(), value))
+        if (it->is_string() && RaceHelpers::ParseWhole(it->get<std::string>(), value))
             record->usedFeaturedPart = value != 0;
     }
     const auto entries = document.find(RaceText::kEntriesMember);
@@ -84,7 +69,7 @@ CakeRaceRecord* CakeRaceRecord::FromText(const std::string& text)
     for (const auto& [name, value] : entries->items())
     {
         std::int32_t key = 0, hundredths = 0;
-        if (ParseRecordInt(name, key) && ReadRecordInt(value, hundredths))
+        if (RaceHelpers::ParseWhole(name, key) && ReadRecordInt(value, hundredths))
             record->SetEntry(key, hundredths);
     }
     record->isValid = true;

@@ -31,7 +31,8 @@ namespace
 {
 namespace Race = Manifest::CakeRace;
 namespace Hud = Manifest::RaceHud;
-using namespace RaceHelpers;
+using RaceHelpers::ScoreText;
+using RaceHelpers::SetTexts;
 
 // The waits after each step of the sequence, in seconds.
 constexpr float kStepWaits[] = {0.5f, 1.0f, 1.0f, 2.0f, 0.5f};
@@ -217,7 +218,7 @@ void CakeRaceResults::ShowScores(std::int32_t player, std::int32_t opponent)
 
 void CakeRaceResults::ShowNames(const std::string& player, const std::string& opponent, bool localize)
 {
-    SetTexts(playerNameTexts, localize ? TextOf(LocalizedText(player.c_str())) : player);
+    SetTexts(playerNameTexts, localize ? TextOf(RaceHelpers::LocalizedText(player.c_str())) : player);
     SetTexts(opponentNameTexts, opponent);
 }
 
@@ -274,7 +275,7 @@ void CakeRaceResults::RunStep()
                 GameSoundManager::EnsureInstance()->PlayLoopingSound(tune, get_transform());
         Play(firstCharacter, won ? firstWin : firstLoss, false);
         SetRenderer(firstRenderer, true);
-        SetTexts(titleTexts, TextOf(LocalizedText(TextOf(won ? winTitle : lossTitle).c_str())));
+        SetTexts(titleTexts, TextOf(RaceHelpers::LocalizedText(TextOf(won ? winTitle : lossTitle).c_str())));
         SetRenderer(fourthRenderer, true);
         if (won)
         {

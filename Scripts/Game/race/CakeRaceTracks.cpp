@@ -1,12 +1,11 @@
 #include "Scripts/Game/race/CakeRaceTracks.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/race/CakeRaceRecord.h"
+#include "Scripts/Game/race/RaceHelpers.h"
 
 namespace Cobblecart
 {
@@ -17,19 +16,6 @@ namespace RaceKeys = Manifest::CakeRace;
 bool SameTrackName(System::String* a, System::String* b)
 {
     return Utf8(a) == Utf8(b);
-}
-
-bool ParseTrackInt(const std::string& text, std::int32_t& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + text.size() || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
-        return false;
-    value = static_cast<std::int32_t>(parsed);
-    return true;
 }
 
 std::vector<std::string> SplitKey(const std::string& text, char separator)
@@ -150,7 +136,7 @@ bool CakeRaceTrackSet::TryGetByKey(const std::string& key, CakeRaceInfo*& track)
     if (const std::vector<std::string> numbers = SplitKey(name, '-'); numbers.size() >= 2)
     {
         std::int32_t e = 0, l = 0;
-        if (ParseTrackInt(numbers[0], e) && ParseTrackInt(numbers[1], l))
+        if (RaceHelpers::ParseWhole(numbers[0], e) && RaceHelpers::ParseWhole(numbers[1], l))
         {
             episode = e;
             level = l;
@@ -158,7 +144,7 @@ bool CakeRaceTrackSet::TryGetByKey(const std::string& key, CakeRaceInfo*& track)
         }
     }
     std::int32_t index = -1;
-    if (pieces.size() >= 2 && !ParseTrackInt(pieces[1], index))
+    if (pieces.size() >= 2 && !RaceHelpers::ParseWhole(pieces[1], index))
         return false;
     if (!name.empty())
         return TryGetNamed(System::String::New(name.c_str()), index, track);

@@ -1,8 +1,5 @@
 #include "Scripts/Game/race/FeaturedPartSelector.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/ZizavAction.h"
@@ -12,6 +9,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/RaceHelpers.h"
 
 namespace Cobblecart
 {
@@ -60,14 +58,9 @@ void FeaturedPartSelector::OnSeedAnswer(System::Object* target, const std::strin
 void FeaturedPartSelector::OnSeedData(const std::string* text)
 {
     requestRunning = false;
-    if (text == nullptr || text->empty())
-        return;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text->c_str(), &end, 10);
-    if (end != text->c_str() + text->size() || errno != 0 || parsed < INT32_MIN || parsed > INT32_MAX)
-        return;
-    Choose(static_cast<std::int32_t>(parsed));
+    std::int32_t parsed = 0;
+    if (text != nullptr && RaceHelpers::ParseWhole(*text, parsed))
+        Choose(parsed);
 }
 
 void FeaturedPartSelector::Choose(std::int32_t newSeed)

@@ -19,33 +19,21 @@ void ConnectivityProbe::Ctor()
 
 void ConnectivityProbe::add_Completed(System::Object* target, CompletedHandler handler)
 {
-    completedTargets = Append(completedTargets, completedCount, target);
-    --completedCount;
-    completedHandlers = AppendValue(completedHandlers, completedCount, reinterpret_cast<std::intptr_t>(handler));
+    if (completed == nullptr)
+        completed = plat::do2rur::New<ListenerArray>();
+    completed->Add(target, handler);
 }
 
 void ConnectivityProbe::remove_Completed(System::Object* target, CompletedHandler handler)
 {
-    for (std::int32_t i = completedCount - 1; i >= 0; --i)
-        if ((*completedTargets)[i] == target && (*completedHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < completedCount; ++j)
-            {
-                (*completedTargets)[j - 1] = (*completedTargets)[j];
-                (*completedHandlers)[j - 1] = (*completedHandlers)[j];
-            }
-            --completedCount;
-            (*completedTargets)[completedCount] = nullptr;
-            (*completedHandlers)[completedCount] = 0;
-            return;
-        }
+    if (completed != nullptr)
+        completed->Remove(target, handler);
 }
 
 void ConnectivityProbe::ClearCompleted()
 {
-    completedTargets = nullptr;
-    completedHandlers = nullptr;
-    completedCount = 0;
+    if (completed != nullptr)
+        completed->Clear();
 }
 
 std::uint32_t ConnectivityProbe::DeviceSeconds()
@@ -96,12 +84,8 @@ void ConnectivityProbe::Finish(std::uint32_t seconds)
 {
     state = kConfirmed;
     busy = false;
-    // A callback may change the list while it is told.
-    plat::do2rur::Array<System::Object*>* targets = completedTargets;
-    plat::do2rur::Array<std::intptr_t>* handlers = completedHandlers;
-    const std::int32_t count = completedCount;
-    for (std::int32_t i = 0; i < count; ++i)
-        reinterpret_cast<CompletedHandler>((*handlers)[i])((*targets)[i], seconds);
+    if (completed != nullptr)
+        completed->Raise<CompletedHandler>(seconds);
 }
 
 plat::do2rur::Iterator ConnectivityProbe::DelayedCall(float seconds, ZizavEngine::Events::ZizavAction<>* action)

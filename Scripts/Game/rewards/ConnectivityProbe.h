@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/ListenerArray.h"
 
 namespace plat::do2rur
 {
@@ -33,9 +34,7 @@ public:
 
     DO2RUR_FIELD(Private, bool, busy)
     DO2RUR_FIELD(Private, std::int32_t, state)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, completedTargets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, completedHandlers)
-    DO2RUR_FIELD(Private, std::int32_t, completedCount)
+    DO2RUR_FIELD(Private, ListenerArray*, completed)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -444,40 +444,21 @@ void RewardBoxScreen::Awake()
 
 void RewardBoxScreen::add_Closed(System::Object* target, RewardClosedHandler handler)
 {
-    std::int32_t handlerCount = closedCount;
-    closedHandlers = AppendValue(closedHandlers, handlerCount, reinterpret_cast<std::intptr_t>(handler));
-    closedTargets = Append(closedTargets, closedCount, target);
+    if (closed == nullptr)
+        closed = plat::do2rur::New<ListenerArray>();
+    closed->Add(target, handler);
 }
 
 void RewardBoxScreen::remove_Closed(System::Object* target, RewardClosedHandler handler)
 {
-    for (std::int32_t i = closedCount - 1; i >= 0; --i)
-        if ((*closedTargets)[i] == target && (*closedHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < closedCount; ++j)
-            {
-                (*closedTargets)[j - 1] = (*closedTargets)[j];
-                (*closedHandlers)[j - 1] = (*closedHandlers)[j];
-            }
-            --closedCount;
-            (*closedTargets)[closedCount] = nullptr;
-            return;
-        }
+    if (closed != nullptr)
+        closed->Remove(target, handler);
 }
 
 void RewardBoxScreen::RaiseClosed()
 {
-    // A copy in managed arrays: a handler may remove itself while the event runs.
-    const std::int32_t count = closedCount;
-    auto* targets = plat::do2rur::NewArray<System::Object*>(std::max<std::int32_t>(1, count));
-    auto* handlers = plat::do2rur::NewArray<std::intptr_t>(std::max<std::int32_t>(1, count));
-    for (std::int32_t i = 0; i < count; ++i)
-    {
-        (*targets)[i] = (*closedTargets)[i];
-        (*handlers)[i] = (*closedHandlers)[i];
-    }
-    for (std::int32_t i = 0; i < count; ++i)
-        reinterpret_cast<RewardClosedHandler>((*handlers)[i])((*targets)[i]);
+    if (closed != nullptr)
+        closed->Raise<RewardClosedHandler>();
 }
 
 RewardBoxStage* RewardBoxScreen::get_Stage()

@@ -6,6 +6,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/ListenerArray.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // The full-screen opening of reward boxes: each box's rewards are rolled from the contents
@@ -131,9 +132,7 @@ class RewardBoxScreen : public CachedBehaviour
 {
     DO2RUR_CLASS(RewardBoxScreen, CachedBehaviour)
 public:
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, closedTargets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, closedHandlers)
-    DO2RUR_FIELD(Private, std::int32_t, closedCount)
+    DO2RUR_FIELD(Private, ListenerArray*, closed)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, stagePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, firstHint)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, secondHint)
@@ -165,7 +164,7 @@ public:
     static bool get_IsShowing() { return s_Showing; }
     void add_Closed(System::Object* target, RewardClosedHandler handler);
     void remove_Closed(System::Object* target, RewardClosedHandler handler);
-    std::int32_t get_ClosedHandlerCount() { return closedCount; }
+    std::int32_t get_ClosedHandlerCount() { return closed != nullptr ? closed->get_Count() : 0; }
 
     void Open(std::int32_t boxType, const std::string& secondArgument, std::int32_t count, const std::string& sourceObject, std::int32_t sourceKind, bool fromQueue, std::int32_t experiencePoints);
     void PauseLevel();

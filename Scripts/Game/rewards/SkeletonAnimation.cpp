@@ -57,38 +57,21 @@ void SkeletonAnimation::ClearTrack(std::int32_t)
 
 void SkeletonAnimation::add_Start(System::Object* target, SkeletonHandler handler)
 {
-    startTargets = Append(startTargets, startCount, target);
-    --startCount;
-    startHandlers = AppendValue(startHandlers, startCount, reinterpret_cast<std::intptr_t>(handler));
+    if (onStart == nullptr)
+        onStart = plat::do2rur::New<ListenerArray>();
+    onStart->Add(target, handler);
 }
 
 void SkeletonAnimation::remove_Start(System::Object* target, SkeletonHandler handler)
 {
-    for (std::int32_t i = startCount - 1; i >= 0; --i)
-        if ((*startTargets)[i] == target && (*startHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < startCount; ++j)
-            {
-                (*startTargets)[j - 1] = (*startTargets)[j];
-                (*startHandlers)[j - 1] = (*startHandlers)[j];
-            }
-            --startCount;
-            return;
-        }
+    if (onStart != nullptr)
+        onStart->Remove(target, handler);
 }
 
 void SkeletonAnimation::RaiseStart()
 {
-    const std::int32_t n = startCount;
-    plat::do2rur::Array<System::Object*>* targets = plat::do2rur::NewArray<System::Object*>(n);
-    plat::do2rur::Array<std::intptr_t>* handlers = plat::do2rur::NewArray<std::intptr_t>(n);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        (*targets)[i] = (*startTargets)[i];
-        (*handlers)[i] = (*startHandlers)[i];
-    }
-    for (std::int32_t i = 0; i < n; ++i)
-        reinterpret_cast<SkeletonHandler>((*handlers)[i])((*targets)[i], this);
+    if (onStart != nullptr)
+        onStart->Raise<SkeletonHandler>(this);
 }
 
 float SkeletonAnimation::LengthOf(System::String* name)
@@ -187,76 +170,40 @@ void SkeletonAnimation::Initialize(bool overwrite)
 
 void SkeletonAnimation::add_End(System::Object* target, SkeletonHandler handler)
 {
-    endTargets = Append(endTargets, endCount, target);
-    --endCount;
-    endHandlers = AppendValue(endHandlers, endCount, reinterpret_cast<std::intptr_t>(handler));
+    if (onEnd == nullptr)
+        onEnd = plat::do2rur::New<ListenerArray>();
+    onEnd->Add(target, handler);
 }
 
 void SkeletonAnimation::remove_End(System::Object* target, SkeletonHandler handler)
 {
-    for (std::int32_t i = endCount - 1; i >= 0; --i)
-        if ((*endTargets)[i] == target && (*endHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < endCount; ++j)
-            {
-                (*endTargets)[j - 1] = (*endTargets)[j];
-                (*endHandlers)[j - 1] = (*endHandlers)[j];
-            }
-            --endCount;
-            return;
-        }
+    if (onEnd != nullptr)
+        onEnd->Remove(target, handler);
 }
 
 void SkeletonAnimation::RaiseEnd()
 {
-    // A handler may remove itself while the event runs.
-    const std::int32_t n = endCount;
-    plat::do2rur::Array<System::Object*>* targets = plat::do2rur::NewArray<System::Object*>(n);
-    plat::do2rur::Array<std::intptr_t>* handlers = plat::do2rur::NewArray<std::intptr_t>(n);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        (*targets)[i] = (*endTargets)[i];
-        (*handlers)[i] = (*endHandlers)[i];
-    }
-    for (std::int32_t i = 0; i < n; ++i)
-        reinterpret_cast<SkeletonHandler>((*handlers)[i])((*targets)[i], this);
+    if (onEnd != nullptr)
+        onEnd->Raise<SkeletonHandler>(this);
 }
 
 void SkeletonAnimation::add_Event(System::Object* target, SkeletonEventHandler handler)
 {
-    eventTargets = Append(eventTargets, eventCount, target);
-    --eventCount;
-    eventHandlers = AppendValue(eventHandlers, eventCount, reinterpret_cast<std::intptr_t>(handler));
+    if (onEvent == nullptr)
+        onEvent = plat::do2rur::New<ListenerArray>();
+    onEvent->Add(target, handler);
 }
 
 void SkeletonAnimation::remove_Event(System::Object* target, SkeletonEventHandler handler)
 {
-    for (std::int32_t i = eventCount - 1; i >= 0; --i)
-        if ((*eventTargets)[i] == target && (*eventHandlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < eventCount; ++j)
-            {
-                (*eventTargets)[j - 1] = (*eventTargets)[j];
-                (*eventHandlers)[j - 1] = (*eventHandlers)[j];
-            }
-            --eventCount;
-            return;
-        }
+    if (onEvent != nullptr)
+        onEvent->Remove(target, handler);
 }
 
 void SkeletonAnimation::RaiseEvent(System::String* eventName)
 {
-    // A handler may remove itself while the event runs.
-    const std::int32_t n = eventCount;
-    plat::do2rur::Array<System::Object*>* targets = plat::do2rur::NewArray<System::Object*>(n);
-    plat::do2rur::Array<std::intptr_t>* handlers = plat::do2rur::NewArray<std::intptr_t>(n);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        (*targets)[i] = (*eventTargets)[i];
-        (*handlers)[i] = (*eventHandlers)[i];
-    }
-    for (std::int32_t i = 0; i < n; ++i)
-        reinterpret_cast<SkeletonEventHandler>((*handlers)[i])((*targets)[i], this, eventName);
+    if (onEvent != nullptr)
+        onEvent->Raise<SkeletonEventHandler>(this, eventName);
 }
 
 void SkeletonAnimation::RaiseKeyedEvents(float from, float to)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/ListenerArray.h"
 
 // The skeletal-animation component of the script layer, in the least form the game uses: one
 // animation track that plays named animations of set lengths (set at once or queued after the
@@ -30,26 +31,20 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, queuedNames)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, queuedLoops)
     DO2RUR_FIELD(Private, std::int32_t, queuedCount)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, endTargets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, endHandlers)
-    DO2RUR_FIELD(Private, std::int32_t, endCount)
+    DO2RUR_FIELD(Private, ListenerArray*, onEnd)
     DO2RUR_FIELD(Private, std::int32_t, initializeCount)
     // The skins' objects, named after the skins.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, skinObjects)
     DO2RUR_FIELD(Private, bool, valid)
     DO2RUR_FIELD(Private, bool, startPending)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, startTargets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, startHandlers)
-    DO2RUR_FIELD(Private, std::int32_t, startCount)
+    DO2RUR_FIELD(Private, ListenerArray*, onStart)
     DO2RUR_FIELD(Public, float, timeScale)
     // Named events keyed in the animations: event i fires when animation eventAnimations[i]
     // passes eventTimes[i] seconds.
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, eventAnimations)
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, eventNames)
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, eventTimes)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, eventTargets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, eventHandlers)
-    DO2RUR_FIELD(Private, std::int32_t, eventCount)
+    DO2RUR_FIELD(Private, ListenerArray*, onEvent)
 
     void Ctor() { timeScale = 1.0f; }
     DO2RUR_METHOD(Ctor)
@@ -63,14 +58,14 @@ public:
     void Advance(float seconds);
     void add_End(System::Object* target, SkeletonHandler handler);
     void remove_End(System::Object* target, SkeletonHandler handler);
-    std::int32_t get_EndHandlerCount() { return endCount; }
+    std::int32_t get_EndHandlerCount() { return onEnd != nullptr ? onEnd->get_Count() : 0; }
     // The first track event: an animation became current (raised in the next frame).
     void add_Start(System::Object* target, SkeletonHandler handler);
     void remove_Start(System::Object* target, SkeletonHandler handler);
     void ClearTrack(std::int32_t track);
     void add_Event(System::Object* target, SkeletonEventHandler handler);
     void remove_Event(System::Object* target, SkeletonEventHandler handler);
-    std::int32_t get_EventHandlerCount() { return eventCount; }
+    std::int32_t get_EventHandlerCount() { return onEvent != nullptr ? onEvent->get_Count() : 0; }
     void RaiseEvent(System::String* eventName);
     bool get_CurrentLoop() { return currentLoops; }
     std::int32_t get_QueuedCount() { return queuedCount; }

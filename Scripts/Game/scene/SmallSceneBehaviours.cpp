@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -16,13 +17,8 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace Cobblecart
 {
@@ -30,17 +26,6 @@ namespace
 {
 // The send-message option that lets an object without a receiver ignore the message.
 constexpr std::int32_t kDontRequireReceiver = 1;
-
-// The class library's culture-aware order (the root locale's collation), made once.
-const icu::Collator* KeyCollator()
-{
-    static const std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return collator.get();
-}
 }
 
 void GridAlignedObject::Start()
@@ -143,19 +128,6 @@ std::int32_t SortableEntry::CompareTo(SortableEntry* other)
 {
     System::String* mine = key != nullptr ? key->ToString() : nullptr;
     System::String* theirs = other != nullptr && other->key != nullptr ? other->key->ToString() : nullptr;
-    if (mine == nullptr)
-        return theirs == nullptr ? 0 : -1;
-    if (theirs == nullptr)
-        return 1;
-    const icu::UnicodeString left(reinterpret_cast<const UChar*>(mine->Chars()), mine->get_Length());
-    const icu::UnicodeString right(reinterpret_cast<const UChar*>(theirs->Chars()), theirs->get_Length());
-    if (const icu::Collator* collator = KeyCollator())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = collator->compare(left, right, status);
-        if (U_SUCCESS(status))
-            return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
-    }
-    return left.compare(right) < 0 ? -1 : (left.compare(right) > 0 ? 1 : 0);
+    return CompareCultureAware(mine, theirs);
 }
 }

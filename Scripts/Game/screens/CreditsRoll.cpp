@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
-
-#include <unicode/coll.h>
-#include <unicode/unistr.h>
 
 #include "Content/Manifest/Credits.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -23,6 +19,7 @@
 #include "Scripts/Game/common/PrivacyWeb.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/screens/CreditsSection.h"
@@ -34,17 +31,6 @@ namespace Cobblecart
 {
 namespace
 {
-// The class library's culture-aware order (the root locale's collation), made once.
-const icu::Collator* SectionCollator()
-{
-    static const std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return collator.get();
-}
-
 std::string FormatVersion(const std::string& version, const std::string& build)
 {
     std::string text = Manifest::Credits::VersionFormat;
@@ -80,20 +66,7 @@ std::int32_t CreditsRoll::CompareSectionNames(CreditsSection* a, CreditsSection*
 {
     System::String* nameA = IsAlive(a) ? a->get_gameObject()->get_name() : nullptr;
     System::String* nameB = IsAlive(b) ? b->get_gameObject()->get_name() : nullptr;
-    if (nameA == nullptr)
-        return nameB == nullptr ? 0 : -1;
-    if (nameB == nullptr)
-        return 1;
-    const icu::UnicodeString left(reinterpret_cast<const UChar*>(nameA->Chars()), nameA->get_Length());
-    const icu::UnicodeString right(reinterpret_cast<const UChar*>(nameB->Chars()), nameB->get_Length());
-    if (const icu::Collator* collator = SectionCollator())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = collator->compare(left, right, status);
-        if (U_SUCCESS(status))
-            return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
-    }
-    return left.compare(right) < 0 ? -1 : (left.compare(right) > 0 ? 1 : 0);
+    return CompareCultureAware(nameA, nameB);
 }
 
 plat::do2rur::Array<CreditsSection*>* CreditsRoll::Sections()

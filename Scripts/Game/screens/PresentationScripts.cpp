@@ -156,7 +156,6 @@ DO2RUR_DEFINE(Cobblecart::GoalIcon, "Cobblecart.dll", "Cobblecart", "GoalIcon")
 DO2RUR_DEFINE(Cobblecart::ObjectivesPanel, "Cobblecart.dll", "Cobblecart", "ObjectivesPanel")
 DO2RUR_DEFINE(Cobblecart::PopupController, "Cobblecart.dll", "Cobblecart", "PopupController")
 DO2RUR_DEFINE(Cobblecart::PageDot, "Cobblecart.dll", "Cobblecart", "PageDot")
-DO2RUR_DEFINE(Cobblecart::PageChangedEvent, "Cobblecart.dll", "Cobblecart", "PageChangedEvent")
 DO2RUR_DEFINE(Cobblecart::PageScroller, "Cobblecart.dll", "Cobblecart", "PageScroller")
 DO2RUR_DEFINE(Cobblecart::LevelGrid, "Cobblecart.dll", "Cobblecart", "LevelGrid")
 DO2RUR_DEFINE(Cobblecart::CellGridLayout, "Cobblecart.dll", "Cobblecart", "CellGridLayout")
@@ -247,7 +246,7 @@ void RegisterPresentationClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<RandomIdleAnimator>().Reg<AudioSourceBehaviour>().Reg<RandomPitch>().Reg<SoundCue>().Reg<StateGatedPart>();
     a.Reg<DragLever::Pair>().Reg<DragLever>();
     a.Reg<SharedResources>().Reg<GoalIcon>().Reg<ObjectivesPanel>().Reg<PopupController>();
-    a.Reg<PageDot>().Reg<PageChangedEvent>().Reg<PageScroller>().Reg<LevelGrid>().Reg<CellGridLayout>();
+    a.Reg<PageDot>().Reg<PageScroller>().Reg<LevelGrid>().Reg<CellGridLayout>();
     a.Reg<ModelPreview>().Reg<MenuPanelLayout>().Reg<SkeletonReveal>().Reg<CollectionCompleteDisplay>();
     a.Reg<ScrollingPanel>().Reg<HorizontalDrifter>().Reg<ParallaxBasePosition>().Reg<ParallaxCustomLayer>().Reg<ParallaxBackground>();
     a.Reg<TripleAnimationTrigger>().Reg<ChildHider>().Reg<HideFlagsClearer>().Reg<RealtimeAnimation>().Reg<RealtimeParticles>().Reg<TuningComponent>();

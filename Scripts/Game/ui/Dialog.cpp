@@ -54,47 +54,10 @@ void SetComponentEnabled(ZizavEngine::Component* component, bool on)
 }
 }
 
-void DialogEvent::Add(System::Object* target, DialogHandler handler)
-{
-    targets = Append(targets, count, target);
-    --count;
-    handlers = AppendValue(handlers, count, reinterpret_cast<std::intptr_t>(handler));
-}
-
-void DialogEvent::Remove(System::Object* target, DialogHandler handler)
-{
-    for (std::int32_t i = count - 1; i >= 0; --i)
-        if ((*targets)[i] == target && (*handlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < count; ++j)
-            {
-                (*targets)[j - 1] = (*targets)[j];
-                (*handlers)[j - 1] = (*handlers)[j];
-            }
-            (*targets)[--count] = nullptr;
-            return;
-        }
-}
-
-void DialogEvent::Raise(Dialog* dialog)
-{
-    // A handler may change the event while it runs.
-    const std::int32_t n = count;
-    plat::do2rur::Array<System::Object*>* copiedTargets = plat::do2rur::NewArray<System::Object*>(n);
-    plat::do2rur::Array<std::intptr_t>* copiedHandlers = plat::do2rur::NewArray<std::intptr_t>(n);
-    for (std::int32_t i = 0; i < n; ++i)
-    {
-        (*copiedTargets)[i] = (*targets)[i];
-        (*copiedHandlers)[i] = (*handlers)[i];
-    }
-    for (std::int32_t i = 0; i < n; ++i)
-        reinterpret_cast<DialogHandler>((*copiedHandlers)[i])((*copiedTargets)[i], dialog);
-}
-
-DialogEvent* Dialog::Event(DialogEvent*& slot)
+ListenerArray* Dialog::Event(ListenerArray*& slot)
 {
     if (slot == nullptr)
-        slot = plat::do2rur::New<DialogEvent>();
+        slot = plat::do2rur::New<ListenerArray>();
     return slot;
 }
 
@@ -154,7 +117,7 @@ void Dialog::Open()
     PrepareChildren();
     PlayOpenAnimation();
     if (onOpen != nullptr && onOpen->HasHandlers())
-        onOpen->Raise(this);
+        onOpen->Raise<DialogHandler>(this);
 }
 
 void Dialog::PrepareChildren()
@@ -181,7 +144,7 @@ void Dialog::Close()
     isOpen = false;
     get_gameObject()->SetActive(false);
     if (onClose != nullptr && onClose->HasHandlers())
-        onClose->Raise(this);
+        onClose->Raise<DialogHandler>(this);
 }
 
 void Dialog::SetOptionShown(bool shown)
@@ -193,7 +156,7 @@ void Dialog::SetOptionShown(bool shown)
 void Dialog::RaiseConfirm()
 {
     if (onConfirm != nullptr && onConfirm->HasHandlers())
-        onConfirm->Raise(this);
+        onConfirm->Raise<DialogHandler>(this);
 }
 
 Dialog* Dialog::SetContentCondition(DialogCondition condition)
@@ -329,7 +292,7 @@ void Dialog::HandlePanelResult(System::String* text)
     {
         host->ForwardToPanel(nullptr, text != nullptr ? text : System::String::New(""));
         if (onPanelResult != nullptr && onPanelResult->HasHandlers())
-            onPanelResult->Raise(this);
+            onPanelResult->Raise<DialogHandler>(this);
     }
     Close();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/ListenerArray.h"
 
 // The base of the game's pop-up dialogs. A dialog is a game object that is active while it is
 // shown; while enabled it is registered with the GUI manager (gameplay then reads an empty
@@ -45,22 +46,6 @@ public:
     DO2RUR_END
 };
 
-// A multicast event of dialog handlers, in the collected heap.
-class DialogEvent : public System::Object
-{
-    DO2RUR_CLASS(DialogEvent, System::Object)
-public:
-    DO2RUR_FIELD(Private, plat::do2rur::Array<System::Object*>*, targets)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::intptr_t>*, handlers)
-    DO2RUR_FIELD(Private, std::int32_t, count)
-    void Add(System::Object* target, DialogHandler handler);
-    void Remove(System::Object* target, DialogHandler handler);
-    void Clear() { count = 0; }
-    bool HasHandlers() { return count > 0; }
-    void Raise(Dialog* dialog);
-    DO2RUR_END
-};
-
 class Dialog : public CachedBehaviour
 {
     DO2RUR_CLASS(Dialog, CachedBehaviour)
@@ -78,10 +63,10 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, hiddenColliders)
     DO2RUR_FIELD(Private, bool, isHidden)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, animationAnchor)
-    DO2RUR_FIELD(Private, DialogEvent*, onClose)
-    DO2RUR_FIELD(Private, DialogEvent*, onOpen)
-    DO2RUR_FIELD(Private, DialogEvent*, onConfirm)
-    DO2RUR_FIELD(Private, DialogEvent*, onPanelResult)
+    DO2RUR_FIELD(Private, ListenerArray*, onClose)
+    DO2RUR_FIELD(Private, ListenerArray*, onOpen)
+    DO2RUR_FIELD(Private, ListenerArray*, onConfirm)
+    DO2RUR_FIELD(Private, ListenerArray*, onPanelResult)
     DO2RUR_FIELD(Private, bool, isOpen)
     // The renderers the opening switched off for its first frame.
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, openingRenderers)
@@ -140,7 +125,7 @@ public:
     DO2RUR_END
 
 private:
-    DialogEvent* Event(DialogEvent*& slot);
+    ListenerArray* Event(ListenerArray*& slot);
     plat::do2rur::Array<ZizavEngine::Component*>* ContentTexts(bool first);
     void PlayOpenAnimation();
     plat::do2rur::Iterator ShowRenderersNextFrame();

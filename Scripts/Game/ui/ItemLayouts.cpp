@@ -1,17 +1,12 @@
 #include "Scripts/Game/ui/ItemLayouts.h"
 
-#include <memory>
-
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
@@ -34,16 +29,6 @@ bool RendererEnabled(ZizavEngine::GameObject* item)
     return IsAlive(renderer) && renderer->get_enabled();
 }
 
-// The class library's culture-aware order (the root locale's collation), made once.
-const icu::Collator* NameCollator()
-{
-    static const std::unique_ptr<icu::Collator> collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    return collator.get();
-}
 }
 
 void ItemGrid::Add(ZizavEngine::Component* item)
@@ -128,20 +113,7 @@ std::int32_t FittedItemRow::CompareByName(ZizavEngine::GameObject* a, ZizavEngin
 {
     System::String* nameA = IsAlive(a) ? a->get_name() : nullptr;
     System::String* nameB = IsAlive(b) ? b->get_name() : nullptr;
-    if (nameA == nullptr)
-        return nameB == nullptr ? 0 : -1;
-    if (nameB == nullptr)
-        return 1;
-    const icu::UnicodeString left(reinterpret_cast<const UChar*>(nameA->Chars()), nameA->get_Length());
-    const icu::UnicodeString right(reinterpret_cast<const UChar*>(nameB->Chars()), nameB->get_Length());
-    if (const icu::Collator* collator = NameCollator())
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = collator->compare(left, right, status);
-        if (U_SUCCESS(status))
-            return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
-    }
-    return left.compare(right) < 0 ? -1 : (left.compare(right) > 0 ? 1 : 0);
+    return CompareCultureAware(nameA, nameB);
 }
 
 void FittedItemRow::Layout(float screenWidth, float screenHeight)

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "Content/Manifest/PageGrid.h"
-#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
@@ -16,52 +15,9 @@
 
 namespace Cobblecart
 {
-void PageChangedEvent::Ctor()
-{
-    targets = plat::do2rur::New<System::Collections::Generic::List<System::Object*>>();
-    handlers = plat::do2rur::New<System::Collections::Generic::List<std::intptr_t>>();
-}
-
-void PageChangedEvent::Add(System::Object* target, PageChangedHandler handler)
-{
-    if (handler == nullptr)
-        return;
-    targets->Add(target);
-    handlers->Add(reinterpret_cast<std::intptr_t>(handler));
-}
-
-void PageChangedEvent::Remove(System::Object* target, PageChangedHandler handler)
-{
-    // The last one added goes first, as a delegate's removal does.
-    for (std::int32_t i = handlers->Count() - 1; i >= 0; --i)
-        if ((*targets)[i] == target && (*handlers)[i] == reinterpret_cast<std::intptr_t>(handler))
-        {
-            for (std::int32_t j = i + 1; j < handlers->Count(); ++j)
-            {
-                (*targets)[j - 1] = (*targets)[j];
-                (*handlers)[j - 1] = (*handlers)[j];
-            }
-            (*targets)[handlers->Count() - 1] = nullptr;
-            --targets->_size;
-            --handlers->_size;
-            return;
-        }
-}
-
-bool PageChangedEvent::HasHandlers()
-{
-    return handlers->Count() > 0;
-}
-
-void PageChangedEvent::Raise(std::int32_t oldPage, std::int32_t newPage)
-{
-    for (std::int32_t i = 0; i < handlers->Count(); ++i)
-        reinterpret_cast<PageChangedHandler>((*handlers)[i])((*targets)[i], oldPage, newPage);
-}
-
 void PageScroller::Ctor()
 {
-    PageChanged = plat::do2rur::New<PageChangedEvent>();
+    PageChanged = plat::do2rur::New<ListenerArray>();
 }
 
 void PageScroller::FindGuiCamera()
@@ -95,7 +51,7 @@ bool PageScroller::ChangePage(std::int32_t page)
     if (page < 0 || page >= pageCount || page == currentPage)
         return false;
     if (PageChanged->HasHandlers())
-        PageChanged->Raise(currentPage, page);
+        PageChanged->Raise<PageChangedHandler>(currentPage, page);
     currentPage = page;
     return true;
 }

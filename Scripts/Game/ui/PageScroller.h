@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Scripts/Game/common/ListenerArray.h"
 
 // Moves a content transform sideways one screen width per page: the player drags it, a release
 // after a long enough horizontal move turns the page, otherwise it eases back. Others set the
@@ -18,27 +18,11 @@ namespace Cobblecart
 {
 using PageChangedHandler = void (*)(System::Object* target, std::int32_t oldPage, std::int32_t newPage);
 
-// The listeners of the page changes, in the collected heap, in the order they were added.
-class PageChangedEvent : public System::Object
-{
-    DO2RUR_CLASS(PageChangedEvent, System::Object)
-public:
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<System::Object*>*, targets)
-    DO2RUR_FIELD(Private, System::Collections::Generic::List<std::intptr_t>*, handlers)
-    void Ctor();
-    DO2RUR_METHOD(Ctor)
-    void Add(System::Object* target, PageChangedHandler handler);
-    void Remove(System::Object* target, PageChangedHandler handler);
-    bool HasHandlers();
-    void Raise(std::int32_t oldPage, std::int32_t newPage);
-    DO2RUR_END
-};
-
 class PageScroller : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PageScroller, ZizavEngine::NuboBehaviour)
 public:
-    DO2RUR_FIELD(Private, PageChangedEvent*, PageChanged)
+    DO2RUR_FIELD(Private, ListenerArray*, PageChanged)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, content)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, lastPointer)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, pressPointer)
@@ -61,7 +45,11 @@ public:
     DO2RUR_METHOD(Update)
 
     // The game's events are raised and changed on the main thread only.
-    void add_PageChanged(System::Object* target, PageChangedHandler handler) { PageChanged->Add(target, handler); }
+    void add_PageChanged(System::Object* target, PageChangedHandler handler)
+    {
+        if (handler != nullptr)
+            PageChanged->Add(target, handler);
+    }
     void remove_PageChanged(System::Object* target, PageChangedHandler handler) { PageChanged->Remove(target, handler); }
     std::int32_t get_PageCount() { return pageCount; }
     // Below 1 throws an argument exception and changes nothing.

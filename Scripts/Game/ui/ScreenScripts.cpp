@@ -85,7 +85,6 @@ DO2RUR_DEFINE(Cobblecart::ScheduledCall, "Cobblecart.dll", "Cobblecart", "Schedu
 DO2RUR_DEFINE(Cobblecart::ServerClock, "Cobblecart.dll", "Cobblecart", "ServerClock")
 DO2RUR_DEFINE(Cobblecart::TextKeyPair, "Cobblecart.dll", "Cobblecart", "TextKeyPair", .serializable())
 DO2RUR_DEFINE(Cobblecart::LanguageText, "Cobblecart.dll", "Cobblecart", "LanguageText", .serializable())
-DO2RUR_DEFINE(Cobblecart::DialogEvent, "Cobblecart.dll", "Cobblecart", "DialogEvent")
 DO2RUR_DEFINE(Cobblecart::Dialog, "Cobblecart.dll", "Cobblecart", "Dialog")
 DO2RUR_DEFINE(Cobblecart::MessageDialog, "Cobblecart.dll", "Cobblecart", "MessageDialog")
 DO2RUR_DEFINE(Cobblecart::CountInfoDialog, "Cobblecart.dll", "Cobblecart", "CountInfoDialog")
@@ -103,7 +102,6 @@ DO2RUR_DEFINE(Cobblecart::AchievementBanner, "Cobblecart.dll", "Cobblecart", "Ac
 DO2RUR_DEFINE(Cobblecart::IntermediateBehaviour, "Cobblecart.dll", "Cobblecart", "IntermediateBehaviour")
 DO2RUR_DEFINE(Cobblecart::Collectible, "Cobblecart.dll", "Cobblecart", "Collectible")
 DO2RUR_DEFINE(Cobblecart::CollectedCounter, "Cobblecart.dll", "Cobblecart", "CollectedCounter")
-DO2RUR_DEFINE(Cobblecart::CollectedHandlers, "Cobblecart.dll", "Cobblecart", "CollectedHandlers")
 DO2RUR_DEFINE(Cobblecart::PartCollectible, "Cobblecart.dll", "Cobblecart", "PartCollectible")
 DO2RUR_DEFINE(Cobblecart::LevelCollectible, "Cobblecart.dll", "Cobblecart", "LevelCollectible")
 DO2RUR_DEFINE(Cobblecart::ConeCollectible, "Cobblecart.dll", "Cobblecart", "ConeCollectible")
@@ -122,12 +120,12 @@ void RegisterScreenClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<TextEntry>().Reg<Localization>().Reg<LocalizedText>().Reg<LocalizedTextMesh>().Reg<LocalizedFormatText>().Reg<WrappedText>().Reg<TextShaderOverride>().Reg<TextKeyVector>();
     a.Reg<GameTimer>().Reg<ScheduledCall>().Reg<ServerClock>();
-    a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<DialogEvent>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
+    a.Reg<TextKeyPair>().Reg<LanguageText>().Reg<Dialog>().Reg<MessageDialog>().Reg<CountInfoDialog>().Reg<RewardAmountDialog>();
     a.Reg<CostDialog>().Reg<ConnectOfferDialog>();
     a.Reg<AnimatedToggleBase>().Reg<AnimatedToggle>().Reg<TwoStateView>().Reg<ObjectiveView>().Reg<DoublerButton>();
     a.Reg<AchievementDefinition>().Reg<AchievementStore>().Reg<AchievementBanner>();
     a.Reg<IntermediateBehaviour>().Reg<Collectible>().Reg<CollectedCounter>();
-    a.Reg<CollectedHandlers>().Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>();
+    a.Reg<PartCollectible>().Reg<LevelCollectible>().Reg<ConeCollectible>();
     a.Reg<Dessert>().Reg<TapBurstPickup>().Reg<LevelCounterDisplay>().Reg<AnchoredMotion>();
     a.Reg<SpriteSheetRecord>().Reg<NamedList>().Reg<RectCorners>();
     a.Reg<ContinueOnTap>().Reg<ProgressNumberLabel>();
