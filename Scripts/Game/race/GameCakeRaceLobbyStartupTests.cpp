@@ -24,6 +24,7 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Engine/NotificationServices.h"
@@ -409,6 +410,8 @@ TEST_F(GameCakeRaceLobbyStartup, OfflineTheBootReadsTheShippedTablesAndCatalogue
     Cobblecart::KeyedEntries* catalogue = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance();
     ASSERT_NE(nullptr, catalogue);
     EXPECT_TRUE(catalogue->get_IsLoaded());
+    // The shop's free coins for a watched video come from the catalogue.
+    EXPECT_EQ(Manifest::ServiceDocuments::kRewardedAmount, Cobblecart::RewardedAdDialog::ReadRewardAmount());
 }
 
 TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonRacesTheRotationsTrackAndTheWonResultIsKept)
