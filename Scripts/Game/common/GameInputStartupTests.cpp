@@ -54,7 +54,10 @@ protected:
         // The engine's own input: fingers come through the shell.
         Cobblecart::SetPointerProvider(nullptr);
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootGamePlayer(*s_Harness));
+        // The backend's login document is there before the boot scene's tables ask for theirs.
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, [] {
+            Cobblecart::GameServices::ReportLogin(System::String::New(R"({"tables": {"testTable": {"a": "7", "b": "true"}}})"));
+        }));
     }
     static void TearDownTestSuite()
     {
@@ -272,17 +275,12 @@ TEST_F(GameInputStartup, TwoTapsCloseInTimeAndPlaceMakeADoubleTapAndALateOneStar
     EXPECT_FALSE(doubled) << "150 pixels apart";
 }
 
-TEST_F(GameInputStartup, TheTunedTablesFillFromTheirSectionOnceTheServicesDeliverIt)
+TEST_F(GameInputStartup, TheTunedTablesFillFromTheirSectionOfTheLoginDocument)
 {
     ASSERT_TRUE(WaitForMenu(*s_Harness));
     Cobblecart::GameDataTable* tables = Cobblecart::GenericSingleton<Cobblecart::GameDataTable>::GetStoredInstance();
     ASSERT_NE(nullptr, tables);
     EXPECT_EQ(Manifest::Config::kTablesObject, Text(tables->get_gameObject()->get_name()));
-    EXPECT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
-    EXPECT_FALSE(Cobblecart::GameDataTable::HasValue("testTable", "a"));
-    ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::GameServices::ReportLogin(System::String::New(R"({"tables": {"testTable": {"a": "7", "b": "true"}}})"));
-    }));
     EXPECT_TRUE(Cobblecart::GameDataTable::get_IsLoaded());
     EXPECT_EQ(7, Cobblecart::GameDataTable::GetValueAs<std::int32_t>("testTable", "a"));
     EXPECT_TRUE(Cobblecart::GameDataTable::GetValueAs<bool>("testTable", "b"));

@@ -148,6 +148,13 @@ void PlatformServiceListener::Begin(TextCallback* loaded, TextCallback* failed)
         UseLoginData();
         return;
     }
+    // A login that already failed (its empty document), or none to come (offline, no service
+    // holder), raises no login event again: waiting would never end.
+    if (GameServices::get_LoginData() != nullptr || GameServices::get_IsUnavailable())
+    {
+        UseContentService();
+        return;
+    }
     loginHandler = GameServices::LoginEvent::Bind<&PlatformServiceListener::UseLoginData>(this);
     failureHandler = GameServices::LoginEvent::Bind<&PlatformServiceListener::UseContentService>(this);
     GameServices::add_LoginSucceeded(loginHandler);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ TEST_F(GameCatalogueStartup, TheCatalogueArrivesWithTheLoginDocumentAndAnswersBy
 {
     KeyedEntries* catalogue = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
+        // A sign-in under way: the catalogue waits for the backend's login document.
+        Cobblecart::GameServices::set_HolderPresent(true);
         catalogue = MakeCatalogue();
         s_LoadedHandler = KeyedEntries::LoadedEvent::Bind<&OnLoaded>();
         KeyedEntries::add_Loaded(s_LoadedHandler);
@@ -97,6 +100,7 @@ TEST_F(GameCatalogueStartup, TheCatalogueArrivesWithTheLoginDocumentAndAnswersBy
             {"name": "coins_small", "text": "a later duplicate", "number": "7"},
             {"name": "odd_kind", "kind": "Dragon", "number": "-3"}
         ]}})"));
+        Cobblecart::GameServices::set_HolderPresent(false);
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_TRUE(catalogue->get_IsLoaded());
@@ -163,8 +167,11 @@ TEST_F(GameCatalogueStartup, ADocumentWithoutItsListOrWithADamagedEntryLeavesThe
         {"a list that is an object", R"({"entries": {"name": "a"}})", true, -1},
         {"a text of the wrong type", R"({"entries": [{"name": "a", "number": "5"}, {"name": "b", "text": 4, "number": "1"}]})", true, 5},
     };
-    // No login document is left for a new catalogue to take up.
+    // No section is left for a new catalogue to take up: no login document, and the data set's
+    // copy set aside.
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameServices::ReportLoginFailure(); }));
+    const std::string local = Cobblecart::PlatformServiceListener::LocalCopyPath(Names::kSectionPath);
+    std::filesystem::rename(local, local + ".aside");
     for (const auto& c : cases)
     {
         ASSERT_TRUE(s_Harness->Step([&] {
@@ -183,6 +190,7 @@ TEST_F(GameCatalogueStartup, ADocumentWithoutItsListOrWithADamagedEntryLeavesThe
             EXPECT_EQ(c.firstNumber, catalogue->GetNumber(Text("a"))) << c.name;
         })) << c.name;
     }
+    std::filesystem::rename(local + ".aside", local);
 }
 }
 }

@@ -280,8 +280,8 @@ TEST_F(MainRoad, TheBootSceneShowsItsSplashThenTheMainMenuWithItsTexts)
 
     Cobblecart::MainMenu* menu = BootToMainMenu();
     ASSERT_NE(nullptr, menu);
-    // Offline the boot does not wait for remote tables that nothing will load; the player's default run ends on the menu.
-    EXPECT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
+    // Offline the tables come from the data set's copy without a wait; the player's default run ends on the menu.
+    EXPECT_TRUE(Cobblecart::GameDataTable::get_IsLoaded());
     EXPECT_LT(s_Harness->DisplayLinkFires(), PlayerOptions().frames);
     EXPECT_EQ(Cobblecart::BootSequence::kStageFinished, Cobblecart::BootSequence::get_Stage());
     EXPECT_EQ(Cobblecart::kFlowScreen1, Flow()->get_State());

@@ -20,6 +20,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/scene/BoolEventRelay.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/clocks/GameClock.h"
@@ -72,15 +73,14 @@ protected:
     static void SetUpTestSuite()
     {
         s_Bundle = CopyDataSetBundle("/tmp/cobble-progress-XXXXXX");
-        // The remote tuning: levels 2 and 3 take 100 and 250 points; the daily button opens at 3.
-        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "2", "100");
-        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "3", "250");
-        Cobblecart::GameDataTable::SetValue(ExperienceMeter::LevelThresholdTable, "x", "7");
-        Cobblecart::GameDataTable::SetValue(Cobblecart::RemoteTunedValue::TunedValueTable, Counters::kDailyGateKey, "3");
-        // As the remote configuration does once it has filled them.
-        Cobblecart::GameDataTable::MarkLoaded();
+        // The remote tuning, in the backend's login document before the boot scene's tables ask
+        // for it: levels 2 and 3 take 100 and 250 points; the daily button opens at 3.
         s_Harness = NewGameHarness(*s_Bundle);
-        ASSERT_TRUE(BootGamePlayer(*s_Harness));
+        ASSERT_TRUE(BootGamePlayer(*s_Harness, [] {
+            const std::string document = std::string(R"({"tables": {")") + ExperienceMeter::LevelThresholdTable + R"(": {"2": "100", "3": "250", "x": "7"}, ")" +
+                                         Cobblecart::RemoteTunedValue::TunedValueTable + R"(": {")" + Counters::kDailyGateKey + R"(": "3"}}})";
+            Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
+        }));
     }
     static void TearDownTestSuite()
     {

@@ -24,6 +24,8 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/ads/RewardedAdDialog.h"
+#include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/content/GameConfig.h"
@@ -391,6 +393,26 @@ protected:
         return text != nullptr ? text->ToUtf8() : std::string();
     }
 };
+
+// Offline, the game reads the tables and the catalogue the data set carries by itself: no login
+// is coming, so the sections take their local copies at the boot. First in the suite: the others
+// load the tables by hand.
+TEST_F(GameCakeRaceLobbyStartup, OfflineTheBootReadsTheShippedTablesAndCatalogueAndTheRotationIsFull)
+{
+    ASSERT_NE(nullptr, WaitForMenu());
+    EXPECT_TRUE(Cobblecart::GameServices::get_IsUnavailable());
+    EXPECT_TRUE(Cobblecart::GameDataTable::get_IsLoaded());
+    std::string expected;
+    for (const Race::ShippedTrack& track : Race::kShippedTracks)
+        expected += (expected.empty() ? "" : ",") + std::string(track.id);
+    EXPECT_EQ(expected, Cobblecart::GameDataTable::GetTableMap(Race::kRotationTable)["0"]);
+    EXPECT_TRUE(Cobblecart::CakeRaceHub::HasFullRotation());
+    Cobblecart::KeyedEntries* catalogue = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance();
+    ASSERT_NE(nullptr, catalogue);
+    EXPECT_TRUE(catalogue->get_IsLoaded());
+    // The shop's free coins for a watched video come from the catalogue.
+    EXPECT_EQ(Manifest::ServiceDocuments::kRewardedAmount, Cobblecart::RewardedAdDialog::ReadRewardAmount());
+}
 
 TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonRacesTheRotationsTrackAndTheWonResultIsKept)
 {

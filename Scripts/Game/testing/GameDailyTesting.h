@@ -138,10 +138,12 @@ protected:
         Cobblecart::SetPointerProvider(&ScriptedPointer);
         Cobblecart::NetworkTimeService::set_Current(&s_Time);
         Cobblecart::ServerClock::set_DeviceClock(&DailyDeviceNow);
-        // The cloud server is this machine, and the game services are up.
+        // The cloud server is this machine, and the game services (their holder too) are up.
         mln::Application::SERVER_PRODUCTION = kLocalServer;
+        Cobblecart::GameServices::set_HolderPresent(true);
         Cobblecart::GameServices::set_IsReady(true);
-        // The remote configuration: the fixed day's kinds and the experience of a challenge.
+        // The remote configuration: the fixed day's kinds and the experience of a challenge; the
+        // backend's login document is still to come, so the sections wait for it.
         Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(kDay)) + "\":[3,4,6]}");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "DailyChallenge", "10");
@@ -157,6 +159,7 @@ protected:
         Cobblecart::ServerClock::set_DeviceClock(nullptr);
         mln::Application::SERVER_PRODUCTION = "";
         Cobblecart::GameServices::set_IsReady(false);
+        Cobblecart::GameServices::set_HolderPresent(false);
         RemoveBundle(s_Bundle);
     }
 

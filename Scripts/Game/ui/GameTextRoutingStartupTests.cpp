@@ -23,7 +23,6 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/ui/Localization.h"
@@ -186,7 +185,7 @@ TEST_F(GameTextRoutingStartup, AKeyReachesOnlyTheTopBlockersHandlerAndEveryHandl
 TEST_F(GameTextRoutingStartup, TypedReadsGiveTheDefaultOfTheTypeForMissingOrBadTextsAndSavedValuesComeBack)
 {
     ASSERT_TRUE(s_Harness->Step([] {
-        Cobblecart::GameServices::ReportLogin(S(R"({"tables": {"tuned": {"count": "12", "bad": "12a", "on": "TRUE", "off": "yes", "rate": "0.5"}}})"));
+        Cobblecart::GameDataTable::LoadTables(R"({"tuned": {"count": "12", "bad": "12a", "on": "TRUE", "off": "yes", "rate": "0.5"}})");
     }));
     struct IntCase
     {

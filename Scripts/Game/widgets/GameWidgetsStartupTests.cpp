@@ -726,15 +726,22 @@ TEST_F(GameWidgetsStartup, ConfigurationSectionsComeFromTheLoginDocumentTheConte
     ASSERT_TRUE(s_Harness->Step([&] {
         loaded = Cobblecart::PlatformServiceListener::TextCallback::Bind<&SectionLoaded>();
         failed = Cobblecart::PlatformServiceListener::TextCallback::Bind<&SectionFailed>();
-        // Before any login nothing happens; a failed login while offline reads the local copy.
+        // While a sign-in is under way nothing happens before its login; a failed login while
+        // offline reads the local copy, and so does a listener begun after it.
+        GameServices::set_HolderPresent(true);
         listener = make(Sections::kPromotionSection);
         listener->Begin(loaded, failed);
         EXPECT_TRUE(s_SectionHeard.empty());
         GameServices::ReportLoginFailure();
+        make(Sections::kPromotionSection)->Begin(loaded, failed);
+        GameServices::set_HolderPresent(false);
     }));
-    ASSERT_EQ(1u, s_SectionHeard.size());
-    EXPECT_EQ(0u, s_SectionHeard[0].find("loaded {\"columns\": 2"));
-    EXPECT_NE(std::string::npos, s_SectionHeard[0].find("\"panel_background\""));
+    ASSERT_EQ(2u, s_SectionHeard.size());
+    for (const std::string& heard : s_SectionHeard)
+    {
+        EXPECT_EQ(0u, heard.find("loaded {\"columns\": 2"));
+        EXPECT_NE(std::string::npos, heard.find("\"panel_background\""));
+    }
     s_SectionHeard.clear();
 
     // A login document holding the section's first name part answers at once.
