@@ -125,7 +125,8 @@ plat::do2rur::Iterator BootSequence::MainRoutine()
     if (StateToggleHost* host = StateToggleHost::get_Instance(); IsAlive(host))
         host->RunWhenServicesReady();
     // The game data comes from the services: with them marked unavailable (no connection, no
-    // session) nothing will load it, and the cap would only hold the player on the splash.
+    // session) it is read from the shipped copy when asked for, and the cap would only hold the
+    // player on the splash.
     float timer = kWaitCap;
     while (!GameDataTable::get_IsLoaded() && !GameServices::get_IsUnavailable() && timer > 0.0f)
     {
