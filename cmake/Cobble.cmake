@@ -56,6 +56,7 @@ function(cobble_write_jumbo target)
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   get_target_property(sources ${target} SOURCES)
+  get_target_property(pch ${target} PRECOMPILE_HEADERS_REUSE_FROM)
   set(kept)
   set(merged_cxx)
   set(merged_c)
@@ -70,6 +71,12 @@ function(cobble_write_jumbo target)
         set(alone ON)
       endif()
     endforeach()
+    get_source_file_property(own_options ${src} COMPILE_OPTIONS)
+    get_source_file_property(own_flags ${src} COMPILE_FLAGS)
+    if(pch STREQUAL "CobbleLibraryPch" AND (own_options OR own_flags))
+      # A library source with options of its own (-O2) may not read the libraries' header.
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     cmake_path(GET abs EXTENSION LAST_ONLY ext)
     if(NOT inside OR alone OR NOT ext MATCHES "^\\.(cpp|cc|cxx|c)$")
       list(APPEND kept ${src})
@@ -183,6 +190,7 @@ function(cobble_merged_library name)
   target_link_libraries(${name} PUBLIC ${deps} Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY COBBLE_LIBRARIES ${name})
   set_target_properties(${name} PROPERTIES COBBLE_JUMBO_BY_FOLDER ON)
+  cobble_library_code(${name})
   cobble_jumbo(${name})
 endfunction()
 
@@ -235,6 +243,36 @@ function(cobble_test_pch)
     <functional> <limits> <map> <memory> <mutex> <optional> <set> <string> <thread> <vector>)
 endfunction()
 
+# The standard headers also cost each library unit about half a second of a 5 to 45 s compile
+# (a game unit 9.2 s instead of 9.7): in the sanitizer build one precompiled copy of them
+# (CobbleLibraryPch) serves every library. As for test code, every library unit gets the -mcx16
+# and _REENTRANT that g++ requires to match (cobble_library_code); neither changes what the
+# engine does.
+set(COBBLE_LIBRARY_PCH_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional> <set> <string> <thread> <vector>)
+
+# cobble_library_code(<target>): <target> is a library of the engine or the game.
+function(cobble_library_code target)
+  if(COBBLE_SANITIZE)
+    target_compile_options(${target} PRIVATE -mcx16 -fpch-preprocess)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    if(NOT target STREQUAL "CobbleLibraryPch")
+      target_precompile_headers(${target} REUSE_FROM CobbleLibraryPch)
+    endif()
+  endif()
+endfunction()
+
+# cobble_library_pch(): the precompiled header of the sanitizer build's libraries, made from an
+# empty unit.
+function(cobble_library_pch)
+  if(NOT COBBLE_SANITIZE)
+    return()
+  endif()
+  add_library(CobbleLibraryPch OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPch.cpp)
+  cobble_library_code(CobbleLibraryPch)
+  target_precompile_headers(CobbleLibraryPch PRIVATE ${COBBLE_LIBRARY_PCH_HEADERS})
+endfunction()
+
 function(cobble_library name)
   cmake_parse_arguments(A "NO_TESTS" "PART_OF" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS;SEAMS" ${ARGN})
   set(excluded)
@@ -264,6 +302,7 @@ function(cobble_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+    cobble_library_code(${name})
     cobble_jumbo(${name})
   else()
     set_property(GLOBAL APPEND PROPERTY COBBLE_LIBRARIES ${name})
