@@ -381,6 +381,9 @@ void ShopPanel::Open(ZizavEngine::Events::ZizavAction<>* onClose, System::String
 
 void ShopPanel::Close()
 {
+    // The overlay stands beside the panel: a purchase that does not end (its validation waits for
+    // the network) would leave it over every screen after the shop.
+    HidePurchaseOverlay();
     if (get_gameObject()->get_activeSelf())
     {
         TypedEvent<NotificationCodeEvent>::Send(NotificationCodeEvent {20});
