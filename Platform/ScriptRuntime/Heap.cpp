@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 
@@ -58,6 +61,22 @@ void RunFinalizerAndReleaseMonitor(void* object, void* runFinalize)
     ReleaseMonitor(static_cast<System::Object*>(object));
 }
 
+// The collector sizes its parallel marking by the machine's processors: held to fewer CPUs
+// (taskset, a container's cpuset) the process ran a marker per processor, all fighting the main
+// thread for those few at every collection. The markers count the initiating thread, so one
+// CPU leaves no marker thread. The user's own GC_MARKERS (or GC_NPROCS) wins.
+void FitMarkersToAllowedCpus()
+{
+    if (std::getenv("GC_MARKERS") != nullptr || std::getenv("GC_NPROCS") != nullptr)
+        return;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    const int cpus = CPU_COUNT(&allowed);
+    if (cpus > 0 && cpus < sysconf(_SC_NPROCESSORS_ONLN))
+        GC_set_markers_count(static_cast<unsigned>(cpus));
+}
+
 } // namespace
 
 void RegisterFinalizer(System::Object* object)
@@ -88,6 +107,7 @@ void InitHeap()
     // here raises it.
     GC_set_suspend_signal(SIGSYS);
 #endif
+    FitMarkersToAllowedCpus();
     GC_INIT();
     GC_allow_register_threads();
     // Finalizers release engine records the main thread uses unlocked (coroutines, curves,

@@ -1,12 +1,16 @@
+#include <gc.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include <sched.h>
+#include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -321,6 +325,77 @@ TEST(ScriptHeap, StressModeCollectsWhileObjectsStayReachable)
     }
     EXPECT_EQ(count, 200);
 }
+
+// Marker threads besides the collecting one, as the collector reports them.
+int ParallelMarkers()
+{
+    GC_prof_stats_s stats {};
+    GC_get_prof_stats(&stats, sizeof stats);
+    return static_cast<int>(stats.markers_m1);
+}
+
+struct MarkerCase
+{
+    int cpus;
+    const char* userMarkers;
+    int expected;
+};
+
+// The child re-runs this program, whose main starts the collector under the affinity and the
+// environment the child inherits from this thread. One case per test: a child held to fewer
+// CPUs than a case needs would skip it, and so run another case's death test.
+class ScriptHeapMarkers : public testing::TestWithParam<MarkerCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(sched_getaffinity(0, sizeof original_, &original_), 0);
+        const char* user = std::getenv("GC_MARKERS");
+        userSet_ = user != nullptr;
+        userSetting_ = userSet_ ? user : "";
+    }
+
+    void TearDown() override
+    {
+        if (userSet_)
+            setenv("GC_MARKERS", userSetting_.c_str(), 1);
+        else
+            unsetenv("GC_MARKERS");
+        sched_setaffinity(0, sizeof original_, &original_);
+    }
+
+    cpu_set_t original_ {};
+    bool userSet_ = false;
+    std::string userSetting_;
+};
+
+TEST_P(ScriptHeapMarkers, MarkerThreadsFitTheCpusTheProcessMayRunOnUnlessTheUserSetThem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const MarkerCase& c = GetParam();
+    if (CPU_COUNT(&original_) < c.cpus)
+        GTEST_SKIP() << "needs " << c.cpus << " CPUs";
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < c.cpus; ++cpu)
+        if (CPU_ISSET(cpu, &original_))
+        {
+            CPU_SET(cpu, &allowed);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    if (c.userMarkers != nullptr)
+        setenv("GC_MARKERS", c.userMarkers, 1);
+    else
+        unsetenv("GC_MARKERS");
+    EXPECT_EXIT(std::_Exit(ParallelMarkers()), testing::ExitedWithCode(c.expected), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cpus,
+    ScriptHeapMarkers,
+    testing::Values(MarkerCase {1, nullptr, 0},
+        MarkerCase {2, nullptr, 1},
+        MarkerCase {1, "3", 2}));
 
 TEST(ScriptRuntimeStart, InitIsIdempotentAndRecordsConfiguration)
 {
