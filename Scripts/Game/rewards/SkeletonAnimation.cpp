@@ -1,5 +1,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
+#include "Scripts/Game/common/ListenerArray.h"
+
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -166,6 +168,16 @@ void SkeletonAnimation::Initialize(bool overwrite)
         if (ZizavEngine::GameObject* shown = (*skinObjects)[i]; IsAlive(shown))
             shown->SetActive(shown->get_name() != nullptr && shown->get_name()->ToUtf8() == wanted);
     valid = true;
+}
+
+std::int32_t SkeletonAnimation::get_EndHandlerCount()
+{
+    return onEnd != nullptr ? onEnd->get_Count() : 0;
+}
+
+std::int32_t SkeletonAnimation::get_EventHandlerCount()
+{
+    return onEvent != nullptr ? onEvent->get_Count() : 0;
 }
 
 void SkeletonAnimation::add_End(System::Object* target, SkeletonHandler handler)

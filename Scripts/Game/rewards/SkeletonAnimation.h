@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
 
 // The skeletal-animation component of the script layer, in the least form the game uses: one
 // animation track that plays named animations of set lengths (set at once or queued after the
@@ -13,6 +12,7 @@
 // object of that name and hides the other skin objects.
 namespace Cobblecart
 {
+class ListenerArray;
 class SkeletonAnimation;
 using SkeletonHandler = void (*)(System::Object* target, SkeletonAnimation* skeleton);
 using SkeletonEventHandler = void (*)(System::Object* target, SkeletonAnimation* skeleton, System::String* eventName);
@@ -58,14 +58,14 @@ public:
     void Advance(float seconds);
     void add_End(System::Object* target, SkeletonHandler handler);
     void remove_End(System::Object* target, SkeletonHandler handler);
-    std::int32_t get_EndHandlerCount() { return onEnd != nullptr ? onEnd->get_Count() : 0; }
+    std::int32_t get_EndHandlerCount();
     // The first track event: an animation became current (raised in the next frame).
     void add_Start(System::Object* target, SkeletonHandler handler);
     void remove_Start(System::Object* target, SkeletonHandler handler);
     void ClearTrack(std::int32_t track);
     void add_Event(System::Object* target, SkeletonEventHandler handler);
     void remove_Event(System::Object* target, SkeletonEventHandler handler);
-    std::int32_t get_EventHandlerCount() { return onEvent != nullptr ? onEvent->get_Count() : 0; }
+    std::int32_t get_EventHandlerCount();
     void RaiseEvent(System::String* eventName);
     bool get_CurrentLoop() { return currentLoops; }
     std::int32_t get_QueuedCount() { return queuedCount; }

@@ -2,6 +2,7 @@
 // default data set: markers at the screen's edge for the level's pickup while it is out of view,
 // the edge pointer towards the goal, clips that finish on real time while the game is paused,
 // children let go and taken back, removal by condition and the messages a broadcaster sends.
+#include "Scripts/Game/common/ListenerArray.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"

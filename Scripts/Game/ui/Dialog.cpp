@@ -1,4 +1,6 @@
 #include "Scripts/Game/ui/Dialog.h"
+
+#include "Scripts/Game/common/ListenerArray.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
@@ -52,6 +54,46 @@ void SetComponentEnabled(ZizavEngine::Component* component, bool on)
     else if (auto* collider = plat::do2rur::As<ZizavEngine::Collider>(component); IsAlive(collider))
         collider->set_enabled(on);
 }
+}
+
+void Dialog::add_OnClose(System::Object* target, DialogHandler handler)
+{
+    Event(onClose)->Add(target, handler);
+}
+
+void Dialog::remove_OnClose(System::Object* target, DialogHandler handler)
+{
+    Event(onClose)->Remove(target, handler);
+}
+
+void Dialog::add_OnOpen(System::Object* target, DialogHandler handler)
+{
+    Event(onOpen)->Add(target, handler);
+}
+
+void Dialog::remove_OnOpen(System::Object* target, DialogHandler handler)
+{
+    Event(onOpen)->Remove(target, handler);
+}
+
+void Dialog::add_OnConfirm(System::Object* target, DialogHandler handler)
+{
+    Event(onConfirm)->Add(target, handler);
+}
+
+void Dialog::remove_OnConfirm(System::Object* target, DialogHandler handler)
+{
+    Event(onConfirm)->Remove(target, handler);
+}
+
+void Dialog::add_OnPanelResult(System::Object* target, DialogHandler handler)
+{
+    Event(onPanelResult)->Add(target, handler);
+}
+
+void Dialog::remove_OnPanelResult(System::Object* target, DialogHandler handler)
+{
+    Event(onPanelResult)->Remove(target, handler);
 }
 
 ListenerArray* Dialog::Event(ListenerArray*& slot)

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
 
 // The base of the game's pop-up dialogs. A dialog is a game object that is active while it is
 // shown; while enabled it is registered with the GUI manager (gameplay then reads an empty
@@ -22,6 +21,7 @@ class Collider;
 namespace Cobblecart
 {
 class Dialog;
+class ListenerArray;
 struct KeyPressedEvent;
 using DialogHandler = void (*)(System::Object* target, Dialog* dialog);
 using DialogCondition = bool (*)(Dialog* dialog);
@@ -90,14 +90,14 @@ public:
     DO2RUR_METHOD(RaiseConfirm)
     // A player who cannot pay: the shop opens at the page.
     void NotEnough(System::String* shopPage);
-    void add_OnClose(System::Object* target, DialogHandler handler) { Event(onClose)->Add(target, handler); }
-    void remove_OnClose(System::Object* target, DialogHandler handler) { Event(onClose)->Remove(target, handler); }
-    void add_OnOpen(System::Object* target, DialogHandler handler) { Event(onOpen)->Add(target, handler); }
-    void remove_OnOpen(System::Object* target, DialogHandler handler) { Event(onOpen)->Remove(target, handler); }
-    void add_OnConfirm(System::Object* target, DialogHandler handler) { Event(onConfirm)->Add(target, handler); }
-    void remove_OnConfirm(System::Object* target, DialogHandler handler) { Event(onConfirm)->Remove(target, handler); }
-    void add_OnPanelResult(System::Object* target, DialogHandler handler) { Event(onPanelResult)->Add(target, handler); }
-    void remove_OnPanelResult(System::Object* target, DialogHandler handler) { Event(onPanelResult)->Remove(target, handler); }
+    void add_OnClose(System::Object* target, DialogHandler handler);
+    void remove_OnClose(System::Object* target, DialogHandler handler);
+    void add_OnOpen(System::Object* target, DialogHandler handler);
+    void remove_OnOpen(System::Object* target, DialogHandler handler);
+    void add_OnConfirm(System::Object* target, DialogHandler handler);
+    void remove_OnConfirm(System::Object* target, DialogHandler handler);
+    void add_OnPanelResult(System::Object* target, DialogHandler handler);
+    void remove_OnPanelResult(System::Object* target, DialogHandler handler);
     Dialog* SetContentCondition(DialogCondition condition);
     DialogCondition get_ContentCondition() { return reinterpret_cast<DialogCondition>(contentCondition); }
     // Replaces every confirm handler by this one.
