@@ -52,7 +52,7 @@ constexpr const char* kClientVersion = "1.0.0";
 
 // Any fixed seed: a deterministic run draws the same random numbers every time.
 constexpr uint32_t kDeterministicSeed = 1;
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--help] [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)\n"
                       "  --events replays the file's mouse events at the window, by frame\n"
@@ -419,6 +419,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.deterministic = true;
         else if (argument == "--metal")
             options.metal = true;
+        else if (argument == "--help")
+            options.help = true;
         else
             return fail("unknown option " + argument);
     }
@@ -623,6 +625,11 @@ int CobblecartMain(int argc, char** argv)
     {
         fprintf(stderr, "cobblecart: %s\n%s\n", error.c_str(), kUsage);
         return 2;
+    }
+    if (options->help)
+    {
+        fprintf(stderr, "%s\n", kUsage);
+        return 0;
     }
     if (!options->screenshot.empty() && !ScreenshotFolderWritable(options->screenshot))
         return 2;
