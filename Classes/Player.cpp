@@ -446,16 +446,16 @@ plat::ui::MainLoopOptions MainLoopOptionsFor(const PlayerOptions& options, plat:
 
 namespace
 {
-// Checked before the first frame: a run whose picture cannot be kept is not started.
-bool ScreenshotFolderWritable(const std::string& screenshot)
+// Checked before the first frame: a run whose picture or sound cannot be kept is not started.
+bool OutputFolderWritable(const char* what, const std::string& file)
 {
-    const size_t slash = screenshot.find_last_of('/');
+    const size_t slash = file.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
-                                                                                          : screenshot.substr(0, slash);
+                                                                                          : file.substr(0, slash);
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || access(folder.c_str(), W_OK) != 0)
     {
-        fprintf(stderr, "cobblecart: screenshot cannot open %s: the folder %s %s\n", screenshot.c_str(), folder.c_str(),
+        fprintf(stderr, "cobblecart: %s cannot open %s: the folder %s %s\n", what, file.c_str(), folder.c_str(),
             stat(folder.c_str(), &info) != 0 ? "does not exist" : !S_ISDIR(info.st_mode) ? "is not a folder"
                                                                                          : "cannot be written");
         return false;
@@ -631,7 +631,9 @@ int CobblecartMain(int argc, char** argv)
         fprintf(stderr, "%s\n", kUsage);
         return 0;
     }
-    if (!options->screenshot.empty() && !ScreenshotFolderWritable(options->screenshot))
+    if (!options->screenshot.empty() && !OutputFolderWritable("screenshot", options->screenshot))
+        return 2;
+    if (!options->audioWav.empty() && !OutputFolderWritable("--audio-wav", options->audioWav))
         return 2;
     if (!SetUpHome(options->home))
         return 2;

@@ -87,6 +87,13 @@ file(SIZE ${WORK}/mixed.wav size)
 if(NOT header MATCHES "^52494646........57415645666d7420" OR size LESS 4140)
   message(FATAL_ERROR "the mixed sound is not a WAV file with samples: ${header}, ${size} bytes")
 endif()
+# A WAV file into a folder that does not exist is refused before the first frame.
+execute_process(COMMAND ${PLAYER} --frames 1 --home ${WORK}/home --audio-wav ${WORK}/no-such-folder/mixed.wav
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: --audio-wav cannot open ${WORK}/no-such-folder/mixed.wav: the folder ${WORK}/no-such-folder does not exist"
+   OR NOT out STREQUAL "" OR err MATCHES "screen refreshes")
+  message(FATAL_ERROR "an unwritable WAV file should exit with 2 before any frame and say why; got '${status}'\n${out}\n${err}")
+endif()
 
 # Damaged data: the player (linked beside a copy of its data folder) says on standard error what
 # it could not load and exits with 1; the engine's own lines stay on standard output.
