@@ -154,6 +154,10 @@ int readCommandLine(int argc, char** argv, CommandLine& line)
         return usage("--data DIR is required");
     if (line.options.http.certificateFile.empty() != line.options.http.keyFile.empty())
         return usage("--certificate and --key go together");
+    // Else the server could not start and would blame the port.
+    for (const std::string* file : {&line.options.http.certificateFile, &line.options.http.keyFile})
+        if (!file->empty() && !std::ifstream(*file))
+            return usage(("cannot read " + *file).c_str());
 
     return 0;
 }
