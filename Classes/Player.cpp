@@ -52,7 +52,7 @@ constexpr const char* kClientVersion = "1.0.0";
 
 // Any fixed seed: a deterministic run draws the same random numbers every time.
 constexpr uint32_t kDeterministicSeed = 1;
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--help] [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)\n"
                       "  --events replays the file's mouse events at the window, by frame\n"
@@ -419,6 +419,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.deterministic = true;
         else if (argument == "--metal")
             options.metal = true;
+        else if (argument == "--help")
+            options.help = true;
         else
             return fail("unknown option " + argument);
     }
@@ -444,16 +446,16 @@ plat::ui::MainLoopOptions MainLoopOptionsFor(const PlayerOptions& options, plat:
 
 namespace
 {
-// Checked before the first frame: a run whose picture cannot be kept is not started.
-bool ScreenshotFolderWritable(const std::string& screenshot)
+// Checked before the first frame: a run whose picture or sound cannot be kept is not started.
+bool OutputFolderWritable(const char* what, const std::string& file)
 {
-    const size_t slash = screenshot.find_last_of('/');
+    const size_t slash = file.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
-                                                                                          : screenshot.substr(0, slash);
+                                                                                          : file.substr(0, slash);
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || access(folder.c_str(), W_OK) != 0)
     {
-        fprintf(stderr, "cobblecart: screenshot cannot open %s: the folder %s %s\n", screenshot.c_str(), folder.c_str(),
+        fprintf(stderr, "cobblecart: %s cannot open %s: the folder %s %s\n", what, file.c_str(), folder.c_str(),
             stat(folder.c_str(), &info) != 0 ? "does not exist" : !S_ISDIR(info.st_mode) ? "is not a folder"
                                                                                          : "cannot be written");
         return false;
@@ -624,7 +626,14 @@ int CobblecartMain(int argc, char** argv)
         fprintf(stderr, "cobblecart: %s\n%s\n", error.c_str(), kUsage);
         return 2;
     }
-    if (!options->screenshot.empty() && !ScreenshotFolderWritable(options->screenshot))
+    if (options->help)
+    {
+        fprintf(stderr, "%s\n", kUsage);
+        return 0;
+    }
+    if (!options->screenshot.empty() && !OutputFolderWritable("screenshot", options->screenshot))
+        return 2;
+    if (!options->audioWav.empty() && !OutputFolderWritable("--audio-wav", options->audioWav))
         return 2;
     if (!SetUpHome(options->home))
         return 2;

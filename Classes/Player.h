@@ -43,6 +43,8 @@ struct PlayerOptions
     std::string backend;
     // The file holding the client secret the backend knows; empty: the backend's default secret.
     std::string backendSecretFile;
+    // --help: the usage is printed and nothing runs.
+    bool help = false;
     std::vector<std::string> engineArguments;
 };
 
@@ -55,6 +57,6 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
 plat::ui::MainLoopOptions MainLoopOptionsFor(const PlayerOptions& options, plat::ManualClock* steppedClock);
 
 // The player: headless, the device of the options, the shell's process entry. Exit status 0
-// when the application ends, 1 when the engine cannot start, 2 for bad options or a platform
-// that cannot be set up. One banner line and one summary line go to standard error.
+// when the application ends (or after --help's usage), 1 when the engine cannot start, 2 for bad
+// options or a platform that cannot be set up. One banner line and one summary line go to standard error.
 int CobblecartMain(int argc, char** argv);

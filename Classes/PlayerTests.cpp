@@ -41,6 +41,8 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ("", defaults->events);
     EXPECT_FALSE(defaults->metal);
     EXPECT_TRUE(Parse({"--metal"})->metal);
+    EXPECT_FALSE(defaults->help);
+    EXPECT_TRUE(Parse({"--frames", "3", "--help"})->help);
     std::optional<PlayerOptions> replayed = Parse({"--window", "--events", "play.txt"});
     ASSERT_TRUE(replayed);
     EXPECT_EQ("play.txt", replayed->events);

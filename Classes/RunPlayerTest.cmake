@@ -70,6 +70,12 @@ if(NOT status EQUAL 2 OR NOT err MATCHES "--frames wants a whole number of 1 or 
   message(FATAL_ERROR "a bad option should exit with 2 and say why; got '${status}'\n${err}")
 endif()
 
+# --help prints the usage and runs nothing.
+execute_process(COMMAND ${PLAYER} --help RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT err MATCHES "^usage: cobblecart \\[--help\\] \\[--frames N\\]" OR NOT out STREQUAL "" OR err MATCHES "screen refreshes")
+  message(FATAL_ERROR "--help should print the usage on standard error and exit with 0 before any frame; got '${status}'\n${out}\n${err}")
+endif()
+
 # What the player mixed as a WAV file: the RIFF header, then the samples.
 execute_process(COMMAND ${PLAYER} --frames 30 --home ${WORK}/home --audio-wav ${WORK}/mixed.wav
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
@@ -80,6 +86,13 @@ file(READ ${WORK}/mixed.wav header LIMIT 16 HEX)
 file(SIZE ${WORK}/mixed.wav size)
 if(NOT header MATCHES "^52494646........57415645666d7420" OR size LESS 4140)
   message(FATAL_ERROR "the mixed sound is not a WAV file with samples: ${header}, ${size} bytes")
+endif()
+# A WAV file into a folder that does not exist is refused before the first frame.
+execute_process(COMMAND ${PLAYER} --frames 1 --home ${WORK}/home --audio-wav ${WORK}/no-such-folder/mixed.wav
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: --audio-wav cannot open ${WORK}/no-such-folder/mixed.wav: the folder ${WORK}/no-such-folder does not exist"
+   OR NOT out STREQUAL "" OR err MATCHES "screen refreshes")
+  message(FATAL_ERROR "an unwritable WAV file should exit with 2 before any frame and say why; got '${status}'\n${out}\n${err}")
 endif()
 
 # Damaged data: the player (linked beside a copy of its data folder) says on standard error what

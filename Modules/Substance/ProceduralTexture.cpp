@@ -360,6 +360,8 @@ void TextureParameters::Transfer(TransferFunction& transfer)
     transfer.Transfer(mipLevels, "mipLevels");
     transfer.Transfer(textureFormat, "textureFormat");
 }
+// The optimised build inlines the texture's own uses; the tests read the parameters themselves.
+template void TextureParameters::Transfer(CheckedReadTransfer&);
 
 template<class TransferFunction>
 void ProceduralTexture::Transfer(TransferFunction& transfer)

@@ -151,6 +151,8 @@ void CharacterInfo::Transfer(TransferFunction& transfer)
         if (!transfer.IsCurrentVersion())
             advance = vert.width;
 }
+// The optimised build inlines the font's own uses; the tests write characters themselves.
+template void CharacterInfo::Transfer(BinaryWriteTransfer&);
 
 bool CharacterLess(const CharacterInfo& a, const CharacterInfo& b)
 {

@@ -207,8 +207,12 @@ void LocalHttpServer::Start(const Options& options)
     // The HTTP library listens with a backlog of 5, so clients connecting together would find
     // their connections dropped; the listening socket's backlog is raised once it is bound.
     auto listening = std::make_shared<int>(-1);
+    // The library's default shares the port with every other listener (SO_REUSEPORT): a second
+    // server on a port in use would start and take half its connections. Only the address is
+    // reused, so a restart on the same port does not wait for the old connections to close.
     m_Impl->server.set_socket_options([listening](int socket) {
-        httplib::default_socket_options(socket);
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         *listening = socket;
     });
     if (options.port == 0)

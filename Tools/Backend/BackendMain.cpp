@@ -10,6 +10,7 @@
 #include "Tools/Backend/BackendServer.h"
 #include "Tools/Backend/Codec.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -82,27 +83,30 @@ int readCommandLine(int argc, char** argv, CommandLine& line)
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
-        const bool valued = i + 1 < argc;
-        if (option == "--data" && valued)
+        static const char* const kValued[] = {"--data", "--port", "--client-id", "--secret-file", "--receipt-key-file", "--documents", "--certificate", "--key",
+            "--token-lifetime", "--leaderboard-iv", "--threads", "--parent"};
+        if (i + 1 == argc && std::find(std::begin(kValued), std::end(kValued), option) != std::end(kValued))
+            return usage((option + " needs a value").c_str());
+        if (option == "--data")
             line.folder = argv[++i];
-        else if (option == "--port" && valued)
+        else if (option == "--port")
         {
             if (!readNumber(argv[++i], 0, 65535, line.options.http.port))
                 return usage("--port takes a port number");
         }
-        else if (option == "--client-id" && valued)
+        else if (option == "--client-id")
             line.options.settings.clientId = argv[++i];
-        else if (option == "--secret-file" && valued)
+        else if (option == "--secret-file")
         {
             if (!readSecret(argv[++i], line.options.settings.clientSecret))
                 return usage("the secret file cannot be read or is empty");
         }
-        else if (option == "--receipt-key-file" && valued)
+        else if (option == "--receipt-key-file")
         {
             if (!readSecret(argv[++i], line.options.settings.receiptKey))
                 return usage("the receipt key file cannot be read or is empty");
         }
-        else if (option == "--documents" && valued)
+        else if (option == "--documents")
         {
             std::ifstream in(argv[++i], std::ios::binary);
             if (!in)
@@ -114,22 +118,22 @@ int readCommandLine(int argc, char** argv, CommandLine& line)
                 return usage(("the documents file: " + error).c_str());
             line.options.documents = std::move(*documents);
         }
-        else if (option == "--certificate" && valued)
+        else if (option == "--certificate")
             line.options.http.certificateFile = argv[++i];
-        else if (option == "--key" && valued)
+        else if (option == "--key")
             line.options.http.keyFile = argv[++i];
-        else if (option == "--token-lifetime" && valued)
+        else if (option == "--token-lifetime")
         {
             if (!readNumber(argv[++i], 1, 1 << 30, line.options.settings.accessTokenLifetime))
                 return usage("--token-lifetime takes seconds");
         }
-        else if (option == "--leaderboard-iv" && valued)
+        else if (option == "--leaderboard-iv")
         {
             line.options.settings.leaderboardIv = argv[++i];
             if (backend::FromHex(line.options.settings.leaderboardIv).size() != 16 || line.options.settings.leaderboardIv.size() != 32)
                 return usage("--leaderboard-iv takes 16 bytes as hex");
         }
-        else if (option == "--threads" && valued)
+        else if (option == "--threads")
         {
             if (!readNumber(argv[++i], 1, 1024, line.options.http.threads))
                 return usage("--threads takes a count");
@@ -138,7 +142,7 @@ int readCommandLine(int argc, char** argv, CommandLine& line)
             line.options.http.record = true;
         else if (option == "--log")
             line.options.log = true;
-        else if (option == "--parent" && valued)
+        else if (option == "--parent")
         {
             if (!readNumber(argv[++i], 1, 1 << 30, line.parent))
                 return usage("--parent takes a process id");
@@ -150,6 +154,10 @@ int readCommandLine(int argc, char** argv, CommandLine& line)
         return usage("--data DIR is required");
     if (line.options.http.certificateFile.empty() != line.options.http.keyFile.empty())
         return usage("--certificate and --key go together");
+    // Else the server could not start and would blame the port.
+    for (const std::string* file : {&line.options.http.certificateFile, &line.options.http.keyFile})
+        if (!file->empty() && !std::ifstream(*file))
+            return usage(("cannot read " + *file).c_str());
 
     return 0;
 }

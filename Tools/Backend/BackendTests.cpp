@@ -424,6 +424,15 @@ TEST(CobbleBackend, StateSurvivesARestart)
 }
 }
 
+// A port another backend listens on is refused at start, not shared with it.
+TEST(CobbleBackend, APortInUseIsRefused)
+{
+    BackendProcess first;
+    const std::string url = first.Url();
+    const std::string port = url.substr(url.rfind(':') + 1);
+    EXPECT_THROW(BackendProcess(std::vector<std::string> {"--port", port}), std::runtime_error) << url;
+}
+
 // A seed file's documents are checked whole: one bad entry refuses the file with its reason.
 TEST(CobbleBackend, SeedDocumentsAreCheckedWhole)
 {

@@ -9,13 +9,27 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 #include "Tools/DataGen/SerializedFileDump.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 int Dump(const char* path)
 {
+    // A file that cannot be opened is said as such, not as a file of the wrong kind.
+    struct stat info;
+    const char* unreadable = stat(path, &info) != 0 ? strerror(errno) : S_ISDIR(info.st_mode) ? "it is a folder"
+                                                                    : access(path, R_OK) != 0 ? strerror(errno)
+                                                                                              : nullptr;
+    if (unreadable != nullptr)
+    {
+        fprintf(stderr, "cobble-datagen: cannot read %s: %s\n", path, unreadable);
+        return 1;
+    }
     // The player's classes give the listing its class names.
     Object::InitializeObjectSystem();
     RegisterPlayerClasses();
@@ -23,7 +37,7 @@ int Dump(const char* path)
     const int result = DumpSerializedFileAt(path, listing);
     if (result != 0)
     {
-        fprintf(stderr, "%s: %s\n", path, result == 1 ? "the file's format is newer than this tool reads" : "not a serialized file this tool reads");
+        fprintf(stderr, "cobble-datagen: %s: %s\n", path, result == 1 ? "the file's format is newer than this tool reads" : "not a serialized file this tool reads");
         return 1;
     }
     fwrite(listing.c_str(), 1, listing.size(), stdout);
