@@ -23,25 +23,10 @@ namespace MlnBinding
 {
 namespace
 {
-class AdsProxyTest : public mln::testing::CloudFixture
+class AdsProxyTest : public mln::testing::SignedInFixture<Session>
 {
 protected:
-    std::unique_ptr<Session> session;
     std::vector<std::string> heard;
-
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        session = std::make_unique<Session>(Parameters());
-        bool done = false;
-        session->RegisterPlayer([&] { done = true; }, [&](std::int32_t) { done = true; });
-        ASSERT_TRUE(PumpUntil([&] { return done; }));
-    }
-    void TearDown() override
-    {
-        session.reset();
-        CloudFixture::TearDown();
-    }
     // A native ad for the placement whose content is the given bytes, with a link to the shop.
     void ServeAd(const std::string& placement, const std::string& bytes)
     {

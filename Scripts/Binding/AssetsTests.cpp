@@ -20,25 +20,10 @@ namespace MlnBinding
 {
 namespace
 {
-class AssetsProxyTest : public mln::testing::CloudFixture
+class AssetsProxyTest : public mln::testing::SignedInFixture<Session>
 {
 protected:
-    std::unique_ptr<Session> session;
     std::vector<std::string> heard;
-
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        session = std::make_unique<Session>(Parameters());
-        bool done = false;
-        session->RegisterPlayer([&] { done = true; }, [&](std::int32_t) { done = true; });
-        ASSERT_TRUE(PumpUntil([&] { return done; }));
-    }
-    void TearDown() override
-    {
-        session.reset();
-        CloudFixture::TearDown();
-    }
     Assets::AssetsCallbackDelegateB Loaded()
     {
         return [this](const Assets::Paths& paths) {

@@ -73,22 +73,9 @@ TEST(ConsentsRecords, ARecordReadsBackWhatItWasGivenAndEachReadOfItsSectionsIsIt
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
 
-class ConsentsProxy : public mln::testing::CloudFixture
+class ConsentsProxy : public mln::testing::SignedInFixture<mln::Session>
 {
 protected:
-    std::shared_ptr<mln::Session> session;
-
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        session = std::make_shared<mln::Session>(Parameters());
-        ASSERT_TRUE(Registered(*session));
-    }
-    void TearDown() override
-    {
-        session.reset();
-        CloudFixture::TearDown();
-    }
     std::string PlayerId() const { return session->getCurrentPlayer()->getPlayerId(); }
     std::string ConsentsPath() const { return "consent/1/apps/" + backend.ClientId() + "/player/consents"; }
 };

@@ -62,22 +62,9 @@ TEST(EraserRecords, ARecordReadsBackWhatItWasGivenAndACopyIsItsOwn)
     EXPECT_EQ(3, copy.GetScheduledErasure());
 }
 
-class EraserProxy : public mln::testing::CloudFixture
+class EraserProxy : public mln::testing::SignedInFixture<mln::Session>
 {
 protected:
-    std::shared_ptr<mln::Session> session;
-
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        session = std::make_shared<mln::Session>(Parameters());
-        ASSERT_TRUE(Registered(*session));
-    }
-    void TearDown() override
-    {
-        session.reset();
-        CloudFixture::TearDown();
-    }
     std::string PlayerId() const { return session->getCurrentPlayer()->getPlayerId(); }
 };
 

@@ -16,23 +16,10 @@ namespace MlnBinding
 {
 namespace
 {
-class GameLogsProxy : public mln::testing::CloudFixture
+class GameLogsProxy : public mln::testing::SignedInFixture<mln::Session>
 {
 protected:
-    std::shared_ptr<mln::Session> session;
     std::vector<std::string> heard;
-
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        session = std::make_shared<mln::Session>(Parameters());
-        ASSERT_TRUE(Registered(*session));
-    }
-    void TearDown() override
-    {
-        session.reset();
-        CloudFixture::TearDown();
-    }
     GameLogs::SuccessCallback Stored(std::optional<std::int64_t>& id)
     {
         return [this, &id](std::int64_t logId) {

@@ -59,22 +59,8 @@ TEST(SummaryRecords, AResponseReadsBackWhatItWasGivenAndAReleasedOneIsRefused)
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
 
-class SummaryProxy : public mln::testing::CloudFixture
+class SummaryProxy : public mln::testing::SignedInFixture<mln::Session>
 {
-protected:
-    std::shared_ptr<mln::Session> session;
-
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        session = std::make_shared<mln::Session>(Parameters());
-        ASSERT_TRUE(Registered(*session));
-    }
-    void TearDown() override
-    {
-        session.reset();
-        CloudFixture::TearDown();
-    }
 };
 
 TEST_F(SummaryProxy, EachRequestAnswersOnceAndACopyOutlivesTheAnswerAndTheService)

@@ -13,11 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -52,7 +54,11 @@ protected:
     bool Registered(SessionType& session)
     {
         bool done = false;
-        session.registerPlayer([&] { done = true; }, [&](typename SessionType::ErrorCode) { done = true; });
+        // The SDK's own session or the script side's proxy of it.
+        if constexpr (requires { session.RegisterPlayer([] {}, [](std::int32_t) {}); })
+            session.RegisterPlayer([&] { done = true; }, [&](std::int32_t) { done = true; });
+        else
+            session.registerPlayer([&] { done = true; }, [&](typename SessionType::ErrorCode) { done = true; });
         return PumpUntil([&] { return done; });
     }
 
@@ -119,6 +125,26 @@ protected:
                 return true;
         }
         return false;
+    }
+};
+
+// A cloud fixture signed in: a session of the given type over the backend with a new player.
+template<class SessionType>
+class SignedInFixture : public CloudFixture
+{
+protected:
+    std::shared_ptr<SessionType> session;
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        session = std::make_shared<SessionType>(Parameters());
+        ASSERT_TRUE(Registered(*session));
+    }
+    void TearDown() override
+    {
+        session.reset();
+        CloudFixture::TearDown();
     }
 };
 }
