@@ -37,5 +37,9 @@ inline constexpr float kGoalX = 22.0f;
 inline constexpr const char* kCrossingTrigger = "CrossingTrigger";
 inline constexpr float kCrossingHeight = 3.0f;
 inline constexpr const char* kCrossingAchievement = "cobblecart.brook_crossed";
+// The planks wait frozen and asleep from the level's intro until the running machine's core
+// comes this near the bridge's start (its start on the near bank lies within it); once woken they
+// stay awake.
+inline constexpr float kWakeRange = 15.0f;
 }
 } // namespace Manifest

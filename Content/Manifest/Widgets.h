@@ -10,6 +10,12 @@ inline constexpr const char* kBubbleBody = "Body";
 inline constexpr const char* kBubbleText = "Text";
 inline constexpr const char* kBubbleOpenClip = "BubbleOpen";
 inline constexpr const char* kBubbleCloseClip = "BubbleClose";
+// The level's bubble: its prefab and the holder it waits under, its body's size and its tail's (units), and its text's size.
+inline constexpr const char* kBubblePrefab = "SpeechBubble";
+inline constexpr const char* kBubbleHolder = "SpeechBubbleTemplate";
+inline constexpr float kBubbleBodySize[2] = {6.0f, 2.2f};
+inline constexpr float kBubbleTailSize = 1.2f;
+inline constexpr float kBubbleTextSize = 0.12f;
 // The sheet cell quad's mesh.
 inline constexpr const char* kSheetQuadMesh = "SheetCellQuad";
 // The screen anchor: the camera in front of which it shows its child, the camera that sees the

@@ -207,6 +207,10 @@ void MakeBridgeLevelPrefabs(Cobblecart::LevelLoader& loader, Material& spriteLoo
     planks.plankPrefab = ContentWrap(plank);
     planks.plankLength = Bridge::kPlankLength;
     planks.gap = Bridge::kPlankGap;
+    // Added after the planks' builder, so that it finds the planks built at its start.
+    auto& freeze = AttachContentScript<Cobblecart::ProximityFreeze>(bridge, MakeContentScript(*Cobblecart::ProximityFreeze::StaticClass(), content), content);
+    freeze.wakeRangeSquared = Bridge::kWakeRange * Bridge::kWakeRange;
+    freeze.stayAwake = true;
     bridge.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kPlankBridge] = ContentWrap(bridge);
 

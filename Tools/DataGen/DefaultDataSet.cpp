@@ -146,6 +146,7 @@
 #include "Tools/DataGen/RealtimeGIContent.h"
 #include "Tools/DataGen/ObjectivesContent.h"
 #include "Tools/DataGen/PromoFontContent.h"
+#include "Tools/DataGen/SpeechBubbleContent.h"
 #include "Tools/DataGen/PromoSheetContent.h"
 #include "Tools/DataGen/ServiceDocumentsContent.h"
 #include "Tools/DataGen/ParticleContent.h"
@@ -1196,6 +1197,7 @@ void MakeGameLevelContent(DataSetWriting& d)
     MakeLevelLighting(gameLevel, shaders);
     MakeFlareContent(gameLevel);
     MakeCookieContent(gameLevel);
+    MakeSpeechBubbleContent(gameLevel, fonts, makeMaterial);
 }
 
 // The level's objects go to its scene, its assets and resource prefabs to the managers.

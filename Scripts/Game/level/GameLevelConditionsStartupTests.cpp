@@ -36,6 +36,9 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Content/Manifest/Widgets.h"
+#include "Scripts/Engine/AnimationModule.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +391,93 @@ void OnFlowStateAnnounced(System::Object*, const Cobblecart::FlowStateAnnounceme
 
 // The level scene's announcer tells the game the flow's state once at the level's start, then
 // removes itself.
+// The level's own label, from the data set: a spawner's copy stands on its anchor closed down,
+// then grows open with the spawner's text wrapped inside its body, follows the anchor, and at a
+// touch shrinks away and is gone.
+TEST_F(GameLevelConditionsStartup, TheLevelsLabelIsABubbleThatOpensWithItsTextFollowsItsAnchorAndShrinksAwayAtATouch)
+{
+    namespace Widgets = Manifest::Widgets;
+    // A fresh copy of the level, its label prefab as the data set made it.
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* prefab = Cobblecart::LevelEffectPrefabs::Of(level)->labelPrefab;
+    ASSERT_TRUE(IsAlive(prefab));
+    EXPECT_EQ(Widgets::kBubblePrefab, Utf8(prefab->get_name()));
+    EXPECT_FALSE(prefab->get_activeInHierarchy());
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::SpeechBubble>(prefab));
+    auto* clips = Cobblecart::GetComponentOf<ZizavEngine::Animation>(prefab);
+    ASSERT_NE(nullptr, clips);
+    for (const char* clip : {Widgets::kBubbleOpenClip, Widgets::kBubbleCloseClip})
+        EXPECT_NE(nullptr, clips->GetClip(System::String::New(clip))) << clip;
+
+    const char* words = "Roll the cart down the hill and over the gap";
+    Cobblecart::LabelSpawner* spawner = nullptr;
+    ZizavEngine::Transform* anchor = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        anchor = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBubbleAnchor"))->get_transform();
+        anchor->set_position(Vector3 {-2.0f, 1.0f, 0.0f});
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBubbleSpawner"));
+        spawner = Cobblecart::AddComponentTo<Cobblecart::LabelSpawner>(holder);
+        spawner->label = System::String::New(words);
+        spawner->anchor = anchor;
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { spawner->Spawn(); }));
+    Cobblecart::SpeechBubble* bubble = spawner->get_Spawned();
+    ASSERT_TRUE(IsAlive(bubble));
+    ASSERT_NE(prefab, bubble->get_gameObject());
+    EXPECT_TRUE(bubble->get_gameObject()->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FLOAT_EQ(Cobblecart::SpeechBubble::kClosedScale, bubble->get_transform()->get_localScale().x);
+    ASSERT_NE(nullptr, bubble->body);
+    ASSERT_NE(nullptr, bubble->tail);
+    ASSERT_NE(nullptr, bubble->textMesh);
+
+    // Open: full size, on its anchor, the words in two lines inside the body.
+    ASSERT_TRUE(s_Harness->Frames(12, 0.05f));
+    EXPECT_NEAR(1.0f, bubble->get_transform()->get_localScale().x, 1e-3f);
+    EXPECT_NEAR(1.0f, bubble->get_transform()->get_localScale().y, 1e-3f);
+    const std::string shown = Utf8(bubble->textMesh->get_text());
+    EXPECT_EQ(2, std::count(shown.begin(), shown.end(), '\n') + 1) << shown;
+    // Every word kept, in order, however the lines broke.
+    std::string unwrapped;
+    for (char c : shown)
+        if (c != '\n' && !(c == ' ' && (unwrapped.empty() || unwrapped.back() == ' ')))
+            unwrapped += c;
+    EXPECT_EQ(words, unwrapped);
+    Vector3 at = bubble->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(-2.0f, at.x);
+    EXPECT_FLOAT_EQ(1.0f, at.y);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto plate = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(bubble->body->get_gameObject())->get_bounds();
+        const auto text = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(bubble->textMesh->get_gameObject())->get_bounds();
+        EXPECT_GT(text.m_Extents.x, 0.0f);
+        EXPECT_LT(text.m_Extents.x, plate.m_Extents.x);
+        EXPECT_LT(text.m_Extents.y, plate.m_Extents.y);
+        EXPECT_NEAR(plate.m_Center.x, text.m_Center.x, plate.m_Extents.x - text.m_Extents.x);
+        EXPECT_NEAR(plate.m_Center.y, text.m_Center.y, plate.m_Extents.y - text.m_Extents.y);
+        // The tail's tip is the anchor; the body stands above it.
+        EXPECT_GT(plate.m_Center.y - plate.m_Extents.y, at.y);
+        anchor->set_position(Vector3 {-4.0f, 2.0f, 0.0f});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    at = bubble->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(-4.0f, at.x);
+    EXPECT_FLOAT_EQ(2.0f, at.y);
+
+    // A touch shuts it: it shrinks and is gone.
+    ZizavEngine::GameObject* copy = bubble->get_gameObject();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    ASSERT_TRUE(s_Harness->Step([] { PointerTesting::s_Pointer.pressed = true; }));
+    ASSERT_TRUE(s_Harness->Frames(2, 0.05f));
+    Cobblecart::SetPointerProvider(nullptr);
+    ASSERT_TRUE(IsAlive(copy));
+    EXPECT_TRUE(bubble->closing);
+    EXPECT_LT(bubble->get_transform()->get_localScale().x, 1.0f);
+    ASSERT_TRUE(s_Harness->Frames(10, 0.05f));
+    EXPECT_FALSE(IsAlive(copy));
+}
+
 TEST_F(GameLevelConditionsStartup, ALevelsStartAnnouncesTheFlowsStateOnceAndItsAnnouncerGoes)
 {
     ASSERT_TRUE(s_Harness->Step([] {

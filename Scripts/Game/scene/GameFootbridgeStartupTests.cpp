@@ -257,4 +257,61 @@ TEST_F(GameFootbridgeStartup, APlankTurnedOffTheBridgesPlaneIsTurnedBackAtTheNex
         EXPECT_GT(std::fabs(held.x - turned.x), 0.05f);
     }));
 }
+
+// From the level's intro the bridge waits frozen and asleep, its planks held where it laid them
+// while the player builds; the machine's run wakes it at once (its start lies within the wake
+// range), every plank back on its own constraints, and it stays awake.
+TEST_F(GameFootbridgeStartup, ThePlanksWaitFrozenWhileTheMachineIsBuiltAndWakeWhenItsRunSetsOff)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadFootbridge());
+    auto* freeze = Cobblecart::GetComponentOf<Cobblecart::ProximityFreeze>(bridge->get_gameObject());
+    ASSERT_NE(nullptr, freeze);
+    EXPECT_FLOAT_EQ(Bridge::kWakeRange * Bridge::kWakeRange, freeze->wakeRangeSquared);
+    EXPECT_TRUE(freeze->stayAwake);
+    // It holds every plank and the end point.
+    ASSERT_NE(nullptr, freeze->bodies);
+    EXPECT_EQ(Bridge::kPlankCount + 1, freeze->bodies->Length());
+    ASSERT_EQ(Bridge::kPlankCount, bridge->get_PlankCount());
+    EXPECT_TRUE(freeze->frozen);
+    EXPECT_EQ(nullptr, freeze->target);
+    std::vector<Vector3> laid;
+    for (int i = 0; i < bridge->get_PlankCount(); ++i)
+    {
+        EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, BodyOf(bridge->GetPlank(i))->get_constraints()) << i;
+        laid.push_back(bridge->GetPlank(i)->get_position());
+    }
+    // Building, nothing of the bridge moves.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    for (int i = 0; i < bridge->get_PlankCount(); ++i)
+    {
+        const Vector3 at = bridge->GetPlank(i)->get_position();
+        EXPECT_FLOAT_EQ(laid[i].x, at.x) << i;
+        EXPECT_FLOAT_EQ(laid[i].y, at.y) << i;
+    }
+
+    Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(level->StartRun()); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    Cobblecart::ContraptionController* running = level->GetGameModeValueB();
+    ASSERT_NE(nullptr, running);
+    EXPECT_EQ(running->FindPartOfType10()->get_transform(), freeze->target);
+    EXPECT_FALSE(freeze->frozen);
+    for (int i = 0; i < bridge->get_PlankCount(); ++i)
+        EXPECT_EQ(Cobblecart::BasePart::kConstraints, BodyOf(bridge->GetPlank(i))->get_constraints()) << i;
+    // Awake, the planks settle under their weight; driven on to the flag and past the range, the
+    // machine leaves the bridge awake.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    float moved = 0.0f;
+    for (int i = 0; i < bridge->get_PlankCount(); ++i)
+        moved = std::max(moved, std::fabs(bridge->GetPlank(i)->get_position().y - laid[i].y));
+    EXPECT_GT(moved, 1e-4f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Vector3 at = freeze->get_transform()->get_position();
+        freeze->target->set_position(Vector3 {at.x + Bridge::kWakeRange + 5.0f, at.y, freeze->target->get_position().z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(freeze->frozen);
+    EXPECT_EQ(Cobblecart::BasePart::kConstraints, BodyOf(bridge->GetPlank(0))->get_constraints());
+}
 }

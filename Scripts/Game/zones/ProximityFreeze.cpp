@@ -34,6 +34,10 @@ void ProximityFreeze::Start()
         (*bodies)[i] = body;
         (*savedConstraints)[i] = IsAlive(body) ? body->get_constraints() : 0;
     }
+    // A level builds its objects and enters its intro in one step, before their start: one that
+    // starts in the freezing state takes it up as if it had heard the change.
+    if (LevelManager* level = get_sceneRef3(); IsAlive(level) && level->get_GameState() == kFreezeState)
+        OnGameStateChanged(kFreezeState);
 }
 
 void ProximityFreeze::OnDestroy()
