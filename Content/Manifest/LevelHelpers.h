@@ -22,6 +22,9 @@ inline constexpr float kStartFlashColour[4] = {1.0f, 0.86f, 0.35f, 1.0f};
 // Above the goal's top, in world units.
 inline constexpr float kPerchedWrenRise = 0.3f;
 inline constexpr float kStartFlashRise = 0.9f;
+// The level scene's one-shot trigger, on an object of its own beside the level object (firing
+// it removes its object).
+inline constexpr const char* kOneShotTrigger = "OneShotTrigger";
 }
 } // namespace Manifest
 

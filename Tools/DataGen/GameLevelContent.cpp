@@ -898,6 +898,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
+    AddOneShotTrigger(content);
     AddLevelPrefabSpawner(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));

@@ -20,6 +20,12 @@ void AddFlowStateAnnouncer(GameLevelContent& content)
     AttachContentScript<Cobblecart::FlowStateAnnouncer>(announcer, MakeContentScript(*Cobblecart::FlowStateAnnouncer::StaticClass(), content), content);
 }
 
+void AddOneShotTrigger(GameLevelContent& content)
+{
+    GameObject& trigger = MakeContentObject(Manifest::LevelHelpers::kOneShotTrigger, nullptr, Vector3f(0, 0, 0), content);
+    AttachContentScript<Cobblecart::OneShotTrigger>(trigger, MakeContentScript(*Cobblecart::OneShotTrigger::StaticClass(), content), content);
+}
+
 namespace
 {
 // A child of the goal's view (scaled to the goal's size) at the world height above the goal's

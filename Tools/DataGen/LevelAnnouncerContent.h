@@ -7,6 +7,9 @@ struct GameLevelContent;
 // The level scene's flow-state announcer beside the level object: at the level's start it tells
 // the game the flow's state once and removes itself.
 void AddFlowStateAnnouncer(GameLevelContent& content);
+// The level scene's one-shot trigger beside the level object: firing it tells its listeners
+// game-wide and removes it.
+void AddOneShotTrigger(GameLevelContent& content);
 
 // The level helpers on the goal: a perched wren whose random ticker shows it awake a moment now
 // and then, and a flash over it that lights up as the level starts and removes itself.

@@ -402,6 +402,38 @@ TEST_F(GameLevelConditionsStartup, ALevelsStartAnnouncesTheFlowsStateOnceAndItsA
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(IsAlive(ZizavEngine::GameObject::Find(System::String::New(Manifest::Level::kFlowAnnouncerObject)))); }));
 }
 
+int s_Triggered = 0;
+void OnLevelTriggered()
+{
+    ++s_Triggered;
+}
+
+// The level scene's one-shot trigger beside the level object: fired, it tells its listener once
+// and its object goes; the next level scene has one of its own again.
+TEST_F(GameLevelConditionsStartup, TheLevelScenesOneShotTriggerTellsItsListenerOnceAndGoesAndTheNextLevelHasItsOwn)
+{
+    using Trigger = Cobblecart::OneShotTrigger;
+    const auto sceneTrigger = [] {
+        ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Manifest::LevelHelpers::kOneShotTrigger));
+        return IsAlive(object) ? Cobblecart::GetComponentOf<Trigger>(object) : nullptr;
+    };
+    ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 0));
+    Trigger* trigger = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { trigger = sceneTrigger(); }));
+    ASSERT_TRUE(IsAlive(trigger)) << "the level scene has no one-shot trigger";
+    s_Triggered = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Trigger::add_Triggered(Trigger::Handler::Bind<&OnLevelTriggered>());
+        trigger->Fire();
+        Trigger::remove_Triggered(Trigger::Handler::Bind<&OnLevelTriggered>());
+    }));
+    EXPECT_EQ(1, s_Triggered);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(nullptr, sceneTrigger()); }));
+    ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(IsAlive(sceneTrigger())); }));
+}
+
 // The goal's flash as the level scene starts: each frame its colour is black lit towards the
 // flash's colour by its progress, and within the tenth of a second (six frames and the first) it
 // has removed itself.
