@@ -22,6 +22,15 @@ inline constexpr float kStartFlashColour[4] = {1.0f, 0.86f, 0.35f, 1.0f};
 // Above the goal's top, in world units.
 inline constexpr float kPerchedWrenRise = 0.3f;
 inline constexpr float kStartFlashRise = 0.9f;
+// The level scene's one-shot trigger, on an object of its own beside the level object (firing
+// it removes its object).
+inline constexpr const char* kOneShotTrigger = "OneShotTrigger";
+// The ridge's wing indicator above its sign: the wing's picture, lit with its shaking glow while
+// the machine carries a wing.
+inline constexpr const char* kWingIndicator = "WingIndicator";
+inline constexpr float kWingIndicatorColour[4] = {0.95f, 0.9f, 0.75f, 1.0f};
+inline constexpr float kWingIndicatorGlow[4] = {1.0f, 0.86f, 0.35f, 1.0f};
+inline constexpr float kWingIndicatorAt[3] = {-3.0f, 2.4f, 0.9f};
 }
 } // namespace Manifest
 

@@ -7,6 +7,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelHelpers.h"
 #include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/Screens.h"
@@ -68,8 +69,13 @@ std::vector<Level> MakeLevels()
     levels.push_back(meadow);
     levels.push_back(Make("Brook", "Brook", 18.0f, kWheel, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {}));
     levels.push_back(Make(Manifest::ObjectText::kShapedLevelName, Manifest::ObjectText::kShapedLevelName, 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {TextShapedBump(8.0f, 0.2f)}));
+    // The ridge brings in the wing: above its sign the wing's indicator lights while the machine
+    // carries one.
+    const float* wingIndicator = Manifest::LevelHelpers::kWingIndicatorAt;
     levels.push_back(Make(Meadow::kWingLevelName, Meadow::kWingLevelName, 20.0f, kWing, {std::begin(Meadow::kWingLevelTrayTypes), std::end(Meadow::kWingLevelTrayTypes)}, {2, 1, 1},
-        {{2, 2, kWing, 0, 0, false}}, {Bump(7.0f, 0.2f), Bump(12.0f, 0.25f)}));
+        {{2, 2, kWing, 0, 0, false}},
+        {Bump(7.0f, 0.2f), Bump(12.0f, 0.25f),
+            Block {kPartCountIndicator, Manifest::LevelHelpers::kWingIndicator, {wingIndicator[0], wingIndicator[1], wingIndicator[2]}, 0.0f, {1.0f, 1.0f, 1.0f}}}));
     levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel, kPassenger}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}}, {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f)}));
     levels.push_back(Make("Mill", "Mill", 18.0f, kGearbox, {kMotorWheel, kGearbox, kFrameBox}, {2, 1, 1}, {{0, 2, kGearbox, 0, 0, false}}, {Bump(9.0f, 0.25f)}));
     levels.push_back(Make("Lantern", "Lantern", 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}}, {Bump(8.0f, 0.2f)}));

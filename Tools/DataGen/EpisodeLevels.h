@@ -33,8 +33,9 @@ enum Prefab : std::int16_t
     kPlankBridge = 12,
     kBrook = 13,
     kPartCollectible = 14,
+    kPartCountIndicator = 15,
 };
-inline constexpr int kPrefabCount = 15;
+inline constexpr int kPrefabCount = 16;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the

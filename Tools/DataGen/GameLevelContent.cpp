@@ -807,6 +807,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBreakableLevelPrefabs(loader, spriteLook, content);
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
+    AddPartCountIndicatorToLoader(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);
@@ -898,6 +899,7 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
+    AddOneShotTrigger(content);
     AddLevelPrefabSpawner(content);
 
     GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));

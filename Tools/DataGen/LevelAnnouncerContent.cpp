@@ -3,12 +3,18 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelArt.h"
 #include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/SmallBehaviours.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/level/PartCountIndicator.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -18,6 +24,12 @@ void AddFlowStateAnnouncer(GameLevelContent& content)
 {
     GameObject& announcer = MakeContentObject(Manifest::Level::kFlowAnnouncerObject, nullptr, Vector3f(0, 0, 0), content);
     AttachContentScript<Cobblecart::FlowStateAnnouncer>(announcer, MakeContentScript(*Cobblecart::FlowStateAnnouncer::StaticClass(), content), content);
+}
+
+void AddOneShotTrigger(GameLevelContent& content)
+{
+    GameObject& trigger = MakeContentObject(Manifest::LevelHelpers::kOneShotTrigger, nullptr, Vector3f(0, 0, 0), content);
+    AttachContentScript<Cobblecart::OneShotTrigger>(trigger, MakeContentScript(*Cobblecart::OneShotTrigger::StaticClass(), content), content);
 }
 
 namespace
@@ -61,4 +73,20 @@ void AddGoalHelpers(GameObject& goalView, Material& spriteLook, GameLevelContent
     auto& lights = AttachContentScript<Cobblecart::ColourFlash>(flash, MakeContentScript(*Cobblecart::ColourFlash::StaticClass(), content), content);
     const float* colour = Helpers::kStartFlashColour;
     lights.flashColour = ZizavEngine::Color {colour[0], colour[1], colour[2], colour[3]};
+}
+
+void AddPartCountIndicatorToLoader(Cobblecart::LevelLoader& loader, Material& spriteLook, GameLevelContent& content)
+{
+    namespace Helpers = Manifest::LevelHelpers;
+    GameObject& indicator = MakeContentObject(Helpers::kWingIndicator, nullptr, Vector3f(0, -30, 0), content);
+    AttachContentPicture(indicator, Helpers::kWingIndicator, LevelArt::PartPicture(Manifest::PartTypes::kWing, Helpers::kWingIndicatorColour), float(LevelArt::kPartPixels), spriteLook,
+        content);
+    // The glow the indicator shakes about a tenth below its middle, behind the wing.
+    GameObject& glow = MakeContentObject(Manifest::SmallBehaviours::kIndicatorChild, &indicator, Vector3f(0, -0.1f, 0.05f), content);
+    const SpriteArt::Canvas picture = LevelArt::FlashPicture(Helpers::kWingIndicatorGlow);
+    AttachContentPicture(glow, Manifest::SmallBehaviours::kIndicatorChild, picture, float(picture.Width()) * 0.7f, spriteLook, content).SetSortingOrder(-1);
+    auto& count = AttachContentScript<Cobblecart::PartCountIndicator>(indicator, MakeContentScript(*Cobblecart::PartCountIndicator::StaticClass(), content), content);
+    count.partType = Manifest::PartTypes::kWing;
+    indicator.SetActive(false);
+    (*loader.prefabs)[EpisodeLevels::kPartCountIndicator] = ContentWrap(indicator);
 }

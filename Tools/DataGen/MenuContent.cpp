@@ -97,6 +97,7 @@
 #include "Scripts/Game/ui/GiftMenuButton.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Content/Manifest/GrowthMeter.h"
 #include "Scripts/Game/ui/TitleShine.h"
@@ -1558,7 +1559,7 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
 {
     namespace Meter = Manifest::GrowthMeter;
     b.BeginScene(Meter::kScene);
-    b.Camera(-20.0f);
+    GameObject& eye = b.Camera(-20.0f);
     GameObject& root = b.Make(Meter::kScreen, Vector3f(0, 0, 0), nullptr);
     b.Label(Menus::kTitle, Meter::kTitleText, Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     GameObject& holder = b.Make(Meter::kHolder, Vector3f(0, -0.1f, 0), &root);
@@ -1578,6 +1579,20 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
         {Meter::kBackButton, Meter::kBackText, 4.8f, Cobblecart::GrowthMeterScreen::kBack}};
     for (const auto& entry : buttons)
         b.Button(entry.name, entry.text, Vector3f(entry.x, -5.1f, -0.5f), &root, &screen, entry.action).GetTransform().SetLocalScale(Vector3f(0.62f, 0.62f, 1.0f));
+    // The level-up sequence brings the screen's camera down onto the meter.
+    screen.meter->cameraOffset = &b.Attach<Cobblecart::CameraOffset>(eye);
+    // The hints the meter refreshes as its reward is put away: feed, collect, and play beside the
+    // play area's button (the holder's scale and place taken into the screen's).
+    Cobblecart::MeterHints& hints = b.Attach<Cobblecart::MeterHints>(root);
+    const auto hint = [&](const char* name, float x, float y) {
+        GameObject& made = b.Label(name, Meter::kHintText, Vector3f(x, y, -0.6f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+        made.SetActive(false);
+        return MenuWrap(made);
+    };
+    hints.feedHint = hint(Meter::kFeedHint, -4.8f, -4.1f);
+    hints.collectHint = hint(Meter::kCollectHint, -1.6f, -4.1f);
+    hints.playHint = hint(Meter::kPlayHint, 1.6f * 1.8f + 1.2f, -1.2f * 1.8f - 0.1f);
+    screen.meter->hints = &hints;
     b.orderBase = 0;
 }
 

@@ -26,10 +26,12 @@
 #include "Scripts/Game/widgets/PageBookOpening.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelHelpers.h"
+#include "Scripts/Game/level/PartCountIndicator.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/SmallBehaviours.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/ui/MeshSprite.h"
@@ -492,6 +494,38 @@ TEST_F(GameLevelConditionsStartup, ALevelsStartAnnouncesTheFlowsStateOnceAndItsA
     ASSERT_TRUE(s_Harness->Step([] { EXPECT_FALSE(IsAlive(ZizavEngine::GameObject::Find(System::String::New(Manifest::Level::kFlowAnnouncerObject)))); }));
 }
 
+int s_Triggered = 0;
+void OnLevelTriggered()
+{
+    ++s_Triggered;
+}
+
+// The level scene's one-shot trigger beside the level object: fired, it tells its listener once
+// and its object goes; the next level scene has one of its own again.
+TEST_F(GameLevelConditionsStartup, TheLevelScenesOneShotTriggerTellsItsListenerOnceAndGoesAndTheNextLevelHasItsOwn)
+{
+    using Trigger = Cobblecart::OneShotTrigger;
+    const auto sceneTrigger = [] {
+        ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Manifest::LevelHelpers::kOneShotTrigger));
+        return IsAlive(object) ? Cobblecart::GetComponentOf<Trigger>(object) : nullptr;
+    };
+    ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 0));
+    Trigger* trigger = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { trigger = sceneTrigger(); }));
+    ASSERT_TRUE(IsAlive(trigger)) << "the level scene has no one-shot trigger";
+    s_Triggered = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Trigger::add_Triggered(Trigger::Handler::Bind<&OnLevelTriggered>());
+        trigger->Fire();
+        Trigger::remove_Triggered(Trigger::Handler::Bind<&OnLevelTriggered>());
+    }));
+    EXPECT_EQ(1, s_Triggered);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(nullptr, sceneTrigger()); }));
+    ASSERT_NE(nullptr, episodesuite::LoadLevel(*s_Harness, 1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(IsAlive(sceneTrigger())); }));
+}
+
 // The goal's flash as the level scene starts: each frame its colour is black lit towards the
 // flash's colour by its progress, and within the tenth of a second (six frames and the first) it
 // has removed itself.
@@ -594,5 +628,52 @@ TEST_F(GameLevelConditionsStartup, ThePerchedWrenOpensItsEyesAMomentAtRandomInte
     EXPECT_LE(picks, 4);
     EXPECT_TRUE(awake);
     EXPECT_TRUE(asleepAgain);
+}
+
+// The ridge brings in the wing: above its sign its wing indicator stays dark while the machine
+// has no wing, then the stored solution puts one on and within a refresh the wing's picture and
+// its glow show, the glow shaking about its place below the middle.
+TEST_F(GameLevelConditionsStartup, TheRidgesWingIndicatorLightsAndShakesOnceItsMachineCarriesAWing)
+{
+    namespace Helpers = Manifest::LevelHelpers;
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 3);
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(std::string(Manifest::Level::kWingLevelName), level->GetLevelName()->ToUtf8());
+    Cobblecart::PartCountIndicator* indicator = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Helpers::kWingIndicator));
+        indicator = IsAlive(object) ? Cobblecart::GetComponentOf<Cobblecart::PartCountIndicator>(object) : nullptr;
+    }));
+    ASSERT_TRUE(IsAlive(indicator)) << "the ridge has no wing indicator";
+    EXPECT_EQ(Manifest::PartTypes::kWing, indicator->partType);
+    ZizavEngine::Transform* glow = indicator->get_transform()->Find(System::String::New(Manifest::SmallBehaviours::kIndicatorChild));
+    ASSERT_NE(nullptr, glow);
+    auto* picture = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(indicator->get_gameObject());
+    auto* glowPicture = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(glow->get_gameObject());
+    ASSERT_NE(nullptr, picture);
+    ASSERT_NE(nullptr, glowPicture);
+    ASSERT_NE(nullptr, picture->get_sprite());
+    ASSERT_EQ(0, level->get_Contraption()->CountPartsOfType(Manifest::PartTypes::kWing));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_FALSE(indicator->get_IsLit());
+    EXPECT_FALSE(picture->get_enabled());
+    EXPECT_FALSE(glowPicture->get_enabled());
+
+    solutiontesting::Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    ASSERT_GE(level->get_Contraption()->CountPartsOfType(Manifest::PartTypes::kWing), 1);
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(indicator->get_IsLit());
+    EXPECT_TRUE(picture->get_enabled());
+    EXPECT_TRUE(glowPicture->get_enabled());
+    std::vector<float> xs;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Vector3 at = glow->get_localPosition();
+        EXPECT_LE(std::hypot(at.x, at.y + 0.1f), 0.075f + 1e-4f);
+        xs.push_back(at.x);
+    }
+    EXPECT_NE(xs.front(), xs.back()) << "the glow stands still";
 }
 }

@@ -12,6 +12,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -1006,6 +1007,105 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
     // Back: the episodes.
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kBackButton), 1));
     ASSERT_TRUE(FramesUntil([&] { return ActiveScene() == Manifest::Menus::kEpisodeSelectScene; }, 3000)) << ActiveScene();
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+}
+
+// The meter's screen as it ships: its level-up sequence brings the screen's camera down from ten
+// units above onto the meter, feeding waits while it moves, and putting a collected reward away
+// shows the hints that fit: feed (coins left), not collect (no points), play (the level's reward
+// handed out).
+TEST_F(GameGrowthMeterStartup, TheMetersScreenBringsItsCameraDownOntoTheMeterAndShowsItsHintsOnceTheRewardIsPutAway)
+{
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    struct Restore
+    {
+        ~Restore() { Cobblecart::SetPointerProvider(nullptr); }
+    } restore;
+    ZizavEngine::GameObject* button = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The second level reached, with coins to pay for it and some left.
+        GameProgress::SetInt(Names::kPointsKey, Names::kThresholds[1]);
+        GameProgress::SetCurrencyA(Names::kThresholds[1] + 50);
+        Cobblecart::RewardCatalog::Clear();
+        const std::string path = Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath);
+        const std::string tables = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
+        ASSERT_FALSE(tables.empty()) << path;
+        Cobblecart::GameDataTable::LoadTables(tables);
+        Cobblecart::MainMenu* menu = MenuUp();
+        ZizavEngine::Transform* found = menu != nullptr && IsAlive(menu->mainPanel) ? menu->mainPanel->get_transform()->Find(System::String::New(Names::kMenuButton)) : nullptr;
+        button = found != nullptr ? found->get_gameObject() : nullptr;
+    }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 2));
+    GrowthMeter* meter = nullptr;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            meter = ActiveScene() == Names::kScene ? FirstOf<GrowthMeter>() : nullptr;
+            return IsAlive(meter);
+        },
+        3000))
+        << "the meter's screen did not open: " << ActiveScene();
+    Cobblecart::CameraOffset* offset = meter->cameraOffset;
+    ASSERT_TRUE(IsAlive(offset)) << "the meter has no camera offset";
+    ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Camera>(offset->get_gameObject()));
+    ZizavEngine::Transform* eye = offset->get_transform();
+    const float restY = Manifest::Menus::kCameraPosition[1];
+    ASSERT_TRUE(FramesUntil([&] { return offset->get_InTransition(); }, 120)) << "the camera never moved";
+    EXPECT_FLOAT_EQ(restY + 10.0f, eye->get_localPosition().y);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::int32_t queued = meter->queuedFeeds;
+        meter->OnFeedPressed();
+        EXPECT_EQ(queued, meter->queuedFeeds) << "a feed went through while the camera moved";
+    }));
+    // It comes down steadily, then rests where it was.
+    float last = eye->get_localPosition().y;
+    bool between = false;
+    ASSERT_TRUE(FramesUntil(
+        [&] {
+            const float y = eye->get_localPosition().y;
+            EXPECT_LE(y, last + 1e-4f);
+            between = between || (y > restY + 0.5f && y < restY + 9.5f);
+            last = y;
+            return !offset->get_InTransition();
+        },
+        600));
+    EXPECT_TRUE(between) << "the camera jumped instead of coming down";
+    EXPECT_FLOAT_EQ(restY, eye->get_localPosition().y);
+    ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 600));
+
+    // The first level's reward handed out already.
+    ASSERT_NE(nullptr, meter->host->rewards);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::ObjectNameFlags::Set((*meter->host->rewards)[0]->item, Names::kCollectSummaryKind); }));
+    ASSERT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
+    Cobblecart::MeterHints* hints = meter->hints;
+    ASSERT_TRUE(IsAlive(hints)) << "the meter has no hints";
+    for (GameObject* hint : {hints->feedHint, hints->collectHint, hints->playHint})
+    {
+        ASSERT_TRUE(IsAlive(hint));
+        EXPECT_FALSE(hint->get_activeSelf());
+    }
+    Cobblecart::GrowthMeterScreen* screen = FirstOf<Cobblecart::GrowthMeterScreen>();
+    ASSERT_TRUE(IsAlive(screen));
+    ZizavEngine::Transform* collect = screen->get_transform()->Find(System::String::New(Names::kCollectButton));
+    ASSERT_NE(nullptr, collect);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, collect->get_gameObject(), 1));
+    EXPECT_EQ(0, GameProgress::GetInt(Names::kPointsKey, -1));
+    EXPECT_EQ(50, GameProgress::GetCurrencyA());
+    ASSERT_TRUE(FramesUntil([&] { return meter->revealPanel->get_activeSelf(); }, 60 * 10));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, meter->revealPanel, 1));
+    EXPECT_FALSE(meter->revealPanel->get_activeSelf());
+    EXPECT_TRUE(hints->feedHint->get_activeSelf());
+    EXPECT_FALSE(hints->collectHint->get_activeSelf());
+    EXPECT_TRUE(hints->playHint->get_activeSelf());
+    // Within the screen's camera's view, on the narrowest screen the game lays out for.
+    for (GameObject* hint : {hints->feedHint, hints->playHint})
+    {
+        const ZizavEngine::Vector3 at = hint->get_transform()->get_position();
+        const ZizavEngine::Vector3 from = eye->get_position();
+        EXPECT_LT(std::fabs(at.y - from.y), Manifest::Menus::kViewHalfHeight) << Utf8(hint->get_name());
+        EXPECT_LT(std::fabs(at.x - from.x), Manifest::Menus::kViewHalfHeight * 4.0f / 3.0f) << Utf8(hint->get_name());
+    }
+    ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 120));
     ASSERT_NE(nullptr, BackToMenu(*s_Harness));
 }
 }
