@@ -21,6 +21,7 @@
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/ReachPlacementsA.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <algorithm>
@@ -331,6 +332,7 @@ void MakeTerrainLevelPrefabs(Cobblecart::LevelLoader& loader, GameObject* explos
     zone.mode = Cobblecart::ForceZone::kModePush;
     zone.strength = W::kStrength;
     zone.angle = W::kAngle;
+    AddWindZoneGust(wind, content);
     wind.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kWindZone] = ContentWrap(wind);
 }

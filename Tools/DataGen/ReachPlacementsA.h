@@ -1,0 +1,13 @@
+#pragma once
+
+struct GameLevelContent;
+class GameObject;
+
+// A breakable crate asks for the bump achievement: the first machine part of a run that knocks
+// into one completes it.
+void AddCrateBumpAchievement(GameObject& crate, GameLevelContent& content);
+
+// The wind zone's gust: a looping source on the zone that its sound zone starts through the sound
+// manager (fading in) when a machine part comes into the box and stops (fading out) when one
+// leaves.
+void AddWindZoneGust(GameObject& wind, GameLevelContent& content);
