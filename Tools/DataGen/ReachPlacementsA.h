@@ -11,3 +11,7 @@ void AddCrateBumpAchievement(GameObject& crate, GameLevelContent& content);
 // manager (fading in) when a machine part comes into the box and stops (fading out) when one
 // leaves.
 void AddWindZoneGust(GameObject& wind, GameLevelContent& content);
+
+// The explosive crate's fuse: a child sound object whose interval player fizzes under it, a random
+// one to two seconds apart, for as long as the crate stands.
+void AddCrateFuseFizz(GameObject& crate, GameLevelContent& content);

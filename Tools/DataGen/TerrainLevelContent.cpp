@@ -308,6 +308,7 @@ void MakeTerrainLevelPrefabs(Cobblecart::LevelLoader& loader, GameObject* explos
     // A run knocks the crate away or blows it up; each return to building sets a fresh one at
     // its place.
     AttachContentScript<Cobblecart::ResettableObject>(crate, MakeContentScript(*Cobblecart::ResettableObject::StaticClass(), content), content);
+    AddCrateFuseFizz(crate, content);
     crate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kCrate] = ContentWrap(crate);
 

@@ -32,6 +32,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -50,6 +51,7 @@
 #include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -532,6 +534,60 @@ TEST_F(GameEpisodeStartup, TheGalesWindZoneTakesTheMachinesPartsUpItsHillAndLets
     // At the goal, past the zone, none is left in it.
     EXPECT_EQ(0, zone->inside->Count());
     EXPECT_FALSE(IsAlive(crates[0]));
+}
+
+// A standing explosive crate fizzes now and then: its fuse's interval player plays the fizz under
+// the fuse through the sound manager, a random one to two seconds apart, each copy gone with its
+// clip.
+TEST_F(GameEpisodeStartup, AStandingExplosiveCrateFizzesUnderItsFuseOneToTwoSecondsApart)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::Transform* fuse = nullptr;
+    Cobblecart::IntervalSoundPlayer* player = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::vector<Cobblecart::ExplosiveCrate*> crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>();
+        ASSERT_EQ(1u, crates.size());
+        fuse = crates[0]->get_transform()->Find(System::String::New(Manifest::TerrainLevels::kCrateFuse));
+        ASSERT_TRUE(IsAlive(fuse));
+        player = GetComponentOf<Cobblecart::IntervalSoundPlayer>(fuse->get_gameObject());
+    }));
+    ASSERT_NE(nullptr, player);
+    EXPECT_TRUE(player->followObject);
+    EXPECT_EQ(1.0f, player->minInterval);
+    EXPECT_EQ(2.0f, player->maxInterval);
+    // Over eight seconds of the game's clock, each new copy under the fuse is a fizz started.
+    std::vector<float> starts;
+    ZizavEngine::AudioSource* last = nullptr;
+    int mostAtOnce = 0;
+    const float from = ZizavEngine::Time::get_time();
+    for (int frame = 0; frame < 2000 && ZizavEngine::Time::get_time() - from < 8.0f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        int copies = 0;
+        for (std::int32_t i = 0; i < fuse->get_childCount(); ++i)
+        {
+            auto* copy = GetComponentOf<ZizavEngine::AudioSource>(fuse->GetChild(i)->get_gameObject());
+            if (copy == nullptr || copy->get_clip() == nullptr || copy->get_clip()->get_name()->ToUtf8() != Manifest::TerrainLevels::kCrateFizzSound)
+                continue;
+            ++copies;
+            if (copy != last && copy->get_isPlaying())
+            {
+                last = copy;
+                starts.push_back(ZizavEngine::Time::get_time());
+            }
+        }
+        mostAtOnce = std::max(mostAtOnce, copies);
+    }
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_LE(starts.size(), 9u);
+    for (size_t i = 1; i < starts.size(); ++i)
+    {
+        EXPECT_GE(starts[i] - starts[i - 1], 1.0f - 0.05f) << i;
+        EXPECT_LE(starts[i] - starts[i - 1], 2.0f + 0.05f) << i;
+    }
+    // A quarter-second fizz is gone long before the next.
+    EXPECT_EQ(1, mostAtOnce);
 }
 
 // The gale's wind is heard while the machine is in it: the zone's own looping gust starts through
