@@ -111,6 +111,7 @@
 #include "Tools/DataGen/MenuBalloonContent.h"
 #include "Tools/DataGen/MenuPanelLayoutContent.h"
 #include "Tools/DataGen/WebViewBridgeContent.h"
+#include "Tools/DataGen/ReachPlacementsA.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
@@ -1210,6 +1211,7 @@ GameObject& MakeMainPanel(MenuBuilder& b, Cobblecart::MainMenu& menu)
     AddDailyLevelGate(decorations, main, dailyButton);
     AddMenuHiddenAcorn(decorations, main);
     AddRewardSlotMark(decorations, rewardsButton);
+    AddMenuOnlineReward(decorations, main);
     return main;
 }
 

@@ -1,8 +1,10 @@
 #include "Tools/DataGen/ReachPlacementsA.h"
 
+#include "Content/Manifest/Offers.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/WindZones.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -10,6 +12,12 @@
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/SoundBehaviours.h"
+#include "Scripts/Game/ads/AdOffers.h"
+#include "Scripts/Game/rewards/DailyGiftDialog.h"
+#include "Scripts/Game/ui/TouchWidgets.h"
+#include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
@@ -75,6 +83,38 @@ std::vector<float> FizzSamples()
     }
     return samples;
 }
+
+constexpr float kBadgePixelsPerUnit = 96.0f;
+
+// A wrapped box: a red parcel under a lid, tied with a gold ribbon and a bow.
+SpriteArt::Canvas OnlineBoxPicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(static_cast<int>(size * kBadgePixelsPerUnit), size);
+    const float c = size * 0.5f;
+    Style box;
+    box.fill = VerticalGradient(Rgb(230, 70, 60), size * 0.7f, Rgb(160, 30, 35), size * 0.1f);
+    box.outline = Rgb(90, 15, 20);
+    box.outlineWidth = 0.03f * size;
+    box.shadowOffsetY = -0.03f * size;
+    box.shadowSoftness = 0.04f * size;
+    box.shadowAlpha = 0.3f;
+    canvas.Draw(RoundedRect(c, size * 0.36f, size * 0.34f, size * 0.28f, 0.04f * size), box);
+    Style lid = box;
+    lid.fill = VerticalGradient(Rgb(245, 95, 80), size * 0.78f, Rgb(190, 45, 45), size * 0.62f);
+    lid.bevelWidth = 0.03f * size;
+    lid.bevelStrength = 0.3f;
+    canvas.Draw(RoundedRect(c, size * 0.68f, size * 0.4f, size * 0.08f, 0.03f * size), lid);
+    Style ribbon;
+    ribbon.fill = VerticalGradient(Rgb(255, 225, 110), size, Rgb(215, 160, 40), 0.0f);
+    ribbon.outline = Rgb(130, 90, 20);
+    ribbon.outlineWidth = 0.015f * size;
+    canvas.Draw(RoundedRect(c, size * 0.42f, size * 0.07f, size * 0.34f, 0.0f), ribbon);
+    canvas.Draw(Ellipse(c - 0.12f * size, size * 0.84f, 0.12f * size, 0.07f * size), ribbon);
+    canvas.Draw(Ellipse(c + 0.12f * size, size * 0.84f, 0.12f * size, 0.07f * size), ribbon);
+    canvas.Draw(Disc(c, size * 0.82f, 0.05f * size), ribbon);
+    return canvas;
+}
 }
 
 void AddCrateBumpAchievement(GameObject& crate, GameLevelContent& content)
@@ -120,4 +160,26 @@ void AddCrateFuseFizz(GameObject& crate, GameLevelContent& content)
     auto& player = AttachContentScript<Cobblecart::IntervalSoundPlayer>(fuse, MakeContentScript(*Cobblecart::IntervalSoundPlayer::StaticClass(), content), content);
     player.Ctor();
     player.followObject = true;
+}
+
+void AddMenuOnlineReward(DailyMenuAuthoring& a, GameObject& panel)
+{
+    namespace Offers = Manifest::Offers;
+    const float* at = Offers::kOnlineBadgeAt;
+    GameObject& badgeObject = a.make(Offers::kOnlineBadgeObject, Vector3f(at[0], at[1], at[2]), &panel);
+    AddMenuPicture(a, badgeObject, Offers::kOnlineBadgeObject, OnlineBoxPicture(Offers::kOnlineBadgeSize), kBadgePixelsPerUnit, 2);
+    BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(badgeObject, TypeOf<BoxCollider>()));
+    box.SetSize(Vector3f(Offers::kOnlineBadgeSize, Offers::kOnlineBadgeSize, 0.2f));
+    a.add(&box);
+    auto& badge = AttachMenuScript<Cobblecart::OnlineRewardBadge>(a, badgeObject);
+    badge.boxKind = Offers::kOnlineBadgeBoxKind;
+    badge.keyPrefix = System::String::New(Offers::kOnlineAchievementPrefix);
+    // A tap calls the badge's claim through the button's binding.
+    auto& presses = AttachMenuScript<Cobblecart::GiftDialogControls>(a, badgeObject);
+    auto& touch = AttachMenuScript<Cobblecart::TouchButton>(a, badgeObject);
+    touch.Ctor();
+    touch.targetObject = WrapOf<ZizavEngine::GameObject>(badgeObject);
+    touch.componentName = System::String::New(Cobblecart::OnlineRewardBadge::StaticClass()->name);
+    touch.methodName = System::String::New(Offers::kOnlineBadgeMethod);
+    touch.listener = &presses;
 }

@@ -15,3 +15,9 @@ void AddWindZoneGust(GameObject& wind, GameLevelContent& content);
 // The explosive crate's fuse: a child sound object whose interval player fizzes under it, a random
 // one to two seconds apart, for as long as the crate stands.
 void AddCrateFuseFizz(GameObject& crate, GameLevelContent& content);
+
+struct DailyMenuAuthoring;
+
+// The main panel's online reward: a wrapped box that its badge shows only while the internet
+// answers and the box is unclaimed, and claims on a tap through its touch button.
+void AddMenuOnlineReward(DailyMenuAuthoring& authoring, GameObject& panel);
