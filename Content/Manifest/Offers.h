@@ -44,5 +44,12 @@ inline constexpr int kSlotCount = 4;
 inline constexpr const char* kOnlineClaimedFlag = "cobblecart.rewards.onlineClaimed";
 inline constexpr const char* kOnlineAchievementPrefix = "cobblecart.rewards.social.";
 inline constexpr const char* kOnlineAchievement = "cobblecart.achievement.social";
+// Its badge on the main panel, left of the settings row: a wrapped box the player taps to claim
+// it, drawn only while the internet answers and the box is unclaimed.
+inline constexpr const char* kOnlineBadgeObject = "OnlineReward";
+inline constexpr float kOnlineBadgeAt[3] = {-7.2f, -1.8f, -0.2f};
+inline constexpr float kOnlineBadgeSize = 1.2f;
+inline constexpr int kOnlineBadgeBoxKind = 1;
+inline constexpr const char* kOnlineBadgeMethod = "Claim";
 }
 } // namespace Manifest

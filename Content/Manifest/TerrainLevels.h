@@ -20,5 +20,9 @@ inline constexpr float kCrateMass = 1.0f;
 inline constexpr float kCrateForce = 8.0f;
 inline constexpr float kCrateRadius = 2.5f;
 inline constexpr float kCrateTriggerSpeed = 3.0f;
+// The crate's fuse: a child whose short fizz the crate gives off now and then while it stands.
+inline constexpr const char* kCrateFuse = "Fuse";
+inline constexpr const char* kCrateFizzSound = "CrateFizz";
+inline constexpr float kCrateFizzVolume = 0.35f;
 }
 } // namespace Manifest

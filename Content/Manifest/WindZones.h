@@ -14,5 +14,8 @@ inline constexpr float kStrength = 6.0f;
 inline constexpr float kAngle = 20.0f;
 // The box is a unit across before the level scales it, this deep.
 inline constexpr float kDepth = 4.0f;
+// The wind's own loop on the zone, blowing while a machine part is in the box.
+inline constexpr const char* kGustSound = "WindZoneGust";
+inline constexpr float kGustVolume = 0.5f;
 }
 } // namespace Manifest

@@ -179,9 +179,8 @@ std::vector<float> PageTurn()
 }
 }
 
-AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples, int rate, bool looping, GameLevelContent& content, const char* resourcePath)
+AudioClip& MakeClip(const char* name, const std::vector<float>& samples, int rate, GameLevelContent& content, std::vector<Object*>& into)
 {
-    std::vector<Object*>& into = resourcePath != nullptr ? content.resourceObjects : content.objects;
     const std::vector<uint8_t> wav = plat::audiokit::EncodeWav16(samples.data(), samples.size(), 1, rate);
     AudioClip* clip = CreateObjectOfType<AudioClip>();
     clip->SetName(name);
@@ -196,7 +195,13 @@ AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples,
     content.soundResource.insert(content.soundResource.end(), wav.begin(), wav.end());
     into.push_back(clip);
     content.assets.push_back(clip);
+    return *clip;
+}
 
+AudioSource& MakeClipPrefab(const char* name, const std::vector<float>& samples, int rate, bool looping, GameLevelContent& content, const char* resourcePath)
+{
+    std::vector<Object*>& into = resourcePath != nullptr ? content.resourceObjects : content.objects;
+    AudioClip* clip = &MakeClip(name, samples, rate, content, into);
     GameObject& holder = CreateGameObjectWithComponents(name, "Transform", nullptr);
     content.roots.push_back(&holder);
     into.push_back(&holder);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+class AudioClip;
 class AudioSource;
 class GameObject;
 class Object;
@@ -12,6 +13,9 @@ namespace Cobblecart
 class LevelCatalog;
 class SoundLibrary;
 }
+
+// A clip of the mono samples (16-bit WAV bytes in the level's sound resource), kept among `into`.
+AudioClip& MakeClip(const char* name, const std::vector<float>& samples, int rate, GameLevelContent& content, std::vector<Object*>& into);
 
 // A sound prefab: an inactive audio source with its own clip of the mono samples (16-bit WAV
 // bytes in the level's sound resource). With a resource path the prefab is one of the project's

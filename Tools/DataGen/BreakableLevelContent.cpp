@@ -18,6 +18,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/ReachPlacementsA.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace EpisodeLevels
@@ -140,6 +141,7 @@ void MakeBreakableLevelPrefabs(Cobblecart::LevelLoader& loader, Material& sprite
     breakable.chainBreak = true;
     breakable.impactSoundKind = 1;
     breakable.playBreakSound = true;
+    AddCrateBumpAchievement(crate, content);
     crate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kBreakable] = ContentWrap(crate);
 

@@ -112,6 +112,7 @@
 #include "Tools/DataGen/MenuBalloonContent.h"
 #include "Tools/DataGen/MenuPanelLayoutContent.h"
 #include "Tools/DataGen/WebViewBridgeContent.h"
+#include "Tools/DataGen/ReachPlacementsA.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
@@ -1211,6 +1212,7 @@ GameObject& MakeMainPanel(MenuBuilder& b, Cobblecart::MainMenu& menu)
     AddDailyLevelGate(decorations, main, dailyButton);
     AddMenuHiddenAcorn(decorations, main);
     AddRewardSlotMark(decorations, rewardsButton);
+    AddMenuOnlineReward(decorations, main);
     return main;
 }
 

@@ -21,6 +21,7 @@
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/ReachPlacementsA.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <algorithm>
@@ -307,6 +308,7 @@ void MakeTerrainLevelPrefabs(Cobblecart::LevelLoader& loader, GameObject* explos
     // A run knocks the crate away or blows it up; each return to building sets a fresh one at
     // its place.
     AttachContentScript<Cobblecart::ResettableObject>(crate, MakeContentScript(*Cobblecart::ResettableObject::StaticClass(), content), content);
+    AddCrateFuseFizz(crate, content);
     crate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kCrate] = ContentWrap(crate);
 
@@ -331,6 +333,7 @@ void MakeTerrainLevelPrefabs(Cobblecart::LevelLoader& loader, GameObject* explos
     zone.mode = Cobblecart::ForceZone::kModePush;
     zone.strength = W::kStrength;
     zone.angle = W::kAngle;
+    AddWindZoneGust(wind, content);
     wind.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kWindZone] = ContentWrap(wind);
 }

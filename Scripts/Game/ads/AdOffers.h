@@ -134,7 +134,9 @@ public:
     DO2RUR_METHOD(Start)
 
     void Refresh(bool online);
+    // Reached by name from the badge's touch button.
     void Claim();
+    DO2RUR_METHOD(Claim)
     bool get_Visible() { return visible; }
     std::string get_Key();
     static void set_ClaimedCallback(OfferCallback callback) { s_Claimed = callback; }

@@ -23,6 +23,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
@@ -31,6 +32,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -49,6 +51,8 @@
 #include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/audio/IntervalSoundPlayer.h"
+#include "Scripts/Game/audio/SoundBehaviours.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/ads/ExtraTimeOffer.h"
@@ -530,6 +534,106 @@ TEST_F(GameEpisodeStartup, TheGalesWindZoneTakesTheMachinesPartsUpItsHillAndLets
     // At the goal, past the zone, none is left in it.
     EXPECT_EQ(0, zone->inside->Count());
     EXPECT_FALSE(IsAlive(crates[0]));
+}
+
+// A standing explosive crate fizzes now and then: its fuse's interval player plays the fizz under
+// the fuse through the sound manager, a random one to two seconds apart, each copy gone with its
+// clip.
+TEST_F(GameEpisodeStartup, AStandingExplosiveCrateFizzesUnderItsFuseOneToTwoSecondsApart)
+{
+    Cobblecart::LevelManager* level = LoadLevel(kDunes);
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::Transform* fuse = nullptr;
+    Cobblecart::IntervalSoundPlayer* player = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::vector<Cobblecart::ExplosiveCrate*> crates = SceneObjectsOf<Cobblecart::ExplosiveCrate>();
+        ASSERT_EQ(1u, crates.size());
+        fuse = crates[0]->get_transform()->Find(System::String::New(Manifest::TerrainLevels::kCrateFuse));
+        ASSERT_TRUE(IsAlive(fuse));
+        player = GetComponentOf<Cobblecart::IntervalSoundPlayer>(fuse->get_gameObject());
+    }));
+    ASSERT_NE(nullptr, player);
+    EXPECT_TRUE(player->followObject);
+    EXPECT_EQ(1.0f, player->minInterval);
+    EXPECT_EQ(2.0f, player->maxInterval);
+    // Over eight seconds of the game's clock, each new copy under the fuse is a fizz started.
+    std::vector<float> starts;
+    ZizavEngine::AudioSource* last = nullptr;
+    int mostAtOnce = 0;
+    const float from = ZizavEngine::Time::get_time();
+    for (int frame = 0; frame < 2000 && ZizavEngine::Time::get_time() - from < 8.0f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        int copies = 0;
+        for (std::int32_t i = 0; i < fuse->get_childCount(); ++i)
+        {
+            auto* copy = GetComponentOf<ZizavEngine::AudioSource>(fuse->GetChild(i)->get_gameObject());
+            if (copy == nullptr || copy->get_clip() == nullptr || copy->get_clip()->get_name()->ToUtf8() != Manifest::TerrainLevels::kCrateFizzSound)
+                continue;
+            ++copies;
+            if (copy != last && copy->get_isPlaying())
+            {
+                last = copy;
+                starts.push_back(ZizavEngine::Time::get_time());
+            }
+        }
+        mostAtOnce = std::max(mostAtOnce, copies);
+    }
+    ASSERT_GE(starts.size(), 3u);
+    EXPECT_LE(starts.size(), 9u);
+    for (size_t i = 1; i < starts.size(); ++i)
+    {
+        EXPECT_GE(starts[i] - starts[i - 1], 1.0f - 0.05f) << i;
+        EXPECT_LE(starts[i] - starts[i - 1], 2.0f + 0.05f) << i;
+    }
+    // A quarter-second fizz is gone long before the next.
+    EXPECT_EQ(1, mostAtOnce);
+}
+
+// The gale's wind is heard while the machine is in it: the zone's own looping gust starts through
+// the sound manager as the first part comes into the box, fading in to its volume, and fades out
+// and stops as parts leave it.
+TEST_F(GameEpisodeStartup, TheGalesWindBlowsAudiblyWhileTheMachineIsInItsZone)
+{
+    int gale = -1;
+    for (int index = 0; index < Flow()->get_LevelCount() && gale < 0; ++index)
+        if (Utf8(Cobblecart::LevelManager::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
+            gale = index;
+    ASSERT_GE(gale, 0);
+    Cobblecart::LevelManager* level = LoadLevel(gale);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::SoundTriggerZone*> zones;
+    ASSERT_TRUE(s_Harness->Step([&] { zones = SceneObjectsOf<Cobblecart::SoundTriggerZone>(); }));
+    ASSERT_EQ(1u, zones.size());
+    Cobblecart::SoundTriggerZone* sound = zones[0];
+    Cobblecart::ForceZone* wind = GetComponentOf<Cobblecart::ForceZone>(sound->get_gameObject());
+    ASSERT_NE(nullptr, wind);
+    ZizavEngine::AudioSource* gust = sound->get_Source();
+    ASSERT_NE(nullptr, gust);
+    ASSERT_NE(nullptr, gust->get_clip());
+    EXPECT_EQ(std::string(Manifest::WindZones::kGustSound), gust->get_clip()->get_name()->ToUtf8());
+    EXPECT_TRUE(gust->get_loop());
+    EXPECT_FALSE(gust->get_isPlaying());
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    EXPECT_FALSE(gust->get_isPlaying());
+    int playingBeforeAnyPartIn = 0, framesHeard = 0;
+    float loudest = 0.0f;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        const std::int32_t inside = wind->inside != nullptr ? wind->inside->Count() : 0;
+        const bool playing = gust->get_isPlaying();
+        playingBeforeAnyPartIn += playing && inside == 0 && framesHeard == 0;
+        framesHeard += playing;
+        if (playing)
+            loudest = std::max(loudest, gust->get_volume());
+    }));
+    EXPECT_EQ(0, playingBeforeAnyPartIn);
+    EXPECT_GT(framesHeard, 30);
+    EXPECT_NEAR(Manifest::WindZones::kGustVolume, loudest, 1e-3f);
+    // At the goal, with every part past the zone, the gust has faded out and stopped.
+    for (int frame = 0; frame < 120 && gust->get_isPlaying(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(gust->get_isPlaying());
 }
 
 // Bodies far along the level wait frozen and asleep from the intro's state until the machine's

@@ -65,6 +65,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Offers.h"
 
 namespace game_rewards_startup_tests
 {
@@ -885,6 +886,66 @@ TEST_F(GameRewardsStartup, TheOnlineRewardShowsOnlyOnlineAndGivesItsBoxOnce)
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(badge->get_gameObject()); }));
     Cobblecart::InternetCheck::set_Provider(nullptr);
     Cobblecart::OnlineRewardBadge::set_ClaimedCallback(nullptr);
+}
+
+// The main panel's online reward as the data set places it: hidden while the internet does not
+// answer, drawn once it does, and a tap on it claims its box, which opens on the reward screen;
+// claimed, it stays away.
+TEST_F(GameRewardsStartup, TheMainPanelsOnlineRewardShowsOnlineAndATapOnItOpensItsBoxOnce)
+{
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    static bool s_Online = false;
+    s_Online = false;
+    Cobblecart::InternetCheck::set_Provider([](Cobblecart::GameCallbackDelegate* callback) { callback->Invoke(s_Online); });
+    Cobblecart::OnlineRewardBadge* badge = nullptr;
+    ZizavEngine::GameObject* object = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = ZizavEngine::GameObject::Find(System::String::New(Manifest::Offers::kOnlineBadgeObject));
+        badge = Cobblecart::GetComponentOf<Cobblecart::OnlineRewardBadge>(object);
+    }));
+    ASSERT_NE(nullptr, badge);
+    EXPECT_EQ(std::string(Manifest::Offers::kOnlineAchievementPrefix) + Texts::kBoxTypeNames[Manifest::Offers::kOnlineBadgeBoxKind], badge->get_Key());
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(object);
+    auto* hit = Cobblecart::GetComponentOf<ZizavEngine::Collider>(object);
+    ASSERT_NE(nullptr, look);
+    ASSERT_NE(nullptr, hit);
+    const auto askAgain = [&] {
+        return s_Harness->Step([&] {
+            object->SetActive(false);
+            object->SetActive(true);
+        });
+    };
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(badge->get_Key()); }));
+    ASSERT_TRUE(askAgain());
+    EXPECT_FALSE(badge->get_Visible());
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_FALSE(hit->get_enabled());
+    s_Online = true;
+    ASSERT_TRUE(askAgain());
+    EXPECT_TRUE(badge->get_Visible());
+    EXPECT_TRUE(look->get_enabled());
+    EXPECT_TRUE(hit->get_enabled());
+
+    s_OpenedTypes.clear();
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::AddListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_TRUE(TapShownObject(*s_Harness, object, 2));
+    EXPECT_EQ((std::vector<int> {Manifest::Offers::kOnlineBadgeBoxKind}), s_OpenedTypes);
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(badge->get_Key(), 0));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Manifest::Offers::kOnlineClaimedFlag, false));
+    EXPECT_FALSE(object->get_activeSelf());
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    ASSERT_NO_FATAL_FAILURE(TapOpen(Cobblecart::RewardBoxScreen::get_Instance()->get_Stage()));
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    // Back on the panel, online, the claimed box is not offered again.
+    ASSERT_TRUE(s_Harness->Step([&] { object->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(badge->get_Visible());
+    EXPECT_FALSE(look->get_enabled());
+    EXPECT_EQ((std::vector<int> {Manifest::Offers::kOnlineBadgeBoxKind}), s_OpenedTypes);
+    Cobblecart::TypedEvent<Cobblecart::RewardBoxOpenedEvent>::RemoveListener(nullptr, &OnRewardBoxOpened);
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(badge->get_Key()); }));
+    Cobblecart::InternetCheck::set_Provider(nullptr);
 }
 
 int s_PickupCollected = 0;

@@ -3,6 +3,7 @@
 // tethered over the track and ends the level at a gate that asks for its motor wheels; back to building, every crate stands
 // where it stood and the floater floats on a tether made again from its start settings. The
 // crates' breaking rules are shown on the live props. Runs in a process of its own.
+#include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Breakables.h"
 #include "Content/Manifest/PartGoals.h"
 #include "Content/Manifest/PartTypes.h"
@@ -25,6 +26,8 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/achievements/AchievementReporter.h"
+#include "Scripts/Game/achievements/CollisionAchievement.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -177,6 +180,26 @@ TEST_F(GameBreakablesStartup, TheSolutionRamsTheCratesApartAndPopsTheFloaterOnIt
     EXPECT_TRUE(gates[0]->collectedFlagB);
     EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(gates[0]->get_gameObject())->get_enabled());
     EXPECT_EQ(Manifest::PartTypes::kMotorWheel, Cobblecart::LevelFinish::Of(level)->get_GoalPartType());
+}
+
+// Each crate asks for the bump achievement: in a fresh run of the game, the machine's knock into
+// the crates on the solution's way completes it.
+TEST_F(GameBreakablesStartup, TheMachinesKnockIntoACrateCompletesTheBumpAchievement)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadWoodpile());
+    for (BreakableObject* crate : crates)
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::CollisionAchievement>(crate->get_gameObject())) << NameOf(crate);
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* bump = System::String::New(Manifest::Achievements::kBump);
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::CollisionAchievement::ResetReported(); }));
+    Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    EXPECT_FALSE(Cobblecart::CollisionAchievement::get_IsReported());
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [] {}));
+    EXPECT_TRUE(crates[0]->get_IsBroken());
+    EXPECT_TRUE(Cobblecart::CollisionAchievement::get_IsReported());
+    EXPECT_EQ(100.0, reporter->GetProgress(bump));
 }
 
 // The floater pops with the catalogue's shared pop sound and its pop effect, which the data set
