@@ -6,7 +6,9 @@
 // Each is printed with its breakdown, the engine's own clock of its loading work (data reads,
 // object loads, shader compiles, script start-up; summed over threads, so the loading thread's
 // share overlaps the frames), the waits the game prescribes (the boot's splashes and its waits
-// for the game data and the backend, offline the 5 s cap), and beside its floor measured in the
+// for the game data and the backend, offline the 5 s cap; for the start-up's goal also the first
+// scene's prescribed naps and the pictures of the frames it presents outside the waits, below at
+// PrintStartupGoal), and beside its floor measured in the
 // same run: reading the same files, uploading the same textures, and compiling, linking and
 // drawing once with the same GL programs in each state the engine drew them in, nothing else (the
 // software driver generates a program's code at its first draw in a state, so a floor that only
@@ -337,7 +339,9 @@ struct Mark
     bool set = false;
     double at = 0;
     double work[workclock::kKindCount] = {};
-    double firstDraws = 0;
+    double firstDraws = 0, firstDrawsInFrames = 0;
+    // The frames begun so far: the frame the mark falls in is drawn after it.
+    int frame = 0;
 };
 Mark s_SplashesBegin, s_WaitStage, s_WaitsEnd;
 
@@ -348,7 +352,9 @@ void SetMark(Mark& mark)
     mark.at = Now() - (time.GetRealtimeSinceStartup() - time.GetUnscaledTime());
     for (int kind = 0; kind < workclock::kKindCount; ++kind)
         mark.work[kind] = workclock::Seconds(workclock::Kind(kind));
-    mark.firstDraws = workclock::FirstDrawSeconds(true) + workclock::FirstDrawSeconds(false);
+    mark.firstDrawsInFrames = workclock::FirstDrawSeconds(true);
+    mark.firstDraws = mark.firstDrawsInFrames + workclock::FirstDrawSeconds(false);
+    mark.frame = time.GetFrameCount();
 }
 
 bool MarkBootStage(uint32_t mode, uint32_t indexType, int count, int instances)
@@ -384,8 +390,10 @@ void NoteSceneLoad(const SceneLoadTimings& timings, const char*)
 struct Player
 {
     std::unique_ptr<PlayerBundle> bundle;
-    // The start-up span's beginning on the real clock.
+    // The start-up span's beginning on the real clock; the frame count at its end (the first
+    // scene's load starts the count again: the first frame is 1).
     double startedAt = 0;
+    int endFrame = 0;
     std::unique_ptr<plat::testing::LifecycleHarness> harness;
     Span startup;
     // Real time the boot spent in its waits stage (from the start of the loop that began it to the
@@ -467,6 +475,7 @@ struct Player
                 if (s_WaitStage.set && s_WaitsEnd.set)
                     waitStage = std::max(s_WaitsEnd.at - s_WaitStage.at, 0.0);
                 EndSpan(startup, now - start);
+                endFrame = GetTimeManager().GetFrameCount();
                 startup.extraScript = scriptModules;
                 startup.frames = frame + 1;
                 NoteMemory("at the main menu", startup.reads);
@@ -1183,6 +1192,54 @@ void PrintBreakdown(const Span& span, double extraScript, double rest, const cha
             std::printf("    %-40s %8.2f MB\n", std::filesystem::path(read.path).filename().c_str(), double(read.bytes) / 1e6);
 }
 
+// The goal's side of the start-up: what the game's and the engine's rules order, set aside from
+// the span before it is set beside its floor.
+// - The splashes' durations and the boot's waits for the game data and the backend.
+// - The first scene's synchronous load naps 10 ms and then 1 ms after each step that leaves it
+//   pending: after the step that starts its read and after the one that integrates it, which holds
+//   the scene one step more. A further round, waiting on a read longer than the first nap, and
+//   each nap's overshoot are the engine's.
+// - The frames presented outside the waits: the one the boot's start yields before its main
+//   routine, and the main menu load's, as the level loads count them: the one the loading routine
+//   yields before it starts the load, the one the preload thread reads the scene in, the one its
+//   scene is integrated but held once in and the one it is activated in. Their pictures are
+//   prescribed; their first draws of a program in a state (the driver's code generation, which
+//   the floor does too) stay the engine's, and so does any frame beyond these.
+constexpr double kNapSeconds = 0.010 + 0.001;
+constexpr int kPrescribedNapRounds = 2;
+constexpr int kPrescribedFramesBefore = 1, kPrescribedFramesAfter = 4;
+
+void PrintStartupGoal(const Player& player, double napped)
+{
+    const Span& span = player.startup;
+    const double apart = span.floorApart;
+    const Mark &begin = s_SplashesBegin, &end = s_WaitsEnd;
+    if (apart <= 0 || !begin.set || !end.set)
+        return;
+    const double waits = player.splashes + player.waitStage;
+    // A round naps at least its prescribed length.
+    const int rounds = int(napped / kNapSeconds);
+    const double naps = std::min(rounds, kPrescribedNapRounds) * kNapSeconds;
+    // The mark falls in a frame whose drawing comes after it.
+    const int framesBefore = begin.frame - 1, framesAfter = player.endFrame - end.frame + 1;
+    const double picturesBefore = begin.work[workclock::kFrameDraw] - begin.firstDrawsInFrames;
+    const double picturesAfter = span.work[workclock::kFrameDraw] - end.work[workclock::kFrameDraw] - (span.firstDrawsInFrames - end.firstDrawsInFrames);
+    // Beyond the prescribed frames, the pictures count as the engine's by their mean.
+    auto prescribedShare = [](double pictures, int frames, int prescribed) { return frames > 0 ? pictures * std::min(frames, prescribed) / frames : 0.0; };
+    const double pictures = prescribedShare(picturesBefore, framesBefore, kPrescribedFramesBefore) + prescribedShare(picturesAfter, framesAfter, kPrescribedFramesAfter);
+    const double prescribed = waits + naps + pictures;
+    const double total = span.seconds;
+    std::printf("all that the start-up's rules prescribe %.1f ms: the splashes and the boot's waits %.1f ms; the first scene's naps %d of %d rounds of "
+                "10 ms and 1 ms, %.1f ms (napped %.1f ms, the rest the engine's); the pictures of the frames presented outside the waits, %d of %d "
+                "before the splashes and %d of %d of the main menu's load, %.1f ms (drawn %.1f ms and %.1f ms, without their first draws of a program "
+                "in a state)\n",
+        prescribed * 1e3, waits * 1e3, std::min(rounds, kPrescribedNapRounds), rounds, naps * 1e3, napped * 1e3, std::min(framesBefore, kPrescribedFramesBefore),
+        framesBefore, std::min(framesAfter, kPrescribedFramesAfter), framesAfter, pictures * 1e3, picturesBefore * 1e3, picturesAfter * 1e3);
+    std::printf("goal: start-up without all it prescribes %.1f ms / floor %.1f ms: %.2fx (at most 1.5x); start-up %.1f ms against 1.5 x floor + prescribed "
+                "= %.1f ms\n",
+        (total - prescribed) * 1e3, apart * 1e3, (total - prescribed) / apart, total * 1e3, (1.5 * apart + prescribed) * 1e3);
+}
+
 class StartupReporter : public BestTimeReporter
 {
 public:
@@ -1280,11 +1337,12 @@ public:
                         "%.1f ms, counted): %.1f ms (reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, draws %.2f ms)\n",
                 span.floorApartContext * 1e3, apart * 1e3, span.floorApartParts[0] * 1e3, span.floorApartParts[1] * 1e3, span.floorApartParts[2] * 1e3,
                 span.floorApartParts[3] * 1e3);
-            std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against the goal of 1.5 x floor + waits = %.1f ms\n",
+            std::printf("start-up without the prescribed waits / floor: %.2fx; start-up %.1f ms against 1.5 x floor + those waits = %.1f ms\n",
                 (total - prescribed) / apart, total * 1e3, (1.5 * apart + prescribed) * 1e3);
             std::printf("start-up without the prescribed waits and the first scene load's naps beyond its read (%.1f ms, prescribed too) / floor: %.2fx\n",
                 idleNaps * 1e3, (total - prescribed - idleNaps) / apart);
         }
+        PrintStartupGoal(player, napped * 1e-3);
         if (player.levels.empty())
             return;
         std::printf("\nLevel loads, the flow's load to the level's first frame that answers a tap, each tapped once the screen before it has settled\n"
