@@ -7,10 +7,12 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
+#include "Tools/DataGen/MenuAuthoringHelpers.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace
@@ -112,4 +114,10 @@ void AddPickupMarkers(Material& spriteLook, GameLevelContent& content)
     GameObject& holder = MakeContentObject(Markers::kSpawner, nullptr, Vector3f(0, 0, 0), content);
     auto& spawner = AttachContentScript<Cobblecart::TargetMarkerSpawner>(holder, MakeContentScript(*Cobblecart::TargetMarkerSpawner::StaticClass(), content), content);
     spawner.MarkerPrefab = &marker;
+}
+
+void AddCollectibleGroupRotation(DailyMenuAuthoring& a)
+{
+    GameObject& holder = a.make(Cobblecart::CollectibleGroupRotation::RotationObjectName, Vector3f(0, 0, 0), nullptr);
+    AttachMenuScript<Cobblecart::CollectibleGroupRotation>(a, holder);
 }
