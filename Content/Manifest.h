@@ -188,3 +188,4 @@
 #include "Content/Manifest/Worker.h"
 #include "Content/Manifest/Workshop.h"
 #include "Content/Manifest/Wren.h"
+#include "Content/Manifest/PickupMarkers.h"

@@ -43,6 +43,7 @@
 #include "Tools/DataGen/GoalItemContent.h"
 #include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
+#include "Tools/DataGen/ReachPlacementsC.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
 #include "Tools/DataGen/HouseAdContent.h"
@@ -1536,6 +1537,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     managers.sceneLayout->captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
     MakePickup(*managers.sceneLayout, spriteLook, content);
     MakeOffScreenPointer(spriteLook, content);
+    AddPickupMarkers(spriteLook, content);
     // A restart bursts the part bubbles the run left standing.
     managers.modeSettings->specialPrefabFlag = true;
     MakeBuildWidgets(buildScreen, spriteLook, content);

@@ -114,6 +114,7 @@
 #include "Tools/DataGen/WebViewBridgeContent.h"
 #include "Tools/DataGen/ReachPlacementsA.h"
 #include "Tools/DataGen/ReachPlacementsB.h"
+#include "Tools/DataGen/ReachPlacementsC.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
 #include "Tools/DataGen/CreditsContent.h"
@@ -954,6 +955,7 @@ void MenuMakeBoot(MenuBuilder& b)
     // The bridge the web view plugin answers and the busy indicator, both outliving the boot.
     AddWebViewBridge(burstAuthoring, flow);
     AddBusySpinner(burstAuthoring);
+    AddCollectibleGroupRotation(burstAuthoring);
     // The analytics reporter outlives the boot, so the menus' events reach it before any level;
     // made before the build configuration, it wakes after it and reads its analytics switch.
     Cobblecart::AnalyticsReporter& reporter = b.Attach<Cobblecart::AnalyticsReporter>(b.Make(Manifest::Analytics::kReporterObject, Vector3f(0, 0, 0), nullptr));

@@ -44,6 +44,7 @@
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
+#include "Scripts/Game/screens/FallingDebris.h"
 #include "Tools/DataGen/AreaEffectContent.h"
 #include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/PassengerContent.h"
@@ -442,6 +443,7 @@ LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSet
         const float capColor[4] = {0.92f, 0.92f, 0.95f, 1.0f};
         GameObject& cap = AddPartChild(*children.rocketBody, Manifest::Rockets::kCapChild, Vector3f(0.8f, 0.3f, 1.0f), capColor, spriteLook, content);
         cap.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.55f, -0.05f));
+        AttachContentScript<Cobblecart::FallingDebris>(cap, MakeContentScript(*Cobblecart::FallingDebris::StaticClass(), content), content);
         for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
         {
             GameObject& marker = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);

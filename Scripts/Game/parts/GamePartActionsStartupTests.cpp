@@ -4,6 +4,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Crates.h"
 #include "Content/Manifest/Explosives.h"
+#include "Content/Manifest/Rockets.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -44,6 +45,7 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
+#include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ListContainer.h"
@@ -668,6 +670,60 @@ TEST_F(GamePartActionsStartup, ARocketFusesBurnsWithItsThrustThenFadesAndFiresOn
     EXPECT_EQ(ignited, rocket->ignitionTime);
     EXPECT_FALSE(rocket->thrusting);
     EXPECT_EQ(0, machine->GetSlotCount(key, rocket->GetCounterSlot()));
+}
+
+// The shipped rocket's cap is a fragment: after the fuse it leaves the body, flies backwards
+// along the rocket, spins and is gone once its time is up.
+TEST_F(GamePartActionsStartup, ARocketThrowsItsCapAsAFragmentThatFliesBackAndGoes)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kRocket}});
+    ASSERT_NE(nullptr, machine);
+    auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(machine->FindPartAt(0, 1));
+    ASSERT_NE(nullptr, rocket);
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket->body));
+    ZizavEngine::Transform* cap = rocket->body->get_transform()->Find(System::String::New(Manifest::Rockets::kCapChild));
+    ASSERT_TRUE(Cobblecart::IsAlive(cap));
+    auto* debris = Cobblecart::GetComponentOf<Cobblecart::FallingDebris>(cap->get_gameObject());
+    ASSERT_TRUE(Cobblecart::IsAlive(debris));
+    EXPECT_FALSE(debris->active);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    float ignited = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        rocket->Activate();
+        ignited = rocket->ignitionTime;
+    }));
+    // On the fuse the cap rides on the shaking body.
+    while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime - 0.05f)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(debris));
+    EXPECT_FALSE(debris->active);
+    EXPECT_EQ(rocket->body->get_transform(), cap->get_parent());
+    float thrown = 0.0f;
+    while (!debris->active && ZizavEngine::Time::get_time() - ignited < rocket->fuseTime + 0.5f)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(debris->active);
+    ASSERT_TRUE(s_Harness->Step([&] { thrown = ZizavEngine::Time::get_time(); }));
+    EXPECT_EQ(rocket->get_transform()->get_parent(), cap->get_parent());
+    const ZizavEngine::Vector3 back = (rocket->get_transform()->get_rotation() * ZizavEngine::Vector3 {1, 0, 0}) * -20.0f;
+    // Along the rocket as it was thrown (the rocket may have turned a hair since).
+    const ZizavEngine::Vector3 v = debris->velocity;
+    EXPECT_NEAR(20.0f, std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 1e-3f);
+    EXPECT_GT((v.x * back.x + v.y * back.y) / 400.0f, 0.999f);
+    EXPECT_FLOAT_EQ(200.0f, debris->spinSpeed);
+    const ZizavEngine::Vector3 from = cap->get_position();
+    const ZizavEngine::Quaternion turned = cap->get_rotation();
+    ASSERT_TRUE(s_Harness->Frames(5));
+    ASSERT_TRUE(Cobblecart::IsAlive(debris));
+    // Five frames at twenty units a second carry it well along its throw.
+    const ZizavEngine::Vector3 moved = cap->get_position() - from;
+    EXPECT_GT((moved.x * back.x + moved.y * back.y) / 20.0f, 0.5f);
+    EXPECT_NE(turned.z, cap->get_rotation().z);
+    while (Cobblecart::IsAlive(debris) && ZizavEngine::Time::get_time() - thrown < 1.5f)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(debris));
+    EXPECT_GT(ZizavEngine::Time::get_time() - thrown, 0.6f);
+    EXPECT_EQ(nullptr, rocket->body->get_transform()->Find(System::String::New(Manifest::Rockets::kCapChild)));
 }
 
 TEST_F(GamePartActionsStartup, ARocketThatExplodesAtItsEndPushesItsNeighbourAwayAndGoes)

@@ -611,12 +611,21 @@ TEST_F(GameVariantStartup, SecondStartKeepsTheUnlockTheClearedMarkAndTheChoice)
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), SpriteOf(placed->get_gameObject()));
 }
 
-// The rotation reads its groups once the tables are loaded; the first offer comes from the first
-// group and leaves the rotation as it was; a later offer uses up its group, also for a reload.
+// The boot scene's rotation lives on in the level; the shipped tables name no groups, so it is not
+// ready and takes no part in the offers. Given groups, it reads them; the first offer comes from
+// the first group and leaves the rotation as it was; a later offer uses up its group, also for a
+// reload.
 TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpTheirGroup)
 {
     using Cobblecart::CollectibleGroupRotation;
     ASSERT_NE(nullptr, Open());
+    CollectibleGroupRotation* rotation = Cobblecart::GenericSingleton<CollectibleGroupRotation>::GetStoredInstance();
+    ASSERT_TRUE(IsAlive(rotation));
+    EXPECT_EQ(std::string(CollectibleGroupRotation::RotationObjectName), Text(rotation->get_gameObject()->get_name()));
+    EXPECT_EQ(rotation, CollectibleGroupRotation::GetOrCreate());
+    EXPECT_TRUE(Cobblecart::GameDataTable::get_IsLoaded());
+    EXPECT_FALSE(rotation->get_IsReady());
+    EXPECT_TRUE(rotation->AllGroupsUsed());
     Cobblecart::BasePart* steel = Variant(0);
     Cobblecart::BasePart* gold = Variant(1);
     ASSERT_NE(nullptr, gold);
@@ -628,13 +637,9 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     Cobblecart::GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, std::string(CollectibleGroupRotation::GroupEntryPrefix) + "1", frameBox);
     CollectibleGroupRotation::SetFirstOfferDone(false);
     CollectibleGroupRotation::SetUsedGroupCount(0);
-    CollectibleGroupRotation* rotation = CollectibleGroupRotation::GetOrCreate();
-    ASSERT_TRUE(IsAlive(rotation));
     rotation->MarkGroupUsed(PartTypes::kFrameBox, false);
     rotation->MarkGroupUsed(PartTypes::kWheel, false);
-    Cobblecart::GameDataTable::MarkLoaded();
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(rotation, CollectibleGroupRotation::GetOrCreate());
+    rotation->LoadGroups();
     ASSERT_TRUE(rotation->get_IsReady());
     ASSERT_EQ(2, rotation->get_CandidateCount());
     EXPECT_EQ(PartTypes::kWheel, rotation->GetCandidate(0));

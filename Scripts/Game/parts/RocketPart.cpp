@@ -22,6 +22,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/screens/FallingDebris.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 
@@ -276,26 +277,12 @@ void RocketPart::ThrowCap()
     ZizavEngine::Transform* cap = body->get_transform()->Find(System::String::New(Manifest::Rockets::kCapChild));
     if (!IsAlive(cap))
         return;
+    // The cap flies as a fragment that goes by itself; one without its debris stays on.
+    auto* debris = GetComponentOf<FallingDebris>(cap->get_gameObject());
+    if (!IsAlive(debris))
+        return;
     cap->SetParent(get_transform()->get_parent());
-    ZizavEngine::GameObject* object = cap->get_gameObject();
-    auto* capBody = GetComponentOf<ZizavEngine::Rigidbody>(object);
-    if (!IsAlive(capBody))
-        capBody = AddComponentTo<ZizavEngine::Rigidbody>(object);
-    if (IsAlive(capBody))
-    {
-        capBody->set_mass(0.05f);
-        capBody->set_constraints(kConstraints);
-        capBody->set_velocity((get_transform()->get_rotation() * Vector3 {1, 0, 0}) * -kCapSpeed);
-        capBody->set_angularVelocity(Vector3 {0, 0, kCapSpin * 0.017453292f});
-    }
-    StartCoroutine(DestroyCap(object, kCapLifetime));
-}
-
-plat::do2rur::Iterator RocketPart::DestroyCap(ZizavEngine::GameObject* cap, float seconds)
-{
-    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(seconds);
-    if (IsAlive(cap))
-        ZizavEngine::Object::Destroy(cap);
+    debris->Launch((get_transform()->get_rotation() * Vector3 {1, 0, 0}) * -kCapSpeed, kCapSpin, kCapLifetime);
 }
 
 void RocketPart::FixedUpdate()

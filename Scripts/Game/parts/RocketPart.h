@@ -105,7 +105,6 @@ private:
     void ThrowCap();
     plat::do2rur::Iterator LoopAfter(float seconds);
     plat::do2rur::Iterator FadeLoopIn(ZizavEngine::AudioSource* source, float volume, float seconds);
-    plat::do2rur::Iterator DestroyCap(ZizavEngine::GameObject* cap, float seconds);
     plat::do2rur::Iterator Flash();
     plat::do2rur::Iterator FinishExplosion();
     static void OnBlastHidden(System::Object* target);

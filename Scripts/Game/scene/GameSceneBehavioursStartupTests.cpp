@@ -54,6 +54,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Content/Manifest/PickupMarkers.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/GameAnimation.h"
 #include "Scripts/Game/level/LevelFinish.h"
@@ -129,24 +130,10 @@ protected:
         plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::LevelPickup>());
         return found != nullptr && found->Length() > 0 ? plat::do2rur::As<Cobblecart::LevelPickup>((*found)[0]) : nullptr;
     }
-    // A marker as its prefab holds it: its arrow first, then the arc and the icon.
-    static Cobblecart::TargetMarker* MakeMarkerPrefab()
-    {
-        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(S("TestMarker"));
-        auto* arrow = plat::do2rur::New<ZizavEngine::GameObject>(S("Arrow"));
-        arrow->get_transform()->set_parent(root->get_transform());
-        auto* arc = plat::do2rur::New<ZizavEngine::GameObject>(S(Cobblecart::TargetMarker::kArcChild));
-        arc->get_transform()->set_parent(root->get_transform());
-        AddComponentTo<ZizavEngine::LineRenderer>(arc);
-        auto* icon = plat::do2rur::New<ZizavEngine::GameObject>(S(Cobblecart::TargetMarker::kIconChild));
-        icon->get_transform()->set_parent(root->get_transform());
-        AddComponentTo<ZizavEngine::SpriteRenderer>(icon);
-        AddComponentTo<ZizavEngine::SpriteRenderer>(root);
-        return AddComponentTo<Cobblecart::TargetMarker>(root);
-    }
 };
 }
 
+// The level's spawner gave its pickup a marker as the scene started.
 TEST_F(GameSceneBehavioursStartup, AMarkerStandsAtTheScreensEdgeForTheLevelsPickupWhileItIsOutOfView)
 {
     Cobblecart::TargetMarkerSpawner* spawner = nullptr;
@@ -156,12 +143,18 @@ TEST_F(GameSceneBehavioursStartup, AMarkerStandsAtTheScreensEdgeForTheLevelsPick
     ASSERT_TRUE(s_Harness->Step([&] {
         pickup = Pickup();
         ASSERT_NE(nullptr, pickup);
-        prefab = MakeMarkerPrefab();
+        ZizavEngine::GameObject* holder = ZizavEngine::GameObject::Find(S(Manifest::PickupMarkers::kSpawner));
+        ASSERT_TRUE(IsAlive(holder));
+        spawner = Cobblecart::GetComponentOf<Cobblecart::TargetMarkerSpawner>(holder);
+        ASSERT_TRUE(IsAlive(spawner));
+        prefab = spawner->MarkerPrefab;
+        ASSERT_TRUE(IsAlive(prefab));
+        EXPECT_FALSE(prefab->get_gameObject()->get_activeSelf());
         EXPECT_EQ(50.0f, prefab->MaxDistance);
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("TestMarkerSpawner"));
-        spawner = AddComponentTo<Cobblecart::TargetMarkerSpawner>(holder);
-        spawner->MarkerPrefab = prefab;
-        // A child of the spawner from before goes with the rebuild.
+        ASSERT_NE(nullptr, spawner->Markers);
+        ASSERT_EQ(1, spawner->Markers->Length());
+        EXPECT_EQ(pickup, (*spawner->Markers)[0]->Target);
+        // A child of the spawner from before goes with a rebuild.
         plat::do2rur::New<ZizavEngine::GameObject>(S("Stale"))->get_transform()->set_parent(holder->get_transform());
         spawner->Rebuild();
         ASSERT_EQ(1, spawner->Markers->Length());
@@ -176,16 +169,33 @@ TEST_F(GameSceneBehavioursStartup, AMarkerStandsAtTheScreensEdgeForTheLevelsPick
         anchor->get_transform()->set_position(Vector3 {300.0f, 200.0f, 0.0f});
         marker->Anchor = anchor;
         marker->EdgeMargin = 0.5f;
-        prefab->get_gameObject()->SetActive(false);
     }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(1, spawner->get_transform()->get_childCount()); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    // Out of view straight to the right of the camera: the edge's right, the arrow turned right.
+    // The marker waits hidden while the pickup is in view.
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::TargetMarker* marker = (*spawner->Markers)[0];
         ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_mainCamera();
         ASSERT_TRUE(IsAlive(camera));
         const Vector3 c = camera->get_transform()->get_position();
+        pickup->get_transform()->set_position(Vector3 {c.x + 1.0f, c.y, pickup->get_transform()->get_position().z});
+        EXPECT_TRUE(marker->IsTargetOnScreen());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_FALSE((*spawner->Markers)[0]->get_gameObject()->get_activeSelf());
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_mainCamera();
+        const Vector3 c = camera->get_transform()->get_position();
         pickup->get_transform()->set_position(Vector3 {c.x + 30.0f, c.y, pickup->get_transform()->get_position().z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Out of view straight to the right of the camera: shown at the edge's right, the arrow turned right.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TargetMarker* marker = (*spawner->Markers)[0];
+        EXPECT_TRUE(marker->get_gameObject()->get_activeSelf());
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_mainCamera();
+        const Vector3 c = camera->get_transform()->get_position();
         EXPECT_FALSE(marker->IsTargetOnScreen());
         marker->Place();
         const Vector3 at = marker->get_transform()->get_position();
@@ -233,8 +243,6 @@ TEST_F(GameSceneBehavioursStartup, AMarkerStandsAtTheScreensEdgeForTheLevelsPick
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_FALSE((*spawner->Markers)[0]->get_gameObject()->get_activeSelf());
-        ZizavEngine::Object::Destroy(spawner->get_gameObject());
-        ZizavEngine::Object::Destroy(prefab->get_gameObject());
         ZizavEngine::Object::Destroy(anchor);
     }));
 }

@@ -88,6 +88,9 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelPickup*>*, Targets)
     DO2RUR_FIELD(Public, plat::do2rur::Array<TargetMarker*>*, Markers)
 
+    // The markers are made when the scene starts.
+    void Start() { Rebuild(); }
+    DO2RUR_METHOD(Start)
     void Rebuild();
     void Update();
     DO2RUR_METHOD(Update)
