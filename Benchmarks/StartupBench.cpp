@@ -62,6 +62,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -1047,6 +1048,15 @@ void LevelLoads_Player(benchmark::State& state)
     state.counters["levels"] = double(player.levels.size());
 }
 
+// A level load makes its textures' storage in pages the process never had, each cleared by the
+// kernel at its first touch; a floor repeated in this process would find the storage its last
+// repetition freed still faulted in, in the heap. Before each level's floor the heap's free pages
+// go back to the kernel, so that its uploads touch new pages as the load's do.
+void ReturnFreePages()
+{
+    malloc_trim(0);
+}
+
 // Every level's floor, its best over the repetitions kept for the table after.
 void LevelLoads_Floor(benchmark::State& state, bool drawn)
 {
@@ -1058,6 +1068,7 @@ void LevelLoads_Floor(benchmark::State& state, bool drawn)
         double total = 0;
         for (Span& span : player.levels)
         {
+            ReturnFreePages();
             if (!KeepFloor(span, drawn))
                 return state.SkipWithError("no OpenGL ES 3 context");
             const double seconds = span.lastFloor;
@@ -1081,6 +1092,7 @@ void LevelLoads_FloorFrames(benchmark::State& state)
         for (Span& span : player.levels)
         {
             double parts[5] = {};
+            ReturnFreePages();
             const double seconds = Floor(span, true, parts, nullptr, nullptr, &span.pictures, &span.picturesDiffer);
             if (seconds < 0)
                 return state.SkipWithError("no OpenGL ES 3 context");
