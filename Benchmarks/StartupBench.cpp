@@ -624,6 +624,15 @@ struct Player
             span.picturesCaptured = span.pictures.size();
             const size_t excess = span.pictures.size() > size_t(span.frames) ? span.pictures.size() - size_t(span.frames) : 0;
             span.pictures.erase(span.pictures.begin() + 1, span.pictures.begin() + 1 + std::ptrdiff_t(excess));
+            // And one can present fewer: the first level's load integrates the assets every level
+            // shares, over as many frames as the per-frame budget takes, and its second load finds
+            // them loaded. The frames it lacks are the loading screen's, the one before the
+            // level's first frame drawn again.
+            if (span.pictures.size() >= 2 && span.pictures.size() < size_t(span.frames))
+            {
+                const framereplay::ReplayFrame loading = span.pictures[span.pictures.size() - 2];
+                span.pictures.insert(span.pictures.end() - 1, size_t(span.frames) - span.pictures.size(), loading);
+            }
         }
         return nullptr;
     }
@@ -1341,8 +1350,8 @@ public:
             {
                 const double* parts = span.floorFramesParts;
                 std::printf("  floor with its frames drawn: %.2f ms (reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, first draws %.2f ms, %zu "
-                            "frames the load presented drawn by raw GL %.2f ms, of %zu captured in the second load; %zu of the last frame's pixels differ "
-                            "from the player's%s%s); the load %.1f ms against it %.2fx\n",
+                            "frames the load presented drawn by raw GL %.2f ms, of %zu captured in the second load, its loading frame drawn again for "
+                            "any it lacks; %zu of the last frame's pixels differ from the player's%s%s); the load %.1f ms against it %.2fx\n",
                     span.floorFrames * 1e3, parts[0] * 1e3, parts[1] * 1e3, parts[2] * 1e3, parts[3] * 1e3, span.pictures.size(), parts[4] * 1e3,
                     span.picturesCaptured,
                     span.picturesDiffer, span.picturesUnsupported.empty() ? "" : "; not all of them replayed as drawn: ", span.picturesUnsupported.c_str(),
