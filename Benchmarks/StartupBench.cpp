@@ -64,6 +64,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -632,6 +633,15 @@ struct Player
             span.picturesCaptured = span.pictures.size();
             const size_t excess = span.pictures.size() > size_t(span.frames) ? span.pictures.size() - size_t(span.frames) : 0;
             span.pictures.erase(span.pictures.begin() + 1, span.pictures.begin() + 1 + std::ptrdiff_t(excess));
+            // And one can present fewer: the first level's load integrates the assets every level
+            // shares, over as many frames as the per-frame budget takes, and its second load finds
+            // them loaded. The frames it lacks are the loading screen's, the one before the
+            // level's first frame drawn again.
+            if (span.pictures.size() >= 2 && span.pictures.size() < size_t(span.frames))
+            {
+                const framereplay::ReplayFrame loading = span.pictures[span.pictures.size() - 2];
+                span.pictures.insert(span.pictures.end() - 1, size_t(span.frames) - span.pictures.size(), loading);
+            }
         }
         return nullptr;
     }
@@ -1056,6 +1066,15 @@ void LevelLoads_Player(benchmark::State& state)
     state.counters["levels"] = double(player.levels.size());
 }
 
+// A level load makes its textures' storage in pages the process never had, each cleared by the
+// kernel at its first touch; a floor repeated in this process would find the storage its last
+// repetition freed still faulted in, in the heap. Before each level's floor the heap's free pages
+// go back to the kernel, so that its uploads touch new pages as the load's do.
+void ReturnFreePages()
+{
+    malloc_trim(0);
+}
+
 // Every level's floor, its best over the repetitions kept for the table after.
 void LevelLoads_Floor(benchmark::State& state, bool drawn)
 {
@@ -1067,6 +1086,7 @@ void LevelLoads_Floor(benchmark::State& state, bool drawn)
         double total = 0;
         for (Span& span : player.levels)
         {
+            ReturnFreePages();
             if (!KeepFloor(span, drawn))
                 return state.SkipWithError("no OpenGL ES 3 context");
             const double seconds = span.lastFloor;
@@ -1090,6 +1110,7 @@ void LevelLoads_FloorFrames(benchmark::State& state)
         for (Span& span : player.levels)
         {
             double parts[5] = {};
+            ReturnFreePages();
             const double seconds = Floor(span, true, parts, nullptr, nullptr, &span.pictures, &span.picturesDiffer);
             if (seconds < 0)
                 return state.SkipWithError("no OpenGL ES 3 context");
@@ -1387,8 +1408,8 @@ public:
             {
                 const double* parts = span.floorFramesParts;
                 std::printf("  floor with its frames drawn: %.2f ms (reads %.2f ms, compiles and links %.2f ms, uploads %.2f ms, first draws %.2f ms, %zu "
-                            "frames the load presented drawn by raw GL %.2f ms, of %zu captured in the second load; %zu of the last frame's pixels differ "
-                            "from the player's%s%s); the load %.1f ms against it %.2fx\n",
+                            "frames the load presented drawn by raw GL %.2f ms, of %zu captured in the second load, its loading frame drawn again for "
+                            "any it lacks; %zu of the last frame's pixels differ from the player's%s%s); the load %.1f ms against it %.2fx\n",
                     span.floorFrames * 1e3, parts[0] * 1e3, parts[1] * 1e3, parts[2] * 1e3, parts[3] * 1e3, span.pictures.size(), parts[4] * 1e3,
                     span.picturesCaptured,
                     span.picturesDiffer, span.picturesUnsupported.empty() ? "" : "; not all of them replayed as drawn: ", span.picturesUnsupported.c_str(),
