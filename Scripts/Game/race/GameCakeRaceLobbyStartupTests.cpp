@@ -50,7 +50,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace game_cake_race_lobby_startup_tests
 {
@@ -375,7 +377,18 @@ protected:
     static void ExpectShownAndClose(Cobblecart::MessageDialog* dialog, const std::string& text, float drop)
     {
         ASSERT_NE(nullptr, dialog);
-        EXPECT_EQ(text, TextOf(dialog->bodyText));
+        // The text reads the same, broken into lines that lie on the dialog's plate.
+        EXPECT_EQ(Words(text), Words(TextOf(dialog->bodyText)));
+        auto* plate = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildOf(dialog->get_gameObject(), "Plate"));
+        auto* body = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(dialog->bodyText->get_gameObject());
+        ASSERT_NE(nullptr, plate);
+        ASSERT_NE(nullptr, body);
+        const ZizavEngine::Bounds on = plate->get_bounds();
+        const ZizavEngine::Bounds drawn = body->get_bounds();
+        EXPECT_GT(drawn.get_min().x, on.get_min().x) << TextOf(dialog->bodyText);
+        EXPECT_LT(drawn.get_max().x, on.get_max().x) << TextOf(dialog->bodyText);
+        EXPECT_GT(drawn.get_min().y, on.get_min().y) << TextOf(dialog->bodyText);
+        EXPECT_LT(drawn.get_max().y, on.get_max().y) << TextOf(dialog->bodyText);
         ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
         ASSERT_NE(nullptr, camera);
         const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
@@ -385,6 +398,15 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(20));
         ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(dialog->get_gameObject(), Race::kDialogButton), 1));
         EXPECT_FALSE(dialog->get_IsOpen()) << "its button left the dialog open";
+    }
+
+    static std::vector<std::string> Words(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
     }
 
     static std::string TextOf(ZizavEngine::TextMesh* mesh)

@@ -20,6 +20,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
@@ -48,6 +49,9 @@ struct TextBox
     std::string text;
     ZizavEngine::Camera* camera = nullptr;
     float left = 0, bottom = 0, right = 0, top = 0;
+    ZizavEngine::Transform* transform = nullptr;
+    // The distance along the camera's view (larger is farther).
+    float depth = 0;
 };
 
 bool Blank(const std::string& text)
@@ -91,7 +95,29 @@ std::vector<TextBox> ShownTexts()
         box.right = std::max(low.x, high.x);
         box.bottom = std::min(low.y, high.y);
         box.top = std::max(low.y, high.y);
+        box.transform = mesh->get_transform();
+        box.depth = std::min(low.z, high.z);
         boxes.push_back(box);
+    }
+    // A text behind an open dialog's plate, and not the dialog's own, is covered by it.
+    plat::do2rur::Array<ZizavEngine::Object*>* dialogs = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
+    for (std::int32_t i = 0; dialogs != nullptr && i < dialogs->Length(); ++i)
+    {
+        auto* dialog = plat::do2rur::As<Cobblecart::Dialog>((*dialogs)[i]);
+        if (!Cobblecart::IsAlive(dialog) || !dialog->get_gameObject()->get_activeInHierarchy())
+            continue;
+        ZizavEngine::Transform* plate = dialog->get_transform()->Find(System::String::New("Plate"));
+        auto* drawn = plate != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plate->get_gameObject()) : nullptr;
+        if (drawn == nullptr || !drawn->get_enabled() || !plate->get_gameObject()->get_activeInHierarchy())
+            continue;
+        const ZizavEngine::Bounds bounds = drawn->get_bounds();
+        std::erase_if(boxes, [&](const TextBox& box) {
+            const ZizavEngine::Vector3 low = box.camera->WorldToScreenPoint(bounds.get_min());
+            const ZizavEngine::Vector3 high = box.camera->WorldToScreenPoint(bounds.get_max());
+            const bool inside = box.left >= std::min(low.x, high.x) && box.right <= std::max(low.x, high.x) && box.bottom >= std::min(low.y, high.y) &&
+                                box.top <= std::max(low.y, high.y);
+            return inside && box.depth > std::max(low.z, high.z) && !box.transform->IsChildOf(dialog->get_transform());
+        });
     }
     return boxes;
 }
