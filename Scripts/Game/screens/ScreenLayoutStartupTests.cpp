@@ -1,7 +1,8 @@
 // Each screen of the game as the player's screen size draws it (COBBLE_FLOW_SCREEN, one run of
 // the program per size): every text shown on it is laid out by its camera into a rectangle of
-// the screen, and no two texts drawn by the same camera cover each other, a text's own shadow
-// aside. The rectangles come from the texts' renderers, not from the pixels.
+// the screen, no two texts drawn by the same camera cover each other, a text's own shadow
+// aside, and no screen edge cuts a text. The rectangles come from the texts' renderers, not from
+// the pixels.
 // Runs in a process of its own.
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
@@ -156,6 +157,22 @@ std::string Overlaps(const std::vector<TextBox>& boxes)
     return found.str();
 }
 
+// The texts that a screen edge cuts (partly on the screen, partly past it), one line each.
+std::string CutOff(const std::vector<TextBox>& boxes)
+{
+    std::ostringstream found;
+    const float width = float(ZizavEngine::Screen::get_width());
+    const float height = float(ZizavEngine::Screen::get_height());
+    for (const TextBox& box : boxes)
+    {
+        const bool seen = box.right > 0.0f && box.left < width && box.top > 0.0f && box.bottom < height;
+        const bool whole = box.left >= -1.0f && box.right <= width + 1.0f && box.bottom >= -1.0f && box.top <= height + 1.0f;
+        if (seen && !whole)
+            found << "  \"" << box.text << "\" (" << box.name << " " << Rectangle(box) << ")\n";
+    }
+    return found.str();
+}
+
 Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
 {
     if (!harness.Step([&] { flow->ShowScreen3(System::String::New(Menus::kLevelSelectScene)); }))
@@ -182,6 +199,10 @@ protected:
         const std::string overlaps = Overlaps(boxes);
         EXPECT_TRUE(overlaps.empty()) << screen << " at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
                                       << overlaps;
+        // Nor does a screen edge cut a text.
+        const std::string cut = CutOff(boxes);
+        EXPECT_TRUE(cut.empty()) << screen << " at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ", cut by an edge:\n"
+                                 << cut;
     }
 };
 
@@ -260,6 +281,14 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
             const bool apart = std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
             EXPECT_TRUE(apart) << Text(corner->get_name()) << " over " << Text(button->get_name());
         }
+    // The doubler's word (its offer, or the wait while no video is ready) stays on its round
+    // medal: the corners of its box lie within the disc.
+    const ZizavEngine::Bounds medal = box(results->doublerButton->get_gameObject());
+    const ZizavEngine::Bounds word = box(results->doublerButton->label->get_gameObject());
+    const std::string shown = Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(results->doublerButton->label->get_gameObject())->get_text());
+    EXPECT_FALSE(shown.empty());
+    const float farthest = std::hypot(std::fabs(word.m_Center.x - medal.m_Center.x) + word.m_Extents.x, std::fabs(word.m_Center.y - medal.m_Center.y) + word.m_Extents.y);
+    EXPECT_LT(farthest, medal.m_Extents.x) << "\"" << shown << "\" leaves the doubler's medal";
 }
 }
 }
