@@ -19,6 +19,11 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -240,6 +245,49 @@ TEST_F(ScreenLayout, TheMainMenuAndItsPanelsDrawNoTextOverAnother)
     ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0); }));
     ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCredits, 0); }));
     ExpectNoOverlap("credits", 30);
+}
+
+// A cake race on its build screen: the race's display, the tray and the run button, which the
+// race's building view keeps on the screen though it frames the machine, not the level's view.
+TEST_F(ScreenLayout, TheCakeRacesBuildScreenDrawsNoTextOverAnotherAndShowsItsRunButton)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCakeRace, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    // The first visit's intro closes.
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (Cobblecart::MessageDialog* dialog : AllOf<Cobblecart::MessageDialog>())
+            if (dialog != nullptr && dialog->get_IsOpen())
+                dialog->Close();
+    }));
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnMenuButton(Cobblecart::CakeRaceHub::kPlay, 0); }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::CakeRaceMode>(level->get_GameMode()));
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(eye->IsSettled(0.01f));
+    ExpectNoOverlap("cake race build screen");
+    Cobblecart::PartTrayController* screen = level->GetBuildScreen();
+    ASSERT_NE(nullptr, screen);
+    ZizavEngine::GameObject* run = screen->GetRunButtonVisual();
+    ASSERT_NE(nullptr, run);
+    const ZizavEngine::Bounds drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(run)->get_bounds();
+    ZizavEngine::Camera* camera = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject());
+    ASSERT_NE(nullptr, camera);
+    const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(drawn.get_min());
+    const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(drawn.get_max());
+    const float width = float(ZizavEngine::Screen::get_width());
+    EXPECT_GE(std::min(low.x, high.x), 0.0f) << "the run button runs past the screen's left edge";
+    EXPECT_LE(std::max(low.x, high.x), width) << "the run button runs past the screen's right edge at " << ZizavEngine::Screen::get_width() << "x"
+                                              << ZizavEngine::Screen::get_height();
 }
 
 TEST_F(ScreenLayout, TheEpisodeAndLevelSelectsDrawNoTextOverAnother)
