@@ -143,6 +143,11 @@ inline constexpr const char* kFeatureKey = "lobbyFeature";
 inline constexpr const char* kPlayButtonKey = "lobbyPlayButton";
 inline constexpr const char* kPlayButtonClosedWord = "closed";
 inline constexpr const char* kLobbyDaysLeft = "DaysLeft";
+// Where the lobby's texts and buttons stand: the days left end at the plate's right (they are
+// anchored there), the notes above the play button stay clear of it and the back button under it.
+inline constexpr float kLobbyDaysLeftAt[2] = {4.2f, 2.0f};
+inline constexpr float kLobbyPlayY = -1.4f;
+inline constexpr float kLobbyBackY = -3.1f;
 inline constexpr const char* kLobbyRaceNumber = "RaceNumber";
 inline constexpr const char* kLeagueMarkerFormat = "League{0}";
 inline constexpr const char* kLeagueMarkerText = "League {0}";

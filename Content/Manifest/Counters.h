@@ -11,6 +11,9 @@ inline constexpr const char* kCoinIcon = "CoinIcon";
 inline constexpr const char* kCoinNumber = "CoinNumber";
 inline constexpr const char* kFlyingCoin = "FlyingCoin";
 inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
+// The balance's left edge right of the coin's centre, and its text anchor (middle left).
+inline constexpr float kNumberLeft = 0.6f;
+inline constexpr int kNumberAnchor = 3;
 inline constexpr const char* kArrivalSound = "Sounds/CoinArrival";
 inline constexpr const char* kLaunchSound = "Sounds/CoinLaunch";
 // Each copy of a chime rings at a pitch drawn from this range.

@@ -60,7 +60,8 @@ inline constexpr const char* kHolder = "MeterHolder";
 inline constexpr const char* kTitleText = "Growth meter";
 inline constexpr const char* kMenuButton = "GrowthMeterButton";
 inline constexpr const char* kMenuButtonText = "Meter";
-inline constexpr float kMenuButtonAt[2] = {7.6f, -1.8f};
+// Right of the play button, under the offers: inside the screen at 4:3 too.
+inline constexpr float kMenuButtonAt[2] = {5.4f, 1.5f};
 inline constexpr const char* kFeedButton = "FeedButton";
 inline constexpr const char* kFeedText = "Feed";
 inline constexpr const char* kCollectButton = "CollectButton";

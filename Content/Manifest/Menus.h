@@ -72,6 +72,10 @@ inline constexpr const char* kButtonLabel = "Label";
 // A character size of 1 draws a line 3.2 units high.
 inline constexpr float kLabelCharacterSize = 0.16f;
 inline constexpr float kTitleCharacterSize = 0.36f;
+// The menus' dialogs break their text into lines of at most this many characters (fewer for
+// the wider characters of the Asian languages), which fit their plate.
+inline constexpr int kDialogLineWidth = 26;
+inline constexpr int kDialogAsianLineWidth = 13;
 inline constexpr const char* kPanelTexture = "MenuPanel";
 
 // The main menu's objects and texts.

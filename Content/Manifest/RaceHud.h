@@ -28,7 +28,8 @@ inline constexpr float kAppearLength = 0.4f;
 inline constexpr float kIdleLength = 1.6f;
 inline constexpr float kCollectLength = 0.5f;
 inline constexpr const char* kCharacter = "RaceCharacter";
-inline constexpr float kCharacterAt[2] = {8.2f, -1.6f};
+// Inside the screen at 4:3 too.
+inline constexpr float kCharacterAt[2] = {7.0f, -1.6f};
 inline constexpr float kCharacterSize = 1.6f;
 // The character's moods by number: the start, its idle, half time, the last seconds and the
 // result.

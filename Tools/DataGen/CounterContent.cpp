@@ -105,7 +105,9 @@ void AddCoinCounter(DailyMenuAuthoring& a, GameObject& panel)
     Cobblecart::FlyToCounter& counter = AttachMenuScript<Cobblecart::FlyToCounter>(a, holder);
     GameObject& icon = a.make(Counters::kCoinIcon, Vector3f(0, 0, 0), &holder);
     CounterPicture(a, icon, Counters::kCoinIcon, 5, CounterCoinPicture());
-    GameObject& number = a.label(Counters::kCoinNumber, "0", Vector3f(0.8f, 0, -0.1f), &holder, 0.16f, false);
+    // The balance grows rightwards from beside the coin, so a longer one never covers it.
+    GameObject& number = a.label(Counters::kCoinNumber, "0", Vector3f(Counters::kNumberLeft, 0, -0.1f), &holder, 0.16f, false);
+    number.QueryComponent<TextRenderingPrivate::TextMesh>()->SetAnchor(Counters::kNumberAnchor);
     label.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*label.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(number.QueryComponent<TextRenderingPrivate::TextMesh>()));
     counter.target = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&icon.GetTransform()));

@@ -79,6 +79,7 @@
 #include "Tools/DataGen/ContentBundleContent.h"
 #include "Content/Manifest/ContentBundles.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
+#include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -152,6 +153,7 @@
 #include <iterator>
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace
 {
@@ -1037,7 +1039,15 @@ GameObject& MenuDialog(MenuBuilder& b, const char* name, const char* text, GameO
     shield.SetSize(Vector3f(MenuStyleOf(MenuLook::kPanel).worldWidth, MenuStyleOf(MenuLook::kPanel).worldHeight, 0.1f));
     b.Add(&shield);
     Cobblecart::MessageDialog& dialog = b.Attach<Cobblecart::MessageDialog>(root);
-    dialog.bodyText = MenuTextOf(b.Label(Race::kDialogText, text, Vector3f(0, 0.8f, -0.1f), &root, Menus::kLabelCharacterSize, kMenuDark));
+    // The text breaks into lines that fit the plate, now and whenever it is set again.
+    System::String* whole = System::String::New(text);
+    const std::u16string lines = Cobblecart::Localization::Break(std::u16string(whole->Chars(), static_cast<std::size_t>(whole->get_Length())), Menus::kDialogLineWidth, false, false);
+    const std::string broken = System::String::NewUtf16(lines.data(), static_cast<std::int32_t>(lines.size()))->ToUtf8();
+    GameObject& body = b.Label(Race::kDialogText, broken.c_str(), Vector3f(0, 0.8f, -0.1f), &root, Menus::kLabelCharacterSize, kMenuDark);
+    dialog.bodyText = MenuTextOf(body);
+    Cobblecart::WrappedText& wrapped = b.Attach<Cobblecart::WrappedText>(body);
+    wrapped.widthLatin = Menus::kDialogLineWidth;
+    wrapped.widthAsian = Menus::kDialogAsianLineWidth;
     if (screen != nullptr)
         b.Button(Race::kDialogButton, Race::kDialogButtonText, Vector3f(0, -1.5f, -0.3f), &root, screen, action);
     else
@@ -1065,7 +1075,7 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     Cobblecart::CakeRaceHub& hub = b.Attach<Cobblecart::CakeRaceHub>(panel);
     hub.Ctor();
     hub.daysLeftTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
-    (*hub.daysLeftTexts)[0] = MenuTextOf(b.Label(Race::kLobbyDaysLeft, "", Vector3f(0, 2.0f, -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark));
+    (*hub.daysLeftTexts)[0] = MenuTextOf(b.Label(Race::kLobbyDaysLeft, "", Vector3f(Race::kLobbyDaysLeftAt[0], Race::kLobbyDaysLeftAt[1], -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark));
     hub.daysLeftKey = System::String::New(Race::kDaysLeftKey);
     hub.raceNumberTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*hub.raceNumberTexts)[0] = MenuTextOf(b.Label(Race::kLobbyRaceNumber, "", Vector3f(0, 1.3f, -0.1f), &panel, Menus::kLabelCharacterSize, kMenuDark));
@@ -1083,13 +1093,13 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
         marker.SetActive(false);
         (*hub.leagueMarkers)[league - 1] = MenuWrap(marker);
     }
-    GameObject& play = b.Button(Race::kLobbyPlayButton, Race::kLobbyPlayText, Vector3f(0, -0.9f, 0), &panel, &hub, Cobblecart::CakeRaceHub::kPlay);
+    GameObject& play = b.Button(Race::kLobbyPlayButton, Race::kLobbyPlayText, Vector3f(0, Race::kLobbyPlayY, 0), &panel, &hub, Cobblecart::CakeRaceHub::kPlay);
     hub.playButton = MenuWrap(play);
     hub.playButtonTexts = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*hub.playButtonTexts)[0] = MenuTextOf(play.GetTransform().Find(Menus::kButtonLabel)->GetGameObject());
     hub.featureCaption = System::String::New(Race::kLobbyFeatureText);
     hub.offlineCaption = System::String::New(Race::kLobbyOfflineText);
-    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, -2.5f, 0), &panel, &menu, Cobblecart::MainMenu::kClosePanel);
+    b.Button(Menus::kCloseButton, Menus::kCloseText, Vector3f(0, Race::kLobbyBackY, 0), &panel, &menu, Cobblecart::MainMenu::kClosePanel);
     // The newcomer's note and the leagues' note, above the play button; the popup of a new league.
     hub.lobbyRoot = MenuWrap(panel);
     b.Label(Race::kNewcomerNote, "", Vector3f(0, -0.1f, -0.1f), &panel, Menus::kLabelCharacterSize * 0.8f, kMenuDark).SetActive(false);

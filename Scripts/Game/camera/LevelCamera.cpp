@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
@@ -179,9 +180,8 @@ bool LevelCamera::IsSettled(float tolerance)
 {
     if (mode != kModeBuilding || !IsAlive(path) || path->GetWaypointCount() == 0)
         return false;
-    CameraPathWaypoint* last = path->GetWaypoint(path->GetWaypointCount() - 1);
-    Vector3 at {last->x, last->y, 0.0f};
     float atSize = targetSize;
+    Vector3 at = BuildingTarget(atSize);
     ClampToBounds(at, atSize);
     const Vector3 now = get_transform()->get_position();
     return std::fabs(at.x - now.x) <= tolerance && std::fabs(at.y - now.y) <= tolerance && std::fabs(atSize - size) <= tolerance;
@@ -315,12 +315,33 @@ void LevelCamera::StepBuilding()
 {
     if (!IsAlive(path) || path->GetWaypointCount() == 0)
         return;
-    CameraPathWaypoint* last = path->GetWaypoint(path->GetWaypointCount() - 1);
+    const Vector3 target = BuildingTarget(size);
     const float rate = ZizavEngine::Time::get_deltaTime() * 4.0f;
-    position.x += (last->x - position.x) * rate;
-    position.y += (last->y - position.y) * rate;
+    position.x += (target.x - position.x) * rate;
+    position.y += (target.y - position.y) * rate;
     position.z += (0.0f - position.z) * rate;
     size += (targetSize - size) * rate;
+}
+
+Vector3 LevelCamera::BuildingTarget(float atSize)
+{
+    CameraPathWaypoint* last = path->GetWaypoint(path->GetWaypointCount() - 1);
+    Vector3 at {last->x, last->y, 0.0f};
+    LevelManager* level = LevelManager::Current();
+    PartTrayController* screen = level != nullptr ? level->GetBuildScreen() : nullptr;
+    ZizavEngine::GameObject* run = IsAlive(screen) ? screen->GetRunButtonVisual() : nullptr;
+    auto* drawn = IsAlive(run) ? GetComponentOf<ZizavEngine::Renderer>(run) : nullptr;
+    if (!IsAlive(drawn))
+        return at;
+    const ZizavEngine::Bounds button = drawn->get_bounds();
+    const float half = Aspect() * atSize - kInterfaceMargin;
+    const float right = button.m_Center.x + button.m_Extents.x;
+    const float left = button.m_Center.x - button.m_Extents.x;
+    if (right - at.x > half)
+        at.x = right - half;
+    else if (at.x - left > half)
+        at.x = left + half;
+    return at;
 }
 
 void LevelCamera::ZoomToOverview(float deltaTime)

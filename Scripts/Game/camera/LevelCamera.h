@@ -74,6 +74,8 @@ public:
     static constexpr float kOverviewSize = 9.0f;
     static constexpr float kDragThreshold = 30.0f;
     static constexpr float kDepth = -15.0f;
+    // How far inside the screen's edge the building view keeps the run button.
+    static constexpr float kInterfaceMargin = 0.3f;
     // The zoom axis: the mouse wheel's turn this frame, a tenth per notch.
     static constexpr float kWheelAxisScale = 0.1f;
     static constexpr std::int32_t kModeFollow = 0;
@@ -117,6 +119,10 @@ private:
     void UpdateCamera();
     void UpdatePinch();
     void StepBuilding();
+    // The building view's point: the path's last one, moved sideways only as far as keeps the
+    // build screen's run button on a screen of this size (the interface stands in the level,
+    // laid out for the level's own building view).
+    ZizavEngine::Vector3 BuildingTarget(float atSize);
     void StepOverview(float deltaTime);
     void StepFollow(float deltaTime, ContraptionController* machine);
     // The overview's zoom, one frame of it while `zoomRunning`: the size eases out to the overview's.

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/RandomPitch.h"
@@ -366,6 +367,49 @@ TEST_F(CountersStartup, ASpawnersLabelKindPicksTheCounterItsBurstFliesTo)
     ASSERT_TRUE(s_Harness->Step([&] {
         coins->Refresh(true);
         second->Refresh(true);
+    }));
+}
+
+// The balance stands right of its coin, however many digits it has: the number's left edge stays
+// clear of the coin's right edge up to the six digits of the largest balance a player reaches.
+TEST_F(CountersStartup, TheBalanceNeverCoversItsCoinUpToSixDigits)
+{
+    ASSERT_NE(nullptr, WaitForCounter());
+    // The menu's counter (the strip's is laid out by its own panel).
+    Cobblecart::SavedValueLabelA* label = nullptr;
+    ZizavEngine::Transform* number = nullptr;
+    plat::do2rur::Array<ZizavEngine::Object*>* labels = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::SavedValueLabelA>());
+    for (std::int32_t i = 0; labels != nullptr && i < labels->Length() && label == nullptr; ++i)
+        if (auto* candidate = plat::do2rur::As<Cobblecart::SavedValueLabelA>((*labels)[i]); IsAlive(candidate) && candidate->get_gameObject()->get_name()->ToUtf8() == Counters::kCoinCounter)
+            if ((number = candidate->get_transform()->Find(System::String::New(Counters::kCoinNumber))) != nullptr)
+                label = candidate;
+    ASSERT_NE(nullptr, label);
+    // The coin the flights land on.
+    ZizavEngine::Transform* icon = label->get_FlyerSpawner() != nullptr ? label->get_FlyerSpawner()->target : nullptr;
+    ASSERT_NE(nullptr, icon);
+    auto* iconRenderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(icon->get_gameObject());
+    auto* numberRenderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(number->get_gameObject());
+    auto* numberText = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(number->get_gameObject());
+    ASSERT_NE(nullptr, iconRenderer);
+    ASSERT_NE(nullptr, numberRenderer);
+    ASSERT_NE(nullptr, numberText);
+    const std::int32_t saved = Cobblecart::GameProgress::GetCurrencyB();
+    for (const std::int32_t balance : {0, 7, 1234, 56789, 999999})
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetCurrencyB(balance);
+            label->Refresh(true);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_EQ(std::to_string(balance), numberText->get_text()->ToUtf8());
+        const ZizavEngine::Bounds coin = iconRenderer->get_bounds();
+        const ZizavEngine::Bounds digits = numberRenderer->get_bounds();
+        EXPECT_GT(digits.get_min().x, coin.get_max().x) << balance;
+        EXPECT_GT(digits.m_Extents.x, 0.0f) << balance;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCurrencyB(saved);
+        label->Refresh(true);
     }));
 }
 }

@@ -14,6 +14,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,7 +178,10 @@ void LevelTimerDisplay::RefreshTarget()
 void LevelTimerDisplay::HideUnlessMode()
 {
     LevelManager* level = TimerLevel();
-    const bool keep = level != nullptr && LevelTimerSettings::Of(level)->get_KeepsTimerDisplay() && plat::do2rur::As<PlayGameMode>(level->get_GameMode()) != nullptr;
+    // A race shows its own clock in the same place; the level's would cover it.
+    GameMode* mode = level != nullptr ? level->get_GameMode() : nullptr;
+    const bool keep = level != nullptr && LevelTimerSettings::Of(level)->get_KeepsTimerDisplay() && plat::do2rur::As<PlayGameMode>(mode) != nullptr &&
+                      plat::do2rur::As<CakeRaceMode>(mode) == nullptr;
     if (!keep)
         get_gameObject()->SetActive(false);
 }

@@ -49,8 +49,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace game_cake_race_lobby_startup_tests
 {
@@ -375,7 +378,18 @@ protected:
     static void ExpectShownAndClose(Cobblecart::MessageDialog* dialog, const std::string& text, float drop)
     {
         ASSERT_NE(nullptr, dialog);
-        EXPECT_EQ(text, TextOf(dialog->bodyText));
+        // The text reads the same, broken into lines that lie on the dialog's plate.
+        EXPECT_EQ(Words(text), Words(TextOf(dialog->bodyText)));
+        auto* plate = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(ChildOf(dialog->get_gameObject(), "Plate"));
+        auto* body = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(dialog->bodyText->get_gameObject());
+        ASSERT_NE(nullptr, plate);
+        ASSERT_NE(nullptr, body);
+        const ZizavEngine::Bounds on = plate->get_bounds();
+        const ZizavEngine::Bounds drawn = body->get_bounds();
+        EXPECT_GT(drawn.get_min().x, on.get_min().x) << TextOf(dialog->bodyText);
+        EXPECT_LT(drawn.get_max().x, on.get_max().x) << TextOf(dialog->bodyText);
+        EXPECT_GT(drawn.get_min().y, on.get_min().y) << TextOf(dialog->bodyText);
+        EXPECT_LT(drawn.get_max().y, on.get_max().y) << TextOf(dialog->bodyText);
         ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
         ASSERT_NE(nullptr, camera);
         const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
@@ -385,6 +399,15 @@ protected:
         ASSERT_TRUE(s_Harness->Frames(20));
         ASSERT_TRUE(TapShownObject(*s_Harness, ChildOf(dialog->get_gameObject(), Race::kDialogButton), 1));
         EXPECT_FALSE(dialog->get_IsOpen()) << "its button left the dialog open";
+    }
+
+    static std::vector<std::string> Words(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        return words;
     }
 
     static std::string TextOf(ZizavEngine::TextMesh* mesh)
@@ -473,6 +496,37 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     EXPECT_EQ(Race::kNewcomerNoteText, TextOf(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(newcomerNote)));
     ASSERT_NE(nullptr, ChildOf(menu->racePanel, Race::kLeagueNote));
     EXPECT_FALSE(ChildOf(menu->racePanel, Race::kLeagueNote)->get_activeSelf());
+    // Every text shown on the lobby lies on its plate, and none but a button's own label on a
+    // button.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto boundsOf = [](ZizavEngine::GameObject* object) { return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object)->get_bounds(); };
+        const ZizavEngine::Bounds plate = boundsOf(ChildOf(menu->racePanel, "Plate"));
+        ZizavEngine::GameObject* buttons[] = {hub->playButton, ChildOf(menu->racePanel, Menus::kCloseButton)};
+        plat::do2rur::Array<ZizavEngine::Component*>* texts = menu->racePanel->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), false);
+        int checked = 0;
+        for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+        {
+            auto* text = plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]);
+            if (TextOf(text).empty())
+                continue;
+            ++checked;
+            const ZizavEngine::Bounds drawn = boundsOf(text->get_gameObject());
+            const std::string name = TextOf(text);
+            EXPECT_TRUE(drawn.get_min().x > plate.get_min().x && drawn.get_max().x < plate.get_max().x && drawn.get_min().y > plate.get_min().y && drawn.get_max().y < plate.get_max().y)
+                << "\"" << name << "\" leaves the lobby's plate";
+            for (ZizavEngine::GameObject* button : buttons)
+            {
+                ASSERT_NE(nullptr, button);
+                if (text->get_transform()->IsChildOf(button->get_transform()))
+                    continue;
+                const ZizavEngine::Bounds on = boundsOf(button);
+                const bool apart = std::fabs(drawn.m_Center.x - on.m_Center.x) >= drawn.m_Extents.x + on.m_Extents.x ||
+                                   std::fabs(drawn.m_Center.y - on.m_Center.y) >= drawn.m_Extents.y + on.m_Extents.y;
+                EXPECT_TRUE(apart) << "\"" << name << "\" lies on " << Text(button->get_name());
+            }
+        }
+        EXPECT_GE(checked, 5);
+    }));
 
     // The back key leads through the level flow to the main menu, the race's mode switch off;
     // the race button leads back to the lobby, without the intro.

@@ -51,6 +51,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/RaceHud.h"
 
+#include <cmath>
 #include <ctime>
 #include <set>
 
@@ -903,6 +904,24 @@ TEST_F(GameCakeRaceStartup, TheLevelScenesRaceDisplayShowsTheClockBothBadgesThei
     // The clock and its shadow follow the race's time left.
     EXPECT_EQ(Cobblecart::CakeRaceHud::ClockText(mode->get_TimeLeft()), TextOf((*hud->clockTexts)[0]));
     EXPECT_EQ(TextOf((*hud->clockTexts)[0]), TextOf((*hud->clockTexts)[1]));
+    // No other text shown covers the clock (the level's own timer stands in the same place).
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const auto boundsOf = [](ZizavEngine::Component* text) { return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject())->get_bounds(); };
+        const ZizavEngine::Bounds clock = boundsOf((*hud->clockTexts)[0]);
+        plat::do2rur::Array<ZizavEngine::Object*>* texts = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>());
+        for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+        {
+            auto* text = plat::do2rur::As<ZizavEngine::TextMesh>((*texts)[i]);
+            auto* renderer = Cobblecart::IsAlive(text) ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(text->get_gameObject()) : nullptr;
+            if (renderer == nullptr || !text->get_gameObject()->get_activeInHierarchy() || !renderer->get_enabled() || TextOf(text).empty() || text == (*hud->clockTexts)[0] ||
+                text == (*hud->clockTexts)[1])
+                continue;
+            const ZizavEngine::Bounds other = renderer->get_bounds();
+            const bool apart = std::fabs(other.m_Center.x - clock.m_Center.x) >= other.m_Extents.x + clock.m_Extents.x ||
+                               std::fabs(other.m_Center.y - clock.m_Center.y) >= other.m_Extents.y + clock.m_Extents.y;
+            EXPECT_TRUE(apart) << "\"" << TextOf(text) << "\" (" << text->get_gameObject()->get_name()->ToUtf8() << ") covers the race clock";
+        }
+    }));
     EXPECT_EQ("Racer", TextOf((*badges[0]->nameTexts)[0]));
     EXPECT_EQ("0", TextOf((*badges[0]->scoreTexts)[0]));
     EXPECT_EQ(CakeRaceMode::GetOpponentRecord()->GetDisplayName(), TextOf((*badges[1]->nameTexts)[0]));

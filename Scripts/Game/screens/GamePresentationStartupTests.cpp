@@ -536,6 +536,21 @@ TEST_F(GamePresentationStartup, TheCreditsFrameLaysItsDrawnPiecesOutAroundTheRol
     ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
 }
 
+// Escape (the device's back key) closes the credits as their close button does: the main
+// panel comes back, and no quit question is asked.
+TEST_F(GamePresentationStartup, EscapeClosesTheCreditsBackToTheMainPanel)
+{
+    ASSERT_TRUE(OpenCredits());
+    Cobblecart::MainMenu* menu = Menu();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->creditsPanel->get_activeSelf());
+    ASSERT_FALSE(menu->mainPanel->get_activeSelf());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    EXPECT_FALSE(menu->creditsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+}
+
 TEST_F(GamePresentationStartup, AFrameLaysItsPiecesOutAroundItsSizeStretchingEdgesAndCentre)
 {
     const struct

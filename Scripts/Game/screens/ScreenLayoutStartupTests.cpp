@@ -1,7 +1,8 @@
 // Each screen of the game as the player's screen size draws it (COBBLE_FLOW_SCREEN, one run of
 // the program per size): every text shown on it is laid out by its camera into a rectangle of
-// the screen, and no two texts drawn by the same camera cover each other, a text's own shadow
-// aside. The rectangles come from the texts' renderers, not from the pixels.
+// the screen, no two texts drawn by the same camera cover each other, a text's own shadow
+// aside, and no screen edge cuts a text. The rectangles come from the texts' renderers, not from
+// the pixels.
 // Runs in a process of its own.
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
@@ -18,8 +19,14 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/ui/MessageDialog.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
@@ -48,6 +55,9 @@ struct TextBox
     std::string text;
     ZizavEngine::Camera* camera = nullptr;
     float left = 0, bottom = 0, right = 0, top = 0;
+    ZizavEngine::Transform* transform = nullptr;
+    // The distance along the camera's view (larger is farther).
+    float depth = 0;
 };
 
 bool Blank(const std::string& text)
@@ -91,7 +101,29 @@ std::vector<TextBox> ShownTexts()
         box.right = std::max(low.x, high.x);
         box.bottom = std::min(low.y, high.y);
         box.top = std::max(low.y, high.y);
+        box.transform = mesh->get_transform();
+        box.depth = std::min(low.z, high.z);
         boxes.push_back(box);
+    }
+    // A text behind an open dialog's plate, and not the dialog's own, is covered by it.
+    plat::do2rur::Array<ZizavEngine::Object*>* dialogs = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
+    for (std::int32_t i = 0; dialogs != nullptr && i < dialogs->Length(); ++i)
+    {
+        auto* dialog = plat::do2rur::As<Cobblecart::Dialog>((*dialogs)[i]);
+        if (!Cobblecart::IsAlive(dialog) || !dialog->get_gameObject()->get_activeInHierarchy())
+            continue;
+        ZizavEngine::Transform* plate = dialog->get_transform()->Find(System::String::New("Plate"));
+        auto* drawn = plate != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plate->get_gameObject()) : nullptr;
+        if (drawn == nullptr || !drawn->get_enabled() || !plate->get_gameObject()->get_activeInHierarchy())
+            continue;
+        const ZizavEngine::Bounds bounds = drawn->get_bounds();
+        std::erase_if(boxes, [&](const TextBox& box) {
+            const ZizavEngine::Vector3 low = box.camera->WorldToScreenPoint(bounds.get_min());
+            const ZizavEngine::Vector3 high = box.camera->WorldToScreenPoint(bounds.get_max());
+            const bool inside = box.left >= std::min(low.x, high.x) && box.right <= std::max(low.x, high.x) && box.bottom >= std::min(low.y, high.y) &&
+                                box.top <= std::max(low.y, high.y);
+            return inside && box.depth > std::max(low.z, high.z) && !box.transform->IsChildOf(dialog->get_transform());
+        });
     }
     return boxes;
 }
@@ -130,6 +162,22 @@ std::string Overlaps(const std::vector<TextBox>& boxes)
     return found.str();
 }
 
+// The texts that a screen edge cuts (partly on the screen, partly past it), one line each.
+std::string CutOff(const std::vector<TextBox>& boxes)
+{
+    std::ostringstream found;
+    const float width = float(ZizavEngine::Screen::get_width());
+    const float height = float(ZizavEngine::Screen::get_height());
+    for (const TextBox& box : boxes)
+    {
+        const bool seen = box.right > 0.0f && box.left < width && box.top > 0.0f && box.bottom < height;
+        const bool whole = box.left >= -1.0f && box.right <= width + 1.0f && box.bottom >= -1.0f && box.top <= height + 1.0f;
+        if (seen && !whole)
+            found << "  \"" << box.text << "\" (" << box.name << " " << Rectangle(box) << ")\n";
+    }
+    return found.str();
+}
+
 Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
 {
     if (!harness.Step([&] { flow->ShowScreen3(System::String::New(Menus::kLevelSelectScene)); }))
@@ -156,6 +204,10 @@ protected:
         const std::string overlaps = Overlaps(boxes);
         EXPECT_TRUE(overlaps.empty()) << screen << " at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
                                       << overlaps;
+        // Nor does a screen edge cut a text.
+        const std::string cut = CutOff(boxes);
+        EXPECT_TRUE(cut.empty()) << screen << " at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ", cut by an edge:\n"
+                                 << cut;
     }
 };
 
@@ -193,6 +245,49 @@ TEST_F(ScreenLayout, TheMainMenuAndItsPanelsDrawNoTextOverAnother)
     ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0); }));
     ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCredits, 0); }));
     ExpectNoOverlap("credits", 30);
+}
+
+// A cake race on its build screen: the race's display, the tray and the run button, which the
+// race's building view keeps on the screen though it frames the machine, not the level's view.
+TEST_F(ScreenLayout, TheCakeRacesBuildScreenDrawsNoTextOverAnotherAndShowsItsRunButton)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCakeRace, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    // The first visit's intro closes.
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (Cobblecart::MessageDialog* dialog : AllOf<Cobblecart::MessageDialog>())
+            if (dialog != nullptr && dialog->get_IsOpen())
+                dialog->Close();
+    }));
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnMenuButton(Cobblecart::CakeRaceHub::kPlay, 0); }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::CakeRaceMode>(level->get_GameMode()));
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(eye->IsSettled(0.01f));
+    ExpectNoOverlap("cake race build screen");
+    Cobblecart::PartTrayController* screen = level->GetBuildScreen();
+    ASSERT_NE(nullptr, screen);
+    ZizavEngine::GameObject* run = screen->GetRunButtonVisual();
+    ASSERT_NE(nullptr, run);
+    const ZizavEngine::Bounds drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(run)->get_bounds();
+    ZizavEngine::Camera* camera = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eye->get_gameObject());
+    ASSERT_NE(nullptr, camera);
+    const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(drawn.get_min());
+    const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(drawn.get_max());
+    const float width = float(ZizavEngine::Screen::get_width());
+    EXPECT_GE(std::min(low.x, high.x), 0.0f) << "the run button runs past the screen's left edge";
+    EXPECT_LE(std::max(low.x, high.x), width) << "the run button runs past the screen's right edge at " << ZizavEngine::Screen::get_width() << "x"
+                                              << ZizavEngine::Screen::get_height();
 }
 
 TEST_F(ScreenLayout, TheEpisodeAndLevelSelectsDrawNoTextOverAnother)
@@ -234,6 +329,14 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
             const bool apart = std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
             EXPECT_TRUE(apart) << Text(corner->get_name()) << " over " << Text(button->get_name());
         }
+    // The doubler's word (its offer, or the wait while no video is ready) stays on its round
+    // medal: the corners of its box lie within the disc.
+    const ZizavEngine::Bounds medal = box(results->doublerButton->get_gameObject());
+    const ZizavEngine::Bounds word = box(results->doublerButton->label->get_gameObject());
+    const std::string shown = Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(results->doublerButton->label->get_gameObject())->get_text());
+    EXPECT_FALSE(shown.empty());
+    const float farthest = std::hypot(std::fabs(word.m_Center.x - medal.m_Center.x) + word.m_Extents.x, std::fabs(word.m_Center.y - medal.m_Center.y) + word.m_Extents.y);
+    EXPECT_LT(farthest, medal.m_Extents.x) << "\"" << shown << "\" leaves the doubler's medal";
 }
 }
 }

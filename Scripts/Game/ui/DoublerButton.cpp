@@ -15,6 +15,9 @@ void DoublerButton::Refresh()
     ++refreshes;
     Cooldown* cooldown = GenericSingleton<Cooldown>::GetStoredInstance();
     offerReady = IsAlive(cooldown) && cooldown->get_IsReady() && !Cooldown::get_IsActive();
-    LevelCompleteScreen::ShowText(label, offerReady ? Manifest::Episode::kDoublerOfferText : Manifest::Episode::kDoublerWaitText, true, LevelCompleteScreen::kFoundItemsSize);
+    if (offerReady)
+        LevelCompleteScreen::ShowText(label, Manifest::Episode::kDoublerOfferText, true, LevelCompleteScreen::kFoundItemsSize);
+    else
+        LevelCompleteScreen::ShowText(label, Manifest::Episode::kDoublerWaitText, true, Manifest::Episode::kDoublerWaitSize);
 }
 }

@@ -76,6 +76,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -884,7 +885,15 @@ TEST_F(GameMenuGatesStartup, TheNewsButtonShowsTheOverlayWhichItsButtonAndTheBac
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 1));
     ASSERT_TRUE(menu->overlayPanel->get_activeInHierarchy()) << "the news button opened nothing";
     EXPECT_TRUE(dialog->get_IsOpen());
-    EXPECT_EQ(Menus::kNewsOverlayText, Text(dialog->bodyText->get_text()));
+    // The news read as written, broken into lines that fit the dialog.
+    const auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> found;
+        for (std::string word; in >> word;)
+            found.push_back(word);
+        return found;
+    };
+    EXPECT_EQ(words(Menus::kNewsOverlayText), words(Text(dialog->bodyText->get_text())));
     std::vector<plat::AnalyticsClient::Event> news;
     const std::vector<plat::AnalyticsClient::Event>& all = plat::AnalyticsClient::Shared().Events();
     for (size_t i = before; i < all.size(); ++i)

@@ -154,7 +154,8 @@ void MainMenu::OnKey(std::int32_t keyCode)
     // The race's lobby hears the key itself and leads back through the level flow.
     if (IsActive(racePanel))
         return;
-    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel))
+    // The credits close as their own close button does.
+    if (IsActive(shopPanel) || IsActive(dailyPanel) || IsActive(rewardsPanel) || IsActive(creditsPanel))
         ShowMainPanel();
     else if (IsActive(settingsPanel))
         CloseSettings();

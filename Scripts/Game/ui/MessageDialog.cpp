@@ -1,5 +1,6 @@
 #include "Scripts/Game/ui/MessageDialog.h"
 
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -11,10 +12,13 @@ namespace Cobblecart
 {
 void MessageDialog::SetText(System::String* text)
 {
-    if (IsAlive(titleText))
-        titleText->set_text(text);
-    if (IsAlive(bodyText))
-        bodyText->set_text(text);
+    // Each text tells its object, so that a wrapping there breaks the new text's lines.
+    for (ZizavEngine::TextMesh* mesh : {titleText, bodyText})
+        if (IsAlive(mesh))
+        {
+            mesh->set_text(text);
+            mesh->SendMessage(System::String::New(Manifest::Screens::kTextChangedMessage), mesh->get_gameObject(), 1);
+        }
     if (!IsAlive(textRoot))
         return;
     plat::do2rur::Array<ZizavEngine::Component*>* meshes = textRoot->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
