@@ -130,6 +130,10 @@ inline constexpr const char* LinkedPanelName = Shop::kCurrencyPage;
 inline constexpr float kColumnSpacing = 2.0f;
 inline constexpr float kGroupSpacing = 0.75f;
 inline constexpr float kSlotLookScale = 0.8f;
+// The collectible groups the shipped tables name, by the type's place among the level's part
+// prefabs: the frame box's for the very first offer, then the three further types' and its own.
+inline constexpr int kFirstGroupPrefab = 0;
+inline constexpr int kRotationGroupPrefabs[4] = {4, 6, 17, 0};
 // A part type's name, as its prefab is named; empty for a type without a prefab.
 inline constexpr const char* PartTypeName(int partType)
 {

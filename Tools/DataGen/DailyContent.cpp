@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Daily.h"
 #include "Content/Manifest/PlankBridge.h"
+#include "Content/Manifest/Variants.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -36,6 +37,7 @@
 #include "Scripts/Game/daily/DailyLayoutDecorator.h"
 #include "Scripts/Game/daily/DailyLayoutTable.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -45,6 +47,7 @@
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
 
+#include <nlohmann/json.hpp>
 #include <png.h>
 
 #include <algorithm>
@@ -788,4 +791,16 @@ bool MakeDailyPictureFiles(std::vector<std::pair<std::string, std::string>>& fil
         }
     }
     return true;
+}
+
+std::string CollectibleGroupTablesText()
+{
+    using Rotation = Cobblecart::CollectibleGroupRotation;
+    using Manifest::Level::kPrefabNames;
+    nlohmann::ordered_json groups = nlohmann::ordered_json::object();
+    groups[Rotation::GroupCountEntry] = std::to_string(std::size(Manifest::Variants::kRotationGroupPrefabs));
+    int index = 0;
+    for (int prefab : Manifest::Variants::kRotationGroupPrefabs)
+        groups[Rotation::GroupEntryPrefix + std::to_string(index++)] = kPrefabNames[prefab];
+    return nlohmann::ordered_json {{Rotation::FirstGroupTable, {{Rotation::FirstGroupEntry, kPrefabNames[Manifest::Variants::kFirstGroupPrefab]}}}, {Rotation::RotationTable, groups}}.dump();
 }

@@ -43,3 +43,6 @@ void AddDailyDecorator(DailyMenuAuthoring& authoring, GameObject& panel);
 // placement, named by the challenge, drawn from the level's ground, blocks, goal and the
 // challenge's collectible.
 bool MakeDailyPictureFiles(std::vector<std::pair<std::string, std::string>>& files, std::string& error);
+// The shipped tables of the collectible group rotation: the first offer's group and the groups
+// to rotate through (a JSON object of the two tables).
+std::string CollectibleGroupTablesText();

@@ -2,6 +2,7 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 
 #include "Tools/DataGen/CakeRaceContent.h"
+#include "Tools/DataGen/DailyContent.h"
 
 #include <cmath>
 #include <string>
@@ -316,10 +317,11 @@ std::string WheelTablesText()
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
     const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
-    // The section holds the race's and the growth meter's tables beside the wheel's.
+    // The section holds the race's, the growth meter's and the collectible groups' tables beside the wheel's.
     nlohmann::ordered_json tables = nlohmann::ordered_json::parse(WheelTablesText());
     tables.update(nlohmann::ordered_json::parse(CakeRaceTablesText()));
     tables.update(nlohmann::ordered_json::parse(GrowthMeterTablesText()));
+    tables.update(nlohmann::ordered_json::parse(CollectibleGroupTablesText()));
     content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, tables.dump()));
     GameLevelContent wheel;
     const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);

@@ -21,6 +21,8 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/boot/BootReadyFlag.h"
+#include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 
 #include "Platform/Core/Json.h"
 
@@ -94,17 +96,27 @@ plat::do2rur::Iterator DailyChallengeManager::WaitForClock()
 
 bool DailyChallengeManager::IsReadyToInitialize()
 {
+    // The start-up loader is ready once the boot's update check has answered.
+    if (!BootReadyFlag::get_IsReady())
+        return false;
     // The clock is ready once it is synced and has loaded its saved timers.
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     if (!IsAlive(clock) || !clock->IsSynced() || !clock->IsLoaded())
         return false;
-    return layoutTable != nullptr && layoutTable->get_IsLoaded();
+    if (!GameDataTable::get_IsLoaded())
+        return false;
+    if (layoutTable == nullptr || !layoutTable->get_IsLoaded())
+        return false;
+    CollectibleGroupRotation* rotation = GenericSingleton<CollectibleGroupRotation>::GetInstance();
+    return IsAlive(rotation) && rotation->get_IsReady();
 }
 
 void DailyChallengeManager::Initialize()
 {
     if (initialized)
         return;
+    // The tables are loaded by now: the layout they give replaces the one read at wake.
+    layoutTable->Request(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
     ReadConfigs();
     ServerClock* clock = GenericSingleton<ServerClock>::GetInstance();
     System::String* timerName = System::String::New(RefreshTimerName);

@@ -29,6 +29,7 @@
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/boot/BootReadyFlag.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <string>
 #include <thread>
@@ -74,6 +76,9 @@ public:
     std::string lost;
     std::vector<std::string> requested;
 };
+
+// A profile load of another name than the challenges' own: they are initialized again.
+constexpr const char* kOtherProfile = "other";
 
 struct DailyAds
 {
@@ -311,6 +316,7 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
     ASSERT_NE(nullptr, service);
     ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(false); }));
+    ASSERT_TRUE(ConfigurationArrives());
     ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
@@ -1230,29 +1236,34 @@ TEST_F(DailyStartup, AnOfflineBoardShowsOnlyItsUnavailableLookAndAPressAsksOnceM
 }
 
 // The remote configuration arriving after the manager woke replaces the layout tables it read
-// at first: the day's kinds come from the arrived date table. Last in the suite: the arrived
-// table stays with the manager for the rest of the run.
+// at first: after a profile switch the challenges wait for it, and then the day's kinds come from
+// the arrived date table. The arrived table stays with the manager for the rest of the run.
 TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
 {
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
     DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
     ASSERT_TRUE(ChallengesDrawn(manager));
-    ASSERT_FALSE(Cobblecart::GameDataTable::get_IsLoaded());
     const std::int64_t today = DailyChallengeManager::Today();
     ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameDataTable::MarkUnloaded();
         Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(today)) + "\":[2,0,4]}");
+        Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New(kOtherProfile)});
     }));
+    ASSERT_TRUE(SyncAgain());
+    ASSERT_TRUE(Seconds(2));
+    EXPECT_FALSE(manager->get_IsInitialized());
     // Not yet read: the tables read at first still answer.
     const std::vector<int> arrived = {2, 0, 4};
     std::vector<int> before;
     for (int slot = 0; slot < 3; ++slot)
         before.push_back(manager->GetKind(slot));
     EXPECT_NE(arrived, before);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::MarkLoaded(); }));
+    ASSERT_TRUE(ConfigurationArrives());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(manager->get_IsInitialized());
     for (int slot = 0; slot < 3; ++slot)
         EXPECT_EQ(arrived[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
-    Cobblecart::GameDataTable::MarkUnloaded();
 }
 }
 
@@ -1465,6 +1476,63 @@ TEST_F(DailyStartup, EscapeWithThePromotionOverlayUpClosesTheOverlayAndLeavesThe
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
     EXPECT_FALSE(menu->quitConfirm->get_activeSelf());
+}
+
+// The challenges wait for the start-up loader, the data tables and the collectible group
+// rotation as well as for the clock: after a profile switch, with any one of the three not ready
+// they stay uninitialized however long the game runs, and they come as soon as it is ready.
+TEST_F(DailyStartup, TheChallengesInitializeOnceTheLoaderTheTablesAndTheRotationAreReadyAndNotBefore)
+{
+    using Cobblecart::CollectibleGroupRotation;
+    using Cobblecart::GameDataTable;
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    CollectibleGroupRotation* rotation = Cobblecart::GenericSingleton<CollectibleGroupRotation>::GetStoredInstance();
+    ASSERT_TRUE(IsAlive(rotation));
+    // The boot scene's rotation read the groups of the shipped tables.
+    EXPECT_TRUE(Cobblecart::BootReadyFlag::get_IsReady());
+    EXPECT_TRUE(GameDataTable::get_IsLoaded());
+    ASSERT_TRUE(rotation->get_IsReady());
+    EXPECT_GT(rotation->get_CandidateCount(), 0);
+
+    const std::string groupKey = std::string(CollectibleGroupRotation::GroupEntryPrefix) + "0";
+    const std::string group = GameDataTable::GetString(CollectibleGroupRotation::RotationTable, groupKey, "");
+    ASSERT_FALSE(group.empty());
+    struct Condition
+    {
+        const char* name;
+        std::function<void(bool ready)> set;
+    };
+    const std::vector<Condition> conditions = {
+        {"the start-up loader", [](bool ready) { Cobblecart::BootReadyFlag::set_IsReady(ready); }},
+        {"the data tables", [](bool ready) { ready ? GameDataTable::MarkLoaded() : GameDataTable::MarkUnloaded(); }},
+        {"the rotation", [&](bool ready) {
+             // Gone, then made again where a group name it cannot read keeps it from being ready.
+             GameDataTable::SetValue(CollectibleGroupRotation::RotationTable, groupKey, ready ? group : "NoSuchPart");
+             if (ready)
+                 rotation->LoadGroups();
+             else
+             {
+                 ZizavEngine::Object::DestroyImmediate(rotation->get_gameObject());
+                 rotation = CollectibleGroupRotation::GetOrCreate();
+             }
+         }},
+    };
+    for (const Condition& condition : conditions)
+    {
+        SCOPED_TRACE(condition.name);
+        ASSERT_TRUE(s_Harness->Step([&] { condition.set(false); }));
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New(kOtherProfile)}); }));
+        ASSERT_TRUE(SyncAgain());
+        ASSERT_TRUE(Seconds(2));
+        EXPECT_FALSE(manager->get_IsInitialized());
+        ASSERT_TRUE(s_Harness->Step([&] { condition.set(true); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        EXPECT_TRUE(manager->get_IsInitialized());
+        EXPECT_EQ(3, manager->get_Count());
+    }
+    EXPECT_TRUE(rotation->get_IsReady());
+    EXPECT_EQ(rotation, Cobblecart::GenericSingleton<CollectibleGroupRotation>::GetInstance());
 }
 }
 }

@@ -611,8 +611,9 @@ TEST_F(GameVariantStartup, SecondStartKeepsTheUnlockTheClearedMarkAndTheChoice)
     EXPECT_EQ(std::string(Variants::kFrameBoxVariants[0]), SpriteOf(placed->get_gameObject()));
 }
 
-// The boot scene's rotation lives on in the level; the shipped tables name no groups, so it is not
-// ready and takes no part in the offers. Given groups, it reads them; the first offer comes from
+// The boot scene's rotation lives on in the level, ready with the groups the shipped tables name:
+// the frame box's for the first offer, four to rotate through. Given groups, it reads them; the
+// first offer comes from
 // the first group and leaves the rotation as it was; a later offer uses up its group, also for a
 // reload.
 TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpTheirGroup)
@@ -624,8 +625,12 @@ TEST_F(GameVariantStartup, CollectibleGroupsOfferTheFirstGroupFirstAndThenUseUpT
     EXPECT_EQ(std::string(CollectibleGroupRotation::RotationObjectName), Text(rotation->get_gameObject()->get_name()));
     EXPECT_EQ(rotation, CollectibleGroupRotation::GetOrCreate());
     EXPECT_TRUE(Cobblecart::GameDataTable::get_IsLoaded());
-    EXPECT_FALSE(rotation->get_IsReady());
-    EXPECT_TRUE(rotation->AllGroupsUsed());
+    EXPECT_TRUE(rotation->get_IsReady());
+    EXPECT_EQ(PartTypes::kFrameBox, rotation->get_FirstGroup());
+    ASSERT_EQ(static_cast<std::int32_t>(std::size(Variants::kRotationGroupPrefabs)), rotation->get_CandidateCount());
+    for (std::int32_t i = 0; i < rotation->get_CandidateCount(); ++i)
+        EXPECT_EQ(Manifest::Level::kPrefabTypes[Variants::kRotationGroupPrefabs[i]], rotation->GetCandidate(i)) << i;
+    EXPECT_FALSE(rotation->AllGroupsUsed());
     Cobblecart::BasePart* steel = Variant(0);
     Cobblecart::BasePart* gold = Variant(1);
     ASSERT_NE(nullptr, gold);

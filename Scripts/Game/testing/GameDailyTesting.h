@@ -15,6 +15,7 @@
 #include "Content/Manifest/MenuExtras.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/Variants.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Threads/Thread.h"
@@ -42,6 +43,7 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
@@ -148,6 +150,12 @@ protected:
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(kDay)) + "\":[3,4,6]}");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "DailyChallenge", "10");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "DailyChallengeSecond", "20");
+        // The collectible groups, as the shipped tables name them.
+        using Rotation = Cobblecart::CollectibleGroupRotation;
+        Cobblecart::GameDataTable::SetValue(Rotation::FirstGroupTable, Rotation::FirstGroupEntry, Manifest::Level::kPrefabNames[Manifest::Variants::kFirstGroupPrefab]);
+        Cobblecart::GameDataTable::SetValue(Rotation::RotationTable, Rotation::GroupCountEntry, std::to_string(std::size(Manifest::Variants::kRotationGroupPrefabs)));
+        for (std::size_t i = 0; i < std::size(Manifest::Variants::kRotationGroupPrefabs); ++i)
+            Cobblecart::GameDataTable::SetValue(Rotation::RotationTable, Rotation::GroupEntryPrefix + std::to_string(i), Manifest::Level::kPrefabNames[Manifest::Variants::kRotationGroupPrefabs[i]]);
         s_Harness = NewGameHarness(*s_Bundle);
         ASSERT_TRUE(BootGamePlayer(*s_Harness));
     }
@@ -206,6 +214,35 @@ protected:
         }
         return nullptr;
     }
+    // The remote configuration arrives (the values the suite set): the challenges wait for it.
+    static ::testing::AssertionResult ConfigurationArrives()
+    {
+        if (!s_Harness->Step([] {
+                if (!Cobblecart::GameDataTable::get_IsLoaded())
+                    Cobblecart::GameDataTable::MarkLoaded();
+            }))
+            return ::testing::AssertionFailure() << "the configuration's step stopped";
+        return ::testing::AssertionSuccess();
+    }
+    // After a profile load the clock syncs again: each sync request it makes is answered at the
+    // synced time until it is synced.
+    static ::testing::AssertionResult SyncAgain()
+    {
+        for (int second = 0; second < 20; ++second)
+        {
+            Cobblecart::ServerClock* clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance();
+            if (IsAlive(clock) && clock->IsSynced())
+                return ::testing::AssertionSuccess();
+            if (!s_Time.requests.empty())
+            {
+                if (::testing::AssertionResult answered = AnswerSyncAtSecondStart(kSyncTime); !answered)
+                    return answered;
+            }
+            if (!Seconds(1))
+                return ::testing::AssertionFailure() << "frames stopped";
+        }
+        return ::testing::AssertionFailure() << "the clock never synced again";
+    }
     // Seconds of unscaled frame time, in frames of a quarter second.
     static bool Seconds(int count) { return s_Harness->Frames(count * 4, 0.25); }
     // The day's challenges drawn: a case run alone syncs the clock itself.
@@ -215,6 +252,8 @@ protected:
             return ::testing::AssertionFailure() << "no manager";
         if (!manager->get_IsInitialized())
         {
+            if (::testing::AssertionResult arrived = ConfigurationArrives(); !arrived)
+                return arrived;
             for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
                 if (!Seconds(1))
                     return ::testing::AssertionFailure() << "frames stopped";
