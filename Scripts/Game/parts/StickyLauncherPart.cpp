@@ -263,6 +263,19 @@ void StickyLauncherPart::Release()
         lineVisual->SetActive(false);
 }
 
+std::int32_t StickyLauncherPart::NextState(std::int32_t current, bool stuck, float distance, float length)
+{
+    if (IsHitState(current) && stuck)
+        return kHooked;
+    if (current == kFlying && distance > length)
+        return kReeling;
+    if (current == kReeling && distance < kArrivalDistance)
+        return kLoaded;
+    if (current == kHooked && distance < kArrivalDistance)
+        return kReleased;
+    return current;
+}
+
 void StickyLauncherPart::FixedUpdate()
 {
     if (!fired || !IsAlive(projectile) || state == kReleased)
@@ -275,15 +288,16 @@ void StickyLauncherPart::FixedUpdate()
             const float t = static_cast<float>(i) / static_cast<float>(linePoints->Length() - 1);
             (*linePoints)[i] = from + (to - from) * t;
         }
-    const float distance = ZizavEngine::Magnitude(to - from);
-    if (IsHitState(state) && projectile->get_StickState() != StickyProjectile::kFree)
-        OnHit();
-    else if (state == kFlying && distance > lineLength)
-        state = kReeling;
-    else if (state == kReeling && distance < kArrivalDistance)
-        Reload();
-    else if (state == kHooked && distance < kArrivalDistance)
-        Release();
+    const std::int32_t next = NextState(state, projectile->get_StickState() != StickyProjectile::kFree, ZizavEngine::Magnitude(to - from), lineLength);
+    if (next == state)
+        return;
+    switch (next)
+    {
+    case kHooked: OnHit(); break;
+    case kLoaded: Reload(); break;
+    case kReleased: Release(); break;
+    default: state = next; break;
+    }
 }
 
 void StickyLauncherPart::OnDestroy()

@@ -77,6 +77,11 @@ public:
     // Which connector pieces show (straight right, up, left, down, then the diagonal set) for a
     // rotation and the sides (right, up, left, down, before rotation) the machine joins.
     static void ConnectorsFor(std::int32_t rotation, const bool (&can)[4], bool (&shown)[8]);
+    // The state a physics step moves to from the state, whether the shot is stuck and its
+    // distance from the launcher: a stuck shot is a hit while it flies or reels, a loose one
+    // past the line's length is reeled back and loads again on its return, a stuck one is let go
+    // once the launcher has arrived at it.
+    static std::int32_t NextState(std::int32_t state, bool stuck, float distance, float lineLength);
     // The states in which a stuck shot counts as a hit.
     static bool IsHitState(std::int32_t value) { return value == kFlying || value == kReeling || value == 5; }
     // Solver iterations the line raises a shot's to.

@@ -38,6 +38,32 @@ TEST(StickyLauncherPart, AStuckShotIsAHitOnlyInTheFlyingReelingAndFifthStates)
         EXPECT_EQ(state == 1 || state == 2 || state == 5, StickyLauncherPart::IsHitState(state)) << state;
 }
 
+TEST(StickyLauncherPart, EachPhysicsStepHooksAStuckShotReelsALooseOneBackAndLetsGoOnArrival)
+{
+    using L = StickyLauncherPart;
+    const struct
+    {
+        int state;
+        bool stuck;
+        float distance;
+        int next;
+    } cases[] = {
+        {L::kFlying, false, 1.0f, L::kFlying},     // within the line
+        {L::kFlying, false, 2.6f, L::kReeling},    // past its length of 2.5
+        {L::kFlying, true, 5.0f, L::kHooked},      // a hit, however far
+        {L::kReeling, true, 1.0f, L::kHooked},     // a hit on the way back
+        {5, true, 1.0f, L::kHooked},               // the fifth state takes hits too
+        {L::kReeling, false, 2.0f, L::kReeling},   // still coming back
+        {L::kReeling, false, 0.5f, L::kLoaded},    // back at the launcher
+        {L::kHooked, true, 1.0f, L::kHooked},      // reeling the machine in
+        {L::kHooked, true, 0.5f, L::kReleased},    // arrived
+        {L::kLoaded, true, 0.0f, L::kLoaded},      // not fired
+        {L::kReleased, false, 0.0f, L::kReleased}, // let go for good
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.next, L::NextState(c.state, c.stuck, c.distance, 2.5f)) << c.state << " " << c.stuck << " " << c.distance;
+}
+
 TEST(StickyLauncherPart, TheLineRaisesTheShotsSolverIterationsToOnePointSixTimesTheFirst)
 {
     const struct
