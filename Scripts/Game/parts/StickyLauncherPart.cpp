@@ -252,9 +252,8 @@ void StickyLauncherPart::Release()
 {
     if (!IsAlive(projectile) || state != kHooked)
         return;
+    // Detached, the shot is held to the machine's plane again.
     projectile->Detach();
-    if (IsAlive(projectileBody))
-        projectileBody->set_constraints(kConstraints);
     if (IsAlive(line))
         ZizavEngine::Object::Destroy(line);
     line = nullptr;
