@@ -158,6 +158,7 @@
 #include "Content/Manifest/SpriteTokens.h"
 #include "Content/Manifest/Sprites.h"
 #include "Content/Manifest/StandardMode.h"
+#include "Content/Manifest/StickyLaunchers.h"
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/TapCollect.h"
 #include "Content/Manifest/MenuAmbience.h"

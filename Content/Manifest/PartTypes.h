@@ -45,11 +45,14 @@ inline constexpr int kCanopy = 55;
 inline constexpr int kSparkler = 25;
 // The passenger: a character riding in the machine, whose face shows how the ride goes.
 inline constexpr int kPassenger = 56;
+// The sticky launcher: tapped in the run, it fires a shot on an elastic line that sticks where
+// it hits and reels the machine toward it.
+inline constexpr int kStickyLauncher = 51;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
     kPropeller, kRotor, kLauncher, kDetacher,
     kDriveWheel, kEffectToggle, kPulseThruster, kPulsingSphere,
-    kCanopy, kSparkler, kPassenger};
+    kCanopy, kSparkler, kPassenger, kStickyLauncher};
 }
 } // namespace Manifest

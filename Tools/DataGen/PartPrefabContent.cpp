@@ -3,6 +3,7 @@
 #include "Tools/DataGen/PartPrefabContent.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/SwitchableEffectContent.h"
+#include "Tools/DataGen/StickyLauncherContent.h"
 #include "Tools/DataGen/RiderContent.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -93,6 +94,8 @@ enum class PartClass
     kSwitchableEffect,
     // The passenger, made by the passenger content.
     kPassenger,
+    // The sticky launcher, made by its own content.
+    kStickyLauncher,
 };
 
 struct PartPrefabSetup
@@ -149,6 +152,8 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[26], PartTypes::kSparkler, PartClass::kSwitchableEffect, false, 1, 0, 0, 0, 0, 1},
     // The passenger joins on every side.
     {Level::kPrefabNames[27], PartTypes::kPassenger, PartClass::kPassenger, false, 1, 0, 0, 0, 0, 1},
+    // The sticky launcher joins on every side.
+    {Level::kPrefabNames[28], PartTypes::kStickyLauncher, PartClass::kStickyLauncher, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -159,7 +164,8 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.85f, 0.2f, 0.15f, 1.0f}, {0.75f, 0.6f, 0.35f, 1.0f}, {0.35f, 0.36f, 0.4f, 1.0f},
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
-    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}, {0.95f, 0.8f, 0.65f, 1.0f}};
+    {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}, {0.95f, 0.8f, 0.65f, 1.0f},
+    {0.55f, 0.4f, 0.7f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 
 // Each part's script with the fields its prefab authors.
@@ -331,7 +337,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     case PartClass::kPlain:
     case PartClass::kAreaEffect:
     case PartClass::kCanopy:
-    case PartClass::kSwitchableEffect: break;
+    case PartClass::kSwitchableEffect:
+    case PartClass::kStickyLauncher: break;
     }
     return AttachContentScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
@@ -367,6 +374,8 @@ void AttachPartLook(GameObject& prefab, const PartPrefabSetup& setup, const floa
         AirContent::AttachCanopyPicture(prefab, color, spriteLook, content);
     else if (setup.partClass == PartClass::kSwitchableEffect)
         SwitchableEffectContent::AttachPartPicture(prefab, color, spriteLook, content);
+    else if (setup.partClass == PartClass::kStickyLauncher)
+        StickyLauncherContent::AttachPartPicture(prefab, color, spriteLook, content);
     else
         AttachPartSprite(prefab, setup, color, spriteLook, content);
 }
@@ -569,6 +578,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     Cobblecart::BasePart& part = setup.partClass == PartClass::kAreaEffect         ? AreaEffectContent::AttachPart(prefab, setup.partType, color, spriteLook, content)
                                  : setup.partClass == PartClass::kCanopy           ? AirContent::AttachCanopy(prefab, color, spriteLook, content)
                                  : setup.partClass == PartClass::kSwitchableEffect ? SwitchableEffectContent::AttachPart(prefab, color, spriteLook, content)
+                                 : setup.partClass == PartClass::kStickyLauncher   ? StickyLauncherContent::AttachPart(prefab, color, spriteLook, content)
                                                                                    : AttachPartScript(prefab, setup.partClass, scripts, content);
     AuthorPartFields(part, setup, children);
     prefab.SetActive(false);

@@ -12,8 +12,10 @@
 #include "Scripts/Game/parts/JointConnectorPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
 #include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/parts/StickyLauncherPart.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/parts/WindBlower.h"
+#include "Scripts/Game/projectiles/StickyProjectile.h"
 
 DO2RUR_DEFINE(Cobblecart::PropellerPart, "Cobblecart.dll", "Cobblecart", "PropellerPart")
 DO2RUR_DEFINE(Cobblecart::AltPropellerPart, "Cobblecart.dll", "Cobblecart", "AltPropellerPart")
@@ -25,10 +27,11 @@ DO2RUR_DEFINE(Cobblecart::PlainPartA, "Cobblecart.dll", "Cobblecart", "PlainPart
 DO2RUR_DEFINE(Cobblecart::PlainPartB, "Cobblecart.dll", "Cobblecart", "PlainPartB")
 DO2RUR_DEFINE(Cobblecart::WindBlower, "Cobblecart.dll", "Cobblecart", "WindBlower")
 DO2RUR_DEFINE(Cobblecart::JointConnectorPart, "Cobblecart.dll", "Cobblecart", "JointConnectorPart")
+DO2RUR_DEFINE(Cobblecart::StickyLauncherPart, "Cobblecart.dll", "Cobblecart", "StickyLauncherPart")
 
 void RegisterFlightPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<PropellerPart>().Reg<AltPropellerPart>().Reg<LauncherPart>().Reg<BombProjectile>().Reg<DetacherPart>().Reg<WindBlower>();
-    a.Reg<SwitchableEffectPart>().Reg<PlainPartA>().Reg<PlainPartB>().Reg<JointConnectorPart>();
+    a.Reg<SwitchableEffectPart>().Reg<PlainPartA>().Reg<PlainPartB>().Reg<JointConnectorPart>().Reg<StickyLauncherPart>();
 }

@@ -7,6 +7,7 @@
 // engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/StickyLaunchers.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -49,6 +50,8 @@
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
+#include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/camera/CameraPath.h"
 #include "Scripts/Engine/Screen.h"
@@ -724,6 +727,132 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     // The effects go after their lifetime.
     ASSERT_TRUE(s_Harness->Frames(200));
     EXPECT_EQ(splinters, ActivePooledEffects(Level::kBreakEffect));
+}
+
+TEST_F(GamePartsStartup, AStickyLauncherFiresItsShotOnItsLineTheShotSticksWhereItHitsAndTheLauncherLetsGo)
+{
+    using Cobblecart::StickyLauncherPart;
+    using Cobblecart::StickyProjectile;
+    // The launcher on the right of a frame box, facing right.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kStickyLauncher}});
+    ASSERT_NE(nullptr, machine);
+    auto* launcher = plat::do2rur::As<StickyLauncherPart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, launcher);
+    EXPECT_EQ(2.5f, launcher->lineLength);
+    EXPECT_EQ(4.0f, launcher->reelSpring);
+    EXPECT_EQ(0.1f, launcher->fireDelay);
+    EXPECT_EQ(1.0f, launcher->launchDirection.x);
+    ASSERT_NE(nullptr, launcher->linePoints);
+    EXPECT_EQ(32, launcher->linePoints->Length());
+    // Building, it shows its piece toward the box and no loaded shot.
+    ASSERT_NE(nullptr, launcher->connectors);
+    ASSERT_TRUE(Cobblecart::IsAlive((*launcher->connectors)[2]));
+    EXPECT_TRUE((*launcher->connectors)[2]->get_activeSelf());
+    EXPECT_FALSE((*launcher->connectors)[3]->get_activeSelf());
+    ASSERT_TRUE(Cobblecart::IsAlive(launcher->loadedVisual));
+    EXPECT_FALSE(launcher->loadedVisual->get_activeSelf());
+    EXPECT_EQ(nullptr, launcher->get_Projectile());
+
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // Set up: the shot waits hidden under the launcher on its line, a joint free in the plane
+    // held to the launcher's body, its solver iterations raised; it touches neither the
+    // launcher nor the box.
+    StickyProjectile* shot = launcher->get_Projectile();
+    ASSERT_TRUE(Cobblecart::IsAlive(shot));
+    EXPECT_FALSE(shot->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(launcher->get_transform(), shot->get_transform()->get_parent());
+    EXPECT_TRUE(launcher->loadedVisual->get_activeSelf());
+    ZizavEngine::ConfigurableJoint* line = launcher->get_Line();
+    ASSERT_TRUE(Cobblecart::IsAlive(line));
+    EXPECT_EQ(shot->get_gameObject(), line->get_gameObject());
+    EXPECT_EQ(launcher->GetBody(), line->get_connectedBody());
+    EXPECT_FALSE(line->get_enablePreprocessing());
+    EXPECT_EQ(2.5f, line->get_linearLimit().get_limit());
+    auto* shotBody = Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(shot->get_gameObject());
+    ASSERT_NE(nullptr, shotBody);
+    auto* prefabBody = Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(launcher->projectilePrefab);
+    ASSERT_NE(nullptr, prefabBody);
+    EXPECT_EQ(StickyLauncherPart::RaisedIterations(prefabBody->get_solverIterations()), shotBody->get_solverIterations());
+    const auto shapeOf = [](ZizavEngine::Component* collider) { return static_cast<Collider*>(collider->GetCachedPtr()); };
+    Collider* shotShape = shapeOf(Cobblecart::GetComponentOf<ZizavEngine::Collider>(shot->get_gameObject()));
+    EXPECT_TRUE(shotShape->IsIgnoring(shapeOf(Cobblecart::GetComponentOf<ZizavEngine::Collider>(launcher->get_gameObject()))));
+    EXPECT_TRUE(shotShape->IsIgnoring(shapeOf(Cobblecart::GetComponentOf<ZizavEngine::Collider>(machine->FindPartAt(0, 0)->get_gameObject()))));
+
+    // Tapped: fired, the shot shows and flies off to the right, the loaded shot hides.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { launcher->Activate(); }));
+    EXPECT_TRUE(launcher->fired);
+    EXPECT_EQ(StickyLauncherPart::kFlying, launcher->state);
+    EXPECT_TRUE(shot->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(launcher->loadedVisual->get_activeSelf());
+    EXPECT_EQ(1, PlayingSourcesNamed(CopyOf(Manifest::StickyLaunchers::kLaunchSound)));
+    const float startX = shot->get_transform()->get_position().x;
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(StickyProjectile::kFree, shot->get_StickState());
+    EXPECT_GT(shotBody->get_velocity().x, 5.0f);
+    EXPECT_GT(shot->get_transform()->get_position().x, startX);
+    // A second tap while it flies fires nothing more.
+    ASSERT_TRUE(s_Harness->Step([&] { launcher->Activate(); }));
+    EXPECT_NE(StickyLauncherPart::kReleased, launcher->state);
+
+    // It sticks where it comes down; the launcher takes the hit and the machine counts it.
+    for (int frame = 0; frame < 180 && launcher->state != StickyLauncherPart::kHooked; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(StickyLauncherPart::kHooked, launcher->state);
+    EXPECT_NE(StickyProjectile::kFree, shot->get_StickState());
+    EXPECT_EQ(nullptr, shot->get_transform()->get_parent());
+    EXPECT_GT(shot->get_transform()->get_position().x, startX + 0.5f);
+    EXPECT_EQ(1, machine->GetSlotCount(PartTypes::kStickyLauncher, StickyLauncherPart::kHitSlot));
+    // Standing still, the hit is not a fast one.
+    EXPECT_EQ(0, machine->GetSlotCount(PartTypes::kStickyLauncher, StickyLauncherPart::kFastHitSlot));
+    EXPECT_EQ(1, PlayingSourcesNamed(CopyOf(Manifest::StickyLaunchers::kHitSound)));
+    // The line's points run from the launcher to the shot.
+    EXPECT_NEAR(launcher->get_transform()->get_position().x, (*launcher->linePoints)[0].x, 0.5f);
+
+    // A tap lets go: the shot is detached and drops out of the plane's hold, the line goes.
+    ASSERT_TRUE(s_Harness->Step([&] { launcher->Activate(); }));
+    EXPECT_EQ(StickyLauncherPart::kReleased, launcher->state);
+    EXPECT_EQ(StickyProjectile::kFree, shot->get_StickState());
+    EXPECT_FALSE(shot->canStick);
+    EXPECT_EQ(Cobblecart::BasePart::kConstraints, shotBody->get_constraints());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(line));
+
+    // The launcher's going takes its shot with it.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(launcher->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(shot));
+}
+
+TEST_F(GamePartsStartup, AStickyLauncherMovingFastWhenItsShotSticksCountsAFastHitAndReportsItsAchievement)
+{
+    using Cobblecart::StickyLauncherPart;
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kStickyLauncher}});
+    ASSERT_NE(nullptr, machine);
+    auto* launcher = plat::do2rur::As<StickyLauncherPart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, launcher);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    System::String* id = System::String::New(Manifest::StickyLaunchers::kHitAchievement);
+    EXPECT_EQ(0.0, reporter->GetProgress(id));
+    ASSERT_TRUE(s_Harness->Step([&] { launcher->Activate(); }));
+    ASSERT_EQ(StickyLauncherPart::kFlying, launcher->state);
+    // The machine is kept driving right at 6 units a second until the shot sticks.
+    const auto drive = [&] {
+        for (Cobblecart::BasePart* part : {machine->FindPartAt(0, 0), static_cast<Cobblecart::BasePart*>(launcher)})
+            part->GetBody()->set_velocity(ZizavEngine::Vector3 {6.0f, part->GetBody()->get_velocity().y, 0.0f});
+    };
+    for (int frame = 0; frame < 180 && launcher->state != StickyLauncherPart::kHooked; ++frame)
+        ASSERT_TRUE(s_Harness->Step(drive) && s_Harness->Frames(1));
+    EXPECT_EQ(StickyLauncherPart::kHooked, launcher->state);
+    EXPECT_EQ(1, machine->GetSlotCount(PartTypes::kStickyLauncher, StickyLauncherPart::kHitSlot));
+    EXPECT_EQ(1, machine->GetSlotCount(PartTypes::kStickyLauncher, StickyLauncherPart::kFastHitSlot));
+    EXPECT_EQ(100.0, reporter->GetProgress(id));
+    // No part of the partner type on the machine: the second achievement waits.
+    EXPECT_EQ(0.0, reporter->GetProgress(System::String::New(Manifest::StickyLaunchers::kDoubleHitAchievement)));
 }
 }
 }

@@ -8,6 +8,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -20,7 +21,9 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/StickyLauncherPart.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
+#include "Scripts/Game/projectiles/StickyProjectile.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,16 @@ TEST_F(GameTrayOffersStartup, EachOfferedPartPlacedFromItsLevelsTrayActsInTheRun
                 return sparkler != nullptr && sparkler->get_IsOn() && sparkler->particlesA->get_isPlaying();
             },
             "a sparkler switched on"},
+        // The tapped sticky launcher beside the core fires its shot, which sticks ahead of the
+        // machine and holds it on the line.
+        {"Launch", {{PartTypes::kStickyLauncher, 2, 2}}, true,
+            [](const std::vector<Cobblecart::BasePart*>& parts) {
+                auto* launcher = plat::do2rur::As<Cobblecart::StickyLauncherPart>(parts[0]);
+                return launcher != nullptr && launcher->state == Cobblecart::StickyLauncherPart::kHooked && IsAlive(launcher->get_Projectile()) &&
+                       launcher->get_Projectile()->get_StickState() != Cobblecart::StickyProjectile::kFree &&
+                       launcher->get_Projectile()->get_transform()->get_position().x > launcher->Position().x;
+            },
+            "a sticky shot stuck ahead"},
     };
     for (const auto& c : cases)
     {
