@@ -562,8 +562,11 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvaluationConstant& 
         m_NeedsHumanPass = m_HumanFlag = HasHumanCurves(*m_ClipConstant);
         m_ClipBindings = entry;
         const vuzuriz::animation::Clip& clip = entry->data->GetClip();
-        m_ClipMemory = vuzuriz::animation::CreateStreamCache(clip, entry->data->GetCurveCount(), m_Allocator);
+        // Each frame samples only the curves the set does not hold constant; the others keep
+        // the values they are given here.
+        m_ClipMemory = vuzuriz::animation::CreateStreamCache(clip, entry->sampledCurveCount, m_Allocator);
         m_ClipOutput = vuzuriz::animation::CreateClipOutput(clip, m_Allocator);
+        vuzuriz::animation::CopyConstantCurves(clip, *m_ClipOutput);
     }
     m_BindingsAllocated = true;
     m_BindingsDirty = false;
