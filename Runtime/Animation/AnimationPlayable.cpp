@@ -737,7 +737,11 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     {
         output.flags |= m_OutputFlag ? 1 : 0;
         result.extraPoseFlag = result.extraPoseFlag || m_HumanFlag;
-        if (result.humanPose != nullptr && EvaluateHumanPose(*result.humanPose, input.additive))
+        // Without clip data neither human pose of the result, nor its flag, may keep what an
+        // earlier node left in it.
+        if (m_ClipConstant == nullptr)
+            ResetHumanPoses(result);
+        else if (result.humanPose != nullptr && EvaluateHumanPose(*result.humanPose, input.additive))
             result.extraPoseFlag = true;
     }
     m_Evaluated = false;
