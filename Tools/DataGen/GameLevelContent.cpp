@@ -166,6 +166,7 @@
 #include "Scripts/Game/level/LoadingScreen.h"
 
 #include <charconv>
+#include <utility>
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -894,7 +895,15 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     Cobblecart::LevelSceneLayout& sceneLayout = AttachContentScript<Cobblecart::LevelSceneLayout>(levelObject, sceneLayoutScript, content);
     NuboScript& partLibraryScript = MakeContentScript(*Cobblecart::LevelPartLibrary::StaticClass(), content);
     Cobblecart::LevelPartLibrary& partLibrary = AttachContentScript<Cobblecart::LevelPartLibrary>(levelObject, partLibraryScript, content);
-    AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
+    Cobblecart::LevelEffectPrefabs& effectPrefabs = AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
+    // The assembly rig's dust and each placed part's puff, spawned through the level's effect pool.
+    for (auto [field, name] : {std::pair {&Cobblecart::LevelEffectPrefabs::dustPrefab, Manifest::Particles::kAssemblyDust},
+             std::pair {&Cobblecart::LevelEffectPrefabs::placementDustPrefab, Manifest::Particles::kPlacementDust}})
+    {
+        GameObject& dust = MakeParticlePrefab(name, content.objects);
+        content.roots.push_back(&dust);
+        effectPrefabs.*field = Wrap(dust);
+    }
     AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
@@ -1501,6 +1510,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeRegionButtonContent(content, makeMaterial);
     MakeShelfContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
+    // The layout assembly's rig, found by its name: it waits out of sight until it slides in.
+    GameObject& rig = MakeContentObject(Level::kAssemblyRig, nullptr, Vector3f(0, -200, 0), content);
+    AttachContentPicture(rig, Level::kAssemblyRig, LevelArt::AssemblyRigPicture(), 64.0f, spriteLook, content);
 
     const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
         return MakeHiddenBox(name, color, scale, spriteLook, content, picture);

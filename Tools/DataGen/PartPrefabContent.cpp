@@ -284,6 +284,12 @@ Cobblecart::BasePart& AttachPropeller(GameObject& prefab, bool rotor, const Part
     auto& propeller = rotor ? AttachContentScript<Cobblecart::AltPropellerPart>(prefab, *scripts.altPropeller, content)
                             : AttachContentScript<Cobblecart::PropellerPart>(prefab, *scripts.propeller, content);
     propeller.loopSounds = scripts.thrustLoops;
+    // The air the blades throw back while it runs: from the propeller's front backward, from the
+    // rotor's top downward (the effect starts its particles along its up axis, turned so).
+    propeller.particles = CharacterContent::EffectChild(prefab, Manifest::Thrust::kWashEffect, rotor ? Vector3f(0.0f, 0.42f, -0.1f) : Vector3f(0.4f, 0.0f, -0.1f), content);
+    Transform& own = prefab.GetTransform();
+    if (propeller.particles != nullptr)
+        own.GetChild(own.GetChildCount() - 1).SetLocalRotation(rotor ? Quaternionf(0.0f, 0.0f, 1.0f, 0.0f) : Quaternionf(0.0f, 0.0f, 0.70710677f, 0.70710677f));
     return propeller;
 }
 

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
@@ -126,6 +127,20 @@ protected:
         return found;
     }
 
+    // The part's wash: the data set's effect on it, quiet while it is built; while it runs it
+    // plays, throwing air against the part's thrust.
+    static void ExpectWashAgainstThrust(Cobblecart::PropellerPart* part, int& blowing)
+    {
+        ASSERT_TRUE(IsAlive(part->particles));
+        ZizavEngine::ParticleSystem* wash = part->particles;
+        if (!part->running)
+            return;
+        const Vector3 thrust = part->get_transform()->get_rotation() * Cobblecart::DirectionVector(part->baseDirection);
+        const Vector3 air = wash->get_transform()->get_forward();
+        EXPECT_LT(thrust.x * air.x + thrust.y * air.y + thrust.z * air.z, -0.99f);
+        blowing += wash->get_isPlaying() && wash->get_particleCount() > 0;
+    }
+
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
 };
@@ -145,6 +160,10 @@ TEST_F(GameFlightStartup, APropellerFromTheTrayPullsTheMachineToTheGoalWithItsBl
     EXPECT_EQ(nullptr, plat::do2rur::As<Cobblecart::AltPropellerPart>(propeller));
     // Building: nothing runs yet.
     EXPECT_FALSE(propeller->running);
+    ASSERT_TRUE(IsAlive(propeller->particles));
+    EXPECT_EQ(Manifest::Thrust::kWashEffect, Utf8(propeller->particles->get_transform()->get_parent()->get_gameObject()->get_name()));
+    EXPECT_EQ(0, propeller->particles->get_particleCount());
+    int blowing = 0;
     ZizavEngine::Quaternion rest {};
     ASSERT_TRUE(s_Harness->Step([&] { rest = propeller->blades->get_localRotation(); }));
     int pushing = 0, turned = 0;
@@ -158,11 +177,13 @@ TEST_F(GameFlightStartup, APropellerFromTheTrayPullsTheMachineToTheGoalWithItsBl
         EXPECT_NEAR(Manifest::Thrust::kPropellerForce, propeller->force, 1e-4f);
         EXPECT_NEAR(Manifest::Thrust::kPropellerSpeed, propeller->speedLimit, 1e-4f);
         pushing += propeller->get_LastThrust() > 0.0f;
+        ExpectWashAgainstThrust(propeller, blowing);
         turned += ZizavEngine::QuaternionMath::Angle(rest, propeller->blades->get_localRotation()) > 1.0f;
         fastest = std::max(fastest, propeller->GetBody()->get_velocity().x);
     }));
     EXPECT_GT(pushing, 20);
     EXPECT_GT(turned, 20);
+    EXPECT_GT(blowing, 20);
     // Past the limit the thrust weakens: the machine settles not far above it.
     EXPECT_GT(fastest, 2.0f);
     EXPECT_LT(fastest, Manifest::Thrust::kPropellerSpeed + 3.0f);
@@ -179,6 +200,7 @@ TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpin
     EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::AltPropellerPart>(rotor));
     EXPECT_TRUE(rotor->horizontalRotor);
     int lifting = 0;
+    int blowing = 0;
     float lastFactor = 0.0f;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
         if (!rotor->running)
@@ -198,7 +220,9 @@ TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpin
             EXPECT_EQ(1000.0f, rotor->GetBody()->get_angularDrag());
         }
         lifting += rotor->get_LastThrust() > 0.0f;
+        ExpectWashAgainstThrust(rotor, blowing);
     }));
+    EXPECT_GT(blowing, 20);
     EXPECT_GT(lastFactor, 0.0f);
     EXPECT_LT(lastFactor, 1.0f);
     EXPECT_GT(lifting, 20);
@@ -212,6 +236,12 @@ TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpin
     }
     EXPECT_FALSE(rotor->running);
     EXPECT_EQ(Cobblecart::PropellerPart::kStopSpin, rotor->spinSpeed);
+    // Its wash stops throwing air: what is out dies away and no more comes.
+    for (int frame = 0; frame < 120 && rotor->particles->get_particleCount() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, rotor->particles->get_particleCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(rotor->particles->get_isStopped());
     // Without power it refuses to start.
     ASSERT_TRUE(s_Harness->Step([&] {
         rotor->targetSpinSpeed = 0.0f;
