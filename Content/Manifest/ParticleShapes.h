@@ -38,6 +38,8 @@ inline constexpr Shape kShapes[] = {
     {"AssemblyDust", kCircle, 0.3f, 0.0f, 1.0f, 0.6f, 1.8f, 1.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
     {"PlacementDust", kCircle, 0.4f, 0.0f, 1.0f, 0.8f, 1.6f, 1.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
     {"PropellerWash", kCone, 0.3f, 10.0f, 1.0f, 0.6f, 1.8f, 0.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"RocketFuse", kCone, 0.05f, 35.0f, 1.0f, 1.0f, 0.2f, 3.0f, {1.0f, 0.5f, 0.2f, 0.0f}},
+    {"RocketExhaust", kCone, 0.1f, 12.0f, 1.0f, 1.0f, 0.3f, 1.0f, {0.8f, 0.3f, 0.1f, 0.0f}},
 };
 }
 } // namespace Manifest

@@ -66,6 +66,9 @@ inline constexpr Effect kEffects[] = {
     {"PlacementDust", 0.4f, 14, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.2f, 0.1f, {0.85f, 0.8f, 0.7f, 0.8f}, 0.0f, false},
     // The air a running propeller's or rotor's blades throw back.
     {"PropellerWash", 1.0f, 0, 24.0f, 0.25f, 0.45f, 2.5f, 4.0f, 0.12f, 0.0f, {0.92f, 0.96f, 1.0f, 0.5f}, 0.0f, true},
+    // The rocket's fuse sparks and the flame of its burn.
+    {"RocketFuse", 1.0f, 0, 30.0f, 0.15f, 0.35f, 1.0f, 2.0f, 0.06f, 0.4f, {1.0f, 0.85f, 0.35f, 1.0f}, 0.0f, true},
+    {"RocketExhaust", 1.0f, 0, 60.0f, 0.2f, 0.4f, 4.0f, 6.0f, 0.25f, 0.0f, {1.0f, 0.55f, 0.15f, 0.9f}, 0.0f, true},
 };
 inline constexpr const char* kAssemblyDust = "AssemblyDust";
 inline constexpr const char* kPlacementDust = "PlacementDust";

@@ -23,6 +23,7 @@
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Particles.h"
+#include "Content/Manifest/Rockets.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
@@ -1398,7 +1399,9 @@ PartScripts MakePartPrefabSet(Material& spriteLook, PhysicMaterial& tyre, const 
         &ropeLine, &MakeContentScript(*Cobblecart::PropellerPart::StaticClass(), content), &MakeContentScript(*Cobblecart::AltPropellerPart::StaticClass(), content),
         ThrustLoopSounds(content), &MakeContentScript(*Cobblecart::LauncherPart::StaticClass(), content), &MakeContentScript(*Cobblecart::DetacherPart::StaticClass(), content),
         &PartPrefabContent::MakeBombPrefab(content, spriteLook, explosionEffect), LaunchSounds(content),
-        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content)))};
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content))),
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Rockets::kIgniteSound, 2200.0f, content))),
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Rockets::kBurnLoop, 95.0f, content, true)))};
     prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(PartPrefabContent::PrefabCount()));
     for (size_t i = 0; i < PartPrefabContent::PrefabCount(); ++i)
     {
