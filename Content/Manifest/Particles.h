@@ -69,6 +69,8 @@ inline constexpr Effect kEffects[] = {
     // The rocket's fuse sparks and the flame of its burn.
     {"RocketFuse", 1.0f, 0, 30.0f, 0.15f, 0.35f, 1.0f, 2.0f, 0.06f, 0.4f, {1.0f, 0.85f, 0.35f, 1.0f}, 0.0f, true},
     {"RocketExhaust", 1.0f, 0, 60.0f, 0.2f, 0.4f, 4.0f, 6.0f, 0.25f, 0.0f, {1.0f, 0.55f, 0.15f, 0.9f}, 0.0f, true},
+    // The wind blower's stream of air while a gust blows.
+    {"BlowerStream", 1.0f, 0, 30.0f, 0.6f, 1.0f, 4.0f, 7.0f, 0.14f, 0.0f, {0.9f, 0.95f, 1.0f, 0.45f}, 0.0f, true},
 };
 inline constexpr const char* kAssemblyDust = "AssemblyDust";
 inline constexpr const char* kPlacementDust = "PlacementDust";

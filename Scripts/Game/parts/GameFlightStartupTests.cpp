@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
@@ -445,10 +446,24 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
     EXPECT_TRUE(blower->paused);
     EXPECT_FALSE(blower->blowing);
     EXPECT_NEAR(1.0f, blower->GetStreamUp().x, 1e-4f);
+    // Its stream's air waits quiet; its sounds are heard near its own housing.
+    ASSERT_TRUE(IsAlive(blower->airParticles));
+    ASSERT_TRUE(IsAlive(blower->startSound));
+    ASSERT_TRUE(IsAlive(blower->loopSoundPrefab));
+    ASSERT_TRUE(blower->IsNearListener());
+    EXPECT_EQ(0, blower->airParticles->get_particleCount());
+    const auto playing = [](ZizavEngine::AudioSource* prefab) {
+        int found = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+        for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+            if (auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*all)[i]); IsAlive(source) && source != prefab && source->get_clip() == prefab->get_clip())
+                found += source->get_isPlaying();
+        return found;
+    };
     Solution solution;
     ASSERT_TRUE(PlaceStoredSolution(level, solution));
     const float maxStrength = Manifest::Blowers::kMaxStrength;
-    int spinUp = 0, blow = 0, pushed = 0;
+    int spinUp = 0, blow = 0, pushed = 0, streaming = 0, whooshed = 0, rushing = 0;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
         switch (blower->phase)
         {
@@ -461,9 +476,12 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
             EXPECT_EQ(maxStrength, blower->strength);
             EXPECT_TRUE(blower->blowing);
             ++blow;
+            streaming += blower->airParticles->get_isPlaying() && blower->airParticles->get_particleCount() > 0;
             break;
         default: break;
         }
+        whooshed += playing(blower->startSound) > 0;
+        rushing += IsAlive(blower->loopSource) && playing(blower->loopSoundPrefab) > 0;
         if (!blower->blowing)
             return;
         // The force at a point a quarter along the axis and a quarter off it, by the two curves.
@@ -479,6 +497,9 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
     EXPECT_GT(spinUp, 5);
     EXPECT_GT(blow, 20);
     EXPECT_GT(pushed, 10);
+    EXPECT_GT(streaming, 20);
+    EXPECT_GT(whooshed, 5);
+    EXPECT_GT(rushing, 20);
 }
 
 // A joined part of the machine that enters the stream waits in the pending list, and the first
