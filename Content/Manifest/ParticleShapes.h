@@ -41,6 +41,7 @@ inline constexpr Shape kShapes[] = {
     {"RocketFuse", kCone, 0.05f, 35.0f, 1.0f, 1.0f, 0.2f, 3.0f, {1.0f, 0.5f, 0.2f, 0.0f}},
     {"RocketExhaust", kCone, 0.1f, 12.0f, 1.0f, 1.0f, 0.3f, 1.0f, {0.8f, 0.3f, 0.1f, 0.0f}},
     {"BlowerStream", kCone, 0.6f, 8.0f, 1.0f, 0.6f, 2.0f, 0.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"LauncherPuff", kSphere, 0.2f, 0.0f, 1.0f, 0.7f, 1.8f, 1.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
 };
 }
 } // namespace Manifest

@@ -71,6 +71,8 @@ inline constexpr Effect kEffects[] = {
     {"RocketExhaust", 1.0f, 0, 60.0f, 0.2f, 0.4f, 4.0f, 6.0f, 0.25f, 0.0f, {1.0f, 0.55f, 0.15f, 0.9f}, 0.0f, true},
     // The wind blower's stream of air while a gust blows.
     {"BlowerStream", 1.0f, 0, 30.0f, 0.6f, 1.0f, 4.0f, 7.0f, 0.14f, 0.0f, {0.9f, 0.95f, 1.0f, 0.45f}, 0.0f, true},
+    // The puff of smoke the launcher fires its bomb with.
+    {"LauncherPuff", 0.4f, 18, 0.0f, 0.3f, 0.6f, 1.0f, 2.5f, 0.18f, -0.05f, {0.85f, 0.85f, 0.82f, 0.8f}, 0.0f, false},
 };
 inline constexpr const char* kAssemblyDust = "AssemblyDust";
 inline constexpr const char* kPlacementDust = "PlacementDust";

@@ -315,6 +315,7 @@ Cobblecart::BasePart& AttachLauncher(GameObject& prefab, const PartScripts& scri
     auto& launcher = AttachContentScript<Cobblecart::LauncherPart>(prefab, *scripts.launcher, content);
     launcher.spawnPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.bomb));
     launcher.launchSounds = scripts.launchSounds;
+    launcher.fireParticles = CharacterContent::EffectChild(prefab, Manifest::Launchers::kFirePuff, Vector3f(0.0f, 0.0f, -0.15f), content);
     return launcher;
 }
 

@@ -280,6 +280,10 @@ TEST_F(GameFlightStartup, ALauncherFiresOneBombThatExplodesAfterItsFuseAndReArms
     ASSERT_NE(nullptr, launcher);
     EXPECT_FALSE(launcher->fired);
     EXPECT_TRUE(launcher->HasPower());
+    // It fires with a puff of its own, quiet until then.
+    ASSERT_TRUE(IsAlive(launcher->fireParticles));
+    EXPECT_EQ(0, launcher->fireParticles->get_particleCount());
+    int puffing = 0;
     Cobblecart::BombProjectile* first = nullptr;
     float fuse = 0.0f, firedAt = -1.0f, goneAt = -1.0f;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
@@ -294,6 +298,11 @@ TEST_F(GameFlightStartup, ALauncherFiresOneBombThatExplodesAfterItsFuseAndReArms
             launcher->SetPowered(true);
             EXPECT_EQ(first, launcher->spawned);
         }
+        if (first == nullptr)
+        {
+            EXPECT_EQ(0, launcher->fireParticles->get_particleCount());
+        }
+        puffing += first != nullptr && launcher->fireParticles->get_particleCount() > 0;
         if (first != nullptr && !IsAlive(first) && goneAt < 0.0f)
         {
             goneAt = ZizavEngine::Time::get_time();
@@ -305,6 +314,7 @@ TEST_F(GameFlightStartup, ALauncherFiresOneBombThatExplodesAfterItsFuseAndReArms
     ASSERT_GT(goneAt, 0.0f);
     // The bomb went when its fuse had burnt.
     EXPECT_NEAR(fuse, goneAt - firedAt, 0.1f);
+    EXPECT_GT(puffing, 5);
     EXPECT_FALSE(launcher->fired);
     EXPECT_TRUE(launcher->HasPower());
 }
