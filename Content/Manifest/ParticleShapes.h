@@ -42,6 +42,8 @@ inline constexpr Shape kShapes[] = {
     {"RocketExhaust", kCone, 0.1f, 12.0f, 1.0f, 1.0f, 0.3f, 1.0f, {0.8f, 0.3f, 0.1f, 0.0f}},
     {"BlowerStream", kCone, 0.6f, 8.0f, 1.0f, 0.6f, 2.0f, 0.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
     {"LauncherPuff", kSphere, 0.2f, 0.0f, 1.0f, 0.7f, 1.8f, 1.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"CrateSplinters", kHemisphere, 0.3f, 0.0f, 1.0f, 1.0f, 0.4f, 5.0f, {1.0f, 1.0f, 1.0f, 0.3f}},
+    {"GateGlints", kSphere, 0.8f, 0.0f, 1.0f, 1.0f, 0.0f, 3.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
 };
 }
 } // namespace Manifest

@@ -73,6 +73,9 @@ inline constexpr Effect kEffects[] = {
     {"BlowerStream", 1.0f, 0, 30.0f, 0.6f, 1.0f, 4.0f, 7.0f, 0.14f, 0.0f, {0.9f, 0.95f, 1.0f, 0.45f}, 0.0f, true},
     // The puff of smoke the launcher fires its bomb with.
     {"LauncherPuff", 0.4f, 18, 0.0f, 0.3f, 0.6f, 1.0f, 2.5f, 0.18f, -0.05f, {0.85f, 0.85f, 0.82f, 0.8f}, 0.0f, false},
+    // The splinters of a breaking crate, and the glints about a part gate until it is passed.
+    {"CrateSplinters", 0.5f, 20, 0.0f, 0.5f, 0.9f, 2.0f, 4.0f, 0.1f, 1.0f, {0.7f, 0.5f, 0.28f, 1.0f}, 0.0f, false},
+    {"GateGlints", 1.0f, 0, 8.0f, 0.6f, 1.0f, 0.2f, 0.5f, 0.08f, -0.05f, {0.75f, 1.0f, 0.6f, 0.9f}, 0.0f, true},
 };
 inline constexpr const char* kAssemblyDust = "AssemblyDust";
 inline constexpr const char* kPlacementDust = "PlacementDust";

@@ -17,6 +17,10 @@
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/SpriteArt.h"
 
@@ -140,6 +144,7 @@ void MakeBreakableLevelPrefabs(Cobblecart::LevelLoader& loader, Material& sprite
     breakable.chainBreak = true;
     breakable.impactSoundKind = 1;
     breakable.playBreakSound = true;
+    breakable.breakEffect = CharacterContent::EffectChild(crate, B::kSplinters, Vector3f(0.0f, 0.0f, -0.2f), content);
     crate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kBreakable] = ContentWrap(crate);
 
@@ -179,6 +184,10 @@ void MakeBreakableLevelPrefabs(Cobblecart::LevelLoader& loader, Material& sprite
     AttachContentPicture(look, B::kGatePrefab, GatePicture(), 128.0f, spriteLook, content);
     auto& goal = AttachContentScript<Cobblecart::PartGoal>(gate, MakeContentScript(*Cobblecart::PartGoal::StaticClass(), content), content);
     goal.requiredPartType = Manifest::PartTypes::kMotorWheel;
+    // Its glints play from the start and stop once the gate is passed.
+    goal.goalParticles = CharacterContent::EffectChild(gate, B::kGateGlints, Vector3f(0.0f, 0.0f, 0.3f), content);
+    if (goal.goalParticles != nullptr)
+        static_cast<ParticleSystem*>(goal.goalParticles->GetCachedPtr())->GetSettings().playOnAwake = true;
     gate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kPartGate] = ContentWrap(gate);
 }
