@@ -10,6 +10,8 @@ inline constexpr const char* kCoinCounter = "CoinCounter";
 inline constexpr const char* kCoinIcon = "CoinIcon";
 inline constexpr const char* kCoinNumber = "CoinNumber";
 inline constexpr const char* kFlyingCoin = "FlyingCoin";
+// The sparks about the coin as each flying coin lands.
+inline constexpr const char* kCoinSparks = "CoinSparks";
 inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
 inline constexpr const char* kArrivalSound = "Sounds/CoinArrival";
 inline constexpr const char* kLaunchSound = "Sounds/CoinLaunch";

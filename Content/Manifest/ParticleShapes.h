@@ -44,6 +44,7 @@ inline constexpr Shape kShapes[] = {
     {"LauncherPuff", kSphere, 0.2f, 0.0f, 1.0f, 0.7f, 1.8f, 1.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
     {"CrateSplinters", kHemisphere, 0.3f, 0.0f, 1.0f, 1.0f, 0.4f, 5.0f, {1.0f, 1.0f, 1.0f, 0.3f}},
     {"GateGlints", kSphere, 0.8f, 0.0f, 1.0f, 1.0f, 0.0f, 3.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"CoinSparks", kCircle, 0.2f, 0.0f, 1.0f, 1.0f, 0.2f, 3.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
 };
 }
 } // namespace Manifest

@@ -76,6 +76,8 @@ inline constexpr Effect kEffects[] = {
     // The splinters of a breaking crate, and the glints about a part gate until it is passed.
     {"CrateSplinters", 0.5f, 20, 0.0f, 0.5f, 0.9f, 2.0f, 4.0f, 0.1f, 1.0f, {0.7f, 0.5f, 0.28f, 1.0f}, 0.0f, false},
     {"GateGlints", 1.0f, 0, 8.0f, 0.6f, 1.0f, 0.2f, 0.5f, 0.08f, -0.05f, {0.75f, 1.0f, 0.6f, 0.9f}, 0.0f, true},
+    // The gold sparks a coin counter gives off as each coin lands; it emits only when told.
+    {"CoinSparks", 0.5f, 0, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.08f, 0.3f, {1.0f, 0.85f, 0.3f, 1.0f}, 0.0f, false},
 };
 inline constexpr const char* kAssemblyDust = "AssemblyDust";
 inline constexpr const char* kPlacementDust = "PlacementDust";
