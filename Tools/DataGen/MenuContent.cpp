@@ -49,6 +49,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
