@@ -200,6 +200,9 @@ inline constexpr const char* kBackEvent = "menu_back";
 inline constexpr const char* kLevelScreen = "LevelScreen";
 inline constexpr const char* kButtonGrid = "Grid";
 inline constexpr const char* kLevelButtonTemplate = "LevelButtonTemplate";
+// The clip a locked level button wiggles by when touched, and how long it takes.
+inline constexpr const char* kLockedWiggleClip = "LockedWiggle";
+inline constexpr float kLockedWiggleLength = 0.4f;
 // The page arrows at the view's sides, in front of the grid.
 inline constexpr const char* kPreviousArrow = "PreviousArrow";
 inline constexpr const char* kNextArrow = "NextArrow";

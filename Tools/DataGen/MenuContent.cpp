@@ -49,6 +49,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -1481,6 +1482,25 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         GameObject& tag = b.Make(Menus::PriceTagChildName, Vector3f(0, 0.85f, -0.12f), &button);
         tag.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1.0f));
         b.Picture(tag, MenuLook::kBadge, 2).SetEnabled(false);
+        // A touch on a locked button wiggles it about the view axis, dying down.
+        AnimationClip& wiggle = *CreateObjectOfType<AnimationClip>();
+        wiggle.SetName(Menus::kLockedWiggleClip);
+        wiggle.SetLegacy(true);
+        wiggle.SetSampleRate(30.0f);
+        wiggle.SetWrapMode(1);
+        b.Add(&wiggle);
+        b.content.assets.push_back(&wiggle);
+        constexpr float kWiggleDegrees[] = {0.0f, 8.0f, -8.0f, 4.0f, 0.0f};
+        QuaternionCurve wiggleTurn;
+        KeyframeTpl<Quaternionf> wiggleKeys[std::size(kWiggleDegrees)];
+        for (size_t i = 0; i < std::size(kWiggleDegrees); ++i)
+        {
+            const float half = kWiggleDegrees[i] * 3.14159265f / 360.0f;
+            wiggleKeys[i] = KeyframeTpl<Quaternionf>(Menus::kLockedWiggleLength * float(i) / float(std::size(kWiggleDegrees) - 1), Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        }
+        wiggleTurn.curve.Assign(wiggleKeys, wiggleKeys + std::size(kWiggleDegrees));
+        wiggle.GetRotationCurves().push_back(wiggleTurn);
+        level.lockedClip = static_cast<ZizavEngine::AnimationClip*>(Scripting::ScriptingWrapperFor(&wiggle));
         button.SetActive(false);
         (bonus ? screen.altButtonPrefab : screen.openButtonPrefab) = MenuWrap(button);
     }
