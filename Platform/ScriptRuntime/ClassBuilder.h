@@ -450,10 +450,14 @@ struct Access
     }
 #undef DO2RUR_PROBE_MESSAGE
 
+    // Default-initialised, not value-initialised: the memory comes zeroed (the collector's
+    // blocks, FinishClass's scratch) and script classes have no member initializers (FinishClass
+    // checks), so only the vtable is set. Zeroing every field again took some 600 bytes of
+    // checked stores per class.
     template<class T>
     static System::Object* Construct(void* memory)
     {
-        return ::new (memory) T();
+        return ::new (memory) T;
     }
 };
 
