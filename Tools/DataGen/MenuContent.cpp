@@ -60,6 +60,7 @@
 #include "Scripts/Game/widgets/MenuPageCarousel.h"
 #include "Content/Manifest/MenuCarousel.h"
 #include "Scripts/Game/screens/SceneTools.h"
+#include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
@@ -1114,13 +1115,16 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     return panel;
 }
 
-// The side menu on the main panel's left edge: its arrow on the plate's right, the two web
+// The side menu on the main panel's left edge (on a holder the view's left edge keeps): its arrow on the plate's right, the two web
 // pages' buttons on it; the plate's clip slides it in, the arrow's turns the arrow round.
 void AddSideMenu(MenuBuilder& b, GameObject& main, Cobblecart::MainMenu& menu)
 {
     const Vector3f closed(Menus::kSideMenuClosedAt[0], Menus::kSideMenuClosedAt[1], Menus::kSideMenuClosedAt[2]);
     const Vector3f open(Menus::kSideMenuOpenX, closed.y, closed.z);
-    GameObject& side = b.Make(Menus::kSideMenu, closed, &main);
+    GameObject& edge = b.Make(Menus::kSideMenuEdge, Vector3f(0, 0, 0), &main);
+    Cobblecart::ScreenEdgeAnchor& anchor = b.Attach<Cobblecart::ScreenEdgeAnchor>(edge);
+    anchor.side = Cobblecart::ScreenEdgeAnchor::kLeft;
+    GameObject& side = b.Make(Menus::kSideMenu, closed, &edge);
     for (int i = 0; i < 2; ++i)
     {
         GameObject& button = b.Button(Menus::kWebButtons[i], Menus::kWebButtonTexts[i], Vector3f(0, 0.7f - 1.4f * float(i), 0), &side, &menu, Cobblecart::MainMenu::kWebPage);

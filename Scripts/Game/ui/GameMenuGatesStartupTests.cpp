@@ -1056,7 +1056,7 @@ TEST_F(GameMenuGatesStartup, TheSideMenusArrowSlidesItInAndOutAndItsButtonsOpenT
     ASSERT_FALSE(menus.empty());
     Cobblecart::MainMenu* menu = menus[0];
     ASSERT_TRUE(s_Harness->Frames(2));
-    ZizavEngine::GameObject* side = ChildObject(menu->mainPanel, Menus::kSideMenu);
+    ZizavEngine::GameObject* side = ChildObject(menu->mainPanel, Menus::kSideMenuPath);
     ASSERT_NE(nullptr, side) << "the main panel has no side menu";
     ZizavEngine::GameObject* arrow = ChildObject(side, Menus::kSideMenuArrow);
     ASSERT_NE(nullptr, arrow);
