@@ -156,6 +156,7 @@
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/DessertContent.h"
 #include "Tools/DataGen/AirContent.h"
+#include "Tools/DataGen/SignLabelContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -783,6 +784,7 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
         const SpriteArt::Canvas board = LevelArt::SignPicture(2.0f, 1.0f);
         AttachContentPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
         AttachContentScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
+        AddSignLabelButton(sign, content);
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
     }
