@@ -810,6 +810,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
+    AddWrensToLoader(loader, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);
