@@ -5,6 +5,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Story.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
