@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Story.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -11,7 +10,6 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/screens/StorySlideshow.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
@@ -115,11 +113,6 @@ GameObject& StoryButton(DailyMenuAuthoring& a, const char* name, const char* tex
 
 void AddStoryScreen(DailyMenuAuthoring& a, GameObject& root, const std::vector<ZizavEngine::AudioSource*>& cues)
 {
-    // The slideshow plays its chimes through the run's sound manager; the story may come before
-    // any level brought one.
-    GameObject& sounds = a.make(Manifest::Level::kSoundManagerObject, Vector3f(0, 0, 0), nullptr);
-    AttachMenuScript<Cobblecart::GameSoundManager>(a, sounds);
-
     Cobblecart::StorySlideshow& show = AttachMenuScript<Cobblecart::StorySlideshow>(a, root);
     show.Ctor();
     show.nextStep = Cobblecart::StorySlideshow::kStepSameLevel;

@@ -781,13 +781,22 @@ TEST_F(GameSelectionScreensStartup, TheFirstLevelPressedPlaysTheStoryWhoseSlides
     ZizavEngine::GameObject* button = show->continueButton;
     ASSERT_NE(nullptr, button);
     EXPECT_FALSE(button->get_activeSelf());
-    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
-    ASSERT_NE(nullptr, sounds);
     // The first slide fades in with its caption, in the game's font and text.
     ZizavEngine::Transform* caption = slides[0]->get_transform()->Find(Str(Story::kCaption));
     ASSERT_NE(nullptr, caption);
+    // Its chime comes in its time, through the run's sound manager (made by the story when no
+    // level came before).
+    bool heard = false;
     for (int frame = 0; frame < 300 && AlphaOf(slides[0]) < 1.0f; ++frame)
+    {
         ASSERT_TRUE(s_Harness->Frames(1));
+        if (!heard && show->get_CueIndex() == 1)
+        {
+            Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+            heard = sounds != nullptr && sounds->GetSoundCount() > 0;
+        }
+    }
+    EXPECT_TRUE(heard);
     EXPECT_GE(AlphaOf(slides[0]), 1.0f);
     EXPECT_TRUE(caption->get_gameObject()->get_activeSelf());
     auto* text = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(caption->get_gameObject());
