@@ -1605,15 +1605,12 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
     b.orderBase = 0;
 }
 
-// The story scene: its slides fill a view 10 units high each side, the sky stretched behind.
+// The story scene, under the menus' camera.
 void MenuMakeStory(MenuBuilder& b)
 {
     namespace Story = Manifest::StoryScene;
     b.BeginScene(Story::kScene);
-    GameObject& eye = b.Camera();
-    eye.QueryComponent<::Camera>()->SetOrthographicSize(Story::kViewHalfHeight);
-    const float stretch = Story::kViewHalfHeight / Menus::kViewHalfHeight;
-    b.backdrop->GetTransform().SetLocalScale(Vector3f(stretch, stretch, 1.0f));
+    b.Camera();
     GameObject& root = b.Make(Story::kScreen, Vector3f(0, 0, 0), nullptr);
     std::vector<ZizavEngine::AudioSource*> cues;
     for (int i = 0; i < Story::kCueCount; ++i)

@@ -29,17 +29,17 @@ Canvas SlidePicture(int slide)
     Canvas canvas(S::kSlideTexture[0], S::kSlideTexture[1], w, h);
     const Colour skies[3][2] = {{Rgb(255, 214, 170), Rgb(150, 200, 240)}, {Rgb(120, 185, 245), Rgb(205, 235, 255)}, {Rgb(250, 150, 110), Rgb(90, 80, 150)}};
     canvas.Fill(VerticalGradient(skies[slide][1], h, skies[slide][0], h * 0.35f));
-    const float sunX[3] = {8.0f, 20.0f, 32.0f};
-    const float sunY[3] = {13.0f, 16.0f, 11.0f};
+    const float sunX[3] = {12.0f, 20.0f, 27.0f};
+    const float sunY[3] = {13.0f, 14.0f, 12.0f};
     canvas.Draw(Disc(sunX[slide], sunY[slide], 1.8f), RadialGradient(sunX[slide], sunY[slide], 1.8f, Rgb(255, 250, 210), Rgb(255, 200, 80)));
     Style far;
-    far.fill = VerticalGradient(Rgb(120, 175, 95), 9.0f, Rgb(80, 140, 70), 3.0f);
-    canvas.Draw(Union(Ellipse(10.0f, 2.0f, 16.0f, 6.5f), Ellipse(32.0f, 1.0f, 14.0f, 5.5f + float(slide))), far);
+    far.fill = VerticalGradient(Rgb(120, 175, 95), 12.0f, Rgb(80, 140, 70), 6.0f);
+    canvas.Draw(Union(Ellipse(10.0f, 5.0f, 16.0f, 6.5f), Ellipse(32.0f, 4.0f, 14.0f, 5.5f + float(slide))), far);
     Style near;
-    near.fill = VerticalGradient(Rgb(110, 190, 80), 5.0f, Rgb(60, 130, 50), 0.0f);
+    near.fill = VerticalGradient(Rgb(110, 190, 80), 8.0f, Rgb(60, 130, 50), 3.0f);
     near.outline = Rgb(45, 95, 40);
     near.outlineWidth = 0.08f;
-    canvas.Draw(Ellipse(20.0f, -3.0f, 26.0f, 6.0f), near);
+    canvas.Draw(Ellipse(20.0f, 0.0f, 26.0f, 6.0f), near);
     if (slide == 2)
     {
         // The workshop the cart heads for: walls, a roof and a lit door.
@@ -47,16 +47,16 @@ Canvas SlidePicture(int slide)
         walls.fill = Flat(Rgb(190, 140, 90));
         walls.outline = Rgb(90, 60, 35);
         walls.outlineWidth = 0.1f;
-        canvas.Draw(RoundedRect(30.0f, 6.2f, 3.4f, 2.4f, 0.1f), walls);
+        canvas.Draw(RoundedRect(30.0f, 9.2f, 3.4f, 2.4f, 0.1f), walls);
         Style roof;
         roof.fill = Flat(Rgb(170, 60, 50));
         roof.outline = Rgb(90, 30, 25);
         roof.outlineWidth = 0.1f;
-        canvas.Draw(Polygon({{26.0f, 8.4f}, {34.0f, 8.4f}, {30.0f, 11.4f}}), roof);
-        canvas.Draw(RoundedRect(30.0f, 5.0f, 0.8f, 1.2f, 0.2f), Flat(Rgb(255, 220, 120)));
+        canvas.Draw(Polygon({{26.0f, 11.4f}, {34.0f, 11.4f}, {30.0f, 14.4f}}), roof);
+        canvas.Draw(RoundedRect(30.0f, 8.0f, 0.8f, 1.2f, 0.2f), Flat(Rgb(255, 220, 120)));
     }
-    const float cartX[3] = {14.0f, 17.0f, 22.0f};
-    const float cartY = 4.6f + (slide == 1 ? 0.6f : 0.0f);
+    const float cartX[3] = {19.0f, 20.0f, 22.0f};
+    const float cartY = 7.6f + (slide == 1 ? 0.6f : 0.0f);
     Style body;
     body.fill = VerticalGradient(Rgb(230, 80, 60), cartY + 1.2f, Rgb(160, 40, 35), cartY - 0.4f);
     body.outline = Rgb(70, 25, 20);
@@ -97,7 +97,7 @@ GameObject& StoryButton(DailyMenuAuthoring& a, const char* name, const char* tex
     const float width = 2.4f, height = 0.9f;
     GameObject& button = a.make(name, at, &parent);
     button.GetTransform().SetLocalScale(Vector3f(S::kButtonScale, S::kButtonScale, 1.0f));
-    AddMenuPicture(a, button, name, ButtonPlate(width, height, colour, 64.0f), 64.0f, 20);
+    AddMenuPicture(a, button, name, ButtonPlate(width, height, colour, 64.0f), 64.0f, 3);
     BoxCollider& box = *static_cast<BoxCollider*>(AddComponent(button, TypeOf<BoxCollider>()));
     box.SetSize(Vector3f(width, height, 0.2f));
     a.add(&box);
@@ -142,7 +142,7 @@ void AddStoryScreen(DailyMenuAuthoring& a, GameObject& root, const std::vector<Z
         quad.quadWidth = S::kSlidePixels[0];
         quad.quadHeight = S::kSlidePixels[1];
         // The caption waits hidden until its slide fades in, over the slide's resting view.
-        GameObject& caption = a.label(S::kCaption, S::kSlideCaptions[i], Vector3f(6.0f, -7.0f, -0.1f), &slide, 0.45f, true);
+        GameObject& caption = a.label(S::kCaption, S::kSlideCaptions[i], Vector3f(S::kCaptionAt[0], S::kCaptionAt[1], -0.1f), &slide, S::kCaptionSize, true);
         caption.SetActive(false);
         auto* entry = plat::do2rur::New<Cobblecart::SlideEntry>();
         entry->Ctor();
@@ -166,15 +166,15 @@ void AddStoryScreen(DailyMenuAuthoring& a, GameObject& root, const std::vector<Z
     GameObject& next = StoryButton(a, S::kContinueButton, S::kContinueText, Vector3f(at[0], at[1], -1.0f), root, show, "Continue", Rgb(70, 165, 80));
     show.continueButton = WrapOf<ZizavEngine::GameObject>(next);
     StoryButton(a, S::kInfoButton, S::kInfoText, Vector3f(-at[0], at[1], -1.0f), root, show, "ShowInfoPanel", Rgb(80, 130, 210));
-    StoryButton(a, S::kLinkButton, S::kLinkText, Vector3f(-at[0] + 4.0f, at[1], -1.0f), root, show, "OpenLink", Rgb(235, 150, 50));
+    StoryButton(a, S::kLinkButton, S::kLinkText, Vector3f(-at[0] + 2.8f, at[1], -1.0f), root, show, "OpenLink", Rgb(235, 150, 50));
     GameObject& panel = a.make(S::kInfoPanel, Vector3f(0, 0, -2.0f), &root);
-    AddMenuPicture(a, panel, S::kInfoPanel, ButtonPlate(16.0f, 7.0f, Rgb(242, 230, 190), 16.0f), 16.0f, 30);
+    AddMenuPicture(a, panel, S::kInfoPanel, ButtonPlate(12.0f, 5.5f, Rgb(242, 230, 190), 16.0f), 16.0f, 2);
     // The panel takes the presses over the story behind it.
     BoxCollider& shield = *static_cast<BoxCollider*>(AddComponent(panel, TypeOf<BoxCollider>()));
-    shield.SetSize(Vector3f(16.0f, 7.0f, 0.1f));
+    shield.SetSize(Vector3f(12.0f, 5.5f, 0.1f));
     a.add(&shield);
-    a.label("Text", S::kInfoPanelText, Vector3f(0, 1.0f, -0.1f), &panel, 0.4f, true);
-    StoryButton(a, S::kInfoCloseButton, S::kInfoCloseText, Vector3f(0, -2.0f, -0.2f), panel, show, "HideInfoPanel", Rgb(200, 70, 60));
+    a.label("Text", S::kInfoPanelText, Vector3f(0, 0.8f, -0.1f), &panel, 0.22f, true);
+    StoryButton(a, S::kInfoCloseButton, S::kInfoCloseText, Vector3f(0, -1.5f, -0.2f), panel, show, "HideInfoPanel", Rgb(200, 70, 60));
     panel.SetActive(false);
     show.infoPanel = WrapOf<ZizavEngine::GameObject>(panel);
 }
