@@ -158,6 +158,7 @@
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/DessertContent.h"
 #include "Tools/DataGen/AirContent.h"
+#include "Tools/DataGen/SignLabelContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -786,6 +787,7 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
         const SpriteArt::Canvas board = LevelArt::SignPicture(2.0f, 1.0f);
         AttachContentPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
         AttachContentScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
+        AddSignLabelButton(sign, content);
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
     }
@@ -811,6 +813,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
+    AddWrensToLoader(loader, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);

@@ -135,6 +135,8 @@
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/StoreManagerContent.h"
 #include "Tools/DataGen/GrowthMeterContent.h"
+#include "Tools/DataGen/StoryContent.h"
+#include "Content/Manifest/Story.h"
 #include "Tools/DataGen/CrashReporterContent.h"
 #include "Tools/DataGen/RewardPopupContent.h"
 #include "Tools/DataGen/GameCenterContent.h"
@@ -1401,6 +1403,11 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     screen.levelSelect = &select;
     screen.levelsPerPage = 15;
     screen.episodeIndex = 0;
+    // The story plays before the first level the player opens.
+    screen.cutscene = plat::do2rur::New<Cobblecart::CutsceneEntry>();
+    screen.cutscene->hasCutscene = true;
+    screen.cutscene->sceneName = System::String::New(Manifest::StoryScene::kScene);
+    screen.cutscene->seenKey = System::String::New(Manifest::StoryScene::kCutsceneSeenKey);
     b.Make(Menus::kButtonGrid, Vector3f(0, 0, 0), &root);
     b.Label(Menus::kTitle, Manifest::Episode::kEpisodeName, Vector3f(0, 5.0f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &screen, Cobblecart::EpisodeSelectionScreen::kBack);
@@ -1634,6 +1641,20 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
     b.orderBase = 0;
 }
 
+// The story scene, under the menus' camera.
+void MenuMakeStory(MenuBuilder& b)
+{
+    namespace Story = Manifest::StoryScene;
+    b.BeginScene(Story::kScene);
+    b.Camera();
+    GameObject& root = b.Make(Story::kScreen, Vector3f(0, 0, 0), nullptr);
+    std::vector<ZizavEngine::AudioSource*> cues;
+    for (int i = 0; i < Story::kCueCount; ++i)
+        cues.push_back(MenuChime(b, root, Story::kCueNames[i], Story::kCuePitches[i]));
+    DailyMenuAuthoring authoring = MenuDailyAuthoring(b);
+    AddStoryScreen(authoring, root, cues);
+}
+
 void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
 {
     MenuBuilder builder(content, fonts, spriteLook);
@@ -1646,4 +1667,5 @@ void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& s
     MenuMakeDebugMenu(builder);
     MenuMakeShowroom(builder);
     MenuMakeGrowthMeter(builder);
+    MenuMakeStory(builder);
 }

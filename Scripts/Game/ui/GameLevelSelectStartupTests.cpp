@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/testing/StoryTesting.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Config.h"
@@ -1402,6 +1403,8 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     // The level before the group, chosen on the screen and played to its goal.
     Cobblecart::LevelManager* previous = CurrentLevel();
     ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(press->action, press->argument); }));
+    // The first level opened plays the story before it.
+    ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
     Cobblecart::LevelManager* played = WaitForBuilding(previous);
     ASSERT_NE(nullptr, played);
     ASSERT_EQ(before, played->get_LevelIndex());
