@@ -431,8 +431,8 @@ struct InstalledAds
     ~InstalledAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
 };
 
-// The level's pause dialog names the level and carries the framed ad: pausing shows the ad when
-// no other dialog is open, another open dialog holds it back until the ad's next ready report,
+// The level's pause dialog names the level and carries the framed ad: offline it waits; pausing
+// shows the ad when no other dialog is open, another open dialog holds it back until the ad's next ready report,
 // and leaving the pause hides it.
 TEST_F(GameLevelExtrasStartup, PausingALevelShowsItsFramedAdUnlessAnotherDialogIsOpenAndLeavingThePauseHidesIt)
 {
@@ -455,6 +455,15 @@ TEST_F(GameLevelExtrasStartup, PausingALevelShowsItsFramedAdUnlessAnotherDialogI
         return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {code}); }) && s_Harness->Frames(3);
     };
     const auto report = [&] { return s_Harness->Step([&] { service.ReportState(framed, Cobblecart::kAdReady); }); };
+    // Offline there is no ads service: the pause shows nothing and waits.
+    ASSERT_EQ(nullptr, Cobblecart::AdPlacements::get_Service());
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    auto* offline = plat::do2rur::As<Cobblecart::LevelAdPlacement>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::LevelAdPlacement>()));
+    ASSERT_NE(nullptr, offline);
+    EXPECT_TRUE(offline->showPending);
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::AdPlacements::set_Service(&service);
         installed.flag = Cobblecart::GameConfig::get_Settings()->Flag1;
