@@ -60,8 +60,10 @@ inline constexpr const char* kHolder = "MeterHolder";
 inline constexpr const char* kTitleText = "Growth meter";
 inline constexpr const char* kMenuButton = "GrowthMeterButton";
 inline constexpr const char* kMenuButtonText = "Meter";
-// Right of the play button, under the offers: inside the screen at 4:3 too.
-inline constexpr float kMenuButtonAt[2] = {5.4f, 1.5f};
+// Right of the daily and rewards buttons, between their rows, small enough to stay inside the
+// screen at 4:3 and clear of the gift button above and the news below.
+inline constexpr float kMenuButtonAt[2] = {6.6f, -1.8f};
+inline constexpr float kMenuButtonScale = 0.55f;
 inline constexpr const char* kFeedButton = "FeedButton";
 inline constexpr const char* kFeedText = "Feed";
 inline constexpr const char* kCollectButton = "CollectButton";

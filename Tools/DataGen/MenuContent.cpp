@@ -1222,7 +1222,7 @@ GameObject& MakeMainPanel(MenuBuilder& b, Cobblecart::MainMenu& menu)
     namespace Meter = Manifest::GrowthMeter;
     b.Button(Meter::kMenuButton, Meter::kMenuButtonText, Vector3f(Meter::kMenuButtonAt[0], Meter::kMenuButtonAt[1], 0), &main, &menu, Cobblecart::MainMenu::kGrowthMeter)
         .GetTransform()
-        .SetLocalScale(Vector3f(0.8f, 0.8f, 1.0f));
+        .SetLocalScale(Vector3f(Meter::kMenuButtonScale, Meter::kMenuButtonScale, 1.0f));
     menu.mainPanel = MenuWrap(main);
     AddItemsAndGiftButtons(b, main, menu);
     DailyMenuAuthoring decorations = MenuDailyAuthoring(b);
