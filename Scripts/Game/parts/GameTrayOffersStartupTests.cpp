@@ -7,7 +7,9 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
@@ -22,6 +24,7 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/parts/RollingPart.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 
@@ -180,6 +183,15 @@ TEST_F(GameTrayOffersStartup, EachOfferedPartPlacedFromItsLevelsTrayActsInTheRun
                        launcher->get_Projectile()->get_transform()->get_position().x > launcher->Position().x;
             },
             "a sticky shot stuck ahead"},
+        // The drum under the core rolls with the machine, its rolling sound playing under it.
+        {"Dunes", {{PartTypes::kRolling, 1, 0}}, false,
+            [](const std::vector<Cobblecart::BasePart*>& parts) {
+                auto* drum = plat::do2rur::As<Cobblecart::RollingPart>(parts[0]);
+                ZizavEngine::AudioSource* sound = drum != nullptr ? drum->get_RollingSound() : nullptr;
+                return IsAlive(sound) && sound->get_isPlaying() && sound->get_transform()->get_parent() == drum->get_transform() && drum->GetBody() != nullptr &&
+                       drum->GetBody()->get_drag() == Cobblecart::RollingPart::kDrag;
+            },
+            "a rolling drum with its rolling sound"},
     };
     for (const auto& c : cases)
     {
