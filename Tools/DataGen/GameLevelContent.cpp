@@ -157,6 +157,7 @@
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/DessertContent.h"
 #include "Tools/DataGen/AirContent.h"
+#include "Tools/DataGen/PartSinkerContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -809,6 +810,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
+    PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);
