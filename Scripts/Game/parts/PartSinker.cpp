@@ -3,21 +3,12 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace Cobblecart
 {
-BasePart* PartOnOrAbove(ZizavEngine::GameObject* gameObject)
-{
-    if (!IsAlive(gameObject))
-        return nullptr;
-    for (ZizavEngine::Transform* at = gameObject->get_transform(); IsAlive(at); at = at->get_parent())
-        if (BasePart* part = PartOf(at->get_gameObject()))
-            return part;
-    return nullptr;
-}
-
 void PartSinker::Awake()
 {
     effect = plat::do2rur::As<ZizavEngine::ParticleSystem>(get_gameObject()->GetComponentInChildren(TypeOfClass<ZizavEngine::ParticleSystem>()));
@@ -26,14 +17,13 @@ void PartSinker::Awake()
 
 void PartSinker::OnTriggerEnter(ZizavEngine::Collider* other)
 {
-    if (IsAlive(other))
-        Touch(PartOnOrAbove(other->get_gameObject()));
+    Touch(IntermediateBehaviour::FindPartInParents(other));
 }
 
 void PartSinker::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
     if (collision != nullptr)
-        Touch(PartOnOrAbove(collision->get_gameObject()));
+        Touch(IntermediateBehaviour::FindPartInParents(collision->get_collider()));
 }
 
 void PartSinker::Touch(BasePart* part)

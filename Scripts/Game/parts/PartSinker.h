@@ -44,7 +44,4 @@ public:
     static constexpr float kSinkDepth = 1000.0f;
     DO2RUR_END
 };
-
-// The part on the object or on its nearest ancestor; null when none carries one.
-BasePart* PartOnOrAbove(ZizavEngine::GameObject* gameObject);
 }
