@@ -15,6 +15,13 @@ inline constexpr const char* kMusicResourcePrefix = "Music/";
 inline constexpr const char* kMenuTrack = "MenuMusic";
 inline constexpr const char* kSelectionTrack = "MenuMusic";
 inline constexpr const char* kLevelTrack = "LevelMusic";
+// The leagues' track and, in December, its seasonal one; the items' (results') track, the
+// credits' (final) track and the alternative track of a level's screen 6.
+inline constexpr const char* kSpecialTrack = "SpecialMusic";
+inline constexpr const char* kSeasonalTrack = "SeasonalMusic";
+inline constexpr const char* kResultTrack = "ResultMusic";
+inline constexpr const char* kFinalTrack = "FinalMusic";
+inline constexpr const char* kAlternativeTrack = "AlternativeMusic";
 inline constexpr float kMusicVolume = 0.35f;
 // The music's volume factor (1 audible, 0 silenced), a saved setting.
 inline constexpr const char* MusicVolumeKey = "cobblecart.musicVolume";

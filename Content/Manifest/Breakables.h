@@ -5,6 +5,9 @@ namespace Manifest
 // The level's breakable props and tethered floaters.
 namespace Breakables
 {
+// The crate's splinters, played as it breaks, and the gate's glints, shown until it is passed.
+inline constexpr const char* kSplinters = "CrateSplinters";
+inline constexpr const char* kGateGlints = "GateGlints";
 // Layers of kLayers: a prop hanging on its break joint moves to the first; proxy colliders live
 // on the second; colliders on the last two get no proxy.
 inline constexpr const char* kJointModeLayer = "Cart";

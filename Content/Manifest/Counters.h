@@ -10,6 +10,8 @@ inline constexpr const char* kCoinCounter = "CoinCounter";
 inline constexpr const char* kCoinIcon = "CoinIcon";
 inline constexpr const char* kCoinNumber = "CoinNumber";
 inline constexpr const char* kFlyingCoin = "FlyingCoin";
+// The sparks about the coin as each flying coin lands.
+inline constexpr const char* kCoinSparks = "CoinSparks";
 inline constexpr float kCounterPosition[2] = {-5.6f, 4.6f};
 // The balance's left edge right of the coin's centre, and its text anchor (middle left).
 inline constexpr float kNumberLeft = 0.6f;

@@ -9,6 +9,8 @@ namespace Launchers
 inline constexpr const char* kConnectorNames[8] = {"JoinLeft", "JoinRight", "JoinUp", "JoinDown", "MirrorLeft", "MirrorDown", "MirrorUp", "MirrorRight"};
 inline constexpr const char* kBombPrefab = "Bomb";
 inline constexpr const char* kLaunchSound = "LaunchSound";
+// The effect child played as it fires.
+inline constexpr const char* kFirePuff = "LauncherPuff";
 inline constexpr float kBombForce = 14.0f;
 inline constexpr float kBombRadius = 3.0f;
 inline constexpr float kBombImpulse = 4.0f;

@@ -150,9 +150,12 @@ inline constexpr const char* kSideMenuArrow = "SideMenuArrow";
 inline constexpr const char* kSideMenuArrowText = ">";
 inline constexpr const char* kSideMenuSlideClip = "SideMenuSlide";
 inline constexpr const char* kSideMenuTurnClip = "SideMenuArrowTurn";
-// Closed, the arrow stays inside a 4:3 view and the buttons outside a 16:9 one.
-inline constexpr float kSideMenuClosedAt[3] = {-11.8f, 1.2f, -0.3f};
-inline constexpr float kSideMenuOpenX = -6.4f;
+// The side menu rides on a holder kept at the view's left edge, so that at every aspect it
+// stands as far from the edge: closed, the arrow stays inside the view and the buttons outside.
+inline constexpr const char* kSideMenuEdge = "SideMenuEdge";
+inline constexpr const char* kSideMenuPath = "SideMenuEdge/SideMenu";
+inline constexpr float kSideMenuClosedAt[3] = {-3.8f, 1.2f, -0.3f};
+inline constexpr float kSideMenuOpenX = 1.6f;
 inline constexpr float kSideMenuLength = 0.35f;
 inline constexpr float kSideMenuArrowAt[2] = {4.4f, 0.0f};
 inline constexpr const char* kWebButtons[2] = {"WebsiteButton", "SupportButton"};
@@ -200,6 +203,9 @@ inline constexpr const char* kBackEvent = "menu_back";
 inline constexpr const char* kLevelScreen = "LevelScreen";
 inline constexpr const char* kButtonGrid = "Grid";
 inline constexpr const char* kLevelButtonTemplate = "LevelButtonTemplate";
+// The clip a locked level button wiggles by when touched, and how long it takes.
+inline constexpr const char* kLockedWiggleClip = "LockedWiggle";
+inline constexpr float kLockedWiggleLength = 0.4f;
 // The page arrows at the view's sides, in front of the grid.
 inline constexpr const char* kPreviousArrow = "PreviousArrow";
 inline constexpr const char* kNextArrow = "NextArrow";

@@ -12,7 +12,7 @@ inline constexpr const char* kAlphaBlendedMaterial = "ParticleAlphaBlended";
 inline constexpr const char* kSpriteTexture = "ParticleSoftRound";
 inline constexpr int kSpriteSize = 64;
 // The effects that glow (additive); the others are dust and smoke over what is behind.
-inline constexpr const char* kAdditiveEffects[] = {"CoreBreakEffect", "ExplosionEffect", "CaptureEffect", "BoostVisual", "PickupSparkle"};
+inline constexpr const char* kAdditiveEffects[] = {"CoreBreakEffect", "ExplosionEffect", "CaptureEffect", "BoostVisual", "PickupSparkle", "RocketFuse", "RocketExhaust", "GateGlints"};
 // Particles are at most this share of the view's height.
 inline constexpr float kMaxParticleSize = 0.5f;
 // Legacy particles in the first scene: embers rising from a point left of the badge, drawn

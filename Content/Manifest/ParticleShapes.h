@@ -34,6 +34,17 @@ inline constexpr Shape kShapes[] = {
     {"CaptureEffect", kCircle, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 2.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
     {"BoostVisual", kCone, 0.1f, 12.0f, 1.0f, 1.0f, 0.2f, 1.0f, {1.0f, 0.4f, 0.2f, 0.0f}},
     {"PickupSparkle", kSphere, 0.3f, 0.0f, 1.0f, 1.0f, 0.0f, 5.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    // Dust rings spreading in the view's plane (the effect spawner places its copies unturned).
+    {"AssemblyDust", kCircle, 0.3f, 0.0f, 1.0f, 0.6f, 1.8f, 1.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"PlacementDust", kCircle, 0.4f, 0.0f, 1.0f, 0.8f, 1.6f, 1.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"PropellerWash", kCone, 0.3f, 10.0f, 1.0f, 0.6f, 1.8f, 0.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"RocketFuse", kCone, 0.05f, 35.0f, 1.0f, 1.0f, 0.2f, 3.0f, {1.0f, 0.5f, 0.2f, 0.0f}},
+    {"RocketExhaust", kCone, 0.1f, 12.0f, 1.0f, 1.0f, 0.3f, 1.0f, {0.8f, 0.3f, 0.1f, 0.0f}},
+    {"BlowerStream", kCone, 0.6f, 8.0f, 1.0f, 0.6f, 2.0f, 0.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"LauncherPuff", kSphere, 0.2f, 0.0f, 1.0f, 0.7f, 1.8f, 1.5f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"CrateSplinters", kHemisphere, 0.3f, 0.0f, 1.0f, 1.0f, 0.4f, 5.0f, {1.0f, 1.0f, 1.0f, 0.3f}},
+    {"GateGlints", kSphere, 0.8f, 0.0f, 1.0f, 1.0f, 0.0f, 3.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
+    {"CoinSparks", kCircle, 0.2f, 0.0f, 1.0f, 1.0f, 0.2f, 3.0f, {1.0f, 1.0f, 1.0f, 0.0f}},
 };
 }
 } // namespace Manifest

@@ -61,7 +61,26 @@ inline constexpr Effect kEffects[] = {
     // The sugar sparks about the level's counter display as its count changes.
     {"CounterSparks", 0.4f, 14, 0.0f, 0.3f, 0.6f, 1.0f, 2.0f, 0.07f, 0.2f, {1.0f, 0.8f, 0.9f, 1.0f}, 0.0f, false},
     {"PartBubbleBurst", 0.5f, 26, 0.0f, 0.4f, 0.8f, 1.5f, 3.5f, 0.1f, 0.4f, {0.7f, 0.88f, 1.0f, 0.9f}, 0.0f, false},
+    // The dust of the assembly rig sliding over the ground, and the puff of each part it places.
+    {"AssemblyDust", 0.5f, 10, 0.0f, 0.4f, 0.7f, 0.8f, 1.6f, 0.35f, -0.02f, {0.78f, 0.72f, 0.6f, 0.7f}, 0.0f, false},
+    {"PlacementDust", 0.4f, 14, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.2f, 0.1f, {0.85f, 0.8f, 0.7f, 0.8f}, 0.0f, false},
+    // The air a running propeller's or rotor's blades throw back.
+    {"PropellerWash", 1.0f, 0, 24.0f, 0.25f, 0.45f, 2.5f, 4.0f, 0.12f, 0.0f, {0.92f, 0.96f, 1.0f, 0.5f}, 0.0f, true},
+    // The rocket's fuse sparks and the flame of its burn.
+    {"RocketFuse", 1.0f, 0, 30.0f, 0.15f, 0.35f, 1.0f, 2.0f, 0.06f, 0.4f, {1.0f, 0.85f, 0.35f, 1.0f}, 0.0f, true},
+    {"RocketExhaust", 1.0f, 0, 60.0f, 0.2f, 0.4f, 4.0f, 6.0f, 0.25f, 0.0f, {1.0f, 0.55f, 0.15f, 0.9f}, 0.0f, true},
+    // The wind blower's stream of air while a gust blows.
+    {"BlowerStream", 1.0f, 0, 30.0f, 0.6f, 1.0f, 4.0f, 7.0f, 0.14f, 0.0f, {0.9f, 0.95f, 1.0f, 0.45f}, 0.0f, true},
+    // The puff of smoke the launcher fires its bomb with.
+    {"LauncherPuff", 0.4f, 18, 0.0f, 0.3f, 0.6f, 1.0f, 2.5f, 0.18f, -0.05f, {0.85f, 0.85f, 0.82f, 0.8f}, 0.0f, false},
+    // The splinters of a breaking crate, and the glints about a part gate until it is passed.
+    {"CrateSplinters", 0.5f, 20, 0.0f, 0.5f, 0.9f, 2.0f, 4.0f, 0.1f, 1.0f, {0.7f, 0.5f, 0.28f, 1.0f}, 0.0f, false},
+    {"GateGlints", 1.0f, 0, 8.0f, 0.6f, 1.0f, 0.2f, 0.5f, 0.08f, -0.05f, {0.75f, 1.0f, 0.6f, 0.9f}, 0.0f, true},
+    // The gold sparks a coin counter gives off as each coin lands; it emits only when told.
+    {"CoinSparks", 0.5f, 0, 0.0f, 0.3f, 0.5f, 1.0f, 2.0f, 0.08f, 0.3f, {1.0f, 0.85f, 0.3f, 1.0f}, 0.0f, false},
 };
+inline constexpr const char* kAssemblyDust = "AssemblyDust";
+inline constexpr const char* kPlacementDust = "PlacementDust";
 // Every effect's seed is fixed, so that runs of the game are repeatable.
 inline constexpr int kRandomSeed = 1337;
 inline constexpr const char* kPickupSparkle = "PickupSparkle";

@@ -12,6 +12,8 @@ inline constexpr const char* kEndAnchor = "EndAnchor";
 inline constexpr const char* kPlankPrefix = "Plank ";
 inline constexpr const char* kConnectorPrefix = "PlankConnector ";
 inline constexpr const char* kAchievement = "bridgeBreaker";
+// The crack of a plank's joint giving way in a run.
+inline constexpr const char* kBreakSound = "PlankCrack";
 // The footbridge level: a gap in the ground with a bridge of planks over it to the far bank.
 inline constexpr const char* kLevelName = "Footbridge";
 inline constexpr const char* kPrefab = "PlankBridge";

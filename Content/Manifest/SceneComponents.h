@@ -80,5 +80,7 @@ inline constexpr const char* kAppearClip = "appear";
 inline constexpr float kAppearLength = 0.8f;
 inline constexpr const char* kReactClip = "react";
 inline constexpr float kReactLength = 1.2f;
+// The golden glints about it from its activation until its reaction.
+inline constexpr const char* kSparkleEffect = "PartSparkle";
 }
 } // namespace Manifest

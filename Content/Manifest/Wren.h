@@ -46,5 +46,12 @@ inline constexpr const char* kLauncherResource = "Creatures/WrenLauncher";
 inline constexpr const char* kIndicatorPrefab = "WrenIndicator";
 inline constexpr const char* kIndicatorResource = "Creatures/WrenIndicator";
 inline constexpr float kIndicatorMargin = -1.2f;
+// The summit's wren asleep beside its launcher past the goal, the level's indicator manager,
+// and the anchor under the level's camera that the indicators stand around.
+inline constexpr const char* kLevelName = "Summit";
+inline constexpr float kLevelWrenAt[3] = {37.5f, 0.5f, 0.0f};
+inline constexpr float kLevelLauncherAt[3] = {35.5f, 0.0f, 0.5f};
+inline constexpr const char* kIndicatorManagerPrefab = "WrenIndicators";
+inline constexpr const char* kAnchorObject = "WrenAnchor";
 }
 } // namespace Manifest

@@ -450,10 +450,14 @@ struct Access
     }
 #undef DO2RUR_PROBE_MESSAGE
 
+    // Default-initialised, not value-initialised: the memory comes zeroed (the collector's
+    // blocks, FinishClass's scratch) and script classes have no member initializers (FinishClass
+    // checks), so only the vtable is set. Zeroing every field again took some 600 bytes of
+    // checked stores per class.
     template<class T>
     static System::Object* Construct(void* memory)
     {
-        return ::new (memory) T();
+        return ::new (memory) T;
     }
 };
 
@@ -508,6 +512,21 @@ public:
             reinterpret_cast<const unsigned char*>(&(object->*member)) - reinterpret_cast<const unsigned char*>(object);
         if constexpr (detail::kIsValueType<T>)
             offset += static_cast<std::ptrdiff_t>(layout::kBoxDataOffset);
+        AddField(m_Klass, name, detail::TypeOf<F>(), static_cast<std::int32_t>(offset), flags,
+            static_cast<std::uint32_t>(sizeof(F)));
+        return *this;
+    }
+
+    // A field registered as F where C++ declares it as G, of the same size (DO2RUR_BASE_FIELD: a
+    // plain base's pointer to itself, a pointer to the class in the script's view).
+    template<class F, class G>
+    ClassBuilderT& FieldAs(const char* name, G T::*member, std::uint32_t flags)
+    {
+        static_assert(sizeof(F) == sizeof(G) && alignof(F) == alignof(G) && !detail::kIsValueType<T>);
+        alignas(T) unsigned char storage[sizeof(T)];
+        const T* object = reinterpret_cast<const T*>(storage);
+        const std::ptrdiff_t offset =
+            reinterpret_cast<const unsigned char*>(&(object->*member)) - reinterpret_cast<const unsigned char*>(object);
         AddField(m_Klass, name, detail::TypeOf<F>(), static_cast<std::int32_t>(offset), flags,
             static_cast<std::uint32_t>(sizeof(F)));
         return *this;

@@ -171,6 +171,17 @@ private:
         b.Field(#Name, &Do2rurSelf::Name, static_cast<std::uint32_t>(Flags));       \
     }
 
+// Registers a field that a plain C++ base of the class declares (code shared by a template's
+// forms), as FieldType: the field's type in the class, where the base holds a pointer of its own.
+#define DO2RUR_BASE_FIELD(Flags, FieldType, Name)                                                                                        \
+    template<class B>                                                                                                                    \
+    static void Do2rurHook(B& b, ::plat::do2rur::HookTag<__LINE__ - kDo2rurAnchor>)                                                      \
+    {                                                                                                                                    \
+        using namespace ::plat::do2rur::field_flags;                                                                                     \
+        using Declared = decltype(Do2rurSelf::Name);                                                                                     \
+        b.template FieldAs<FieldType>(#Name, static_cast<Declared Do2rurSelf::*>(&Do2rurSelf::Name), static_cast<std::uint32_t>(Flags)); \
+    }
+
 // Registers a method declared before it; "Ctor" is registered as ".ctor".
 #define DO2RUR_METHOD(Name)                                                         \
     template<class B>                                                               \

@@ -1019,7 +1019,7 @@ void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t 
     const ValueArray& defaults = *bindings.evaluation->defaults;
     WritePropertyValues(defaults, nullptr);
     if (m_AvatarPose != nullptr)
-        m_AvatarPose->WriteDefaultPose();
+        m_AvatarPose->WriteDefaultPose(changeMarks);
     for (uint32_t i = 0; i < bindings.positionCount; ++i)
         if (Transform* transform = bindings.Position(i).transform; transform != nullptr && transform != keep)
         {

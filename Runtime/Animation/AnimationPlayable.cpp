@@ -562,8 +562,11 @@ void AnimationClipPlayable::AllocateBindings(const AnimationEvaluationConstant& 
         m_NeedsHumanPass = m_HumanFlag = HasHumanCurves(*m_ClipConstant);
         m_ClipBindings = entry;
         const vuzuriz::animation::Clip& clip = entry->data->GetClip();
-        m_ClipMemory = vuzuriz::animation::CreateStreamCache(clip, entry->data->GetCurveCount(), m_Allocator);
+        // Each frame samples only the curves the set does not hold constant; the others keep
+        // the values they are given here.
+        m_ClipMemory = vuzuriz::animation::CreateStreamCache(clip, entry->sampledCurveCount, m_Allocator);
         m_ClipOutput = vuzuriz::animation::CreateClipOutput(clip, m_Allocator);
+        vuzuriz::animation::CopyConstantCurves(clip, *m_ClipOutput);
     }
     m_BindingsAllocated = true;
     m_BindingsDirty = false;
@@ -734,7 +737,11 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     {
         output.flags |= m_OutputFlag ? 1 : 0;
         result.extraPoseFlag = result.extraPoseFlag || m_HumanFlag;
-        if (result.humanPose != nullptr && EvaluateHumanPose(*result.humanPose, input.additive))
+        // Without clip data neither human pose of the result, nor its flag, may keep what an
+        // earlier node left in it.
+        if (m_ClipConstant == nullptr)
+            ResetHumanPoses(result);
+        else if (result.humanPose != nullptr && EvaluateHumanPose(*result.humanPose, input.additive))
             result.extraPoseFlag = true;
     }
     m_Evaluated = false;

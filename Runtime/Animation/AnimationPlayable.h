@@ -91,6 +91,9 @@ struct AnimationClipBindingEntry
     AnimationClip* clip = nullptr;
     const vuzuriz::animation::ClipCurveData* data = nullptr;
     vuzuriz::animation::ClipBindings bindings;
+    // The leading curves sampled each frame: the curves past them hold values constant across
+    // the set's clips, which the clip's output keeps from its creation.
+    uint32_t sampledCurveCount = 0;
 };
 
 // One bound value: the hash of its transform path, its value type and its index of that type,

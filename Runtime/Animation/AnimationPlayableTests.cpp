@@ -1099,8 +1099,25 @@ TEST_F(AnimationPlayableTest, AClipWithHumanCurvesCarriesItsRootMotionThroughAnO
         const char* what = clip == &human ? "muscle curves" : clip == &plain ? "root curves only"
                                                                              : "no clip";
         EXPECT_EQ(clip == &human, result->rootMotionFlag) << what;
+        // Without a clip the node leaves neither human pose nor the flag of an earlier node.
+        const std::vector<vuzuriz::human::HumanPose*> poses = {result->humanPose, result->humanPoseBase};
+        if (clip == nullptr)
+        {
+            ASSERT_NE(nullptr, result->humanPose);
+            result->extraPoseFlag = true;
+            for (vuzuriz::human::HumanPose* pose : poses)
+                if (pose != nullptr)
+                    pose->m_DoFArray[0] = 0.5f;
+        }
         node->EvaluatePose(constant, input, output);
         EXPECT_EQ(clip == &human, result->extraPoseFlag) << what;
+        for (const vuzuriz::human::HumanPose* pose : poses)
+        {
+            if (clip == nullptr && pose != nullptr)
+            {
+                EXPECT_EQ(0.0f, pose->m_DoFArray[0]) << what;
+            }
+        }
         DestroyPlayableOutput(result, allocator);
     }
     graph.Destroy();

@@ -102,6 +102,8 @@ struct SetDraft
     std::vector<int16_t> maps;
     std::vector<int8_t> orders;
     std::vector<uint8_t> objectFlags;
+    // Per clip: how many of its leading curves are sampled each frame.
+    std::vector<uint32_t> sampledCurves;
 
     size_t MapsPerClip() const { return size_t(positions) + 2 * size_t(quaternions) + scales + floatValues + intValues; }
     const int16_t* Map(size_t clip, int kind) const
@@ -178,6 +180,46 @@ void FindConstantTransforms(SetDraft& set)
         }
         const uint32_t width = CurveComponentCount(set.transformBindings[t].attribute);
         set.constantValues.insert(set.constantValues.end(), &held[t].x, &held[t].x + width);
+    }
+}
+
+// Per clip, the curves up to the end of its last group the set does not hold constant (a
+// property or muscle curve is never held), and every curve the clip's root, motion and human
+// slots read.
+void CountSampledCurves(SetDraft& set)
+{
+    set.sampledCurves.assign(set.clips.size(), 0);
+    const uint32_t counts[3] = {set.positions, set.quaternions, set.scales};
+    for (size_t c = 0; c < set.clips.size(); ++c)
+    {
+        const ClipCurveData* data = set.clipData[c];
+        if (data == nullptr)
+            continue;
+        // The first curves of the groups of values the set holds constant.
+        std::vector<int16_t> held;
+        const int16_t* maps[3] = {set.Map(c, 0), set.Map(c, 1), set.Map(c, 3)};
+        const int16_t* eulers = set.Map(c, 2);
+        for (uint32_t kind = 0, t = 0; kind < 3; ++kind)
+            for (uint32_t i = 0; i < counts[kind]; ++i, ++t)
+                if (set.constant[t])
+                    for (const int16_t curve : {maps[kind][i], kind == 1 ? eulers[i] : int16_t(-1)})
+                        if (curve >= 0)
+                            held.push_back(curve);
+        uint32_t count = 0;
+        for (const ClipCurveGroup& group : data->GetGroups())
+        {
+            const bool transform = IsTransformValue(group.type);
+            if (transform && std::find(held.begin(), held.end(), group.firstCurve) != held.end())
+                continue;
+            uint32_t width = 1;
+            if (transform)
+                width = group.type == kQuaternionType && !group.euler ? 4u : 3u;
+            count = std::max(count, uint32_t(group.firstCurve) + width);
+        }
+        for (const int32_t slot : data->GetConstant().m_IndexArray)
+            if (slot >= 0)
+                count = std::max(count, uint32_t(slot) + 1);
+        set.sampledCurves[c] = std::min(count, data->GetCurveCount());
     }
 }
 
@@ -393,6 +435,7 @@ void FillClipTable(AnimationSetBindings& set, const SetDraft& draft, const int16
         bindings.ints = at + draft.floatValues;
         bindings.rotationOrders = orders + c * draft.quaternions;
         bindings.intIsObject = objectFlags + c * draft.intValues;
+        entry.sampledCurveCount = draft.sampledCurves[c];
         if (entry.data != nullptr)
         {
             bindings.objects = entry.data->GetObjects().data();
@@ -437,6 +480,7 @@ AnimationSetBindings* BuildAnimationSetBindings(const std::vector<AnimationClip*
         draft.clipData.push_back(clip != nullptr ? new ClipCurveData(*clip) : nullptr);
     GatherValues(draft);
     FindConstantTransforms(draft);
+    CountSampledCurves(draft);
 
     const std::vector<size_t> listed = ListedValues(draft);
 

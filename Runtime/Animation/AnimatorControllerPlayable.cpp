@@ -32,12 +32,10 @@ namespace
 {
 constexpr size_t kControllerMemoryBlock = 4096;
 
-// The kind of the nodes a controller builds for itself: no animation output takes one.
-constexpr int32_t kControllerNodeKind = 7;
-
 void AppendInput(AnimationPlayable& node, AnimationPlayable& target, int index, float weight)
 {
-    node.SetKind(kControllerNodeKind);
+    // A node a controller builds for itself: no animation output takes it as its source.
+    node.SetKind(AnimationPlayable::kKindControllerOwned);
     node.SetOutputCount(1);
     if (target.GetInputCount() <= index)
         target.SetInputCount(index + 1);

@@ -1662,6 +1662,22 @@ TEST_F(AnimatorWriteTests, AValueTheClipsHoldAtOneValueIsConstantForTheSet)
     }
 }
 
+// Each frame a clip samples its curves only up to the last one the set does not hold constant:
+// a value every clip holds at one value is left out, one the clips hold apart is sampled.
+TEST_F(AnimatorWriteTests, AClipSamplesItsCurvesOnlyUpToTheLastOneTheSetDoesNotHoldConstant)
+{
+    for (const bool apart : {false, true})
+    {
+        AnimationClip& first = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0)), Travel("Leg", Vector3f(0, 7, 0), Vector3f(0, 7, 0))});
+        const Vector3f held(apart ? 1.0f : 0.0f, 7, 0);
+        AnimationClip& second = Clip({Travel("Leg", held, held)});
+        const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&first, &second}, SetMemory()));
+        ASSERT_EQ(2u, set->clipTable.size());
+        EXPECT_EQ(apart ? 6u : 3u, set->clipTable[0].sampledCurveCount) << apart;
+        EXPECT_EQ(apart ? 3u : 0u, set->clipTable[1].sampledCurveCount) << apart;
+    }
+}
+
 // An animator leaves out a trailing constant value its transform already holds within 1e-5:
 // it is neither evaluated nor written, so the transform keeps what it is given later; further
 // off, the value is written every frame.

@@ -555,10 +555,10 @@ AnimatorSkinningSource AvatarSet::GetSkinningSource() const
     return source;
 }
 
-void AvatarSet::WriteDefaultPose()
+void AvatarSet::WriteDefaultPose(uint64_t changeMarks)
 {
     if (avatarConstant->m_DefaultPose != nullptr)
-        WritePose(*avatarConstant->m_DefaultPose, 0, nullptr);
+        WritePose(*avatarConstant->m_DefaultPose, changeMarks, nullptr);
 }
 
 bool AvatarSet::Write(uint64_t changeMarks, const TransformWriteScope& scope)

@@ -115,7 +115,7 @@ public:
     bool Write(uint64_t changeMarks, const TransformWriteScope& scope);
     // The avatar's default pose onto the bones the human pose reaches (not the root node);
     // nothing when the avatar has none.
-    void WriteDefaultPose();
+    void WriteDefaultPose(uint64_t changeMarks);
     const vuzuriz::skeleton::SkeletonPose* GetSkeletonPose() const;
     // The avatar skeleton, its default pose and the global pose of the last retarget, this
     // frame's until the pose-ready flag is cleared.

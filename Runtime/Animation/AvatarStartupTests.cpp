@@ -160,6 +160,21 @@ static void CheckAnimatedPhysicsMarksTheBonesChangesOnlyInFixedSteps(plat::testi
         }
         EXPECT_GT(turned, 6) << "mode " << mode;
     }
+    // Put back at rest in the fixed step's mode, the bones the default pose moves carry the bits
+    // as the evaluated writes do.
+    ASSERT_TRUE(harness.Step([&] { animator.SetUpdateMode(Animator::kAnimatePhysics); }));
+    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_TRUE(harness.Step([&] {
+        dynamic_array<TransformRef> changed;
+        dispatch.GetChangedTransforms(system, changed);
+        changed.clear();
+        const Quaternionf before = leg.GetLocalRotation();
+        animator.WriteDefaultValues();
+        const Quaternionf after = leg.GetLocalRotation();
+        ASSERT_TRUE(before.x != after.x || before.y != after.y || before.z != after.z || before.w != after.w);
+        dispatch.GetChangedTransforms(system, changed);
+        EXPECT_FALSE(changed.empty()) << "rest pose";
+    }));
     ASSERT_TRUE(harness.Step([&] { dispatch.UnregisterSystem(system); }));
 }
 

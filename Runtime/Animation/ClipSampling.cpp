@@ -1,5 +1,6 @@
 #include "Runtime/Animation/ClipSampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -76,6 +77,15 @@ ClipOutput* CreateClipOutput(const Clip& clip, memory::Allocator& alloc)
     if (output->m_Values != nullptr)
         std::memset(output->m_Values, 0, sizeof(float) * output->m_Count);
     return output;
+}
+
+void CopyConstantCurves(const Clip& clip, ClipOutput& output)
+{
+    const uint32_t at = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+    if (output.m_Values == nullptr || clip.m_ConstantClip.data.IsNull() || at >= output.m_Count)
+        return;
+    const uint32_t count = std::min(clip.m_ConstantClip.dataSize, output.m_Count - at);
+    std::memcpy(output.m_Values + at, clip.m_ConstantClip.data.Get(), sizeof(float) * count);
 }
 
 void DestroyClipOutput(ClipOutput* output, memory::Allocator& alloc)

@@ -87,6 +87,9 @@ StreamCache* CloneStreamCache(const StreamCache& cache, memory::Allocator& alloc
 void DestroyStreamCache(StreamCache* cache, memory::Allocator& alloc);
 ClipOutput* CreateClipOutput(const Clip& clip, memory::Allocator& alloc);
 void DestroyClipOutput(ClipOutput* output, memory::Allocator& alloc);
+// Writes the clip's constant curves into the output once; a sampling whose cache leaves some of
+// them out keeps these.
+void CopyConstantCurves(const Clip& clip, ClipOutput& output);
 
 void SampleClipCurves(const Clip& clip, float time, StreamCache& cache, ClipOutput& output);
 void SeekStream(const StreamedClip& stream, StreamCache& cache, float time);

@@ -71,10 +71,37 @@ void RunCallable(void* context)
 }
 // Raises what the request's call raised, once it is this action's request (AsyncResult::End).
 void EndInvoke(System::IAsyncResult* result, System::Object* action);
+
+// What every ZizavAction holds and does whatever it takes: its fields, combining and removing.
+// A plain C++ base (the script class's base is MulticastDelegate), compiled once rather than
+// once per argument list; each action registers the fields as its own.
+class ActionCalls : public System::MulticastDelegate
+{
+public:
+    // Of the callable combined last.
+    System::Object* get_Target() const { return m_Target; }
+    const void* get_Method() const { return m_Method.m_value; }
+    // Same target, method and entry point (the links are not compared).
+    bool SameCall(const ActionCalls* other) const;
+
+    System::Object* m_Target;
+    System::IntPtr m_Method;
+    System::IntPtr m_Entry;
+    ActionCalls* m_Previous;
+
+protected:
+    static ActionCalls* MakeCall(plat::do2rur::Class* klass, System::Object* target, const void* method, void* entry);
+    static ActionCalls* CopyCall(ActionCalls* call, ActionCalls* previous);
+    // The single callables, the one combined first at index 0, in an array of elementClass.
+    static System::Array* FlattenCalls(ActionCalls* action, plat::do2rur::Class* elementClass);
+    // As ZizavAction's Combine and Remove; elementClass is the action's, for the arrays they fill.
+    static ActionCalls* CombineCalls(ActionCalls* a, ActionCalls* b, plat::do2rur::Class* elementClass);
+    static ActionCalls* RemoveCalls(ActionCalls* source, ActionCalls* value, plat::do2rur::Class* elementClass);
+};
 }
 
 template<class... A>
-class ZizavAction : public System::MulticastDelegate
+class ZizavAction : public detail::ActionCalls
 {
     DO2RUR_CLASS(ZizavAction, System::MulticastDelegate)
 public:
@@ -104,7 +131,7 @@ public:
     void Invoke(A... args)
     {
         if (m_Previous != nullptr)
-            m_Previous->Invoke(args...);
+            static_cast<ZizavAction*>(m_Previous)->Invoke(args...);
         reinterpret_cast<Entry>(m_Entry.m_value)(this, args...);
     }
     DO2RUR_METHOD(Invoke)
@@ -123,58 +150,16 @@ public:
     void EndInvoke(System::IAsyncResult* result) { detail::EndInvoke(result, this); }
     DO2RUR_METHOD(EndInvoke)
 
-    // Of the callable combined last.
-    System::Object* get_Target() const { return m_Target; }
-    const void* get_Method() const { return m_Method.m_value; }
-    // Same target, method and entry point (the links are not compared).
-    bool SameCall(const ZizavAction* other) const
-    {
-        return other != nullptr && m_Target == other->m_Target && m_Method.m_value == other->m_Method.m_value && m_Entry.m_value == other->m_Entry.m_value;
-    }
-
     // b's callables after a's; either may be null.
-    static ZizavAction* Combine(ZizavAction* a, ZizavAction* b)
-    {
-        if (a == nullptr)
-            return b;
-        if (b == nullptr)
-            return a;
-        plat::do2rur::Array<ZizavAction*>* calls = Flatten(b);
-        ZizavAction* result = a;
-        for (std::int32_t i = 0; i < calls->Length(); ++i)
-            result = Copy((*calls)[i], result);
-        return result;
-    }
+    static ZizavAction* Combine(ZizavAction* a, ZizavAction* b) { return static_cast<ZizavAction*>(CombineCalls(a, b, StaticClass())); }
     // The source without the last run of callables equal to value's; the source itself when
     // there is none, null when nothing is left.
-    static ZizavAction* Remove(ZizavAction* source, ZizavAction* value)
-    {
-        if (source == nullptr || value == nullptr)
-            return source;
-        plat::do2rur::Array<ZizavAction*>* all = Flatten(source);
-        plat::do2rur::Array<ZizavAction*>* removed = Flatten(value);
-        const std::int32_t n = all->Length();
-        const std::int32_t m = removed->Length();
-        for (std::int32_t start = n - m; start >= 0; --start)
-        {
-            bool match = true;
-            for (std::int32_t j = 0; match && j < m; ++j)
-                match = (*all)[start + j]->SameCall((*removed)[j]);
-            if (!match)
-                continue;
-            ZizavAction* result = nullptr;
-            for (std::int32_t i = 0; i < n; ++i)
-                if (i < start || i >= start + m)
-                    result = Copy((*all)[i], result);
-            return result;
-        }
-        return source;
-    }
+    static ZizavAction* Remove(ZizavAction* source, ZizavAction* value) { return static_cast<ZizavAction*>(RemoveCalls(source, value, StaticClass())); }
 
-    DO2RUR_FIELD(Private, System::Object*, m_Target)
-    DO2RUR_FIELD(Private, System::IntPtr, m_Method)
-    DO2RUR_FIELD(Private, System::IntPtr, m_Entry)
-    DO2RUR_FIELD(Private, ZizavAction*, m_Previous)
+    DO2RUR_BASE_FIELD(Private, System::Object*, m_Target)
+    DO2RUR_BASE_FIELD(Private, System::IntPtr, m_Method)
+    DO2RUR_BASE_FIELD(Private, System::IntPtr, m_Entry)
+    DO2RUR_BASE_FIELD(Private, ZizavAction*, m_Previous)
     DO2RUR_END
 
 protected:
@@ -182,28 +167,13 @@ protected:
     // A callable of a derived class keeps its class through combining and removing.
     static ZizavAction* MakeOf(plat::do2rur::Class* klass, System::Object* target, const void* method, Entry entry)
     {
-        auto* action = static_cast<ZizavAction*>(plat::do2rur::NewObject(klass));
-        action->m_Target = target;
-        action->m_Method.m_value = const_cast<void*>(method);
-        action->m_Entry.m_value = reinterpret_cast<void*>(entry);
-        return action;
+        return static_cast<ZizavAction*>(MakeCall(klass, target, method, reinterpret_cast<void*>(entry)));
     }
-    static ZizavAction* Copy(ZizavAction* call, ZizavAction* previous)
-    {
-        ZizavAction* copy = MakeOf(call->do2rurClass, call->m_Target, call->m_Method.m_value, reinterpret_cast<Entry>(call->m_Entry.m_value));
-        copy->m_Previous = previous;
-        return copy;
-    }
+    static ZizavAction* Copy(ZizavAction* call, ZizavAction* previous) { return static_cast<ZizavAction*>(CopyCall(call, previous)); }
     // The single callables, the one combined first at index 0.
     static plat::do2rur::Array<ZizavAction*>* Flatten(ZizavAction* action)
     {
-        std::int32_t count = 0;
-        for (ZizavAction* a = action; a != nullptr; a = a->m_Previous)
-            ++count;
-        plat::do2rur::Array<ZizavAction*>* calls = plat::do2rur::NewArray<ZizavAction*>(count);
-        for (ZizavAction* a = action; a != nullptr; a = a->m_Previous)
-            (*calls)[--count] = a;
-        return calls;
+        return plat::do2rur::Array<ZizavAction*>::Of(FlattenCalls(action, StaticClass()));
     }
 
     template<auto F, class C>

@@ -204,6 +204,33 @@ TEST_F(ZizavEventTests, CombinedCallablesRunInOrderAndAnErrorStopsTheRest)
     EXPECT_EQ(Action::Remove(Action::Bind<&Listener::Ping>(a), Action::Bind<&Listener::Ping>(a)), nullptr);
 }
 
+TEST_F(ZizavEventTests, AnActionsFieldsAreItsOwnWhereItsObjectsHoldThemAndItsLinkIsAnAction)
+{
+    using Action = ZizavAction<>;
+    Action* action = Action::Combine(Action::Bind<&Listener::Ping>(MakeListener("a")), Action::Bind<&Listener::Ping>(MakeListener("b")));
+    Do2rurClass* klass = plat::do2rur::ClassOf<Action>();
+    const auto at = [action](const void* field) { return static_cast<std::int32_t>(static_cast<const char*>(field) - reinterpret_cast<const char*>(action)); };
+    struct Case
+    {
+        const char* name;
+        std::int32_t offset;
+        Do2rurClass* type;
+    };
+    for (const Case& c : {Case {"m_Target", at(&action->m_Target), plat::do2rur::ClassOf<System::Object>()}, Case {"m_Method", at(&action->m_Method), plat::do2rur::ClassOf<System::IntPtr>()},
+             Case {"m_Entry", at(&action->m_Entry), plat::do2rur::ClassOf<System::IntPtr>()}, Case {"m_Previous", at(&action->m_Previous), klass}})
+    {
+        Do2rurField* field = do2rur_class_get_field_from_name(klass, c.name);
+        ASSERT_NE(field, nullptr) << c.name;
+        EXPECT_EQ(do2rur_field_get_parent(field), klass) << c.name;
+        EXPECT_EQ(do2rur_field_get_offset(field), c.offset) << c.name;
+        EXPECT_EQ(do2rur_class_from_type(do2rur_field_get_type(field)), c.type) << c.name;
+    }
+    // The collector follows the link: the first callable, held only there, still runs.
+    do2rur_gc_collect(0);
+    action->Invoke();
+    EXPECT_EQ(Heard(), (std::vector<std::string> {"a.Ping", "b.Ping"}));
+}
+
 TEST_F(ZizavEventTests, ObjectTypeNamesLoseVersionDataAndModuleNames)
 {
     struct Case

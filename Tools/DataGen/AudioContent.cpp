@@ -258,11 +258,30 @@ void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
     const std::vector<Note> levelBass = {{43, 2}, {47, 2}, {50, 2}, {47, 2}, {48, 2}, {52, 2}, {55, 2}, {52, 2}, {50, 2}, {54, 2}, {57, 2}, {54, 2},
         {43, 2}, {47, 2}, {50, 2}, {55, 2}, {43, 2}, {47, 2}, {50, 2}, {47, 2}, {48, 2}, {52, 2}, {55, 2}, {52, 2}, {50, 2}, {54, 2}, {57, 2}, {54, 2},
         {55, 2}, {50, 2}, {47, 2}, {43, 2}};
+    // The leagues: a march in D at 120 beats; in December a bell-like tune in F at 108.
+    const std::vector<Note> specialMelody = {{74, 2}, {74, 1}, {76, 1}, {78, 2}, {81, 2}, {79, 2}, {78, 2}, {76, 4}, {74, 2}, {78, 2}, {81, 2}, {86, 2},
+        {85, 2}, {81, 2}, {74, 4}};
+    const std::vector<Note> specialBass = {{50, 4}, {57, 4}, {50, 4}, {57, 4}, {55, 4}, {57, 4}, {50, 4}, {45, 4}};
+    const std::vector<Note> seasonalMelody = {{77, 2}, {81, 2}, {84, 4}, {82, 2}, {81, 2}, {79, 4}, {77, 2}, {79, 2}, {81, 2}, {77, 2}, {76, 4}, {77, 4}};
+    const std::vector<Note> seasonalBass = {{53, 8}, {58, 8}, {48, 8}, {53, 8}};
+    // The items: a bright tune in A at 112; the credits: a slow farewell in C at 84; the
+    // alternative: a quieter tune in A minor at 104.
+    const std::vector<Note> resultMelody = {{69, 1}, {73, 1}, {76, 2}, {81, 2}, {80, 2}, {78, 2}, {76, 2}, {73, 4}, {74, 2}, {78, 2}, {76, 2}, {73, 2},
+        {71, 2}, {69, 4}, {0, 2}};
+    const std::vector<Note> resultBass = {{45, 4}, {52, 4}, {50, 4}, {52, 4}, {45, 4}, {50, 4}, {52, 4}, {45, 4}};
+    const std::vector<Note> finalMelody = {{72, 4}, {71, 2}, {72, 2}, {76, 4}, {74, 4}, {72, 4}, {69, 2}, {71, 2}, {72, 8}};
+    const std::vector<Note> finalBass = {{48, 8}, {45, 8}, {41, 8}, {43, 8}};
+    const std::vector<Note> alternativeMelody = {{69, 2}, {72, 2}, {76, 2}, {74, 2}, {72, 2}, {71, 2}, {69, 4}, {67, 2}, {69, 2}, {71, 2}, {72, 2},
+        {71, 4}, {0, 4}};
+    const std::vector<Note> alternativeBass = {{45, 8}, {41, 8}, {43, 8}, {40, 8}};
     const struct
     {
         const char* name;
         std::vector<float> samples;
-    } tracks[] = {{Audio::kMenuTrack, Track(menuMelody, menuBass, 96.0)}, {Audio::kLevelTrack, Track(levelMelody, levelBass, 132.0)}};
+    } tracks[] = {{Audio::kMenuTrack, Track(menuMelody, menuBass, 96.0)}, {Audio::kLevelTrack, Track(levelMelody, levelBass, 132.0)},
+        {Audio::kSpecialTrack, Track(specialMelody, specialBass, 120.0)}, {Audio::kSeasonalTrack, Track(seasonalMelody, seasonalBass, 108.0)},
+        {Audio::kResultTrack, Track(resultMelody, resultBass, 112.0)}, {Audio::kFinalTrack, Track(finalMelody, finalBass, 84.0)},
+        {Audio::kAlternativeTrack, Track(alternativeMelody, alternativeBass, 104.0)}};
     for (const auto& track : tracks)
     {
         const std::string path = std::string(Audio::kMusicResourcePrefix) + track.name;

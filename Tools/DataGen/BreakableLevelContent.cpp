@@ -3,6 +3,8 @@
 #include "Content/Manifest/Breakables.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -10,6 +12,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/scene/BreakableObject.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -17,6 +20,7 @@
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/RopeComponent.h"
+#include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/ReachPlacementsA.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -138,6 +142,7 @@ void MakeBreakableLevelPrefabs(Cobblecart::LevelLoader& loader, Material& sprite
     auto& breakable = AttachContentScript<Cobblecart::BreakableObject>(crate, MakeContentScript(*Cobblecart::BreakableObject::StaticClass(), content), content);
     breakable.Ctor();
     breakable.breakThreshold = B::kThreshold;
+    breakable.breakEffect = CharacterContent::EffectChild(crate, B::kSplinters, Vector3f(0.0f, 0.0f, -0.2f), content);
     breakable.chainBreak = true;
     breakable.impactSoundKind = 1;
     breakable.playBreakSound = true;
@@ -181,6 +186,10 @@ void MakeBreakableLevelPrefabs(Cobblecart::LevelLoader& loader, Material& sprite
     AttachContentPicture(look, B::kGatePrefab, GatePicture(), 128.0f, spriteLook, content);
     auto& goal = AttachContentScript<Cobblecart::PartGoal>(gate, MakeContentScript(*Cobblecart::PartGoal::StaticClass(), content), content);
     goal.requiredPartType = Manifest::PartTypes::kMotorWheel;
+    // Its glints play from the start and stop once the gate is passed.
+    goal.goalParticles = CharacterContent::EffectChild(gate, B::kGateGlints, Vector3f(0.0f, 0.0f, 0.3f), content);
+    if (goal.goalParticles != nullptr)
+        static_cast<ParticleSystem*>(goal.goalParticles->GetCachedPtr())->GetSettings().playOnAwake = true;
     gate.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kPartGate] = ContentWrap(gate);
 }

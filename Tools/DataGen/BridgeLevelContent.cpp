@@ -4,6 +4,7 @@
 #include "Content/Manifest/LevelArt.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/PlankBridge.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -17,12 +18,17 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/results/RatePrompt.h"
 #include "Scripts/Game/zones/ProximityFreeze.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace EpisodeLevels
 {
@@ -67,6 +73,23 @@ namespace Bridge = Manifest::PlankBridge;
 constexpr int kBridgeGroundTag = TagManager::kFirstUserTag + 3;
 constexpr float kBridgePixelsPerUnit = 80.0f;
 constexpr float kBridgePlankMass = 0.3f;
+
+// The crack of wood giving way: a sharp burst of noise that dies at once over a short low thump.
+// The same bytes every time.
+std::vector<float> CrackSamples(int rate)
+{
+    std::vector<float> samples(static_cast<size_t>(rate) * 3 / 10);
+    std::uint32_t seed = 0x9E3779B9u;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float white = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float thump = std::sin(2.0f * 3.1415927f * 70.0f * t) * std::exp(-t * 18.0f);
+        samples[i] = 0.7f * white * std::exp(-t * 60.0f) + 0.5f * thump;
+    }
+    return samples;
+}
 
 // A weathered plank, its grain along it and a nail at each end.
 BridgeArt::Canvas PlankPicture()
@@ -207,6 +230,8 @@ void MakeBridgeLevelPrefabs(Cobblecart::LevelLoader& loader, Material& spriteLoo
     planks.plankPrefab = ContentWrap(plank);
     planks.plankLength = Bridge::kPlankLength;
     planks.gap = Bridge::kPlankGap;
+    constexpr int kRate = 22050;
+    planks.breakSound = static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeClipPrefab(Bridge::kBreakSound, CrackSamples(kRate), kRate, false, content)));
     // Added after the planks' builder, so that it finds the planks built at its start.
     auto& freeze = AttachContentScript<Cobblecart::ProximityFreeze>(bridge, MakeContentScript(*Cobblecart::ProximityFreeze::StaticClass(), content), content);
     freeze.wakeRangeSquared = Bridge::kWakeRange * Bridge::kWakeRange;

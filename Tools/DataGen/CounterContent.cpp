@@ -18,11 +18,15 @@
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -111,6 +115,18 @@ void AddCoinCounter(DailyMenuAuthoring& a, GameObject& panel)
     label.labels = plat::do2rur::NewArray<ZizavEngine::TextMesh*>(1);
     (*label.labels)[0] = static_cast<ZizavEngine::TextMesh*>(Scripting::ScriptingWrapperFor(number.QueryComponent<TextRenderingPrivate::TextMesh>()));
     counter.target = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&icon.GetTransform()));
+    // Each landing coin throws a few sparks about the coin.
+    GameObject& sparks = a.make(Counters::kCoinSparks, Vector3f(0, 0, -0.15f), &holder);
+    std::vector<Object*> sparkObjects;
+    AddEffectParticles(sparks, sparkObjects);
+    for (Object* object : sparkObjects)
+        a.add(object);
+    if (sparks.GetTransform().GetChildCount() > 0)
+    {
+        GameObject& system = sparks.GetTransform().GetChild(0).GetGameObject();
+        system.SetLayer(sparks.GetLayer());
+        counter.burst = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(system.QueryComponent<ParticleSystem>()));
+    }
     // The flying coin waits inactive under the counter.
     GameObject& coin = a.make(Counters::kFlyingCoin, Vector3f(0, -30, 0), &holder);
     CounterPicture(a, coin, Counters::kFlyingCoin, 6, CounterCoinPicture());

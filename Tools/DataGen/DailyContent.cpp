@@ -694,7 +694,7 @@ SpriteArt::Canvas DailyLevelPicture(const EpisodeLevels::Level& level, float gif
     canvas.Draw(Polygon(grass), VerticalGradient(Rgb(120, 200, 80), Y(groundTop) + 1.0f, Rgb(70, 150, 50), Y(groundTop) - 0.4f));
     for (const EpisodeLevels::Block& block : level.blocks)
     {
-        if (block.prefab == EpisodeLevels::kSign || block.prefab == EpisodeLevels::kTerrain || block.prefab == EpisodeLevels::kPartCountIndicator)
+        if (block.prefab == EpisodeLevels::kSign || block.prefab == EpisodeLevels::kTerrain || block.prefab == EpisodeLevels::kPartCountIndicator || block.prefab >= EpisodeLevels::kWren)
             continue;
         const float radians = block.angle * 3.14159265f / 180.0f;
         const float c = std::cos(radians);

@@ -137,6 +137,7 @@
 #include "Tools/DataGen/SiblingRewardContent.h"
 #include "Tools/DataGen/LevelPanelContent.h"
 #include "Tools/DataGen/CostDialogContent.h"
+#include "Tools/DataGen/DialogContent.h"
 #include "Tools/DataGen/ProgressRevealContent.h"
 #include "Tools/DataGen/UnlockHintContent.h"
 #include "Tools/DataGen/ItemButtonContent.h"
@@ -1198,6 +1199,7 @@ void MakeGameLevelContent(DataSetWriting& d)
     MakeFlareContent(gameLevel);
     MakeCookieContent(gameLevel);
     MakeSpeechBubbleContent(gameLevel, fonts, makeMaterial);
+    MakePauseLevelAdContent(fonts, gameLevel);
 }
 
 // The level's objects go to its scene, its assets and resource prefabs to the managers.

@@ -5,6 +5,7 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Backdrop.h"
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/LevelAds.h"
 #include "Content/Manifest/Screens.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
+#include "Scripts/Game/ads/LevelAdPlacement.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
@@ -257,6 +259,17 @@ AnimationClip& BannerClip()
     return *clip;
 }
 
+}
+
+void MakePauseLevelAdContent(const FontContent& fonts, GameLevelContent& content)
+{
+    GameObject* root = FindContentRoot(content, Screens::kPauseDialog);
+    if (root == nullptr)
+        return;
+    // Under the buttons' names, in the frame's brown; the placement fills it in as the dialog opens.
+    const uint8_t brown[4] = {96, 62, 34, 255};
+    AddContentLabel(*root, Manifest::LevelAds::LevelNameChild, Vector3f(0, -Screens::kDialogSize[1] * 0.5f + 0.45f, -0.1f), "", 0.1f, brown, fonts, content);
+    AttachContentScript<Cobblecart::LevelAdPlacement>(*root, MakeContentScript(*Cobblecart::LevelAdPlacement::StaticClass(), content), content);
 }
 
 void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)

@@ -1,12 +1,17 @@
 #pragma once
 
 class Material;
+struct FontContent;
 struct GameLevelContent;
 
 // The level's pause dialog, waiting inactive in front of the camera: a drawn frame with its
 // banner, the translated title and body, the opening clip that grows it into place, and the
 // child that asks for the backdrop while it is open.
 void MakeDialogContent(Material& spriteLook, GameLevelContent& content);
+
+// The pause dialog names the level under its buttons and carries the level's in-game ad; after
+// the pause dialog is made.
+void MakePauseLevelAdContent(const FontContent& fonts, GameLevelContent& content);
 
 // The achievement store with the game's achievement definitions, and the banner that announces
 // a completed one: a drawn plate with a star and the translated title, parked above the view

@@ -14,6 +14,7 @@
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/TimeLimit.h"
+#include "Content/Manifest/Wren.h"
 
 #include <pugixml.hpp>
 
@@ -26,6 +27,12 @@ namespace
 namespace PartTypes = Manifest::PartTypes;
 namespace Meadow = Manifest::Level;
 using Unit = Manifest::Level::LayoutUnit;
+
+// A block of the wren's at its place, as it comes.
+Block WrenBlock(Prefab prefab, const char* name, const float (&at)[3])
+{
+    return Block {prefab, name, {at[0], at[1], at[2]}, 0.0f, {1.0f, 1.0f, 1.0f}};
+}
 
 Level Make(const char* name, const char* title, float goalX, int newPart, std::vector<int> types, std::vector<int> counts, std::vector<Unit> extra, std::vector<Block> blocks)
 {
@@ -86,7 +93,9 @@ std::vector<Level> MakeLevels()
     // The summit offers six of the parts brought in before it, more than its tray shows at once.
     levels.push_back(Make("Summit", "Summit", 30.0f, 0, {kFrameBox, kMotorWheel, kWheel, kConnector, kWing, kGearbox}, {1, 2, 1, 1, 1, 1},
         {{1, 0, kWheel, 0, 0, false}, {3, 1, kConnector, 0, 0, false}},
-        {Bump(8.0f, 0.2f), Bump(16.0f, 0.25f), Bump(24.0f, 0.2f)}));
+        {Bump(8.0f, 0.2f), Bump(16.0f, 0.25f), Bump(24.0f, 0.2f), WrenBlock(kWren, Manifest::Wren::kPrefab, Manifest::Wren::kLevelWrenAt),
+            WrenBlock(kWrenLauncher, Manifest::Wren::kLauncherPrefab, Manifest::Wren::kLevelLauncherAt),
+            WrenBlock(kWrenIndicators, Manifest::Wren::kIndicatorManagerPrefab, Manifest::Wren::kLevelWrenAt)}));
     // The time star: the goal within about one and a half times the solution's run.
     const float targetTimes[] = {3.0f, 4.0f, 4.0f, 6.0f, 7.0f, 5.0f, 5.0f, 6.0f, 6.0f, 8.0f};
     for (size_t i = 0; i < levels.size() && i < std::size(targetTimes); ++i)

@@ -9,8 +9,18 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/parts/WindBlower.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Transform.h"
+#include "Tools/DataGen/AudioContent.h"
+#include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
+#include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
+
+#include <cmath>
+#include <cstdint>
 
 namespace EpisodeLevels
 {
@@ -102,6 +112,24 @@ Art::Canvas BladesPicture()
     return c;
 }
 
+// The blower's sounds, air smoothed out of noise: a whoosh that swells and falls at a gust's
+// start, or the even rush of its loop. The same bytes every time.
+std::vector<float> WindSamples(int rate, float seconds, bool swell)
+{
+    std::vector<float> samples(static_cast<size_t>(static_cast<float>(rate) * seconds));
+    std::uint32_t seed = 0x2545F491u;
+    float smooth = 0.0f;
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const float white = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+        smooth += 0.08f * (white - smooth);
+        const float t = static_cast<float>(i) / static_cast<float>(samples.size());
+        samples[i] = (swell ? 1.6f * std::sin(3.1415927f * t) : 1.0f) * smooth;
+    }
+    return samples;
+}
+
 GameObject& MakeBlowerObject(const char* name, const Vector3f& position, GameLevelContent& content)
 {
     GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
@@ -140,6 +168,12 @@ void MakeFlightLevelPrefabs(Cobblecart::LevelLoader& loader, Material& spriteLoo
     wind.firstGustDelay = 0.0f;
     wind.audibleDistance = 1000.0f;
     wind.bladeStep = ZizavEngine::Vector3 {0, 10, 0};
+    // The stream's air, and the sounds of a gust, heard near the blower's own housing.
+    wind.airParticles = CharacterContent::EffectChild(blower, B::kStream, Vector3f(0.0f, 0.5f, 0.3f), content);
+    constexpr int kRate = 22050;
+    wind.startSound = static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeClipPrefab(B::kStartSound, WindSamples(kRate, 0.6f, true), kRate, false, content)));
+    wind.loopSoundPrefab = static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeClipPrefab(B::kLoopSound, WindSamples(kRate, 1.0f, false), kRate, true, content)));
+    wind.listener = static_cast<ZizavEngine::Transform*>(Scripting::ScriptingWrapperFor(&housing.GetTransform()));
     blower.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kBlower] = ContentWrap(blower);
 }

@@ -23,6 +23,7 @@
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Particles.h"
+#include "Content/Manifest/Rockets.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
@@ -157,6 +158,7 @@
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/DessertContent.h"
 #include "Tools/DataGen/AirContent.h"
+#include "Tools/DataGen/SignLabelContent.h"
 #include "Tools/DataGen/PartSinkerContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
@@ -168,6 +170,7 @@
 #include "Scripts/Game/level/LoadingScreen.h"
 
 #include <charconv>
+#include <utility>
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -785,6 +788,7 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
         const SpriteArt::Canvas board = LevelArt::SignPicture(2.0f, 1.0f);
         AttachContentPicture(sign, Episode::kLevelSignPrefab, board, float(board.Width()), spriteLook, content);
         AttachContentScript<Cobblecart::LevelText>(sign, textScript, content).text = System::String::New("");
+        AddSignLabelButton(sign, content);
         sign.SetActive(false);
         (*loader.prefabs)[EpisodeLevels::kSign] = Wrap(sign);
     }
@@ -810,6 +814,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
+    AddWrensToLoader(loader, content);
     PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
@@ -898,7 +903,15 @@ LevelManagers MakeLevelManagers(GameLevelContent& content)
     Cobblecart::LevelSceneLayout& sceneLayout = AttachContentScript<Cobblecart::LevelSceneLayout>(levelObject, sceneLayoutScript, content);
     NuboScript& partLibraryScript = MakeContentScript(*Cobblecart::LevelPartLibrary::StaticClass(), content);
     Cobblecart::LevelPartLibrary& partLibrary = AttachContentScript<Cobblecart::LevelPartLibrary>(levelObject, partLibraryScript, content);
-    AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
+    Cobblecart::LevelEffectPrefabs& effectPrefabs = AttachContentScript<Cobblecart::LevelEffectPrefabs>(levelObject, MakeContentScript(*Cobblecart::LevelEffectPrefabs::StaticClass(), content), content);
+    // The assembly rig's dust and each placed part's puff, spawned through the level's effect pool.
+    for (auto [field, name] : {std::pair {&Cobblecart::LevelEffectPrefabs::dustPrefab, Manifest::Particles::kAssemblyDust},
+             std::pair {&Cobblecart::LevelEffectPrefabs::placementDustPrefab, Manifest::Particles::kPlacementDust}})
+    {
+        GameObject& dust = MakeParticlePrefab(name, content.objects);
+        content.roots.push_back(&dust);
+        effectPrefabs.*field = Wrap(dust);
+    }
     AttachContentScript<Cobblecart::PendingPartUnlock>(levelObject, MakeContentScript(*Cobblecart::PendingPartUnlock::StaticClass(), content), content);
     AttachContentScript<Cobblecart::LevelItemGroups>(levelObject, MakeContentScript(*Cobblecart::LevelItemGroups::StaticClass(), content), content);
     AddFlowStateAnnouncer(content);
@@ -1394,7 +1407,9 @@ PartScripts MakePartPrefabSet(Material& spriteLook, PhysicMaterial& tyre, const 
         &ropeLine, &MakeContentScript(*Cobblecart::PropellerPart::StaticClass(), content), &MakeContentScript(*Cobblecart::AltPropellerPart::StaticClass(), content),
         ThrustLoopSounds(content), &MakeContentScript(*Cobblecart::LauncherPart::StaticClass(), content), &MakeContentScript(*Cobblecart::DetacherPart::StaticClass(), content),
         &PartPrefabContent::MakeBombPrefab(content, spriteLook, explosionEffect), LaunchSounds(content),
-        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content)))};
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Detachers::kDetachSound, 1500.0f, content))),
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Rockets::kIgniteSound, 2200.0f, content))),
+        static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&MakeSoundPrefab(Manifest::Rockets::kBurnLoop, 95.0f, content, true)))};
     prefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(PartPrefabContent::PrefabCount()));
     for (size_t i = 0; i < PartPrefabContent::PrefabCount(); ++i)
     {
@@ -1506,6 +1521,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     MakeRegionButtonContent(content, makeMaterial);
     MakeShelfContent(content, makeMaterial);
     MakeViewModeContent(content, makeMaterial);
+    // The layout assembly's rig, found by its name: it waits out of sight until it slides in.
+    GameObject& rig = MakeContentObject(Level::kAssemblyRig, nullptr, Vector3f(0, -200, 0), content);
+    AttachContentPicture(rig, Level::kAssemblyRig, LevelArt::AssemblyRigPicture(), 64.0f, spriteLook, content);
 
     const auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale, const SpriteArt::Canvas* picture = nullptr) {
         return MakeHiddenBox(name, color, scale, spriteLook, content, picture);

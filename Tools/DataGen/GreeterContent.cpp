@@ -13,6 +13,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/creatures/AnimatedCharacters.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SkeletonClipContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -220,4 +221,5 @@ void MakeHintSnailContent(Material& spriteLook, GameLevelContent& content)
     creature.appearAnimation = System::String::New(Snail::kAppearClip);
     creature.reactAnimation = System::String::New(Snail::kReactClip);
     creature.skinName = System::String::New(Snail::kGoldSkin);
+    creature.particles = CharacterContent::EffectChild(root, Snail::kSparkleEffect, Vector3f(0, 0.55f, -0.1f), content);
 }

@@ -718,6 +718,30 @@ Canvas HiddenGemPicture()
     return c;
 }
 
+Canvas AssemblyRigPicture()
+{
+    Canvas c(128, 2.0f);
+    const Colour wood = Rgb(170, 116, 62);
+    const Colour iron = Rgb(92, 96, 104);
+    // The crane: its mast at the back, the arm reaching left over the grid, the line and hook.
+    c.Draw(RoundedRect(1.55f, 1.05f, 0.09f, 0.55f, 0.04f), Body(Shade(wood, 0.9f), 1.6f, 0.5f, 0.03f));
+    c.Draw(Capsule(0.35f, 1.62f, 1.65f, 1.62f, 0.07f), Body(wood, 1.7f, 1.55f, 0.03f));
+    c.Draw(Capsule(1.55f, 1.25f, 1.2f, 1.6f, 0.035f), Detail(Shade(wood, 0.8f), 0.015f));
+    c.Draw(Capsule(0.45f, 1.58f, 0.45f, 1.15f, 0.012f), Flat(Shade(iron, 0.7f)));
+    c.Draw(Difference(Disc(0.45f, 1.05f, 0.1f), Disc(0.38f, 1.08f, 0.06f)), Detail(iron, 0.015f));
+    // The cart's bed and its side board.
+    c.Draw(RoundedRect(1.0f, 0.55f, 0.88f, 0.16f, 0.05f), Body(wood, 0.71f, 0.39f));
+    c.Draw(RoundedRect(1.0f, 0.55f, 0.7f, 0.035f, 0.02f), Flat(Shade(wood, 0.7f)));
+    // Two spoked wheels standing on the bottom edge.
+    for (const float x : {0.42f, 1.58f})
+    {
+        c.Draw(Disc(x, 0.25f, 0.22f), Body(iron, 0.47f, 0.03f, 0.035f));
+        c.Draw(Disc(x, 0.25f, 0.14f), Recess(iron));
+        c.Draw(Disc(x, 0.25f, 0.05f), Detail(Shade(wood, 1.1f), 0.015f));
+    }
+    return c;
+}
+
 Canvas StonePicture(float width, float height)
 {
     Canvas c(64, 64, width, height);

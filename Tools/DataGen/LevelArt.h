@@ -67,4 +67,7 @@ SpriteArt::Canvas FlashPicture(const float colour[4]);
 SpriteArt::Canvas MarkerPicture(int index);
 // A hidden item: a cut gem with its facets and a glint.
 SpriteArt::Canvas HiddenGemPicture();
+// The layout assembly's rig, two units square about its centre: a wooden cart on two wheels,
+// its crane's arm over the cells with a hook on its line.
+SpriteArt::Canvas AssemblyRigPicture();
 }

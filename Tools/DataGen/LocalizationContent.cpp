@@ -1,6 +1,7 @@
 #include "Tools/DataGen/LocalizationContent.h"
 
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/LevelConditions.h"
 #include "Content/Manifest/Screens.h"
 #include "Modules/TextRendering/Font.h"
 #include "Tools/DataGen/FontContent.h"
@@ -104,6 +105,7 @@ const LocalizedTextRow kLocalizedTextRows[] = {
     {Manifest::CakeRace::kRaceNumberKey, Manifest::CakeRace::kRaceNumberFormat, "Course {0}", 1.0f},
     {Manifest::CakeRace::kWeeklyNotificationTitleKey, Manifest::CakeRace::kWeeklyNotificationTitle, "La saison de la course aux gâteaux finit aujourd'hui", 1.0f},
     {Manifest::CakeRace::kWeeklyNotificationBodyKey, Manifest::CakeRace::kWeeklyNotificationBody, "Cours encore les pistes de la semaine avant que les ligues soient décidées !", 0.9f},
+    {Manifest::LevelConditions::kDefaultLabel, Manifest::LevelConditions::kDefaultLabelEnglish, Manifest::LevelConditions::kDefaultLabelFrench, 0.9f},
 };
 
 void AddLocalizedText(pugi::xml_node entry, const char* code, const char* text, float size)

@@ -49,6 +49,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/TextAsset.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -59,6 +60,7 @@
 #include "Scripts/Game/widgets/MenuPageCarousel.h"
 #include "Content/Manifest/MenuCarousel.h"
 #include "Scripts/Game/screens/SceneTools.h"
+#include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
@@ -133,6 +135,8 @@
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/StoreManagerContent.h"
 #include "Tools/DataGen/GrowthMeterContent.h"
+#include "Tools/DataGen/StoryContent.h"
+#include "Content/Manifest/Story.h"
 #include "Tools/DataGen/CrashReporterContent.h"
 #include "Tools/DataGen/RewardPopupContent.h"
 #include "Tools/DataGen/GameCenterContent.h"
@@ -1113,13 +1117,16 @@ GameObject& MenuRaceLobby(MenuBuilder& b, Cobblecart::MainMenu& menu)
     return panel;
 }
 
-// The side menu on the main panel's left edge: its arrow on the plate's right, the two web
+// The side menu on the main panel's left edge (on a holder the view's left edge keeps): its arrow on the plate's right, the two web
 // pages' buttons on it; the plate's clip slides it in, the arrow's turns the arrow round.
 void AddSideMenu(MenuBuilder& b, GameObject& main, Cobblecart::MainMenu& menu)
 {
     const Vector3f closed(Menus::kSideMenuClosedAt[0], Menus::kSideMenuClosedAt[1], Menus::kSideMenuClosedAt[2]);
     const Vector3f open(Menus::kSideMenuOpenX, closed.y, closed.z);
-    GameObject& side = b.Make(Menus::kSideMenu, closed, &main);
+    GameObject& edge = b.Make(Menus::kSideMenuEdge, Vector3f(0, 0, 0), &main);
+    Cobblecart::ScreenEdgeAnchor& anchor = b.Attach<Cobblecart::ScreenEdgeAnchor>(edge);
+    anchor.side = Cobblecart::ScreenEdgeAnchor::kLeft;
+    GameObject& side = b.Make(Menus::kSideMenu, closed, &edge);
     for (int i = 0; i < 2; ++i)
     {
         GameObject& button = b.Button(Menus::kWebButtons[i], Menus::kWebButtonTexts[i], Vector3f(0, 0.7f - 1.4f * float(i), 0), &side, &menu, Cobblecart::MainMenu::kWebPage);
@@ -1396,6 +1403,11 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     screen.levelSelect = &select;
     screen.levelsPerPage = 15;
     screen.episodeIndex = 0;
+    // The story plays before the first level the player opens.
+    screen.cutscene = plat::do2rur::New<Cobblecart::CutsceneEntry>();
+    screen.cutscene->hasCutscene = true;
+    screen.cutscene->sceneName = System::String::New(Manifest::StoryScene::kScene);
+    screen.cutscene->seenKey = System::String::New(Manifest::StoryScene::kCutsceneSeenKey);
     b.Make(Menus::kButtonGrid, Vector3f(0, 0, 0), &root);
     b.Label(Menus::kTitle, Manifest::Episode::kEpisodeName, Vector3f(0, 5.0f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &screen, Cobblecart::EpisodeSelectionScreen::kBack);
@@ -1481,6 +1493,25 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         GameObject& tag = b.Make(Menus::PriceTagChildName, Vector3f(0, 0.85f, -0.12f), &button);
         tag.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1.0f));
         b.Picture(tag, MenuLook::kBadge, 2).SetEnabled(false);
+        // A touch on a locked button wiggles it about the view axis, dying down.
+        AnimationClip& wiggle = *CreateObjectOfType<AnimationClip>();
+        wiggle.SetName(Menus::kLockedWiggleClip);
+        wiggle.SetLegacy(true);
+        wiggle.SetSampleRate(30.0f);
+        wiggle.SetWrapMode(1);
+        b.Add(&wiggle);
+        b.content.assets.push_back(&wiggle);
+        constexpr float kWiggleDegrees[] = {0.0f, 8.0f, -8.0f, 4.0f, 0.0f};
+        QuaternionCurve wiggleTurn;
+        KeyframeTpl<Quaternionf> wiggleKeys[std::size(kWiggleDegrees)];
+        for (size_t i = 0; i < std::size(kWiggleDegrees); ++i)
+        {
+            const float half = kWiggleDegrees[i] * 3.14159265f / 360.0f;
+            wiggleKeys[i] = KeyframeTpl<Quaternionf>(Menus::kLockedWiggleLength * float(i) / float(std::size(kWiggleDegrees) - 1), Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+        }
+        wiggleTurn.curve.Assign(wiggleKeys, wiggleKeys + std::size(kWiggleDegrees));
+        wiggle.GetRotationCurves().push_back(wiggleTurn);
+        level.lockedClip = static_cast<ZizavEngine::AnimationClip*>(Scripting::ScriptingWrapperFor(&wiggle));
         button.SetActive(false);
         (bonus ? screen.altButtonPrefab : screen.openButtonPrefab) = MenuWrap(button);
     }
@@ -1610,6 +1641,20 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
     b.orderBase = 0;
 }
 
+// The story scene, under the menus' camera.
+void MenuMakeStory(MenuBuilder& b)
+{
+    namespace Story = Manifest::StoryScene;
+    b.BeginScene(Story::kScene);
+    b.Camera();
+    GameObject& root = b.Make(Story::kScreen, Vector3f(0, 0, 0), nullptr);
+    std::vector<ZizavEngine::AudioSource*> cues;
+    for (int i = 0; i < Story::kCueCount; ++i)
+        cues.push_back(MenuChime(b, root, Story::kCueNames[i], Story::kCuePitches[i]));
+    DailyMenuAuthoring authoring = MenuDailyAuthoring(b);
+    AddStoryScreen(authoring, root, cues);
+}
+
 void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
 {
     MenuBuilder builder(content, fonts, spriteLook);
@@ -1622,4 +1667,5 @@ void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& s
     MenuMakeDebugMenu(builder);
     MenuMakeShowroom(builder);
     MenuMakeGrowthMeter(builder);
+    MenuMakeStory(builder);
 }

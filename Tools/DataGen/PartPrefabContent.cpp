@@ -27,6 +27,8 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
@@ -247,6 +249,18 @@ Cobblecart::BasePart& AttachSpringPusher(GameObject& prefab, const PartScripts& 
     return pusher;
 }
 
+// An effect child of the part whose particles start along its up axis turned by the degrees
+// about the view axis; null where the effect has no particles.
+ZizavEngine::ParticleSystem* TurnedEffectChild(GameObject& prefab, const char* name, const Vector3f& at, float degrees, GameLevelContent& content)
+{
+    ZizavEngine::ParticleSystem* system = CharacterContent::EffectChild(prefab, name, at, content);
+    Transform& own = prefab.GetTransform();
+    const float half = degrees * 3.14159265f / 360.0f;
+    if (system != nullptr)
+        own.GetChild(own.GetChildCount() - 1).SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sin(half), std::cos(half)));
+    return system;
+}
+
 // The area that flashes round the rocket while it burns and grows into its blast.
 void AttachRocketFlash(GameObject& prefab, GameLevelContent& content)
 {
@@ -269,6 +283,12 @@ Cobblecart::BasePart& AttachRocket(GameObject& prefab, const PartScripts& script
     rocket.explosionForce = 10.0f;
     rocket.explosionRadius = 2.0f;
     rocket.explosionEffectPrefab = scripts.explosionEffect;
+    // The hiss leads into the burn's loop; sparks fall from the fuse, the flame blows down
+    // against the thrust.
+    rocket.igniteSound = scripts.rocketIgnite;
+    rocket.loopSoundPrefab = scripts.rocketBurnLoop;
+    rocket.fuseParticles = TurnedEffectChild(prefab, Manifest::Rockets::kFuseSparks, Vector3f(0.0f, -0.4f, -0.12f), 180.0f, content);
+    rocket.thrustParticles = TurnedEffectChild(prefab, Manifest::Rockets::kExhaust, Vector3f(0.0f, -0.45f, -0.12f), 180.0f, content);
     AttachRocketFlash(prefab, content);
     return rocket;
 }
@@ -295,6 +315,9 @@ Cobblecart::BasePart& AttachPropeller(GameObject& prefab, bool rotor, const Part
     auto& propeller = rotor ? AttachContentScript<Cobblecart::AltPropellerPart>(prefab, *scripts.altPropeller, content)
                             : AttachContentScript<Cobblecart::PropellerPart>(prefab, *scripts.propeller, content);
     propeller.loopSounds = scripts.thrustLoops;
+    // The air the blades throw back while it runs: from the propeller's front backward, from the
+    // rotor's top downward (the effect starts its particles along its up axis, turned so).
+    propeller.particles = TurnedEffectChild(prefab, Manifest::Thrust::kWashEffect, rotor ? Vector3f(0.0f, 0.42f, -0.1f) : Vector3f(0.4f, 0.0f, -0.1f), rotor ? 180.0f : 90.0f, content);
     return propeller;
 }
 
@@ -303,6 +326,7 @@ Cobblecart::BasePart& AttachLauncher(GameObject& prefab, const PartScripts& scri
     auto& launcher = AttachContentScript<Cobblecart::LauncherPart>(prefab, *scripts.launcher, content);
     launcher.spawnPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.bomb));
     launcher.launchSounds = scripts.launchSounds;
+    launcher.fireParticles = CharacterContent::EffectChild(prefab, Manifest::Launchers::kFirePuff, Vector3f(0.0f, 0.0f, -0.15f), content);
     return launcher;
 }
 
@@ -441,6 +465,7 @@ void AddNamedPartChildren(GameObject& prefab, const PartPrefabSetup& setup, cons
 struct LinkedPartChildren
 {
     GameObject* rocketBody = nullptr;
+    GameObject* rocketLights[2] = {};
     GameObject* blades = nullptr;
     GameObject* ropeCoil = nullptr;
     GameObject* weightLooks[2] = {};
@@ -463,6 +488,15 @@ LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSet
             GameObject& marker = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), color, spriteLook, content);
             marker.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
         }
+        // The lit fuse's glow at its foot, and the flare at its nozzle that the glow fades into.
+        const float glowColor[4] = {1.0f, 0.6f, 0.2f, 1.0f};
+        const float flareColor[4] = {1.0f, 0.9f, 0.55f, 1.0f};
+        children.rocketLights[0] = &AddPictureChild(prefab, Manifest::Rockets::kFuseGlow, Vector3f(0.0f, -0.38f, -0.14f), Vector3f(0.22f, 0.22f, 1.0f),
+            LevelArt::FlashPicture(glowColor), spriteLook, content);
+        children.rocketLights[0]->SetLayer(Level::kPartLayer);
+        children.rocketLights[1] = &AddPictureChild(prefab, Manifest::Rockets::kFlare, Vector3f(0.0f, -0.5f, -0.15f), Vector3f(0.7f, 0.7f, 1.0f),
+            LevelArt::FlashPicture(flareColor), spriteLook, content);
+        children.rocketLights[1]->SetLayer(Level::kPartLayer);
     }
     if (setup.partClass == PartClass::kPropeller || setup.partClass == PartClass::kAltPropeller)
     {
@@ -526,8 +560,15 @@ LinkedPartChildren AddLinkedPartChildren(GameObject& prefab, const PartPrefabSet
 void AuthorPartFields(Cobblecart::BasePart& part, const PartPrefabSetup& setup, const LinkedPartChildren& children)
 {
     const auto wrapObject = [](GameObject* object) { return object != nullptr ? static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(object)) : nullptr; };
+    const auto spriteOf = [](GameObject* object) {
+        return object != nullptr ? static_cast<ZizavEngine::SpriteRenderer*>(Scripting::ScriptingWrapperFor(object->QueryComponent<SpriteRenderer>())) : nullptr;
+    };
     if (auto* rocket = plat::do2rur::As<Cobblecart::RocketPart>(&part))
+    {
         rocket->body = wrapObject(children.rocketBody);
+        rocket->fuseGlowRenderer = spriteOf(children.rocketLights[0]);
+        rocket->flareRenderer = spriteOf(children.rocketLights[1]);
+    }
     if (auto* rope = plat::do2rur::As<Cobblecart::RopePart>(&part))
         rope->buildMarker = wrapObject(children.ropeCoil);
     if (auto* propeller = plat::do2rur::As<Cobblecart::PropellerPart>(&part))

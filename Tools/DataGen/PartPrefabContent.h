@@ -57,6 +57,9 @@ struct PartScripts
     GameObject* bomb;
     plat::do2rur::Array<ZizavEngine::AudioSource*>* launchSounds;
     ZizavEngine::AudioSource* detachSound;
+    // The rocket's ignition sound and its burn's loop.
+    ZizavEngine::AudioSource* rocketIgnite;
+    ZizavEngine::AudioSource* rocketBurnLoop;
 };
 
 namespace PartPrefabContent

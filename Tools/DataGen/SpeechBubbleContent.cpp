@@ -11,6 +11,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
+#include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Tools/DataGen/SkeletonClipContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -85,7 +86,9 @@ void MakeSpeechBubbleContent(GameLevelContent& content, const FontContent& fonts
     const Vector3f bodyAt(BubbleNames::kBubbleTailSize * 0.5f + BubbleNames::kBubbleBodySize[0] * 0.5f - 0.4f, BubbleNames::kBubbleTailSize * 0.8f + BubbleNames::kBubbleBodySize[1] * 0.5f, 0.0f);
     GameObject& body = MakeContentObject(BubbleNames::kBubbleBody, &root, bodyAt, content);
     AttachContentPicture(body, BubbleNames::kBubbleBody, BubbleBodyPicture(), kBubblePixelsPerUnit, look, content);
-    AddContentLabel(body, BubbleNames::kBubbleText, Vector3f(0, 0, -0.02f), "", BubbleNames::kBubbleTextSize, kBubbleInk, fonts, content);
+    GameObject& text = AddContentLabel(body, BubbleNames::kBubbleText, Vector3f(0, 0, -0.02f), "", BubbleNames::kBubbleTextSize, kBubbleInk, fonts, content);
+    // A label given a text key shows it in the game's language, as the game's other texts.
+    AttachContentScript<Cobblecart::LocalizedText>(text, MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content), content);
 
     // It swells open past its size and settles; it shrinks shut to nothing.
     const auto uniform = [](float s) { return Vector3f(s, s, s); };

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/WrenContent.h"
 
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/Project.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/Wren.h"
@@ -20,7 +21,9 @@
 #include "Scripts/Game/creatures/WrenIndicator.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/creatures/EyeController.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/ui/MeshSprite.h"
+#include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
@@ -106,7 +109,7 @@ Canvas WrenArrowPicture()
     return c;
 }
 
-void MakeWrenPrefab(Material& spriteLook, Material* sheet, GameLevelContent& wren)
+GameObject& MakeWrenPrefab(Material& spriteLook, Material* sheet, GameLevelContent& wren)
 {
     GameObject& root = MakeContentObject(WrenNames::kPrefab, nullptr, Vector3f(0, 0, 0), wren);
     AddWrenPiece<SphereCollider>(root, wren).SetRadius(WrenNames::kRadius);
@@ -157,18 +160,20 @@ void MakeWrenPrefab(Material& spriteLook, Material* sheet, GameLevelContent& wre
     }
     AttachContentScript<Cobblecart::Wren>(root, MakeContentScript(*Cobblecart::Wren::StaticClass(), wren), wren);
     wren.resources.emplace_back(WrenNames::kResource, &root);
+    return root;
 }
 
-void MakeLauncherPrefab(Material& spriteLook, GameLevelContent& wren)
+GameObject& MakeLauncherPrefab(Material& spriteLook, GameLevelContent& wren)
 {
     GameObject& root = MakeContentObject(WrenNames::kLauncherPrefab, nullptr, Vector3f(0, 0, 0), wren);
     root.SetTag(WrenTagNumber(WrenNames::kLauncherTag));
     AttachContentPicture(root, WrenNames::kLauncherPrefab, WrenLauncherPicture(), kWrenPixelsPerUnit, spriteLook, wren, 0.5f, 0.0f);
     AttachContentScript<Cobblecart::WrenLauncher>(root, MakeContentScript(*Cobblecart::WrenLauncher::StaticClass(), wren), wren);
     wren.resources.emplace_back(WrenNames::kLauncherResource, &root);
+    return root;
 }
 
-void MakeIndicatorPrefab(Material& spriteLook, Material* sheet, GameLevelContent& wren)
+GameObject& MakeIndicatorPrefab(Material& spriteLook, Material* sheet, GameLevelContent& wren)
 {
     GameObject& root = MakeContentObject(WrenNames::kIndicatorPrefab, nullptr, Vector3f(0, 0, 0), wren);
     // The arrow is the first child: the indicator turns it towards its wren.
@@ -184,6 +189,15 @@ void MakeIndicatorPrefab(Material& spriteLook, Material* sheet, GameLevelContent
     auto& indicator = AttachContentScript<Cobblecart::WrenIndicator>(root, MakeContentScript(*Cobblecart::WrenIndicator::StaticClass(), wren), wren);
     indicator.margin = WrenNames::kIndicatorMargin;
     wren.resources.emplace_back(WrenNames::kIndicatorResource, &root);
+    return root;
+}
+// A drawn prefab among the content's resources, by its path.
+GameObject* WrenResource(const GameLevelContent& content, const char* path)
+{
+    for (const auto& [name, object] : content.resources)
+        if (name == path)
+            return dynamic_cast<GameObject*>(object);
+    return nullptr;
 }
 }
 
@@ -198,4 +212,23 @@ void MakeWrenContent(Material& spriteLook, GameLevelContent& content)
     content.assets.insert(content.assets.end(), wren.assets.begin(), wren.assets.end());
     content.roots.insert(content.roots.end(), wren.roots.begin(), wren.roots.end());
     content.resources.insert(content.resources.end(), wren.resources.begin(), wren.resources.end());
+}
+
+void AddWrensToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content)
+{
+    GameObject* wren = WrenResource(content, WrenNames::kResource);
+    GameObject* launcher = WrenResource(content, WrenNames::kLauncherResource);
+    GameObject* indicator = WrenResource(content, WrenNames::kIndicatorResource);
+    if (wren == nullptr || launcher == nullptr || indicator == nullptr || loader.prefabs == nullptr || loader.prefabs->Length() <= EpisodeLevels::kWrenIndicators)
+        return;
+    (*loader.prefabs)[EpisodeLevels::kWren] = ContentWrap(*wren);
+    (*loader.prefabs)[EpisodeLevels::kWrenLauncher] = ContentWrap(*launcher);
+    GameObject& manager = MakeContentObject(WrenNames::kIndicatorManagerPrefab, nullptr, Vector3f(0, -30, 0), content);
+    AttachContentScript<Cobblecart::WrenIndicatorManager>(manager, MakeContentScript(*Cobblecart::WrenIndicatorManager::StaticClass(), content), content).indicatorPrefab =
+        ContentWrap(*indicator);
+    manager.SetActive(false);
+    (*loader.prefabs)[EpisodeLevels::kWrenIndicators] = ContentWrap(manager);
+    // The indicators stand around the middle of the level's view.
+    if (GameObject* eye = FindContentRoot(content, Manifest::Level::kCamera))
+        MakeContentObject(WrenNames::kAnchorObject, eye, Vector3f(0, 0, 0), content).SetTag(WrenTagNumber(WrenNames::kAnchorTag));
 }

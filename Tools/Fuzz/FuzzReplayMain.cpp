@@ -1,9 +1,11 @@
-// The replay program of a fuzz target: feeds every file named on the command line, and every
-// file inside every folder named there, through the target, in name order. A crash stops it.
-#include "Tools/Fuzz/FuzzTarget.h"
+// The replay program of the fuzz targets: `fuzz-replay NAME PATHS...` feeds every file named
+// on the command line, and every file inside every folder named there, through the target
+// NAME, in name order. A crash stops it.
+#include "Tools/Fuzz/FuzzReplay.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,7 +22,23 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
-    LLVMFuzzerInitialize(&argc, &argv);
+    const FuzzReplayTarget* target = nullptr;
+    for (size_t i = 0; argc > 1 && i < kFuzzReplayTargetCount; ++i)
+        if (strcmp(kFuzzReplayTargets[i].name, argv[1]) == 0)
+            target = &kFuzzReplayTargets[i];
+    if (target == nullptr)
+    {
+        fprintf(stderr, "usage: %s NAME PATHS..., NAME one of:", argv[0]);
+        for (size_t i = 0; i < kFuzzReplayTargetCount; ++i)
+            fprintf(stderr, " %s", kFuzzReplayTargets[i].name);
+        fprintf(stderr, "\n");
+        return 2;
+    }
+    // The target sees the program and its paths, as it would alone.
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+    target->initialize(&argc, &argv);
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i)
     {
@@ -48,7 +66,7 @@ int main(int argc, char** argv)
     for (const std::filesystem::path& input : inputs)
     {
         const std::vector<uint8_t> bytes = ReadWholeFile(input);
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        target->testOneInput(bytes.data(), bytes.size());
     }
     printf("%zu inputs replayed\n", inputs.size());
     return 0;

@@ -5,7 +5,8 @@
 #include <string>
 
 // The entry points of one fuzz target. libFuzzer calls them in the fuzz build; the replay
-// program (FuzzReplayMain.cpp) calls them for every corpus and crash file in the test build.
+// program (FuzzReplayMain.cpp) calls them for every corpus and crash file in the test build,
+// where the build gives each target's pair names of its own (Tools/Fuzz/CMakeLists.txt).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 

@@ -354,7 +354,7 @@ void Mesh::SetChannelFormat(int channel, uint8_t format, uint8_t dimension)
     m_SharedData->vertexData.Resize(GetVertexCount(), 1u << channel, 0, layout, formats);
 }
 
-StrideIterator Mesh::GetChannelIterator(int channel, int format, int minimumDimension) const
+StrideIterator Mesh::GetCheckedChannelStrideIterator(int channel, int format, int minimumDimension) const
 {
     const ChannelInfo& info = GetVertexData().GetChannel(channel);
     // Unlike an absent channel's (null, 1), a channel of another shape gives (null, 0).
@@ -877,7 +877,7 @@ void Mesh::RecalculateBounds()
     Vector3f mn(inf, inf, inf);
     Vector3f mx(-inf, -inf, -inf);
     const uint32_t vertexCount = GetVertexCount();
-    const StrideIterator positions = GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator positions = GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     if (vertexCount != 0 && positions.pointer != nullptr)
     {
         for (uint32_t v = 0; v < vertexCount; ++v)
@@ -897,7 +897,7 @@ void Mesh::RecalculateSubMeshBounds(uint32_t index)
 {
     SubMesh& sub = m_SharedData->subMeshes[index];
     const uint8_t* indices = static_cast<const uint8_t*>(GetSubMeshIndexData(index));
-    const StrideIterator positions = GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator positions = GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     if (sub.indexCount == 0 || indices == nullptr || positions.pointer == nullptr)
     {
         sub.localAABB = AABB::zero;
@@ -1027,7 +1027,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         m_SharedData->vertexData.Swap(copy);
     }
     const uint32_t vertexCount = GetVertexCount();
-    const StrideIterator positions = GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator positions = GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     if (positions.pointer != nullptr)
         for (uint32_t v = 0; v < vertexCount; ++v)
             WriteVector3(positions, v, matrix.MultiplyPoint3(ReadVector3(positions, v)));
@@ -1036,7 +1036,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     inverse.Transpose();
     for (int channel : {kShaderChannelNormal, kShaderChannelTangent})
     {
-        const StrideIterator it = GetChannelIterator(channel, kVertexFormatFloat, 3);
+        const StrideIterator it = GetCheckedChannelStrideIterator(channel, kVertexFormatFloat, 3);
         if (it.pointer == nullptr)
             continue;
         for (uint32_t v = 0; v < vertexCount; ++v)

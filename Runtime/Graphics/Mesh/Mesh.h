@@ -203,7 +203,7 @@ public:
     void ExtractChannelAsFloats(int channel, float* out, uint8_t dimension) const;
     // The channel from the first vertex when it has that format and at least that many
     // components; otherwise the empty iterator (null, 0).
-    StrideIterator GetChannelIterator(int channel, int format, int minimumDimension) const;
+    StrideIterator GetCheckedChannelStrideIterator(int channel, int format, int minimumDimension) const;
 
     // Channel arrays, with the checks and messages of the script accessors.
     bool SetVertices(const Vector3f* positions, uint32_t count);

@@ -185,7 +185,7 @@ TEST_F(MeshTests, TheChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWithStr
     const ColorRGBA32 colors[2] = {};
     mesh.SetColors32(colors, 2);
     const StrideIterator expected = mesh.GetVertexData().GetChannelStrideIterator(kShaderChannelVertex);
-    const StrideIterator found = mesh.GetChannelIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
+    const StrideIterator found = mesh.GetCheckedChannelStrideIterator(kShaderChannelVertex, kVertexFormatFloat, 3);
     EXPECT_EQ(expected.pointer, found.pointer);
     EXPECT_EQ(expected.stride, found.stride);
     struct Case
@@ -197,7 +197,7 @@ TEST_F(MeshTests, TheChannelIteratorNeedsTheFormatAndDimensionElseIsEmptyWithStr
     // Too few components, another format, and a channel the mesh lacks.
     for (const Case& c : {Case {kShaderChannelVertex, kVertexFormatFloat, 4}, Case {kShaderChannelColor, kVertexFormatFloat, 2}, Case {kShaderChannelTangent, kVertexFormatFloat, 2}})
     {
-        const StrideIterator empty = mesh.GetChannelIterator(c.channel, c.format, c.minimumDimension);
+        const StrideIterator empty = mesh.GetCheckedChannelStrideIterator(c.channel, c.format, c.minimumDimension);
         EXPECT_EQ(nullptr, empty.pointer) << c.channel;
         EXPECT_EQ(0u, empty.stride) << c.channel;
     }

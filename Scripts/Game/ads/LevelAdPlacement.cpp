@@ -16,6 +16,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace Cobblecart
@@ -39,9 +40,14 @@ void LevelAdPlacement::HideAd()
         service->hide(AdPlacements::kFramed);
 }
 
-bool LevelAdPlacement::CanShowAd()
+Dialog* LevelAdPlacement::OwnDialog()
 {
-    if (GuiManager::get_OpenDialogCount() > 0)
+    return GetComponentOf<Dialog>(get_gameObject());
+}
+
+bool LevelAdPlacement::CanShowAd(Dialog* own)
+{
+    if (GuiManager::OpenDialogsOtherThan(own) > 0)
         return false;
     if (!ServiceReady())
         return false;
@@ -64,7 +70,7 @@ void LevelAdPlacement::Initialize()
     if (IsAlive(levelNameLabel) && IsAlive(flow))
         levelNameLabel->set_text(flow->GetCurrentLevelName());
     showPending = false;
-    if (!CanShowAd())
+    if (!CanShowAd(OwnDialog()))
         showPending = true;
     else
         ShowAd();
@@ -73,15 +79,16 @@ void LevelAdPlacement::Initialize()
 void LevelAdPlacement::OnRetryEvent(System::Object* target, const GameStateChangedEvent&)
 {
     auto* self = plat::do2rur::As<LevelAdPlacement>(target);
-    if (self == nullptr || !self->showPending || !CanShowAd())
+    if (self == nullptr || !self->showPending || !CanShowAd(self->OwnDialog()))
         return;
     self->showPending = false;
     ShowAd();
 }
 
-void LevelAdPlacement::OnAdEvent(System::Object*, const AdStateChangedEvent& event)
+void LevelAdPlacement::OnAdEvent(System::Object* target, const AdStateChangedEvent& event)
 {
-    if (event.name != nullptr && *event.name == AdPlacements::kFramed && event.state == kAdReady && CanShowAd())
+    auto* self = plat::do2rur::As<LevelAdPlacement>(target);
+    if (event.name != nullptr && *event.name == AdPlacements::kFramed && event.state == kAdReady && CanShowAd(self != nullptr ? self->OwnDialog() : nullptr))
         ShowAd();
 }
 

@@ -9,11 +9,11 @@ namespace plat::do2rur
 class Iterator;
 } // namespace plat::do2rur
 
-// The framed in-game ad on a screen that names the current level: shown when the screen starts
-// and the game allows ads (no dialog open, the ads service up, ads configured, and outside a
-// level or in its pause states), else shown at the next game state change or ready report that
-// allows it; hidden when the screen goes. It also keeps the rectangle last given to the
-// placement.
+// The framed in-game ad on a screen that names the current level: shown each time the screen
+// comes up and the game allows ads (no other dialog open, the ads service up, ads configured, and
+// outside a level or in its pause states), else shown at the next game state change or ready
+// report that allows it; hidden whenever the screen goes. It also keeps the rectangle last given
+// to the placement.
 namespace ZizavEngine
 {
 class TextMesh;
@@ -22,6 +22,7 @@ class TextMesh;
 namespace Cobblecart
 {
 struct AdStateChangedEvent;
+class Dialog;
 struct GameStateChangedEvent;
 
 class LevelAdPlacement : public ZizavEngine::NuboBehaviour
@@ -36,14 +37,15 @@ public:
         float x, y, width, height;
     };
 
-    void Start() { Initialize(); }
-    DO2RUR_METHOD(Start)
-    void OnEnable() { ShowIfActive(); }
+    // The screen waits inactive between its showings (a dialog closed and opened again), so each
+    // showing starts it afresh and each going away, destruction included, ends it.
+    void OnEnable() { Initialize(); }
     DO2RUR_METHOD(OnEnable)
-    void OnDestroy() { Shutdown(); }
-    DO2RUR_METHOD(OnDestroy)
+    void OnDisable() { Shutdown(); }
+    DO2RUR_METHOD(OnDisable)
 
-    static bool CanShowAd();
+    // The screen's own dialog, while open, does not hold its ad back.
+    static bool CanShowAd(Dialog* own = nullptr);
     void Initialize();
     void ShowIfActive();
     void Shutdown();
@@ -57,6 +59,8 @@ public:
 
 private:
     static bool ServiceReady();
+    // The dialog the placement's screen is, or null.
+    Dialog* OwnDialog();
     static void ShowAd();
     static void HideAd();
     static inline Rect placementRect {0.0f, 0.0f, 0.0f, 0.0f};

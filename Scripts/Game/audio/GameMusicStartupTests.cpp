@@ -1,8 +1,8 @@
 // The background music on the player, mixed by the audio kit's manual output: the main menu's
 // track plays through the sound manager's persistent copy, the settings' sound switch silences
 // it and the silence is kept for the next start, and entering a level fades the menu's track
-// out before the level's starts. The restart phases each run in a process of their own on one
-// home folder (COBBLE_MUSIC_HOME).
+// out before the level's starts, and the items' screen then plays the result track. The restart
+// phases each run in a process of their own on one home folder (COBBLE_MUSIC_HOME).
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
@@ -190,6 +190,15 @@ TEST_F(GameMusicRestart, SecondStartKeepsTheMusicSilentUntilSwitchedOnAndCrossFa
     EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kLevelTrack));
     EXPECT_EQ(Manifest::Audio::kLevelTrack, MusicClipOf(Music()->GetCurrentSource()));
     EXPECT_EQ(1, sounds->GetPersistentCount());
+    EXPECT_GT(Mix().rms, 0.01);
+
+    // On to the items' screen: the level's track fades and the result track plays alone.
+    ASSERT_TRUE(s_Harness->Step([] { ASSERT_TRUE(Flow()->ShowScreen11(false)); }));
+    ASSERT_NE(nullptr, WaitForMusic(Manifest::Audio::kResultTrack));
+    for (int frame = 0; frame < 120 && PlayingCopiesOfClip(Manifest::Audio::kLevelTrack) > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, PlayingCopiesOfClip(Manifest::Audio::kLevelTrack));
+    EXPECT_EQ(1, PlayingCopiesOfClip(Manifest::Audio::kResultTrack));
     EXPECT_GT(Mix().rms, 0.01);
 }
 }

@@ -40,6 +40,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -60,6 +61,9 @@ namespace
 {
 namespace Level = Manifest::Level;
 using namespace PointerTesting;
+
+// Mid-December 2026, noon.
+constexpr std::int64_t kDecemberSeconds = 1797336000;
 
 GameObject* FindRoot(const char* name)
 {
@@ -370,7 +374,7 @@ TEST_F(GameSoundStartup, ASecondScheduleBeforeTheFirstIsDueStartsOnlyTheSecondTr
 }
 
 // A level whose episode brings its own music plays it on the level's menu screen (1), and its own
-// alternative music on screen 6; without them the game's level track, and no alternative one.
+// alternative music on screen 6; without them the game's level track and alternative track.
 TEST_F(GameSoundStartup, TheEpisodesOwnMusicPlaysOnItsMenuScreenAndItsOwnAlternativeOnScreenSix)
 {
     Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
@@ -398,7 +402,7 @@ TEST_F(GameSoundStartup, TheEpisodesOwnMusicPlaysOnItsMenuScreenAndItsOwnAlterna
         episode->hasMusicB = false;
     }));
     EXPECT_EQ(Manifest::Audio::kLevelTrack, scheduledClip(1));
-    EXPECT_EQ("<none>", scheduledClip(6));
+    EXPECT_EQ(Manifest::Audio::kAlternativeTrack, scheduledClip(6));
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* own = plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New((std::string(Manifest::Audio::kMusicResourcePrefix) + Manifest::Audio::kMenuTrack).c_str()));
         episode->hasMusicA = true;
@@ -414,6 +418,68 @@ TEST_F(GameSoundStartup, TheEpisodesOwnMusicPlaysOnItsMenuScreenAndItsOwnAlterna
         episode->hasMusicB = savedHasB;
         episode->musicB = savedB;
         music->Schedule(nullptr, 0.0f, 0.0f, false);
+    }));
+}
+
+// Each situation's track plays at its event: the leagues' (10) the special track, in December the
+// seasonal one; the items' (11) the result track, the credits' (12) the final track, and a
+// level's screen 6 the alternative track.
+std::int64_t DecemberNow()
+{
+    return kDecemberSeconds;
+}
+
+TEST_F(GameSoundStartup, EachSituationsTrackPlaysAtItsEvent)
+{
+    namespace Audio = Manifest::Audio;
+    Cobblecart::MusicPlayer* music = Cobblecart::GenericSingleton<Cobblecart::MusicPlayer>::GetStoredInstance();
+    ASSERT_NE(nullptr, music);
+    ASSERT_TRUE(s_Harness->Step([&] { music->SetSilenced(false); }));
+    auto playsAfter = [&](auto send) {
+        std::string clip = "<none>";
+        EXPECT_TRUE(s_Harness->Step([&] {
+            music->StopMusic();
+            music->Schedule(nullptr, 0.0f, 0.0f, false);
+            send();
+        }));
+        // The track starts after its delay (at most 0.6 s).
+        for (int frame = 0; frame < 240 && clip == "<none>"; ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            if (ZizavEngine::AudioSource* source = music->GetCurrentSource(); source != nullptr && source->get_isPlaying() && source->get_clip() != nullptr)
+                clip = source->get_clip()->get_name()->ToUtf8();
+        }
+        return clip;
+    };
+    auto state = [](std::int32_t next) { return [next] { Cobblecart::TypedEvent<Cobblecart::FlowStateChangedEvent>::Send({Cobblecart::kFlowScreen1, next}); }; };
+    EXPECT_EQ(Audio::kResultTrack, playsAfter(state(Cobblecart::kFlowScreen11)));
+    EXPECT_GT(Mix().rms, 0.01);
+    EXPECT_EQ(Audio::kFinalTrack, playsAfter(state(Cobblecart::kFlowScreen12)));
+    EXPECT_EQ(Audio::kAlternativeTrack, playsAfter([] { Cobblecart::TypedEvent<Cobblecart::MusicScreenEvent>::Send({6}); }));
+
+    // The leagues: the special track, unless the synced clock says December.
+    Cobblecart::ServerClock* clock = Cobblecart::GenericSingleton<Cobblecart::ServerClock>::GetInstance();
+    ASSERT_NE(nullptr, clock);
+    const bool wasSynced = clock->IsSynced();
+    const std::int64_t wasTime = clock->GetServerTime();
+    EXPECT_EQ(Cobblecart::MusicPlayer::IsSeasonalTime() ? Audio::kSeasonalTrack : Audio::kSpecialTrack, playsAfter(state(Cobblecart::kFlowScreen10)));
+    ASSERT_TRUE(s_Harness->Step([&] { clock->OnSyncFailed(); }));
+    EXPECT_EQ(Audio::kSpecialTrack, playsAfter(state(Cobblecart::kFlowScreen10)));
+    for (int frame = 0; frame < 240 && clock->GetElapsed() <= 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ServerClock::set_DeviceClock(&DecemberNow);
+        clock->OnServerTime(kDecemberSeconds);
+    }));
+    ASSERT_TRUE(clock->IsSynced());
+    EXPECT_EQ(Audio::kSeasonalTrack, playsAfter(state(Cobblecart::kFlowScreen10)));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::ServerClock::set_DeviceClock(nullptr);
+        if (wasSynced)
+            clock->OnServerTime(wasTime);
+        else
+            clock->OnSyncFailed();
+        music->StopMusic();
     }));
 }
 

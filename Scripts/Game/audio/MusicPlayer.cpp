@@ -103,6 +103,16 @@ void MusicPlayer::LoadMissingTracks()
         selectionTrack = LoadTrack(Audio::kSelectionTrack);
     if (!IsAlive(levelTrack))
         levelTrack = LoadTrack(Audio::kLevelTrack);
+    if (!IsAlive(specialTrack))
+        specialTrack = LoadTrack(Audio::kSpecialTrack);
+    if (!IsAlive(seasonalTrack))
+        seasonalTrack = LoadTrack(Audio::kSeasonalTrack);
+    if (!IsAlive(resultTrack))
+        resultTrack = LoadTrack(Audio::kResultTrack);
+    if (!IsAlive(finalTrack))
+        finalTrack = LoadTrack(Audio::kFinalTrack);
+    if (!IsAlive(alternativeTrack))
+        alternativeTrack = LoadTrack(Audio::kAlternativeTrack);
 }
 
 void MusicPlayer::OnFlowEvent(System::Object* target, const FlowStateChangedEvent& event)

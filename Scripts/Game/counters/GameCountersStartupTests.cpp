@@ -22,6 +22,7 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/FlyToCounterSpawner.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"
@@ -115,6 +116,8 @@ TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesA
     ASSERT_NE(nullptr, counter);
     ASSERT_NE(nullptr, counter->itemPrefab);
     ASSERT_NE(nullptr, counter->target);
+    ASSERT_TRUE(IsAlive(counter->burst));
+    EXPECT_EQ(0, counter->burst->get_particleCount());
     // The counter shows the saved balance.
     const std::int32_t balance = Cobblecart::GameProgress::GetCurrencyB();
     EXPECT_EQ(std::to_string(balance), NumberOf(label));
@@ -150,6 +153,7 @@ TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesA
     bool popped = false;
     bool chimed = false;
     bool launchChimed = false;
+    bool sparked = false;
     const std::string before = NumberOf(label);
     for (int frame = 1; frame < 60 * 8 && landed < 3; ++frame)
     {
@@ -163,6 +167,7 @@ TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesA
             shown.push_back(NumberOf(label));
             popped = popped || counter->target->get_localScale().x > rest.x * 1.2f;
             chimed = chimed || PlayingCopiesOfClip("CoinArrival") > 0;
+            sparked = sparked || counter->burst->get_particleCount() > 0;
         }
         // Every coin sent is in the air or has landed.
         if (FlyingCoins() + landed > launches)
@@ -188,6 +193,7 @@ TEST_F(CountersStartup, ABurstOfCoinsFliesIntoTheCounterOneByOneWhichPopsChimesA
     EXPECT_TRUE(popped);
     EXPECT_TRUE(chimed);
     EXPECT_TRUE(launchChimed);
+    EXPECT_TRUE(sparked);
     // The pop relaxes back to the counter's own size.
     ASSERT_TRUE(s_Harness->Frames(90));
     EXPECT_NEAR(rest.x, counter->target->get_localScale().x, 0.01f);

@@ -4,6 +4,7 @@
 // fully awake, go through jumping in, aiming, the launch and the flight to rest. The indicators
 // from the drawn prefab point at a wren out of view and draw its wake ring.
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 
 #include "Content/Manifest/Wren.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
@@ -30,9 +31,11 @@
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -270,10 +273,12 @@ TEST_F(GameWrenStartup, AnIndicatorPointsAtAWrenOutOfViewDrawsItsWakeRingAndFini
         EXPECT_TRUE(indicator->get_gameObject()->get_activeSelf());
         EXPECT_FALSE(indicator->IsWrenOnScreen());
         EXPECT_FLOAT_EQ(halfWidth, indicator->get_HalfWidth());
-        // No anchor: about the origin, at the half width plus the margin, at its own depth.
+        // About the anchor under the level's camera, at the half width plus the margin, at its
+        // own depth.
         const Vector3 at = indicator->get_transform()->get_position();
-        EXPECT_NEAR(halfWidth + WrenNames::kIndicatorMargin, at.x, 1e-3f);
-        EXPECT_NEAR(0.0f, at.y, 1e-3f);
+        const Vector3 eye = ZizavEngine::Camera::get_main()->get_transform()->get_position();
+        EXPECT_NEAR(eye.x + halfWidth + WrenNames::kIndicatorMargin, at.x, 1e-3f);
+        EXPECT_NEAR(eye.y, at.y, 1e-3f);
         EXPECT_NEAR(-98.0f, at.z, 1e-3f);
         // Asleep: one point at the top, and the asleep frame and icon.
         auto* ring = Cobblecart::GetComponentOf<ZizavEngine::LineRenderer>(indicator->get_transform()->Find(System::String::New(WrenNames::kRingChild))->get_gameObject());
@@ -339,6 +344,62 @@ TEST_F(GameWrenStartup, TheRingFillsWithWakefulnessOnePointPerFiveDegrees)
             EXPECT_NEAR(std::sin(angle) * WrenIndicator::kRingRadius, last.y, 1e-4f) << c.fraction;
         }
         ZizavEngine::Object::Destroy(made);
+    }));
+}
+// The summit's wren sleeps past the goal beside its launcher, with the level's indicator
+// manager: from the build view it is out of sight, so its indicator stands at the view's edge
+// pointing at it; brought into view, the indicator goes off.
+TEST_F(GameWrenStartup, TheSummitsWrenOutOfViewHasItsIndicatorAtTheViewsEdge)
+{
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    int index = -1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EpisodeData* episode = episodesuite::Flow()->get_LevelData()->GetEpisode(0);
+        for (int i = 0; i < episode->get_LevelCount(); ++i)
+            if (Text(episode->GetLevel(i)->name) == WrenNames::kLevelName)
+                index = i;
+    }));
+    ASSERT_GE(index, 0);
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, index);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(3, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        std::vector<Wren*> wrens = AllOf<Wren>();
+        ASSERT_EQ(1u, wrens.size());
+        Wren* wren = wrens[0];
+        EXPECT_TRUE(wren->get_IsAsleep());
+        const Vector3 perch = wren->get_transform()->get_position();
+        EXPECT_FLOAT_EQ(WrenNames::kLevelWrenAt[0], perch.x);
+        EXPECT_FLOAT_EQ(WrenNames::kLevelWrenAt[1], perch.y);
+        EXPECT_EQ(1u, AllOf<Cobblecart::WrenLauncher>().size());
+        std::vector<Cobblecart::WrenIndicatorManager*> managers = AllOf<Cobblecart::WrenIndicatorManager>();
+        ASSERT_EQ(1u, managers.size());
+        ASSERT_NE(nullptr, managers[0]->get_Indicators());
+        ASSERT_EQ(1, managers[0]->get_Indicators()->Length());
+        WrenIndicator* indicator = (*managers[0]->get_Indicators())[0];
+        ASSERT_NE(nullptr, indicator);
+        EXPECT_EQ(wren, indicator->get_Wren());
+        EXPECT_FALSE(indicator->IsWrenOnScreen());
+        EXPECT_TRUE(indicator->get_gameObject()->get_activeSelf());
+        // On the way from the view's middle to the wren, at the view's edge less the margin.
+        const Vector3 eye = ZizavEngine::Camera::get_main()->get_transform()->get_position();
+        const float dx = perch.x - eye.x, dy = perch.y - eye.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        const float ux = dx / length, uy = dy / length;
+        const float reach = std::min(std::fabs(indicator->get_HalfWidth() / ux), std::fabs(10.0f / uy)) + WrenNames::kIndicatorMargin;
+        const Vector3 at = indicator->get_transform()->get_position();
+        EXPECT_NEAR(eye.x + ux * reach, at.x, 1e-3f);
+        EXPECT_NEAR(eye.y + uy * reach, at.y, 1e-3f);
+        const Vector3 up = indicator->get_transform()->GetChild(0)->TransformPoint(Vector3 {0, 1, 0}) - indicator->get_transform()->GetChild(0)->get_position();
+        EXPECT_GT(up.x, 0.0f);
+        // Brought into view, the indicator goes off.
+        wren->get_transform()->set_position(Vector3 {eye.x, eye.y, perch.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        WrenIndicator* indicator = (*AllOf<Cobblecart::WrenIndicatorManager>()[0]->get_Indicators())[0];
+        EXPECT_FALSE(indicator->get_gameObject()->get_activeSelf());
+        EXPECT_FALSE(indicator->get_Finished());
     }));
 }
 }

@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/testing/StoryTesting.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/progress/SaveSettings.h"
@@ -177,6 +178,8 @@ TEST_F(EpisodePlaythroughStartup, EveryLevelFromTheMainMenuToTheLastResultsWithO
     const int count = Flow()->get_LevelCount();
     ASSERT_GT(count, 0);
     ASSERT_TRUE(TapMenu(levels->GetLevelButton(0)));
+    // The first level opened plays the story before it.
+    ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
 
     // The results' next button leads to the next regular level; a bonus level, and a group after
     // its bonus level, are reached from the level select.

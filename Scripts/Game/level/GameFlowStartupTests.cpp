@@ -30,8 +30,13 @@
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartLibrary.h"
+#include "Scripts/Game/level/LevelEffectPrefabs.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Content/Manifest/Particles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace game_flow_startup_tests
@@ -567,6 +572,37 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     note();
     const size_t keptAtStart = filled.size();
     bool sawFlight = false;
+    // The level's dust: puffs of the data set's two effects, copied under the level object by
+    // its effect pool, below the sliding rig and on each placed part's cell.
+    Cobblecart::LevelEffectPrefabs* effects = Cobblecart::LevelEffectPrefabs::Of(level);
+    ASSERT_NE(nullptr, effects);
+    ASSERT_TRUE(Cobblecart::IsAlive(effects->dustPrefab));
+    ASSERT_TRUE(Cobblecart::IsAlive(effects->placementDustPrefab));
+    EXPECT_EQ(std::string(Manifest::Particles::kAssemblyDust), Text(effects->dustPrefab->get_name()));
+    EXPECT_EQ(std::string(Manifest::Particles::kPlacementDust), Text(effects->placementDustPrefab->get_name()));
+    const auto puffs = [&](const char* name) {
+        std::vector<ZizavEngine::Vector3> at;
+        ZizavEngine::Transform* holder = level->get_transform();
+        for (std::int32_t i = 0; i < holder->get_childCount(); ++i)
+        {
+            ZizavEngine::GameObject* child = holder->GetChild(i)->get_gameObject();
+            auto* system = Cobblecart::GetComponentOf<ZizavEngine::ParticleSystem>(child);
+            if (child->get_activeSelf() && Text(child->get_name()) == name && Cobblecart::IsAlive(system) && system->get_particleCount() > 0)
+                at.push_back(child->get_transform()->get_position());
+        }
+        return at;
+    };
+    // The rig the data set places waits out of sight, drawn, until it slides in.
+    ZizavEngine::GameObject* rig = ZizavEngine::GameObject::Find(System::String::New(Level::kAssemblyRig));
+    ASSERT_TRUE(Cobblecart::IsAlive(rig));
+    auto* rigLook = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(rig);
+    ASSERT_TRUE(Cobblecart::IsAlive(rigLook));
+    EXPECT_TRUE(Cobblecart::IsAlive(rigLook->get_sprite()));
+    std::vector<ZizavEngine::Vector3> rigAt[3];
+    int rigDustAbove = 0;
+    int rigDustFrames = 0;
+    int placedPuffs = 0;
+    int strayPuffs = 0;
     // The rig slides in for its full time, and the first unit is taken up the frame after.
     ASSERT_FALSE(level->get_UseCustomTimings());
     float assembling = 0.0f;
@@ -580,6 +616,23 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
         assembling += step;
         sawFlight = sawFlight || ZizavEngine::GameObject::Find(System::String::New(Level::kDeliveredPart)) != nullptr || level->get_AssemblyPhase() == 1;
         note();
+        const ZizavEngine::Vector3 rigNow = rig->get_transform()->get_position();
+        rigAt[std::clamp(level->get_AssemblyPhase(), 0, 2)].push_back(rigNow);
+        const std::vector<ZizavEngine::Vector3> rigDust = puffs(Manifest::Particles::kAssemblyDust);
+        rigDustFrames += rigDust.empty() ? 0 : 1;
+        for (const ZizavEngine::Vector3& puff : rigDust)
+            rigDustAbove += puff.y < rigNow.y - 0.5f ? 0 : 1;
+        for (const ZizavEngine::Vector3& puff : puffs(Manifest::Particles::kPlacementDust))
+        {
+            bool onAPart = false;
+            for (const std::pair<int, int>& cell : filled)
+                if (Cobblecart::BasePart* part = machine->FindPartAt(cell.first, cell.second))
+                {
+                    const ZizavEngine::Vector3 p = part->get_transform()->get_position();
+                    onAPart = onAPart || (std::abs(p.x - puff.x) < 0.05f && std::abs(p.y - puff.y) < 0.05f);
+                }
+            (onAPart ? placedPuffs : strayPuffs) += 1;
+        }
         if (phaseOneAt < 0.0f && level->get_AssemblyPhase() >= 1)
             phaseOneAt = assembling;
         if (firstTaken < 0.0f && (level->get_AssemblyIndex() > 0 || Cobblecart::IsAlive(level->get_FlyingObject())))
@@ -587,6 +640,19 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     }
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     EXPECT_TRUE(sawFlight);
+    EXPECT_GT(rigDustFrames, 0);
+    EXPECT_EQ(0, rigDustAbove);
+    // In from the right, still while the parts fly, and out to the right again.
+    ASSERT_FALSE(rigAt[0].empty());
+    ASSERT_FALSE(rigAt[1].empty());
+    ASSERT_FALSE(rigAt[2].empty());
+    const float standsAt = rigAt[1].front().x;
+    EXPECT_GT(rigAt[0].front().x, standsAt + 1.0f);
+    for (const ZizavEngine::Vector3& at : rigAt[1])
+        EXPECT_FLOAT_EQ(standsAt, at.x);
+    EXPECT_GT(rig->get_transform()->get_position().x, standsAt + 1.0f);
+    EXPECT_GT(placedPuffs, 0);
+    EXPECT_EQ(0, strayPuffs);
     ASSERT_GE(phaseOneAt, 0.0f);
     ASSERT_GE(firstTaken, 0.0f);
     EXPECT_GT(phaseOneAt, Cobblecart::LevelManager::kRigInEnd);

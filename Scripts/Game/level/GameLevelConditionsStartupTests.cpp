@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ScriptText.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
@@ -478,6 +479,62 @@ TEST_F(GameLevelConditionsStartup, TheLevelsLabelIsABubbleThatOpensWithItsTextFo
     EXPECT_LT(bubble->get_transform()->get_localScale().x, 1.0f);
     ASSERT_TRUE(s_Harness->Frames(10, 0.05f));
     EXPECT_FALSE(IsAlive(copy));
+}
+
+// The level's sign carries the label button: a player's tap on it puts up the level's label,
+// its text in the game's language, which follows the sign.
+TEST_F(GameLevelConditionsStartup, ATapOnTheLevelsSignPutsUpTheLabelInTheGamesLanguageWhichFollowsTheSign)
+{
+    namespace Names = Manifest::LevelConditions;
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
+    ASSERT_NE(nullptr, level);
+    ZizavEngine::GameObject* sign = nullptr;
+    ZizavEngine::GameObject* button = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* found = nullptr;
+        plat::do2rur::Array<ZizavEngine::Object*>* spawners = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::LabelSpawner>());
+        for (int i = 0; spawners != nullptr && i < spawners->Length(); ++i)
+            if (auto* spawner = plat::do2rur::As<Cobblecart::LabelSpawner>((*spawners)[i]); Utf8(spawner->get_gameObject()->get_name()) == Names::kSignLabelButton)
+                found = spawner->get_transform();
+        ASSERT_NE(nullptr, found);
+        button = found->get_gameObject();
+        sign = found->get_parent()->get_gameObject();
+    }));
+    auto* spawner = Cobblecart::GetComponentOf<Cobblecart::LabelSpawner>(button);
+    auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(button);
+    ASSERT_NE(nullptr, holder);
+    EXPECT_TRUE(spawner->armed);
+    EXPECT_EQ(sign->get_transform(), spawner->anchor);
+    EXPECT_EQ(Names::kDefaultLabel, Utf8(spawner->label));
+    ASSERT_NE(nullptr, holder->get_Invocation());
+    EXPECT_EQ(Names::kSpawnMethod, Utf8(holder->get_Invocation()->methodName));
+    EXPECT_EQ(nullptr, spawner->get_Spawned());
+
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    const ::testing::AssertionResult tapped = PointerTesting::TapShownObject(*s_Harness, button);
+    Cobblecart::SetPointerProvider(nullptr);
+    ASSERT_TRUE(tapped);
+    Cobblecart::SpeechBubble* bubble = spawner->get_Spawned();
+    ASSERT_TRUE(IsAlive(bubble));
+    ASSERT_TRUE(s_Harness->Frames(12, 0.05f));
+    ASSERT_NE(nullptr, bubble->textMesh);
+    std::string shown;
+    for (char c : Utf8(bubble->textMesh->get_text()))
+        if (c != '\n' && !(c == ' ' && (shown.empty() || shown.back() == ' ')))
+            shown += c == '\n' ? ' ' : c;
+    EXPECT_EQ(Names::kDefaultLabelEnglish, shown);
+    Vector3 at = bubble->get_transform()->get_position();
+    const Vector3 signAt = sign->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(signAt.x, at.x);
+    EXPECT_FLOAT_EQ(signAt.y, at.y);
+    ASSERT_TRUE(s_Harness->Step([&] { sign->get_transform()->set_position(Vector3 {signAt.x + 1.5f, signAt.y + 0.5f, signAt.z}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    at = bubble->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(signAt.x + 1.5f, at.x);
+    EXPECT_FLOAT_EQ(signAt.y + 0.5f, at.y);
+    // One label however often the sign is tapped.
+    ASSERT_TRUE(s_Harness->Step([&] { holder->get_Invocation()->Invoke(); }));
+    EXPECT_EQ(bubble, spawner->get_Spawned());
 }
 
 TEST_F(GameLevelConditionsStartup, ALevelsStartAnnouncesTheFlowsStateOnceAndItsAnnouncerGoes)

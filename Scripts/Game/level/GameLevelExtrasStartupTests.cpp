@@ -431,6 +431,94 @@ struct InstalledAds
     ~InstalledAds() { Cobblecart::AdPlacements::set_Service(nullptr); }
 };
 
+// The level's pause dialog names the level and carries the framed ad: offline it waits; pausing
+// shows the ad when no other dialog is open, another open dialog holds it back until the ad's next ready report,
+// and leaving the pause hides it.
+TEST_F(GameLevelExtrasStartup, PausingALevelShowsItsFramedAdUnlessAnotherDialogIsOpenAndLeavingThePauseHidesIt)
+{
+    Cobblecart::LevelManager* level = EnterLevel();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    struct FramedAds
+    {
+        Cobblecart::LocalAdsService service;
+        bool flag = false;
+        ~FramedAds()
+        {
+            Cobblecart::AdPlacements::set_Service(nullptr);
+            Cobblecart::GameConfig::get_Settings()->Flag1 = flag;
+        }
+    } installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    const std::string framed = Cobblecart::AdPlacements::kFramed;
+    const auto command = [&](std::int32_t code) {
+        return s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {code}); }) && s_Harness->Frames(3);
+    };
+    const auto report = [&] { return s_Harness->Step([&] { service.ReportState(framed, Cobblecart::kAdReady); }); };
+    // Offline there is no ads service: the pause shows nothing and waits.
+    ASSERT_EQ(nullptr, Cobblecart::AdPlacements::get_Service());
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    auto* offline = plat::do2rur::As<Cobblecart::LevelAdPlacement>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::LevelAdPlacement>()));
+    ASSERT_NE(nullptr, offline);
+    EXPECT_TRUE(offline->showPending);
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::AdPlacements::set_Service(&service);
+        installed.flag = Cobblecart::GameConfig::get_Settings()->Flag1;
+        Cobblecart::GameConfig::get_Settings()->Flag1 = true;
+    }));
+    // Ready while building: a level shows no ad outside its pause.
+    ASSERT_TRUE(report());
+    EXPECT_TRUE(service.shown.empty());
+
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    auto* ad = plat::do2rur::As<Cobblecart::LevelAdPlacement>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::LevelAdPlacement>()));
+    ASSERT_NE(nullptr, ad);
+    auto* pauseDialog = Cobblecart::GetComponentOf<Cobblecart::Dialog>(ad->get_gameObject());
+    ASSERT_NE(nullptr, pauseDialog);
+    EXPECT_TRUE(pauseDialog->get_IsOpen());
+    EXPECT_EQ(1, Cobblecart::GuiManager::get_OpenDialogCount()) << "the pause dialog alone";
+    ASSERT_NE(nullptr, ad->levelNameLabel);
+    EXPECT_EQ(Utf8(Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->GetCurrentLevelName()), Utf8(ad->levelNameLabel->get_text()));
+    EXPECT_FALSE(ad->showPending);
+    EXPECT_EQ((std::vector<std::string> {framed}), service.shown);
+    EXPECT_EQ(Cobblecart::kAdShown, service.Find(framed)->state);
+
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    EXPECT_FALSE(ad->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(Cobblecart::kAdUnavailable, service.Find(framed)->state) << "hidden with the pause";
+
+    // Another dialog open as the level pauses holds the ad back, also once it is ready again.
+    ASSERT_TRUE(report());
+    Cobblecart::Dialog* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        other = Cobblecart::AddComponentTo<Cobblecart::Dialog>(NewObject("TestOtherDialog", Vector3 {0.0f, -300.0f, 0.0f}));
+        other->Open();
+    }));
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(ad->get_gameObject()->get_activeInHierarchy());
+    EXPECT_TRUE(ad->showPending);
+    ASSERT_TRUE(report());
+    EXPECT_EQ(1u, service.shown.size());
+    // Closed, the next ready report shows it.
+    ASSERT_TRUE(s_Harness->Step([&] { other->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1u, service.shown.size());
+    ASSERT_TRUE(report());
+    EXPECT_EQ(2u, service.shown.size());
+    EXPECT_EQ(Cobblecart::kAdShown, service.Find(framed)->state);
+    ASSERT_TRUE(command(Cobblecart::kCommandResume));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    EXPECT_EQ(Cobblecart::kAdUnavailable, service.Find(framed)->state);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(other->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+}
+
 TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsItAtItsAspectWithOneImpression)
 {
     ASSERT_TRUE(BackToMenu(*s_Harness));

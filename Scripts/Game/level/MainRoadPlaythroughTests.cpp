@@ -36,6 +36,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"
+#include "Scripts/Game/testing/StoryTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -525,6 +526,8 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_TRUE(fromMenu.ended);
     EXPECT_TRUE(fromMenu.hiddenAfter);
     EXPECT_TRUE(fromMenu.inputAfter);
+    // The first level opened plays the story before it.
+    ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(0, level->get_LevelIndex());

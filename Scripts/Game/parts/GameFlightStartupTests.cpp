@@ -14,6 +14,8 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Time.h"
@@ -126,6 +128,20 @@ protected:
         return found;
     }
 
+    // The part's wash: the data set's effect on it, quiet while it is built; while it runs it
+    // plays, throwing air against the part's thrust.
+    static void ExpectWashAgainstThrust(Cobblecart::PropellerPart* part, int& blowing)
+    {
+        ASSERT_TRUE(IsAlive(part->particles));
+        ZizavEngine::ParticleSystem* wash = part->particles;
+        if (!part->running)
+            return;
+        const Vector3 thrust = part->get_transform()->get_rotation() * Cobblecart::DirectionVector(part->baseDirection);
+        const Vector3 air = wash->get_transform()->get_forward();
+        EXPECT_LT(thrust.x * air.x + thrust.y * air.y + thrust.z * air.z, -0.99f);
+        blowing += wash->get_isPlaying() && wash->get_particleCount() > 0;
+    }
+
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
 };
@@ -145,6 +161,10 @@ TEST_F(GameFlightStartup, APropellerFromTheTrayPullsTheMachineToTheGoalWithItsBl
     EXPECT_EQ(nullptr, plat::do2rur::As<Cobblecart::AltPropellerPart>(propeller));
     // Building: nothing runs yet.
     EXPECT_FALSE(propeller->running);
+    ASSERT_TRUE(IsAlive(propeller->particles));
+    EXPECT_EQ(Manifest::Thrust::kWashEffect, Utf8(propeller->particles->get_transform()->get_parent()->get_gameObject()->get_name()));
+    EXPECT_EQ(0, propeller->particles->get_particleCount());
+    int blowing = 0;
     ZizavEngine::Quaternion rest {};
     ASSERT_TRUE(s_Harness->Step([&] { rest = propeller->blades->get_localRotation(); }));
     int pushing = 0, turned = 0;
@@ -158,11 +178,13 @@ TEST_F(GameFlightStartup, APropellerFromTheTrayPullsTheMachineToTheGoalWithItsBl
         EXPECT_NEAR(Manifest::Thrust::kPropellerForce, propeller->force, 1e-4f);
         EXPECT_NEAR(Manifest::Thrust::kPropellerSpeed, propeller->speedLimit, 1e-4f);
         pushing += propeller->get_LastThrust() > 0.0f;
+        ExpectWashAgainstThrust(propeller, blowing);
         turned += ZizavEngine::QuaternionMath::Angle(rest, propeller->blades->get_localRotation()) > 1.0f;
         fastest = std::max(fastest, propeller->GetBody()->get_velocity().x);
     }));
     EXPECT_GT(pushing, 20);
     EXPECT_GT(turned, 20);
+    EXPECT_GT(blowing, 20);
     // Past the limit the thrust weakens: the machine settles not far above it.
     EXPECT_GT(fastest, 2.0f);
     EXPECT_LT(fastest, Manifest::Thrust::kPropellerSpeed + 3.0f);
@@ -179,6 +201,7 @@ TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpin
     EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::AltPropellerPart>(rotor));
     EXPECT_TRUE(rotor->horizontalRotor);
     int lifting = 0;
+    int blowing = 0;
     float lastFactor = 0.0f;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
         if (!rotor->running)
@@ -198,7 +221,9 @@ TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpin
             EXPECT_EQ(1000.0f, rotor->GetBody()->get_angularDrag());
         }
         lifting += rotor->get_LastThrust() > 0.0f;
+        ExpectWashAgainstThrust(rotor, blowing);
     }));
+    EXPECT_GT(blowing, 20);
     EXPECT_GT(lastFactor, 0.0f);
     EXPECT_LT(lastFactor, 1.0f);
     EXPECT_GT(lifting, 20);
@@ -212,6 +237,12 @@ TEST_F(GameFlightStartup, ARotorSharesItsComponentsPowerLiftsWhileRunningAndSpin
     }
     EXPECT_FALSE(rotor->running);
     EXPECT_EQ(Cobblecart::PropellerPart::kStopSpin, rotor->spinSpeed);
+    // Its wash stops throwing air: what is out dies away and no more comes.
+    for (int frame = 0; frame < 120 && rotor->particles->get_particleCount() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, rotor->particles->get_particleCount());
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(rotor->particles->get_isStopped());
     // Without power it refuses to start.
     ASSERT_TRUE(s_Harness->Step([&] {
         rotor->targetSpinSpeed = 0.0f;
@@ -249,6 +280,10 @@ TEST_F(GameFlightStartup, ALauncherFiresOneBombThatExplodesAfterItsFuseAndReArms
     ASSERT_NE(nullptr, launcher);
     EXPECT_FALSE(launcher->fired);
     EXPECT_TRUE(launcher->HasPower());
+    // It fires with a puff of its own, quiet until then.
+    ASSERT_TRUE(IsAlive(launcher->fireParticles));
+    EXPECT_EQ(0, launcher->fireParticles->get_particleCount());
+    int puffing = 0;
     Cobblecart::BombProjectile* first = nullptr;
     float fuse = 0.0f, firedAt = -1.0f, goneAt = -1.0f;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
@@ -263,6 +298,11 @@ TEST_F(GameFlightStartup, ALauncherFiresOneBombThatExplodesAfterItsFuseAndReArms
             launcher->SetPowered(true);
             EXPECT_EQ(first, launcher->spawned);
         }
+        if (first == nullptr)
+        {
+            EXPECT_EQ(0, launcher->fireParticles->get_particleCount());
+        }
+        puffing += first != nullptr && launcher->fireParticles->get_particleCount() > 0;
         if (first != nullptr && !IsAlive(first) && goneAt < 0.0f)
         {
             goneAt = ZizavEngine::Time::get_time();
@@ -274,6 +314,7 @@ TEST_F(GameFlightStartup, ALauncherFiresOneBombThatExplodesAfterItsFuseAndReArms
     ASSERT_GT(goneAt, 0.0f);
     // The bomb went when its fuse had burnt.
     EXPECT_NEAR(fuse, goneAt - firedAt, 0.1f);
+    EXPECT_GT(puffing, 5);
     EXPECT_FALSE(launcher->fired);
     EXPECT_TRUE(launcher->HasPower());
 }
@@ -415,10 +456,24 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
     EXPECT_TRUE(blower->paused);
     EXPECT_FALSE(blower->blowing);
     EXPECT_NEAR(1.0f, blower->GetStreamUp().x, 1e-4f);
+    // Its stream's air waits quiet; its sounds are heard near its own housing.
+    ASSERT_TRUE(IsAlive(blower->airParticles));
+    ASSERT_TRUE(IsAlive(blower->startSound));
+    ASSERT_TRUE(IsAlive(blower->loopSoundPrefab));
+    ASSERT_TRUE(blower->IsNearListener());
+    EXPECT_EQ(0, blower->airParticles->get_particleCount());
+    const auto playing = [](ZizavEngine::AudioSource* prefab) {
+        int found = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+        for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+            if (auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*all)[i]); IsAlive(source) && source != prefab && source->get_clip() == prefab->get_clip())
+                found += source->get_isPlaying();
+        return found;
+    };
     Solution solution;
     ASSERT_TRUE(PlaceStoredSolution(level, solution));
     const float maxStrength = Manifest::Blowers::kMaxStrength;
-    int spinUp = 0, blow = 0, pushed = 0;
+    int spinUp = 0, blow = 0, pushed = 0, streaming = 0, whooshed = 0, rushing = 0;
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 2400, [&] {
         switch (blower->phase)
         {
@@ -431,9 +486,12 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
             EXPECT_EQ(maxStrength, blower->strength);
             EXPECT_TRUE(blower->blowing);
             ++blow;
+            streaming += blower->airParticles->get_isPlaying() && blower->airParticles->get_particleCount() > 0;
             break;
         default: break;
         }
+        whooshed += playing(blower->startSound) > 0;
+        rushing += IsAlive(blower->loopSource) && playing(blower->loopSoundPrefab) > 0;
         if (!blower->blowing)
             return;
         // The force at a point a quarter along the axis and a quarter off it, by the two curves.
@@ -449,6 +507,9 @@ TEST_F(GameFlightStartup, AWindBlowersGustSpinsUpAlongItsCurveBlowsAndSpinsDownP
     EXPECT_GT(spinUp, 5);
     EXPECT_GT(blow, 20);
     EXPECT_GT(pushed, 10);
+    EXPECT_GT(streaming, 20);
+    EXPECT_GT(whooshed, 5);
+    EXPECT_GT(rushing, 20);
 }
 
 // A joined part of the machine that enters the stream waits in the pending list, and the first

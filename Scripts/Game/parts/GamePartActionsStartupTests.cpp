@@ -20,6 +20,8 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
@@ -622,6 +624,28 @@ TEST_F(GamePartActionsStartup, ARocketFusesBurnsWithItsThrustThenFadesAndFiresOn
     // A lone rocket shows its down marker; on the box it shows the down side it joins.
     EXPECT_TRUE(Cobblecart::IsAlive(rocket->sideMarkerDown) && rocket->sideMarkerDown->get_activeSelf());
     EXPECT_FALSE(Cobblecart::IsAlive(rocket->sideMarkerUp) && rocket->sideMarkerUp->get_activeSelf());
+    // What it shows and sounds comes with its prefab: sparks and flame quiet until lit, the fuse
+    // glowing, the flare dark, the hiss and the burn's loop.
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket->fuseParticles));
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket->thrustParticles));
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket->fuseGlowRenderer));
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket->flareRenderer));
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket->igniteSound));
+    ASSERT_TRUE(Cobblecart::IsAlive(rocket->loopSoundPrefab));
+    EXPECT_EQ(0, rocket->fuseParticles->get_particleCount());
+    EXPECT_EQ(0, rocket->thrustParticles->get_particleCount());
+    EXPECT_FLOAT_EQ(1.0f, rocket->fuseGlowRenderer->get_color().a);
+    EXPECT_FLOAT_EQ(0.0f, rocket->flareRenderer->get_color().a);
+    ZizavEngine::ParticleSystem* sparks = rocket->fuseParticles;
+    ZizavEngine::ParticleSystem* flame = rocket->thrustParticles;
+    const auto hissing = [&] {
+        ZizavEngine::Transform* own = rocket->get_transform();
+        for (std::int32_t i = 0; i < own->get_childCount(); ++i)
+            if (auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(own->GetChild(i)->get_gameObject()))
+                if (source->get_clip() == rocket->igniteSound->get_clip() && source->get_isPlaying())
+                    return true;
+        return false;
+    };
     ASSERT_TRUE(Run());
     const std::int32_t key = Cobblecart::TypeGroup(PartTypes::kRocket);
     EXPECT_EQ(1, machine->GetSlotCount(key, rocket->GetCounterSlot()));
@@ -635,22 +659,38 @@ TEST_F(GamePartActionsStartup, ARocketFusesBurnsWithItsThrustThenFadesAndFiresOn
     EXPECT_TRUE(rocket->fired);
     EXPECT_TRUE(rocket->thrusting);
     EXPECT_EQ(0, machine->GetSlotCount(key, rocket->GetCounterSlot()));
-    // The fuse: no thrust while the body shakes.
+    EXPECT_TRUE(hissing());
+    // The fuse: no thrust while the body shakes and the sparks fly; its glow gives way to the
+    // flare.
     float maxFuseThrust = 0.0f;
+    int sparking = 0;
     while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime - 0.05f)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         maxFuseThrust = std::max(maxFuseThrust, rocket->get_LastThrust());
+        sparking += sparks->get_particleCount() > 0;
+        EXPECT_EQ(0, flame->get_particleCount());
     }
     EXPECT_EQ(0.0f, maxFuseThrust);
+    EXPECT_GT(sparking, 5);
+    const float glowLeft = rocket->fuseGlowRenderer->get_color().a;
+    EXPECT_LT(glowLeft, 0.7f);
+    EXPECT_NEAR(1.0f - glowLeft, rocket->flareRenderer->get_color().a, 1e-4f);
     EXPECT_NEAR(rest, rocket->Position().y, 0.1f);
     // The burn: full thrust, less once the machine climbs faster than the limit; it lifts off.
     float maxBurnThrust = 0.0f;
+    int flaming = 0, looping = 0;
     while (ZizavEngine::Time::get_time() - ignited < rocket->fuseTime + rocket->burnTime - 0.05f)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         maxBurnThrust = std::max(maxBurnThrust, rocket->get_LastThrust());
+        flaming += flame->get_particleCount() > 0;
+        if (Cobblecart::IsAlive(rocket->loopSoundInstance))
+            if (auto* loop = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(rocket->loopSoundInstance))
+                looping += loop->get_clip() == rocket->loopSoundPrefab->get_clip() && loop->get_isPlaying() && loop->get_loop();
     }
+    EXPECT_GT(flaming, 20);
+    EXPECT_GT(looping, 20);
     EXPECT_FLOAT_EQ(rocket->thrustForce, maxBurnThrust);
     EXPECT_GT(rocket->Position().y, rest + 1.0f);
     EXPECT_TRUE(rocket->IsBurning());
@@ -665,6 +705,9 @@ TEST_F(GamePartActionsStartup, ARocketFusesBurnsWithItsThrustThenFadesAndFiresOn
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_FALSE(rocket->thrusting);
     EXPECT_FALSE(rocket->IsBurning());
+    // Burnt out, its sparks and flame are gone.
+    EXPECT_FALSE(Cobblecart::IsAlive(sparks));
+    EXPECT_FALSE(Cobblecart::IsAlive(flame));
     EXPECT_EQ(0.0f, rocket->get_LastThrust());
     ASSERT_TRUE(s_Harness->Step([&] { rocket->Activate(); }));
     EXPECT_EQ(ignited, rocket->ignitionTime);

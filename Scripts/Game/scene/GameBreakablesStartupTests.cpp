@@ -10,6 +10,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -234,6 +235,11 @@ TEST_F(GameBreakablesStartup, APartGoalCountsOnlyForAMachineWithItsPartAndOnlyOn
     const std::vector<Cobblecart::PartGoal*> gates = SceneObjectsOf<Cobblecart::PartGoal>();
     ASSERT_EQ(1u, gates.size());
     Cobblecart::PartGoal* gate = gates[0];
+    // Its glints play while it waits to be passed.
+    ASSERT_TRUE(Cobblecart::IsAlive(gate->goalParticles));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(gate->goalParticles->get_isPlaying());
+    EXPECT_GT(gate->goalParticles->get_particleCount(), 0);
     Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
     bool started = false;
@@ -276,8 +282,11 @@ TEST_F(GameBreakablesStartup, APartGoalCountsOnlyForAMachineWithItsPartAndOnlyOn
         }));
         EXPECT_EQ(c.counts, gate->collected);
     }
-    // Reached once, with the required part's type.
+    // Reached once, with the required part's type; its glints stop coming.
     EXPECT_EQ(1, reached);
+    for (int frame = 0; frame < 120 && gate->goalParticles->get_particleCount() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, gate->goalParticles->get_particleCount());
     EXPECT_EQ(Manifest::PartTypes::kMotorWheel, Cobblecart::LevelFinish::Of(level)->get_GoalPartType());
 }
 
@@ -365,6 +374,16 @@ TEST_F(GameBreakablesStartup, ACrateBreaksOnlyAboveItsThresholdAndTakesNeighbour
         ASSERT_TRUE(s_Harness->Step([&] { lower->Break(c.impact); }));
         EXPECT_EQ(c.lowerBreaks, lower->get_IsBroken());
         EXPECT_EQ(c.upperBreaks, upper->get_IsBroken());
+        // A broken crate throws its splinters, which leave it to fly where it broke.
+        ZizavEngine::ParticleSystem* splinters = lower->breakEffect;
+        ASSERT_TRUE(Cobblecart::IsAlive(splinters));
+        EXPECT_EQ(c.lowerBreaks, splinters->get_isPlaying());
+        EXPECT_EQ(c.lowerBreaks, splinters->get_transform()->get_parent() == nullptr);
+        if (c.lowerBreaks)
+        {
+            ASSERT_TRUE(s_Harness->Frames(2));
+            EXPECT_GT(splinters->get_particleCount(), 0);
+        }
         // The way back: the props are reset as when the level goes back to building.
         ASSERT_TRUE(s_Harness->Step([&] {
             for (BreakableObject* crate : crates)
@@ -376,6 +395,13 @@ TEST_F(GameBreakablesStartup, ACrateBreaksOnlyAboveItsThresholdAndTakesNeighbour
         }));
         ASSERT_TRUE(s_Harness->Frames(3));
         EXPECT_FALSE(lower->get_IsBroken());
+        // Back on the crate, its splinters stop: what flew dies away.
+        EXPECT_EQ(lower->get_transform(), splinters->get_transform()->get_parent());
+        for (int frame = 0; frame < 120 && splinters->get_particleCount() > 0; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(0, splinters->get_particleCount());
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_TRUE(splinters->get_isStopped());
         EXPECT_LT(Distance(at, lower->get_transform()->get_position()), 1e-3f);
     }
 }

@@ -6,6 +6,7 @@
 #include "Content/Manifest/PlankBridge.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -189,6 +190,16 @@ TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBu
         ASSERT_TRUE(level->StartRun());
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(IsAlive(bridge->breakSound));
+    const auto cracking = [&] {
+        int found = 0;
+        plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::AudioSource>());
+        for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+            if (auto* source = plat::do2rur::As<ZizavEngine::AudioSource>((*all)[i]); IsAlive(source) && source->get_clip() == bridge->breakSound->get_clip())
+                found += source->get_isPlaying();
+        return found;
+    };
+    EXPECT_EQ(0, cracking());
     // The plank's joint gives way: the break is heard once, and the plank falls into the gap.
     ASSERT_TRUE(s_Harness->Step([&] {
         HingeNode* node = Cobblecart::GetComponentOf<HingeNode>(plank->get_gameObject());
@@ -198,6 +209,7 @@ TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBu
         ZizavEngine::Object::DestroyImmediate(HingeOf(bridge->GetPlank(3)));
         EXPECT_TRUE(PlankBridge::get_AchievementReported());
     }));
+    EXPECT_EQ(1, cracking());
     ASSERT_TRUE(s_Harness->Frames(40));
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_LT(plank->get_position().y, savedAt.y - 0.5f); }));
     // Back in building the plank is put where the bridge laid it, on a joint like its old one,

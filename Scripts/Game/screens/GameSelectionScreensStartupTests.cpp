@@ -22,6 +22,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/testing/StoryTesting.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/AtlasQuad.h"
@@ -38,6 +39,8 @@
 #include "Scripts/Game/screens/StorySlideshow.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/ui/LevelPageScroller.h"
+#include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/widgets/LayoutAtlasQuad.h"
 #include "Scripts/Game/widgets/ModeWidgets.h"
@@ -730,6 +733,104 @@ TEST_F(GameSelectionScreensStartup, TheStorySlidesFadeGlideAndGoWithTheirCuesAnd
     EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(seenKey, 0));
     ASSERT_TRUE(WaitForScene(Menus::kEpisodeSelectScene));
     Cobblecart::GameProgress::DeleteKey(seenKey);
+}
+
+// A new player's first level press plays the story: its slides fade in, glide and give way to
+// the next with the chimes on their times, a tap shows the continue button, and continuing opens
+// the level that was pressed. The story counts as played from its start.
+TEST_F(GameSelectionScreensStartup, TheFirstLevelPressedPlaysTheStoryWhoseSlidesAdvanceAndWhoseContinueOpensThatLevel)
+{
+    namespace Story = Manifest::StoryScene;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Story::kCutsceneSeenKey); }));
+    ASSERT_TRUE(ShowMainMenu());
+    auto* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ZizavEngine::Transform* play = menu->mainPanel->get_transform()->Find(Str(Menus::kPlayButton));
+    ASSERT_NE(nullptr, play);
+    ASSERT_TRUE(TapShownObject(*s_Harness, play->get_gameObject(), 0));
+    ASSERT_TRUE(WaitForScene(Menus::kEpisodeSelectScene));
+    auto* episodes = FirstOf<Cobblecart::LevelPageScroller>();
+    ASSERT_NE(nullptr, episodes);
+    ASSERT_TRUE(TapShownObject(*s_Harness, episodes->GetEpisodeButton(0)->get_gameObject(), 0));
+    ASSERT_TRUE(WaitForScene(Menus::kLevelSelectScene));
+    auto* levels = FirstOf<Cobblecart::EpisodeSelectionScreen>();
+    ASSERT_NE(nullptr, levels);
+    ASSERT_NE(nullptr, levels->cutscene);
+    EXPECT_TRUE(levels->cutscene->hasCutscene);
+    ASSERT_TRUE(TapShownObject(*s_Harness, levels->GetLevelButton(0), 0));
+    ASSERT_TRUE(WaitForScene(Story::kScene)) << ActiveScene();
+    EXPECT_EQ(Cobblecart::kFlowCutscene, Flow()->get_State());
+    EXPECT_EQ(0, Flow()->get_CurrentLevelIndex());
+    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Story::kCutsceneSeenKey, false));
+
+    auto* show = FirstOf<Cobblecart::StorySlideshow>();
+    ASSERT_NE(nullptr, show);
+    ZizavEngine::GameObject* slides[Story::kSlideCount] = {};
+    for (int i = 0; i < Story::kSlideCount; ++i)
+    {
+        slides[i] = ZizavEngine::GameObject::Find(Str(Story::kSlideNames[i]));
+        ASSERT_NE(nullptr, slides[i]) << Story::kSlideNames[i];
+        // Drawn pictures as wide as the story's quads.
+        auto* quad = Cobblecart::GetComponentOf<Cobblecart::AtlasQuad>(slides[i]);
+        ASSERT_NE(nullptr, quad);
+        EXPECT_FLOAT_EQ(40.0f, quad->GetWorldSize().x);
+        ZizavEngine::Texture* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(slides[i])->get_sharedMaterial()->get_mainTexture();
+        ASSERT_NE(nullptr, picture);
+        EXPECT_EQ(Story::kSlideTexture[0], picture->get_width());
+    }
+    ZizavEngine::GameObject* button = show->continueButton;
+    ASSERT_NE(nullptr, button);
+    EXPECT_FALSE(button->get_activeSelf());
+    // The first slide fades in with its caption, in the game's font and text.
+    ZizavEngine::Transform* caption = slides[0]->get_transform()->Find(Str(Story::kCaption));
+    ASSERT_NE(nullptr, caption);
+    // Its chime comes in its time, through the run's sound manager (made by the story when no
+    // level came before).
+    bool heard = false;
+    for (int frame = 0; frame < 300 && AlphaOf(slides[0]) < 1.0f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (!heard && show->get_CueIndex() == 1)
+        {
+            Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+            heard = sounds != nullptr && sounds->GetSoundCount() > 0;
+        }
+    }
+    EXPECT_TRUE(heard);
+    EXPECT_GE(AlphaOf(slides[0]), 1.0f);
+    EXPECT_TRUE(caption->get_gameObject()->get_activeSelf());
+    auto* text = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(caption->get_gameObject());
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(Story::kSlideCaptions[0], Text(text->get_text()));
+    EXPECT_EQ(1, show->get_CueIndex());
+    // Then it glides to its place, fades out and goes; the second slide is next, the second chime
+    // came in its time.
+    const float target = -0.15f * 40.0f;
+    float lastX = slides[0]->get_transform()->get_position().x;
+    for (int frame = 0; frame < 3000 && IsAlive(slides[0]); ++frame)
+    {
+        const float x = slides[0]->get_transform()->get_position().x;
+        EXPECT_TRUE(x <= lastX || x == target) << x << " after " << lastX;
+        lastX = x;
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_FALSE(IsAlive(slides[0]));
+    EXPECT_EQ(1, show->currentSlide);
+    EXPECT_EQ(2, show->get_CueIndex());
+    EXPECT_GE(show->get_Elapsed(), Story::kCueTimes[1]);
+    for (int frame = 0; frame < 300 && AlphaOf(slides[1]) < 1.0f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_LT(slides[1]->get_transform()->get_position().x, show->get_StartX() + 1e-4f);
+    EXPECT_FALSE(button->get_activeSelf());
+
+    // A tap shows the continue button; continuing opens the pressed level and marks the story seen.
+    ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
+    for (int frame = 0; frame < 3000 && (ActiveScene() != Level::kSceneName || AllOf<Cobblecart::LevelManager>().empty()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(Level::kSceneName, ActiveScene());
+    EXPECT_EQ(0, Flow()->get_CurrentLevelIndex());
+    EXPECT_EQ(1, Cobblecart::GameProgress::GetInt(std::string(Story::kScene) + Manifest::Story::kSeenSuffix, 0));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(std::string(Story::kScene) + Manifest::Story::kSeenSuffix); }));
 }
 
 TEST_F(GameSelectionScreensStartup, TheCarouselLaysOutDragsCoastsSettlesAndFlipsItsPages)

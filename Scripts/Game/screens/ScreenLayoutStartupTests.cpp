@@ -30,6 +30,7 @@
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
+#include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace screen_layout_startup_tests
@@ -245,6 +247,42 @@ TEST_F(ScreenLayout, TheMainMenuAndItsPanelsDrawNoTextOverAnother)
     ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0); }));
     ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCredits, 0); }));
     ExpectNoOverlap("credits", 30);
+}
+
+// The main menu's side menu closed: its arrow inside the view and its two web buttons wholly
+// outside it, at every aspect; open, the buttons are in the view.
+TEST_F(ScreenLayout, TheClosedSideMenuShowsItsArrowAndNoneOfItsButtons)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* side = menu->mainPanel->get_transform()->Find(System::String::New(Menus::kSideMenuPath));
+    ASSERT_NE(nullptr, side);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    const float leftEdge = camera->get_transform()->get_position().x - camera->get_orthographicSize() * camera->get_aspect();
+    // The world span of a child's collider across x.
+    const auto span = [&](const char* name) {
+        ZizavEngine::Transform* child = side->Find(System::String::New(name));
+        ZizavEngine::Collider* box = child != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Collider>(child->get_gameObject()) : nullptr;
+        EXPECT_NE(nullptr, box) << name;
+        const ZizavEngine::Bounds bounds = box != nullptr ? box->get_bounds() : ZizavEngine::Bounds {};
+        return std::pair<float, float> {bounds.get_center().x - bounds.get_extents().x, bounds.get_center().x + bounds.get_extents().x};
+    };
+    const std::string at = std::to_string(ZizavEngine::Screen::get_width()) + "x" + std::to_string(ZizavEngine::Screen::get_height());
+    ASSERT_FALSE(menu->get_SideMenuOpen());
+    EXPECT_GT(span(Menus::kSideMenuArrow).second, leftEdge + 0.5f) << "the arrow is out of view at " << at;
+    for (const char* button : Menus::kWebButtons)
+        EXPECT_LT(span(button).second, leftEdge) << button << " shows on the closed side menu at " << at;
+
+    ASSERT_TRUE(s_Harness->Step([&] { menu->ToggleSideMenu(); }));
+    ASSERT_TRUE(s_Harness->Frames(40));
+    ASSERT_TRUE(menu->get_SideMenuOpen());
+    for (const char* button : Menus::kWebButtons)
+        EXPECT_GT(span(button).first, leftEdge - 0.5f) << button << " is out of the open side menu's view at " << at;
+    ASSERT_TRUE(s_Harness->Step([&] { menu->ToggleSideMenu(); }));
+    ASSERT_TRUE(s_Harness->Frames(40));
 }
 
 // A cake race on its build screen: the race's display, the tray and the run button, which the

@@ -120,8 +120,7 @@ plat::do2rur::Iterator StorySlideshow::Start()
     StartCoroutine(RunSlides());
     co_yield nullptr;
     if (IsAlive(music) && currentSlide == 0)
-        if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance(); sounds != nullptr)
-            sounds->PlaySound(music);
+        GameSoundManager::EnsureInstance()->PlaySound(music);
     // A story that starts later keeps its cues' timing.
     for (std::int32_t i = 0; i < currentSlide; ++i)
         elapsed += GetSlideDuration(i);
@@ -197,9 +196,9 @@ void StorySlideshow::PlayDueSoundCue()
     if (cue == nullptr || elapsed < cue->time)
         return;
     if (IsAlive(cue->sound))
-        if (GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance(); sounds != nullptr)
-            if (ZizavEngine::AudioSource* source = sounds->PlaySound(cue->sound); IsAlive(source))
-                source->set_volume(cue->volume);
+        // A story shown before any level made the run's sound manager makes it.
+        if (ZizavEngine::AudioSource* source = GameSoundManager::EnsureInstance()->PlaySound(cue->sound); IsAlive(source))
+            source->set_volume(cue->volume);
     ++cueIndex;
 }
 

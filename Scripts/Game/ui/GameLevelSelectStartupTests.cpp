@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/testing/StoryTesting.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Config.h"
@@ -49,6 +50,9 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/progress/GameProgress.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game_level_select_startup_tests
 {
@@ -1399,6 +1403,8 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     // The level before the group, chosen on the screen and played to its goal.
     Cobblecart::LevelManager* previous = CurrentLevel();
     ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(press->action, press->argument); }));
+    // The first level opened plays the story before it.
+    ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
     Cobblecart::LevelManager* played = WaitForBuilding(previous);
     ASSERT_NE(nullptr, played);
     ASSERT_EQ(before, played->get_LevelIndex());
@@ -1746,6 +1752,24 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     ASSERT_NE(nullptr, player);
     EXPECT_TRUE(player->playOnClick);
     EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::ClickAnimationPlayer>(screen->GetLevelButton(2)));
+    // The touch wiggles it by the data set's clip, and it comes to rest.
+    EXPECT_EQ(std::string(Menus::kLockedWiggleClip), player->clipName->ToUtf8());
+    auto* wiggling = Cobblecart::GetComponentOf<ZizavEngine::Animation>(screen->GetLevelButton(3));
+    ASSERT_NE(nullptr, wiggling);
+    ASSERT_TRUE(s_Harness->Step([&] { player->OnClick(); }));
+    EXPECT_TRUE(wiggling->IsPlaying(System::String::New(Menus::kLockedWiggleClip)));
+    const auto turned = [&] {
+        const float z = ZizavEngine::QuaternionMath::EulerAngles(screen->GetLevelButton(3)->get_transform()->get_localRotation()).z;
+        return std::min(z, 360.0f - z);
+    };
+    float widest = 0.0f;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        widest = std::max(widest, turned());
+    }
+    EXPECT_GT(widest, 4.0f);
+    EXPECT_LT(turned(), 0.5f);
 
     // Level 2's previous level is open: its offer, too short of coins, then paid.
     auto* test = plat::do2rur::New<Cobblecart::PriceTest>();

@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
 #include "Modules/Physics/PhysicsManager.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
@@ -1056,7 +1057,7 @@ TEST_F(GameMenuGatesStartup, TheSideMenusArrowSlidesItInAndOutAndItsButtonsOpenT
     ASSERT_FALSE(menus.empty());
     Cobblecart::MainMenu* menu = menus[0];
     ASSERT_TRUE(s_Harness->Frames(2));
-    ZizavEngine::GameObject* side = ChildObject(menu->mainPanel, Menus::kSideMenu);
+    ZizavEngine::GameObject* side = ChildObject(menu->mainPanel, Menus::kSideMenuPath);
     ASSERT_NE(nullptr, side) << "the main panel has no side menu";
     ZizavEngine::GameObject* arrow = ChildObject(side, Menus::kSideMenuArrow);
     ASSERT_NE(nullptr, arrow);
@@ -1603,10 +1604,17 @@ TEST_F(GameMenuGatesStartup, TheLevelsHintSnailShowsItselfOnceEverythingIsFoundT
     EXPECT_TRUE(goldLook->get_enabled());
     EXPECT_TRUE(gold->get_activeSelf());
     EXPECT_FALSE(plain->get_activeSelf());
+    // Golden glints about it until it reacts.
+    ASSERT_TRUE(IsAlive(snail->particles));
+    EXPECT_TRUE(snail->particles->get_isPlaying());
     // Then its reaction, after which it is seen.
     for (int frame = 0; frame < 600 && !snail->get_Reacted(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(snail->get_Reacted());
+    // Its glints stop with the reaction: the last ones die out.
+    for (int frame = 0; frame < 300 && !snail->particles->get_isStopped(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(snail->particles->get_isStopped());
     EXPECT_TRUE(legacy->IsPlaying(System::String::New(Snail::kReactClip)));
     EXPECT_FALSE(snail->IsShowing());
     EXPECT_TRUE(Cobblecart::HintCreature::IsSeen());

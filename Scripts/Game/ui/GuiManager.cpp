@@ -99,6 +99,18 @@ void GuiManager::RegisterDialog(System::Object* dialog)
     dialogs = Append(dialogs, dialogCount, dialog);
 }
 
+std::int32_t GuiManager::OpenDialogsOtherThan(System::Object* dialog)
+{
+    GuiManager* manager = GenericSingleton<GuiManager>::GetStoredInstance();
+    if (!IsAlive(manager))
+        return s_OpenDialogCount;
+    std::int32_t others = 0;
+    for (std::int32_t i = 0; i < manager->dialogCount; ++i)
+        if ((*manager->dialogs)[i] != dialog)
+            ++others;
+    return others;
+}
+
 void GuiManager::UnregisterDialog(System::Object* dialog)
 {
     --s_OpenDialogCount;

@@ -102,6 +102,9 @@ public:
     static std::int32_t get_ActivePointerCount();
     static ZizavEngine::Camera* FindTaggedComponent();
     static std::int32_t get_OpenDialogCount() { return s_OpenDialogCount; }
+    // The open dialogs but the one given, as registered (a dialog opening registers as it is
+    // enabled, after it reads as open).
+    static std::int32_t OpenDialogsOtherThan(System::Object* dialog);
 
     void RegisterDialog(System::Object* dialog);
     void UnregisterDialog(System::Object* dialog);

@@ -433,7 +433,7 @@ ZizavEngine::Animation* MainMenu::SideMenuAnimation(bool arrow)
 {
     if (!IsAlive(mainPanel))
         return nullptr;
-    ZizavEngine::Transform* side = mainPanel->get_transform()->Find(System::String::New(Menus::kSideMenu));
+    ZizavEngine::Transform* side = mainPanel->get_transform()->Find(System::String::New(Menus::kSideMenuPath));
     ZizavEngine::Transform* found = side != nullptr && arrow ? side->Find(System::String::New(Menus::kSideMenuArrow)) : side;
     return found != nullptr ? GetComponentOf<ZizavEngine::Animation>(found->get_gameObject()) : nullptr;
 }
