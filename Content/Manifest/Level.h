@@ -86,11 +86,11 @@ inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
     "PropellerPart", "RotorPart", "LauncherPart", "DetacherPart",
     "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart",
-    "CanopyPart", "PulsingSpherePart", "SparklerPart", "PassengerPart", "StickyLauncherPart"};
+    "CanopyPart", "PulsingSpherePart", "SparklerPart", "PassengerPart", "StickyLauncherPart", "RollingPart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
     PartTypes::kPropeller, PartTypes::kRotor, PartTypes::kLauncher, PartTypes::kDetacher,
     PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster,
-    PartTypes::kCanopy, PartTypes::kPulsingSphere, PartTypes::kSparkler, PartTypes::kPassenger, PartTypes::kStickyLauncher};
+    PartTypes::kCanopy, PartTypes::kPulsingSphere, PartTypes::kSparkler, PartTypes::kPassenger, PartTypes::kStickyLauncher, PartTypes::kRolling};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -192,7 +192,7 @@ inline constexpr const char* kPartValueAsset = "PartValues";
 inline constexpr const char* kPartValueHeader = "part first second";
 inline constexpr float kPartValues[][2] = {{1.0f, 0.5f}, {0.8f, 0.25f}, {2.0f, 1.0f}, {1.2f, 0.75f}, {0.3f, 1.5f}, {0.5f, 0.25f}, {0.6f, 1.25f}, {1.5f, 2.0f}, {1.1f, 1.75f},
     {0.4f, 0.5f}, {0.7f, 1.0f}, {0.9f, 1.25f}, {1.3f, 0.75f}, {1.5f, 2.25f}, {1.0f, 2.5f}, {0.2f, 0.5f}, {1.8f, 0.75f}, {0.9f, 1.5f}, {0.9f, 1.75f}, {1.4f, 2.0f},
-    {0.6f, 1.0f}, {1.2f, 1.0f}, {0.5f, 0.75f}, {1.0f, 2.0f}, {0.7f, 1.5f}, {0.8f, 1.25f}, {0.4f, 1.0f}, {0.6f, 0.75f}, {1.1f, 1.5f}};
+    {0.6f, 1.0f}, {1.2f, 1.0f}, {0.5f, 0.75f}, {1.0f, 2.0f}, {0.7f, 1.5f}, {0.8f, 1.25f}, {0.4f, 1.0f}, {0.6f, 0.75f}, {1.1f, 1.5f}, {0.9f, 1.0f}};
 static_assert(std::size(kPartValues) == std::size(kPrefabTypes), "one part value line per prefab type");
 inline constexpr const char* LockedCountLabelName = "LockedCount";
 inline constexpr const char* kToolboxNewMarker = "NewMarker";

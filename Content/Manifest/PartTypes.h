@@ -48,11 +48,13 @@ inline constexpr int kPassenger = 56;
 // The sticky launcher: tapped in the run, it fires a shot on an elastic line that sticks where
 // it hits and reels the machine toward it.
 inline constexpr int kStickyLauncher = 51;
+// The rolling part: a loose drum that rolls along with the machine and rumbles as it goes.
+inline constexpr int kRolling = 34;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
     kPropeller, kRotor, kLauncher, kDetacher,
     kDriveWheel, kEffectToggle, kPulseThruster, kPulsingSphere,
-    kCanopy, kSparkler, kPassenger, kStickyLauncher};
+    kCanopy, kSparkler, kPassenger, kStickyLauncher, kRolling};
 }
 } // namespace Manifest

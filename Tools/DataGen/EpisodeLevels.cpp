@@ -46,12 +46,13 @@ Level Make(const char* name, const char* title, float goalX, int newPart, std::v
 // The switchyard: drive wheels under the row, a pulse thruster at its front turned to push it
 // forward, a toggle beside the core that switches its area on and a pulsing sphere on the core's
 // other side whose area breathes; all four switched on by taps. Its tray also offers the
-// sparkler, the other part a tap switches on and off in the run.
+// sparkler, the other part a tap switches on and off in the run. Between the bumps stand reeds
+// that the toggle sinks as it passes.
 Level Switchyard()
 {
     using namespace PartTypes;
     Level level = Make(Manifest::AreaEffects::kLevelName, Manifest::AreaEffects::kLevelName, 24.0f, kDriveWheel, {kDriveWheel, kPulseThruster, kEffectToggle, kPulsingSphere, kSparkler},
-        {2, 1, 1, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f)});
+        {2, 1, 1, 1, 1}, {}, {Bump(10.0f, 0.2f), Bump(17.0f, 0.2f), {kSinker, "Sinker", {13.0f, 3.0f, 0.0f}, 0.0f, {0.6f, 6.0f, 1.0f}}});
     level.solution = BaseLayout();
     level.solution.push_back({0, 0, kDriveWheel, 0, 0, false});
     level.solution.push_back({2, 0, kDriveWheel, 0, 0, false});

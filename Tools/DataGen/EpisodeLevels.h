@@ -37,8 +37,9 @@ enum Prefab : std::int16_t
     kWren = 16,
     kWrenLauncher = 17,
     kWrenIndicators = 18,
+    kSinker = 19,
 };
-inline constexpr int kPrefabCount = 19;
+inline constexpr int kPrefabCount = 20;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the

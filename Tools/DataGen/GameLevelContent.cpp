@@ -159,6 +159,7 @@
 #include "Tools/DataGen/DessertContent.h"
 #include "Tools/DataGen/AirContent.h"
 #include "Tools/DataGen/SignLabelContent.h"
+#include "Tools/DataGen/PartSinkerContent.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -814,6 +815,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     AddPartCollectibleToLoader(loader, content);
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
     AddWrensToLoader(loader, content);
+    PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);

@@ -347,6 +347,7 @@ Canvas PartPicture(int partType, const float colour[4])
     switch (partType)
     {
     case PartTypes::kWheel: Tyre(c, Rgb(185, 188, 196)); break;
+    case PartTypes::kRolling: Tyre(c, base); break;
     case PartTypes::kMotorWheel:
         Tyre(c, base);
         c.Draw(Gear(0.5f, 0.5f, 0.12f, 0.04f, 8), Detail(Rgb(70, 70, 78)));

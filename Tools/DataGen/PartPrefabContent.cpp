@@ -7,6 +7,7 @@
 #include "Tools/DataGen/RiderContent.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/RollingPart.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Level.h"
@@ -98,6 +99,7 @@ enum class PartClass
     kPassenger,
     // The sticky launcher, made by its own content.
     kStickyLauncher,
+    kRolling,
 };
 
 struct PartPrefabSetup
@@ -156,6 +158,8 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[27], PartTypes::kPassenger, PartClass::kPassenger, false, 1, 0, 0, 0, 0, 1},
     // The sticky launcher joins on every side.
     {Level::kPrefabNames[28], PartTypes::kStickyLauncher, PartClass::kStickyLauncher, false, 1, 0, 0, 0, 0, 1},
+    // The rolling drum rolls on a tyre's sphere and joins the part above it, like the wheels.
+    {Level::kPrefabNames[29], PartTypes::kRolling, PartClass::kRolling, true, 2, 2, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -167,7 +171,7 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
     {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}, {0.95f, 0.8f, 0.65f, 1.0f},
-    {0.55f, 0.4f, 0.7f, 1.0f}};
+    {0.55f, 0.4f, 0.7f, 1.0f}, {0.65f, 0.45f, 0.25f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 
 // Each part's script with the fields its prefab authors.
@@ -358,6 +362,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     case PartClass::kAltPropeller: return AttachPropeller(prefab, true, scripts, content);
     case PartClass::kLauncher: return AttachLauncher(prefab, scripts, content);
     case PartClass::kDetacher: return AttachDetacher(prefab, scripts, content);
+    case PartClass::kRolling: return AttachContentScript<Cobblecart::RollingPart>(prefab, MakeContentScript(*Cobblecart::RollingPart::StaticClass(), content), content);
     case PartClass::kPlain:
     case PartClass::kAreaEffect:
     case PartClass::kCanopy:

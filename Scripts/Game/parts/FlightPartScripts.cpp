@@ -11,7 +11,9 @@
 #include "Scripts/Game/parts/DetacherPart.h"
 #include "Scripts/Game/parts/JointConnectorPart.h"
 #include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/parts/PartSinker.h"
 #include "Scripts/Game/parts/PropellerPart.h"
+#include "Scripts/Game/parts/RollingPart.h"
 #include "Scripts/Game/parts/StickyLauncherPart.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/parts/WindBlower.h"
@@ -28,10 +30,12 @@ DO2RUR_DEFINE(Cobblecart::PlainPartB, "Cobblecart.dll", "Cobblecart", "PlainPart
 DO2RUR_DEFINE(Cobblecart::WindBlower, "Cobblecart.dll", "Cobblecart", "WindBlower")
 DO2RUR_DEFINE(Cobblecart::JointConnectorPart, "Cobblecart.dll", "Cobblecart", "JointConnectorPart")
 DO2RUR_DEFINE(Cobblecart::StickyLauncherPart, "Cobblecart.dll", "Cobblecart", "StickyLauncherPart")
+DO2RUR_DEFINE(Cobblecart::RollingPart, "Cobblecart.dll", "Cobblecart", "RollingPart")
+DO2RUR_DEFINE(Cobblecart::PartSinker, "Cobblecart.dll", "Cobblecart", "PartSinker")
 
 void RegisterFlightPartClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
     a.Reg<PropellerPart>().Reg<AltPropellerPart>().Reg<LauncherPart>().Reg<BombProjectile>().Reg<DetacherPart>().Reg<WindBlower>();
-    a.Reg<SwitchableEffectPart>().Reg<PlainPartA>().Reg<PlainPartB>().Reg<JointConnectorPart>().Reg<StickyLauncherPart>();
+    a.Reg<SwitchableEffectPart>().Reg<PlainPartA>().Reg<PlainPartB>().Reg<JointConnectorPart>().Reg<StickyLauncherPart>().Reg<RollingPart>().Reg<PartSinker>();
 }

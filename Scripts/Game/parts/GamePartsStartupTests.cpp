@@ -51,6 +51,7 @@
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/parts/RollingPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/camera/CameraPath.h"
@@ -727,6 +728,51 @@ TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
     // The effects go after their lifetime.
     ASSERT_TRUE(s_Harness->Frames(200));
     EXPECT_EQ(splinters, ActivePooledEffects(Level::kBreakEffect));
+}
+
+TEST_F(GamePartsStartup, ARollingPartDragsLightlyInTheRunAndItsRollingSoundFollowsItsSpeed)
+{
+    using Cobblecart::RollingPart;
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kRolling}});
+    ASSERT_NE(nullptr, machine);
+    auto* drum = plat::do2rur::As<RollingPart>(machine->FindPartAt(0, 0));
+    ASSERT_NE(nullptr, drum);
+    EXPECT_EQ(nullptr, drum->get_RollingSound());
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ZizavEngine::Rigidbody* body = drum->GetBody();
+    ASSERT_TRUE(Cobblecart::IsAlive(body));
+    EXPECT_EQ(RollingPart::kDrag, body->get_drag());
+    EXPECT_EQ(RollingPart::kAngularDrag, body->get_angularDrag());
+    // Its loop, from the sound manager, plays under it and starts silent.
+    ZizavEngine::AudioSource* sound = drum->get_RollingSound();
+    ASSERT_TRUE(Cobblecart::IsAlive(sound));
+    EXPECT_EQ(drum->get_transform(), sound->get_transform()->get_parent());
+    EXPECT_TRUE(sound->get_isPlaying());
+    EXPECT_TRUE(sound->get_loop());
+    EXPECT_LT(sound->get_volume(), 0.1f);
+    // Pushed, it swells toward full; stopped, it dies away frame by frame.
+    ASSERT_TRUE(s_Harness->Step([&] { body->set_velocity(ZizavEngine::Vector3 {6.0f, 0.0f, 0.0f}); }));
+    float last = sound->get_volume();
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_GE(sound->get_volume(), last) << frame;
+        last = sound->get_volume();
+    }
+    EXPECT_GT(last, 0.8f);
+    EXPECT_LE(last, 1.0f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        body->set_velocity(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f});
+        body->set_isKinematic(true);
+    }));
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_LE(sound->get_volume(), last) << frame;
+        last = sound->get_volume();
+    }
+    EXPECT_LT(last, 0.05f);
 }
 
 TEST_F(GamePartsStartup, AStickyLauncherFiresItsShotOnItsLineTheShotSticksWhereItHitsAndTheLauncherLetsGo)

@@ -7,7 +7,9 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
@@ -22,6 +24,8 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/parts/RollingPart.h"
+#include "Scripts/Game/parts/PartSinker.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 
@@ -180,6 +184,15 @@ TEST_F(GameTrayOffersStartup, EachOfferedPartPlacedFromItsLevelsTrayActsInTheRun
                        launcher->get_Projectile()->get_transform()->get_position().x > launcher->Position().x;
             },
             "a sticky shot stuck ahead"},
+        // The drum under the core rolls with the machine, its rolling sound playing under it.
+        {"Dunes", {{PartTypes::kRolling, 1, 0}}, false,
+            [](const std::vector<Cobblecart::BasePart*>& parts) {
+                auto* drum = plat::do2rur::As<Cobblecart::RollingPart>(parts[0]);
+                ZizavEngine::AudioSource* sound = drum != nullptr ? drum->get_RollingSound() : nullptr;
+                return IsAlive(sound) && sound->get_isPlaying() && sound->get_transform()->get_parent() == drum->get_transform() && drum->GetBody() != nullptr &&
+                       drum->GetBody()->get_drag() == Cobblecart::RollingPart::kDrag;
+            },
+            "a rolling drum with its rolling sound"},
     };
     for (const auto& c : cases)
     {
@@ -209,6 +222,57 @@ TEST_F(GameTrayOffersStartup, EachOfferedPartPlacedFromItsLevelsTrayActsInTheRun
         }
         EXPECT_TRUE(acted) << c.what;
     }
+}
+
+TEST_F(GameTrayOffersStartup, TheSwitchyardsReedsSinkOnlyWhenItsEffectToggleReachesThemInTheStoredSolutionsRun)
+{
+    Cobblecart::LevelManager* level = LoadNamedLevel(Manifest::AreaEffects::kLevelName);
+    ASSERT_NE(nullptr, level);
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::PartSinker>());
+    ASSERT_NE(nullptr, found);
+    ASSERT_EQ(1, found->Length());
+    auto* sinker = plat::do2rur::As<Cobblecart::PartSinker>((*found)[0]);
+    ASSERT_NE(nullptr, sinker);
+    ZizavEngine::ParticleSystem* effect = sinker->get_Effect();
+    ASSERT_TRUE(Cobblecart::IsAlive(effect));
+    const ZizavEngine::Vector3 start = sinker->get_transform()->get_position();
+    solutiontesting::Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::BasePart* toggle = nullptr;
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr && part->partType == Cobblecart::PartSinker::kSinkingPartType)
+            toggle = part;
+    ASSERT_NE(nullptr, toggle);
+    // The machine's front parts pass through the reeds first; they sink as the toggle at its
+    // back reaches them, leaving their effect playing where they stood.
+    float frontX = -1000.0f;
+    float toggleX = 0.0f;
+    bool playing = false;
+    bool unparented = false;
+    bool sunk = false;
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 3000, [&] {
+        if (sunk || !sinker->get_Sunk())
+        {
+            for (int i = 0; !sunk && i < machine->GetPartCount(); ++i)
+                if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr)
+                    frontX = std::max(frontX, part->Position().x);
+            return;
+        }
+        sunk = true;
+        toggleX = toggle->Position().x;
+        playing = effect->get_isPlaying();
+        unparented = effect->get_transform()->get_parent() == nullptr;
+    }));
+    ASSERT_TRUE(sunk);
+    EXPECT_GT(frontX, start.x + 1.0f);
+    EXPECT_NEAR(start.x, toggleX, 1.0f);
+    EXPECT_TRUE(playing);
+    EXPECT_TRUE(unparented);
+    EXPECT_NEAR(start.y - Cobblecart::PartSinker::kSinkDepth, sinker->get_transform()->get_position().y, 1e-2f);
+    ZizavEngine::Rigidbody* body = Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(sinker->get_gameObject());
+    ASSERT_NE(nullptr, body);
+    EXPECT_TRUE(body->get_isKinematic());
 }
 }
 } // namespace game_tray_offers_startup_tests
