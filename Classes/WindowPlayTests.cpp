@@ -10,6 +10,7 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ServiceDocuments.h"
 #include "Content/Manifest/Shop.h"
+#include "Content/Manifest/Story.h"
 #include "Content/Manifest/TimeLimit.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/StoreKit/LocalStore.h"
@@ -514,6 +515,15 @@ protected:
                  << "30 shot " << Shot(stop.shot) << "\n"
                  << "31 down " << stop.press.x << " " << stop.press.y << "\n"
                  << "32 up " << stop.press.x << " " << stop.press.y << "\n";
+        // The first level a player opens comes after the story: a tap shows its continue button,
+        // which goes on to the level.
+        const Point middle = MenuWindowOf(0.0f, 0.0f);
+        const Point next = MenuWindowOf(Manifest::StoryScene::kContinueAt[0], Manifest::StoryScene::kContinueAt[1]);
+        road << "0 scene " << Manifest::StoryScene::kScene << "\n"
+             << "30 down " << middle.x << " " << middle.y << "\n"
+             << "31 up " << middle.x << " " << middle.y << "\n"
+             << "40 down " << next.x << " " << next.y << "\n"
+             << "41 up " << next.x << " " << next.y << "\n";
         road << "0 scene " << Level::kSceneName << "\n";
     }
 
