@@ -481,6 +481,13 @@ void GameSoundManager::PlayLooping(AudioSource* source)
     StartLooping(source, nullptr);
 }
 
+ZizavEngine::GameObject* GameSoundManager::PlayLoopingSoundIfRunning(AudioSource* prefab, ZizavEngine::Transform* parent)
+{
+    if (!GenericSingleton<GameSoundManager>::IsInstantiated())
+        return nullptr;
+    return GenericSingleton<GameSoundManager>::GetInstance()->PlayLoopingSound(prefab, parent);
+}
+
 ZizavEngine::GameObject* GameSoundManager::PlayLoopingSound(AudioSource* prefab, ZizavEngine::Transform* parent)
 {
     DebugCheck::IsAlive(prefab);

@@ -82,6 +82,8 @@ public:
     // The looping copy of the prefab under the parent, reused when the parent already has one
     // named after the clip; started and listed.
     ZizavEngine::GameObject* PlayLoopingSound(ZizavEngine::AudioSource* prefab, ZizavEngine::Transform* parent);
+    // The same through the game's manager when there is one (none is made for it); null otherwise.
+    static ZizavEngine::GameObject* PlayLoopingSoundIfRunning(ZizavEngine::AudioSource* prefab, ZizavEngine::Transform* parent);
     void PlayLooping(ZizavEngine::AudioSource* source);
     void StartLooping(ZizavEngine::AudioSource* source, ZizavEngine::Transform* parent);
     void StopLoopingSound(ZizavEngine::AudioSource* source);

@@ -6,7 +6,6 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
-#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 
@@ -29,13 +28,13 @@ void RollingPart::OnEnterSimulation()
         own->set_drag(kDrag);
         own->set_angularDrag(kAngularDrag);
     }
-    if (IsAlive(rollingSound) || !GenericSingleton<GameSoundManager>::IsInstantiated())
+    if (IsAlive(rollingSound))
         return;
     ZizavEngine::AudioSource* prefab = SoundLibrary::SharedResult(&SoundLibrary::get_RollSound);
     if (!IsAlive(prefab))
         return;
     // The sound manager hands back the copy already under the part when there is one.
-    ZizavEngine::GameObject* loop = GenericSingleton<GameSoundManager>::GetInstance()->PlayLoopingSound(prefab, get_transform());
+    ZizavEngine::GameObject* loop = GameSoundManager::PlayLoopingSoundIfRunning(prefab, get_transform());
     rollingSound = GetComponentOf<ZizavEngine::AudioSource>(loop);
     if (!IsAlive(rollingSound))
         return;
