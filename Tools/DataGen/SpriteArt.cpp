@@ -176,6 +176,17 @@ Shape Offset(Shape shape, float dx, float dy)
     return [shape = std::move(shape), dx, dy](float x, float y) { return shape(x - dx, y - dy); };
 }
 
+Style Bevelled(const Paint& fill, const Colour& outline, float width)
+{
+    Style style;
+    style.fill = fill;
+    style.outline = outline;
+    style.outlineWidth = width;
+    style.bevelWidth = 0.05f;
+    style.bevelStrength = 0.3f;
+    return style;
+}
+
 Paint Flat(const Colour& colour)
 {
     return [colour](float, float) { return colour; };

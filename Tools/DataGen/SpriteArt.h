@@ -84,6 +84,9 @@ struct Style
     float shadowAlpha = 0.0f;
 };
 
+// The plain look of a part's picture: the fill inside its outline with a small bevel, no shadow.
+Style Bevelled(const Paint& fill, const Colour& outline, float width);
+
 // A picture in progress: `width` by `height` pixels over `unitsWide` by `unitsHigh` canvas
 // units, x to the right and y up from the lower left corner, all clear to start with. Pixels
 // need not be square: a canvas for a sprite stretched by its transform draws its shapes in the

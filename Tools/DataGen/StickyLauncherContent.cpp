@@ -26,17 +26,6 @@ namespace
 namespace Sticky = Manifest::StickyLaunchers;
 using namespace SpriteArt;
 
-Style Solid(const Paint& fill, const Colour& outline, float width)
-{
-    Style style;
-    style.fill = fill;
-    style.outline = outline;
-    style.outlineWidth = width;
-    style.bevelWidth = 0.05f;
-    style.bevelStrength = 0.3f;
-    return style;
-}
-
 // A squat mount with a barrel pointing right, a coil of line on its side and a green blob of
 // glue at the muzzle.
 Canvas LauncherPicture(const float color[4])
@@ -44,13 +33,13 @@ Canvas LauncherPicture(const float color[4])
     Canvas c(64, 1.0f);
     const Colour base {color[0], color[1], color[2], 1.0f};
     const Colour ink = Shade(base, 0.35f);
-    c.Draw(RoundedRect(0.42f, 0.26f, 0.32f, 0.16f, 0.05f), Solid(VerticalGradient(Shade(base, 0.95f), 0.42f, Shade(base, 0.6f), 0.1f), ink, 0.03f));
-    c.Draw(Union(RoundedRect(0.55f, 0.58f, 0.33f, 0.12f, 0.05f), Disc(0.3f, 0.58f, 0.17f)), Solid(VerticalGradient(Shade(base, 1.25f), 0.7f, Shade(base, 0.75f), 0.46f), ink, 0.03f));
-    c.Draw(Difference(Disc(0.3f, 0.58f, 0.11f), Disc(0.3f, 0.58f, 0.05f)), Solid(Flat(Rgb(235, 225, 200)), Rgb(120, 110, 90), 0.015f));
-    c.Draw(Ellipse(0.88f, 0.58f, 0.07f, 0.1f), Solid(RadialGradient(0.87f, 0.6f, 0.1f, Rgb(170, 240, 120), Rgb(60, 160, 50)), Rgb(30, 90, 30), 0.015f));
-    c.Draw(RoundedRect(0.55f, 0.65f, 0.26f, 0.02f, 0.01f), Solid(Flat(Colour {1.0f, 1.0f, 1.0f, 0.4f}), Colour {0, 0, 0, 0}, 0.0f));
+    c.Draw(RoundedRect(0.42f, 0.26f, 0.32f, 0.16f, 0.05f), Bevelled(VerticalGradient(Shade(base, 0.95f), 0.42f, Shade(base, 0.6f), 0.1f), ink, 0.03f));
+    c.Draw(Union(RoundedRect(0.55f, 0.58f, 0.33f, 0.12f, 0.05f), Disc(0.3f, 0.58f, 0.17f)), Bevelled(VerticalGradient(Shade(base, 1.25f), 0.7f, Shade(base, 0.75f), 0.46f), ink, 0.03f));
+    c.Draw(Difference(Disc(0.3f, 0.58f, 0.11f), Disc(0.3f, 0.58f, 0.05f)), Bevelled(Flat(Rgb(235, 225, 200)), Rgb(120, 110, 90), 0.015f));
+    c.Draw(Ellipse(0.88f, 0.58f, 0.07f, 0.1f), Bevelled(RadialGradient(0.87f, 0.6f, 0.1f, Rgb(170, 240, 120), Rgb(60, 160, 50)), Rgb(30, 90, 30), 0.015f));
+    c.Draw(RoundedRect(0.55f, 0.65f, 0.26f, 0.02f, 0.01f), Bevelled(Flat(Colour {1.0f, 1.0f, 1.0f, 0.4f}), Colour {0, 0, 0, 0}, 0.0f));
     for (float x : {0.2f, 0.64f})
-        c.Draw(Disc(x, 0.22f, 0.04f), Solid(Flat(Shade(base, 0.5f)), ink, 0.01f));
+        c.Draw(Disc(x, 0.22f, 0.04f), Bevelled(Flat(Shade(base, 0.5f)), ink, 0.01f));
     return c;
 }
 
@@ -58,8 +47,8 @@ Canvas LauncherPicture(const float color[4])
 Canvas ShotPicture()
 {
     Canvas c(64, 1.0f);
-    c.Draw(Union(Disc(0.5f, 0.55f, 0.38f), Ellipse(0.42f, 0.18f, 0.08f, 0.12f)), Solid(RadialGradient(0.4f, 0.65f, 0.45f, Rgb(190, 250, 140), Rgb(50, 150, 40)), Rgb(25, 80, 25), 0.03f));
-    c.Draw(Ellipse(0.38f, 0.7f, 0.1f, 0.06f), Solid(Flat(Colour {1.0f, 1.0f, 1.0f, 0.6f}), Colour {0, 0, 0, 0}, 0.0f));
+    c.Draw(Union(Disc(0.5f, 0.55f, 0.38f), Ellipse(0.42f, 0.18f, 0.08f, 0.12f)), Bevelled(RadialGradient(0.4f, 0.65f, 0.45f, Rgb(190, 250, 140), Rgb(50, 150, 40)), Rgb(25, 80, 25), 0.03f));
+    c.Draw(Ellipse(0.38f, 0.7f, 0.1f, 0.06f), Bevelled(Flat(Colour {1.0f, 1.0f, 1.0f, 0.6f}), Colour {0, 0, 0, 0}, 0.0f));
     return c;
 }
 

@@ -23,29 +23,18 @@ namespace
 namespace Sparkler = Manifest::Sparkler;
 using namespace SpriteArt;
 
-Style CanisterStyle(const Paint& fill, const Colour& outline, float width)
-{
-    Style style;
-    style.fill = fill;
-    style.outline = outline;
-    style.outlineWidth = width;
-    style.bevelWidth = 0.05f;
-    style.bevelStrength = 0.3f;
-    return style;
-}
-
 // A striped canister on a base plate, its fuse rising from the lid.
 Canvas CanisterPicture(const float color[4])
 {
     Canvas c(64, 1.0f);
     const Colour base {color[0], color[1], color[2], 1.0f};
     const Colour dark = Shade(base, 0.6f);
-    c.Draw(RoundedRect(0.5f, 0.12f, 0.42f, 0.07f, 0.03f), CanisterStyle(VerticalGradient(Rgb(120, 120, 128), 0.19f, Rgb(70, 70, 78), 0.05f), Rgb(30, 30, 34), 0.02f));
+    c.Draw(RoundedRect(0.5f, 0.12f, 0.42f, 0.07f, 0.03f), Bevelled(VerticalGradient(Rgb(120, 120, 128), 0.19f, Rgb(70, 70, 78), 0.05f), Rgb(30, 30, 34), 0.02f));
     const Shape body = RoundedRect(0.5f, 0.5f, 0.26f, 0.33f, 0.06f);
-    c.Draw(body, CanisterStyle(VerticalGradient(Shade(base, 1.2f), 0.83f, dark, 0.17f), Shade(base, 0.35f), 0.03f));
+    c.Draw(body, Bevelled(VerticalGradient(Shade(base, 1.2f), 0.83f, dark, 0.17f), Shade(base, 0.35f), 0.03f));
     for (int i = 0; i < 3; ++i)
-        c.Draw(Intersection(body, RoundedRect(0.5f, 0.3f + 0.2f * float(i), 0.3f, 0.035f, 0.0f)), CanisterStyle(Flat(Rgb(245, 235, 210)), Rgb(245, 235, 210), 0.0f));
-    c.Draw(Capsule(0.5f, 0.83f, 0.5f, 0.95f, 0.025f), CanisterStyle(Flat(Rgb(90, 70, 50)), Rgb(40, 30, 20), 0.01f));
+        c.Draw(Intersection(body, RoundedRect(0.5f, 0.3f + 0.2f * float(i), 0.3f, 0.035f, 0.0f)), Bevelled(Flat(Rgb(245, 235, 210)), Rgb(245, 235, 210), 0.0f));
+    c.Draw(Capsule(0.5f, 0.83f, 0.5f, 0.95f, 0.025f), Bevelled(Flat(Rgb(90, 70, 50)), Rgb(40, 30, 20), 0.01f));
     return c;
 }
 
@@ -53,8 +42,8 @@ Canvas CanisterPicture(const float color[4])
 Canvas HeadPicture()
 {
     Canvas c(64, 1.0f);
-    c.Draw(Disc(0.5f, 0.5f, 0.45f), CanisterStyle(RadialGradient(0.5f, 0.5f, 0.45f, Colour {1.0f, 0.9f, 0.5f, 0.7f}, Colour {1.0f, 0.6f, 0.1f, 0.0f}), Colour {0, 0, 0, 0}, 0.0f));
-    c.Draw(Star(0.5f, 0.5f, 0.34f, 0.14f, 6), CanisterStyle(RadialGradient(0.5f, 0.5f, 0.34f, Rgb(255, 255, 230), Rgb(255, 170, 40)), Rgb(200, 90, 20), 0.02f));
+    c.Draw(Disc(0.5f, 0.5f, 0.45f), Bevelled(RadialGradient(0.5f, 0.5f, 0.45f, Colour {1.0f, 0.9f, 0.5f, 0.7f}, Colour {1.0f, 0.6f, 0.1f, 0.0f}), Colour {0, 0, 0, 0}, 0.0f));
+    c.Draw(Star(0.5f, 0.5f, 0.34f, 0.14f, 6), Bevelled(RadialGradient(0.5f, 0.5f, 0.34f, Rgb(255, 255, 230), Rgb(255, 170, 40)), Rgb(200, 90, 20), 0.02f));
     return c;
 }
 
