@@ -118,6 +118,11 @@ protected:
         return condition();
     }
 
+    // With the shipped game data's tables loaded and `prepare` run in the same step, a tap on
+    // the main menu's meter button through the scripted pointer (which must be the pointer
+    // provider), until the meter's own screen is up.
+    static ::testing::AssertionResult OpenTheMeterFromTheMenu(plat::testing::FunctionRef<void()> prepare, GrowthMeter*& meter);
+
     // The probes of the meter's first test, in its order.
     static void ProbeFirstEvent(GrowthMeter* meter, Cobblecart::MeterHost* host, Cobblecart::SkeletonAnimation* creature);
     static void ProbeBuyPoints(GrowthMeter* meter, Cobblecart::SkeletonAnimation* creature);
@@ -904,6 +909,43 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterThrobsItsPointsWhenCollectedBefor
     ASSERT_TRUE(s_Harness->Frames(1));
 }
 
+::testing::AssertionResult GameGrowthMeterStartup::OpenTheMeterFromTheMenu(plat::testing::FunctionRef<void()> prepare, GrowthMeter*& meter)
+{
+    ZizavEngine::GameObject* button = nullptr;
+    std::string tablesPath;
+    const bool stepped = s_Harness->Step([&] {
+        prepare();
+        Cobblecart::RewardCatalog::Clear();
+        const std::string path = Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath);
+        const std::string tables = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
+        if (tables.empty())
+        {
+            tablesPath = path;
+            return;
+        }
+        Cobblecart::GameDataTable::LoadTables(tables);
+        Cobblecart::MainMenu* menu = MenuUp();
+        ZizavEngine::Transform* found = menu != nullptr && IsAlive(menu->mainPanel) ? menu->mainPanel->get_transform()->Find(System::String::New(Names::kMenuButton)) : nullptr;
+        button = found != nullptr ? found->get_gameObject() : nullptr;
+    });
+    if (!stepped)
+        return ::testing::AssertionFailure() << "frames stopped";
+    if (!tablesPath.empty())
+        return ::testing::AssertionFailure() << "no shipped tables at " << tablesPath;
+    if (::testing::AssertionResult tapped = PointerTesting::TapShownObject(*s_Harness, button, 2); !tapped)
+        return tapped;
+    meter = nullptr;
+    const bool opened = FramesUntil(
+        [&] {
+            meter = ActiveScene() == Names::kScene ? FirstOf<GrowthMeter>() : nullptr;
+            return IsAlive(meter);
+        },
+        3000);
+    if (!opened)
+        return ::testing::AssertionFailure() << "the meter's screen did not open: " << ActiveScene();
+    return ::testing::AssertionSuccess();
+}
+
 // The player's way, with the game data's tables as the game ships them (read without the
 // services): the main menu's button opens the meter's own screen, whose host starts the meter
 // with it; a tap on feed offers the missing points of the first level at the shipped price, the
@@ -918,29 +960,14 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
     {
         ~Restore() { Cobblecart::SetPointerProvider(nullptr); }
     } restore;
-    ZizavEngine::GameObject* button = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        GameProgress::SetInt(Names::kPointsKey, 0);
-        GameProgress::SetCurrencyA(0);
-        GameProgress::SetCurrencyB(300);
-        Cobblecart::RewardCatalog::Clear();
-        const std::string path = Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath);
-        const std::string tables = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
-        ASSERT_FALSE(tables.empty()) << path;
-        Cobblecart::GameDataTable::LoadTables(tables);
-        Cobblecart::MainMenu* menu = MenuUp();
-        ZizavEngine::Transform* found = menu != nullptr && IsAlive(menu->mainPanel) ? menu->mainPanel->get_transform()->Find(System::String::New(Names::kMenuButton)) : nullptr;
-        button = found != nullptr ? found->get_gameObject() : nullptr;
-    }));
-    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 2));
     GrowthMeter* meter = nullptr;
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            meter = ActiveScene() == Names::kScene ? FirstOf<GrowthMeter>() : nullptr;
-            return IsAlive(meter);
+    ASSERT_TRUE(OpenTheMeterFromTheMenu(
+        [] {
+            GameProgress::SetInt(Names::kPointsKey, 0);
+            GameProgress::SetCurrencyA(0);
+            GameProgress::SetCurrencyB(300);
         },
-        3000))
-        << "the meter's screen did not open: " << ActiveScene();
+        meter));
     // The screen's host started the meter: the creature hatched and the sequence ended.
     ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 600));
     EXPECT_EQ(Names::kThresholds[0], meter->GetThreshold(1));
@@ -1022,29 +1049,14 @@ TEST_F(GameGrowthMeterStartup, TheMetersScreenBringsItsCameraDownOntoTheMeterAnd
     {
         ~Restore() { Cobblecart::SetPointerProvider(nullptr); }
     } restore;
-    ZizavEngine::GameObject* button = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        // The second level reached, with coins to pay for it and some left.
-        GameProgress::SetInt(Names::kPointsKey, Names::kThresholds[1]);
-        GameProgress::SetCurrencyA(Names::kThresholds[1] + 50);
-        Cobblecart::RewardCatalog::Clear();
-        const std::string path = Cobblecart::PlatformServiceListener::LocalCopyPath(Manifest::Config::kTablesPath);
-        const std::string tables = Cobblecart::SealedFileReader(Manifest::Sections::kPassword).ReadVerified(path);
-        ASSERT_FALSE(tables.empty()) << path;
-        Cobblecart::GameDataTable::LoadTables(tables);
-        Cobblecart::MainMenu* menu = MenuUp();
-        ZizavEngine::Transform* found = menu != nullptr && IsAlive(menu->mainPanel) ? menu->mainPanel->get_transform()->Find(System::String::New(Names::kMenuButton)) : nullptr;
-        button = found != nullptr ? found->get_gameObject() : nullptr;
-    }));
-    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, button, 2));
     GrowthMeter* meter = nullptr;
-    ASSERT_TRUE(FramesUntil(
-        [&] {
-            meter = ActiveScene() == Names::kScene ? FirstOf<GrowthMeter>() : nullptr;
-            return IsAlive(meter);
+    ASSERT_TRUE(OpenTheMeterFromTheMenu(
+        [] {
+            // The second level reached, with coins to pay for it and some left.
+            GameProgress::SetInt(Names::kPointsKey, Names::kThresholds[1]);
+            GameProgress::SetCurrencyA(Names::kThresholds[1] + 50);
         },
-        3000))
-        << "the meter's screen did not open: " << ActiveScene();
+        meter));
     Cobblecart::CameraOffset* offset = meter->cameraOffset;
     ASSERT_TRUE(IsAlive(offset)) << "the meter has no camera offset";
     ASSERT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::Camera>(offset->get_gameObject()));
