@@ -153,6 +153,8 @@ DO2RUR_DEFINE(Cobblecart::AudioSetupBehaviour, "Cobblecart.dll", "Cobblecart", "
 DO2RUR_DEFINE(Cobblecart::PartReward, "Cobblecart.dll", "Cobblecart", "PartReward", .serializable())
 DO2RUR_DEFINE(Cobblecart::PartAllowance, "Cobblecart.dll", "Cobblecart", "PartAllowance", .serializable())
 DO2RUR_DEFINE(Cobblecart::LevelManager, "Cobblecart.dll", "Cobblecart", "LevelManager")
+DO2RUR_DEFINE(Cobblecart::PartTrigger, "Cobblecart.dll", "Cobblecart", "PartTrigger")
+DO2RUR_DEFINE(Cobblecart::PartTriggerSingle, "Cobblecart.dll", "Cobblecart", "PartTriggerSingle")
 DO2RUR_DEFINE(Cobblecart::GoalZone, "Cobblecart.dll", "Cobblecart", "GoalZone")
 DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "PowerTogglePart")
 DO2RUR_DEFINE(Cobblecart::ExplosiveBase, "Cobblecart.dll", "Cobblecart", "ExplosiveBase")
@@ -317,7 +319,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
 {
     using namespace Cobblecart;
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
-    a.Reg<GameSoundManager>().Reg<MaterialGroup>().Reg<PartReward>().Reg<PartAllowance>().Reg<LevelManager>().Reg<GoalZone>();
+    a.Reg<GameSoundManager>().Reg<MaterialGroup>().Reg<PartReward>().Reg<PartAllowance>().Reg<LevelManager>().Reg<PartTrigger>().Reg<PartTriggerSingle>().Reg<GoalZone>();
     a.Reg<SoundTriggerZone>().Reg<MuteToggleButton>().Reg<AudioSetupBehaviour>();
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<LevelExplosive>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();

@@ -33,8 +33,6 @@
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/Cooldown.h"
 
-#include <cmath>
-
 namespace Cobblecart
 {
 namespace Screens = Manifest::Screens;
@@ -185,30 +183,14 @@ void IntermediateBehaviour::OnTouched(ZizavEngine::Collider* touching)
     ContraptionController* machine = IsAlive(level) ? level->GetGameModeValueB() : nullptr;
     if (!IsAlive(part) || !IsAlive(machine))
         return;
-    // The components must be current before they are compared.
-    machine->FinishComponentRebuild();
     BasePart* core = machine->FindPartOfType10();
     if (part->partType == Manifest::PartTypes::kGearbox || part->partType == Manifest::PartTypes::kEffectToggle)
     {
         Collect();
         return;
     }
-    if (!IsAlive(core))
-        return;
-    const ZizavEngine::Vector3 centre = core->get_transform()->get_position();
-    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
-    {
-        BasePart* other = machine->GetPart(i);
-        if (!IsAlive(other) || other->get_ConnectedComponentIndex() != part->get_ConnectedComponentIndex())
-            continue;
-        const ZizavEngine::Vector3 at = other->get_transform()->get_position();
-        const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 2.5f)
-        {
-            Collect();
-            return;
-        }
-    }
+    if (IsAlive(core) && machine->FindComponentPartNear(part->get_ConnectedComponentIndex(), core->Position()) != nullptr)
+        Collect();
 }
 
 void IntermediateBehaviour::ResetPosition()

@@ -331,6 +331,25 @@ BasePart* ContraptionController::FindPartOfType(std::int32_t partType)
     return nullptr;
 }
 
+bool ContraptionController::RegisterPart(BasePart* part)
+{
+    return IsAlive(part) && part->get_Contraption() == this;
+}
+
+bool ContraptionController::RegisterPartOfType(BasePart* part, std::int32_t partType)
+{
+    return RegisterPart(part) && part->partType == partType;
+}
+
+BasePart* ContraptionController::FindComponentPartNear(std::int32_t componentIndex, ZizavEngine::Vector3 at)
+{
+    FinishComponentRebuild();
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); IsAlive(part) && part->get_ConnectedComponentIndex() == componentIndex && ZizavEngine::Magnitude(part->Position() - at) < kNearDistance)
+            return part;
+    return nullptr;
+}
+
 BasePart* ContraptionController::FindAnyPartOfType(std::int32_t partType)
 {
     for (std::int32_t i = 0; i < GetPartCount(); ++i)

@@ -81,6 +81,14 @@ public:
     BasePart* FindPartOfType(std::int32_t partType);
     BasePart* FindAnyPartOfType(std::int32_t partType);
     bool HasPartOfType(std::int32_t partType) { return FindPartOfType(partType) != nullptr; }
+    // A contact of a part, taken (true) when the part is live and one of the machine's own; the
+    // typed form takes only a part of that type.
+    bool RegisterPart(BasePart* part);
+    bool RegisterPartOfType(BasePart* part, std::int32_t partType);
+    // A live part of the connected component less than kNearDistance from the point, or null;
+    // the components are brought up to date first.
+    BasePart* FindComponentPartNear(std::int32_t componentIndex, ZizavEngine::Vector3 at);
+    static constexpr float kNearDistance = 2.5f;
     // The parts waiting for delivery into the tray (part type and count per entry), or null; a
     // custom level opens on their delivery, which takes them.
     plat::do2rur::Array<std::int32_t>* get_SecondaryObject() { return secondaryObject; }

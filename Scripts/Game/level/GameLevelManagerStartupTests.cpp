@@ -62,6 +62,10 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Content/Manifest/PartGoals.h"
+#include "Content/Manifest/PartTypes.h"
+#include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/parts/PartTrigger.h"
 
 #include <cmath>
 #include <functional>
@@ -95,15 +99,42 @@ public:
     DO2RUR_END
 };
 
+// Part triggers that count their two reactions.
+class RecordingTrigger : public Cobblecart::PartTrigger
+{
+    DO2RUR_CLASS(RecordingTrigger, Cobblecart::PartTrigger)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, reached)
+    DO2RUR_FIELD(Public, std::int32_t, resets)
+    DO2RUR_FIELD(Public, Cobblecart::BasePart*, lastWanted)
+    void OnPartReached(Cobblecart::BasePart* wanted, Cobblecart::BasePart*) override
+    {
+        ++reached;
+        lastWanted = wanted;
+    }
+    void OnLevelReset() override { ++resets; }
+    DO2RUR_END
+};
+
+class RecordingSingleTrigger : public Cobblecart::PartTriggerSingle
+{
+    DO2RUR_CLASS(RecordingSingleTrigger, Cobblecart::PartTriggerSingle)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, reached)
+    void OnPartReached(Cobblecart::BasePart*, Cobblecart::BasePart*) override { ++reached; }
+    DO2RUR_END
+};
 }
 
 DO2RUR_DEFINE(ForwardRecordingMode, "CobblecartTests.dll", "", "ForwardRecordingMode")
+DO2RUR_DEFINE(RecordingTrigger, "CobblecartTests.dll", "", "RecordingTrigger")
+DO2RUR_DEFINE(RecordingSingleTrigger, "CobblecartTests.dll", "", "RecordingSingleTrigger")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterLevelManagerTestScripts, "CobblecartTests.dll")
 {
-    a.Reg<ForwardRecordingMode>();
+    a.Reg<ForwardRecordingMode>().Reg<RecordingTrigger>().Reg<RecordingSingleTrigger>();
 }
 
 using namespace flow_testing;
@@ -938,6 +969,145 @@ TEST_F(GameLevelManagerStartup, AfterADropTheLevelsOwnMachineStandsAndTheSolutio
     ASSERT_TRUE(PlaceSolution(level, solution));
     EXPECT_TRUE(RunToGoal(level, solution, 2400));
     ASSERT_NE(nullptr, LoadFirstLevelWithoutKeptMachine(level));
+}
+
+// A part trigger counts a touch of the running machine only with the wanted part on the machine,
+// no ignored pair of tags, and a part of the toucher's piece less than 2.5 units from the wanted
+// part; the level's call to put its objects back is its second reaction.
+TEST_F(GameLevelManagerStartup, APartTriggerCountsATouchThatTravelsWithTheMachinesWantedPart)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::BasePart* core = machine->FindPartOfType10();
+    ASSERT_NE(nullptr, core);
+    ASSERT_EQ(nullptr, machine->FindPartOfType(Manifest::PartTypes::kEffectToggle));
+    Cobblecart::BasePart* toucher = nullptr;
+    for (int i = 0; i < machine->GetPartCount() && toucher == nullptr; ++i)
+        if (Cobblecart::BasePart* part = machine->GetPart(i); part != core && Cobblecart::GetComponentOf<ZizavEngine::Collider>(part->get_gameObject()) != nullptr)
+            toucher = part;
+    ASSERT_NE(nullptr, toucher);
+    auto* touching = Cobblecart::GetComponentOf<ZizavEngine::Collider>(toucher->get_gameObject());
+    RecordingTrigger* trigger = nullptr;
+    RecordingSingleTrigger* single = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        trigger = Cobblecart::AddComponentTo<RecordingTrigger>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestTrigger")));
+        single = Cobblecart::AddComponentTo<RecordingSingleTrigger>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestSingleTrigger")));
+    }));
+    ASSERT_NE(nullptr, trigger);
+    ASSERT_NE(nullptr, single);
+    struct Case
+    {
+        const char* name;
+        bool single;
+        const char* triggerTag;
+        const char* touchTag;
+        // Set, the toucher is a loose piece of its own this far right of the core.
+        float looseAt;
+        bool counts;
+    };
+    const std::string untagged = "Untagged";
+    const std::string toucherTag = touching->get_gameObject()->get_tag()->ToUtf8();
+    const Case cases[] = {
+        {"a part of the core's piece", false, untagged.c_str(), toucherTag.c_str(), 0.0f, true},
+        {"no effect toggle on the machine", true, untagged.c_str(), toucherTag.c_str(), 0.0f, false},
+        {"the ignored pair of tags", false, Manifest::PartGoals::kGoalTag, Manifest::PartGoals::kIgnoredTag, 0.0f, false},
+        {"the trigger's tag alone", false, Manifest::PartGoals::kGoalTag, toucherTag.c_str(), 0.0f, true},
+        {"a loose piece within 2.5 of the core", false, untagged.c_str(), toucherTag.c_str(), 2.4f, true},
+        {"a loose piece beyond 2.5 of the core", false, untagged.c_str(), toucherTag.c_str(), 2.6f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int before = 0, after = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::PartTrigger* used = c.single ? static_cast<Cobblecart::PartTrigger*>(single) : trigger;
+            used->get_gameObject()->set_tag(System::String::New(c.triggerTag));
+            touching->get_gameObject()->set_tag(System::String::New(c.touchTag));
+            ZizavEngine::Transform* moved = toucher->get_transform();
+            const ZizavEngine::Vector3 place = moved->get_position();
+            const std::int32_t piece = toucher->Grid().connectedComponentIndex;
+            if (c.looseAt > 0.0f)
+            {
+                toucher->Grid().connectedComponentIndex = 1000;
+                moved->set_position(core->Position() + ZizavEngine::Vector3 {c.looseAt, 0.0f, 0.0f});
+            }
+            before = c.single ? single->reached : trigger->reached;
+            used->CheckTouch(touching);
+            after = c.single ? single->reached : trigger->reached;
+            toucher->Grid().connectedComponentIndex = piece;
+            moved->set_position(place);
+            touching->get_gameObject()->set_tag(System::String::New(toucherTag.c_str()));
+            used->get_gameObject()->set_tag(System::String::New(untagged.c_str()));
+        }));
+        EXPECT_EQ(c.counts ? 1 : 0, after - before);
+    }
+    EXPECT_EQ(core, trigger->lastWanted);
+    // Only the level's call to put its objects back is the second reaction.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::TypedEvent<Cobblecart::LevelEvent>::Send(Cobblecart::LevelEvent {2});
+        Cobblecart::TypedEvent<Cobblecart::LevelEvent>::Send(Cobblecart::LevelEvent {1});
+    }));
+    EXPECT_EQ(1, trigger->resets);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(trigger->get_gameObject());
+        ZizavEngine::Object::Destroy(single->get_gameObject());
+    }));
+    ASSERT_NE(nullptr, LoadLevel(0));
+}
+
+// The level's goal is a part trigger: a loose piece of the machine far from its core does not
+// reach it, the machine with its core does, and the game mode hears the type of the part that
+// touched it.
+TEST_F(GameLevelManagerStartup, TheGoalIsAPartTriggerThatTheMachineWithItsCoreReaches)
+{
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    Cobblecart::BasePart* core = machine->FindPartOfType10();
+    ASSERT_NE(nullptr, core);
+    Cobblecart::BasePart* toucher = nullptr;
+    for (int i = 0; i < machine->GetPartCount() && toucher == nullptr; ++i)
+        if (Cobblecart::BasePart* part = machine->GetPart(i); part != core && part->partType != core->partType && Cobblecart::GetComponentOf<ZizavEngine::Collider>(part->get_gameObject()) != nullptr)
+            toucher = part;
+    ASSERT_NE(nullptr, toucher);
+    auto* touching = Cobblecart::GetComponentOf<ZizavEngine::Collider>(toucher->get_gameObject());
+    plat::do2rur::Array<ZizavEngine::Object*>* goals = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::GoalZone>());
+    ASSERT_TRUE(goals != nullptr && goals->Length() == 1);
+    auto* goal = plat::do2rur::As<Cobblecart::PartTrigger>((*goals)[0]);
+    ASSERT_NE(nullptr, goal);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* moved = toucher->get_transform();
+        const ZizavEngine::Vector3 place = moved->get_position();
+        const std::int32_t piece = toucher->Grid().connectedComponentIndex;
+        toucher->Grid().connectedComponentIndex = 1000;
+        moved->set_position(core->Position() + ZizavEngine::Vector3 {10.0f, 0.0f, 0.0f});
+        goal->CheckTouch(touching);
+        toucher->Grid().connectedComponentIndex = piece;
+        moved->set_position(place);
+    }));
+    EXPECT_FALSE(level->get_GoalReachedFlag());
+    EXPECT_EQ(Cobblecart::GameState::Running, level->get_GameState());
+    for (int frame = 0; frame < 2400 && level->get_GameState() == Cobblecart::GameState::Running; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(Cobblecart::GameState::GoalReached, level->get_GameState());
+    System::Collections::Generic::List<std::int32_t>* reachedTypes = level->get_CollectedPartTypes();
+    ASSERT_GE(reachedTypes->Count(), 1);
+    for (std::int32_t i = 0; i < reachedTypes->Count(); ++i)
+        EXPECT_NE(nullptr, machine->FindPartOfType((*reachedTypes)[i])) << (*reachedTypes)[i];
+    ASSERT_NE(nullptr, LoadLevel(0));
 }
 
 // A stored layout built by the game mode takes its parts from the tray: each placed part is

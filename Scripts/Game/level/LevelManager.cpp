@@ -782,16 +782,13 @@ plat::do2rur::Iterator LevelManager::MoveOver(ZizavEngine::Transform* moved, Vec
     }
 }
 
-void GoalZone::CheckTouch(ZizavEngine::Collider* other)
+void GoalZone::OnPartReached(BasePart*, BasePart* touching)
 {
     LevelManager* level = LevelManager::Current();
-    if (level == nullptr || !IsAlive(other))
-        return;
-    BasePart* part = PartOf(other->get_gameObject());
-    if (part == nullptr || part->get_Contraption() != level->get_Contraption())
+    if (level == nullptr)
         return;
     if (GameMode* mode = level->get_GameMode(); mode != nullptr && level->get_GameState() == GameState::Running)
-        mode->OnPartTypeReached(part->partType);
+        mode->OnPartTypeReached(touching->partType);
     level->ReachGoal();
 }
 
@@ -801,23 +798,10 @@ bool LevelManager::IsPartNearPilotGroup(std::int32_t partType)
     BasePart* part = IsAlive(machine) ? machine->FindPartOfType(partType) : nullptr;
     if (!IsAlive(part))
         return false;
-    if (part->partType == Manifest::PartTypes::kGearbox)
+    if (machine->RegisterPartOfType(part, Manifest::PartTypes::kGearbox))
         return true;
     BasePart* core = machine->FindPartOfType10();
-    if (!IsAlive(core))
-        return false;
-    const Vector3 at = part->Position();
-    for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
-    {
-        BasePart* other = machine->GetPart(i);
-        if (!IsAlive(other) || other->get_ConnectedComponentIndex() != core->get_ConnectedComponentIndex())
-            continue;
-        const Vector3 there = other->Position();
-        const float dx = there.x - at.x, dy = there.y - at.y, dz = there.z - at.z;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) < 2.5f)
-            return true;
-    }
-    return false;
+    return IsAlive(core) && machine->FindComponentPartNear(core->get_ConnectedComponentIndex(), part->Position()) != nullptr;
 }
 
 System::Collections::Generic::List<std::int32_t>* LevelManager::get_CollectedPartTypes()

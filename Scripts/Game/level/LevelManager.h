@@ -9,6 +9,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/GameState.h"
+#include "Scripts/Game/parts/PartTrigger.h"
 
 namespace plat::do2rur
 {
@@ -612,15 +613,13 @@ public:
     DO2RUR_END
 };
 
-// The goal: a trigger that ends the level when a part of the running machine enters it.
-class GoalZone : public ZizavEngine::NuboBehaviour
+// The goal: a part trigger that ends the level when the running machine reaches it, telling the
+// game mode the type of the part that touched.
+class GoalZone : public PartTrigger
 {
-    DO2RUR_CLASS(GoalZone, ZizavEngine::NuboBehaviour)
+    DO2RUR_CLASS(GoalZone, PartTrigger)
 public:
-    void OnTriggerEnter(ZizavEngine::Collider* other) { CheckTouch(other); }
-    DO2RUR_METHOD(OnTriggerEnter)
-    // What a touch does: goals that ask more of the machine check it here.
-    virtual void CheckTouch(ZizavEngine::Collider* other);
+    void OnPartReached(BasePart* wanted, BasePart* touching) override;
     DO2RUR_END
 };
 }

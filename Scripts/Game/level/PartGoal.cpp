@@ -1,6 +1,5 @@
 #include "Scripts/Game/level/PartGoal.h"
 
-#include "Content/Manifest/PartGoals.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -11,30 +10,16 @@
 
 namespace Cobblecart
 {
-namespace
-{
-bool PartGoalTagIs(ZizavEngine::GameObject* object, const char* tag)
-{
-    System::String* own = object->get_tag();
-    return own != nullptr && own->ToUtf8() == tag;
-}
-}
-
 void PartGoal::CheckTouch(ZizavEngine::Collider* other)
 {
-    BasePart* touching = IsAlive(other) ? PartOf(other->get_gameObject()) : nullptr;
-    if (!IsAlive(touching))
-        return;
-    namespace G = Manifest::PartGoals;
-    // A goal of the first tag ignores what carries the second.
-    if (PartGoalTagIs(get_gameObject(), G::kGoalTag) && PartGoalTagIs(other->get_gameObject(), G::kIgnoredTag))
-        return;
     if (requiredPartType == 0)
     {
         GoalZone::CheckTouch(other);
         return;
     }
-    TryCollect(touching, other, requiredPartType);
+    BasePart* touching = TouchingPart(other);
+    if (IsAlive(touching) && !IsIgnoredContact(other))
+        TryCollect(touching, other, requiredPartType);
 }
 
 bool PartGoal::TryCollect(BasePart* touching, ZizavEngine::Collider*, std::int32_t requiredType)
