@@ -3,7 +3,6 @@
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -15,15 +14,10 @@ void PartSinker::Awake()
     body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject());
 }
 
-void PartSinker::OnTriggerEnter(ZizavEngine::Collider* other)
-{
-    Touch(IntermediateBehaviour::FindPartInParents(other));
-}
-
 void PartSinker::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
     if (collision != nullptr)
-        Touch(IntermediateBehaviour::FindPartInParents(collision->get_collider()));
+        CheckTouch(collision->get_collider());
 }
 
 void PartSinker::Touch(BasePart* part)

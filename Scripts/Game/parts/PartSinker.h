@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/parts/PartTrigger.h"
 
 namespace ZizavEngine
 {
@@ -12,15 +12,16 @@ class ParticleSystem;
 class Rigidbody;
 } // namespace ZizavEngine
 
-// A level object that one kind of machine part sinks out of the way: touched by such a part it
-// leaves its effect playing where it stood and drops far below the level.
+// A level object that one kind of machine part sinks out of the way: a trigger of the machine's
+// effect toggle, touched by the toggle it leaves its effect playing where it stood and drops far
+// below the level.
 namespace Cobblecart
 {
 class BasePart;
 
-class PartSinker : public CachedBehaviour
+class PartSinker : public PartTriggerSingle
 {
-    DO2RUR_CLASS(PartSinker, CachedBehaviour)
+    DO2RUR_CLASS(PartSinker, PartTriggerSingle)
 public:
     DO2RUR_FIELD(Private, ZizavEngine::ParticleSystem*, effect)
     DO2RUR_FIELD(Private, ZizavEngine::Rigidbody*, body)
@@ -28,10 +29,9 @@ public:
 
     void Awake();
     DO2RUR_METHOD(Awake)
-    void OnTriggerEnter(ZizavEngine::Collider* other);
-    DO2RUR_METHOD(OnTriggerEnter)
     void OnCollisionEnter(ZizavEngine::Collision* collision);
     DO2RUR_METHOD(OnCollisionEnter)
+    void OnPartReached(BasePart*, BasePart* touching) override { Touch(touching); }
 
     // Sinks when the touching part is of the sinking type.
     void Touch(BasePart* part);
