@@ -2,7 +2,8 @@
 
 namespace Manifest
 {
-// The part goal's tags (two of kTags).
+// A part trigger (the goals among them) of the first tag ignores a touch of an object of the
+// second (two of kTags).
 namespace PartGoals
 {
 inline constexpr const char* kGoalTag = "FrameTarget";
