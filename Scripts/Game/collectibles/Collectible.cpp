@@ -189,7 +189,7 @@ void IntermediateBehaviour::OnTouched(ZizavEngine::Collider* touching)
         Collect();
         return;
     }
-    if (IsAlive(core) && machine->FindComponentPartNear(part->get_ConnectedComponentIndex(), core->Position()) != nullptr)
+    if (IsAlive(core) && machine->FindComponentPartNear(part, core->Position()) != nullptr)
         Collect();
 }
 

@@ -341,9 +341,10 @@ bool ContraptionController::RegisterPartOfType(BasePart* part, std::int32_t part
     return RegisterPart(part) && part->partType == partType;
 }
 
-BasePart* ContraptionController::FindComponentPartNear(std::int32_t componentIndex, ZizavEngine::Vector3 at)
+BasePart* ContraptionController::FindComponentPartNear(BasePart* member, ZizavEngine::Vector3 at)
 {
     FinishComponentRebuild();
+    const std::int32_t componentIndex = member->get_ConnectedComponentIndex();
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); IsAlive(part) && part->get_ConnectedComponentIndex() == componentIndex && ZizavEngine::Magnitude(part->Position() - at) < kNearDistance)
             return part;

@@ -85,9 +85,9 @@ public:
     // typed form takes only a part of that type.
     bool RegisterPart(BasePart* part);
     bool RegisterPartOfType(BasePart* part, std::int32_t partType);
-    // A live part of the connected component less than kNearDistance from the point, or null;
-    // the components are brought up to date first.
-    BasePart* FindComponentPartNear(std::int32_t componentIndex, ZizavEngine::Vector3 at);
+    // A live part of the member's connected component less than kNearDistance from the point, or
+    // null; the components are brought up to date before the member's is read.
+    BasePart* FindComponentPartNear(BasePart* member, ZizavEngine::Vector3 at);
     static constexpr float kNearDistance = 2.5f;
     // The parts waiting for delivery into the tray (part type and count per entry), or null; a
     // custom level opens on their delivery, which takes them.

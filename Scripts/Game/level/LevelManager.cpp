@@ -801,7 +801,7 @@ bool LevelManager::IsPartNearPilotGroup(std::int32_t partType)
     if (machine->RegisterPartOfType(part, Manifest::PartTypes::kGearbox))
         return true;
     BasePart* core = machine->FindPartOfType10();
-    return IsAlive(core) && machine->FindComponentPartNear(core->get_ConnectedComponentIndex(), part->Position()) != nullptr;
+    return IsAlive(core) && machine->FindComponentPartNear(core, part->Position()) != nullptr;
 }
 
 System::Collections::Generic::List<std::int32_t>* LevelManager::get_CollectedPartTypes()

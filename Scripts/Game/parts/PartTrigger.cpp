@@ -75,7 +75,7 @@ void PartTrigger::CheckTouch(ZizavEngine::Collider* other)
     if (!IsAlive(wanted))
         return;
     const bool taken = touching->partType == Manifest::PartTypes::kCore ? machine->RegisterPartOfType(touching, Manifest::PartTypes::kCore) : machine->RegisterPart(touching);
-    if (taken && machine->FindComponentPartNear(touching->get_ConnectedComponentIndex(), wanted->Position()) != nullptr)
+    if (taken && machine->FindComponentPartNear(touching, wanted->Position()) != nullptr)
         OnPartReached(wanted, touching);
 }
 }
