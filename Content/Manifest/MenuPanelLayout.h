@@ -10,13 +10,13 @@ namespace Manifest
 // privacy link and the sound toggle, which it enlarges in the middle. Also the panel's clip.
 namespace MenuPanelLayout
 {
-inline constexpr const char* kChildA = MenuLinks::kButtonNames[4];
-inline constexpr const char* kChildB = MenuLinks::kButtonNames[5];
-inline constexpr const char* kChildC = Menus::kSoundToggle;
-inline constexpr const char* kChildD = MenuLinks::kButtonNames[0];
-inline constexpr const char* kChildE = MenuLinks::kButtonNames[2];
-inline constexpr const char* kChildF = MenuLinks::kButtonNames[3];
-inline constexpr const char* kShiftLanguageCode = "zh";
-inline constexpr const char* kPanelAnimationName = "PanelOpen";
+inline constexpr const char* ChildA = MenuLinks::kButtonNames[4];
+inline constexpr const char* ChildB = MenuLinks::kButtonNames[5];
+inline constexpr const char* ChildC = Menus::kSoundToggle;
+inline constexpr const char* ChildD = MenuLinks::kButtonNames[0];
+inline constexpr const char* ChildE = MenuLinks::kButtonNames[2];
+inline constexpr const char* ChildF = MenuLinks::kButtonNames[3];
+inline constexpr const char* ShiftLanguageCode = "zh";
+inline constexpr const char* PanelAnimationName = "PanelOpen";
 }
 } // namespace Manifest

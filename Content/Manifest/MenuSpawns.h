@@ -9,10 +9,10 @@ namespace Manifest
 // opens the credits.
 namespace MenuSpawns
 {
-inline constexpr const char* kSpawnResourcePrefix = "MenuSpawns/";
-inline constexpr const char* kSpawnParentName = Menus::kCamera;
-inline constexpr const char* kCallbackTargetName = Menus::kMainMenuObject;
-inline constexpr const char* kHiddenTriggerPrefabName = "HiddenTrigger";
-inline constexpr const char* kHiddenTriggerCallback = "OpenCredits";
+inline constexpr const char* SpawnResourcePrefix = "MenuSpawns/";
+inline constexpr const char* SpawnParentName = Menus::kCamera;
+inline constexpr const char* CallbackTargetName = Menus::kMainMenuObject;
+inline constexpr const char* HiddenTriggerPrefabName = "HiddenTrigger";
+inline constexpr const char* HiddenTriggerCallback = "OpenCredits";
 }
 } // namespace Manifest

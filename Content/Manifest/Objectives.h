@@ -10,11 +10,11 @@ namespace Objectives
 {
 // A goal icon's children: its completed look, the group of its numbered markers (each named by
 // the prefix and 1 to 5), and the text of a timed goal's limit, minutes and seconds.
-inline constexpr const char* kCompletedLookName = "CompletedLook";
-inline constexpr const char* kMarkerGroupName = "Markers";
-inline constexpr const char* kMarkerNamePrefix = "Marker";
+inline constexpr const char* CompletedLookName = "CompletedLook";
+inline constexpr const char* MarkerGroupName = "Markers";
+inline constexpr const char* MarkerNamePrefix = "Marker";
 inline constexpr const char* kTimeLabelName = "TimeLimit";
-inline constexpr const char* kTimeFormat = "%d:%02d";
+inline constexpr const char* TimeFormat = "%d:%02d";
 inline constexpr int kMarkerCount = 5;
 // The panel object, its child that holds the slots, and the three slots.
 inline constexpr const char* kPanelObject = "ObjectivesPanel";

@@ -48,13 +48,13 @@ void MakeMenuSpawnContent(GameLevelContent& content, const LevelMaterialMaker& m
     made.objects.push_back(&look);
     made.assets.push_back(&look);
 
-    GameObject& trigger = MakeContentObject(Names::kHiddenTriggerPrefabName, nullptr, Vector3f(0, 0, 0), made);
-    AttachContentPicture(trigger, Names::kHiddenTriggerPrefabName, TriggerPicture(kTriggerSize), kTriggerPixelsPerUnit, look, made);
+    GameObject& trigger = MakeContentObject(Names::HiddenTriggerPrefabName, nullptr, Vector3f(0, 0, 0), made);
+    AttachContentPicture(trigger, Names::HiddenTriggerPrefabName, TriggerPicture(kTriggerSize), kTriggerPixelsPerUnit, look, made);
     BoxCollider* area = static_cast<BoxCollider*>(AddComponent(trigger, TypeOf<BoxCollider>()));
     area->SetSize(Vector3f(kTriggerSize, kTriggerSize, 0.2f));
     made.objects.push_back(area);
     AttachContentScript<Cobblecart::CallbackHolder>(trigger, MakeContentScript(*Cobblecart::CallbackHolder::StaticClass(), made), made);
-    made.resources.emplace_back(std::string(Names::kSpawnResourcePrefix) + Names::kHiddenTriggerPrefabName, &trigger);
+    made.resources.emplace_back(std::string(Names::SpawnResourcePrefix) + Names::HiddenTriggerPrefabName, &trigger);
 
     content.resourceObjects.insert(content.resourceObjects.end(), made.objects.begin(), made.objects.end());
     content.assets.insert(content.assets.end(), made.assets.begin(), made.assets.end());

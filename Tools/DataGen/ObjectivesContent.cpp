@@ -168,12 +168,12 @@ void MakeSlot(const char* name, GameObject& parent, float x, bool timed, Materia
 {
     GameObject& slot = MakeContentObject(name, &parent, Vector3f(x, 0, 0), content);
     AttachContentPicture(slot, "ObjectiveSlot", SlotPicture(Names::kSlotSize, false), kSlotPixelsPerUnit, look, content);
-    GameObject& completed = MakeContentObject(Names::kCompletedLookName, &slot, Vector3f(0, 0, -0.01f), content);
+    GameObject& completed = MakeContentObject(Names::CompletedLookName, &slot, Vector3f(0, 0, -0.01f), content);
     AttachContentPicture(completed, "ObjectiveSlotDone", SlotPicture(Names::kSlotSize, true), kSlotPixelsPerUnit, look, content);
-    GameObject& markers = MakeContentObject(Names::kMarkerGroupName, &slot, Vector3f(Names::kSlotSize * 0.36f, Names::kSlotSize * 0.36f, -0.1f), content);
+    GameObject& markers = MakeContentObject(Names::MarkerGroupName, &slot, Vector3f(Names::kSlotSize * 0.36f, Names::kSlotSize * 0.36f, -0.1f), content);
     for (int i = 0; i < Names::kMarkerCount; ++i)
     {
-        GameObject& marker = MakeContentObject((std::string(Names::kMarkerNamePrefix) + std::to_string(i + 1)).c_str(), &markers, Vector3f(-0.22f * float(i), 0, 0), content);
+        GameObject& marker = MakeContentObject((std::string(Names::MarkerNamePrefix) + std::to_string(i + 1)).c_str(), &markers, Vector3f(-0.22f * float(i), 0, 0), content);
         AttachContentPicture(marker, "ObjectiveMarker", MarkerPicture(0.26f), kSlotPixelsPerUnit * 2.0f, look, content);
     }
     if (timed)

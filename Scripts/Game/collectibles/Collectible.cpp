@@ -314,6 +314,7 @@ void Collectible::Awake()
 
 void Collectible::OnDestroy()
 {
+    ShutDown();
     Unregister(this);
     TypedEvent<GameStateChangedEvent>::RemoveListener(this, &Collectible::OnLevelStateChanged);
 }

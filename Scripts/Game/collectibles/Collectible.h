@@ -91,6 +91,12 @@ public:
     // OnDestroy, stops hearing them.
     void StartUp();
     void ShutDown();
+    // A kind without its own start or destroy handler runs these; one with its own calls
+    // StartUp and ShutDown from it.
+    void Start() { StartUp(); }
+    DO2RUR_METHOD(Start)
+    void OnDestroy() { ShutDown(); }
+    DO2RUR_METHOD(OnDestroy)
     // Level event 1 puts the object back at its start position.
     virtual void OnLevelEvent(std::int32_t value);
     // Tracked kinds only: building again while hidden reads the taking back and holds the rigid

@@ -15,6 +15,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -210,6 +211,36 @@ TEST_F(GameLevelItemsStartup, EveryCollectibleOfALevelIsListedAndCountedHoweverM
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(listedBefore, Cobblecart::Collectible::get_Count());
+}
+
+// A kind without start or destroy handlers of its own (the plain collectible) is started and
+// stopped by the base: it records its start, hears the level's reset and, once gone, no more.
+TEST_F(GameLevelItemsStartup, AKindWithoutItsOwnStartIsStartedByTheBaseAndHearsTheLevelsResetUntilDestroyed)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kCore}}));
+    const ZizavEngine::Vector3 at {m_Level->gridOrigin.x + 8.0f, m_Level->gridOrigin.y + 5.0f, 0.0f};
+    Cobblecart::Collectible* item = nullptr;
+    std::int32_t listeners = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        listeners = Cobblecart::TypedEvent<Cobblecart::LevelEvent>::ListenerCount();
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PlainItem"));
+        object->get_transform()->set_position(at);
+        item = Cobblecart::AddComponentTo<Cobblecart::Collectible>(object);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, item);
+    EXPECT_TRUE(item->started);
+    EXPECT_EQ(at, item->StartPosition());
+    ASSERT_NE(nullptr, item->childComponents);
+    EXPECT_EQ(listeners + 1, Cobblecart::TypedEvent<Cobblecart::LevelEvent>::ListenerCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        item->get_transform()->set_position(ZizavEngine::Vector3 {at.x + 3.0f, at.y - 1.0f, at.z});
+        Cobblecart::TypedEvent<Cobblecart::LevelEvent>::Send(Cobblecart::LevelEvent {1});
+    }));
+    EXPECT_EQ(at, item->get_transform()->get_position());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(item->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(listeners, Cobblecart::TypedEvent<Cobblecart::LevelEvent>::ListenerCount());
 }
 
 TEST_F(GameLevelItemsStartup, ALevelObjectReturnsToItsStartAndHidingSwitchesItsComponentsAndRigidBody)

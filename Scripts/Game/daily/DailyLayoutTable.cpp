@@ -12,7 +12,7 @@ namespace Cobblecart
 namespace
 {
 // A JSON object, or nothing for any other text.
-bool LayoutDecodeObject(const std::string& text, nlohmann::json& decoded)
+bool TryDecodeObject(const std::string& text, nlohmann::json& decoded)
 {
     decoded = nlohmann::json::parse(text, nullptr, false);
     return !decoded.is_discarded() && decoded.is_object();
@@ -31,7 +31,7 @@ bool LayoutParse(const std::string& text, std::map<Key, std::vector<std::int32_t
     if (text.empty())
         return true;
     nlohmann::json decoded;
-    if (!LayoutDecodeObject(text, decoded))
+    if (!TryDecodeObject(text, decoded))
         return false;
     std::map<Key, std::vector<std::int32_t>> parsed;
     for (const auto& [keyText, value] : decoded.items())
@@ -64,37 +64,37 @@ void DailyLayoutTable::Request(const std::string& defaultDateTable, const std::s
 {
     // Both requests answer from the remote configuration at once; a value it lacks reads as the
     // built-in text.
-    OnDateTableText(GameDataTable::GetString(kConfigTable, kDateTableConfigKey, defaultDateTable));
-    OnWeekdayTableText(GameDataTable::GetString(kConfigTable, kWeekdayTableConfigKey, defaultWeekdayTable));
+    OnDateTableText(GameDataTable::GetString(kConfigTable, DateTableConfigKey, defaultDateTable));
+    OnWeekdayTableText(GameDataTable::GetString(kConfigTable, WeekdayTableConfigKey, defaultWeekdayTable));
 }
 
 void DailyLayoutTable::OnDateTableText(const std::string& text)
 {
-    m_DateTableLoaded = ParseDateTable(text);
+    dateTableLoaded = ParseDateTable(text);
 }
 
 void DailyLayoutTable::OnWeekdayTableText(const std::string& text)
 {
-    m_WeekdayTableLoaded = ParseWeekdayTable(text);
+    weekdayTableLoaded = ParseWeekdayTable(text);
 }
 
 bool DailyLayoutTable::ParseDateTable(const std::string& text)
 {
-    return LayoutParse(text, m_DateTable);
+    return LayoutParse(text, dateTable);
 }
 
 bool DailyLayoutTable::ParseWeekdayTable(const std::string& text)
 {
-    return LayoutParse(text, m_WeekdayTable);
+    return LayoutParse(text, weekdayTable);
 }
 
 std::int32_t DailyLayoutTable::GetKind(std::int64_t dateSeconds, std::int32_t index) const
 {
     if (index < 0)
         return 0;
-    if (const auto byDate = m_DateTable.find(TicksOfUnixSeconds(dateSeconds)); byDate != m_DateTable.end() && index < static_cast<std::int32_t>(byDate->second.size()))
+    if (const auto byDate = dateTable.find(TicksOfUnixSeconds(dateSeconds)); byDate != dateTable.end() && index < static_cast<std::int32_t>(byDate->second.size()))
         return byDate->second[static_cast<std::size_t>(index)];
-    if (const auto byWeekday = m_WeekdayTable.find(WeekdayOf(dateSeconds)); byWeekday != m_WeekdayTable.end())
+    if (const auto byWeekday = weekdayTable.find(WeekdayOf(dateSeconds)); byWeekday != weekdayTable.end())
         return index < static_cast<std::int32_t>(byWeekday->second.size()) ? byWeekday->second[static_cast<std::size_t>(index)] : 0;
     return 0;
 }

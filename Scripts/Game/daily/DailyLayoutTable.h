@@ -38,8 +38,8 @@ class DailyLayoutTable
 public:
     // The remote configuration's table and keys of the two texts.
     static constexpr const char* kConfigTable = "daily_layout";
-    static constexpr const char* kDateTableConfigKey = "date_table";
-    static constexpr const char* kWeekdayTableConfigKey = "weekday_table";
+    static constexpr const char* DateTableConfigKey = "date_table";
+    static constexpr const char* WeekdayTableConfigKey = "weekday_table";
 
     // Asks for both texts; each answers at once from the remote configuration, and a missing
     // one falls back to the built-in text given.
@@ -47,7 +47,7 @@ public:
     // Asks again, once the remote configuration has arrived: its texts replace the built-in ones.
     void Request(const std::string& defaultDateTable, const std::string& defaultWeekdayTable);
 
-    bool get_IsLoaded() const { return m_DateTableLoaded && m_WeekdayTableLoaded; }
+    bool get_IsLoaded() const { return dateTableLoaded && weekdayTableLoaded; }
     void OnDateTableText(const std::string& text);
     void OnDateTableFailed() {}
     void OnWeekdayTableText(const std::string& text);
@@ -61,10 +61,10 @@ public:
     bool ParseWeekdayTable(const std::string& text);
 
 private:
-    std::map<std::int64_t, std::vector<std::int32_t>> m_DateTable;
-    std::map<std::int32_t, std::vector<std::int32_t>> m_WeekdayTable;
-    bool m_DateTableLoaded = false;
-    bool m_WeekdayTableLoaded = false;
+    std::map<std::int64_t, std::vector<std::int32_t>> dateTable;
+    std::map<std::int32_t, std::vector<std::int32_t>> weekdayTable;
+    bool dateTableLoaded = false;
+    bool weekdayTableLoaded = false;
 };
 
 class LevelPlacements : public System::Object

@@ -678,6 +678,57 @@ TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeight
     ASSERT_TRUE(s_Harness->Step([&] { manager->set_Configs(kept); }));
 }
 
+// Only the first slot's completion raises the first-completion flag; the experience a taken
+// challenge grants follows how many of the day's three are completed.
+TEST_F(DailyStartup, OnlyTheFirstSlotsCompletionRaisesTheFirstCompletionFlagAndTheGrantFollowsTheCompletedCount)
+{
+    using Cobblecart::ExperienceMeter;
+    using Cobblecart::ExperienceSource;
+    using Cobblecart::GameDataTable;
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
+    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    ASSERT_TRUE(ChallengesDrawn(manager));
+    // Amounts of their own, so that each grant tells its source.
+    const std::pair<ExperienceSource, const char*> amounts[] = {
+        {ExperienceSource::DailyChallenge, "7"}, {ExperienceSource::DailyChallengeSecond, "11"}, {ExperienceSource::DailyChallengeAll, "13"}};
+    std::vector<std::string> keptAmounts;
+    bool keptFlag = false;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        keptFlag = DailyChallengeManager::GetFirstCompletionFlag();
+        for (const auto& [source, amount] : amounts)
+        {
+            keptAmounts.push_back(GameDataTable::GetString(ExperienceMeter::ExperienceAmountTable, ExperienceMeter::NameOf(source), ""));
+            GameDataTable::SetValue(ExperienceMeter::ExperienceAmountTable, ExperienceMeter::NameOf(source), amount);
+        }
+        // A fresh set on a fresh install.
+        manager->Generate();
+        DailyChallengeManager::SetFirstCompletionFlag(false);
+    }));
+    ASSERT_EQ(3, manager->get_RemainingCount());
+    std::vector<std::int32_t> grants;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        grants.push_back(manager->AwardExperience());
+        manager->MarkCompleted(1);
+        EXPECT_FALSE(DailyChallengeManager::GetFirstCompletionFlag()) << "a later slot leaves the flag";
+        EXPECT_TRUE(manager->IsCompleted(1));
+        EXPECT_TRUE(DailyChallengeManager::LoadEntry(1).completed);
+        grants.push_back(manager->AwardExperience());
+        manager->MarkCompleted(0);
+        EXPECT_TRUE(DailyChallengeManager::GetFirstCompletionFlag());
+        grants.push_back(manager->AwardExperience());
+        manager->MarkCompleted(2);
+        grants.push_back(manager->AwardExperience());
+    }));
+    EXPECT_EQ((std::vector<std::int32_t> {7, 7, 11, 13}), grants);
+    EXPECT_EQ(0, manager->get_RemainingCount());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::size_t i = 0; i < keptAmounts.size(); ++i)
+            GameDataTable::SetValue(ExperienceMeter::ExperienceAmountTable, ExperienceMeter::NameOf(amounts[i].first), keptAmounts[i]);
+        DailyChallengeManager::SetFirstCompletionFlag(keptFlag);
+        manager->Generate();
+    }));
+}
+
 int s_Answers = 0;
 bool s_LastAnswer = false;
 void OnAnswer(System::Object*, bool online)
@@ -1246,7 +1297,7 @@ TEST_F(DailyStartup, TheLayoutTablesArrivingLateReplaceTheOnesReadAtFirst)
     const std::int64_t today = DailyChallengeManager::Today();
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameDataTable::MarkUnloaded();
-        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
+        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::DateTableConfigKey,
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(today)) + "\":[2,0,4]}");
         Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New(kOtherProfile)});
     }));

@@ -225,11 +225,11 @@ TEST_F(GameLevelExtrasStartup, TheMainMenuPutsUpItsOwnHiddenTriggerAsItStartsAnd
     ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
     std::vector<ZizavEngine::GameObject*> triggers;
     ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::GameObject* eye = ZizavEngine::GameObject::Find(S(Manifest::MenuSpawns::kSpawnParentName));
+        ZizavEngine::GameObject* eye = ZizavEngine::GameObject::Find(S(Manifest::MenuSpawns::SpawnParentName));
         ASSERT_NE(nullptr, eye);
         ZizavEngine::Transform* at = eye->get_transform();
         for (std::int32_t i = 0; i < at->get_childCount(); ++i)
-            if (Utf8(at->GetChild(i)->get_gameObject()->get_name()) == Manifest::MenuSpawns::kHiddenTriggerPrefabName)
+            if (Utf8(at->GetChild(i)->get_gameObject()->get_name()) == Manifest::MenuSpawns::HiddenTriggerPrefabName)
                 triggers.push_back(at->GetChild(i)->get_gameObject());
     }));
     ASSERT_EQ(1u, triggers.size());
@@ -242,7 +242,7 @@ TEST_F(GameLevelExtrasStartup, TheMainMenuPutsUpItsOwnHiddenTriggerAsItStartsAnd
     auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(triggers[0]);
     ASSERT_NE(nullptr, holder);
     ASSERT_NE(nullptr, holder->get_Invocation());
-    EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
+    EXPECT_EQ(Manifest::MenuSpawns::HiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
 
     namespace Scenery = Manifest::MenuScenery;
     std::vector<Cobblecart::HorizontalDrifter*> drifters;
@@ -289,16 +289,16 @@ TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndra
     ZizavEngine::GameObject* plain = nullptr;
     ZizavEngine::GameObject* eye = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        eye = ZizavEngine::GameObject::Find(S(Manifest::MenuSpawns::kSpawnParentName));
+        eye = ZizavEngine::GameObject::Find(S(Manifest::MenuSpawns::SpawnParentName));
         Cobblecart::MenuPrefabSpawner::SpawnHiddenTrigger();
-        ZizavEngine::Transform* found = eye->get_transform()->Find(S(Manifest::MenuSpawns::kHiddenTriggerPrefabName));
+        ZizavEngine::Transform* found = eye->get_transform()->Find(S(Manifest::MenuSpawns::HiddenTriggerPrefabName));
         trigger = found != nullptr ? found->get_gameObject() : nullptr;
         // Without a method name nothing is bound.
-        plain = Cobblecart::MenuPrefabSpawner::Spawn(S(Manifest::MenuSpawns::kHiddenTriggerPrefabName), S(""));
+        plain = Cobblecart::MenuPrefabSpawner::Spawn(S(Manifest::MenuSpawns::HiddenTriggerPrefabName), S(""));
     }));
     ASSERT_NE(nullptr, eye);
     ASSERT_NE(nullptr, trigger);
-    EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerPrefabName, Utf8(trigger->get_name()));
+    EXPECT_EQ(Manifest::MenuSpawns::HiddenTriggerPrefabName, Utf8(trigger->get_name()));
     const Vector3 camera = eye->get_transform()->get_position();
     const Vector3 at = trigger->get_transform()->get_position();
     EXPECT_FLOAT_EQ(camera.x, at.x);
@@ -314,7 +314,7 @@ TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndra
     auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(trigger);
     ASSERT_NE(nullptr, holder);
     ASSERT_NE(nullptr, holder->get_Invocation());
-    EXPECT_EQ(Manifest::MenuSpawns::kHiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
+    EXPECT_EQ(Manifest::MenuSpawns::HiddenTriggerCallback, Utf8(holder->get_Invocation()->methodName));
     EXPECT_EQ(Menu()->get_gameObject(), holder->get_Invocation()->gameObject);
     EXPECT_TRUE(holder->get_Invocation()->get_IsResolved());
 
@@ -335,8 +335,8 @@ TEST_F(GameLevelExtrasStartup, TheHiddenTriggerStandsInFrontOfTheMenuCameraUndra
     // Without its parent object the spawn fails at the parenting with a null reference.
     ASSERT_TRUE(s_Harness->Step([&] {
         eye->set_name(S("TestRenamedCamera"));
-        EXPECT_NE(nullptr, Raised<System::NullReferenceException>([] { Cobblecart::MenuPrefabSpawner::Spawn(S(Manifest::MenuSpawns::kHiddenTriggerPrefabName), S("")); }));
-        eye->set_name(S(Manifest::MenuSpawns::kSpawnParentName));
+        EXPECT_NE(nullptr, Raised<System::NullReferenceException>([] { Cobblecart::MenuPrefabSpawner::Spawn(S(Manifest::MenuSpawns::HiddenTriggerPrefabName), S("")); }));
+        eye->set_name(S(Manifest::MenuSpawns::SpawnParentName));
         ZizavEngine::Object::Destroy(trigger);
         ZizavEngine::Object::Destroy(plain);
     }));

@@ -214,13 +214,13 @@ TEST_F(GameObjectivesStartup, ThePauseDialogShowsTheMainItemAndTheGoalsAComplete
     EXPECT_TRUE(RendererOn(panel->mainSlot->get_gameObject()));
 
     // Open objectives carry one marker, a done one none.
-    EXPECT_FALSE(ChildOf(panel->goalSlotA, Names::kMarkerGroupName)->get_activeSelf());
+    EXPECT_FALSE(ChildOf(panel->goalSlotA, Names::MarkerGroupName)->get_activeSelf());
     for (Cobblecart::GoalIcon* open : {panel->goalSlotB, panel->mainSlot})
     {
-        ZizavEngine::GameObject* markers = ChildOf(open, Names::kMarkerGroupName);
+        ZizavEngine::GameObject* markers = ChildOf(open, Names::MarkerGroupName);
         ASSERT_TRUE(markers->get_activeSelf());
         for (int i = 1; i <= Names::kMarkerCount; ++i)
-            EXPECT_EQ(i == 1, ChildOf(markers->get_transform(), (std::string(Names::kMarkerNamePrefix) + std::to_string(i)).c_str())->get_activeSelf()) << i;
+            EXPECT_EQ(i == 1, ChildOf(markers->get_transform(), (std::string(Names::MarkerNamePrefix) + std::to_string(i)).c_str())->get_activeSelf()) << i;
     }
 
     // Each picture draws with the shared variant of its material, one variant per material.
@@ -386,10 +386,10 @@ TEST_F(GameObjectivesStartup, MarkersShowTheirCountAndLiftOutOfTheirIcon)
         ZizavEngine::GameObject* group = nullptr;
         ASSERT_TRUE(s_Harness->Step([&] {
             auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestGoalIcon"));
-            group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Names::kMarkerGroupName));
+            group = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Names::MarkerGroupName));
             group->get_transform()->set_parent(holder->get_transform());
             for (int i = 1; i <= Names::kMarkerCount; ++i)
-                plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((std::string(Names::kMarkerNamePrefix) + std::to_string(i)).c_str()))
+                plat::do2rur::New<ZizavEngine::GameObject>(System::String::New((std::string(Names::MarkerNamePrefix) + std::to_string(i)).c_str()))
                     ->get_transform()
                     ->set_parent(group->get_transform());
             icon = Cobblecart::AddComponentTo<Cobblecart::GoalIcon>(holder);

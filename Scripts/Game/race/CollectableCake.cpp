@@ -19,6 +19,7 @@ void CollectableCake::Awake()
 
 void CollectableCake::OnDestroy()
 {
+    ShutDown();
     --s_LiveCount;
 }
 

@@ -737,21 +737,21 @@ TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration
         settings->Flag8 = false;
         ZizavEngine::GameObject* panel = NewObject("TestMenuPanel");
         panel->SetActive(false);
-        for (const char* name : {Names::kChildA, Names::kChildB, Names::kChildC, Names::kChildD, Names::kChildE, Names::kChildF})
+        for (const char* name : {Names::ChildA, Names::ChildB, Names::ChildC, Names::ChildD, Names::ChildE, Names::ChildF})
         {
             children[name] = NewObject(name, panel->get_transform())->get_transform();
             children[name]->set_localPosition(Vector3 {2.0f, 2.0f, 0.0f});
         }
-        children[Names::kChildA]->set_localPosition(homeA);
-        children[Names::kChildB]->set_localPosition(homeB);
+        children[Names::ChildA]->set_localPosition(homeA);
+        children[Names::ChildB]->set_localPosition(homeB);
         layout = Cobblecart::AddComponentTo<Cobblecart::MenuPanelLayout>(panel);
         panel->SetActive(true);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(homeA, layout->homePositionA);
     EXPECT_EQ(homeB, layout->homePositionB);
-    EXPECT_TRUE(children[Names::kChildF]->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(homeA, children[Names::kChildA]->get_localPosition());
+    EXPECT_TRUE(children[Names::ChildF]->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(homeA, children[Names::ChildA]->get_localPosition());
 
     // Shifted twice: once the distance left of home, the gap's button hidden; back again.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -759,16 +759,16 @@ TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration
         layout->ApplyLayout();
         layout->ApplyLayout();
     }));
-    EXPECT_FALSE(children[Names::kChildF]->get_gameObject()->get_activeSelf());
-    EXPECT_NEAR(homeA.x - 3.74f, children[Names::kChildA]->get_localPosition().x, 1e-5f);
-    EXPECT_NEAR(homeB.x - 3.74f, children[Names::kChildB]->get_localPosition().x, 1e-5f);
-    EXPECT_FLOAT_EQ(homeB.y, children[Names::kChildB]->get_localPosition().y);
+    EXPECT_FALSE(children[Names::ChildF]->get_gameObject()->get_activeSelf());
+    EXPECT_NEAR(homeA.x - 3.74f, children[Names::ChildA]->get_localPosition().x, 1e-5f);
+    EXPECT_NEAR(homeB.x - 3.74f, children[Names::ChildB]->get_localPosition().x, 1e-5f);
+    EXPECT_FLOAT_EQ(homeB.y, children[Names::ChildB]->get_localPosition().y);
     ASSERT_TRUE(s_Harness->Step([&] {
         settings->Flag8 = false;
         layout->ApplyLayout();
     }));
-    EXPECT_TRUE(children[Names::kChildF]->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(homeB, children[Names::kChildB]->get_localPosition());
+    EXPECT_TRUE(children[Names::ChildF]->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(homeB, children[Names::ChildB]->get_localPosition());
 
     // The fixed configuration: five hidden, the emblem enlarged at the centre, nothing moved.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -777,12 +777,12 @@ TEST_F(GameSmallBehavioursStartup, AMenuPanelLaysItsButtonsOutByTheConfiguration
         layout->ApplyLayout();
         saved.Restore();
     }));
-    for (const char* name : {Names::kChildA, Names::kChildB, Names::kChildD, Names::kChildE, Names::kChildF})
+    for (const char* name : {Names::ChildA, Names::ChildB, Names::ChildD, Names::ChildE, Names::ChildF})
         EXPECT_FALSE(children[name]->get_gameObject()->get_activeSelf()) << name;
-    EXPECT_TRUE(children[Names::kChildC]->get_gameObject()->get_activeSelf());
-    EXPECT_EQ((Vector3 {1.5f, 1.5f, 1.5f}), children[Names::kChildC]->get_localScale());
-    EXPECT_EQ((Vector3 {0.0f, 0.0f, 0.0f}), children[Names::kChildC]->get_localPosition());
-    EXPECT_EQ(homeB, children[Names::kChildB]->get_localPosition());
+    EXPECT_TRUE(children[Names::ChildC]->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((Vector3 {1.5f, 1.5f, 1.5f}), children[Names::ChildC]->get_localScale());
+    EXPECT_EQ((Vector3 {0.0f, 0.0f, 0.0f}), children[Names::ChildC]->get_localPosition());
+    EXPECT_EQ(homeB, children[Names::ChildB]->get_localPosition());
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(layout->get_gameObject()); }));
 }
 
@@ -801,22 +801,22 @@ TEST_F(GameSmallBehavioursStartup, AMenuPanelWithoutSomeOfItsChildrenLaysOutTheO
         // No enlarged child, no gap button, one of the hidden ones and the second moved one missing.
         ZizavEngine::GameObject* panel = NewObject("TestSparseMenuPanel");
         panel->SetActive(false);
-        for (const char* name : {Names::kChildA, Names::kChildE})
+        for (const char* name : {Names::ChildA, Names::ChildE})
             children[name] = NewObject(name, panel->get_transform())->get_transform();
-        children[Names::kChildA]->set_localPosition(homeA);
+        children[Names::ChildA]->set_localPosition(homeA);
         layout = Cobblecart::AddComponentTo<Cobblecart::MenuPanelLayout>(panel);
         panel->SetActive(true);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(homeA, layout->homePositionA);
-    EXPECT_NEAR(homeA.x - 3.74f, children[Names::kChildA]->get_localPosition().x, 1e-5f);
+    EXPECT_NEAR(homeA.x - 3.74f, children[Names::ChildA]->get_localPosition().x, 1e-5f);
     ASSERT_TRUE(s_Harness->Step([&] {
         settings->Text1 = System::String::New(Manifest::Config::kText1FixedValue);
         layout->ApplyConfigScale();
         layout->ApplyLayout();
         saved.Restore();
     }));
-    for (const char* name : {Names::kChildA, Names::kChildE})
+    for (const char* name : {Names::ChildA, Names::ChildE})
         EXPECT_FALSE(children[name]->get_gameObject()->get_activeSelf()) << name;
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(layout->get_gameObject()); }));
 }

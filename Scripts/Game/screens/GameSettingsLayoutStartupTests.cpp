@@ -71,7 +71,7 @@ TEST_F(GameSettingsLayoutStartup, TheSettingsPanelLaysItsLinksOutForTheBuildAndT
         Vector3 shift;
     } cases[] = {
         {"as shipped", Manifest::Screens::kDefaultCode, false, true, {0.0f, 0.0f, 0.0f}},
-        {"shifted language", Names::kShiftLanguageCode, false, false, {-Cobblecart::MenuPanelLayout::kShift, 0.0f, 0.0f}},
+        {"shifted language", Names::ShiftLanguageCode, false, false, {-Cobblecart::MenuPanelLayout::kShift, 0.0f, 0.0f}},
         {"review build", Manifest::Screens::kDefaultCode, true, false, {0.0f, 0.0f, 0.0f}},
     };
     Cobblecart::GameConfigData* settings = nullptr;
@@ -99,15 +99,15 @@ TEST_F(GameSettingsLayoutStartup, TheSettingsPanelLaysItsLinksOutForTheBuildAndT
         ASSERT_TRUE(IsAlive(layout)) << "the settings panel has no layout";
         EXPECT_EQ(homeA, layout->homePositionA);
         EXPECT_EQ(homeB, layout->homePositionB);
-        ZizavEngine::Transform* a = ChildOf(panel, Names::kChildA);
-        ZizavEngine::Transform* b = ChildOf(panel, Names::kChildB);
-        ZizavEngine::Transform* gap = ChildOf(panel, Names::kChildF);
-        ZizavEngine::Transform* enlarged = ChildOf(panel, Names::kChildC);
+        ZizavEngine::Transform* a = ChildOf(panel, Names::ChildA);
+        ZizavEngine::Transform* b = ChildOf(panel, Names::ChildB);
+        ZizavEngine::Transform* gap = ChildOf(panel, Names::ChildF);
+        ZizavEngine::Transform* enlarged = ChildOf(panel, Names::ChildC);
         ASSERT_TRUE(IsAlive(a) && IsAlive(b) && IsAlive(gap) && IsAlive(enlarged));
         EXPECT_EQ(c.gapShown, gap->get_gameObject()->get_activeSelf());
         if (c.reviewBuild)
         {
-            for (const char* hidden : {Names::kChildA, Names::kChildB, Names::kChildD, Names::kChildE, Names::kChildF})
+            for (const char* hidden : {Names::ChildA, Names::ChildB, Names::ChildD, Names::ChildE, Names::ChildF})
                 EXPECT_FALSE(ChildOf(panel, hidden)->get_gameObject()->get_activeSelf()) << hidden;
             EXPECT_EQ((Vector3 {1.5f, 1.5f, 1.5f}), enlarged->get_localScale());
             EXPECT_EQ((Vector3 {0.0f, 0.0f, 0.0f}), enlarged->get_localPosition());

@@ -29,7 +29,7 @@ void SetRendererEnabled(ZizavEngine::GameObject* object, bool enabled)
 
 void GoalIcon::Awake()
 {
-    ZizavEngine::Transform* look = get_transform()->Find(System::String::New(GoalIconNames::kCompletedLookName));
+    ZizavEngine::Transform* look = get_transform()->Find(System::String::New(GoalIconNames::CompletedLookName));
     completedLook = look != nullptr ? look->get_gameObject() : nullptr;
     SetRendererEnabled(completedLook, false);
     growing = false;
@@ -76,7 +76,7 @@ void GoalIcon::BuildFromGoal(Challenge* goal)
     // A time span's minute and second parts: whole seconds, minutes within the hour.
     const std::int64_t seconds = static_cast<std::int64_t>(std::trunc(static_cast<double>(timed->GetTimeLimit())));
     char text[32];
-    std::snprintf(text, sizeof text, GoalIconNames::kTimeFormat, static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    std::snprintf(text, sizeof text, GoalIconNames::TimeFormat, static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
     plat::do2rur::Array<ZizavEngine::Component*>* meshes = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), false);
     for (std::int32_t i = 0; i < meshes->Length(); ++i)
         if (auto* mesh = plat::do2rur::As<ZizavEngine::TextMesh>((*meshes)[i]))
@@ -91,13 +91,13 @@ void GoalIcon::AddItemPicture(GoalItemHolder* holder)
 
 void GoalIcon::SetMarkers(bool show, std::int32_t count, bool lift)
 {
-    ZizavEngine::Transform* group = get_transform()->Find(System::String::New(GoalIconNames::kMarkerGroupName));
+    ZizavEngine::Transform* group = get_transform()->Find(System::String::New(GoalIconNames::MarkerGroupName));
     if (group == nullptr)
         return;
     group->get_gameObject()->SetActive(show);
     if (show)
         for (std::int32_t i = 0; i < GoalIconNames::kMarkerCount; ++i)
-            if (ZizavEngine::Transform* marker = group->Find(System::String::New((std::string(GoalIconNames::kMarkerNamePrefix) + std::to_string(i + 1)).c_str())))
+            if (ZizavEngine::Transform* marker = group->Find(System::String::New((std::string(GoalIconNames::MarkerNamePrefix) + std::to_string(i + 1)).c_str())))
                 marker->get_gameObject()->SetActive(i < count);
     if (lift)
         if (ZizavEngine::Transform* parent = group->get_parent())

@@ -37,9 +37,9 @@ void PlaceIfThere(ZizavEngine::Transform* child, const Vector3& at)
 
 void MenuPanelLayout::StoreHomePositions()
 {
-    if (ZizavEngine::Transform* a = Child(LayoutNames::kChildA); IsAlive(a))
+    if (ZizavEngine::Transform* a = Child(LayoutNames::ChildA); IsAlive(a))
         homePositionA = a->get_localPosition();
-    if (ZizavEngine::Transform* b = Child(LayoutNames::kChildB); IsAlive(b))
+    if (ZizavEngine::Transform* b = Child(LayoutNames::ChildB); IsAlive(b))
         homePositionB = b->get_localPosition();
 }
 
@@ -47,7 +47,7 @@ void MenuPanelLayout::ApplyConfigScale()
 {
     if (!GameConfig::get_Text1IsFixedValue())
         return;
-    ZizavEngine::Transform* enlarged = Child(LayoutNames::kChildC);
+    ZizavEngine::Transform* enlarged = Child(LayoutNames::ChildC);
     if (!IsAlive(enlarged))
         return;
     enlarged->set_localScale(Vector3 {1.5f, 1.5f, 1.5f});
@@ -58,24 +58,24 @@ void MenuPanelLayout::ApplyLayout()
 {
     if (GameConfig::get_Text1IsFixedValue())
     {
-        for (const char* name : {LayoutNames::kChildD, LayoutNames::kChildE, LayoutNames::kChildF, LayoutNames::kChildA, LayoutNames::kChildB})
+        for (const char* name : {LayoutNames::ChildD, LayoutNames::ChildE, LayoutNames::ChildF, LayoutNames::ChildA, LayoutNames::ChildB})
             SetActiveIfThere(Child(name), false);
         return;
     }
     Localization* language = GenericSingleton<Localization>::GetInstance();
     System::String* code = IsAlive(language) ? language->get_CurrentLanguage() : nullptr;
-    const bool shifted = (code != nullptr && code->ToUtf8() == LayoutNames::kShiftLanguageCode) || GameConfig::get_Flag8();
+    const bool shifted = (code != nullptr && code->ToUtf8() == LayoutNames::ShiftLanguageCode) || GameConfig::get_Flag8();
     // Set from the home positions, so that a second layout does not move them further.
     const Vector3 left = shifted ? Vector3 {-kShift, 0.0f, 0.0f} : Vector3 {0.0f, 0.0f, 0.0f};
-    SetActiveIfThere(Child(LayoutNames::kChildF), !shifted);
-    PlaceIfThere(Child(LayoutNames::kChildA), homePositionA + left);
-    PlaceIfThere(Child(LayoutNames::kChildB), homePositionB + left);
+    SetActiveIfThere(Child(LayoutNames::ChildF), !shifted);
+    PlaceIfThere(Child(LayoutNames::ChildA), homePositionA + left);
+    PlaceIfThere(Child(LayoutNames::ChildB), homePositionB + left);
 }
 
 void MenuPanelLayout::PlayPanelAnimation()
 {
     if (ZizavEngine::Animation* animation = GetComponentOf<ZizavEngine::Animation>(get_gameObject()))
-        animation->Play(System::String::New(LayoutNames::kPanelAnimationName));
+        animation->Play(System::String::New(LayoutNames::PanelAnimationName));
 }
 
 void MenuPanelLayout::OpenLink(std::int32_t kind)

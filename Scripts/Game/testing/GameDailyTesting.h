@@ -146,7 +146,7 @@ protected:
         Cobblecart::GameServices::set_IsReady(true);
         // The remote configuration: the fixed day's kinds and the experience of a challenge; the
         // backend's login document is still to come, so the sections wait for it.
-        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::kDateTableConfigKey,
+        Cobblecart::GameDataTable::SetValue(Cobblecart::DailyLayoutTable::kConfigTable, Cobblecart::DailyLayoutTable::DateTableConfigKey,
             "{\"" + std::to_string(Cobblecart::TicksOfUnixSeconds(kDay)) + "\":[3,4,6]}");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "DailyChallenge", "10");
         Cobblecart::GameDataTable::SetValue(Cobblecart::ExperienceMeter::ExperienceAmountTable, "DailyChallengeSecond", "20");
