@@ -97,7 +97,7 @@ TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
 // Two particles whose optional arrays are all present, so that each kind reads its own array.
 struct WriterParticles
 {
-    ParticleData p;
+    ParticleBuffer p;
     float frames[4] = {0.3f, 0.6f, 0.6f, 0.6f};
     explicit WriterParticles(bool full)
     {
@@ -109,7 +109,7 @@ struct WriterParticles
             p.SetUses3DRotation(true);
             p.SetUsesAngularVelocity();
             p.SetUsesCustomData(0);
-            p.SetUsesNoiseSumA();
+            p.SetUsesAccumulatedNoise();
         }
         for (int i = 0; i < 2; ++i)
         {
@@ -125,11 +125,11 @@ struct WriterParticles
             for (int a = 0; full && a < 3; ++a)
             {
                 p.angularVelocity[a][i] = float(a + 1) + f;
-                p.noiseSumA[a][i] = -float(a + 1) - f;
+                p.accumulatedNoise[a][i] = -float(a + 1) - f;
             }
             for (int c = 0; full && c < 4; ++c)
                 p.customData[0][c][i] = 0.5f + float(c) + f;
-            p.aliveTimePercent[i] = 25.0f * (f + 1.0f);
+            p.agePercent[i] = 25.0f * (f + 1.0f);
             p.invStartLifetime[i] = 0.5f / (f + 1.0f);
             p.randomSeed[i] = 7u + uint32_t(i);
         }
@@ -249,7 +249,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
 {
     WriterParticles w(false);
     auto written = [&](float age) {
-        w.p.aliveTimePercent[0] = age;
+        w.p.agePercent[0] = age;
         const uint8_t list[] = {StreamByte(ParticleVertexStream::VaryingRandomX), StreamByte(ParticleVertexStream::StreamListEnd)};
         float records[2] = {};
         uint8_t* slots[45];
@@ -260,7 +260,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
     EXPECT_NE(written(10.00001f), written(10.00002f));
 }
 
-ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
+ParticleBuffer& Particles(ParticleBuffer& p, std::initializer_list<float> depths)
 {
     p.Resize(depths.size());
     size_t i = 0;
@@ -269,7 +269,7 @@ ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
         p.position[0][i] = 0.0f;
         p.position[1][i] = 0.0f;
         p.position[2][i] = z;
-        p.aliveTimePercent[i] = 0.0f;
+        p.agePercent[i] = 0.0f;
         p.invStartLifetime[i] = 1.0f;
         ++i;
     }
@@ -279,7 +279,7 @@ ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
 TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 {
     // A camera at the origin looking down -z: view depth = z.
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, {-2.0f, 3.0f, -10.0f});
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 1, entries);
@@ -293,14 +293,14 @@ TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 
 TEST(ParticleSort, ByRemainingLifetime)
 {
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, {0, 0, 0});
     // Remaining 0.5 s, 2 s and 1 s.
     const float lifetimes[3] = {1.0f, 4.0f, 2.0f};
     for (int i = 0; i < 3; ++i)
     {
         p.invStartLifetime[i] = 1.0f / lifetimes[i];
-        p.aliveTimePercent[i] = 50.0f;
+        p.agePercent[i] = 50.0f;
     }
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 2, entries);
@@ -400,7 +400,7 @@ TEST(ParticleMath, CosTurnsAndSafeInverse)
 // One particle at (1, 2, -5) of size 1 before a camera at the origin looking down -z.
 struct OneParticle
 {
-    ParticleData particles;
+    ParticleBuffer particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -413,7 +413,7 @@ struct OneParticle
         particles.position[2][0] = -5.0f;
         particles.startSize[0][0] = 1.0f;
         particles.color[0] = 0x80402010u;
-        particles.aliveTimePercent[0] = 10.0f;
+        particles.agePercent[0] = 10.0f;
         particles.invStartLifetime[0] = 0.5f;
         particles.randomSeed[0] = 99;
         particles.PadToFour();
@@ -526,7 +526,7 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
     std::vector<uint8_t> v = one.Write();
     EXPECT_FLOAT_EQ(0.75f, FloatAt(v, 0));
     OneParticle dead;
-    dead.particles.aliveTimePercent[0] = 100.0f;
+    dead.particles.agePercent[0] = 100.0f;
     v = dead.Write();
     EXPECT_FLOAT_EQ(1.0f, FloatAt(v, 0));
     EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
@@ -668,7 +668,7 @@ TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
             one.particles.rotation[1][0] = 0.3f;
         }
         one.particles.rotation[2][0] = c.rotation;
-        one.particles.aliveTimePercent[0] = c.age;
+        one.particles.agePercent[0] = c.age;
         one.particles.PadToFour();
         one.constants.viewBasis = *c.view;
         InvertAffine(*c.view, one.constants.cameraMatrix);
@@ -745,7 +745,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
     for (const Case& c : cases)
     {
         const size_t n = c.particles.size();
-        ParticleData particles;
+        ParticleBuffer particles;
         particles.SetUses3DRotation(c.rotation3D);
         particles.Resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -758,7 +758,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
                     particles.rotation[a][i] = c.particles[i].angles[a];
             }
             particles.startSize[0][i] = 1.0f;
-            particles.aliveTimePercent[i] = 10.0f;
+            particles.agePercent[i] = 10.0f;
             particles.invStartLifetime[i] = 0.5f;
             particles.randomSeed[i] = uint32_t(i + 1);
         }
@@ -1159,7 +1159,7 @@ TEST_F(ParticleRendererComponentTests, StripMeshesAreCachedAsTriangleLists)
     for (int k = 1; k < 4; ++k)
         EXPECT_TRUE(lists[k].empty()) << k;
 
-    ParticleData particles;
+    ParticleBuffer particles;
     particles.Resize(1);
     ParticleMeshDrawInfo draw;
     PrepareMeshParticleDraw(s, lists, particles, draw, 0);
@@ -1360,7 +1360,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
         system.GetModules().emission.enabled = false;
         system.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
         system.Emit(1);
-        ParticleData& p = system.GetParticles();
+        ParticleBuffer& p = system.GetParticles();
         ASSERT_EQ(1u, p.Count());
         for (int a = 0; a < 3; ++a)
         {
