@@ -44,8 +44,8 @@ Vector3f ParticleVector(const ParticleBuffer::FloatArray (&channel)[3], size_t i
 Vector3f CollisionVelocity(const ParticleBuffer& p, size_t i)
 {
     Vector3f v = ParticleVector(p.velocity, i) + ParticleVector(p.animatedVelocity, i);
-    if (p.usesSpeedModifier)
-        v *= p.speedModifier[i];
+    if (p.usesSpeedMultiplier)
+        v *= p.speedMultiplier[i];
     return v;
 }
 
@@ -476,8 +476,8 @@ void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vect
         const Vector3f position = H + R - N * (a[k] * Dot(N, R));
         const Vector3f reflected = (V - N * (2.0f * Dot(V, N))) * c[k];
         Vector3f velocity = reflected - N * (a[k] * Dot(N, reflected));
-        if (p.usesSpeedModifier)
-            velocity /= p.speedModifier[i];
+        if (p.usesSpeedMultiplier)
+            velocity /= p.speedMultiplier[i];
         for (int axis = 0; axis < 3; ++axis)
         {
             p.position[axis][i] = position[axis];

@@ -226,7 +226,7 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     ParticleSystemMainSettings settings;
     ParticleSystemRuntimeState playback;
     ParticleBuffer p;
-    p.SetUsesSpeedModifier();
+    p.SetUsesSpeedMultiplier();
     FillModuleParticles(p, 30.0f);
     s_VelocityLog.clear();
     RegisterLogCallback(&CollectVelocityLog);
@@ -237,14 +237,14 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         EXPECT_EQ(0.0f, p.animatedVelocity[0][i]);
-        EXPECT_EQ(1.0f, p.speedModifier[i]);
+        EXPECT_EQ(1.0f, p.speedMultiplier[i]);
     }
     module.z.ResetToMode(kMMCCurve, 1.0f);
     module.Update(settings, playback, p, 0, kModuleCount);
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         EXPECT_NEAR(0.3f, p.animatedVelocity[2][i], 1e-5f);
-        EXPECT_FLOAT_EQ(0.5f + ParticleRandom01(kModuleSeeds[i], 0xBA821F34u), p.speedModifier[i]);
+        EXPECT_FLOAT_EQ(0.5f + ParticleRandom01(kModuleSeeds[i], 0xBA821F34u), p.speedMultiplier[i]);
     }
     // The displacement bounds: the constant's and the two constants' integrals over a life.
     VelocityModule bounded(kMemParticles);

@@ -13,7 +13,7 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
     randomSeed = WordArray(label);
     agePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
-    speedModifier = FloatArray(label);
+    speedMultiplier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
     {
         accumulatedNoise[a] = FloatArray(label);
@@ -59,8 +59,8 @@ void ParticleBuffer::ForEachPresent(F&& f)
             f(currentSize[a], 0.0f);
     f(agePercent, 0.0f);
     f(invStartLifetime, 0.0f);
-    if (usesSpeedModifier)
-        f(speedModifier, 1.0f);
+    if (usesSpeedMultiplier)
+        f(speedMultiplier, 1.0f);
     if (usesAccumulatedNoise)
         for (FloatArray& channel : accumulatedNoise)
             f(channel, 0.0f);
@@ -199,12 +199,12 @@ void ParticleBuffer::SetUsesCurrentSize()
         CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleBuffer::SetUsesSpeedModifier()
+void ParticleBuffer::SetUsesSpeedMultiplier()
 {
-    if (usesSpeedModifier)
+    if (usesSpeedMultiplier)
         return;
-    usesSpeedModifier = true;
-    CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
+    usesSpeedMultiplier = true;
+    CreateLike(speedMultiplier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
 void ParticleBuffer::SetUsesTrails(bool on)

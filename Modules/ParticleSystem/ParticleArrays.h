@@ -52,7 +52,7 @@ public:
     void SetUsesAngularVelocity();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
-    void SetUsesSpeedModifier();
+    void SetUsesSpeedMultiplier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
     // The noise field's running sum and this step's vector.
@@ -114,7 +114,7 @@ public:
     bool uses3DRotation = false;
     bool uses3DSize = false;
     bool usesCurrentSize = false;
-    bool usesSpeedModifier = false;
+    bool usesSpeedMultiplier = false;
 
     FloatArray position[3];
     FloatArray velocity[3];
@@ -129,7 +129,7 @@ public:
     WordArray randomSeed;
     FloatArray agePercent;
     FloatArray invStartLifetime;
-    FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
+    FloatArray speedMultiplier; // with the velocity module's speed modifier; 1 when new
     FloatArray accumulatedNoise[3];
     FloatArray currentNoise[3];
     FloatArray customData[2][4];

@@ -792,9 +792,9 @@ template<bool Rotation3D>
             g.animationFrame[k] = scratch.animationFrames[q];
     }
     float multiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (p.usesSpeedModifier)
+    if (p.usesSpeedMultiplier)
         for (int k = 0; k < 4; ++k)
-            multiplier[k] = p.speedModifier[scratch.sortedEntries != nullptr ? scratch.sortedEntries[i + size_t(k)].index : i + size_t(k)];
+            multiplier[k] = p.speedMultiplier[scratch.sortedEntries != nullptr ? scratch.sortedEntries[i + size_t(k)].index : i + size_t(k)];
     for (int k = 0; k < 4; ++k)
     {
         g.velocity.x[k] *= multiplier[k];

@@ -575,7 +575,7 @@ void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRe
         };
         if (custom)
         {
-            const float modifier = p.usesSpeedModifier ? p.speedModifier[i] : 1.0f;
+            const float modifier = p.usesSpeedMultiplier ? p.speedMultiplier[i] : 1.0f;
             const Vector3f moving = normalMatrix.MultiplyVector3(velocity * modifier);
             const float speed = Magnitude(moving);
             putSlot(ParticleVertexStream::Velocity, &moving.x, 3);

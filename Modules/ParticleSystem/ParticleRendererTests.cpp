@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -442,6 +443,41 @@ float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
     return f;
 }
 
+// The normals lean from the corner direction toward the view by the normal direction: 0 keeps
+// the corners' (0.70710677 of them for billboards), 1 gives the camera's own axis alone.
+TEST(ParticleRenderConstants, TheNormalConstantsFollowTheNormalDirection)
+{
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.SetTR(Vector3f(1, 2, 3), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    struct Case
+    {
+        int renderMode;
+        float normalDirection;
+        float wantBend;
+        bool wantViewAxis;
+    };
+    const Case cases[] = {
+        {0, 0.0f, 0.70710677f, false},
+        {0, 1.0f, 0.0f, true},
+        {1, 0.0f, 1.0f, false},
+        {1, 1.0f, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.settings.m_RenderMode = c.renderMode;
+        one.settings.m_NormalDirection = c.normalDirection;
+        SetupRenderMatrices(one.constants, view, Matrix4x4f::identity, Matrix4x4f::identity);
+        ParticleScratchArrays scratch;
+        ComputeParticleRenderConstants(one.uv, scratch, one.particles, one.constants, one.settings);
+        EXPECT_NEAR(c.wantBend, one.constants.normalBend, 1e-6f) << c.renderMode << " " << c.normalDirection;
+        const Matrix4x4f& basis = one.constants.viewBasis;
+        const Vector3f want = c.wantViewAxis ? Vector3f(basis.Get(0, 2), basis.Get(1, 2), basis.Get(2, 2)) : Vector3f(0, 0, 0);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(want[a], one.constants.baseNormal[a], 1e-6f) << c.renderMode << " " << c.normalDirection << " axis " << a;
+    }
+}
+
 TEST(ParticleBillboards, ViewAlignedCornersAroundTheCentre)
 {
     OneParticle one;
@@ -816,9 +852,9 @@ TEST(ParticleBillboards, VelocityAlignedQuadsFollowTheSpeedMultiplier)
     for (const Case& c : cases)
     {
         OneParticle one;
-        one.particles.SetUsesSpeedModifier();
+        one.particles.SetUsesSpeedMultiplier();
         one.particles.velocity[0][0] = 4.0f;
-        one.particles.speedModifier[0] = c.multiplier;
+        one.particles.speedMultiplier[0] = c.multiplier;
         one.particles.PadToFour();
         one.settings.m_RenderAlignment = 4;
         const std::vector<uint8_t> v = one.Write();
@@ -841,9 +877,9 @@ TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
     for (const float multiplier : {1.0f, 0.5f, 2.0f})
     {
         OneParticle one;
-        one.particles.SetUsesSpeedModifier();
+        one.particles.SetUsesSpeedMultiplier();
         one.particles.velocity[0][0] = 4.0f;
-        one.particles.speedModifier[0] = multiplier;
+        one.particles.speedMultiplier[0] = multiplier;
         one.particles.PadToFour();
         one.settings.m_RenderMode = 1;
         one.settings.m_VelocityScale = 1.0f;
@@ -1296,6 +1332,46 @@ TEST_F(ParticleRendererComponentTests, AJobRecordTakesTheEmitterScaleAndTheShape
         EXPECT_EQ(c.alignment, settings.m_RenderAlignment) << c.scalingMode << c.shapeEnabled << c.alignToDirection;
         EXPECT_EQ(0, renderer->GetRenderSettings().m_RenderAlignment);
         EXPECT_EQ(c.axisScale, constants.axisScale) << c.scalingMode;
+    }
+}
+
+// The size limits are lines over depth: offsets for an orthographic camera, slopes for a
+// perspective one; a limit that is not finite means none (a minimum of 0, a maximum of -1).
+TEST_F(ParticleRendererComponentTests, TheSizeLimitsAreLinesOverDepthAndAnInfiniteLimitIsNone)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        bool orthographic;
+        float minSize, maxSize, sizeFactor, projectionFactor;
+        float minSlope, maxSlope, minOffset, maxOffset;
+    };
+    const Case cases[] = {
+        {true, 0.1f, 0.5f, 10.0f, 1.0f, 0.0f, 0.0f, 1.0f, 5.0f},
+        {false, 0.1f, 0.5f, 2.0f, 4.0f, -0.05f, -0.25f, 0.0f, 0.0f},
+        {false, 0.1f, inf, 2.0f, 4.0f, -0.05f, -1.0f, 0.0f, 0.0f},
+        {true, std::nanf(""), inf, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f},
+    };
+    GameObject& object = MakeObject("Limited");
+    m_Objects.push_back(&object);
+    ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+    ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+    ASSERT_NE(nullptr, renderer);
+    for (const Case& c : cases)
+    {
+        renderer->GetRenderSettingsWritable().m_MinParticleSize = c.minSize;
+        renderer->GetRenderSettingsWritable().m_MaxParticleSize = c.maxSize;
+        ParticleCameraData camera;
+        camera.orthographic = c.orthographic;
+        camera.sizeFactor = c.sizeFactor;
+        camera.projectionFactor = c.projectionFactor;
+        ParticleRenderConstants constants;
+        ParticleRendererSettings settings;
+        SetupParticleJobRecord(*renderer, system, camera, Matrix4x4f::identity, constants, settings);
+        EXPECT_FLOAT_EQ(c.minSlope, constants.minSizeSlope) << c.orthographic << " " << c.minSize << " " << c.maxSize;
+        EXPECT_FLOAT_EQ(c.maxSlope, constants.maxSizeSlope) << c.orthographic << " " << c.minSize << " " << c.maxSize;
+        EXPECT_FLOAT_EQ(c.minOffset, constants.minSizeOffset) << c.orthographic << " " << c.minSize << " " << c.maxSize;
+        EXPECT_FLOAT_EQ(c.maxOffset, constants.maxSizeOffset) << c.orthographic << " " << c.minSize << " " << c.maxSize;
     }
 }
 

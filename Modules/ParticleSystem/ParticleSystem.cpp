@@ -775,7 +775,7 @@ void ParticleSystem::UpdateChannels()
     if (scales)
         m_Particles->SetUsesCurrentSize();
     if (modules.velocity.NeedsSpeedModifier())
-        m_Particles->SetUsesSpeedModifier();
+        m_Particles->SetUsesSpeedMultiplier();
     m_Particles->SetUsesTrails(modules.trail.RecordsPerParticle());
     if (modules.shape.enabled && modules.shape.alignToDirection)
         m_Particles->SetUses3DRotation(true);

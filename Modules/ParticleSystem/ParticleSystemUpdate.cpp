@@ -209,9 +209,9 @@ void ParticleSystemUpdate::SimulateStep(size_t first, float dt, bool fullStep)
         float* position = p.position[a].data();
         const float* velocity = p.velocity[a].data();
         const float* animated = p.animatedVelocity[a].data();
-        if (p.usesSpeedModifier)
+        if (p.usesSpeedMultiplier)
         {
-            const float* modifier = p.speedModifier.data();
+            const float* modifier = p.speedMultiplier.data();
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * modifier[i] * dt;
         }
@@ -446,7 +446,7 @@ size_t ParticleSystemUpdate::EmitParticles(size_t n, float t, float d, float e, 
         {
             const float life = lived[i - block];
             p.agePercent[i] = std::min(p.agePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
-            const float modifier = p.usesSpeedModifier ? p.speedModifier[i] : 1.0f;
+            const float modifier = p.usesSpeedMultiplier ? p.speedMultiplier[i] : 1.0f;
             for (int a = 0; a < 3; ++a)
             {
                 if (settings.moveWithTransform == kSimulationSpaceWorld)

@@ -81,7 +81,7 @@ void WriteSpeedModifier(const MinMaxCurve& c, ParticleBuffer& p, size_t first, s
     for (size_t i = first; i < end; ++i)
     {
         const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
-        p.speedModifier[i] = CurveValue<kForm>(c, p.agePercent[i] * 0.01f, r);
+        p.speedMultiplier[i] = CurveValue<kForm>(c, p.agePercent[i] * 0.01f, r);
     }
 }
 
@@ -124,7 +124,7 @@ void VelocityModule::Update(const ParticleSystemMainSettings& settings, const Pa
         ApplyVelocityCurvesGeneric(axes, m, p, first, end);
     else
         ApplyVelocityCurvePolynomial(axes, m, p, first, end);
-    if (!p.usesSpeedModifier)
+    if (!p.usesSpeedMultiplier)
         return;
     switch (FormOf(speedModifier))
     {
