@@ -526,8 +526,10 @@ void FillQuadFrame(QuadFrame& f)
     const ParticleRenderConstants& c = f.c;
     // The modes that build in camera space take the basis from the view.
     const bool viewBuilt = Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical || Kind == QuadKind::kStretched;
-    const Matrix4x4f& source = viewBuilt || f.s.m_RenderAlignment == 0 ? c.viewBasis : f.s.m_RenderAlignment == 2 ? c.localBasis
-                                                                                                                  : Matrix4x4f::identity;
+    // World (1) and local (2) have bases of their own; every other alignment is the view's.
+    const int alignment = viewBuilt ? 0 : f.s.m_RenderAlignment;
+    const Matrix4x4f& source = alignment == 1 ? Matrix4x4f::identity : alignment == 2 ? c.localBasis
+                                                                                      : c.viewBasis;
     const float rowScale[3] = {c.axisScale.x, c.axisScale.z, c.axisScale.y};
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 3; ++col)
@@ -879,7 +881,8 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
 
 bool HasParticleBillboardWriter(const ParticleRendererSettings& s)
 {
-    return s.m_RenderMode <= ParticleSystemRenderer::kRenderVertical && s.m_RenderAlignment >= 0 && s.m_RenderAlignment <= 4;
+    // The alignment chooses among billboards only, and every value has a writer.
+    return s.m_RenderMode <= ParticleSystemRenderer::kRenderVertical;
 }
 
 namespace

@@ -656,6 +656,50 @@ Matrix4x4f ViewFromAxes(const Vector3f& x, const Vector3f& y, const Vector3f& z)
 // and the pivot shift worked out by hand for the camera, the corners then on the ellipse
 // (hx cos phi, hy sin phi) of those directions, phi = the z rotation + 45 degrees, then + 90 for
 // each next corner. The pivot goes along the camera's axes, not along the quad's.
+// Billboards of an alignment other than world (1), local (2), facing (3) and velocity (4) lie in
+// the view's basis; the other render modes draw whatever the alignment.
+TEST(ParticleBillboards, AnyOtherAlignmentIsTheViewsAndTheOtherModesIgnoreIt)
+{
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.SetTR(Vector3f(0, 0, 0), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    const auto write = [&](int mode, int alignment) {
+        OneParticle one;
+        one.settings.m_RenderMode = uint16_t(mode);
+        one.settings.m_RenderAlignment = alignment;
+        for (int a = 0; a < 3; ++a)
+            one.particles.velocity[a][0] = float(a + 1);
+        SetupRenderMatrices(one.constants, view, Matrix4x4f::identity, Matrix4x4f::identity);
+        return one.Write();
+    };
+    for (int mode : {0, 1, 2, 3})
+    {
+        const std::vector<uint8_t> byView = write(mode, 0);
+        for (int alignment : {-1, 5, 7})
+        {
+            const std::vector<uint8_t> other = write(mode, alignment);
+            ASSERT_EQ(byView.size(), other.size());
+            for (size_t at = 0; at + 4 <= 4 * 36; at += 4)
+                EXPECT_EQ(FloatAt(byView, at), FloatAt(other, at)) << "mode " << mode << " alignment " << alignment << " byte " << at;
+        }
+    }
+    // The world basis is not the view's here, so a world-aligned billboard differs.
+    EXPECT_NE(FloatAt(write(0, 0), 8), FloatAt(write(0, 1), 8));
+}
+
+// A pivot whose squared length is not above 1e-5 takes the writers without a pivot: its shift
+// is not applied at all; a longer one shifts the quad by pivot x size.
+TEST(ParticleBillboards, OnlyAPivotLongerThanTheThresholdShiftsTheQuad)
+{
+    const auto cornerX = [](float pivotX) {
+        OneParticle one;
+        one.settings.m_Pivot = Vector3f(pivotX, 0, 0);
+        return FloatAt(one.Write(), 0);
+    };
+    const float unshifted = cornerX(0.0f);
+    EXPECT_EQ(unshifted, cornerX(0.003f));
+    EXPECT_NEAR(unshifted + 0.004f, cornerX(0.004f), 1e-6f);
+}
+
 TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
 {
     // Turned 90 degrees about y (its x axis along world -z) and looking straight down.
