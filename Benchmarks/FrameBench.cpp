@@ -411,8 +411,8 @@ FrameRecipe CaptureRecipe(const Camera& camera, const Material* litMaterial = nu
             Texture* picture = material != nullptr ? dynamic_cast<Texture*>(Object::IDToPointer(material->GetTexture(ShaderLab::GetPropertyID("_MainTex")))) : nullptr;
             draw.texture = AddTexture(recipe, seen, picture);
             draw.blend = true;
-            const ParticleData& particles = system->GetParticles();
-            const ParticleData::FloatArray* sizes = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
+            const ParticleBuffer& particles = system->GetParticles();
+            const ParticleBuffer::FloatArray* sizes = particles.usesCurrentSize ? particles.currentSize : particles.startSize;
             const bool world = system->GetSettings().moveWithTransform == kSimulationSpaceWorld;
             const Matrix4x4f toWorld = renderer->GetGameObject().GetTransform().GetLocalToWorldMatrix();
             for (size_t i = 0; i < particles.Count(); ++i)

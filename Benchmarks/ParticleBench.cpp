@@ -147,7 +147,7 @@ ParticleSystem* MakeEngineSystem()
 {
     GameObject& object = CreateGameObjectWithComponents("Bench", "Transform", nullptr);
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = system->GetSettings();
+    ParticleSystemMainSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 1;
     ParticleSystemModuleBlock& modules = system->GetModules();
@@ -198,7 +198,7 @@ void ParticleFrame_Engine(benchmark::State& state)
         updated += static_cast<size_t>(system->GetParticleCount());
         system->Simulate(kFrame, false, false, false);
         // The colour pass the renderer runs over the particles.
-        const ParticleData& particles = system->GetParticles();
+        const ParticleBuffer& particles = system->GetParticles();
         tinted.resize(RoundUp4(particles.Count()));
         ComputeParticleColors(system->GetModules(), particles, tinted.data());
         benchmark::ClobberMemory();
@@ -214,7 +214,7 @@ BENCHMARK(ParticleFrame_Engine)->Unit(benchmark::kMillisecond);
 // size, spin and colour.
 struct BillboardScene
 {
-    ParticleData particles;
+    ParticleBuffer particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -231,7 +231,7 @@ struct BillboardScene
             particles.position[2][i] = random.NextFloat() * 10.0f;
             particles.rotation[2][i] = random.NextFloat() * 6.2831853f;
             particles.startSize[0][i] = 0.05f + 0.3f * random.NextFloat();
-            particles.aliveTimePercent[i] = random.NextFloat() * 99.0f;
+            particles.agePercent[i] = random.NextFloat() * 99.0f;
             particles.invStartLifetime[i] = 1.0f;
             particles.color[i] = random.Next() | 0xFFu;
             particles.randomSeed[i] = random.Next();
@@ -352,15 +352,15 @@ void NoiseField_Engine(benchmark::State& state)
     noise.separateAxes = true;
     noise.strengthY.ResetToMode(kMMCTwoConstants, 2.0f);
     noise.scrollSpeed.ResetToMode(kMMCScalar, 0.5f);
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 5;
-    ParticleData particles;
+    ParticleBuffer particles;
     particles.Resize(kParticles);
     XorShift128 random = XorShift128::FromSeed(3);
     for (size_t i = 0; i < size_t(kParticles); ++i)
     {
         particles.randomSeed[i] = random.Next();
-        particles.aliveTimePercent[i] = 100.0f * random.NextFloat();
+        particles.agePercent[i] = 100.0f * random.NextFloat();
         particles.invStartLifetime[i] = 1.0f;
         for (int a = 0; a < 3; ++a)
         {

@@ -64,12 +64,12 @@ void CompleteRenderPreparations()
     }
 }
 
-float FrameDelta(const ParticleSystemSettings& settings)
+float FrameDelta(const ParticleSystemMainSettings& settings)
 {
     return settings.useUnscaledTime ? ActiveParticleSystems::Get().unscaledDeltaTime : ActiveParticleSystems::Get().deltaTime;
 }
 
-float FixedStep(const ParticleSystemSettings& settings)
+float FixedStep(const ParticleSystemMainSettings& settings)
 {
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)

@@ -52,8 +52,8 @@ private:
 void RecordRenderPreparation(int slot, uint32_t deviceFence, const JobFence& jobs);
 // Waits for the device and the jobs of both slots, and empties them.
 void CompleteRenderPreparations();
-float FrameDelta(const ParticleSystemSettings& settings);
-float FixedStep(const ParticleSystemSettings& settings);
+float FrameDelta(const ParticleSystemMainSettings& settings);
+float FixedStep(const ParticleSystemMainSettings& settings);
 float MaximumParticleStep();
 double EngineTime();
 }

@@ -41,12 +41,12 @@ void ClampVelocityModule::Clamp()
 namespace
 {
 // The velocity the module acts on: velocity and animated velocity together.
-Vector3f TotalVelocity(const ParticleData& p, size_t i)
+Vector3f TotalVelocity(const ParticleBuffer& p, size_t i)
 {
     return Vector3f(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i], p.velocity[2][i] + p.animatedVelocity[2][i]);
 }
 
-void StoreTotalVelocity(ParticleData& p, size_t i, const Vector3f& v)
+void StoreTotalVelocity(ParticleBuffer& p, size_t i, const Vector3f& v)
 {
     for (int a = 0; a < 3; ++a)
         p.velocity[a][i] = v[a] - p.animatedVelocity[a][i];
@@ -58,7 +58,7 @@ float PullTowards(float speed, float limit, float share)
 }
 }
 
-void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, float dt) const
+void ClampVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, float dt) const
 {
     if (dampen > 0.0f)
     {
@@ -75,7 +75,7 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
                 for (size_t i = first; i < end; ++i)
                 {
                     XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltClampVelocity);
-                    const float t = p.aliveTimePercent[i] * 0.01f;
+                    const float t = p.agePercent[i] * 0.01f;
                     Vector3f v = TotalVelocity(p, i);
                     if (turn)
                         v = into.MultiplyVector3(v);
@@ -95,7 +95,7 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
                 constexpr CurveForm kForm = decltype(form)::value;
                 for (size_t i = first; i < end; ++i)
                 {
-                    const float limit = CurveValue<kForm>(magnitude, p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltClampVelocity));
+                    const float limit = CurveValue<kForm>(magnitude, p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltClampVelocity));
                     const Vector3f v = TotalVelocity(p, i);
                     const float q = Dot(v, v);
                     const float s = q > 0.0f ? std::sqrt(q) : 0.0f;
@@ -112,7 +112,7 @@ void ClampVelocityModule::Update(const ParticleSystemSettings& settings, const P
         constexpr CurveForm kForm = decltype(form)::value;
         for (size_t i = first; i < end; ++i)
         {
-            const float k = CurveValue<kForm>(drag, p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltDrag));
+            const float k = CurveValue<kForm>(drag, p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltDrag));
             const Vector3f v = TotalVelocity(p, i);
             const float s = std::sqrt(Dot(v, v));
             float size = 0.0f;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-class ParticleData;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // Pulls the particles' speed towards a limit over their age, as one magnitude or per axis, and
 // slows them by a drag.
@@ -22,7 +22,7 @@ public:
     void Clamp();
 
     // One step of dt over [first, end).
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float dt) const;
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end, float dt) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

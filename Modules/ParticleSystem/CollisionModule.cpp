@@ -35,23 +35,23 @@ ParticleCollisionPlane NormalizedPlane(const Vector3f& normal, float distance, i
     return ParticleCollisionPlane {normal / length, distance / length, id};
 }
 
-Vector3f ParticleVector(const ParticleData::FloatArray (&channel)[3], size_t i)
+Vector3f ParticleVector(const ParticleBuffer::FloatArray (&channel)[3], size_t i)
 {
     return Vector3f(channel[0][i], channel[1][i], channel[2][i]);
 }
 
 // Velocity and animated velocity, times the speed modifier when the particles carry one.
-Vector3f CollisionVelocity(const ParticleData& p, size_t i)
+Vector3f CollisionVelocity(const ParticleBuffer& p, size_t i)
 {
     Vector3f v = ParticleVector(p.velocity, i) + ParticleVector(p.animatedVelocity, i);
-    if (p.usesSpeedModifier)
-        v *= p.speedModifier[i];
+    if (p.usesSpeedMultiplier)
+        v *= p.speedMultiplier[i];
     return v;
 }
 
-float CollisionRadius(const ParticleData& p, size_t i, float halfScale)
+float CollisionRadius(const ParticleBuffer& p, size_t i, float halfScale)
 {
-    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     float size = sizes[0][i];
     if (p.uses3DSize)
         size = std::max({size, sizes[1][i], sizes[2][i]});
@@ -174,7 +174,7 @@ void CollisionModule::PrepareFrame()
     }
 }
 
-void CollisionModule::PlanesToLocal(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback)
+void CollisionModule::PlanesToLocal(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback)
 {
     if (type != kPlanes || settings.moveWithTransform == kSimulationSpaceWorld)
         return;
@@ -192,7 +192,7 @@ void CollisionModule::PlanesToLocal(const ParticleSystemSettings& settings, cons
 
 void CollisionModule::Collide(const ParticleCollisionStep& step, size_t first, float dt)
 {
-    ParticleData& p = *step.particles;
+    ParticleBuffer& p = *step.particles;
     p.SetUsesCollisionEvents(collisionMessages);
     if (first >= p.Count())
         return;
@@ -212,7 +212,7 @@ void CollisionModule::Collide(const ParticleCollisionStep& step, size_t first, f
 
 void CollisionModule::DetectPlanes(const ParticleCollisionStep& step, size_t first, std::vector<ParticleCollisionRecord>& records) const
 {
-    const ParticleData& p = *step.particles;
+    const ParticleBuffer& p = *step.particles;
     const float halfScale = radiusScale * 0.5f;
     for (size_t i = first; i < p.Count(); ++i)
     {
@@ -255,7 +255,7 @@ struct QueryWindow
     size_t end;
 };
 
-QueryWindow NextQueryWindow(ParticleSystemPlayback& playback, size_t count, size_t first, bool cached)
+QueryWindow NextQueryWindow(ParticleSystemRuntimeState& playback, size_t count, size_t first, bool cached)
 {
     const size_t budget = static_cast<size_t>(std::max(playback.collisionBudgetPadded, 0));
     const size_t cursor = static_cast<size_t>(std::max(playback.collisionCursor, 0));
@@ -290,7 +290,7 @@ void CollisionModule::DetectWorld(const ParticleCollisionStep& step, size_t firs
 
 void CollisionModule::QueryWorld(const ParticleCollisionStep& step, size_t windowStart, size_t windowEnd, float dt, std::vector<ParticleCollisionRecord>& records) const
 {
-    const ParticleData& p = *step.particles;
+    const ParticleBuffer& p = *step.particles;
     const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
     const Matrix4x4f& toWorld = step.playback->simulationMatrix;
     const float halfScale = radiusScale * 0.5f;
@@ -384,7 +384,7 @@ void CollisionModule::KeepWorldHits(const ParticleCollisionStep& step, size_t fi
 
 void CollisionModule::LookUpCachedHits(const ParticleCollisionStep& step, size_t from, size_t to, float dt, std::vector<ParticleCollisionRecord>& records) const
 {
-    const ParticleData& p = *step.particles;
+    const ParticleBuffer& p = *step.particles;
     const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
     const Matrix4x4f& toWorld = step.playback->simulationMatrix;
     const Matrix4x4f& toLocal = step.playback->inverseSimulationMatrix;
@@ -424,7 +424,7 @@ void CollisionModule::LookUpCachedHits(const ParticleCollisionStep& step, size_t
 
 void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vector<ParticleCollisionRecord>& records, float dt)
 {
-    ParticleData& p = *step.particles;
+    ParticleBuffer& p = *step.particles;
     const size_t countBefore = p.Count();
     const bool world = step.settings->moveWithTransform == kSimulationSpaceWorld;
     const Matrix4x4f& toWorld = step.playback->simulationMatrix;
@@ -465,7 +465,7 @@ void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vect
                 continue;
             H = previous + motion * t;
         }
-        float& age = p.aliveTimePercent[i];
+        float& age = p.agePercent[i];
         const float before = age;
         age += b[k] * 100.0f;
         const float speed = Dot(V, V);
@@ -476,8 +476,8 @@ void CollisionModule::Respond(const ParticleCollisionStep& step, const std::vect
         const Vector3f position = H + R - N * (a[k] * Dot(N, R));
         const Vector3f reflected = (V - N * (2.0f * Dot(V, N))) * c[k];
         Vector3f velocity = reflected - N * (a[k] * Dot(N, reflected));
-        if (p.usesSpeedModifier)
-            velocity /= p.speedModifier[i];
+        if (p.usesSpeedMultiplier)
+            velocity /= p.speedMultiplier[i];
         for (int axis = 0; axis < 3; ++axis)
         {
             p.position[axis][i] = position[axis];

@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-class ParticleData;
+class ParticleBuffer;
 struct ParticleColliderForce;
 struct ParticleCollisionRecord;
 class Transform;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // A plane normal . p + distance = 0 with a unit normal, and its transform's instance ID.
 struct ParticleCollisionPlane
@@ -51,9 +51,9 @@ private:
 // What one collision step needs of its system besides the module.
 struct ParticleCollisionStep
 {
-    const ParticleSystemSettings* settings;
-    ParticleSystemPlayback* playback;
-    ParticleData* particles;
+    const ParticleSystemMainSettings* settings;
+    ParticleSystemRuntimeState* playback;
+    ParticleBuffer* particles;
     // Fires the collision sub-emitters for a particle; may be null.
     void (*spawn)(void* context, size_t particle, float normalizedAge);
     void* spawnContext;
@@ -91,7 +91,7 @@ public:
 
     // Main thread, before the update: the cache when needed, the plane records.
     void PrepareFrame();
-    void PlanesToLocal(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback);
+    void PlanesToLocal(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback);
     void ReleasePlanes() { m_Planes.clear(); }
     void ReseedRandom(uint32_t seed) { random.Seed(seed); }
     // Detects and answers the collisions of particles [first, count) over a step of dt.

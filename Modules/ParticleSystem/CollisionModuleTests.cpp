@@ -16,7 +16,7 @@ class CollisionModuleTests : public GameObjectTest
 {
 protected:
     // One particle of size 0.2 at an age of 20% above a floor plane at y = 0.
-    void OneParticle(ParticleData& p, const Vector3f& position, const Vector3f& velocity, float age = 20.0f)
+    void OneParticle(ParticleBuffer& p, const Vector3f& position, const Vector3f& velocity, float age = 20.0f)
     {
         p.Resize(1);
         for (int a = 0; a < 3; ++a)
@@ -26,18 +26,18 @@ protected:
             p.animatedVelocity[a][0] = 0.0f;
         }
         p.startSize[0][0] = 0.2f;
-        p.aliveTimePercent[0] = age;
+        p.agePercent[0] = age;
         p.invStartLifetime[0] = 1.0f;
         p.randomSeed[0] = 5;
     }
 
-    ParticleCollisionStep Step(ParticleData& p)
+    ParticleCollisionStep Step(ParticleBuffer& p)
     {
         return ParticleCollisionStep {&settings, &playback, &p, nullptr, nullptr, &forces, &forcesDirty};
     }
 
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     std::vector<ParticleColliderForce> forces;
     bool forcesDirty = false;
 };
@@ -92,7 +92,7 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
         module.maxKillSpeed = c.maxKill;
         module.PrepareFrame();
         ASSERT_EQ(1u, module.GetPlanes().size());
-        ParticleData p;
+        ParticleBuffer p;
         OneParticle(p, c.position, c.velocity, c.age);
         module.Collide(Step(p), 0, 0.02f);
         for (int a = 0; a < 3; ++a)
@@ -100,7 +100,7 @@ TEST_F(CollisionModuleTests, PlaneContactsMoveReflectDampAndAgeParticles)
             EXPECT_NEAR(c.wantPosition[a], p.position[a][0], 1e-6f) << c.name << " axis " << a;
             EXPECT_NEAR(c.wantVelocity[a], p.velocity[a][0], 1e-5f) << c.name << " axis " << a;
         }
-        EXPECT_FLOAT_EQ(c.wantAge, p.aliveTimePercent[0]) << c.name;
+        EXPECT_FLOAT_EQ(c.wantAge, p.agePercent[0]) << c.name;
         ASSERT_EQ(c.wantEvents, p.collisionEvents.size()) << c.name;
         if (c.wantEvents == 0)
             continue;
@@ -166,7 +166,7 @@ TEST_F(CollisionModuleTests, WorldQueriesFollowTheBudgetWindowAndTheCacheServesT
             r.push_back(i);
         return r;
     };
-    ParticleData p;
+    ParticleBuffer p;
     p.Resize(20);
     for (size_t i = 0; i < 20; ++i)
     {

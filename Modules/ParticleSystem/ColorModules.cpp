@@ -21,7 +21,7 @@ void EvaluatePrepared4(const FastGradient& gradient, bool fixed, const float t[4
 // Four particles at a time: the gradient at time(i), multiplied into the colours. A gradient
 // or two are read from their prepared tables, the other modes by the batch evaluation.
 template<class Time>
-void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const ParticleData& p, uint32_t* colors, Time&& time)
+void ApplyGradient(const MinMaxGradient& gradient, uint32_t salt, const ParticleBuffer& p, uint32_t* colors, Time&& time)
 {
     const size_t count = p.Count();
     const bool random = gradient.minMaxState == 2 || gradient.minMaxState == 3 || gradient.minMaxState == 4;
@@ -86,7 +86,7 @@ void ColorModule::Reset()
     gradient.ResetToMode(1);
 }
 
-void ColorModule::Apply(const ParticleData& p, uint32_t* colors) const
+void ColorModule::Apply(const ParticleBuffer& p, uint32_t* colors) const
 {
     ApplyGradient(gradient, kSaltColor, p, colors, AgeCurveTime {p});
 }
@@ -105,7 +105,7 @@ void ColorBySpeedModule::Reset()
     range = Vector2f(0.0f, 1.0f);
 }
 
-void ColorBySpeedModule::Apply(const ParticleData& p, uint32_t* colors) const
+void ColorBySpeedModule::Apply(const ParticleBuffer& p, uint32_t* colors) const
 {
     ApplyGradient(gradient, kSaltColorBySpeed, p, colors, SpeedCurveTime(p, range.x, range.y));
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
+class ParticleBuffer;
 
 // Tints the particles' render colours by a gradient over their age.
 class ColorModule : public ParticleSystemModule
@@ -24,7 +24,7 @@ public:
     }
 
     // Multiplies colors (one per particle) by the gradient at each particle's age.
-    void Apply(const ParticleData& particles, uint32_t* colors) const;
+    void Apply(const ParticleBuffer& particles, uint32_t* colors) const;
 
     MinMaxGradient gradient;
 };
@@ -45,7 +45,7 @@ public:
     }
     void ClampRange() { ClampSpeedRange(range); }
 
-    void Apply(const ParticleData& particles, uint32_t* colors) const;
+    void Apply(const ParticleBuffer& particles, uint32_t* colors) const;
 
     MinMaxGradient gradient;
     Vector2f range;
@@ -60,4 +60,4 @@ enum : uint32_t
 struct ParticleSystemModuleBlock;
 // The colours the renderer draws: the start colours, then colour over lifetime and by speed
 // when enabled; colors has room for the count raised to a multiple of four.
-void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& particles, uint32_t* colors);
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleBuffer& particles, uint32_t* colors);

@@ -141,12 +141,12 @@ TEST(CurveIntegrationTests, TheForceBoundsAndTheClosedFormOfAParticlesAge)
             curved.y.BuildPolynomialForm();
             ASSERT_EQ(c.split, curved.y.IsSplitCubic()) << c.keys;
         }
-        ParticleData particles;
+        ParticleBuffer particles;
         particles.Resize(1);
-        particles.aliveTimePercent[0] = 50.0f;
+        particles.agePercent[0] = 50.0f;
         particles.invStartLifetime[0] = 0.5f;
-        ParticleSystemSettings settings;
-        ParticleSystemPlayback playback;
+        ParticleSystemMainSettings settings;
+        ParticleSystemRuntimeState playback;
         curved.ApplyClosedForm(settings, playback, particles);
         EXPECT_NEAR(2.0f, particles.velocity[1][0], 1e-5f) << mode;
         EXPECT_NEAR(1.0f, particles.position[1][0], 1e-5f) << mode;

@@ -59,7 +59,7 @@ void SampleCustomGradient(Vector4f out[4], const Gradient* gradient, const float
         Gradient::EvaluateFixed4(out, *gradient, times);
 }
 
-void FillCustomColors(const MinMaxGradient& g, ParticleData& p, int stream, uint32_t salt)
+void FillCustomColors(const MinMaxGradient& g, ParticleBuffer& p, int stream, uint32_t salt)
 {
     const size_t count = p.Count();
     for (size_t group = 0; group < count; group += 4)
@@ -69,7 +69,7 @@ void FillCustomColors(const MinMaxGradient& g, ParticleData& p, int stream, uint
         float randoms[4] = {0, 0, 0, 0};
         for (size_t k = 0; k < lanes; ++k)
         {
-            times[k] = p.aliveTimePercent[group + k] * 0.01f;
+            times[k] = p.agePercent[group + k] * 0.01f;
             randoms[k] = ParticleRandom01(p.randomSeed[group + k], salt);
         }
         // out[channel][lane].
@@ -124,7 +124,7 @@ void FillCustomColors(const MinMaxGradient& g, ParticleData& p, int stream, uint
 }
 }
 
-void CustomDataModule::Update(ParticleData& p, size_t first, size_t end) const
+void CustomDataModule::Update(ParticleBuffer& p, size_t first, size_t end) const
 {
     for (int s = 0; s < 2; ++s)
     {
@@ -137,7 +137,7 @@ void CustomDataModule::Update(ParticleData& p, size_t first, size_t end) const
                 WithCurveForm(vectors[s][c], [&](auto form) {
                     constexpr CurveForm kForm = decltype(form)::value;
                     for (size_t i = first; i < end; ++i)
-                        p.customData[s][c][i] = CurveValue<kForm>(vectors[s][c], p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], salt));
+                        p.customData[s][c][i] = CurveValue<kForm>(vectors[s][c], p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], salt));
                 });
             }
         else if (mode[s] == kModeColor)

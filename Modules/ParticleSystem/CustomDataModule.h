@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
+class ParticleBuffer;
 
 // Fills the two custom data streams a material reads through the renderer's vertex streams:
 // up to four numbers from curves or a colour from a gradient, by each particle's age.
@@ -28,7 +28,7 @@ public:
     void Clamp();
 
     // Vector streams for [first, end), colour streams for every particle.
-    void Update(ParticleData& particles, size_t first, size_t end) const;
+    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
 
     int32_t mode[2];
     int32_t vectorComponentCount[2];

@@ -20,13 +20,13 @@ namespace
 constexpr uint32_t kCustomSeeds[] = {17u, 17u, 900u, 0xABCDEF01u, 3u};
 constexpr size_t kCustomCount = sizeof(kCustomSeeds) / sizeof(kCustomSeeds[0]);
 
-void FillCustomParticles(ParticleData& p)
+void FillCustomParticles(ParticleBuffer& p)
 {
     p.Resize(kCustomCount);
     for (size_t i = 0; i < kCustomCount; ++i)
     {
         p.randomSeed[i] = kCustomSeeds[i];
-        p.aliveTimePercent[i] = 25.0f * static_cast<float>(i);
+        p.agePercent[i] = 25.0f * static_cast<float>(i);
         p.invStartLifetime[i] = 1.0f;
     }
 }
@@ -47,7 +47,7 @@ TEST(CustomDataModule, VectorStreamsFillTheirComponentsFromCurvesByAgeAndSeed)
     module.mode[1] = CustomDataModule::kModeVector;
     module.vectors[1][0].ResetToMode(kMMCTwoConstants, 10.0f);
     module.vectors[1][0].minScalar = 0.0f;
-    ParticleData p;
+    ParticleBuffer p;
     p.SetUsesCustomData(0);
     p.SetUsesCustomData(1);
     FillCustomParticles(p);
@@ -69,7 +69,7 @@ TEST(CustomDataModule, VectorStreamsFillTheirComponentsFromCurvesByAgeAndSeed)
     // Equal seeds, equal values; the value stays with the particle as it ages.
     EXPECT_EQ(p.customData[0][0][0], p.customData[0][0][1]);
     const float before = p.customData[0][0][3];
-    p.aliveTimePercent[3] = 90.0f;
+    p.agePercent[3] = 90.0f;
     module.Update(p, 0, kCustomCount);
     EXPECT_EQ(before, p.customData[0][0][3]);
 }
@@ -82,7 +82,7 @@ TEST(CustomDataModule, ColourStreamsTakeTheGradientsColourForEveryParticle)
     module.color[1].ResetToMode(2);
     module.color[1].minColor = ColorRGBAf(0, 0, 0, 1);
     module.color[1].maxColor = ColorRGBAf(1, 1, 1, 1);
-    ParticleData p;
+    ParticleBuffer p;
     p.SetUsesCustomData(1);
     FillCustomParticles(p);
     // The range does not limit a colour stream.
@@ -122,7 +122,7 @@ TEST(CustomDataModule, AConstantColourIsStoredExactlyWhateverTheMinimum)
         module.mode[0] = CustomDataModule::kModeColor;
         module.color[0].minColor = test.minColor;
         module.color[0].maxColor = test.maxColor;
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUsesCustomData(0);
         FillCustomParticles(p);
         module.Update(p, 0, kCustomCount);
@@ -190,12 +190,12 @@ TEST(ExternalForcesModule, WindPushesByItsKindStrengthAndTheMultiplier)
         module.multiplier = c.multiplier;
         WindSnapshot wind;
         wind.entries.push_back(c.entry);
-        ParticleSystemSettings settings;
+        ParticleSystemMainSettings settings;
         settings.moveWithTransform = kSimulationSpaceWorld;
-        ParticleSystemPlayback playback;
+        ParticleSystemRuntimeState playback;
         playback.boundsMin = c.position - Vector3f(1, 1, 1);
         playback.boundsMax = c.position + Vector3f(1, 1, 1);
-        ParticleData p;
+        ParticleBuffer p;
         p.Resize(1);
         for (int a = 0; a < 3; ++a)
         {
@@ -219,13 +219,13 @@ TEST(ExternalForcesModule, ThePulseSwingsAroundTheMainStrengthAndLocalSystemsSee
     ExternalForcesModule module(kMemParticles);
     WindSnapshot wind;
     wind.entries.push_back({Vector3f(0, 0, 0), Vector3f(1, 0, 0), 0, 0.0f, 1.0f});
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.moveWithTransform = kSimulationSpaceLocal;
-    ParticleSystemPlayback playback;
+    ParticleSystemRuntimeState playback;
     const float h = std::sin(0.7853982f);
     playback.simulationMatrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0, h, 0, std::cos(0.7853982f)));
     playback.inverseSimulationMatrix.SetTR(Vector3f(0, 0, 0), Quaternionf(0, -h, 0, std::cos(0.7853982f)));
-    ParticleData p;
+    ParticleBuffer p;
     p.Resize(1);
     module.Apply(wind, settings, playback, p, 0, 1, nullptr, 1.0f);
     EXPECT_NEAR(0.0f, p.velocity[0][0], 1e-5f);

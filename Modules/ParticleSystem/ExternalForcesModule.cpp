@@ -63,7 +63,7 @@ void ExternalForcesModule::ReleaseWind(WindSnapshot& wind)
     wind.entries.clear_dealloc();
 }
 
-void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p,
+void ExternalForcesModule::Apply(const WindSnapshot& wind, const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p,
     size_t first, size_t end, const float* steps, float step) const
 {
     const Vector3f centre = (playback.boundsMin + playback.boundsMax) * 0.5f;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-class ParticleData;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // Lets the scene's wind zones push the particles, scaled by the multiplier.
 class ExternalForcesModule : public ParticleSystemModule
@@ -26,7 +26,7 @@ public:
     static void ReleaseWind(WindSnapshot& wind);
     // The pulsing strength at time t.
     static float PulsedStrength(float main, float magnitude, float frequency, float t);
-    void Apply(const WindSnapshot& wind, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first,
+    void Apply(const WindSnapshot& wind, const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first,
         size_t end, const float* steps, float step) const;
 
     float multiplier;

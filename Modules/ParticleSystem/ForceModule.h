@@ -9,9 +9,9 @@
 #include <cstdint>
 
 class Matrix4x4f;
-class ParticleData;
-struct ParticleSystemPlayback;
-struct ParticleSystemSettings;
+class ParticleBuffer;
+struct ParticleSystemRuntimeState;
+struct ParticleSystemMainSettings;
 struct CurveIntegrals;
 
 // Accelerates particles by a force over their life.
@@ -26,17 +26,17 @@ public:
     void Transfer(TransferFunction& transfer);
 
     // steps holds the step time of each lane of a group of four (lane (i - first) % 4).
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end,
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end,
         const float steps[4]);
     // The box of the force's displacement over a life of at most longestLifetime; with
     // inWorldSpace, of its corners turned by matrix.
     void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const;
     // The velocity and position the force produced over each particle's age so far.
-    void ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
+    void ApplyClosedForm(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles) const;
     // The closed form for curves, on the axes' prepared single and double integrals: held as
     // split cubics on all three axes, or in the sampled piecewise form.
-    void ApplyAtAgeSplitCubic(const CurveIntegrals integrals[3], ParticleData& particles, const Vector3f frame[3]) const;
-    void ApplyAtAgeSampled(const CurveIntegrals integrals[3], ParticleData& particles, const Vector3f frame[3]) const;
+    void ApplyAtAgeSplitCubic(const CurveIntegrals integrals[3], ParticleBuffer& particles, const Vector3f frame[3]) const;
+    void ApplyAtAgeSampled(const CurveIntegrals integrals[3], ParticleBuffer& particles, const Vector3f frame[3]) const;
 
     // The 3x3 matrix (columns) that carries a module's vectors into the simulation frame: local
     // to world (world simulation, local module), world to local by the emitter scale (local or

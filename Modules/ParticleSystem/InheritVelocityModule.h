@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // Particles carry part of their emitter's motion.
 class InheritVelocityModule : public ParticleSystemModule
@@ -21,8 +21,8 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void ApplyAtBirth(ParticleData& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end) const;
+    void ApplyAtBirth(ParticleBuffer& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end) const;
 
     int32_t m_Mode;
     MinMaxCurve m_Curve;

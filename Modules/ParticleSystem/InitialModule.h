@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-class ParticleData;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // Per-emission inputs of the start kernel.
 struct ParticleEmissionFrame
@@ -34,10 +34,10 @@ public:
     // The acceleration a gravity modifier of 1 stands for.
     Vector3f GetGravity() const;
     // Writes the start values of particles [first, count).
-    void Start(ParticleData& particles, const ParticleEmissionFrame& emission, size_t first, size_t count);
+    void Start(ParticleBuffer& particles, const ParticleEmissionFrame& emission, size_t first, size_t count);
     // Gravity on [first, end) with one step per particle (a lane), then clears the per-step
     // accumulators.
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, const float* steps,
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end, const float* steps,
         float step, bool clearAngularVelocity) const;
     void SetInheritedStartValues(const InheritedStartValues& values) { inherited = values; }
 
@@ -64,8 +64,8 @@ private:
     // A block of four new particles' start sizes (and current sizes), then their rotations
     // (the sign from each one's spin) with the angular velocities cleared; each draws from
     // the module's random numbers in turn.
-    void StartSizes(ParticleData& p, size_t block, float t);
-    void StartRotations(ParticleData& p, size_t block, float t, const float (&spin)[4]);
+    void StartSizes(ParticleBuffer& p, size_t block, float t);
+    void StartRotations(ParticleBuffer& p, size_t block, float t, const float (&spin)[4]);
 };
 
 template<class TransferFunction>

@@ -82,7 +82,7 @@ void LightsModule::UpdateTemplate()
     }
 }
 
-void LightsModule::SelectParticles(ParticleData& p, size_t first, size_t newCount)
+void LightsModule::SelectParticles(ParticleBuffer& p, size_t first, size_t newCount)
 {
     if (!p.UsesLightFlags())
         return;
@@ -105,8 +105,8 @@ void LightsModule::SelectParticles(ParticleData& p, size_t first, size_t newCoun
     }
 }
 
-void LightsModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleSystemModuleBlock& modules,
-    bool meshParticles, const ParticleData& p)
+void LightsModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, const ParticleSystemModuleBlock& modules,
+    bool meshParticles, const ParticleBuffer& p)
 {
     // Instances only this module holds go back to the pool, most recent first.
     for (size_t i = m_Active.size(); i-- > 0;)
@@ -121,7 +121,7 @@ void LightsModule::Update(const ParticleSystemSettings& settings, const Particle
     const Matrix4x4f& toWorld = settings.moveWithTransform == kSimulationSpaceWorld ? Matrix4x4f::identity : playback.simulationMatrix;
     const Vector3f& s = playback.simulationScale;
     const float k = std::max(0.00001f, std::cbrt(std::fabs(s.x * s.y * s.z)));
-    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     std::vector<uint32_t> colors;
     if (color || intensity)
     {

@@ -10,10 +10,10 @@
 #include <vector>
 
 class Light;
-class ParticleData;
+class ParticleBuffer;
 struct ParticleSystemModuleBlock;
-struct ParticleSystemPlayback;
-struct ParticleSystemSettings;
+struct ParticleSystemRuntimeState;
+struct ParticleSystemMainSettings;
 struct SharedLightData;
 class ActiveLightList;
 struct LightCullingContext;
@@ -57,10 +57,10 @@ public:
     // instances when the template changed.
     void UpdateTemplate();
     // Which of the particles [first, count) carry a light.
-    void SelectParticles(ParticleData& particles, size_t first, size_t newCount);
+    void SelectParticles(ParticleBuffer& particles, size_t first, size_t newCount);
     // Recycles instances the renderer let go of and moves one onto each chosen particle.
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleSystemModuleBlock& modules, bool meshParticles,
-        const ParticleData& particles);
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, const ParticleSystemModuleBlock& modules, bool meshParticles,
+        const ParticleBuffer& particles);
     // At most maxLights instances of the gathered type for a camera.
     // Appends the module's visible lights of the kind for one camera, counting them.
     void AddLights(const LightCullingContext& context, int kind, ActiveLightList& out, int& count) const;

@@ -114,15 +114,15 @@ inline float TruncFloor(float v)
 // The curve time of an over-lifetime module: the normalized age.
 struct AgeCurveTime
 {
-    const ParticleData& p;
-    float operator()(size_t i) const { return p.aliveTimePercent[i] * 0.01f; }
+    const ParticleBuffer& p;
+    float operator()(size_t i) const { return p.agePercent[i] * 0.01f; }
 };
 
 // The curve time of a by-speed module: the speed (velocity and animated velocity) mapped from
 // range to [0, 1] and clamped.
 struct SpeedCurveTime
 {
-    SpeedCurveTime(const ParticleData& particles, float from, float to)
+    SpeedCurveTime(const ParticleBuffer& particles, float from, float to)
         : p(particles)
     {
         InverseLerpScaleOffset(from, to, scale, offset);
@@ -133,6 +133,6 @@ struct SpeedCurveTime
         return std::clamp(speed * scale + offset, 0.0f, 1.0f);
     }
 
-    const ParticleData& p;
+    const ParticleBuffer& p;
     float scale, offset;
 };

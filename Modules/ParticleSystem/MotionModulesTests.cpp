@@ -22,13 +22,13 @@ constexpr uint32_t kModuleSeeds[] = {1u, 77u, 0xDEADBEEFu, 123456u, 9u, 40000000
 constexpr size_t kModuleCount = sizeof(kModuleSeeds) / sizeof(kModuleSeeds[0]);
 
 // Particles of the seeds above, all of one age and velocity.
-void FillModuleParticles(ParticleData& p, float aliveTimePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
+void FillModuleParticles(ParticleBuffer& p, float agePercent, const Vector3f& velocity = Vector3f(0, 0, 0))
 {
     p.Resize(kModuleCount);
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         p.randomSeed[i] = kModuleSeeds[i];
-        p.aliveTimePercent[i] = aliveTimePercent;
+        p.agePercent[i] = agePercent;
         p.invStartLifetime[i] = 0.5f;
         for (int a = 0; a < 3; ++a)
         {
@@ -78,14 +78,14 @@ TEST(VelocityModule, AddsItsVelocityInTheFrameOfItsSpace)
             axes[a]->ResetToMode(static_cast<uint16_t>(c.mode), c.value[a]);
             axes[a]->minScalar = c.minimum[a];
         }
-        ParticleSystemSettings settings;
+        ParticleSystemMainSettings settings;
         settings.moveWithTransform = c.space;
-        ParticleSystemPlayback playback;
+        ParticleSystemRuntimeState playback;
         const float turn = c.turnDegrees * 3.14159265f / 180.0f;
         playback.simulationMatrix.SetTRS(Vector3f(5, 0, 0), Quaternionf(0, 0, std::sin(turn / 2), std::cos(turn / 2)), Vector3f(1, 1, 1));
         InvertFull(playback.simulationMatrix, playback.inverseSimulationMatrix);
         playback.simulationScale = c.scale;
-        ParticleData p;
+        ParticleBuffer p;
         FillModuleParticles(p, 50.0f);
         module.Update(settings, playback, p, 0, kModuleCount);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -120,9 +120,9 @@ TEST(VelocityModule, ACurveWithoutPolynomialFormIntegratesPiecewiseAndMixedModes
     std::vector<Keyframe> twelve;
     for (int k = 0; k < 12; ++k)
         twelve.push_back(Keyframe(0.05f + 0.08f * static_cast<float>(k), k % 2 == 0 ? 1.0f : -0.5f));
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.moveWithTransform = kSimulationSpaceLocal;
-    ParticleSystemPlayback playback;
+    ParticleSystemRuntimeState playback;
     const std::vector<Keyframe>* const keySets[] = {&four, &twelve};
     for (const std::vector<Keyframe>* keys : keySets)
     {
@@ -134,7 +134,7 @@ TEST(VelocityModule, ACurveWithoutPolynomialFormIntegratesPiecewiseAndMixedModes
             axis->BuildPolynomialForm();
         }
         ASSERT_FALSE(module.x.IsSplitCubic());
-        ParticleData p;
+        ParticleBuffer p;
         FillModuleParticles(p, 80.0f);
         for (int a = 0; a < 3; ++a)
             std::fill(p.position[a].begin(), p.position[a].end(), 0.0f);
@@ -153,7 +153,7 @@ TEST(VelocityModule, ACurveWithoutPolynomialFormIntegratesPiecewiseAndMixedModes
     // x in a curve mode with y and z constant: the batch keeps its start state.
     module.y.ResetToMode(kMMCScalar, 1.0f);
     module.z.ResetToMode(kMMCScalar, 1.0f);
-    ParticleData q;
+    ParticleBuffer q;
     FillModuleParticles(q, 80.0f);
     module.IntegrateFromBirth(settings, playback, q);
     for (size_t i = 0; i < kModuleCount; ++i)
@@ -187,10 +187,10 @@ TEST(VelocityModule, ParticlesCreatedWithAnAgeGetTheDisplacementAndVelocityOfThe
             axis->minScalar = c.minimum;
             axis->BuildPolynomialForm();
         }
-        ParticleSystemSettings settings;
+        ParticleSystemMainSettings settings;
         settings.moveWithTransform = kSimulationSpaceLocal;
-        ParticleSystemPlayback playback;
-        ParticleData p;
+        ParticleSystemRuntimeState playback;
+        ParticleBuffer p;
         FillModuleParticles(p, 50.0f);
         for (int a = 0; a < 3; ++a)
             for (size_t i = 0; i < kModuleCount; ++i)
@@ -223,10 +223,10 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     module.speedModifier.ResetToMode(kMMCTwoConstants, 1.5f);
     module.speedModifier.minScalar = 0.5f;
     ASSERT_TRUE(module.NeedsSpeedModifier());
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
-    ParticleData p;
-    p.SetUsesSpeedModifier();
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
+    ParticleBuffer p;
+    p.SetUsesSpeedMultiplier();
     FillModuleParticles(p, 30.0f);
     s_VelocityLog.clear();
     RegisterLogCallback(&CollectVelocityLog);
@@ -237,14 +237,14 @@ TEST(VelocityModule, MixedModesLogAndWriteNothingAndTheSpeedModifierFollowsItsCu
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         EXPECT_EQ(0.0f, p.animatedVelocity[0][i]);
-        EXPECT_EQ(1.0f, p.speedModifier[i]);
+        EXPECT_EQ(1.0f, p.speedMultiplier[i]);
     }
     module.z.ResetToMode(kMMCCurve, 1.0f);
     module.Update(settings, playback, p, 0, kModuleCount);
     for (size_t i = 0; i < kModuleCount; ++i)
     {
         EXPECT_NEAR(0.3f, p.animatedVelocity[2][i], 1e-5f);
-        EXPECT_FLOAT_EQ(0.5f + ParticleRandom01(kModuleSeeds[i], 0xBA821F34u), p.speedModifier[i]);
+        EXPECT_FLOAT_EQ(0.5f + ParticleRandom01(kModuleSeeds[i], 0xBA821F34u), p.speedMultiplier[i]);
     }
     // The displacement bounds: the constant's and the two constants' integrals over a life.
     VelocityModule bounded(kMemParticles);
@@ -295,7 +295,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->ResetToMode(static_cast<uint16_t>(c.mode), c.value);
             curve->minScalar = c.minimum;
         }
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUses3DRotation(true);
         p.SetUsesAngularVelocity();
         // Age 25 %, speed 4: both curves at a quarter and a half of their ramp.
@@ -332,7 +332,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
             curve->minScalar = c.minimum;
             curve->BuildPolynomialForm();
         }
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUses3DRotation(true);
         p.SetUsesAngularVelocity();
         FillModuleParticles(p, 50.0f);
@@ -350,7 +350,7 @@ TEST(RotationModules, SpinByAgeAndSpeedWithTheParticlesSign)
     }
     // Without the rotational-speed channel nothing is written.
     RotationModule module(kMemParticles);
-    ParticleData plain;
+    ParticleBuffer plain;
     FillModuleParticles(plain, 10.0f);
     module.Update(plain, 0.0f, 0, kModuleCount);
     EXPECT_FALSE(plain.UsesAngularVelocity());
@@ -377,7 +377,7 @@ TEST(RotationModules, SpeedMapsThroughTheRange)
         RotationBySpeedModule module(kMemParticles);
         module.range = c.range;
         module.curve.ResetToMode(kMMCCurve, 1.0f);
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUsesAngularVelocity();
         FillModuleParticles(p, 0.0f, Vector3f(0, 0, c.speed));
         module.Update(p, -1.0f, 0, kModuleCount);
@@ -415,7 +415,7 @@ TEST(SizeModules, SizesFollowTheirCurvesOnTheAxesInUse)
         }
         if (c.separateAxes)
             module.z.ResetToMode(kMMCScalar, 0.5f);
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUses3DSize(c.size3D);
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 25.0f);
@@ -453,7 +453,7 @@ TEST(SizeModules, SizeBySpeedScalesTheStartOrTheCurrentSize)
     {
         SizeBySpeedModule module(kMemParticles);
         module.range = Vector2f(2, 6);
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUsesCurrentSize();
         FillModuleParticles(p, 0.0f, Vector3f(c.speed, 0, 0));
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -473,7 +473,7 @@ struct FrameCase
     float cycles;
     int tilesX, tilesY, rowIndex;
     bool randomRow;
-    float aliveTimePercent;
+    float agePercent;
     float expected;
 };
 
@@ -502,8 +502,8 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
         module.tilesY = c.tilesY;
         module.rowIndex = c.rowIndex;
         module.randomRow = c.randomRow;
-        ParticleData p;
-        FillModuleParticles(p, c.aliveTimePercent);
+        ParticleBuffer p;
+        FillModuleParticles(p, c.agePercent);
         float frames[8];
         module.ComputeFrames(p, frames);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -514,7 +514,7 @@ TEST(UVModule, FramesByAgeCyclesAndRows)
     module.animationType = 1;
     module.tilesX = 2;
     module.tilesY = 4;
-    ParticleData p;
+    ParticleBuffer p;
     FillModuleParticles(p, 40.0f);
     float frames[8];
     module.ComputeFrames(p, frames);
@@ -581,7 +581,7 @@ TEST(ColorModules, TwoGradientsBlendPerParticleByItsRandomValue)
     color.gradient.ResetToMode(3);
     TwoKeys(color.gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 1.0f);
     TwoKeys(color.gradient.AcquireMinGradient(), ColorRGBAf(0, 0, 0, 1), ColorRGBAf(0, 0, 0, 1), 1.0f);
-    ParticleData p;
+    ParticleBuffer p;
     FillModuleParticles(p, 50.0f, Vector3f(0, 0, 0));
     std::vector<uint32_t> colors(8, 0xFFFFFFFFu);
     color.Apply(p, colors.data());
@@ -600,7 +600,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     {
         const char* name;
         bool bySpeed;
-        float aliveTimePercent;
+        float agePercent;
         float speed;
         Vector2f range;
         float gradientTime; // where the colour is taken
@@ -621,8 +621,8 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
         MinMaxGradient& gradient = c.bySpeed ? bySpeed.gradient : color.gradient;
         TwoKeys(gradient.AcquireMaxGradient(), ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1), 0.0f);
         bySpeed.range = c.range;
-        ParticleData p;
-        FillModuleParticles(p, c.aliveTimePercent, Vector3f(0, c.speed, 0));
+        ParticleBuffer p;
+        FillModuleParticles(p, c.agePercent, Vector3f(0, c.speed, 0));
         std::vector<uint32_t> colors(8, 0xFF808080u);
         if (c.bySpeed)
             bySpeed.Apply(p, colors.data());
@@ -641,7 +641,7 @@ TEST(ColorModules, ColoursFollowTheGradientByAgeAndBySpeed)
     // start colours.
     ParticleSystemModuleBlock modules(kMemParticles);
     modules.color.enabled = true;
-    ParticleData p;
+    ParticleBuffer p;
     FillModuleParticles(p, 30.0f);
     for (size_t i = 0; i < kModuleCount; ++i)
         p.color[i] = 0x80402010u + static_cast<uint32_t>(i);
@@ -698,9 +698,9 @@ TEST(ClampVelocityModule, LimitsAndDragFollowTheirFormulas)
         module.drag.ResetToMode(kMMCScalar, c.drag);
         module.multiplyDragByParticleSize = c.bySize;
         module.multiplyDragByParticleVelocity = c.byVelocity;
-        ParticleSystemSettings settings;
-        ParticleSystemPlayback playback;
-        ParticleData p;
+        ParticleSystemMainSettings settings;
+        ParticleSystemRuntimeState playback;
+        ParticleBuffer p;
         FillModuleParticles(p, 10.0f, c.velocity);
         for (size_t i = 0; i < kModuleCount; ++i)
         {
@@ -753,7 +753,7 @@ TEST(RotationModuleTests, TheClosedFormIntegratesCurvesWithoutASplitCubic)
             age.curve.AcquireMinCurve().curve.Assign(flat, flat + 2);
         age.curve.BuildPolynomialForm();
         ASSERT_FALSE(age.curve.IsSplitCubic());
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUsesAngularVelocity();
         FillModuleParticles(p, 50.0f);
         age.IntegrateFromBirth(p, 0.0f);
@@ -802,13 +802,13 @@ TEST(ForceModule, TheForceTurnsIntoTheSimulationFrameAndScalesByEachLanesStep)
         module.x.ResetToMode(kMMCScalar, c.force.x);
         module.y.ResetToMode(kMMCScalar, c.force.y);
         module.z.ResetToMode(kMMCScalar, c.force.z);
-        ParticleSystemSettings settings;
+        ParticleSystemMainSettings settings;
         settings.moveWithTransform = c.space;
-        ParticleSystemPlayback playback;
+        ParticleSystemRuntimeState playback;
         playback.simulationMatrix = turned;
         playback.inverseSimulationMatrix = inverse;
         playback.simulationScale = c.scale;
-        ParticleData p;
+        ParticleBuffer p;
         FillModuleParticles(p, 10.0f);
         module.Update(settings, playback, p, 0, kModuleCount, steps);
         for (size_t i = 0; i < kModuleCount; ++i)
@@ -822,8 +822,8 @@ TEST(ForceModule, TheForceTurnsIntoTheSimulationFrameAndScalesByEachLanesStep)
 TEST(ForceModule, RandomFactorsComeFromTheGroupsLanesOrTheParticlesSeed)
 {
     const float steps[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     for (const bool perFrame : {true, false})
     {
         ForceModule module(kMemParticles);
@@ -835,7 +835,7 @@ TEST(ForceModule, RandomFactorsComeFromTheGroupsLanesOrTheParticlesSeed)
         Random4 reference;
         for (int pass = 0; pass < 2; ++pass)
         {
-            ParticleData p;
+            ParticleBuffer p;
             FillModuleParticles(p, 10.0f);
             module.Update(settings, playback, p, 0, kModuleCount, steps);
             for (size_t group = 0; group < kModuleCount; group += 4)
@@ -861,7 +861,7 @@ TEST(ForceModule, RandomFactorsComeFromTheGroupsLanesOrTheParticlesSeed)
     // A constant force still steps the generator once per group when randomizePerFrame is on.
     ForceModule constant(kMemParticles);
     constant.randomizePerFrame = true;
-    ParticleData p;
+    ParticleBuffer p;
     FillModuleParticles(p, 10.0f);
     constant.Update(settings, playback, p, 0, kModuleCount, steps);
     Random4 reference;

@@ -71,7 +71,7 @@ void NoiseModule::Clamp()
         c->BuildPolynomialForm();
 }
 
-void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
+void NoiseModule::Update(const ParticleSystemMainSettings& settings, ParticleBuffer& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind)
 {
     if (passKind == 1)
         scrollOffset += scrollSpeed.Evaluate(systemTime / settings.lengthInSec, 1.0f) * steps[0];
@@ -81,17 +81,17 @@ void NoiseModule::Update(const ParticleSystemSettings& settings, ParticleData& p
         return;
     }
     // One kernel member per dimension count, octave sum and axis sharing.
-    using Member = void (*)(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);
-    static constexpr Member kMembers[12] = {&ScheduleNoiseJobs<1, false, false>, &ScheduleNoiseJobs<1, false, true>, &ScheduleNoiseJobs<1, true, false>,
-        &ScheduleNoiseJobs<1, true, true>, &ScheduleNoiseJobs<2, false, false>, &ScheduleNoiseJobs<2, false, true>, &ScheduleNoiseJobs<2, true, false>,
-        &ScheduleNoiseJobs<2, true, true>, &ScheduleNoiseJobs<3, false, false>, &ScheduleNoiseJobs<3, false, true>, &ScheduleNoiseJobs<3, true, false>,
-        &ScheduleNoiseJobs<3, true, true>};
+    using Member = void (*)(const NoiseModule&, ParticleBuffer&, const ParticleSystemMainSettings&, size_t, size_t, const float*);
+    static constexpr Member kMembers[12] = {&ApplyNoise<1, false, false>, &ApplyNoise<1, false, true>, &ApplyNoise<1, true, false>,
+        &ApplyNoise<1, true, true>, &ApplyNoise<2, false, false>, &ApplyNoise<2, false, true>, &ApplyNoise<2, true, false>,
+        &ApplyNoise<2, true, true>, &ApplyNoise<3, false, false>, &ApplyNoise<3, false, true>, &ApplyNoise<3, true, false>,
+        &ApplyNoise<3, true, true>};
     kMembers[quality * 4 + (octaves >= 2 ? 2 : 0) + (separateAxes ? 1 : 0)](*this, particles, settings, first, end, steps);
 }
 
-void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, size_t end) const
+void NoiseModule::ApplySize(ParticleBuffer& p, bool sizeWritten, size_t first, size_t end) const
 {
-    if (sizeAmount.scalar == 0.0f || !p.UsesNoiseSumB() || !p.usesCurrentSize)
+    if (sizeAmount.scalar == 0.0f || !p.UsesCurrentNoise() || !p.usesCurrentSize)
         return;
     const int axes = p.uses3DSize ? 3 : 1;
     for (int c = 0; c < axes; ++c)
@@ -99,8 +99,8 @@ void NoiseModule::ApplySize(ParticleData& p, bool sizeWritten, size_t first, siz
         const float* source = (sizeWritten ? p.currentSize[c] : p.startSize[c]).data();
         for (size_t i = first; i < end; ++i)
         {
-            const float a = sizeAmount.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
-            p.currentSize[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.noiseSumB[c][i]);
+            const float a = sizeAmount.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltNoiseSize));
+            p.currentSize[c][i] = source[i] * std::max(0.0f, 1.0f + 0.5f * a * p.currentNoise[c][i]);
         }
     }
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
-struct ParticleSystemSettings;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
 
 // Moves, turns and scales particles in a scrolling curl-noise field.
 class NoiseModule : public ParticleSystemModule
@@ -22,9 +22,9 @@ public:
     void Clamp();
 
     // One pass over [first, end); the regular pass (kind 1) also scrolls the field.
-    void Update(const ParticleSystemSettings& settings, ParticleData& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind);
+    void Update(const ParticleSystemMainSettings& settings, ParticleBuffer& particles, size_t first, size_t end, float systemTime, const float steps[4], int passKind);
     // Scales the sizes by the field's vector of this step.
-    void ApplySize(ParticleData& particles, bool sizeWritten, size_t first, size_t end) const;
+    void ApplySize(ParticleBuffer& particles, bool sizeWritten, size_t first, size_t end) const;
     // Whether the size application needs the field's vector and the current size.
     bool AffectsSize() const { return sizeAmount.scalar != 0.0f; }
 

@@ -92,7 +92,7 @@ TEST(ParticleNoise, LatticeDerivativesMatchTheNoiseTheyDifferentiate)
     const float points[][3] = {{0.3f, 0.7f, 0.2f}, {-4.6f, 12.25f, 3.9f}, {101.1f, -0.45f, 57.3f}, {1.5f, 2.5f, -3.5f}, {260.9f, -300.2f, 0.01f}};
     const float frequencies[] = {0.5f, 1.0f, 3.0f};
     using Derivatives = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&);
-    const Derivatives functions[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &PerlinNoiseDerivatives3D};
+    const Derivatives functions[3] = {&NoiseDerivatives1D, &PerlinNoiseDerivatives2D, &PerlinNoiseDerivatives3D};
     // Each lane its own point and frequency: lane l takes point (start + l) and frequency l % 3.
     const size_t pointCount = sizeof(points) / sizeof(points[0]);
     for (int dimensions = 1; dimensions <= 3; ++dimensions)
@@ -122,7 +122,7 @@ TEST(ParticleNoise, OctavesSumWithTheirWeightsAndJobsSplitInFours)
 {
     using Derivatives = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&);
     using Octaves = void (*)(NoiseLanes[2], const NoiseLanes[3], const NoiseLanes&, int, const NoiseLanes&, const NoiseLanes&);
-    const Derivatives single[3] = {&NoiseDerivatives1D, &NoiseDerivatives2D, &PerlinNoiseDerivatives3D};
+    const Derivatives single[3] = {&NoiseDerivatives1D, &PerlinNoiseDerivatives2D, &PerlinNoiseDerivatives3D};
     const Octaves summed[3] = {&NoiseOctaveDerivatives1D, &NoiseOctaveDerivatives2D, &FractalNoiseDerivatives};
     const NoiseLanes c[3] = {{2.3f, -4.1f, 7.7f, 0.2f}, {-1.7f, 3.3f, 0.6f, 9.9f}, {0.4f, -0.8f, 5.5f, 1.1f}};
     const NoiseLanes scale = {2.0f, 2.0f, 2.0f, 2.0f}, multiplier = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -155,13 +155,13 @@ constexpr uint32_t kNoiseSeeds[] = {3u, 1234u, 0xCAFEBABEu, 77u, 5u};
 constexpr size_t kNoiseCount = sizeof(kNoiseSeeds) / sizeof(kNoiseSeeds[0]);
 const float kNoisePositions[kNoiseCount][3] = {{0, 0, 0}, {1.25f, -2.5f, 0.75f}, {10.0f, 3.0f, -7.5f}, {-0.3f, 0.2f, 0.9f}, {4.4f, 4.4f, 4.4f}};
 
-void FillNoiseParticles(ParticleData& p)
+void FillNoiseParticles(ParticleBuffer& p)
 {
     p.Resize(kNoiseCount);
     for (size_t i = 0; i < kNoiseCount; ++i)
     {
         p.randomSeed[i] = kNoiseSeeds[i];
-        p.aliveTimePercent[i] = 20.0f;
+        p.agePercent[i] = 20.0f;
         p.invStartLifetime[i] = 1.0f;
         for (int a = 0; a < 3; ++a)
         {
@@ -188,7 +188,7 @@ Vector3f ReferenceField(int dimensions, const float position[3], const float off
 
 TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
 {
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 42;
     float offsets[3];
     NoiseLatticeOffsets(42u, offsets);
@@ -205,7 +205,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
             module.frequency = 0.8f;
             module.strengthX.ResetToMode(kMMCScalar, 1.5f);
             module.scrollSpeed.ResetToMode(kMMCScalar, 2.0f);
-            ParticleData p;
+            ParticleBuffer p;
             FillNoiseParticles(p);
             const float steps[4] = {0.25f, 0.25f, 0.25f, 0.25f};
             module.Update(settings, p, 0, kNoiseCount, 1.0f, steps, 1);
@@ -225,7 +225,7 @@ TEST(NoiseModule, TheFieldIsTheCurlOfThreePotentialsScaledByStrength)
 
 TEST(NoiseModule, APassTouchesOnlyItsRangeAndOneDimensionMixesAxesThroughTheCurl)
 {
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 7;
     NoiseModule module(kMemParticles);
     module.enabled = true;
@@ -233,12 +233,12 @@ TEST(NoiseModule, APassTouchesOnlyItsRangeAndOneDimensionMixesAxesThroughTheCurl
     module.frequency = 0.7f;
     const float steps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
     // Six particles from index 2 of ten: the groups 2..5 and 6..7; 0, 1, 8 and 9 keep their state.
-    ParticleData p;
+    ParticleBuffer p;
     p.Resize(10);
     for (size_t i = 0; i < 10; ++i)
     {
         p.randomSeed[i] = uint32_t(i + 1);
-        p.aliveTimePercent[i] = 30.0f;
+        p.agePercent[i] = 30.0f;
         p.invStartLifetime[i] = 1.0f;
         for (int a = 0; a < 3; ++a)
         {
@@ -257,12 +257,12 @@ TEST(NoiseModule, APassTouchesOnlyItsRangeAndOneDimensionMixesAxesThroughTheCurl
     const int reached[3] = {2, 0, 1};
     for (int axis = 0; axis < 3; ++axis)
     {
-        ParticleData q;
+        ParticleBuffer q;
         q.Resize(2);
         for (size_t i = 0; i < 2; ++i)
         {
             q.randomSeed[i] = 5u;
-            q.aliveTimePercent[i] = 30.0f;
+            q.agePercent[i] = 30.0f;
             q.invStartLifetime[i] = 1.0f;
             for (int a = 0; a < 3; ++a)
             {
@@ -279,7 +279,7 @@ TEST(NoiseModule, APassTouchesOnlyItsRangeAndOneDimensionMixesAxesThroughTheCurl
 
 TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
 {
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 9;
     NoiseModule module(kMemParticles);
     module.enabled = true;
@@ -292,9 +292,9 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
     module.rotationAmount.ResetToMode(kMMCTwoConstants, 0.0f);
     module.rotationAmount.minScalar = 10.0f;
     module.sizeAmount.ResetToMode(kMMCScalar, -4.0f);
-    ParticleData p;
-    p.SetUsesNoiseSumA();
-    p.SetUsesNoiseSumB();
+    ParticleBuffer p;
+    p.SetUsesAccumulatedNoise();
+    p.SetUsesCurrentNoise();
     p.SetUsesCurrentSize();
     FillNoiseParticles(p);
     for (size_t i = 0; i < kNoiseCount; ++i)
@@ -310,8 +310,8 @@ TEST(NoiseModule, RemapRotationAndSizeFollowTheirAmounts)
         for (int a = 0; a < 3; ++a)
         {
             EXPECT_FLOAT_EQ(component * 0.5f, p.animatedVelocity[a][i]);
-            EXPECT_FLOAT_EQ(component, p.noiseSumB[a][i]);
-            EXPECT_FLOAT_EQ(component * 0.1f, p.noiseSumA[a][i]);
+            EXPECT_FLOAT_EQ(component, p.currentNoise[a][i]);
+            EXPECT_FLOAT_EQ(component * 0.1f, p.accumulatedNoise[a][i]);
             EXPECT_EQ(0.5f, p.rotation[2][i]);
         }
     // Size: max(0, 1 + 0.5 x -4 x 1.5) = 0, never negative.
@@ -348,7 +348,7 @@ TEST(NoiseModule, RemapTakesTheMaximumOfItsTwoValueModes)
     };
     for (const Case& c : cases)
     {
-        ParticleSystemSettings settings;
+        ParticleSystemMainSettings settings;
         settings.randomSeed = 9;
         NoiseModule module(kMemParticles);
         module.enabled = true;
@@ -370,8 +370,8 @@ TEST(NoiseModule, RemapTakesTheMaximumOfItsTwoValueModes)
         module.remapX.BuildPolynomialForm();
         module.strengthX.ResetToMode(kMMCScalar, 3.0f);
         module.positionAmount.ResetToMode(kMMCScalar, 1.0f);
-        ParticleData p;
-        p.SetUsesNoiseSumB();
+        ParticleBuffer p;
+        p.SetUsesCurrentNoise();
         FillNoiseParticles(p);
         const float steps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
         module.Update(settings, p, 0, kNoiseCount, 0.0f, steps, 1);
@@ -379,27 +379,82 @@ TEST(NoiseModule, RemapTakesTheMaximumOfItsTwoValueModes)
         const float component = c.maximum * 2.0f * 2.0f * 3.0f / 2.0f;
         for (size_t i = 0; i < kNoiseCount; ++i)
             for (int a = 0; a < 3; ++a)
-                EXPECT_FLOAT_EQ(component, p.noiseSumB[a][i]) << c.name << " particle " << i << " axis " << a;
+                EXPECT_FLOAT_EQ(component, p.currentNoise[a][i]) << c.name << " particle " << i << " axis " << a;
+    }
+}
+
+// The rotation follows the field on z alone unless the particles turn in 3D; separate axes draw
+// a strength of their own per axis, the y and z ones from the next outputs of the strength
+// generator.
+TEST(NoiseModule, RotationTurnsZAloneWithout3DRotationAndSeparateAxesDrawTheirOwnStrengths)
+{
+    ParticleSystemMainSettings settings;
+    settings.randomSeed = 11;
+    const float steps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    for (bool turns3D : {false, true})
+    {
+        NoiseModule module(kMemParticles);
+        module.enabled = true;
+        module.rotationAmount.ResetToMode(kMMCScalar, 90.0f);
+        ParticleBuffer p;
+        p.SetUsesCurrentNoise();
+        p.SetUses3DRotation(turns3D);
+        FillNoiseParticles(p);
+        // Without 3D rotation the x and y channels do not exist: nothing may reach them.
+        const int firstAxis = turns3D ? 0 : 2;
+        for (int a = 0; a < firstAxis; ++a)
+            ASSERT_EQ(0u, p.rotation[a].size());
+        for (size_t i = 0; i < kNoiseCount; ++i)
+            for (int a = firstAxis; a < 3; ++a)
+                p.rotation[a][i] = 0.0f;
+        module.Update(settings, p, 0, kNoiseCount, 0.0f, steps, 1);
+        for (size_t i = 0; i < kNoiseCount; ++i)
+            for (int a = firstAxis; a < 3; ++a)
+                EXPECT_NEAR(90.0f * 0.1f * 0.008726646f * p.currentNoise[a][i], p.rotation[a][i], 1e-6f) << "3D " << turns3D << " particle " << i << " axis " << a;
+    }
+    ParticleBuffer shared, separate;
+    for (bool separateAxes : {false, true})
+    {
+        NoiseModule module(kMemParticles);
+        module.enabled = true;
+        module.separateAxes = separateAxes;
+        for (MinMaxCurve* strength : {&module.strengthX, &module.strengthY, &module.strengthZ})
+        {
+            strength->ResetToMode(kMMCTwoConstants, 1.0f);
+            strength->minScalar = 0.0f;
+        }
+        ParticleBuffer& p = separateAxes ? separate : shared;
+        p.SetUsesCurrentNoise();
+        FillNoiseParticles(p);
+        module.Update(settings, p, 0, kNoiseCount, 0.0f, steps, 1);
+    }
+    for (size_t i = 0; i < kNoiseCount; ++i)
+    {
+        XorShift128 random = XorShift128::FromSeed(kNoiseSeeds[i] + kSaltNoiseStrength);
+        const float r[3] = {random.NextFloat(), random.NextFloat(), random.NextFloat()};
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(shared.currentNoise[a][i] / r[0] * r[a], separate.currentNoise[a][i], 1e-5f * std::fabs(shared.currentNoise[a][i] / r[0]))
+                << "particle " << i << " axis " << a;
     }
 }
 
 TEST(NoiseModule, ARangeSplitIntoJobsGivesEveryParticleItsFieldOnce)
 {
-    ParticleSystemSettings settings;
+    ParticleSystemMainSettings settings;
     settings.randomSeed = 21;
     NoiseModule module(kMemParticles);
     module.enabled = true;
     // Three jobs, and enough jobs that their records no longer fit on the stack.
     for (size_t count : {size_t(1003), size_t(14003)})
     {
-        ParticleData split, single;
-        for (ParticleData* p : {&split, &single})
+        ParticleBuffer split, single;
+        for (ParticleBuffer* p : {&split, &single})
         {
             p->Resize(count);
             for (size_t i = 0; i < count; ++i)
             {
                 p->randomSeed[i] = static_cast<uint32_t>(i * 2654435761u);
-                p->aliveTimePercent[i] = 10.0f;
+                p->agePercent[i] = 10.0f;
                 p->position[0][i] = 0.01f * static_cast<float>(i);
                 p->position[1][i] = 0.5f;
             }

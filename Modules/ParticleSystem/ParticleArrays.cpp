@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-ParticleData::ParticleData(MemLabelId label)
+ParticleBuffer::ParticleBuffer(MemLabelId label)
     : trails(label)
     , m_Label(label)
 {
@@ -11,13 +11,13 @@ ParticleData::ParticleData(MemLabelId label)
             *channel = FloatArray(label);
     color = WordArray(label);
     randomSeed = WordArray(label);
-    aliveTimePercent = FloatArray(label);
+    agePercent = FloatArray(label);
     invStartLifetime = FloatArray(label);
-    speedModifier = FloatArray(label);
+    speedMultiplier = FloatArray(label);
     for (int a = 0; a < 3; ++a)
     {
-        noiseSumA[a] = FloatArray(label);
-        noiseSumB[a] = FloatArray(label);
+        accumulatedNoise[a] = FloatArray(label);
+        currentNoise[a] = FloatArray(label);
     }
     for (FloatArray(&stream)[4] : customData)
         for (FloatArray& channel : stream)
@@ -33,7 +33,7 @@ ParticleData::ParticleData(MemLabelId label)
 }
 
 template<class F>
-void ParticleData::ForEachPresent(F&& f)
+void ParticleBuffer::ForEachPresent(F&& f)
 {
     for (int a = 0; a < 3; ++a)
     {
@@ -57,15 +57,15 @@ void ParticleData::ForEachPresent(F&& f)
     if (usesCurrentSize)
         for (int a = 0; a < (uses3DSize ? 3 : 1); ++a)
             f(currentSize[a], 0.0f);
-    f(aliveTimePercent, 0.0f);
+    f(agePercent, 0.0f);
     f(invStartLifetime, 0.0f);
-    if (usesSpeedModifier)
-        f(speedModifier, 1.0f);
-    if (usesNoiseSumA)
-        for (FloatArray& channel : noiseSumA)
+    if (usesSpeedMultiplier)
+        f(speedMultiplier, 1.0f);
+    if (usesAccumulatedNoise)
+        for (FloatArray& channel : accumulatedNoise)
             f(channel, 0.0f);
-    if (usesNoiseSumB)
-        for (FloatArray& channel : noiseSumB)
+    if (usesCurrentNoise)
+        for (FloatArray& channel : currentNoise)
             f(channel, 0.0f);
     for (int s = 0; s < 2; ++s)
         if (m_UsesCustomData[s])
@@ -76,7 +76,7 @@ void ParticleData::ForEachPresent(F&& f)
             f(channel, 0.0f);
 }
 
-void ParticleData::GrowTo(size_t capacity)
+void ParticleBuffer::GrowTo(size_t capacity)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel.reserve(capacity); });
     color.reserve(capacity);
@@ -92,13 +92,13 @@ void ParticleData::GrowTo(size_t capacity)
         trails.Resize(capacity, -1);
 }
 
-void ParticleData::Reserve(size_t capacity)
+void ParticleBuffer::Reserve(size_t capacity)
 {
     if (capacity > m_Capacity)
         GrowTo(capacity);
 }
 
-void ParticleData::Resize(size_t count)
+void ParticleBuffer::Resize(size_t count)
 {
     if (count > m_Capacity)
         GrowTo(RoundUp32(count));
@@ -120,7 +120,7 @@ void ParticleData::Resize(size_t count)
 
 namespace
 {
-void CreateLike(ParticleData::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
+void CreateLike(ParticleBuffer::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
 {
     channel.reserve(capacity);
     if (source != nullptr)
@@ -130,7 +130,7 @@ void CreateLike(ParticleData::FloatArray& channel, size_t count, size_t capacity
 }
 }
 
-void ParticleData::SetUsesAxisOfRotation()
+void ParticleBuffer::SetUsesAxisOfRotation()
 {
     if (usesAxisOfRotation)
         return;
@@ -139,7 +139,7 @@ void ParticleData::SetUsesAxisOfRotation()
         CreateLike(axisOfRotation[a], m_Count, m_Capacity, nullptr, a == 1 ? 1.0f : 0.0f);
 }
 
-void ParticleData::SetUses3DRotation(bool on)
+void ParticleBuffer::SetUses3DRotation(bool on)
 {
     if (uses3DRotation == on)
         return;
@@ -160,7 +160,7 @@ void ParticleData::SetUses3DRotation(bool on)
     }
 }
 
-void ParticleData::SetUses3DSize(bool on)
+void ParticleBuffer::SetUses3DSize(bool on)
 {
     if (uses3DSize == on)
         return;
@@ -181,7 +181,7 @@ void ParticleData::SetUses3DSize(bool on)
     }
 }
 
-void ParticleData::SetUsesAngularVelocity()
+void ParticleBuffer::SetUsesAngularVelocity()
 {
     if (usesAngularVelocity)
         return;
@@ -190,7 +190,7 @@ void ParticleData::SetUsesAngularVelocity()
         CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesCurrentSize()
+void ParticleBuffer::SetUsesCurrentSize()
 {
     if (usesCurrentSize)
         return;
@@ -199,15 +199,15 @@ void ParticleData::SetUsesCurrentSize()
         CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesSpeedModifier()
+void ParticleBuffer::SetUsesSpeedMultiplier()
 {
-    if (usesSpeedModifier)
+    if (usesSpeedMultiplier)
         return;
-    usesSpeedModifier = true;
-    CreateLike(speedModifier, m_Count, m_Capacity, nullptr, 1.0f);
+    usesSpeedMultiplier = true;
+    CreateLike(speedMultiplier, m_Count, m_Capacity, nullptr, 1.0f);
 }
 
-void ParticleData::SetUsesTrails(bool on)
+void ParticleBuffer::SetUsesTrails(bool on)
 {
     if (m_UsesTrails == on)
         return;
@@ -218,25 +218,25 @@ void ParticleData::SetUsesTrails(bool on)
         trails.Release();
 }
 
-void ParticleData::SetUsesNoiseSumA()
+void ParticleBuffer::SetUsesAccumulatedNoise()
 {
-    if (usesNoiseSumA)
+    if (usesAccumulatedNoise)
         return;
-    usesNoiseSumA = true;
-    for (FloatArray& channel : noiseSumA)
+    usesAccumulatedNoise = true;
+    for (FloatArray& channel : accumulatedNoise)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesNoiseSumB()
+void ParticleBuffer::SetUsesCurrentNoise()
 {
-    if (usesNoiseSumB)
+    if (usesCurrentNoise)
         return;
-    usesNoiseSumB = true;
-    for (FloatArray& channel : noiseSumB)
+    usesCurrentNoise = true;
+    for (FloatArray& channel : currentNoise)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesCustomData(int stream)
+void ParticleBuffer::SetUsesCustomData(int stream)
 {
     if (m_UsesCustomData[stream])
         return;
@@ -245,7 +245,7 @@ void ParticleData::SetUsesCustomData(int stream)
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesBirthEmitAccumulators()
+void ParticleBuffer::SetUsesBirthEmitAccumulators()
 {
     if (m_UsesBirthEmitAccumulators)
         return;
@@ -254,7 +254,7 @@ void ParticleData::SetUsesBirthEmitAccumulators()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-void ParticleData::SetUsesSubEmitterParent()
+void ParticleBuffer::SetUsesSubEmitterParent()
 {
     if (m_UsesSubEmitterParent)
         return;
@@ -263,7 +263,7 @@ void ParticleData::SetUsesSubEmitterParent()
     subEmitterParent.resize_initialized(m_Count, 0u);
 }
 
-void ParticleData::SetUsesLightFlags()
+void ParticleBuffer::SetUsesLightFlags()
 {
     if (m_UsesLightFlags)
         return;
@@ -272,7 +272,7 @@ void ParticleData::SetUsesLightFlags()
     lightFlags.resize_initialized(m_Count, 0u);
 }
 
-void ParticleData::SetUsesTriggerInside(bool on)
+void ParticleBuffer::SetUsesTriggerInside(bool on)
 {
     if (m_UsesTriggerInside == on)
         return;
@@ -286,14 +286,14 @@ void ParticleData::SetUsesTriggerInside(bool on)
         triggerWasInside.clear_dealloc();
 }
 
-void ParticleData::SetUsesCollisionEvents(bool on)
+void ParticleBuffer::SetUsesCollisionEvents(bool on)
 {
     m_UsesCollisionEvents = on;
     if (!on)
         collisionEvents.clear();
 }
 
-void ParticleData::SetUsesEmitterVelocityAtBirth()
+void ParticleBuffer::SetUsesEmitterVelocityAtBirth()
 {
     if (m_UsesEmitterVelocityAtBirth)
         return;
@@ -302,7 +302,7 @@ void ParticleData::SetUsesEmitterVelocityAtBirth()
         CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
 }
 
-size_t ParticleData::BeginAdd(size_t& n, size_t limit)
+size_t ParticleBuffer::BeginAdd(size_t& n, size_t limit)
 {
     if (m_Count <= limit)
         n = std::min(n, limit - m_Count);
@@ -314,7 +314,7 @@ size_t ParticleData::BeginAdd(size_t& n, size_t limit)
     return start;
 }
 
-void ParticleData::EndAdd(size_t blockStart, size_t oldCount, size_t added)
+void ParticleBuffer::EndAdd(size_t blockStart, size_t oldCount, size_t added)
 {
     if (blockStart != oldCount)
         for (size_t i = 0; i < added; ++i)
@@ -323,7 +323,7 @@ void ParticleData::EndAdd(size_t blockStart, size_t oldCount, size_t added)
     Resize(m_Count);
 }
 
-void ParticleData::CopyParticle(size_t to, size_t from)
+void ParticleBuffer::CopyParticle(size_t to, size_t from)
 {
     ForEachPresent([&](FloatArray& channel, float) { channel[to] = channel[from]; });
     color[to] = color[from];
@@ -338,7 +338,7 @@ void ParticleData::CopyParticle(size_t to, size_t from)
         trails.CopySlot(to, from);
 }
 
-void ParticleData::KillParticle(size_t index)
+void ParticleBuffer::KillParticle(size_t index)
 {
     const size_t last = m_Count - 1;
     if (index != last)
@@ -346,12 +346,12 @@ void ParticleData::KillParticle(size_t index)
     Resize(last);
 }
 
-void ParticleData::RemoveDead()
+void ParticleBuffer::RemoveDead()
 {
     // The channels shrink once at the end; meanwhile the last living particle moves into
     // each dead one.
     size_t count = m_Count;
-    const float* age = aliveTimePercent.data();
+    const float* age = agePercent.data();
     for (size_t group = 0; group < count;)
     {
         bool killed = false;
@@ -371,7 +371,7 @@ void ParticleData::RemoveDead()
         Resize(count);
 }
 
-void ParticleData::PadToFour()
+void ParticleBuffer::PadToFour()
 {
     if (m_Count == 0)
         return;

@@ -23,15 +23,15 @@ struct ParticleCollisionEvent
 // The particles of one system as a structure of arrays. Every present channel has the particle
 // count as its size, with spare capacity so that a group of four starting below the count can
 // always be read and written; the optional channels exist only while a module asks for them.
-class ParticleData
+class ParticleBuffer
 {
 public:
     using FloatArray = dynamic_array<float, 16>;
     using WordArray = dynamic_array<uint32_t, 16>;
 
-    explicit ParticleData(MemLabelId label = kMemParticles);
-    ParticleData(const ParticleData&) = delete;
-    ParticleData& operator=(const ParticleData&) = delete;
+    explicit ParticleBuffer(MemLabelId label = kMemParticles);
+    ParticleBuffer(const ParticleBuffer&) = delete;
+    ParticleBuffer& operator=(const ParticleBuffer&) = delete;
 
     size_t Count() const { return m_Count; }
     size_t Capacity() const { return m_Capacity; }
@@ -52,12 +52,12 @@ public:
     void SetUsesAngularVelocity();
     void SetUsesCurrentSize();
     void SetUsesEmitterVelocityAtBirth();
-    void SetUsesSpeedModifier();
+    void SetUsesSpeedMultiplier();
     // The trail histories, which follow their particles as they move and die.
     void SetUsesTrails(bool on);
     // The noise field's running sum and this step's vector.
-    void SetUsesNoiseSumA();
-    void SetUsesNoiseSumB();
+    void SetUsesAccumulatedNoise();
+    void SetUsesCurrentNoise();
     // Custom data stream 0 or 1, four floats per particle.
     void SetUsesCustomData(int stream);
     void SetUsesLightFlags();
@@ -73,8 +73,8 @@ public:
     bool UsesAngularVelocity() const { return usesAngularVelocity; }
     bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
     bool UsesTrails() const { return m_UsesTrails; }
-    bool UsesNoiseSumA() const { return usesNoiseSumA; }
-    bool UsesNoiseSumB() const { return usesNoiseSumB; }
+    bool UsesAccumulatedNoise() const { return usesAccumulatedNoise; }
+    bool UsesCurrentNoise() const { return usesCurrentNoise; }
     bool UsesCustomData(int stream) const { return m_UsesCustomData[stream]; }
     bool UsesLightFlags() const { return m_UsesLightFlags; }
     bool UsesSubEmitterParent() const { return m_UsesSubEmitterParent; }
@@ -90,7 +90,7 @@ public:
     void CopyParticle(size_t to, size_t from);
     // The last particle takes the index.
     void KillParticle(size_t index);
-    // Kills every particle whose aliveTimePercent is above 100, in groups of four from the
+    // Kills every particle whose agePercent is above 100, in groups of four from the
     // highest lane down.
     void RemoveDead();
     // The age of a particle kept past its life for the trail it leaves: one step above the
@@ -101,7 +101,7 @@ public:
     void PadToFour();
 
     // Remaining lifetime and start lifetime.
-    float RemainingLifetime(size_t i) const { return (1.0f - aliveTimePercent[i] * 0.01f) / invStartLifetime[i]; }
+    float RemainingLifetime(size_t i) const { return (1.0f - agePercent[i] * 0.01f) / invStartLifetime[i]; }
     float StartLifetime(size_t i) const { return 1.0f / invStartLifetime[i]; }
 
     void AddReference() { m_References.fetch_add(1, std::memory_order_relaxed); }
@@ -114,7 +114,7 @@ public:
     bool uses3DRotation = false;
     bool uses3DSize = false;
     bool usesCurrentSize = false;
-    bool usesSpeedModifier = false;
+    bool usesSpeedMultiplier = false;
 
     FloatArray position[3];
     FloatArray velocity[3];
@@ -127,11 +127,11 @@ public:
     FloatArray currentSize[3]; // the current size, with usesCurrentSize
     WordArray color;
     WordArray randomSeed;
-    FloatArray aliveTimePercent;
+    FloatArray agePercent;
     FloatArray invStartLifetime;
-    FloatArray speedModifier; // with the velocity module's speed modifier; 1 when new
-    FloatArray noiseSumA[3];
-    FloatArray noiseSumB[3];
+    FloatArray speedMultiplier; // with the velocity module's speed modifier; 1 when new
+    FloatArray accumulatedNoise[3];
+    FloatArray currentNoise[3];
     FloatArray customData[2][4];
     // Per particle, the fraction of a spawn each of the first two birth sub-emitters carries.
     FloatArray birthEmitAccumulator[2];
@@ -163,8 +163,8 @@ private:
     bool usesAngularVelocity = false;
     bool m_UsesEmitterVelocityAtBirth = false;
     bool m_UsesTrails = false;
-    bool usesNoiseSumA = false;
-    bool usesNoiseSumB = false;
+    bool usesAccumulatedNoise = false;
+    bool usesCurrentNoise = false;
     bool m_UsesCustomData[2] = {false, false};
     bool m_UsesLightFlags = false;
     bool m_UsesSubEmitterParent = false;

@@ -4,21 +4,21 @@
 
 namespace
 {
-void Fill(ParticleData& data, size_t count)
+void Fill(ParticleBuffer& data, size_t count)
 {
     data.Resize(count);
     for (size_t i = 0; i < count; ++i)
     {
         data.position[0][i] = static_cast<float>(i);
         data.startSize[0][i] = 1.0f + static_cast<float>(i);
-        data.aliveTimePercent[i] = 10.0f;
+        data.agePercent[i] = 10.0f;
         data.invStartLifetime[i] = 1.0f;
     }
 }
 
 TEST(ParticleArraysTests, AddedParticlesGoToABlockOfFourAndMoveDownAfterwards)
 {
-    ParticleData data;
+    ParticleBuffer data;
     Fill(data, 6);
     size_t n = 5;
     const size_t start = data.BeginAdd(n, 1000);
@@ -36,7 +36,7 @@ TEST(ParticleArraysTests, AddedParticlesGoToABlockOfFourAndMoveDownAfterwards)
 
 TEST(ParticleArraysTests, AddingStopsAtTheLimit)
 {
-    ParticleData data;
+    ParticleBuffer data;
     Fill(data, 995);
     size_t n = 10;
     const size_t start = data.BeginAdd(n, 1000);
@@ -47,7 +47,7 @@ TEST(ParticleArraysTests, AddingStopsAtTheLimit)
 
 TEST(ParticleArraysTests, ThreeDimensionalSizeStartsFromTheUniformSize)
 {
-    ParticleData data;
+    ParticleBuffer data;
     Fill(data, 7);
     data.SetUses3DSize(true);
     for (size_t i = 0; i < 7; ++i)
@@ -59,7 +59,7 @@ TEST(ParticleArraysTests, ThreeDimensionalSizeStartsFromTheUniformSize)
 
 TEST(ParticleArraysTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePass)
 {
-    ParticleData data;
+    ParticleBuffer data;
     Fill(data, 3);
     data.KillParticle(0);
     ASSERT_EQ(2u, data.Count());
@@ -70,16 +70,16 @@ TEST(ParticleArraysTests, AKilledParticleTakesTheLastOneAndDeadOnesLeaveInOnePas
 
     Fill(data, 9);
     for (size_t i : {0u, 3u, 4u, 8u})
-        data.aliveTimePercent[i] = 101.0f;
+        data.agePercent[i] = 101.0f;
     data.RemoveDead();
     ASSERT_EQ(5u, data.Count());
     for (size_t i = 0; i < data.Count(); ++i)
-        EXPECT_LE(data.aliveTimePercent[i], 100.0f) << i;
+        EXPECT_LE(data.agePercent[i], 100.0f) << i;
 }
 
 TEST(ParticleArraysTests, TheStorageOutlivesTheComponentWhileARendererHoldsIt)
 {
-    ParticleData data;
+    ParticleBuffer data;
     EXPECT_EQ(1, data.References());
     data.AddReference();
     EXPECT_FALSE(data.Release());

@@ -37,7 +37,7 @@ void ParticleCollisionMessages::DeliverUpdateResults()
 
 void ParticleCollisionMessages::DeliverTriggerMessage()
 {
-    ParticleData& p = *m_Owner.m_Particles;
+    ParticleBuffer& p = *m_Owner.m_Particles;
     GameObject* self = m_Owner.GetGameObjectPtr();
     if (m_Owner.m_Modules->trigger.enabled && self != nullptr && self->IsActiveInHierarchy() && FrameDelta(*m_Owner.m_Settings) != 0.0f)
     {
@@ -48,8 +48,8 @@ void ParticleCollisionMessages::DeliverTriggerMessage()
         // No particle is kept past its end by what a script did to it; one held for its trail
         // keeps its mark, or it would die again in the next step.
         for (size_t i = 0; i < p.Count(); ++i)
-            if (p.aliveTimePercent[i] != ParticleData::kHeldForTrail)
-                p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i], 100.0000076f);
+            if (p.agePercent[i] != ParticleBuffer::kHeldForTrail)
+                p.agePercent[i] = std::min(p.agePercent[i], 100.0000076f);
     }
     p.ClearTriggerLists();
 }
@@ -72,7 +72,7 @@ void ParticleCollisionMessages::ApplyColliderForces()
 
 void ParticleCollisionMessages::DeliverCollisionMessages()
 {
-    ParticleData& p = *m_Owner.m_Particles;
+    ParticleBuffer& p = *m_Owner.m_Particles;
     if (p.collisionEvents.empty())
         return;
     GameObject* self = m_Owner.GetGameObjectPtr();

@@ -15,7 +15,7 @@ using namespace particlesystem_internal;
 
 bool ParticleCulling::TryCull() const
 {
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(m_System);
     if (renderer == nullptr || renderer->GetSceneHandle() == -1 || playback.culled || playback.playState != 1 || !playback.proceduralOk ||
         playback.proceduralBroken || !::IsPlaying())
@@ -28,7 +28,7 @@ bool ParticleCulling::TryCull() const
 
 bool ParticleCulling::AliveWhileCulled(double now) const
 {
-    const ParticleSystemPlayback& playback = *m_System.m_Playback;
+    const ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     const double lifetime = m_System.GetStartLifetime();
     if (!m_System.m_Settings->looping && double(m_System.m_Settings->lengthInSec) + lifetime < now - playback.cullTime + double(playback.time))
         return false;
@@ -47,7 +47,7 @@ void ParticleCulling::RefreshTransform() const
 
 void ParticleCulling::CatchUp() const
 {
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     if (!playback.culled)
         return;
     playback.culled = false;

@@ -127,7 +127,7 @@ void ParticleFrameUpdate::ScheduleList(const std::vector<ParticleScheduleEntry>&
             dependency = list[static_cast<size_t>(entry.parent)].system->m_JobFence;
         system.m_UpdateScheduled = true;
         system.m_CollisionMessages->ExpectUpdateResults();
-        const ParticleSystemSettings& settings = *system.m_Settings;
+        const ParticleSystemMainSettings& settings = *system.m_Settings;
         auto* job = new ParticleUpdateJob {&system, FrameDelta(settings), maximumStep, FixedStep(settings)};
         // World collisions query the physics scene, which belongs to the main thread.
         if (active.mainThreadUpdates || system.m_Modules->collision.CollidesWithWorld() || system.m_Modules->trigger.enabled)
@@ -148,7 +148,7 @@ void ParticleFrameUpdate::ShareCollisionBudget(const std::vector<ParticleSystem*
     std::vector<ParticleSystem*> shared;
     for (ParticleSystem* system : systems)
     {
-        ParticleSystemPlayback& playback = *system->m_Playback;
+        ParticleSystemRuntimeState& playback = *system->m_Playback;
         const CollisionModule& collision = system->m_Modules->collision;
         if (collision.quality != playback.collisionQuality)
         {

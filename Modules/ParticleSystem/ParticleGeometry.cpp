@@ -82,7 +82,7 @@ void FreeParticleScratch(ParticleScratchArrays& scratch)
     scratch = ParticleScratchArrays();
 }
 
-void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleData& p, int sortMode, ParticleSortEntry* entries)
+void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, const ParticleBuffer& p, int sortMode, ParticleSortEntry* entries)
 {
     const size_t count = p.Count();
     if (count == 0 || sortMode < 1 || sortMode > 3)
@@ -106,7 +106,7 @@ void SortParticles(const Matrix4x4f& toCamera, const Matrix4x4f& fromCamera, con
                 key = -1e-6f;
         }
         else
-            key = (100.0f - p.aliveTimePercent[i]) / p.invStartLifetime[i];
+            key = (100.0f - p.agePercent[i]) / p.invStartLifetime[i];
         entries[i] = ParticleSortEntry {uint32_t(i), key};
     }
     if (sortMode == 3)
@@ -197,7 +197,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
     const ShapeModule& shape = system.GetModules().shape;
     if (shape.enabled && shape.alignToDirection)
         settings.m_RenderAlignment = 2;
-    const ParticleSystemPlayback& playback = system.GetPlayback();
+    const ParticleSystemRuntimeState& playback = system.GetPlayback();
     const bool world = system.GetSettings().moveWithTransform == kSimulationSpaceWorld;
     Matrix4x4f localBasis = Matrix4x4f::identity;
     if (settings.m_RenderAlignment == 2)
@@ -236,7 +236,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
     c.sheetInfo = (c.sheetInfo & 0xFF000000u) | tilesX | (tilesY << 12);
 }
 
-void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& p, ParticleRenderConstants& c,
+void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleBuffer& p, ParticleRenderConstants& c,
     const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules)
 {
     c.cameraVelocity = c.cameraMatrix.MultiplyVector3(c.cameraVelocity);
@@ -526,8 +526,10 @@ void FillQuadFrame(QuadFrame& f)
     const ParticleRenderConstants& c = f.c;
     // The modes that build in camera space take the basis from the view.
     const bool viewBuilt = Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical || Kind == QuadKind::kStretched;
-    const Matrix4x4f& source = viewBuilt || f.s.m_RenderAlignment == 0 ? c.viewBasis : f.s.m_RenderAlignment == 2 ? c.localBasis
-                                                                                                                  : Matrix4x4f::identity;
+    // World (1) and local (2) have bases of their own; every other alignment is the view's.
+    const int alignment = viewBuilt ? 0 : f.s.m_RenderAlignment;
+    const Matrix4x4f& source = alignment == 1 ? Matrix4x4f::identity : alignment == 2 ? c.localBasis
+                                                                                      : c.viewBasis;
     const float rowScale[3] = {c.axisScale.x, c.axisScale.z, c.axisScale.y};
     for (int r = 0; r < 3; ++r)
         for (int col = 0; col < 3; ++col)
@@ -759,15 +761,15 @@ void StoreLane(Lanes3& lanes, int k, const Vector3f& v)
 struct ParticleGroup
 {
     Lanes3 position, rotation {}, velocity;
-    float sizeX[4], sizeY[4], aliveTimePercent[4], animationFrame[4] = {0, 0, 0, 0};
+    float sizeX[4], sizeY[4], agePercent[4], animationFrame[4] = {0, 0, 0, 0};
     uint32_t randomSeed[4];
 };
 
 // The particles i to i + 3, or those the sorted entries i to i + 3 name. The velocity is the
 // integrated one: velocity plus animated velocity, times the speed multiplier where it exists.
 template<bool Rotation3D>
-[[gnu::always_inline]] inline void GatherParticleGroup(const ParticleScratchArrays& scratch, size_t i, const ParticleData& p,
-    const ParticleData::FloatArray* sizeXSource, const ParticleData::FloatArray* sizeYSource, bool readAnimationFrames, ParticleGroup& g)
+[[gnu::always_inline]] inline void GatherParticleGroup(const ParticleScratchArrays& scratch, size_t i, const ParticleBuffer& p,
+    const ParticleBuffer::FloatArray* sizeXSource, const ParticleBuffer::FloatArray* sizeYSource, bool readAnimationFrames, ParticleGroup& g)
 {
     for (int k = 0; k < 4; ++k)
     {
@@ -786,15 +788,15 @@ template<bool Rotation3D>
         g.velocity.z[k] = p.velocity[2][q] + p.animatedVelocity[2][q];
         g.sizeX[k] = sizeXSource[0][q];
         g.sizeY[k] = sizeYSource[0][q];
-        g.aliveTimePercent[k] = p.aliveTimePercent[q];
+        g.agePercent[k] = p.agePercent[q];
         g.randomSeed[k] = p.randomSeed[q];
         if (readAnimationFrames)
             g.animationFrame[k] = scratch.animationFrames[q];
     }
     float multiplier[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (p.usesSpeedModifier)
+    if (p.usesSpeedMultiplier)
         for (int k = 0; k < 4; ++k)
-            multiplier[k] = p.speedModifier[scratch.sortedEntries != nullptr ? scratch.sortedEntries[i + size_t(k)].index : i + size_t(k)];
+            multiplier[k] = p.speedMultiplier[scratch.sortedEntries != nullptr ? scratch.sortedEntries[i + size_t(k)].index : i + size_t(k)];
     for (int k = 0; k < 4; ++k)
     {
         g.velocity.x[k] *= multiplier[k];
@@ -805,7 +807,7 @@ template<bool Rotation3D>
 
 template<QuadKind Kind, bool ApplyPivot, bool Rotation3D>
 void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleData& p, const ParticleScratchArrays& scratch)
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch)
 {
     const size_t count = p.Count();
     if (count == 0)
@@ -827,7 +829,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
     const bool flipEnabled = (c.sheetInfo & (1u << 31)) != 0;
     const bool spriteMode = hasAnimationFrames && uv.mode == 1 && !uv.spriteFrames.empty();
     const uint32_t uvMask = (c.sheetInfo >> 24) & 63u;
-    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     const bool size3D = p.uses3DSize;
     GroupUVs uvs;
     QuadEmitter emitter {sorted, !custom, slots, customBlocks, stride, &c.simulationToWorld, scratch.colors};
@@ -849,7 +851,7 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
             const float angles[3] = {group.rotation.x[k], group.rotation.y[k], group.rotation.z[k]};
             const float frame = group.animationFrame[k];
             const QuadExtent extent =
-                ParticleExtent<ApplyPivot>(frameInfo, uv, spriteMode, position, group.sizeX[k], group.sizeY[k], group.aliveTimePercent[k], frame);
+                ParticleExtent<ApplyPivot>(frameInfo, uv, spriteMode, position, group.sizeX[k], group.sizeY[k], group.agePercent[k], frame);
 
             QuadCorners quad;
             if constexpr (Kind == QuadKind::kHorizontal || Kind == QuadKind::kVertical)
@@ -879,12 +881,13 @@ void ParticleGeometryWriter(uint8_t* vertexDest, const ParticleRenderConstants& 
 
 bool HasParticleBillboardWriter(const ParticleRendererSettings& s)
 {
-    return s.m_RenderMode <= ParticleSystemRenderer::kRenderVertical && s.m_RenderAlignment >= 0 && s.m_RenderAlignment <= 4;
+    // The alignment chooses among billboards only, and every value has a writer.
+    return s.m_RenderMode <= ParticleSystemRenderer::kRenderVertical;
 }
 
 namespace
 {
-using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleData&,
+using ParticleWriterFunction = void (*)(uint8_t*, const ParticleRenderConstants&, const ParticleRendererSettings&, const UVModule&, const ParticleBuffer&,
     const ParticleScratchArrays&);
 
 template<QuadKind Kind>
@@ -902,7 +905,7 @@ ParticleWriterFunction ChoosePlanarWriter(bool pivot)
 }
 }
 
-bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleData& p,
+bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv, const ParticleBuffer& p,
     const ParticleScratchArrays& scratch)
 {
     if (!HasParticleBillboardWriter(s))

@@ -10,7 +10,7 @@
 
 struct ParticleSystemModuleBlock;
 
-class ParticleData;
+class ParticleBuffer;
 class ParticleSystem;
 struct UVModule;
 
@@ -70,7 +70,7 @@ struct ParticleCameraData
 
 // Fills the entries in drawing order for the sort mode (1 distance, 2 oldest in front,
 // 3 youngest in front), padded to a multiple of four with the last entry.
-void SortParticles(const Matrix4x4f& simulationToCamera, const Matrix4x4f& cameraToSimulation, const ParticleData& particles, int sortMode,
+void SortParticles(const Matrix4x4f& simulationToCamera, const Matrix4x4f& cameraToSimulation, const ParticleBuffer& particles, int sortMode,
     ParticleSortEntry* entries);
 
 // Cosine of y turns, by polynomial; inline, as the writers call it for every particle.
@@ -101,7 +101,7 @@ void SetupParticleJobRecord(const ParticleSystemRenderer& renderer, ParticleSyst
 // The part that needs the particles: sort, colours, frames, sheet and normal constants.
 // The colours are the particles' own, tinted by the colour-over-lifetime and colour-by-speed
 // modules of the given block when they are enabled.
-void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleData& particles,
+void ComputeParticleRenderConstants(const UVModule& uv, ParticleScratchArrays& scratch, const ParticleBuffer& particles,
     ParticleRenderConstants& constants, const ParticleRendererSettings& settings, const ParticleSystemModuleBlock* modules = nullptr);
 
 // Whether the render mode and alignment have a billboard writer here.
@@ -109,7 +109,7 @@ bool HasParticleBillboardWriter(const ParticleRendererSettings& settings);
 // Writes 4 x roundup4(count) vertices of the billboard geometry into dest; false when the render
 // mode or alignment has no writer here.
 bool WriteParticleBillboards(uint8_t* dest, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings, const UVModule& uv,
-    const ParticleData& particles, const ParticleScratchArrays& scratch);
+    const ParticleBuffer& particles, const ParticleScratchArrays& scratch);
 // The shared quad indices: 4q, 4q+1, 4q+2, 4q, 4q+2, 4q+3.
 void WriteParticleQuadIndices(uint16_t* dest, uint32_t indexCount);
 

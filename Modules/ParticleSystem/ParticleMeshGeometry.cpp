@@ -332,7 +332,7 @@ int MeshChoice(uint32_t randomSeed, int meshCount)
     return meshCount - 1;
 }
 
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const dynamic_array<uint32_t>* triangleLists, const ParticleData& particles,
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const dynamic_array<uint32_t>* triangleLists, const ParticleBuffer& particles,
     ParticleMeshDrawInfo& out, int32_t context)
 {
     out = ParticleMeshDrawInfo();
@@ -491,7 +491,7 @@ namespace
 // One mesh for every particle, or each particle's own choice among two to four.
 template<bool kMulti>
 void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     // The per-particle staging records of the texture-coordinate area and the slot table that
     // says which channels the layout has.
@@ -509,7 +509,7 @@ void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRe
     for (int m = 0; m < meshDraw.meshCount; ++m)
         sources[m].Load(*meshDraw.meshes[m].sharedMesh.Get());
     const size_t n = p.Count();
-    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     const bool size3D = p.uses3DSize;
     const bool rotation3D = p.uses3DRotation;
     // Aligned to their direction, the particles' 3D rotations turn the other way.
@@ -532,7 +532,7 @@ void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRe
         Vector3f size(sizes[0][i], sizes[0][i], sizes[0][i]);
         if (size3D)
             size = Vector3f(sizes[0][i], sizes[1][i], sizes[2][i]);
-        if (p.aliveTimePercent[i] >= 100.0f)
+        if (p.agePercent[i] >= 100.0f)
             size = Vector3f(0, 0, 0);
         const Vector3f offset(s.m_Pivot.x * size.x, -s.m_Pivot.z * size.y, s.m_Pivot.y * size.z);
         const Vector3f velocity(p.velocity[0][i] + p.animatedVelocity[0][i], p.velocity[1][i] + p.animatedVelocity[1][i],
@@ -575,7 +575,7 @@ void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRe
         };
         if (custom)
         {
-            const float modifier = p.usesSpeedModifier ? p.speedModifier[i] : 1.0f;
+            const float modifier = p.usesSpeedMultiplier ? p.speedMultiplier[i] : 1.0f;
             const Vector3f moving = normalMatrix.MultiplyVector3(velocity * modifier);
             const float speed = Magnitude(moving);
             putSlot(ParticleVertexStream::Velocity, &moving.x, 3);
@@ -605,13 +605,13 @@ void WriteMeshParticlesOf(const ParticleMeshDrawInfo& meshDraw, const ParticleRe
 }
 
 void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     WriteMeshParticlesOf<false>(meshDraw, c, s, uv, p, scratch, vertexDest, indexDest, modules);
 }
 
 void WriteMeshParticlesMulti(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& c, const ParticleRendererSettings& s, const UVModule& uv,
-    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest, const ParticleSystemModuleBlock* modules)
 {
     WriteMeshParticlesOf<true>(meshDraw, c, s, uv, p, scratch, vertexDest, indexDest, modules);
 }

@@ -7,7 +7,7 @@
 
 class Mesh;
 struct MeshSharedData;
-class ParticleData;
+class ParticleBuffer;
 struct ParticleRenderConstants;
 struct ParticleRendererSettings;
 struct ParticleScratchArrays;
@@ -74,7 +74,7 @@ int MeshChoice(uint32_t randomSeed, int meshCount);
 // dropped with a warning, and a system none of whose particles fits has totals of 0. False when
 // 32-bit indices are needed and the platform has only 16-bit ones. triangleLists (four, or
 // null) are the renderer's converted strips, one per cached mesh.
-bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const dynamic_array<uint32_t>* triangleLists, const ParticleData& particles,
+bool PrepareMeshParticleDraw(const ParticleRendererSettings& settings, const dynamic_array<uint32_t>* triangleLists, const ParticleBuffer& particles,
     ParticleMeshDrawInfo& out, int32_t context);
 // Copies the whole triangles among the first count indices with base added (truncated in the
 // 16-bit forms); the one or two trailing slots of a count not a multiple of three get base, a
@@ -91,9 +91,9 @@ void ReleaseMeshParticleDraw(ParticleMeshDrawInfo& draw);
 // The indices are 32-bit when the draw's flag says so, else 16-bit. With the shape module's
 // align-to-direction on, 3D rotations turn the other way.
 void WriteMeshParticles(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings,
-    const UVModule& uv, const ParticleData& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
+    const UVModule& uv, const ParticleBuffer& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
     const ParticleSystemModuleBlock* modules = nullptr);
 // The same with two to four meshes: each particle draws the mesh its random seed picks.
 void WriteMeshParticlesMulti(const ParticleMeshDrawInfo& meshDraw, const ParticleRenderConstants& constants, const ParticleRendererSettings& settings,
-    const UVModule& uv, const ParticleData& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
+    const UVModule& uv, const ParticleBuffer& particles, const ParticleScratchArrays& scratch, uint8_t* vertexDest, void* indexDest,
     const ParticleSystemModuleBlock* modules = nullptr);

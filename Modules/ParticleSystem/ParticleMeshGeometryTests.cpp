@@ -58,7 +58,7 @@ protected:
         return mesh;
     }
 
-    static void Particles(ParticleData& p, size_t n)
+    static void Particles(ParticleBuffer& p, size_t n)
     {
         p.Resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -158,7 +158,7 @@ TEST_F(MeshParticleTests, EachParticleTakesACopyPlacedSizedTurnedAndShiftedByIts
         ASSERT_TRUE(MeshParticleLayoutSupported(settings));
         const size_t stride = settings.vertexStride;
         ASSERT_EQ(28u, stride);
-        ParticleData p;
+        ParticleBuffer p;
         Particles(p, 1);
         p.position[0][0] = 1;
         p.position[1][0] = 2;
@@ -225,14 +225,14 @@ TEST_F(MeshParticleTests, EachAlignmentOrientsTheCopy)
         settings.m_CachedMeshes[0] = &mesh;
         BuildParticleVertexFormat(settings, 0, false, false);
         ASSERT_TRUE(MeshParticleLayoutSupported(settings)) << c.name;
-        ParticleData p;
+        ParticleBuffer p;
         Particles(p, 1);
         for (int a = 0; a < 3; ++a)
         {
             p.position[a][0] = c.position[a];
             p.velocity[a][0] = c.velocity[a];
         }
-        p.aliveTimePercent[0] = c.age;
+        p.agePercent[0] = c.age;
         ParticleMeshDrawInfo draw;
         ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
         ParticleRenderConstants constants;
@@ -269,7 +269,7 @@ TEST_F(MeshParticleTests, MissingTextureSetsRepeatTheSetBelow)
     ASSERT_TRUE(MeshParticleLayoutSupported(settings));
     const size_t stride = settings.vertexStride;
     ASSERT_EQ(12u + 3 * 8, stride);
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, 1);
     ParticleMeshDrawInfo draw;
     ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
@@ -298,7 +298,7 @@ TEST_F(MeshParticleTests, SeveralMeshesAreChosenPerParticleAndPackedInDrawingOrd
     settings.m_CachedMeshes[0] = &three;
     settings.m_CachedMeshes[1] = &five;
     BuildParticleVertexFormat(settings, 0, true, false);
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, 12);
     for (size_t i = 0; i < 12; ++i)
         p.randomSeed[i] = uint32_t(i * 2654435761u + 17u);
@@ -341,7 +341,7 @@ TEST_F(MeshParticleTests, TheDrawHoldsTheMeshDataItWasPreparedWith)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     BuildParticleVertexFormat(settings, 0, true, false);
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, 1);
     MeshSharedData* shared = mesh.AcquireSharedMeshData();
     const int32_t before = shared->refCount.load();
@@ -371,7 +371,7 @@ TEST_F(MeshParticleTests, CopiesFollowEachOtherWithTheirVertexBase)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     BuildParticleVertexFormat(settings, 0, true, false);
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, 2);
     p.position[0][1] = 10.0f;
     ParticleMeshDrawInfo draw;
@@ -403,7 +403,7 @@ TEST_F(MeshParticleTests, CustomStreamsAndSheetFramesReachEveryVertexOfACopy)
     // 12 + 4, then the record: uv (2), centre (3), vertex index (1), custom data xy (2).
     const size_t stride = settings.vertexStride;
     ASSERT_EQ(48u, stride);
-    ParticleData p;
+    ParticleBuffer p;
     p.SetUsesCustomData(0);
     Particles(p, 2);
     for (size_t i = 0; i < 2; ++i)
@@ -460,7 +460,7 @@ TEST_F(MeshParticleTests, TheVertexLimitDropsTheParticlesPastItWithAWarning)
         ParticleRendererSettings settings;
         settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
         settings.m_CachedMeshes[0] = &mesh;
-        ParticleData p;
+        ParticleBuffer p;
         Particles(p, c.particles);
         ScopedLogCapture log;
         ParticleMeshDrawInfo draw;
@@ -572,7 +572,7 @@ TEST_F(MeshParticleTests, TheIndexSizeFollowsTheMeshesAndThePlatform)
         ParticleRendererSettings settings;
         settings.m_RenderMode = ParticleSystemRenderer::kRenderMesh;
         settings.m_CachedMeshes[0] = &mesh;
-        ParticleData p;
+        ParticleBuffer p;
         Particles(p, c.particles);
         ScopedLogCapture log;
         ParticleMeshDrawInfo draw;
@@ -594,7 +594,7 @@ TEST_F(MeshParticleTests, ThirtyTwoBitIndicesReachCopiesPastSixteenBits)
     settings.m_RenderAlignment = 1;
     settings.m_CachedMeshes[0] = &mesh;
     BuildParticleVertexFormat(settings, 0, false, false);
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, 2);
     ParticleMeshDrawInfo draw;
     ASSERT_TRUE(PrepareMeshParticleDraw(settings, nullptr, p, draw, 0));
@@ -619,7 +619,7 @@ TEST_F(MeshParticleTests, AlignedToTheirDirectionThreeDRotationsTurnBack)
         settings.m_RenderAlignment = 1;
         settings.m_CachedMeshes[0] = &mesh;
         BuildParticleVertexFormat(settings, 0, true, false);
-        ParticleData p;
+        ParticleBuffer p;
         p.SetUses3DRotation(true);
         Particles(p, 1);
         p.rotation[2][0] = 1.5707964f;
@@ -675,7 +675,7 @@ TEST_F(MeshParticleTests, EveryChoiceOfNormalTangentAndColourChannelsIsWrittenIn
             ASSERT_TRUE(MeshParticleLayoutSupported(settings));
             const size_t stride = settings.vertexStride;
             ASSERT_EQ(12u + (normal ? 12u : 0u) + (color ? 4u : 0u) + (tangent ? 16u : 0u), stride);
-            ParticleData p;
+            ParticleBuffer p;
             Particles(p, 1);
             p.position[0][0] = 2.0f;
             ParticleMeshDrawInfo draw;
@@ -734,7 +734,7 @@ TEST_F(MeshParticleTests, ManyParticlesStageTheirRecordsOffTheStackAlike)
     // 200 records of 16 bytes: past the stack's room.
     constexpr size_t kCount = 200;
     ASSERT_GT(kCount * settings.texcoordStride, CustomStreamStaging::kStackBytes);
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, kCount);
     for (size_t i = 0; i < kCount; ++i)
         p.position[1][i] = float(i);

@@ -78,7 +78,7 @@ Vector3f InitialModule::GetGravity() const
     return Vector3f(0, -9.81f, 0);
 }
 
-void InitialModule::StartSizes(ParticleData& p, size_t block, float t)
+void InitialModule::StartSizes(ParticleBuffer& p, size_t block, float t)
 {
     const bool has3DSize = p.uses3DSize;
     float r[4];
@@ -113,7 +113,7 @@ void InitialModule::StartSizes(ParticleData& p, size_t block, float t)
                 p.currentSize[a][block + lane] = p.startSize[a][block + lane];
 }
 
-void InitialModule::StartRotations(ParticleData& p, size_t block, float t, const float (&spin)[4])
+void InitialModule::StartRotations(ParticleBuffer& p, size_t block, float t, const float (&spin)[4])
 {
     const bool has3DRotation = p.uses3DRotation;
     float r[4];
@@ -144,7 +144,7 @@ void InitialModule::StartRotations(ParticleData& p, size_t block, float t, const
                 p.angularVelocity[a][block + lane] = 0.0f;
 }
 
-void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
+void InitialModule::Start(ParticleBuffer& p, const ParticleEmissionFrame& emission, size_t first, size_t count)
 {
     const Matrix4x4f& m = emission.frame;
     const Vector3f origin = m.GetPosition();
@@ -167,7 +167,7 @@ void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission
                 p.velocity[a][i] = forward[a];
                 p.animatedVelocity[a][i] = 0.0f;
             }
-            p.aliveTimePercent[i] = 0.0f;
+            p.agePercent[i] = 0.0f;
             p.randomSeed[i] = seeds[lane];
             spin[lane] = ParticleRandom01(seeds[lane], kSaltSpin);
         }
@@ -200,7 +200,7 @@ void InitialModule::Start(ParticleData& p, const ParticleEmissionFrame& emission
     }
 }
 
-void InitialModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end, const float* steps,
+void InitialModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end, const float* steps,
     float step, bool clearAngularVelocity) const
 {
     const float t = playback.time / settings.lengthInSec;
@@ -421,7 +421,7 @@ void InheritVelocityModule::Reset()
     m_Curve.ResetToMode(kMMCScalar, 0.0f);
 }
 
-void InheritVelocityModule::ApplyAtBirth(ParticleData& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
+void InheritVelocityModule::ApplyAtBirth(ParticleBuffer& p, size_t first, size_t end, const Vector3f& emitterVelocity) const
 {
     if (!enabled || m_Mode != 0)
         return;
@@ -442,7 +442,7 @@ void InheritVelocityModule::ApplyAtBirth(ParticleData& p, size_t first, size_t e
                 p.emitterVelocityAtBirth[a][i] = emitterVelocity[a];
 }
 
-void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end) const
+void InheritVelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
 {
     if (settings.moveWithTransform != kSimulationSpaceWorld)
         return;
@@ -455,7 +455,7 @@ void InheritVelocityModule::Update(const ParticleSystemSettings& settings, const
     for (size_t i = first; i < end; ++i)
     {
         const float r = mode == kMMCScalar || mode == kMMCCurve ? 0.0f : ParticleRandom01(p.randomSeed[i], kSaltInheritVelocity);
-        const float k = m_Curve.Evaluate(p.aliveTimePercent[i] * 0.01f, r);
+        const float k = m_Curve.Evaluate(p.agePercent[i] * 0.01f, r);
         for (int a = 0; a < 3; ++a)
         {
             const float source = m_Mode == 1 ? playback.emitterVelocity[a] : p.emitterVelocityAtBirth[a][i];
@@ -505,14 +505,14 @@ void ForceModule::GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const
 
 namespace
 {
-void ForceFrameOf(const ForceModule& force, const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, Vector3f columns[3])
+void ForceFrameOf(const ForceModule& force, const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, Vector3f columns[3])
 {
     ForceModule::GetForceFrame(settings.moveWithTransform == kSimulationSpaceWorld, force.inWorldSpace, playback.simulationMatrix, playback.inverseSimulationMatrix,
         playback.simulationScale, columns);
 }
 }
 
-void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end,
+void ForceModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end,
     const float steps[4])
 {
     Vector3f m[3];
@@ -544,7 +544,7 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const ParticleS
         for (int lane = 0; lane < 4 && block + lane < end; ++lane)
         {
             const size_t i = block + lane;
-            const float u = p.aliveTimePercent[i] * 0.01f;
+            const float u = p.agePercent[i] * 0.01f;
             float r[3];
             if (randomizePerFrame)
                 for (int a = 0; a < 3; ++a)
@@ -610,13 +610,13 @@ namespace
 // Adds each particle's velocity gain L x I1 and displacement L^2 x I2 through the force frame;
 // integrals(a, u, r, i1, i2) gives one axis' single and double integral at normalized age u.
 template<class Integrals>
-void ApplyForceAtAge(ParticleData& p, const Vector3f m[3], Integrals integrals)
+void ApplyForceAtAge(ParticleBuffer& p, const Vector3f m[3], Integrals integrals)
 {
     const size_t count = p.Count();
     for (size_t block = 0; block < count; block += 4)
         for (size_t i = block; i < std::min(block + 4, count); ++i)
         {
-            const float u = p.aliveTimePercent[i] * 0.01f;
+            const float u = p.agePercent[i] * 0.01f;
             const float lifetime = 1.0f / p.invStartLifetime[i];
             XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltForce);
             float i1[3], i2[3];
@@ -643,7 +643,7 @@ void ConstantForceIntegrals(const MinMaxCurve& c, int mode, float u, float r, fl
 
 namespace
 {
-void ApplyPreparedForce(const ForceModule& force, const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3])
+void ApplyPreparedForce(const ForceModule& force, const CurveIntegrals integrals[3], ParticleBuffer& p, const Vector3f m[3])
 {
     const MinMaxCurve* axes[3] = {&force.x, &force.y, &force.z};
     ApplyForceAtAge(p, m, [&](int a, float u, float r, float& i1, float& i2) {
@@ -656,17 +656,17 @@ void ApplyPreparedForce(const ForceModule& force, const CurveIntegrals integrals
 }
 
 // The two differ in the form the integrals were prepared in, not in how they are applied.
-void ForceModule::ApplyAtAgeSplitCubic(const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3]) const
+void ForceModule::ApplyAtAgeSplitCubic(const CurveIntegrals integrals[3], ParticleBuffer& p, const Vector3f m[3]) const
 {
     ApplyPreparedForce(*this, integrals, p, m);
 }
 
-void ForceModule::ApplyAtAgeSampled(const CurveIntegrals integrals[3], ParticleData& p, const Vector3f m[3]) const
+void ForceModule::ApplyAtAgeSampled(const CurveIntegrals integrals[3], ParticleBuffer& p, const Vector3f m[3]) const
 {
     ApplyPreparedForce(*this, integrals, p, m);
 }
 
-void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
+void ForceModule::ApplyClosedForm(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
 {
     Vector3f m[3];
     ForceFrameOf(*this, settings, playback, m);
@@ -695,7 +695,7 @@ void ForceModule::ApplyClosedForm(const ParticleSystemSettings& settings, const 
 }
 
 // Beside the block: the colour modules' own source needs only the modules it applies.
-void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleData& p, uint32_t* colors)
+void ComputeParticleColors(const ParticleSystemModuleBlock& modules, const ParticleBuffer& p, uint32_t* colors)
 {
     for (size_t i = 0; i < p.Count(); ++i)
         colors[i] = p.color[i];

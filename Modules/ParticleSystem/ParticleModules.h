@@ -28,7 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
+class ParticleBuffer;
 
 // The modules of one system in their fixed order.
 struct ParticleSystemModuleBlock

@@ -88,7 +88,7 @@ public:
     void OnParticleTrigger()
     {
         auto* object = static_cast<GameObject*>(get_gameObject()->GetCachedPtr());
-        ParticleData& p = object->QueryComponent<ParticleSystem>()->GetParticles();
+        ParticleBuffer& p = object->QueryComponent<ParticleSystem>()->GetParticles();
         HeardTriggers().push_back({p.triggerInsideParticles.size(), p.triggerEnterParticles.size(),
             p.triggerExitParticles.size()});
     }
@@ -131,7 +131,7 @@ ParticleSystem& MakeDropper(const char* name, const Vector3f& at, int n, float s
     // Forward (z) turned onto -y.
     object.GetTransform().SetRotation(TurnAbout(Vector3f(1, 0, 0), 3.14159265f / 2.0f));
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = system->GetSettings();
+    ParticleSystemMainSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 11;
     settings.moveWithTransform = kSimulationSpaceWorld;
@@ -202,7 +202,7 @@ void ProbeFloorCollision(plat::testing::LifecycleHarness& harness)
     EXPECT_GE(toFloor, 1);
     // Bounced: above the floor's top by their radius, moving up at the speed they came with.
     ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleData& p = dropper->GetParticles();
+    ParticleBuffer& p = dropper->GetParticles();
     ASSERT_EQ(4u, p.Count());
     for (size_t i = 0; i < p.Count(); ++i)
     {
@@ -247,7 +247,7 @@ void ProbePlaneCollisionSubEmitter(plat::testing::LifecycleHarness& harness, Gam
         ASSERT_TRUE(harness.Frames(1, kFrame));
     EXPECT_EQ(0, doomed->GetParticleCount());
     ASSERT_EQ(6, sparks->GetParticleCount());
-    ParticleData& sparked = sparks->GetParticles();
+    ParticleBuffer& sparked = sparks->GetParticles();
     for (size_t i = 0; i < sparked.Count(); ++i)
     {
         EXPECT_NEAR(0.1f, sparked.position[1][i], 0.2f) << i;
@@ -287,14 +287,14 @@ void ProbeKillSpeedAndSlide(plat::testing::LifecycleHarness& harness, GameObject
     }));
     ASSERT_TRUE(harness.Frames(1, kFrame));
     ASSERT_TRUE(harness.Step([&] {
-        ParticleData& s = slide->GetParticles();
+        ParticleBuffer& s = slide->GetParticles();
         ASSERT_EQ(1u, s.Count());
         s.velocity[0][0] = 3.0f;
         s.velocity[1][0] = -4.0f;
     }));
     for (int i = 0; i < 12; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleData& s = slide->GetParticles();
+    ParticleBuffer& s = slide->GetParticles();
     ASSERT_EQ(1u, s.Count());
     EXPECT_NEAR(3.0f, s.velocity[0][0], 1e-4f);
     EXPECT_NEAR(0.0f, s.velocity[1][0], 1e-4f);
@@ -323,11 +323,11 @@ void ProbeWind(plat::testing::LifecycleHarness& harness, GameObject* plane, Part
     }));
     for (int i = 0; i < 32; ++i)
         ASSERT_TRUE(harness.Frames(1, kFrame));
-    ParticleData& b = blown->GetParticles();
+    ParticleBuffer& b = blown->GetParticles();
     ASSERT_EQ(2u, b.Count());
     for (size_t i = 0; i < b.Count(); ++i)
     {
-        const float age = b.aliveTimePercent[i] * 0.01f * 4.0f;
+        const float age = b.agePercent[i] * 0.01f * 4.0f;
         EXPECT_NEAR(age, b.velocity[0][i], 0.05f) << i;
         EXPECT_NEAR(0.0f, b.velocity[1][i], 1e-4f) << i;
     }
@@ -466,7 +466,7 @@ void Probe2DCollision(plat::testing::LifecycleHarness& harness)
         EXPECT_EQ(toFloor, toDropper);
         EXPECT_GE(toFloor, 1);
         ASSERT_TRUE(harness.Frames(1, kFrame));
-        ParticleData& bounced = dropper2D->GetParticles();
+        ParticleBuffer& bounced = dropper2D->GetParticles();
         ASSERT_EQ(4u, bounced.Count());
         for (size_t i = 0; i < bounced.Count(); ++i)
         {

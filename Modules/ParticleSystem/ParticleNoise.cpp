@@ -192,7 +192,7 @@ void NoiseDerivatives1D(NoiseLanes out[2], const NoiseLanes coords[3], const Noi
 {
     Derivatives4<1>(out, coords, frequency);
 }
-void NoiseDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
+void PerlinNoiseDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency)
 {
     Derivatives4<2>(out, coords, frequency);
 }
@@ -221,7 +221,7 @@ void NoiseJob(void* data)
 {
     const NoiseJobData& job = *static_cast<const NoiseJobData*>(data);
     const NoiseModule& m = *job.module;
-    ParticleData& p = *job.particles;
+    ParticleBuffer& p = *job.particles;
     const float f = std::max(m.frequency, 0.000001f);
     const float inverse = 1.0f / f;
     const float ox = job.offsets[0] * 100.0f, oy = job.offsets[1] * 100.0f, oz = job.offsets[2] * 100.0f;
@@ -264,7 +264,7 @@ void NoiseJob(void* data)
         {
             const size_t i = group + l;
             const float step = job.steps[l];
-            const float t = p.aliveTimePercent[i] * 0.01f;
+            const float t = p.agePercent[i] * 0.01f;
             XorShift128 random = XorShift128::FromSeed(p.randomSeed[i] + kSaltNoiseStrength);
             float r[3];
             r[0] = random.NextFloat();
@@ -297,12 +297,12 @@ void NoiseJob(void* data)
                 for (int k = rotation3D ? 0 : 2; k < 3; ++k)
                     p.rotation[k][i] += turn * n[k];
             }
-            if (p.UsesNoiseSumA())
+            if (p.UsesAccumulatedNoise())
                 for (int k = 0; k < 3; ++k)
-                    p.noiseSumA[k][i] += step * n[k];
-            if (p.UsesNoiseSumB())
+                    p.accumulatedNoise[k][i] += step * n[k];
+            if (p.UsesCurrentNoise())
                 for (int k = 0; k < 3; ++k)
-                    p.noiseSumB[k][i] = n[k];
+                    p.currentNoise[k][i] = n[k];
         }
     }
 }
@@ -326,7 +326,7 @@ void NoiseLatticeOffsets(uint32_t seed, float offsets[3])
 }
 
 template<int Dimensions, bool Octaves, bool SeparateAxes>
-void ScheduleNoiseJobs(const NoiseModule& module, ParticleData& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4])
+void ApplyNoise(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4])
 {
     if (end <= first)
         return;
@@ -345,19 +345,24 @@ void ScheduleNoiseJobs(const NoiseModule& module, ParticleData& particles, const
         function(&base);
         return;
     }
-    // The records and pairs live on the stack up to about 2 KB, else in temporary memory.
-    constexpr size_t kOnStack = 2048 / (sizeof(NoiseJobData) + sizeof(JobFuncPair));
-    NoiseJobData stackJobs[kOnStack];
-    JobFuncPair stackPairs[kOnStack];
+    // Each array lives on the stack while it and its alignment slack (3 bytes for the pairs, 15
+    // for the records) stay under 2,000 bytes, else in temporary memory.
+    constexpr size_t kPairsOnStack = (2000 - 3 - 1) / sizeof(JobFuncPair);
+    constexpr size_t kJobsOnStack = (2000 - 15 - 1) / sizeof(NoiseJobData);
+    NoiseJobData stackJobs[kJobsOnStack];
+    JobFuncPair stackPairs[kPairsOnStack];
     dynamic_array<NoiseJobData, 16> heapJobs(kMemTempAlloc);
     dynamic_array<JobFuncPair> heapPairs(kMemTempAlloc);
     NoiseJobData* jobs = stackJobs;
     JobFuncPair* pairs = stackPairs;
-    if (jobCount > kOnStack)
+    if (jobCount > kJobsOnStack)
     {
         heapJobs.resize_uninitialized(jobCount);
-        heapPairs.resize_uninitialized(jobCount);
         jobs = heapJobs.data();
+    }
+    if (jobCount > kPairsOnStack)
+    {
+        heapPairs.resize_uninitialized(jobCount);
         pairs = heapPairs.data();
     }
     for (size_t k = 0; k < jobCount; ++k)
@@ -372,15 +377,15 @@ void ScheduleNoiseJobs(const NoiseModule& module, ParticleData& particles, const
     CompleteFence(fence);
 }
 
-#define NOISE_MEMBERS(D)                                                                                                                              \
-    template void NoiseJob<D, false, false>(void*);                                                                                                   \
-    template void NoiseJob<D, false, true>(void*);                                                                                                    \
-    template void NoiseJob<D, true, false>(void*);                                                                                                    \
-    template void NoiseJob<D, true, true>(void*);                                                                                                     \
-    template void ScheduleNoiseJobs<D, false, false>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*); \
-    template void ScheduleNoiseJobs<D, false, true>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);  \
-    template void ScheduleNoiseJobs<D, true, false>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);  \
-    template void ScheduleNoiseJobs<D, true, true>(const NoiseModule&, ParticleData&, const ParticleSystemSettings&, size_t, size_t, const float*);
+#define NOISE_MEMBERS(D)                                                                                                                             \
+    template void NoiseJob<D, false, false>(void*);                                                                                                  \
+    template void NoiseJob<D, false, true>(void*);                                                                                                   \
+    template void NoiseJob<D, true, false>(void*);                                                                                                   \
+    template void NoiseJob<D, true, true>(void*);                                                                                                    \
+    template void ApplyNoise<D, false, false>(const NoiseModule&, ParticleBuffer&, const ParticleSystemMainSettings&, size_t, size_t, const float*); \
+    template void ApplyNoise<D, false, true>(const NoiseModule&, ParticleBuffer&, const ParticleSystemMainSettings&, size_t, size_t, const float*);  \
+    template void ApplyNoise<D, true, false>(const NoiseModule&, ParticleBuffer&, const ParticleSystemMainSettings&, size_t, size_t, const float*);  \
+    template void ApplyNoise<D, true, true>(const NoiseModule&, ParticleBuffer&, const ParticleSystemMainSettings&, size_t, size_t, const float*);
 NOISE_MEMBERS(1)
 NOISE_MEMBERS(2)
 NOISE_MEMBERS(3)

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 class NoiseModule;
-class ParticleData;
-struct ParticleSystemSettings;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
 
 // Four lanes of one coordinate or one result; one lane is one particle.
 using NoiseLanes = float[4];
@@ -14,7 +14,7 @@ using NoiseLanes = float[4];
 // lane, each already multiplied by its frequency factor. out[0] and out[1] are the partial
 // derivatives along the first and second coordinate (out[1] is 0 in one dimension).
 void NoiseDerivatives1D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
-void NoiseDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
+void PerlinNoiseDerivatives2D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
 void PerlinNoiseDerivatives3D(NoiseLanes out[2], const NoiseLanes coords[3], const NoiseLanes& frequency);
 // The weighted sum over octaves (frequency times scale, weight times multiplier per octave),
 // divided by the sum of the weights.
@@ -29,7 +29,7 @@ void FractalNoiseDerivatives(NoiseLanes out[2], const NoiseLanes coords[3], cons
 struct alignas(16) NoiseJobData
 {
     const NoiseModule* module;
-    ParticleData* particles;
+    ParticleBuffer* particles;
     uint32_t first;
     uint32_t end;
     float offsets[3]; // lattice offsets in [0, 1], scaled by 100 when used
@@ -43,7 +43,7 @@ void NoiseJob(void* data);
 // Splits [first, end) into jobs of at most 500 particles (chunks in multiples of four), runs
 // them and returns when all are done; one job runs on the calling thread.
 template<int Dimensions, bool Octaves, bool SeparateAxes>
-void ScheduleNoiseJobs(const NoiseModule& module, ParticleData& particles, const ParticleSystemSettings& settings, size_t first, size_t end, const float steps[4]);
+void ApplyNoise(const NoiseModule& module, ParticleBuffer& particles, const ParticleSystemMainSettings& settings, size_t first, size_t end, const float steps[4]);
 // The chunk size of a range of n particles.
 size_t NoiseJobChunk(size_t n, size_t& jobCount);
 // Entry i (0 to 511) of the lattice permutation.

@@ -100,7 +100,7 @@ public:
         object.GetTransform().SetPosition(at);
         auto& system = *static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
         system.Stop(false, kStopEmittingAndClear);
-        ParticleSystemSettings& settings = system.GetSettings();
+        ParticleSystemMainSettings& settings = system.GetSettings();
         settings.moveWithTransform = kSimulationSpaceWorld;
         settings.looping = true;
         InitialModule& initial = system.GetModules().initial;
@@ -121,14 +121,14 @@ public:
 
     static void Place(ParticleSystem& system, int i, const Vector3f& at, const float (&colour)[4], float age = 0.0f)
     {
-        ParticleData& p = system.GetParticles();
+        ParticleBuffer& p = system.GetParticles();
         for (int a = 0; a < 3; ++a)
             p.position[a][size_t(i)] = at[a];
         uint32_t packed = 0;
         for (int c = 3; c >= 0; --c)
             packed = (packed << 8) | uint32_t(std::lround(colour[c] * 255.0f));
         p.color[size_t(i)] = packed;
-        p.aliveTimePercent[size_t(i)] = age;
+        p.agePercent[size_t(i)] = age;
     }
 
     bool Frame() { return m_Harness.Frames(1); }
@@ -433,7 +433,7 @@ void ProbePerParticleTrail(const LevelProbe& probe)
     Scene::RendererOf(system).SetMaterial(plain->GetInstanceID(), 1);
     system.Emit(1);
     Scene::Place(system, 0, start, red);
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     for (int a = 0; a < 3; ++a)
         p.velocity[a][0] = right[a] * 2.0f;
     // A second of motion in fixed steps, without frames: the level's camera stays put.
@@ -465,7 +465,7 @@ void ProbeStretched(const LevelProbe& probe)
     ParticleSystem& system = PlainRedParticle(probe, at, 0.4f);
     ParticleSystemRenderer& renderer = Scene::RendererOf(system);
     const Vector3f up = scene.At(0, 1, 5) - scene.At(0, 0, 5), right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     for (int a = 0; a < 3; ++a)
         p.velocity[a][0] = up[a] * 2.0f;
     system.Pause(false);
@@ -530,7 +530,7 @@ void ProbeVelocityAligned(const LevelProbe& probe)
     const Vector3f right = scene.At(1, 0, 5) - scene.At(0, 0, 5);
     renderer.SetRenderAlignment(4);
     const auto travel = [&](const Vector3f& direction) {
-        ParticleData& p = system.GetParticles();
+        ParticleBuffer& p = system.GetParticles();
         for (int a = 0; a < 3; ++a)
             p.velocity[a][0] = direction[a] * 2.0f;
     };
@@ -653,7 +653,7 @@ void ProbeSleepingSystems(const LevelProbe& probe)
         object.GetTransform().SetPosition(scene.At(looping ? -1.0f : 1.0f, 0.0f, 6.0f));
         auto& system = *static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
         system.Stop(false, kStopEmittingAndClear);
-        ParticleSystemSettings& settings = system.GetSettings();
+        ParticleSystemMainSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.looping = looping;
         settings.lengthInSec = looping ? 5.0f : 0.2f;

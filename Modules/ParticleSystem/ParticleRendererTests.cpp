@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -97,7 +98,7 @@ TEST(ParticleVertexStreams, RandomHashIsOneXorshiftStep)
 // Two particles whose optional arrays are all present, so that each kind reads its own array.
 struct WriterParticles
 {
-    ParticleData p;
+    ParticleBuffer p;
     float frames[4] = {0.3f, 0.6f, 0.6f, 0.6f};
     explicit WriterParticles(bool full)
     {
@@ -109,7 +110,7 @@ struct WriterParticles
             p.SetUses3DRotation(true);
             p.SetUsesAngularVelocity();
             p.SetUsesCustomData(0);
-            p.SetUsesNoiseSumA();
+            p.SetUsesAccumulatedNoise();
         }
         for (int i = 0; i < 2; ++i)
         {
@@ -125,11 +126,11 @@ struct WriterParticles
             for (int a = 0; full && a < 3; ++a)
             {
                 p.angularVelocity[a][i] = float(a + 1) + f;
-                p.noiseSumA[a][i] = -float(a + 1) - f;
+                p.accumulatedNoise[a][i] = -float(a + 1) - f;
             }
             for (int c = 0; full && c < 4; ++c)
                 p.customData[0][c][i] = 0.5f + float(c) + f;
-            p.aliveTimePercent[i] = 25.0f * (f + 1.0f);
+            p.agePercent[i] = 25.0f * (f + 1.0f);
             p.invStartLifetime[i] = 0.5f / (f + 1.0f);
             p.randomSeed[i] = 7u + uint32_t(i);
         }
@@ -249,7 +250,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
 {
     WriterParticles w(false);
     auto written = [&](float age) {
-        w.p.aliveTimePercent[0] = age;
+        w.p.agePercent[0] = age;
         const uint8_t list[] = {StreamByte(ParticleVertexStream::VaryingRandomX), StreamByte(ParticleVertexStream::StreamListEnd)};
         float records[2] = {};
         uint8_t* slots[45];
@@ -260,7 +261,7 @@ TEST(ParticleVertexStreams, VaryingRandomNumbersFollowTheTruncatedAge)
     EXPECT_NE(written(10.00001f), written(10.00002f));
 }
 
-ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
+ParticleBuffer& Particles(ParticleBuffer& p, std::initializer_list<float> depths)
 {
     p.Resize(depths.size());
     size_t i = 0;
@@ -269,7 +270,7 @@ ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
         p.position[0][i] = 0.0f;
         p.position[1][i] = 0.0f;
         p.position[2][i] = z;
-        p.aliveTimePercent[i] = 0.0f;
+        p.agePercent[i] = 0.0f;
         p.invStartLifetime[i] = 1.0f;
         ++i;
     }
@@ -279,7 +280,7 @@ ParticleData& Particles(ParticleData& p, std::initializer_list<float> depths)
 TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 {
     // A camera at the origin looking down -z: view depth = z.
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, {-2.0f, 3.0f, -10.0f});
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 1, entries);
@@ -293,14 +294,14 @@ TEST(ParticleSort, ByDistanceFarthestFirstAndBehindTheCameraLast)
 
 TEST(ParticleSort, ByRemainingLifetime)
 {
-    ParticleData p;
+    ParticleBuffer p;
     Particles(p, {0, 0, 0});
     // Remaining 0.5 s, 2 s and 1 s.
     const float lifetimes[3] = {1.0f, 4.0f, 2.0f};
     for (int i = 0; i < 3; ++i)
     {
         p.invStartLifetime[i] = 1.0f / lifetimes[i];
-        p.aliveTimePercent[i] = 50.0f;
+        p.agePercent[i] = 50.0f;
     }
     ParticleSortEntry entries[4];
     SortParticles(Matrix4x4f::identity, Matrix4x4f::identity, p, 2, entries);
@@ -400,7 +401,7 @@ TEST(ParticleMath, CosTurnsAndSafeInverse)
 // One particle at (1, 2, -5) of size 1 before a camera at the origin looking down -z.
 struct OneParticle
 {
-    ParticleData particles;
+    ParticleBuffer particles;
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
     UVModule uv {kMemTempAlloc};
@@ -413,7 +414,7 @@ struct OneParticle
         particles.position[2][0] = -5.0f;
         particles.startSize[0][0] = 1.0f;
         particles.color[0] = 0x80402010u;
-        particles.aliveTimePercent[0] = 10.0f;
+        particles.agePercent[0] = 10.0f;
         particles.invStartLifetime[0] = 0.5f;
         particles.randomSeed[0] = 99;
         particles.PadToFour();
@@ -440,6 +441,41 @@ float FloatAt(const std::vector<uint8_t>& bytes, size_t offset)
     float f;
     std::memcpy(&f, bytes.data() + offset, 4);
     return f;
+}
+
+// The normals lean from the corner direction toward the view by the normal direction: 0 keeps
+// the corners' (0.70710677 of them for billboards), 1 gives the camera's own axis alone.
+TEST(ParticleRenderConstants, TheNormalConstantsFollowTheNormalDirection)
+{
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.SetTR(Vector3f(1, 2, 3), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    struct Case
+    {
+        int renderMode;
+        float normalDirection;
+        float wantBend;
+        bool wantViewAxis;
+    };
+    const Case cases[] = {
+        {0, 0.0f, 0.70710677f, false},
+        {0, 1.0f, 0.0f, true},
+        {1, 0.0f, 1.0f, false},
+        {1, 1.0f, 0.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        OneParticle one;
+        one.settings.m_RenderMode = c.renderMode;
+        one.settings.m_NormalDirection = c.normalDirection;
+        SetupRenderMatrices(one.constants, view, Matrix4x4f::identity, Matrix4x4f::identity);
+        ParticleScratchArrays scratch;
+        ComputeParticleRenderConstants(one.uv, scratch, one.particles, one.constants, one.settings);
+        EXPECT_NEAR(c.wantBend, one.constants.normalBend, 1e-6f) << c.renderMode << " " << c.normalDirection;
+        const Matrix4x4f& basis = one.constants.viewBasis;
+        const Vector3f want = c.wantViewAxis ? Vector3f(basis.Get(0, 2), basis.Get(1, 2), basis.Get(2, 2)) : Vector3f(0, 0, 0);
+        for (int a = 0; a < 3; ++a)
+            EXPECT_NEAR(want[a], one.constants.baseNormal[a], 1e-6f) << c.renderMode << " " << c.normalDirection << " axis " << a;
+    }
 }
 
 TEST(ParticleBillboards, ViewAlignedCornersAroundTheCentre)
@@ -526,7 +562,7 @@ TEST(ParticleBillboards, SizeLimitsAndDeadParticles)
     std::vector<uint8_t> v = one.Write();
     EXPECT_FLOAT_EQ(0.75f, FloatAt(v, 0));
     OneParticle dead;
-    dead.particles.aliveTimePercent[0] = 100.0f;
+    dead.particles.agePercent[0] = 100.0f;
     v = dead.Write();
     EXPECT_FLOAT_EQ(1.0f, FloatAt(v, 0));
     EXPECT_FLOAT_EQ(2.0f, FloatAt(v, 4));
@@ -620,6 +656,50 @@ Matrix4x4f ViewFromAxes(const Vector3f& x, const Vector3f& y, const Vector3f& z)
 // and the pivot shift worked out by hand for the camera, the corners then on the ellipse
 // (hx cos phi, hy sin phi) of those directions, phi = the z rotation + 45 degrees, then + 90 for
 // each next corner. The pivot goes along the camera's axes, not along the quad's.
+// Billboards of an alignment other than world (1), local (2), facing (3) and velocity (4) lie in
+// the view's basis; the other render modes draw whatever the alignment.
+TEST(ParticleBillboards, AnyOtherAlignmentIsTheViewsAndTheOtherModesIgnoreIt)
+{
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.SetTR(Vector3f(0, 0, 0), Quaternionf(0.0f, 0.38268343f, 0.0f, 0.92387953f));
+    const auto write = [&](int mode, int alignment) {
+        OneParticle one;
+        one.settings.m_RenderMode = uint16_t(mode);
+        one.settings.m_RenderAlignment = alignment;
+        for (int a = 0; a < 3; ++a)
+            one.particles.velocity[a][0] = float(a + 1);
+        SetupRenderMatrices(one.constants, view, Matrix4x4f::identity, Matrix4x4f::identity);
+        return one.Write();
+    };
+    for (int mode : {0, 1, 2, 3})
+    {
+        const std::vector<uint8_t> byView = write(mode, 0);
+        for (int alignment : {-1, 5, 7})
+        {
+            const std::vector<uint8_t> other = write(mode, alignment);
+            ASSERT_EQ(byView.size(), other.size());
+            for (size_t at = 0; at + 4 <= 4 * 36; at += 4)
+                EXPECT_EQ(FloatAt(byView, at), FloatAt(other, at)) << "mode " << mode << " alignment " << alignment << " byte " << at;
+        }
+    }
+    // The world basis is not the view's here, so a world-aligned billboard differs.
+    EXPECT_NE(FloatAt(write(0, 0), 8), FloatAt(write(0, 1), 8));
+}
+
+// A pivot whose squared length is not above 1e-5 takes the writers without a pivot: its shift
+// is not applied at all; a longer one shifts the quad by pivot x size.
+TEST(ParticleBillboards, OnlyAPivotLongerThanTheThresholdShiftsTheQuad)
+{
+    const auto cornerX = [](float pivotX) {
+        OneParticle one;
+        one.settings.m_Pivot = Vector3f(pivotX, 0, 0);
+        return FloatAt(one.Write(), 0);
+    };
+    const float unshifted = cornerX(0.0f);
+    EXPECT_EQ(unshifted, cornerX(0.003f));
+    EXPECT_NEAR(unshifted + 0.004f, cornerX(0.004f), 1e-6f);
+}
+
 TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
 {
     // Turned 90 degrees about y (its x axis along world -z) and looking straight down.
@@ -668,7 +748,7 @@ TEST(ParticleBillboards, HorizontalAndVerticalQuadsLieInTheirPlanes)
             one.particles.rotation[1][0] = 0.3f;
         }
         one.particles.rotation[2][0] = c.rotation;
-        one.particles.aliveTimePercent[0] = c.age;
+        one.particles.agePercent[0] = c.age;
         one.particles.PadToFour();
         one.constants.viewBasis = *c.view;
         InvertAffine(*c.view, one.constants.cameraMatrix);
@@ -745,7 +825,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
     for (const Case& c : cases)
     {
         const size_t n = c.particles.size();
-        ParticleData particles;
+        ParticleBuffer particles;
         particles.SetUses3DRotation(c.rotation3D);
         particles.Resize(n);
         for (size_t i = 0; i < n; ++i)
@@ -758,7 +838,7 @@ TEST(ParticleBillboards, FacingAndVelocityQuadsOfSeveralParticlesTakeTheirOwnAxe
                     particles.rotation[a][i] = c.particles[i].angles[a];
             }
             particles.startSize[0][i] = 1.0f;
-            particles.aliveTimePercent[i] = 10.0f;
+            particles.agePercent[i] = 10.0f;
             particles.invStartLifetime[i] = 0.5f;
             particles.randomSeed[i] = uint32_t(i + 1);
         }
@@ -816,9 +896,9 @@ TEST(ParticleBillboards, VelocityAlignedQuadsFollowTheSpeedMultiplier)
     for (const Case& c : cases)
     {
         OneParticle one;
-        one.particles.SetUsesSpeedModifier();
+        one.particles.SetUsesSpeedMultiplier();
         one.particles.velocity[0][0] = 4.0f;
-        one.particles.speedModifier[0] = c.multiplier;
+        one.particles.speedMultiplier[0] = c.multiplier;
         one.particles.PadToFour();
         one.settings.m_RenderAlignment = 4;
         const std::vector<uint8_t> v = one.Write();
@@ -841,9 +921,9 @@ TEST(ParticleBillboards, StretchedQuadsGrowWithTheSpeedMultiplier)
     for (const float multiplier : {1.0f, 0.5f, 2.0f})
     {
         OneParticle one;
-        one.particles.SetUsesSpeedModifier();
+        one.particles.SetUsesSpeedMultiplier();
         one.particles.velocity[0][0] = 4.0f;
-        one.particles.speedModifier[0] = multiplier;
+        one.particles.speedMultiplier[0] = multiplier;
         one.particles.PadToFour();
         one.settings.m_RenderMode = 1;
         one.settings.m_VelocityScale = 1.0f;
@@ -1159,7 +1239,7 @@ TEST_F(ParticleRendererComponentTests, StripMeshesAreCachedAsTriangleLists)
     for (int k = 1; k < 4; ++k)
         EXPECT_TRUE(lists[k].empty()) << k;
 
-    ParticleData particles;
+    ParticleBuffer particles;
     particles.Resize(1);
     ParticleMeshDrawInfo draw;
     PrepareMeshParticleDraw(s, lists, particles, draw, 0);
@@ -1299,6 +1379,46 @@ TEST_F(ParticleRendererComponentTests, AJobRecordTakesTheEmitterScaleAndTheShape
     }
 }
 
+// The size limits are lines over depth: offsets for an orthographic camera, slopes for a
+// perspective one; a limit that is not finite means none (a minimum of 0, a maximum of -1).
+TEST_F(ParticleRendererComponentTests, TheSizeLimitsAreLinesOverDepthAndAnInfiniteLimitIsNone)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        bool orthographic;
+        float minSize, maxSize, sizeFactor, projectionFactor;
+        float minSlope, maxSlope, minOffset, maxOffset;
+    };
+    const Case cases[] = {
+        {true, 0.1f, 0.5f, 10.0f, 1.0f, 0.0f, 0.0f, 1.0f, 5.0f},
+        {false, 0.1f, 0.5f, 2.0f, 4.0f, -0.05f, -0.25f, 0.0f, 0.0f},
+        {false, 0.1f, inf, 2.0f, 4.0f, -0.05f, -1.0f, 0.0f, 0.0f},
+        {true, std::nanf(""), inf, 10.0f, 1.0f, 0.0f, 0.0f, 0.0f, -1.0f},
+    };
+    GameObject& object = MakeObject("Limited");
+    m_Objects.push_back(&object);
+    ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+    ParticleSystemRenderer* renderer = FindParticleSystemRenderer(system);
+    ASSERT_NE(nullptr, renderer);
+    for (const Case& c : cases)
+    {
+        renderer->GetRenderSettingsWritable().m_MinParticleSize = c.minSize;
+        renderer->GetRenderSettingsWritable().m_MaxParticleSize = c.maxSize;
+        ParticleCameraData camera;
+        camera.orthographic = c.orthographic;
+        camera.sizeFactor = c.sizeFactor;
+        camera.projectionFactor = c.projectionFactor;
+        ParticleRenderConstants constants;
+        ParticleRendererSettings settings;
+        SetupParticleJobRecord(*renderer, system, camera, Matrix4x4f::identity, constants, settings);
+        EXPECT_FLOAT_EQ(c.minSlope, constants.minSizeSlope) << c.orthographic << " " << c.minSize << " " << c.maxSize;
+        EXPECT_FLOAT_EQ(c.maxSlope, constants.maxSizeSlope) << c.orthographic << " " << c.minSize << " " << c.maxSize;
+        EXPECT_FLOAT_EQ(c.minOffset, constants.minSizeOffset) << c.orthographic << " " << c.minSize << " " << c.maxSize;
+        EXPECT_FLOAT_EQ(c.maxOffset, constants.maxSizeOffset) << c.orthographic << " " << c.minSize << " " << c.maxSize;
+    }
+}
+
 // Bounds updates within one pass leave the previous matrix where the pass found it.
 TEST_F(ParticleRendererComponentTests, ThePreviousMatrixIsTakenOncePerPass)
 {
@@ -1360,7 +1480,7 @@ TEST_F(ParticleRendererComponentTests, AStretchedParticlesBoxReachesItsTail)
         system.GetModules().emission.enabled = false;
         system.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.0f);
         system.Emit(1);
-        ParticleData& p = system.GetParticles();
+        ParticleBuffer& p = system.GetParticles();
         ASSERT_EQ(1u, p.Count());
         for (int a = 0; a < 3; ++a)
         {

@@ -122,7 +122,7 @@ std::vector<ParticleSystem*> ParticleSubEmitters::CollectRoots(const std::vector
     {
         if (std::find(roots.begin(), roots.end(), system) != roots.end())
             continue;
-        ParticleSystemPlayback& playback = *system->m_Playback;
+        ParticleSystemRuntimeState& playback = *system->m_Playback;
         playback.updatedAsSubEmitter = true;
         playback.stopEmitting = true;
         // Its particles come from its parent's: it is never fast-forwarded or culled on its own.
@@ -168,14 +168,14 @@ void ParticleSubEmitters::AppendScheduleEntries(ParticleSystem& system, int pare
 
 Vector3f ParticleSubEmitters::WorldPositionOf(size_t i) const
 {
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     const Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
     return m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld ? position : m_Owner.m_Playback->simulationMatrix.MultiplyPoint3(position);
 }
 
 Vector3f ParticleSubEmitters::WorldVelocityOf(size_t i) const
 {
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     Vector3f velocity;
     for (int a = 0; a < 3; ++a)
         velocity[a] = p.velocity[a][i] + p.animatedVelocity[a][i];
@@ -190,7 +190,7 @@ void ParticleSubEmitters::QueueInto(ParticleSystem& sub, size_t particle, int32_
 void ParticleSubEmitters::EmitOnCollision(void* context, size_t particle, float)
 {
     const ParticleSubEmitters& self = *static_cast<const ParticleSubEmitters*>(context);
-    const ParticleData& p = *self.m_Owner.m_Particles;
+    const ParticleBuffer& p = *self.m_Owner.m_Particles;
     for (const Link& link : self.m_Links)
     {
         if (link.type != SubEmitterType::Collision)
@@ -209,7 +209,7 @@ void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float d
 {
     if (first >= end)
         return;
-    ParticleData& p = *m_Owner.m_Particles;
+    ParticleBuffer& p = *m_Owner.m_Particles;
     const uint32_t generator = m_Owner.m_Playback->emission.random.x;
     int birth = -1;
     for (const Link& link : m_Links)
@@ -218,7 +218,7 @@ void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float d
             continue;
         ++birth;
         ParticleSystem& sub = *link.system;
-        const ParticleSystemSettings& settings = *sub.m_Settings;
+        const ParticleSystemMainSettings& settings = *sub.m_Settings;
         const float period = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
         const EmissionModule& emission = sub.m_Modules->emission;
         const float rate = emission.rateOverTime.scalar + emission.rateOverDistance.scalar;
@@ -237,7 +237,7 @@ void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float d
                     continue;
                 const float inverse = p.invStartLifetime[i];
                 delay[lane] = settings.startDelay.Evaluate(0.0f, ParticleRandom01(p.randomSeed[i], kSaltSubEmitterDelay));
-                u[lane] = p.aliveTimePercent[i] * 0.01f - delay[lane] * inverse;
+                u[lane] = p.agePercent[i] * 0.01f - delay[lane] * inverse;
                 now[lane] = u[lane] / inverse;
                 active[lane] = u[lane] >= 0.0f && u[lane] < 1.0f && now[lane] < period;
                 anyActive = anyActive || active[lane];
@@ -251,7 +251,7 @@ void ParticleSubEmitters::EmitBirthSubEmitters(size_t first, size_t end, float d
                 const size_t i = block + lane;
                 const float inverse = p.invStartLifetime[i];
                 // A group just emitted covers its particles' whole life so far.
-                const float previousAge = fromBirth ? 0.0f : p.aliveTimePercent[i] - dt * 100.0f * inverse;
+                const float previousAge = fromBirth ? 0.0f : p.agePercent[i] - dt * 100.0f * inverse;
                 const float before = (previousAge * 0.01f - delay[lane] * inverse) / inverse;
                 const float frac = now[lane] * rate - std::floor(now[lane] * rate);
                 EmissionState state;
@@ -289,7 +289,7 @@ size_t ParticleSubEmitters::BirthSpawnCount(const ParticleSystem& sub, EmissionS
 
 void ParticleSubEmitters::EmitDeaths(size_t first)
 {
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     for (const Link& link : m_Links)
     {
         if (link.type != SubEmitterType::Death)
@@ -300,7 +300,7 @@ void ParticleSubEmitters::EmitDeaths(size_t first)
             continue;
         for (size_t i = first; i < p.Count(); ++i)
         {
-            if (p.aliveTimePercent[i] <= 100.0f || p.aliveTimePercent[i] == ParticleData::kHeldForTrail)
+            if (p.agePercent[i] <= 100.0f || p.agePercent[i] == ParticleBuffer::kHeldForTrail)
                 continue;
             // Drawn from a generator of the particle and the parent's emission generator.
             const size_t n = FirstBurstCount(emission, p.randomSeed[i] + m_Owner.m_Playback->emission.random.x);
@@ -309,7 +309,7 @@ void ParticleSubEmitters::EmitDeaths(size_t first)
     }
 }
 
-void ParticleSubEmitters::QueueSpawn(const ParticleSubEmitters& from, const ParticleData& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity,
+void ParticleSubEmitters::QueueSpawn(const ParticleSubEmitters& from, const ParticleBuffer& parent, size_t i, const Vector3f& worldPosition, const Vector3f& worldVelocity,
     int32_t properties, size_t n)
 {
     if (n == 0 || m_Owner.m_Playback->playState != 1)
@@ -320,7 +320,7 @@ void ParticleSubEmitters::QueueSpawn(const ParticleSubEmitters& from, const Part
         inherited.color = parent.color[i];
     if ((properties & SubEmitterProperties::InheritSize) != 0)
     {
-        const ParticleData::FloatArray* size = parent.usesCurrentSize ? parent.currentSize : parent.startSize;
+        const ParticleBuffer::FloatArray* size = parent.usesCurrentSize ? parent.currentSize : parent.startSize;
         for (int a = 0; a < 3; ++a)
             inherited.sizeScale[a] = size[parent.uses3DSize ? a : 0][i];
     }
@@ -359,7 +359,7 @@ void ParticleSubEmitters::EmitQueuedSpawns()
 {
     if (m_QueuedSpawns.empty())
         return;
-    const ParticleData& p = *m_Owner.m_Particles;
+    const ParticleBuffer& p = *m_Owner.m_Particles;
     const float lifetime = m_Owner.m_Modules->initial.startLifetime.scalar;
     // A spawn whose update has not ended (an emission between updates) happened just now.
     for (Spawn& spawn : m_QueuedSpawns)
@@ -394,8 +394,8 @@ void ParticleSubEmitters::EmitQueuedSpawns()
 
 void ParticleSubEmitters::EmitSpawn(const Spawn& spawn)
 {
-    ParticleData& p = *m_Owner.m_Particles;
-    const ParticleSystemPlayback& playback = *m_Owner.m_Playback;
+    ParticleBuffer& p = *m_Owner.m_Particles;
+    const ParticleSystemRuntimeState& playback = *m_Owner.m_Playback;
     InitialModule& initial = m_Owner.m_Modules->initial;
     const bool world = m_Owner.m_Settings->moveWithTransform == kSimulationSpaceWorld;
     // Started at the parent particle, facing its motion, turned further as the sub-emitter's

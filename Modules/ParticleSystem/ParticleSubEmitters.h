@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class ParticleData;
+class ParticleBuffer;
 struct EmissionState;
 class ParticleSystem;
 
@@ -58,7 +58,7 @@ public:
     // A parent particle's spawn of n particles into the owner, with what properties selects,
     // made in the update of `from` at its clock: emitted in the owner's own update once its
     // particles moved, and caught up by the time from the event to the end of that update.
-    void QueueSpawn(const ParticleSubEmitters& from, const ParticleData& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties,
+    void QueueSpawn(const ParticleSubEmitters& from, const ParticleBuffer& parent, size_t index, const Vector3f& worldPosition, const Vector3f& worldVelocity, int32_t properties,
         size_t n);
     void EmitQueuedSpawns();
     void ClearQueuedSpawns() { m_QueuedSpawns.clear(); }

@@ -63,10 +63,10 @@ ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
     , m_ActiveIndex(-1)
     , m_JobPending(false)
 {
-    m_Playback = new ParticleSystemPlayback(label);
-    m_Settings = new ParticleSystemSettings(label);
+    m_Playback = new ParticleSystemRuntimeState(label);
+    m_Settings = new ParticleSystemMainSettings(label);
     m_Modules = new ParticleSystemModuleBlock(label);
-    m_Particles = new ParticleData(label);
+    m_Particles = new ParticleBuffer(label);
     m_SubEmitters = new ParticleSubEmitters(*this);
     m_CollisionMessages = new ParticleCollisionMessages(*this);
     m_TransformTracking = new ParticleTransformTracking(*this);
@@ -252,7 +252,7 @@ void ParticleSystem::PlaySelf(bool fromEngine)
 {
     if (!IsActive())
         return;
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     const int capacity = std::min({ParticleSystemEstimates::EstimateParticleCount(*m_Modules), 50000, m_Modules->initial.maxNumParticles});
     m_Particles->Reserve(RoundUp32(static_cast<size_t>(std::max(capacity, 0))));
     const bool restart = playback.restartPending;
@@ -333,7 +333,7 @@ void ParticleSystem::Stop(bool withChildren, int behavior)
 
 void ParticleSystem::StopSelf(int behavior)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     playback.restartPending = true;
     playback.stopEmitting = true;
     playback.stopTime = EngineTime();
@@ -349,7 +349,7 @@ void ParticleSystem::Clear(bool withChildren)
 
 void ParticleSystem::ClearSelf()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     m_Particles->Clear();
     playback.pendingEmissions.clear();
     m_SubEmitters->ClearQueuedSpawns();
@@ -374,7 +374,7 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 
 void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     const int flags = fixedTimeStep ? kFixedTimeStep : 0;
     bool dead = false;
     if (restart)
@@ -504,7 +504,7 @@ void ParticleSystem::Emit(int count)
     WaitForUpdateJob();
     if (count < 1)
         return;
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     if (IsActive())
     {
         if (playback.playState != 1)
@@ -517,7 +517,7 @@ void ParticleSystem::Emit(int count)
     }
     TakeRendererSettings();
     UpdateChannels();
-    const ParticleSystemPlayback saved = playback;
+    const ParticleSystemRuntimeState saved = playback;
     RefreshMatrices();
     m_Modules->shape.PrepareSurface(*this);
     ParticleSystemUpdate(*this).EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
@@ -529,7 +529,7 @@ void ParticleSystem::Emit(int count)
 
 bool ParticleSystem::IsPlaying()
 {
-    const ParticleSystemPlayback& playback = GetPlayback();
+    const ParticleSystemRuntimeState& playback = GetPlayback();
     if (playback.culled && !ParticleCulling(*this).AliveWhileCulled(EngineTime()))
         return false;
     return playback.playState == 1;
@@ -719,7 +719,7 @@ void ParticleSystem::RefreshMatrices(bool late)
     // A mesh-renderer shape emits from the renderer, placed by its whole hierarchy.
     const Transform* source = ShapeRendererTransform(m_Modules->shape);
     const Transform& transform = source != nullptr ? *source : object->GetTransform();
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     Matrix4x4f space;
     switch (source != nullptr ? 0 : m_Settings->scalingMode)
     {
@@ -762,7 +762,7 @@ void ParticleSystem::RefreshMatrices(bool late)
 void ParticleSystem::UpdateChannels()
 {
     const InitialModule& initial = m_Modules->initial;
-    const ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemRuntimeState& playback = *m_Playback;
     const ParticleSystemModuleBlock& modules = *m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const bool spins3D = (modules.rotation.enabled && modules.rotation.separateAxes) || (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes);
@@ -775,7 +775,7 @@ void ParticleSystem::UpdateChannels()
     if (scales)
         m_Particles->SetUsesCurrentSize();
     if (modules.velocity.NeedsSpeedModifier())
-        m_Particles->SetUsesSpeedModifier();
+        m_Particles->SetUsesSpeedMultiplier();
     m_Particles->SetUsesTrails(modules.trail.RecordsPerParticle());
     if (modules.shape.enabled && modules.shape.alignToDirection)
         m_Particles->SetUses3DRotation(true);
@@ -785,12 +785,12 @@ void ParticleSystem::UpdateChannels()
     if (modules.noise.enabled)
     {
         if (m_Playback->rendererNeedsNoiseA)
-            m_Particles->SetUsesNoiseSumA();
+            m_Particles->SetUsesAccumulatedNoise();
         if (m_Playback->rendererNeedsNoiseB)
-            m_Particles->SetUsesNoiseSumB();
+            m_Particles->SetUsesCurrentNoise();
         if (modules.noise.AffectsSize())
         {
-            m_Particles->SetUsesNoiseSumB();
+            m_Particles->SetUsesCurrentNoise();
             m_Particles->SetUsesCurrentSize();
         }
     }
@@ -806,7 +806,7 @@ void ParticleSystem::UpdateChannels()
 
 void ParticleSystem::TakeRendererSettings()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     const ParticleSystemRenderer* renderer = FindParticleSystemRenderer(*this);
     const ParticleRendererSettings* settings = renderer != nullptr ? &renderer->GetRenderSettings() : nullptr;
     playback.boundsStretched = settings != nullptr && settings->m_RenderMode == ParticleSystemRenderer::kRenderStretch;
@@ -819,8 +819,8 @@ void ParticleSystem::TakeRendererSettings()
 
 void ParticleSystem::RecomputeBounds()
 {
-    ParticleData& p = *m_Particles;
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleBuffer& p = *m_Particles;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     if (p.Count() == 0)
     {
         const Vector3f centre = m_Settings->moveWithTransform == kSimulationSpaceWorld ? playback.emitterPosition : Vector3f(0, 0, 0);

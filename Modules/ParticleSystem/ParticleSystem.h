@@ -5,10 +5,10 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Transform;
-class ParticleData;
+class ParticleBuffer;
 struct ParticleSystemModuleBlock;
-struct ParticleSystemPlayback;
-struct ParticleSystemSettings;
+struct ParticleSystemRuntimeState;
+struct ParticleSystemMainSettings;
 struct ParticleScheduleEntry;
 class ParticleSubEmitters;
 class ShapeModule;
@@ -94,7 +94,7 @@ public:
     bool HasTransformInterests() const;
 
     // Wait for the job first.
-    ParticleSystemSettings& GetSettings()
+    ParticleSystemMainSettings& GetSettings()
     {
         WaitForUpdateJob();
         return *m_Settings;
@@ -104,12 +104,12 @@ public:
         WaitForUpdateJob();
         return *m_Modules;
     }
-    ParticleData& GetParticles()
+    ParticleBuffer& GetParticles()
     {
         WaitForUpdateJob();
         return *m_Particles;
     }
-    ParticleSystemPlayback& GetPlayback()
+    ParticleSystemRuntimeState& GetPlayback()
     {
         WaitForUpdateJob();
         return *m_Playback;
@@ -158,9 +158,9 @@ private:
 
     // The wind zones its update reads, taken before the job.
     WindSnapshot* m_Wind = nullptr;
-    ParticleData* m_Particles;
-    ParticleSystemSettings* m_Settings;
-    ParticleSystemPlayback* m_Playback;
+    ParticleBuffer* m_Particles;
+    ParticleSystemMainSettings* m_Settings;
+    ParticleSystemRuntimeState* m_Playback;
     ParticleSystemModuleBlock* m_Modules;
     int m_ActiveIndex;
     bool m_JobPending;

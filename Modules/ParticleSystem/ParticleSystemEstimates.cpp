@@ -41,7 +41,7 @@ bool IntegratesExactly(const MinMaxCurve& curve)
 }
 }
 
-bool ParticleSystemEstimates::ComputeProceduralOk(const ParticleSystemSettings& settings, const ParticleSystemModuleBlock& modules)
+bool ParticleSystemEstimates::ComputeProceduralOk(const ParticleSystemMainSettings& settings, const ParticleSystemModuleBlock& modules)
 {
     if (settings.moveWithTransform != kSimulationSpaceLocal || settings.stopAction != kStopActionNone)
         return false;

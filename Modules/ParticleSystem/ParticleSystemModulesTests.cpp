@@ -30,7 +30,7 @@ protected:
         GameObject& object = MakeObject("Emitter");
         m_Objects.push_back(&object);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemSettings& settings = system.GetSettings();
+        ParticleSystemMainSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 99;
         system.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 0.0f);
@@ -54,7 +54,7 @@ TEST_F(ParticleModulePassTests, ANewSystemEmitsFromItsDefaultConeAndTheOtherModu
         EXPECT_FALSE(module->enabled);
     system.Play(false);
     system.Emit(40);
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     ASSERT_EQ(40u, p.Count());
     const float speed = 5.0f;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -84,7 +84,7 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     modules.velocity.speedModifier.ResetToMode(kMMCScalar, 2.0f);
     system.Play(false);
     system.Emit(16);
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     ASSERT_EQ(16u, p.Count());
     std::vector<Vector3f> born;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -100,7 +100,7 @@ TEST_F(ParticleModulePassTests, ModulesShapeSizeSpinAndPushLivingParticles)
     for (size_t i = 0; i < p.Count(); ++i)
     {
         // Half a second of a two-second life: a quarter of the start size.
-        EXPECT_NEAR(0.25f, p.aliveTimePercent[i] * 0.01f, 1e-5f);
+        EXPECT_NEAR(0.25f, p.agePercent[i] * 0.01f, 1e-5f);
         EXPECT_NEAR(0.5f * 0.25f, p.currentSize[0][i], 1e-5f);
         // 2 rad/s for the whole half second (start rotation 0).
         EXPECT_NEAR(1.0f, p.rotation[2][i], 1e-4f);
@@ -126,7 +126,7 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     system.Emit(3);
     for (int i = 0; i < 20; ++i)
         system.Simulate(0.02f, false, false, true);
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     ASSERT_TRUE(p.UsesTrails());
     ASSERT_EQ(3u, p.Count());
     // 0.4 s at 10 units a second in steps of 0.2: a point every third step (more than 0.5
@@ -144,7 +144,7 @@ TEST_F(ParticleModulePassTests, ParticlesRecordTrailsAndOutliveTheirLifeUntilThe
     for (int i = 0; i < 10; ++i)
         system.Simulate(0.02f, false, false, true);
     ASSERT_EQ(3u, p.Count());
-    EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
+    EXPECT_EQ(ParticleBuffer::kHeldForTrail, p.agePercent[0]);
     const float rest = p.position[2][0];
     system.Simulate(0.02f, false, false, true);
     EXPECT_NEAR(rest, p.position[2][0], 1e-5f);
@@ -179,7 +179,7 @@ TEST_F(ParticleModulePassTests, TrailsTakeTheirPointsAfterCollisions)
     modules.collision.planes[0] = PPtr<Transform>(&wall.GetTransform());
     system.Play(false);
     system.Emit(1);
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     bool bounced = false;
     for (int i = 0; i < 15; ++i)
     {

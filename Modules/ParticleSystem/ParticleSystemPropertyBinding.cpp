@@ -120,7 +120,7 @@ void InitialModulePropertyBindings::RegisterPaths(PropertyBindingTable& table) c
 float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
 {
     InitialModule& m = system.GetModules().initial;
-    const ParticleSystemSettings& settings = system.GetSettings();
+    const ParticleSystemMainSettings& settings = system.GetSettings();
     if (index == 0)
         return settings.looping ? 1.0f : 0.0f;
     if (index == 1)
@@ -139,7 +139,7 @@ float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index
 void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
 {
     InitialModule& m = system.GetModules().initial;
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     switch (index)
     {
     case 0:

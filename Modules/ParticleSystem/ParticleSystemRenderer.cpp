@@ -63,7 +63,7 @@ struct ParticleJobRecord
 {
     ParticleRenderConstants constants;
     ParticleRendererSettings settings;
-    const ParticleData* particles = nullptr;
+    const ParticleBuffer* particles = nullptr;
     const UVModule* uv = nullptr;
     const ParticleSystemModuleBlock* modules = nullptr;
     // Render mode 4: the meshes and what the particles take of them.
@@ -92,11 +92,11 @@ void ParticleGeometryJob(void*, unsigned index)
             WriteParticleQuadIndices(static_cast<uint16_t*>(instruction.indexDest), instruction.indexCount);
         // Given no room in the buffer, a renderer's job still lets go of its particles.
         if (record.particles != nullptr)
-            const_cast<ParticleData*>(record.particles)->Release();
+            const_cast<ParticleBuffer*>(record.particles)->Release();
         ReleaseMeshParticleDraw(record.mesh);
         return;
     }
-    const ParticleData& particles = *record.particles;
+    const ParticleBuffer& particles = *record.particles;
     ParticleScratchArrays scratch;
     AllocateParticleScratch(scratch, uint32_t(particles.Count()), record.uv->AnimationInUse(), record.settings.m_SortMode != 0);
     ComputeParticleRenderConstants(*record.uv, scratch, particles, record.constants, record.settings, record.modules);
@@ -114,7 +114,7 @@ void ParticleGeometryJob(void*, unsigned index)
         WriteParticleBillboards(static_cast<uint8_t*>(instruction.vertexDest), record.constants, record.settings, *record.uv, particles, scratch);
     FreeParticleScratch(scratch);
     // The particle system holds its own reference: the job's is never the last.
-    const_cast<ParticleData&>(particles).Release();
+    const_cast<ParticleBuffer&>(particles).Release();
 }
 
 bool s_GeometryOnMainThread = false;
@@ -135,7 +135,7 @@ void ParticleTrailJob(void*, unsigned index)
     if (instruction.vertexDest != nullptr)
         WriteParticleTrails(static_cast<uint8_t*>(instruction.vertexDest), instruction.vertexCount, record);
     // The particle system holds its own reference: the job's is never the last.
-    const_cast<ParticleData*>(record.particles)->Release();
+    const_cast<ParticleBuffer*>(record.particles)->Release();
 }
 
 void SkipTrailJob(void*, unsigned) {}
@@ -173,7 +173,7 @@ void PrepareTrails(ParticleSystemRenderer* const* renderers, int count, const Ma
         if (settings.m_RenderMode == ParticleSystemRenderer::kRenderMesh && (firstMesh == nullptr || firstMesh->GetVertexCount() == 0))
             continue;
         const TrailModule& trail = system->GetModules().trail;
-        ParticleData& particles = system->GetParticles();
+        ParticleBuffer& particles = system->GetParticles();
         const uint32_t budget = TrailVertexBudget(trail, particles);
         if (budget == 0)
             continue;
@@ -420,7 +420,7 @@ bool QueueMeshParticles(ParticleSystemRenderer& renderer, ParticleSystem* system
     if (record.mesh.vertexTotal == 0)
         return false;
     SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-    ParticleData& particles = system->GetParticles();
+    ParticleBuffer& particles = system->GetParticles();
     record.particles = &particles;
     record.uv = &system->GetModules().uv;
     record.modules = &system->GetModules();
@@ -452,7 +452,7 @@ bool QueueBillboardParticles(ParticleSystemRenderer& renderer, ParticleSystem* s
         return false;
     ParticleJobRecord record;
     SetupParticleJobRecord(renderer, *system, camera, viewMatrix, record.constants, record.settings);
-    ParticleData& particles = system->GetParticles();
+    ParticleBuffer& particles = system->GetParticles();
     particles.PadToFour();
     record.particles = &particles;
     record.uv = &system->GetModules().uv;
@@ -799,7 +799,7 @@ void ParticleSystemRenderer::UpdateTransformInfo()
     else
     {
         system->RefreshCulledTransform();
-        const ParticleSystemPlayback& playback = system->GetPlayback();
+        const ParticleSystemRuntimeState& playback = system->GetPlayback();
         const Vector3f centre = (playback.boundsMin + playback.boundsMax) * 0.5f;
         const Vector3f extent = (playback.boundsMax - playback.boundsMin) * 0.5f;
         const Vector3f zero(0, 0, 0);

@@ -1,12 +1,12 @@
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
-ParticleSystemSettings::ParticleSystemSettings(MemLabelId label)
+ParticleSystemMainSettings::ParticleSystemMainSettings(MemLabelId label)
     : startDelay(label)
 {
     Reset();
 }
 
-void ParticleSystemSettings::Reset()
+void ParticleSystemMainSettings::Reset()
 {
     lengthInSec = 5.0f;
     simulationSpeed = 1.0f;
@@ -23,7 +23,7 @@ void ParticleSystemSettings::Reset()
     randomSeed = 0;
 }
 
-void ParticleSystemSettings::CheckConsistency()
+void ParticleSystemMainSettings::CheckConsistency()
 {
     if (!looping)
         prewarm = false;
@@ -31,13 +31,13 @@ void ParticleSystemSettings::CheckConsistency()
         startDelay.ResetToMode(kMMCScalar, 0.0f);
 }
 
-ParticleSystemPlayback::ParticleSystemPlayback(MemLabelId label)
+ParticleSystemRuntimeState::ParticleSystemRuntimeState(MemLabelId label)
     : pendingEmissions(label)
 {
     emission.Reset(0);
 }
 
-void ParticleSystemPlayback::AdvanceTime(const ParticleSystemSettings& settings, float step)
+void ParticleSystemRuntimeState::AdvanceTime(const ParticleSystemMainSettings& settings, float step)
 {
     time += step;
     if (!settings.looping)

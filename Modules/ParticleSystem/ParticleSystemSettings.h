@@ -35,9 +35,9 @@ enum ParticleSystemStopBehavior
 };
 
 // The main settings of one system.
-struct ParticleSystemSettings
+struct ParticleSystemMainSettings
 {
-    explicit ParticleSystemSettings(MemLabelId label = kMemParticles);
+    explicit ParticleSystemMainSettings(MemLabelId label = kMemParticles);
     void Reset();
     // Without looping no prewarm; a prewarmed looping system starts without delay.
     void CheckConsistency();
@@ -45,20 +45,20 @@ struct ParticleSystemSettings
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
+    MinMaxCurve startDelay;
     float lengthInSec;
     float simulationSpeed;
-    int32_t stopAction;
+    int32_t randomSeed;
+    bool autoRandomSeed;
     bool looping;
     bool prewarm;
     bool playOnAwake;
     bool useUnscaledTime;
-    bool autoRandomSeed;
     bool useRigidbodyForVelocity;
-    MinMaxCurve startDelay;
+    int32_t stopAction;
     int32_t moveWithTransform;
-    PPtr<Transform> moveWithCustomTransform;
     int32_t scalingMode;
-    int32_t randomSeed;
+    PPtr<Transform> moveWithCustomTransform;
 };
 
 // The emission fractions and the generator that rate, distance and bursts draw from.
@@ -89,11 +89,11 @@ struct PendingEmission
 };
 
 // The run-time state of one system; never serialized.
-struct ParticleSystemPlayback
+struct ParticleSystemRuntimeState
 {
-    explicit ParticleSystemPlayback(MemLabelId label = kMemParticles);
+    explicit ParticleSystemRuntimeState(MemLabelId label = kMemParticles);
     // time += step; looping wraps once, otherwise the time stops at the duration.
-    void AdvanceTime(const ParticleSystemSettings& settings, float step);
+    void AdvanceTime(const ParticleSystemMainSettings& settings, float step);
 
     float accumulatedTime = 0.0f;
     float delayRemaining = 0.0f;
@@ -150,7 +150,7 @@ struct ParticleSystemPlayback
 };
 
 template<class TransferFunction>
-void ParticleSystemSettings::Transfer(TransferFunction& transfer)
+void ParticleSystemMainSettings::Transfer(TransferFunction& transfer)
 {
     constexpr bool kChecked = TransferFunction::kKind == TransferKind::kCheckedRead;
     transfer.Transfer(lengthInSec, "lengthInSec");

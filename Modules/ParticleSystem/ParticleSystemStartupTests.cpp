@@ -75,7 +75,7 @@ struct Snapshot
 Snapshot Take(ParticleSystem& system)
 {
     Snapshot snapshot;
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         snapshot.seeds.push_back(p.randomSeed[i]);
@@ -84,7 +84,7 @@ Snapshot Take(ParticleSystem& system)
             snapshot.values.push_back(p.position[a][i]);
             snapshot.values.push_back(p.velocity[a][i]);
         }
-        snapshot.values.push_back(p.aliveTimePercent[i]);
+        snapshot.values.push_back(p.agePercent[i]);
     }
     return snapshot;
 }
@@ -109,7 +109,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     const float fall = 9.81f * std::fabs(effect.gravity) * dt;
     const float flight = effect.speedMax * dt + fall * dt + 1e-4f;
     const Vector3f origin = system.GetGameObject().GetTransform().GetPosition();
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     ASSERT_GT(p.Count(), 0u) << name;
     ASSERT_TRUE(p.usesCurrentSize) << name;
     ASSERT_TRUE(p.UsesAngularVelocity()) << name;
@@ -118,7 +118,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
     ComputeParticleColors(system.GetModules(), p, colors.data());
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        const float age = p.aliveTimePercent[i] * 0.01f;
+        const float age = p.agePercent[i] * 0.01f;
         for (int channel = 0; channel < 4; ++channel)
         {
             const float start = std::floor(std::clamp(effect.color[channel], 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -155,7 +155,7 @@ void ExpectShapedAndSized(ParticleSystem& system, const Manifest::Particles::Eff
             EXPECT_LE(std::fabs(offset.y), flight) << name << " " << i;
             break;
         }
-        const float age = p.aliveTimePercent[i] * 0.01f;
+        const float age = p.agePercent[i] * 0.01f;
         EXPECT_NEAR(effect.size, p.startSize[0][i], 1e-6f) << name;
         EXPECT_NEAR(effect.size * (shape->sizeStart + (shape->sizeEnd - shape->sizeStart) * age), p.currentSize[0][i], 1e-4f) << name << " " << i;
         EXPECT_LE(std::fabs(p.angularVelocity[2][i]), shape->spin + 1e-5f) << name;
@@ -171,7 +171,7 @@ ParticleSystem* MakeFountain()
 {
     GameObject& object = CreateGameObjectWithComponents("Fountain", "Transform", nullptr);
     auto* fountain = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = fountain->GetSettings();
+    ParticleSystemMainSettings& settings = fountain->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 7;
     settings.moveWithTransform = kSimulationSpaceWorld;
@@ -219,7 +219,7 @@ void ProbeSameParticlesOnJobsAndMainThread(plat::testing::LifecycleHarness& harn
     EXPECT_TRUE(jobs == mainThread);
     particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = false;
     // Gravity pulls every particle's velocity down by g per second of its age.
-    ParticleData& p = fountain->GetParticles();
+    ParticleBuffer& p = fountain->GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LT(p.velocity[1][i], 0.0f + 1e-3f) << i;
 }
@@ -277,7 +277,7 @@ ParticleSystem* BuildSystem(const char* name, int space)
 {
     GameObject& object = CreateGameObjectWithComponents(name, "Transform", nullptr);
     auto* system = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
-    ParticleSystemSettings& settings = system->GetSettings();
+    ParticleSystemMainSettings& settings = system->GetSettings();
     settings.autoRandomSeed = false;
     settings.randomSeed = 3;
     settings.moveWithTransform = space;
@@ -358,7 +358,7 @@ void ProbeMainSettingsAndEmission(plat::testing::LifecycleHarness& harness)
     EXPECT_EQ((std::vector<int> {2, 3, 3, 3, 3, 3}), std::vector<int>(byRate.begin(), byRate.begin() + 6));
     EXPECT_TRUE(once->GetPlayback().stopEmitting);
     // A local-space system's particles keep their place in its space as it moves.
-    ParticleData& held = local->GetParticles();
+    ParticleBuffer& held = local->GetParticles();
     ASSERT_GT(held.Count(), 0u);
     for (size_t i = 0; i < held.Count(); ++i)
     {
@@ -560,7 +560,7 @@ Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bo
     // frames and their renderer is in the scene.
     EXPECT_NE(-1, FindParticleSystemRenderer(*sparks)->GetSceneHandle());
     EXPECT_TRUE(sparks->GetPlayback().updatedAsSubEmitter);
-    ParticleData& sparked = sparks->GetParticles();
+    ParticleBuffer& sparked = sparks->GetParticles();
     const float dt = static_cast<float>(kFrame);
     for (size_t i = 0; i < sparked.Count(); ++i)
     {
@@ -568,7 +568,7 @@ Snapshot PopSparks(plat::testing::LifecycleHarness& harness, bool mainThread, bo
         const Vector3f from = at.x > 0.0f ? Vector3f(4, 5, 6) : Vector3f(-4, 0, 0);
         // At a spark's speed of 1 for its age, updated once a frame: never more than the
         // frames since its parent's particles died.
-        const float age = sparked.aliveTimePercent[i] * 0.01f * 100.0f;
+        const float age = sparked.agePercent[i] * 0.01f * 100.0f;
         EXPECT_NEAR(age, Magnitude(at - from), 1e-3f) << i;
         EXPECT_LE(age, 3.0f * dt + 1e-4f) << i;
     }

@@ -44,7 +44,7 @@ protected:
         GameObject& object = MakeObject("Emitter");
         m_Objects.push_back(&object);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemSettings& settings = system.GetSettings();
+        ParticleSystemMainSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 42;
         settings.moveWithTransform = space;
@@ -70,7 +70,7 @@ TEST_F(ParticleSystemTests, ANewSystemHasTheDefaultSettingsAndModules)
 {
     ParticleSystem& system = AddComponentOf<ParticleSystem>(MakeObject("Plain"));
     m_Objects.push_back(&system.GetGameObject());
-    const ParticleSystemSettings& settings = system.GetSettings();
+    const ParticleSystemMainSettings& settings = system.GetSettings();
     EXPECT_EQ(5.0f, settings.lengthInSec);
     EXPECT_EQ(1.0f, settings.simulationSpeed);
     EXPECT_TRUE(settings.looping && settings.playOnAwake && settings.autoRandomSeed && settings.useRigidbodyForVelocity);
@@ -88,6 +88,31 @@ TEST_F(ParticleSystemTests, ANewSystemHasTheDefaultSettingsAndModules)
     EXPECT_EQ(30.0f, modules.emission.bursts[0].countCurve.scalar);
     EXPECT_FALSE(modules.force.enabled || modules.inheritVelocity.enabled);
 }
+
+// The main settings fields whose form changed, as a file of that version stored them.
+struct StoredOlderSettings
+{
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    int version;
+    float delay;
+    bool moves;
+    int32_t space;
+    bool hasSeed;
+    int32_t seed;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        if (version <= 1)
+            transfer.Transfer(delay, "startDelay");
+        if (version <= 4)
+            transfer.Transfer(moves, "moveWithTransform");
+        else
+            transfer.Transfer(space, "moveWithTransform");
+        if (hasSeed)
+            transfer.Transfer(seed, "randomSeed");
+    }
+};
 
 // The stored main settings of a file, before the component's own clamps.
 struct StoredSettings
@@ -158,7 +183,7 @@ public:
 TEST_F(ParticleSystemTests, TheReferenceWalkFindsEveryReferenceTheSystemHoldsAndWritesThemBack)
 {
     ParticleSystem& system = System(1.0f);
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     ParticleSystemModuleBlock& modules = system.GetModules();
     // One entry in each list: the type tree then has one reference node per reference held.
     modules.sub.subEmitters.resize_initialized(1);
@@ -231,7 +256,7 @@ TEST_F(ParticleSystemTests, ReadSettingsAndModuleValuesAreBroughtIntoTheirRanges
         write.Transfer(copy, "Base");
         CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
         system.TransferSafeRead(read);
-        const ParticleSystemSettings& settings = system.GetSettings();
+        const ParticleSystemMainSettings& settings = system.GetSettings();
         const ParticleSystemModuleBlock& modules = system.GetModules();
         if (stored.lengthInSec == 0.0f)
         {
@@ -273,6 +298,91 @@ TEST_F(ParticleSystemTests, ASpeedStoredUnderItsFormerNameIsReadAsTheSimulationS
         system.TransferSafeRead(read);
         EXPECT_EQ(2.5f, system.GetSettings().simulationSpeed) << name;
     }
+}
+
+// Older files kept the start delay as a float (version 1), the simulation space as "moves with
+// the transform" (up to 4) and no automatic seed flag (up to 3); version 1 had no scaling mode.
+TEST_F(ParticleSystemTests, AnOlderFileIsReadInTheFormsOfItsVersion)
+{
+    struct Case
+    {
+        StoredOlderSettings stored;
+        float wantDelay;
+        int wantSpace, wantScaling;
+        bool wantAuto;
+        int32_t wantSeed;
+    };
+    // Before the read: delay 7, space 2, scaling 0, no automatic seed, seed 99.
+    const Case cases[] = {
+        {{1, 2.5f, true, 0, true, 0}, 2.5f, 0, 2, true, 0},
+        {{3, 0.0f, false, 0, true, 1234}, 7.0f, 1, 0, false, 1234},
+        {{3, 0.0f, true, 0, false, 0}, 7.0f, 0, 0, true, 0},
+        {{4, 0.0f, true, 0, true, 0}, 7.0f, 0, 0, false, 0},
+        {{5, 0.0f, false, 2, true, 0}, 7.0f, 2, 0, false, 0},
+        {{5, 0.0f, false, -2, false, 0}, 7.0f, 0, 0, false, 99},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = System(1.0f);
+        ParticleSystemMainSettings& settings = system.GetSettings();
+        settings.startDelay.ResetToMode(kMMCTwoConstants, 7.0f);
+        settings.moveWithTransform = kSimulationSpaceCustom;
+        settings.scalingMode = 0;
+        settings.randomSeed = 99;
+        StoredOlderSettings stored = c.stored;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        const int version = c.stored.version;
+        EXPECT_EQ(c.wantDelay, settings.startDelay.scalar) << "version " << version;
+        EXPECT_EQ(version <= 1 ? kMMCScalar : kMMCTwoConstants, settings.startDelay.minMaxState) << "version " << version;
+        EXPECT_EQ(c.wantSpace, settings.moveWithTransform) << "version " << version;
+        EXPECT_EQ(c.wantScaling, settings.scalingMode) << "version " << version;
+        EXPECT_EQ(c.wantAuto, settings.autoRandomSeed) << "version " << version;
+        EXPECT_EQ(c.wantSeed, settings.randomSeed) << "version " << version;
+    }
+}
+
+// A looping clock wraps once per advance, however long the step, and only past the duration; a
+// clock that does not loop stops at it. A new state's generator is the one of seed 0.
+TEST(ParticleSystemRuntimeStateTests, TheClockWrapsOncePastTheDurationAndTheGeneratorStartsAtSeedZero)
+{
+    struct Case
+    {
+        bool looping;
+        float time, step;
+        float wantTime;
+        int wantLoops;
+    };
+    const Case cases[] = {
+        {true, 4.5f, 1.0f, 0.5f, 1},
+        {true, 4.5f, 12.0f, 11.5f, 1},
+        {true, 4.0f, 1.0f, 5.0f, 0},
+        {false, 4.5f, 1.0f, 5.0f, 0},
+        {false, 1.0f, 2.0f, 3.0f, 0},
+    };
+    ParticleSystemMainSettings settings;
+    settings.lengthInSec = 5.0f;
+    for (const Case& c : cases)
+    {
+        settings.looping = c.looping;
+        ParticleSystemRuntimeState state;
+        state.time = c.time;
+        state.AdvanceTime(settings, c.step);
+        EXPECT_EQ(c.wantTime, state.time) << c.looping << " " << c.time << " + " << c.step;
+        EXPECT_EQ(c.wantLoops, state.loopCount) << c.looping << " " << c.time << " + " << c.step;
+    }
+    const ParticleSystemRuntimeState fresh;
+    const XorShift128& random = fresh.emission.random;
+    EXPECT_EQ(0u, random.x);
+    EXPECT_EQ(1u, random.y);
+    EXPECT_EQ(1812433254u, random.z);
+    EXPECT_EQ(1900727103u, random.w);
 }
 
 TEST_F(ParticleSystemTests, AWrittenSystemReadsBackTheSameAndADamagedOneIsRefused)
@@ -319,7 +429,7 @@ TEST_F(ParticleSystemTests, AWrittenSystemReadsBackTheSameAndADamagedOneIsRefuse
 TEST_F(ParticleSystemTests, TheConsistencyCheckTiesPrewarmToLoopingAndDropsTheDelay)
 {
     ParticleSystem& system = System(1.0f);
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     settings.looping = false;
     settings.prewarm = true;
     settings.startDelay.ResetToMode(kMMCScalar, 2.0f);
@@ -384,7 +494,7 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
     initial.startColor.maxColor = ColorRGBAf(1, 0, 0, 1);
     system.Play(false);
     system.Emit(40);
-    const ParticleData& p = system.GetParticles();
+    const ParticleBuffer& p = system.GetParticles();
     ASSERT_EQ(40u, p.Count());
     float lo = 10.0f, hi = 0.0f;
     for (size_t i = 0; i < p.Count(); ++i)
@@ -395,7 +505,7 @@ TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
         EXPECT_NEAR(3.0f, p.velocity[2][i], 1e-5f);
         EXPECT_EQ(0.5f, p.startSize[0][i]);
         EXPECT_EQ(0xFF0000FFu, p.color[i]);
-        EXPECT_EQ(0.0f, p.aliveTimePercent[i]);
+        EXPECT_EQ(0.0f, p.agePercent[i]);
     }
     EXPECT_GE(lo, 2.0f);
     EXPECT_LE(hi, 4.0f);
@@ -451,7 +561,7 @@ TEST_F(ParticleSystemTests, GravityForceAndInheritedVelocityMoveParticlesByTheir
     EXPECT_NEAR(1.0f, carried.GetParticles().velocity[0][0], 1e-4f);
     // In local space nothing is inherited.
     inherit.m_Mode = 1;
-    ParticleSystemPlayback& playback = carried.GetPlayback();
+    ParticleSystemRuntimeState& playback = carried.GetPlayback();
     carried.GetSettings().moveWithTransform = kSimulationSpaceLocal;
     const float before = carried.GetParticles().position[0][0];
     playback.emitterVelocity = Vector3f(2, 0, 0);
@@ -492,7 +602,7 @@ TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeed
         system.Stop(false, kStopEmittingAndClear);
         system.Play(false);
         Run(system, 10, 0.02f);
-        const ParticleData& p = system.GetParticles();
+        const ParticleBuffer& p = system.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
         {
             seeds[play].push_back(p.randomSeed[i]);
@@ -507,7 +617,7 @@ TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeed
 TEST_F(ParticleSystemTests, ANonLoopingSystemStopsEmittingAtItsDurationAndAStartDelayHoldsEmission)
 {
     ParticleSystem& system = System(32.0f);
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     settings.looping = false;
     settings.lengthInSec = 0.125f;
     system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.25f);
@@ -559,12 +669,12 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     modules.rotation.curve.ResetToMode(kMMCScalar, 1.5f);
     system.Play(false);
     ASSERT_TRUE(system.GetPlayback().proceduralOk);
-    const ParticleData& p = system.GetParticles();
+    const ParticleBuffer& p = system.GetParticles();
     ASSERT_GT(p.Count(), 15u);
     EXPECT_FALSE(system.GetPlayback().pendingEmissions.empty());
     for (size_t i = 0; i < p.Count(); ++i)
     {
-        const float age = p.aliveTimePercent[i] * 0.01f / p.invStartLifetime[i];
+        const float age = p.agePercent[i] * 0.01f / p.invStartLifetime[i];
         ASSERT_GT(age, 0.0f);
         ASSERT_LE(age, 1.0f);
         EXPECT_NEAR(2.0f * age + 0.5f * 4.0f * age * age, p.position[0][i], 1e-4f) << i;
@@ -584,10 +694,10 @@ TEST_F(ParticleSystemTests, APrewarmRebuildsEligibleSystemsInClosedForm)
     stepped.GetModules().rotationBySpeed.curve.ResetToMode(kMMCScalar, 0.0f);
     stepped.Play(false);
     ASSERT_FALSE(stepped.GetPlayback().proceduralOk);
-    const ParticleData& q = stepped.GetParticles();
+    const ParticleBuffer& q = stepped.GetParticles();
     ASSERT_EQ(p.Count(), q.Count());
     for (size_t i = 0; i < q.Count(); ++i)
-        EXPECT_NEAR(p.aliveTimePercent[i], q.aliveTimePercent[i], 0.01f) << i;
+        EXPECT_NEAR(p.agePercent[i], q.agePercent[i], 0.01f) << i;
 }
 
 TEST_F(ParticleSystemTests, OnlySystemsWhosePathsIntegrateExactlyAreFastForwarded)

@@ -42,7 +42,7 @@ namespace
 {
 // Ages every record by the step; a record older than the longest lifetime holds only dead
 // particles and leaves, so that the recorded counts stay within the particle budget.
-void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float longestLifetime)
+void AgePendingEmissions(ParticleSystemRuntimeState& playback, float step, float longestLifetime)
 {
     size_t kept = 0;
     for (size_t i = 0; i < playback.pendingEmissions.size(); ++i)
@@ -57,11 +57,11 @@ void AgePendingEmissions(ParticleSystemPlayback& playback, float step, float lon
 
 // Ends the add of the n particles from start: those born already dead leave at once and the
 // lights module picks among the rest; answers how many stay.
-size_t EndAddKeepingLiving(ParticleData& p, ParticleSystemModuleBlock& modules, size_t start, size_t n, size_t oldCount)
+size_t EndAddKeepingLiving(ParticleBuffer& p, ParticleSystemModuleBlock& modules, size_t start, size_t n, size_t oldCount)
 {
     size_t living = n;
     for (size_t i = start + n; i-- > start;)
-        if (p.aliveTimePercent[i] > 100.0f)
+        if (p.agePercent[i] > 100.0f)
         {
             const size_t last = start + living - 1;
             if (i != last)
@@ -77,8 +77,8 @@ size_t EndAddKeepingLiving(ParticleData& p, ParticleSystemModuleBlock& modules, 
 
 void ParticleSystemUpdate::Run(float dt, int flags, float maximumStep, float fixedStep)
 {
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
-    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
+    const ParticleSystemMainSettings& settings = *m_System.m_Settings;
     if (playback.firstUpdate)
     {
         playback.previousEmitterPosition = playback.emitterPosition;
@@ -129,8 +129,8 @@ void ParticleSystemUpdate::Run(float dt, int flags, float maximumStep, float fix
 
 void ParticleSystemUpdate::StepLoop(float s, int flags, float)
 {
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
-    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
+    const ParticleSystemMainSettings& settings = *m_System.m_Settings;
     const float startTime = playback.time;
     float previous = s;
     float step = s;
@@ -182,9 +182,9 @@ void ParticleSystemUpdate::StepLoop(float s, int flags, float)
 
 void ParticleSystemUpdate::SimulateStep(size_t first, float dt, bool fullStep)
 {
-    ParticleData& p = *m_System.m_Particles;
-    const ParticleSystemSettings& settings = *m_System.m_Settings;
-    const ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleBuffer& p = *m_System.m_Particles;
+    const ParticleSystemMainSettings& settings = *m_System.m_Settings;
+    const ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     ParticleSubEmitters& subEmitters = *m_System.m_SubEmitters;
     // The step's events happen at its end.
@@ -195,12 +195,12 @@ void ParticleSystemUpdate::SimulateStep(size_t first, float dt, bool fullStep)
     // Stage A.
     RunModulePass(first, end, nullptr, dt);
     // Stage B: ageing and integration.
-    float* age = p.aliveTimePercent.data();
+    float* age = p.agePercent.data();
     const float* inverseLifetime = p.invStartLifetime.data();
     // A particle held for its trail keeps its age.
     if (p.UsesTrails() && !modules.trail.dieWithParticles)
         for (size_t i = first; i < end; ++i)
-            age[i] = age[i] == ParticleData::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+            age[i] = age[i] == ParticleBuffer::kHeldForTrail ? age[i] : std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
     else
         for (size_t i = first; i < end; ++i)
             age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
@@ -209,9 +209,9 @@ void ParticleSystemUpdate::SimulateStep(size_t first, float dt, bool fullStep)
         float* position = p.position[a].data();
         const float* velocity = p.velocity[a].data();
         const float* animated = p.animatedVelocity[a].data();
-        if (p.usesSpeedModifier)
+        if (p.usesSpeedMultiplier)
         {
-            const float* modifier = p.speedModifier.data();
+            const float* modifier = p.speedMultiplier.data();
             for (size_t i = first; i < end; ++i)
                 position[i] += (velocity[i] + animated[i]) * modifier[i] * dt;
         }
@@ -264,9 +264,9 @@ void ParticleSystemUpdate::CatchUp(size_t first, float time)
 
 void ParticleSystemUpdate::RunModulePass(size_t first, size_t end, const float* steps, float dt)
 {
-    ParticleData& p = *m_System.m_Particles;
-    const ParticleSystemSettings& settings = *m_System.m_Settings;
-    const ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleBuffer& p = *m_System.m_Particles;
+    const ParticleSystemMainSettings& settings = *m_System.m_Settings;
+    const ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     const bool spins = modules.rotation.enabled || modules.rotationBySpeed.enabled;
     const float threshold = modules.initial.randomizeRotationDirection;
@@ -312,7 +312,7 @@ void ParticleSystemUpdate::RunSizeStage(size_t first, size_t end)
 
 void ParticleSystemUpdate::RecordEmission(size_t n, float t, float d)
 {
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     size_t recorded = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
         recorded += record.count;
@@ -332,9 +332,9 @@ void ParticleSystemUpdate::RecordEmission(size_t n, float t, float d)
 
 void ParticleSystemUpdate::RebuildFromPendingEmissions()
 {
-    ParticleData& p = *m_System.m_Particles;
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
-    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleBuffer& p = *m_System.m_Particles;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
+    const ParticleSystemMainSettings& settings = *m_System.m_Settings;
     ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     size_t total = 0;
     for (const PendingEmission& record : playback.pendingEmissions)
@@ -368,7 +368,7 @@ void ParticleSystemUpdate::RebuildFromPendingEmissions()
         {
             const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
             const float age = record.age + std::clamp((record.accumulator + static_cast<float>(i - start)) * record.spacing, 0.0f, record.span);
-            p.aliveTimePercent[i] = age * 100.0f * p.invStartLifetime[i];
+            p.agePercent[i] = age * 100.0f * p.invStartLifetime[i];
             for (int a = 0; a < 3; ++a)
             {
                 p.velocity[a][i] *= speed;
@@ -394,9 +394,9 @@ size_t ParticleSystemUpdate::EmitParticles(size_t n, float t, float d, float e, 
 {
     if (n == 0)
         return 0;
-    ParticleData& p = *m_System.m_Particles;
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
-    const ParticleSystemSettings& settings = *m_System.m_Settings;
+    ParticleBuffer& p = *m_System.m_Particles;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
+    const ParticleSystemMainSettings& settings = *m_System.m_Settings;
     ParticleSystemModuleBlock& modules = *m_System.m_Modules;
     const size_t oldCount = p.Count();
     const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
@@ -445,8 +445,8 @@ size_t ParticleSystemUpdate::EmitParticles(size_t n, float t, float d, float e, 
         for (size_t i = block; i < groupEnd; ++i)
         {
             const float life = lived[i - block];
-            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
-            const float modifier = p.usesSpeedModifier ? p.speedModifier[i] : 1.0f;
+            p.agePercent[i] = std::min(p.agePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
+            const float modifier = p.usesSpeedMultiplier ? p.speedMultiplier[i] : 1.0f;
             for (int a = 0; a < 3; ++a)
             {
                 if (settings.moveWithTransform == kSimulationSpaceWorld)
@@ -468,7 +468,7 @@ size_t ParticleSystemUpdate::EmitParticles(size_t n, float t, float d, float e, 
 
 void ParticleSystem::EndOfLife()
 {
-    ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemRuntimeState& playback = *m_Playback;
     RemoveFromActiveList();
     playback.playState = 0;
     m_Modules->lights.ReleaseLights();
@@ -534,7 +534,7 @@ void ParticleSystemUpdate::Prepare(bool subEmitter)
 
 void ParticleSystemUpdate::ActivateAsSubEmitter()
 {
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     playback.updatedAsSubEmitter = true;
     playback.proceduralBroken = true;
     GameObject* object = m_System.GetGameObjectPtr();
@@ -573,7 +573,7 @@ void ParticleSystemUpdate::PrepareModuleData()
 
 void ParticleSystemUpdate::SampleRigidbody()
 {
-    ParticleSystemPlayback& playback = *m_System.m_Playback;
+    ParticleSystemRuntimeState& playback = *m_System.m_Playback;
     const bool had = playback.hasRigidbodySample;
     playback.hasRigidbodySample = false;
     GameObject* object = m_System.GetGameObjectPtr();

@@ -44,7 +44,7 @@ struct TrailParameters
     uint32_t trailColor = kTrailWhite;
 };
 
-TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
+TrailParameters ComputeTrailParameters(const ParticleBuffer& p, size_t i, const TrailJobRecord& record, float widthScale, const uint32_t* colors)
 {
     const TrailModule& trail = *record.trail;
     TrailParameters out;
@@ -53,7 +53,7 @@ TrailParameters ComputeTrailParameters(const ParticleData& p, size_t i, const Tr
     float f = 1.0f;
     if (trail.sizeAffectsWidth)
     {
-        const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+        const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
         const float x = sizes[0][i];
         f = x;
         if (p.uses3DSize)
@@ -197,7 +197,7 @@ uint32_t TrailVertexStride(const TrailModule& trail)
     return trail.generateLightingData ? uint32_t(sizeof(LitLineVertex)) : uint32_t(sizeof(LineVertex));
 }
 
-uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles)
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleBuffer& particles)
 {
     const size_t n = particles.Count();
     if (!trail.enabled || n == 0)
@@ -218,7 +218,7 @@ uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particl
 
 void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobRecord& record)
 {
-    const ParticleData& p = *record.particles;
+    const ParticleBuffer& p = *record.particles;
     const TrailModule& trail = *record.trail;
     const size_t n = p.Count();
     const Vector3f& s = record.emitterScale;
@@ -253,7 +253,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
                 points.push_back(Vector3f(point.x, point.y, point.z));
             }
             if (record.pointsNeedTransform)
-                points[0] = p.aliveTimePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
+                points[0] = p.agePercent[i] > 100.0f ? points[1] : record.systemLocalToWorld.MultiplyPoint3(points[0]);
             owners.clear();
             owners.resize_initialized(points.size(), i);
             const TrailParameters parameters = ComputeTrailParameters(p, i, record, widthScale, colors);
@@ -268,7 +268,7 @@ void WriteParticleTrails(uint8_t* dest, uint32_t vertexCount, const TrailJobReco
     dynamic_array<RibbonEntry> entries(kMemTempAlloc);
     entries.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
-        entries[i] = RibbonEntry {uint32_t(i), p.aliveTimePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
+        entries[i] = RibbonEntry {uint32_t(i), p.agePercent[i] / p.invStartLifetime[i], split ? p.subEmitterParent[i] : 0u};
     std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) {
         return a.group != b.group ? a.group > b.group : a.age > b.age;
     });

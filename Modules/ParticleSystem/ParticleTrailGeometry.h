@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class InitialModule;
-class ParticleData;
+class ParticleBuffer;
 class TrailModule;
 struct ParticleSystemModuleBlock;
 
@@ -14,7 +14,7 @@ struct ParticleSystemModuleBlock;
 // camera pass.
 struct TrailJobRecord
 {
-    const ParticleData* particles = nullptr;
+    const ParticleBuffer* particles = nullptr;
     const TrailModule* trail = nullptr;
     // The colour modules that tint the particles' colours a trail inherits; none leaves them.
     const ParticleSystemModuleBlock* modules = nullptr;
@@ -32,7 +32,7 @@ struct TrailJobRecord
 
 // Vertices the trails of the particles take: 2 (K + 1) + 2 per particle with K >= 1 stored points,
 // or for ribbons 2 (n + lanes), twice that when ribbons split by sub-emitter parent.
-uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleData& particles);
+uint32_t TrailVertexBudget(const TrailModule& trail, const ParticleBuffer& particles);
 // The size factor of a ribbon whose width follows the size: the upper end of the start size's
 // range, with 3D sizes the geometric mean of the x and y ends (of x, y and z for mesh particles).
 float RibbonStartSizeFactor(const InitialModule& initial, bool uses3DSize, bool meshMode);

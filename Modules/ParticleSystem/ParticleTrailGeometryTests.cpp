@@ -18,7 +18,7 @@ namespace
 // Particles along x at depth 5 in front of an identity camera, oldest first, all red.
 struct TrailScene
 {
-    ParticleData particles;
+    ParticleBuffer particles;
     TrailModule trail {kMemTempAlloc};
     TrailJobRecord record;
 
@@ -33,7 +33,7 @@ struct TrailScene
             particles.position[0][size_t(i)] = float(i);
             particles.position[1][size_t(i)] = 0.0f;
             particles.position[2][size_t(i)] = 5.0f;
-            particles.aliveTimePercent[size_t(i)] = 90.0f - float(i);
+            particles.agePercent[size_t(i)] = 90.0f - float(i);
             particles.invStartLifetime[size_t(i)] = 1.0f;
             particles.randomSeed[size_t(i)] = uint32_t(i * 7 + 1);
             particles.color[size_t(i)] = 0xFF0000FFu;
@@ -215,7 +215,7 @@ TEST(ParticleTrailGeometry, AParticleWithoutALifetimeTakesItsColourOverLifetimeA
             if (noLifetime)
                 scene.particles.invStartLifetime[i] = std::numeric_limits<float>::infinity();
             else
-                scene.particles.aliveTimePercent[i] = 0.0f;
+                scene.particles.agePercent[i] = 0.0f;
         }
         std::vector<uint32_t> out;
         for (const LineVertex& v : scene.Write(8))

@@ -80,7 +80,7 @@ void ParticleTransformTracking::RefreshChangedTransforms()
     const bool tracked = ::IsPlaying() && s_TrsInterest >= 0;
     for (ParticleSystem* system : active.systems)
     {
-        ParticleSystemPlayback& playback = *system->m_Playback;
+        ParticleSystemRuntimeState& playback = *system->m_Playback;
         playback.previousEmitterPosition = playback.emitterPosition;
         // A shape's renderer and a custom space move without the emitter's transform; a read
         // that changed the scaling mode asks for new matrices once.

@@ -205,7 +205,7 @@ namespace
 // Writes a stream the particles' data gives (animation frames, sizes, rotations, ages,
 // randoms, custom data, noise) for each particle at `dest`, `stride` bytes apart.
 void WriteComputedStream(ParticleVertexStream stream, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
-    const ParticleData& p, const ParticleScratchArrays& scratch)
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch)
 {
     using enum ParticleVertexStream;
     const size_t count = p.Count();
@@ -213,7 +213,7 @@ void WriteComputedStream(ParticleVertexStream stream, uint8_t* dest, uint32_t st
     auto put = [&](size_t particle, int component, float value) {
         std::memcpy(dest + particle * stride + 4 * component, &value, 4);
     };
-    const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+    const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
     for (size_t i = 0; i < count; ++i)
     {
         switch (stream)
@@ -252,7 +252,7 @@ void WriteComputedStream(ParticleVertexStream stream, uint8_t* dest, uint32_t st
             }
             break;
         case NormalizedAge:
-            put(i, 0, p.aliveTimePercent[i] * 0.01f);
+            put(i, 0, p.agePercent[i] * 0.01f);
             break;
         case InverseStartLifetime:
             put(i, 0, p.invStartLifetime[i]);
@@ -265,7 +265,7 @@ void WriteComputedStream(ParticleVertexStream stream, uint8_t* dest, uint32_t st
             }
             else if (stream >= VaryingRandomX && stream <= VaryingRandomXYZW)
             {
-                const uint32_t age = uint32_t(int32_t(p.aliveTimePercent[i] * 100000.0f));
+                const uint32_t age = uint32_t(int32_t(p.agePercent[i] * 100000.0f));
                 for (int c = 0; c < k; ++c)
                     put(i, c, ParticleRandomHash(p.randomSeed[i] + age + kStreamRandomSalt + uint32_t(c)));
             }
@@ -279,9 +279,9 @@ void WriteComputedStream(ParticleVertexStream stream, uint8_t* dest, uint32_t st
             else
             {
                 const bool sumA = stream <= NoiseAXYZ;
-                const bool present = sumA ? p.UsesNoiseSumA() : p.UsesNoiseSumB();
+                const bool present = sumA ? p.UsesAccumulatedNoise() : p.UsesCurrentNoise();
                 for (int c = 0; c < k; ++c)
-                    put(i, c, present ? (sumA ? p.noiseSumA : p.noiseSumB)[c][i] : 0.0f);
+                    put(i, c, present ? (sumA ? p.accumulatedNoise : p.currentNoise)[c][i] : 0.0f);
             }
             break;
         }
@@ -290,7 +290,7 @@ void WriteComputedStream(ParticleVertexStream stream, uint8_t* dest, uint32_t st
 }
 
 void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
-    const ParticleData& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
+    const ParticleBuffer& p, const ParticleScratchArrays& scratch, uint8_t* slotTable[45])
 {
     using enum ParticleVertexStream;
     for (int i = 0; i < 45; ++i)

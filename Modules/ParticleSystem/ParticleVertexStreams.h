@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-class ParticleData;
+class ParticleBuffer;
 struct ParticleRendererSettings;
 struct ParticleRenderConstants;
 struct ParticleScratchArrays;
@@ -22,7 +22,7 @@ void BuildParticleVertexFormat(ParticleRendererSettings& settings, int meshUVSet
 // Fills the per-particle custom blocks of every particle and the slot table of the writer-filled
 // streams.
 void WriteCustomStreams(const uint8_t* streamList, uint8_t* dest, uint32_t stride, bool rotation3D, const ParticleRenderConstants& constants,
-    const ParticleData& particles, const ParticleScratchArrays& scratch, uint8_t* slotTable[45]);
+    const ParticleBuffer& particles, const ParticleScratchArrays& scratch, uint8_t* slotTable[45]);
 
 // The writers' per-particle blocks: on the stack while they fit, else on the heap, so that the
 // common small systems allocate nothing.

@@ -22,7 +22,7 @@ float Sign(uint32_t seed, float threshold)
 
 // Adds sign * value(t) to one axis of angularVelocity; time(i) gives the curve time.
 template<CurveForm kForm, class Time>
-void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, int axis, float threshold, size_t first, size_t end, const Time& time)
+void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const Time& time)
 {
     float* out = p.angularVelocity[axis].data();
     for (size_t i = first; i < end; ++i)
@@ -34,10 +34,10 @@ void ApplyAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, int axis, f
 }
 
 // One kernel per curve form; the constant form is written inline.
-#define ROTATION_KERNEL(Name, Form, Salt, Time)                                                                             \
-    void Name(const MinMaxCurve& c, ParticleData& p, int axis, float threshold, size_t first, size_t end, const Time& time) \
-    {                                                                                                                       \
-        ApplyAxis<CurveForm::Form>(c, Salt, p, axis, threshold, first, end, time);                                          \
+#define ROTATION_KERNEL(Name, Form, Salt, Time)                                                                               \
+    void Name(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const Time& time) \
+    {                                                                                                                         \
+        ApplyAxis<CurveForm::Form>(c, Salt, p, axis, threshold, first, end, time);                                            \
     }
 ROTATION_KERNEL(ApplyRotationTwoConstants, kTwoConstants, kSaltRotation, AgeCurveTime)
 ROTATION_KERNEL(ApplyRotationTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltRotation, AgeCurveTime)
@@ -49,7 +49,7 @@ ROTATION_KERNEL(ApplyRotationBySpeedCurvesGeneric, kGeneric, kSaltRotationBySpee
 ROTATION_KERNEL(ApplyRotationBySpeedCurvePolynomial, kCurvePolynomial, kSaltRotationBySpeed, SpeedCurveTime)
 #undef ROTATION_KERNEL
 
-void ApplyRotationAxis(const MinMaxCurve& c, ParticleData& p, int axis, float threshold, size_t first, size_t end, const AgeCurveTime& time)
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const AgeCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -61,7 +61,7 @@ void ApplyRotationAxis(const MinMaxCurve& c, ParticleData& p, int axis, float th
     }
 }
 
-void ApplyRotationAxis(const MinMaxCurve& c, ParticleData& p, int axis, float threshold, size_t first, size_t end, const SpeedCurveTime& time)
+void ApplyRotationAxis(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold, size_t first, size_t end, const SpeedCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -74,7 +74,7 @@ void ApplyRotationAxis(const MinMaxCurve& c, ParticleData& p, int axis, float th
 }
 
 template<class Module, class Time>
-void ApplyRotation(const Module& m, ParticleData& p, float threshold, size_t first, size_t end, const Time& time)
+void ApplyRotation(const Module& m, ParticleBuffer& p, float threshold, size_t first, size_t end, const Time& time)
 {
     if (!p.UsesAngularVelocity() || first >= end)
         return;
@@ -89,22 +89,22 @@ void ApplyRotation(const Module& m, ParticleData& p, float threshold, size_t fir
 // Adds the rotation the per-update stage would have accumulated over the particle's age:
 // sign * integral(t) * lifetime, integral(t, r) giving the integral over normalized age.
 template<class Integral>
-void IntegrateRotation(ParticleData& p, int axis, float threshold, const Integral& integral)
+void IntegrateRotation(ParticleBuffer& p, int axis, float threshold, const Integral& integral)
 {
     float* rotation = p.rotation[axis].data();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         const float r = ParticleRandom01(p.randomSeed[i], kSaltRotation);
-        rotation[i] += Sign(p.randomSeed[i], threshold) * integral(p.aliveTimePercent[i] * 0.01f, r) / p.invStartLifetime[i];
+        rotation[i] += Sign(p.randomSeed[i], threshold) * integral(p.agePercent[i] * 0.01f, r) / p.invStartLifetime[i];
     }
 }
 
-void IntegrateRotationTwoConstants(const MinMaxCurve& c, ParticleData& p, int axis, float threshold)
+void IntegrateRotationTwoConstants(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold)
 {
     IntegrateRotation(p, axis, threshold, [&](float t, float r) { return (c.minScalar + r * (c.scalar - c.minScalar)) * t; });
 }
 
-void IntegrateRotationConstant(const MinMaxCurve& c, ParticleData& p, int axis, float threshold)
+void IntegrateRotationConstant(const MinMaxCurve& c, ParticleBuffer& p, int axis, float threshold)
 {
     IntegrateRotation(p, axis, threshold, [&](float t, float) { return c.scalar * t; });
 }
@@ -118,12 +118,12 @@ float LerpedIntegral(const MinMaxCurvePolyPair& integrated, float t, float r)
     return lo + r * (hi - lo);
 }
 
-void IntegrateRotationPolynomial(const MinMaxCurvePolyPair& integrated, ParticleData& p, int axis, float threshold)
+void IntegrateRotationPolynomial(const MinMaxCurvePolyPair& integrated, ParticleBuffer& p, int axis, float threshold)
 {
     IntegrateRotation(p, axis, threshold, [&](float t, float r) { return LerpedIntegral(integrated, t, r); });
 }
 
-void IntegrateRotationCurvesGeneric(const MinMaxCurvePolyPair& integrated, ParticleData& p, int axis, float threshold)
+void IntegrateRotationCurvesGeneric(const MinMaxCurvePolyPair& integrated, ParticleBuffer& p, int axis, float threshold)
 {
     IntegrateRotation(p, axis, threshold, [&](float t, float r) { return LerpedIntegral(integrated, t, r); });
 }
@@ -175,12 +175,12 @@ void RotationModule::Reset()
     ResetRotationCurves(x, y, curve);
 }
 
-void RotationModule::Update(ParticleData& p, float threshold, size_t first, size_t end) const
+void RotationModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
     ApplyRotation(*this, p, threshold, first, end, AgeCurveTime {p});
 }
 
-void RotationModule::IntegrateFromBirth(ParticleData& p, float threshold) const
+void RotationModule::IntegrateFromBirth(ParticleBuffer& p, float threshold) const
 {
     const bool all = separateAxes && p.uses3DRotation;
     const MinMaxCurve* const axes[3] = {&x, &y, &curve};
@@ -222,7 +222,7 @@ void RotationBySpeedModule::Reset()
     ResetRotationCurves(x, y, curve);
 }
 
-void RotationBySpeedModule::Update(ParticleData& p, float threshold, size_t first, size_t end) const
+void RotationBySpeedModule::Update(ParticleBuffer& p, float threshold, size_t first, size_t end) const
 {
     ApplyRotation(*this, p, threshold, first, end, SpeedCurveTime(p, range.x, range.y));
 }

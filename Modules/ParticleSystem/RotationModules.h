@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-class ParticleData;
+class ParticleBuffer;
 
 // Rotational speed over the particles' age (radians per second), about the third axis or all
 // three.
@@ -21,10 +21,10 @@ public:
 
     // Adds to angularVelocity of [first, end); threshold is the initial module's
     // randomizeRotationDirection.
-    void Update(ParticleData& particles, float threshold, size_t first, size_t end) const;
+    void Update(ParticleBuffer& particles, float threshold, size_t first, size_t end) const;
     // For particles created with an age: adds the rotation the module turned them by since
     // birth.
-    void IntegrateFromBirth(ParticleData& particles, float threshold) const;
+    void IntegrateFromBirth(ParticleBuffer& particles, float threshold) const;
 
     MinMaxCurve x;
     MinMaxCurve y;
@@ -42,7 +42,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    void Update(ParticleData& particles, float threshold, size_t first, size_t end) const;
+    void Update(ParticleBuffer& particles, float threshold, size_t first, size_t end) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -427,7 +427,7 @@ uint32_t PrimitiveByWeight(const ShapeMeshSurface& s, float u)
 }
 }
 
-void ShapeModule::EmitFromMesh(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitFromMesh(const ShapeEmission& e, ParticleBuffer& p)
 {
     const ShapeMeshSurface& s = *surface;
     const bool vertexColors = !s.colors.empty();

@@ -70,7 +70,7 @@ protected:
 
     static std::vector<Vector3f> Positions(ParticleSystem& system)
     {
-        ParticleData& p = system.GetParticles();
+        ParticleBuffer& p = system.GetParticles();
         std::vector<Vector3f> out;
         for (size_t i = 0; i < p.Count(); ++i)
             out.emplace_back(p.position[0][i], p.position[1][i], p.position[2][i]);
@@ -100,7 +100,7 @@ TEST_F(ShapeMeshTests, TrianglePlacementSpreadsParticlesByAreaAlongTheNormals)
     }
     EXPECT_NEAR(3.0 / 3.5, static_cast<double>(large) / 10000.0, 0.015);
     // Along the normal, at the start speed.
-    ParticleData& p = system.GetParticles();
+    ParticleBuffer& p = system.GetParticles();
     EXPECT_NEAR(1.0f, p.velocity[2][0], 1e-5f);
     const ShapeMeshSurface* surface = system.GetModules().shape.GetSurface();
     ASSERT_NE(nullptr, surface);
@@ -129,7 +129,7 @@ TEST_F(ShapeMeshTests, AMeshRenderersMaterialTintsTheParticlesOfItsSubMesh)
     system.Stop(false, kStopEmittingAndClear);
     system.Play(false);
     system.Emit(20);
-    const ParticleData& p = system.GetParticles();
+    const ParticleBuffer& p = system.GetParticles();
     ASSERT_EQ(20u, p.Count());
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_EQ(0xFF0000FFu, p.color[i]) << std::hex << p.color[i];

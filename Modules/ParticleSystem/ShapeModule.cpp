@@ -244,7 +244,7 @@ Matrix4x4f ShapeModule::GetShapeMatrix(const Vector3f& emitterScale) const
     return m;
 }
 
-void ShapeModule::AdvanceProgress(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, float dt)
+void ShapeModule::AdvanceProgress(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, float dt)
 {
     const float t = playback.time / settings.lengthInSec;
     previousRadiusProgress = radiusProgress;
@@ -312,7 +312,7 @@ void ShapeModule::MultiModeValues(const MultiModeParameter& parameter, bool isAr
 }
 
 template<class Generator>
-void ShapeModule::BlockLoop(const ShapeEmission& e, ParticleData& p, float randomDirection, Generator&& generate)
+void ShapeModule::BlockLoop(const ShapeEmission& e, ParticleBuffer& p, float randomDirection, Generator&& generate)
 {
     for (size_t first = e.start; first < e.end; first += 4)
     {
@@ -324,7 +324,7 @@ void ShapeModule::BlockLoop(const ShapeEmission& e, ParticleData& p, float rando
 }
 
 // A sphere or a hemisphere: uniform in the volume between the radius and its thickness.
-void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
@@ -350,7 +350,7 @@ void ShapeModule::EmitSphere(const ShapeEmission& e, ParticleData& p)
 }
 
 // A box, its shell or its edges.
-void ShapeModule::EmitBox(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::EmitBox(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float rd = randomDirectionAmount;
     const int shapeType = type;
@@ -388,7 +388,7 @@ void ShapeModule::EmitBox(const ShapeEmission& e, ParticleData& p)
 
 // A cone's base; the random direction moves within the base disc, so the common step gets none.
 template<int kMode>
-void ShapeModule::GenerateCone(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::GenerateCone(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float R = radius.value;
     const float rd = randomDirectionAmount;
@@ -430,7 +430,7 @@ void ShapeModule::GenerateCone(const ShapeEmission& e, ParticleData& p)
 
 // A cone's volume up to its length.
 template<int kMode>
-void ShapeModule::GenerateConeVolume(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::GenerateConeVolume(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float R = radius.value;
     float sinAlpha, cosAlpha;
@@ -461,7 +461,7 @@ void ShapeModule::GenerateConeVolume(const ShapeEmission& e, ParticleData& p)
 
 // A circle's disc between the radius and its thickness, along its arc.
 template<int kMode>
-void ShapeModule::GenerateCircle(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::GenerateCircle(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float R = radius.value;
     const float inner = std::max(0.01f, R - R * radiusThickness);
@@ -483,7 +483,7 @@ void ShapeModule::GenerateCircle(const ShapeEmission& e, ParticleData& p)
 
 // A single-sided edge along the radius.
 template<int kMode>
-void ShapeModule::GenerateSingleSidedEdge(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::GenerateSingleSidedEdge(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float R = radius.value;
     BlockLoop(e, p, randomDirectionAmount, [&](size_t k, float pos[3][4], float dir[3][4]) {
@@ -501,7 +501,7 @@ void ShapeModule::GenerateSingleSidedEdge(const ShapeEmission& e, ParticleData& 
 
 // A donut's tube around its ring, along its arc.
 template<int kMode>
-void ShapeModule::GenerateDonut(const ShapeEmission& e, ParticleData& p)
+void ShapeModule::GenerateDonut(const ShapeEmission& e, ParticleBuffer& p)
 {
     const float R = radius.value;
     const float dr = donutRadius;
@@ -528,7 +528,7 @@ void ShapeModule::GenerateDonut(const ShapeEmission& e, ParticleData& p)
     });
 }
 
-void ShapeModule::Emit(ParticleData& p, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis,
+void ShapeModule::Emit(ParticleBuffer& p, const Vector3f& emitterScale, size_t start, size_t end, const Matrix4x4f& emission, float t0, float t1, bool writeAxis,
     uint32_t burstCount)
 {
     if (start >= end)
@@ -566,7 +566,7 @@ void ShapeModule::Emit(ParticleData& p, const Vector3f& emitterScale, size_t sta
     }
 }
 
-void ShapeModule::FinishEmissionBlock(const ShapeEmission& e, ParticleData& p, size_t first, float pos[3][4], float dir[3][4], float randomDirection)
+void ShapeModule::FinishEmissionBlock(const ShapeEmission& e, ParticleBuffer& p, size_t first, float pos[3][4], float dir[3][4], float randomDirection)
 {
     for (int lane = 0; lane < 4; ++lane)
         NormalizeOr(dir[0][lane], dir[1][lane], dir[2][lane], 0.0f, 0.0f, 1.0f);

@@ -25,10 +25,10 @@ struct Emitted
 };
 
 // Emits n particles in one batch from a module seeded with 1234, with no emitter transform.
-Emitted EmitFrom(ShapeModule& shape, size_t n = kEmissions, ParticleData* keep = nullptr)
+Emitted EmitFrom(ShapeModule& shape, size_t n = kEmissions, ParticleBuffer* keep = nullptr)
 {
-    ParticleData local;
-    ParticleData& p = keep != nullptr ? *keep : local;
+    ParticleBuffer local;
+    ParticleBuffer& p = keep != nullptr ? *keep : local;
     p.Resize(n);
     shape.ResetSeed(1234);
     shape.Emit(p, Vector3f(1, 1, 1), 0, n, Matrix4x4f::identity, 0.0f, 0.0f, true, static_cast<uint32_t>(n));
@@ -262,7 +262,7 @@ TEST(ShapeModule, ArcModesPlaceParticlesByTheirRule)
         shape.arc.mode = c.mode;
         shape.arc.value = c.arcDegrees;
         shape.arc.spread = c.spread;
-        ParticleData p;
+        ParticleBuffer p;
         p.Resize(c.degrees.size());
         shape.arcProgress = c.progress;
         shape.previousArcProgress = c.previous;
@@ -288,7 +288,7 @@ TEST(ShapeModule, ArcModesPlaceParticlesByTheirRule)
     shape.type = ShapeType::SingleSidedEdge;
     shape.radius.mode = kMultiModeBurstSpread;
     shape.radius.value = 2.0f;
-    ParticleData p;
+    ParticleBuffer p;
     p.Resize(3);
     shape.Emit(p, Vector3f(1, 1, 1), 0, 3, Matrix4x4f::identity, 0.0f, 0.0f, false, 3);
     EXPECT_NEAR(-2.0f, p.position[0][0], 1e-5f);
@@ -307,7 +307,7 @@ TEST(ShapeModule, EveryArcShapeTakesItsArcMode)
         shape.radiusThickness = 0.0f;
         shape.arc.mode = kMultiModeBurstSpread;
         shape.arc.value = 360.0f;
-        ParticleData p;
+        ParticleBuffer p;
         p.Resize(4);
         shape.Emit(p, Vector3f(1, 1, 1), 0, 4, Matrix4x4f::identity, 0.0f, 0.0f, false, 4);
         for (size_t i = 0; i < 4; ++i)
@@ -320,8 +320,8 @@ TEST(ShapeModule, ProgressAdvancesBySpeedAndTheTimingBlendsWithinAnUpdate)
 {
     ShapeModule shape(kMemParticles);
     shape.arc.speed.ResetToMode(kMMCScalar, 2.0f);
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     shape.AdvanceProgress(settings, playback, 0.05f);
     EXPECT_FLOAT_EQ(0.1f, shape.arcProgress);
     EXPECT_EQ(0.0f, shape.previousArcProgress);
@@ -338,7 +338,7 @@ TEST(ShapeModule, TheShapeAndEmissionMatricesPlaceAndTurnTheParticles)
     shape.type = ShapeType::Box;
     shape.m_Position = Vector3f(1, 2, 3);
     shape.m_Rotation = Vector3f(0, 0, 90);
-    ParticleData p;
+    ParticleBuffer p;
     p.Resize(200);
     for (size_t i = 0; i < 200; ++i)
         p.position[0][i] = 10.0f;
@@ -367,7 +367,7 @@ TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
     shape.alignToDirection = true;
     shape.m_Position = Vector3f(0, 2, 0);
     shape.m_Scale = Vector3f(0, 0, 0);
-    ParticleData p;
+    ParticleBuffer p;
     p.SetUses3DRotation(true);
     p.SetUsesAxisOfRotation();
     p.Resize(4);
@@ -381,7 +381,7 @@ TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
     shape.type = ShapeType::SingleSidedEdge;
     shape.m_Position = Vector3f(0, 0, 0);
     shape.radius.value = 0.01f;
-    ParticleData q;
+    ParticleBuffer q;
     q.SetUses3DRotation(true);
     q.SetUsesAxisOfRotation();
     q.Resize(4);
@@ -389,7 +389,7 @@ TEST(ShapeModule, AlignmentAndAxisOfRotationFollowTheStartDirection)
     EXPECT_NEAR(-kShapePi / 2, q.rotation[0][0], 1e-5f);
     EXPECT_NEAR(-kShapePi / 2, q.rotation[1][0], 1e-5f);
     EXPECT_NEAR(-1.0f, q.axisOfRotation[0][0], 1e-5f);
-    ParticleData none;
+    ParticleBuffer none;
     none.Resize(0);
     const Random4 before = shape.random;
     shape.Emit(none, Vector3f(1, 1, 1), 0, 0, Matrix4x4f::identity, 0.0f, 0.0f, true, 0);

@@ -15,7 +15,7 @@ void ResetSizeCurves(MinMaxCurve& curve, MinMaxCurve& y, MinMaxCurve& z)
 
 // size = source * max(0, value(t)) on one axis; time(i) gives the curve time.
 template<CurveForm kForm, class Time>
-void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, const float* source, int axis, size_t first, size_t end, const Time& time)
+void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const Time& time)
 {
     float* out = p.currentSize[axis].data();
     if constexpr (kForm == CurveForm::kConstant)
@@ -34,10 +34,10 @@ void WriteAxis(const MinMaxCurve& c, uint32_t salt, ParticleData& p, const float
 }
 
 // One kernel per curve form; the constant form is written inline.
-#define SIZE_KERNEL(Name, Form, Salt, Time)                                                                                     \
-    void Name(const MinMaxCurve& c, ParticleData& p, const float* source, int axis, size_t first, size_t end, const Time& time) \
-    {                                                                                                                           \
-        WriteAxis<CurveForm::Form>(c, Salt, p, source, axis, first, end, time);                                                 \
+#define SIZE_KERNEL(Name, Form, Salt, Time)                                                                                       \
+    void Name(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const Time& time) \
+    {                                                                                                                             \
+        WriteAxis<CurveForm::Form>(c, Salt, p, source, axis, first, end, time);                                                   \
     }
 SIZE_KERNEL(WriteSizeTwoConstants, kTwoConstants, kSaltSize, AgeCurveTime)
 SIZE_KERNEL(WriteSizeTwoCurvesPolynomial, kTwoCurvesPolynomial, kSaltSize, AgeCurveTime)
@@ -49,7 +49,7 @@ SIZE_KERNEL(WriteSizeBySpeedCurvesGeneric, kGeneric, kSaltSizeBySpeed, SpeedCurv
 SIZE_KERNEL(WriteSizeBySpeedCurvePolynomial, kCurvePolynomial, kSaltSizeBySpeed, SpeedCurveTime)
 #undef SIZE_KERNEL
 
-void WriteSizeAxis(const MinMaxCurve& c, ParticleData& p, const float* source, int axis, size_t first, size_t end, const AgeCurveTime& time)
+void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const AgeCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -61,7 +61,7 @@ void WriteSizeAxis(const MinMaxCurve& c, ParticleData& p, const float* source, i
     }
 }
 
-void WriteSizeAxis(const MinMaxCurve& c, ParticleData& p, const float* source, int axis, size_t first, size_t end, const SpeedCurveTime& time)
+void WriteSizeAxis(const MinMaxCurve& c, ParticleBuffer& p, const float* source, int axis, size_t first, size_t end, const SpeedCurveTime& time)
 {
     switch (FormOf(c))
     {
@@ -74,7 +74,7 @@ void WriteSizeAxis(const MinMaxCurve& c, ParticleData& p, const float* source, i
 }
 
 template<class Module, class Source, class Time>
-void WriteSizes(const Module& m, ParticleData& p, size_t first, size_t end, Source&& source, const Time& time)
+void WriteSizes(const Module& m, ParticleBuffer& p, size_t first, size_t end, Source&& source, const Time& time)
 {
     if (first >= end || !p.usesCurrentSize)
         return;
@@ -130,7 +130,7 @@ void SizeModule::Reset()
     ResetSizeCurves(curve, y, z);
 }
 
-void SizeModule::Update(ParticleData& p, size_t first, size_t end) const
+void SizeModule::Update(ParticleBuffer& p, size_t first, size_t end) const
 {
     WriteSizes(
         *this, p, first, end, [&](int a) { return p.startSize[a].data(); }, AgeCurveTime {p});
@@ -152,7 +152,7 @@ void SizeBySpeedModule::Reset()
     ResetSizeCurves(curve, y, z);
 }
 
-void SizeBySpeedModule::Update(ParticleData& p, size_t first, size_t end, bool sizeWritten) const
+void SizeBySpeedModule::Update(ParticleBuffer& p, size_t first, size_t end, bool sizeWritten) const
 {
     WriteSizes(
         *this, p, first, end, [&](int a) { return (sizeWritten ? p.currentSize[a] : p.startSize[a]).data(); }, SpeedCurveTime(p, range.x, range.y));

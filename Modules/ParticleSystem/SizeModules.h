@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-class ParticleData;
+class ParticleBuffer;
 
 // The current size as the start size times a factor over the particles' age.
 class SizeModule : public ParticleSystemModule
@@ -19,7 +19,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
     // Writes the current size of [first, end).
-    void Update(ParticleData& particles, size_t first, size_t end) const;
+    void Update(ParticleBuffer& particles, size_t first, size_t end) const;
 
     MinMaxCurve curve;
     MinMaxCurve y;
@@ -38,7 +38,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
     // With sizeWritten the factor multiplies the current size, otherwise the start size.
-    void Update(ParticleData& particles, size_t first, size_t end, bool sizeWritten) const;
+    void Update(ParticleBuffer& particles, size_t first, size_t end, bool sizeWritten) const;
 
     MinMaxCurve curve;
     MinMaxCurve y;

@@ -37,7 +37,7 @@ protected:
         m_Objects.push_back(&object);
         object.GetTransform().SetPosition(position);
         ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
-        ParticleSystemSettings& settings = system.GetSettings();
+        ParticleSystemMainSettings& settings = system.GetSettings();
         settings.autoRandomSeed = false;
         settings.randomSeed = 5;
         settings.moveWithTransform = kSimulationSpaceWorld;
@@ -177,7 +177,7 @@ TEST_F(SubEmitterTests, BirthSubEmittersSpawnAtTheirParticlesWhileTheyLive)
     EXPECT_EQ(0, late.GetParticleCount());
     // Driven by its parent, it may neither be fast-forwarded nor sleep while unseen.
     EXPECT_TRUE(trail.GetPlayback().proceduralBroken);
-    ParticleData& p = trail.GetParticles();
+    ParticleBuffer& p = trail.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         EXPECT_NEAR(3.0f, p.position[0][i], 1e-4f);
@@ -293,7 +293,7 @@ TEST_F(SubEmitterTests, ABirthSubEmitterCarriesEachParticlesSpawnFractionIntoIts
         parent.Play(false);
         parent.Emit(1);
         parent.Simulate(c.firstStep, false, false, false);
-        const ParticleData& p = parent.GetParticles();
+        const ParticleBuffer& p = parent.GetParticles();
         ASSERT_EQ(1u, p.Count());
         ASSERT_TRUE(p.UsesBirthEmitAccumulators());
         EXPECT_EQ(c.firstSpawns, puff.GetParticleCount());
@@ -334,7 +334,7 @@ TEST_F(SubEmitterTests, BirthSubEmittersPastTheSecondTakeTheirFractionFromTheTim
     EXPECT_EQ(0, subs[0]->GetParticleCount());
     EXPECT_EQ(0, subs[1]->GetParticleCount());
     EXPECT_EQ(1, subs[2]->GetParticleCount());
-    const ParticleData& p = parent.GetParticles();
+    const ParticleBuffer& p = parent.GetParticles();
     EXPECT_NEAR(0.6f, p.birthEmitAccumulator[0][0], 1e-3f);
     EXPECT_NEAR(0.6f, p.birthEmitAccumulator[1][0], 1e-3f);
 }
@@ -342,7 +342,7 @@ TEST_F(SubEmitterTests, BirthSubEmittersPastTheSecondTakeTheirFractionFromTheTim
 // The carried fractions follow their particles when others die and the last moves into the gap.
 TEST(ParticleDataBirthAccumulators, FollowTheirParticleWhenAnotherDies)
 {
-    ParticleData p;
+    ParticleBuffer p;
     p.Resize(3);
     p.SetUsesBirthEmitAccumulators();
     for (size_t i = 0; i < 3; ++i)
@@ -383,7 +383,7 @@ TEST_F(SubEmitterTests, DeathSubEmittersBurstWhereTheirParticlesDieWithTheirSize
         parent.Simulate(0.02f, false, false, true);
     ASSERT_EQ(0, parent.GetParticleCount());
     ASSERT_EQ(8, pop.GetParticleCount());
-    ParticleData& p = pop.GetParticles();
+    ParticleBuffer& p = pop.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
     {
         // Along the parent's forward axis at 10 units a second for its 0.1 s.
@@ -422,7 +422,7 @@ TEST_F(SubEmitterTests, SubEmittersDriveSubEmittersOfTheirOwnAndLoopsAreCut)
         parent.Simulate(0.02f, false, false, true);
         if (child.GetParticleCount() == 8)
         {
-            const ParticleData& p = child.GetParticles();
+            const ParticleBuffer& p = child.GetParticles();
             ASSERT_TRUE(p.UsesSubEmitterParent());
             std::set<uint32_t> parents(p.subEmitterParent.begin(), p.subEmitterParent.end());
             EXPECT_EQ(2u, parents.size());
@@ -448,9 +448,9 @@ TEST_F(SubEmitterTests, ASystemTwoParentsSpawnIntoTakesBothSpawnsAndMovesOncePer
     // Two from the parent's two deaths, one from each of the child's eight.
     EXPECT_EQ(10, shared.GetParticleCount());
     // Aged once per step: none is older than the 0.4 s of the whole run, a 25th of its life.
-    const ParticleData& p = shared.GetParticles();
+    const ParticleBuffer& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
+        EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
 }
 
 // The frame's update: every listed system is scheduled, each sub-emitter after its parents.
@@ -492,7 +492,7 @@ TEST_F(SubEmitterTests, AParticleHeldForItsTrailBurstsItsDeathOnceThroughTheFram
         for (int frame = 0; frame < 20; ++frame)
         {
             UpdateFrame(0.02f);
-            held = held || (parent.GetParticleCount() == 1 && parent.GetParticles().aliveTimePercent[0] > 100.0f);
+            held = held || (parent.GetParticleCount() == 1 && parent.GetParticles().agePercent[0] > 100.0f);
         }
         EXPECT_TRUE(held);
         EXPECT_EQ(0, parent.GetParticleCount());
@@ -529,9 +529,9 @@ TEST_F(SubEmitterTests, TheFrameUpdatesASystemTwoParentsSpawnIntoOnceAfterTheDee
         EXPECT_TRUE(log.Errors().empty());
         EXPECT_EQ(8, most);
         EXPECT_EQ(10, shared.GetParticleCount());
-        const ParticleData& p = shared.GetParticles();
+        const ParticleBuffer& p = shared.GetParticles();
         for (size_t i = 0; i < p.Count(); ++i)
-            EXPECT_LE(p.aliveTimePercent[i], 4.0f + 1e-3f) << i;
+            EXPECT_LE(p.agePercent[i], 4.0f + 1e-3f) << i;
     }
     particlesystem_internal::ActiveParticleSystems::Get().mainThreadUpdates = false;
 }
@@ -561,9 +561,9 @@ TEST_F(SubEmitterTests, ASubEmitterOfTwoRootsIsReportedEveryFrameAndStillMovesOn
         UpdateFrame(0.02f);
     EXPECT_EQ(4, shared.GetParticleCount());
     // Aged once a frame: none is older than the ten frames.
-    const ParticleData& p = shared.GetParticles();
+    const ParticleBuffer& p = shared.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.aliveTimePercent[i], 2.0f + 1e-3f) << i;
+        EXPECT_LE(p.agePercent[i], 2.0f + 1e-3f) << i;
     int reported = 0;
     for (const CapturedLog& entry : log.Logs())
     {
@@ -595,9 +595,9 @@ TEST_F(SubEmitterTests, TwoSystemsThatSpawnIntoEachOtherAreStillUpdatedInTheFram
     EXPECT_GE(static_cast<int>(particlesystem_internal::ActiveParticleSystems::Get().systems.size()), 2);
     // About one death a frame from the third frame on.
     EXPECT_NEAR(3 * 17, second.GetParticleCount(), 6);
-    const ParticleData& p = first.GetParticles();
+    const ParticleBuffer& p = first.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
-        EXPECT_LE(p.aliveTimePercent[i], 100.0f) << i;
+        EXPECT_LE(p.agePercent[i], 100.0f) << i;
 }
 
 TEST_F(SubEmitterTests, ASystemListedUnderTwoKindsSpawnsForBoth)
@@ -648,7 +648,7 @@ TEST_F(SubEmitterTests, CollisionSubEmittersBurstFromEachParticlesOwnGenerator)
     parent.Emit(5);
     // From (the particle's seed + the system's seed), the first draw picks within [1, 6].
     int expected = 0;
-    const ParticleData& p = parent.GetParticles();
+    const ParticleBuffer& p = parent.GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         expected += 1 + static_cast<int>(XorShift128::FromSeed(p.randomSeed[i] + 5u).Next() % 6u);
     for (int i = 0; i < 4; ++i)
@@ -735,12 +735,12 @@ TEST_F(SubEmitterTests, AChildStandsWhereItWouldBeAtTheFramesEndMovingOnFromItsE
         else
         {
             ASSERT_EQ(1, spark.GetParticleCount());
-            const ParticleData& child = spark.GetParticles();
+            const ParticleBuffer& child = spark.GetParticles();
             Vector3f expected(0, 0, speed * elapsed);
             if (c.type != SubEmitterType::Death)
             {
                 ASSERT_EQ(1, parent.GetParticleCount());
-                const ParticleData& p = parent.GetParticles();
+                const ParticleBuffer& p = parent.GetParticles();
                 expected = Vector3f(p.position[0][0], p.position[1][0], p.position[2][0]);
             }
             for (int a = 0; a < 3; ++a)

@@ -39,7 +39,7 @@ void TrailModule::Reset()
     clock = 0.0f;
 }
 
-void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt)
+void TrailModule::UpdatePerParticleTrails(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, float dt)
 {
     if (!p.UsesTrails())
         return;
@@ -58,7 +58,7 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
     {
         if (trails.count[i] > 0)
         {
-            float life = lifetime.Evaluate(p.aliveTimePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltTrailLifetime));
+            float life = lifetime.Evaluate(p.agePercent[i] * 0.01f, ParticleRandom01(p.randomSeed[i], kSaltTrailLifetime));
             if (sizeAffectsLifetime)
             {
                 float size = 0.0f;
@@ -73,7 +73,7 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
                 --trails.count[i];
             }
         }
-        if (ratio == 0.0f || ParticleRandom01(p.randomSeed[i], kSaltTrailRatio) > ratio || p.aliveTimePercent[i] >= 100.0f)
+        if (ratio == 0.0f || ParticleRandom01(p.randomSeed[i], kSaltTrailRatio) > ratio || p.agePercent[i] >= 100.0f)
             continue;
         Vector3f position(p.position[0][i], p.position[1][i], p.position[2][i]);
         if (toWorld)
@@ -93,21 +93,21 @@ void TrailModule::UpdatePerParticleTrails(const ParticleSystemSettings& settings
     }
 }
 
-void TrailModule::HoldDyingParticles(ParticleData& p, size_t first) const
+void TrailModule::HoldDyingParticles(ParticleBuffer& p, size_t first) const
 {
     if (!p.UsesTrails() || dieWithParticles)
         return;
     for (size_t i = first; i < p.Count(); ++i)
     {
-        if (p.aliveTimePercent[i] <= 100.0f)
+        if (p.agePercent[i] <= 100.0f)
             continue;
         if (p.trails.count[i] == 0)
         {
             // The trail is gone: the particle leaves with the next removal.
-            p.aliveTimePercent[i] = 100.00001f;
+            p.agePercent[i] = 100.00001f;
             continue;
         }
-        p.aliveTimePercent[i] = ParticleData::kHeldForTrail;
+        p.agePercent[i] = ParticleBuffer::kHeldForTrail;
         for (int a = 0; a < 3; ++a)
             p.velocity[a][i] = p.animatedVelocity[a][i] = 0.0f;
     }

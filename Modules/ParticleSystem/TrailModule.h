@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
-class ParticleData;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // How trails are made; in a namespace of its own, as the mode is stored as an int.
 namespace TrailMode
@@ -34,10 +34,10 @@ public:
     // Whether the particles keep trail histories.
     bool RecordsPerParticle() const { return enabled && mode == TrailMode::PerParticle; }
     // One step of dt: expires old points and records new ones for [first, count).
-    void UpdatePerParticleTrails(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt);
+    void UpdatePerParticleTrails(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, float dt);
     // Particles past their life that still have points stay, at rest, until their trail is gone;
     // the others are marked for removal.
-    void HoldDyingParticles(ParticleData& particles, size_t first) const;
+    void HoldDyingParticles(ParticleBuffer& particles, size_t first) const;
 
     int32_t mode;
     float ratio;

@@ -9,14 +9,14 @@
 namespace
 {
 // Particles of two-second lives at rest at x = i; trails on.
-void TrailParticles(ParticleData& p, size_t n)
+void TrailParticles(ParticleBuffer& p, size_t n)
 {
     p.SetUsesTrails(true);
     p.Resize(n);
     for (size_t i = 0; i < n; ++i)
     {
         p.randomSeed[i] = static_cast<uint32_t>(1000 + 7 * i);
-        p.aliveTimePercent[i] = 10.0f;
+        p.agePercent[i] = 10.0f;
         p.invStartLifetime[i] = 0.5f;
         p.startSize[0][i] = 1.0f;
         for (int a = 0; a < 3; ++a)
@@ -24,7 +24,7 @@ void TrailParticles(ParticleData& p, size_t n)
     }
 }
 
-std::vector<float> TrailX(const ParticleData& p, size_t i)
+std::vector<float> TrailX(const ParticleBuffer& p, size_t i)
 {
     std::vector<float> xs;
     const ParticleTrails& t = p.trails;
@@ -35,12 +35,12 @@ std::vector<float> TrailX(const ParticleData& p, size_t i)
 
 TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
 {
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     TrailModule trail(kMemParticles);
     trail.enabled = true;
     trail.minVertexDistance = 0.5f;
-    ParticleData p;
+    ParticleBuffer p;
     TrailParticles(p, 6);
     // Particles that have not moved record once; moves under the distance add nothing.
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
@@ -67,7 +67,7 @@ TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
     TrailModule none(kMemParticles);
     none.enabled = true;
     none.ratio = 0.0f;
-    ParticleData q;
+    ParticleBuffer q;
     TrailParticles(q, 6);
     none.UpdatePerParticleTrails(settings, playback, q, 0, 0.1f);
     for (size_t i = 0; i < q.Count(); ++i)
@@ -80,8 +80,8 @@ TEST(TrailModule, RecordsByRatioAndDistanceAndGrowsItsRingsInOrder)
 
 TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTrails)
 {
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     struct Case
     {
         bool sizeAffectsLifetime;
@@ -95,12 +95,12 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
         trail.enabled = true;
         trail.lifetime.ResetToMode(kMMCScalar, 0.5f);
         trail.sizeAffectsLifetime = c.sizeAffectsLifetime;
-        ParticleData p;
+        ParticleBuffer p;
         TrailParticles(p, 1);
         p.startSize[0][0] = c.size;
         trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.25f);
         // Stop recording: the particle is at the end of its life.
-        p.aliveTimePercent[0] = 100.0f;
+        p.agePercent[0] = 100.0f;
         float waited = 0.0f;
         while (p.trails.count[0] > 0 && waited < 10.0f)
         {
@@ -113,17 +113,17 @@ TEST(TrailModule, PointsExpireByTheTrailLifetimeAndDyingParticlesWaitForTheirTra
     TrailModule trail(kMemParticles);
     trail.enabled = true;
     trail.dieWithParticles = false;
-    ParticleData p;
+    ParticleBuffer p;
     TrailParticles(p, 2);
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
-    p.aliveTimePercent[0] = 100.00001f;
+    p.agePercent[0] = 100.00001f;
     p.velocity[1][0] = 3.0f;
     p.trails.count[1] = 0;
-    p.aliveTimePercent[1] = 100.00001f;
+    p.agePercent[1] = 100.00001f;
     trail.HoldDyingParticles(p, 0);
     p.RemoveDead();
     ASSERT_EQ(1u, p.Count());
-    EXPECT_EQ(ParticleData::kHeldForTrail, p.aliveTimePercent[0]);
+    EXPECT_EQ(ParticleBuffer::kHeldForTrail, p.agePercent[0]);
     EXPECT_EQ(0.0f, p.velocity[1][0]);
     // Once its trail is gone it leaves.
     p.trails.count[0] = 0;
@@ -136,10 +136,10 @@ TEST(TrailModule, ReadSettingsAreClampedAndAChangedSpaceDropsTheTrails)
 {
     TrailModule trail(kMemParticles);
     trail.enabled = true;
-    ParticleData p;
+    ParticleBuffer p;
     TrailParticles(p, 3);
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
     trail.UpdatePerParticleTrails(settings, playback, p, 0, 0.1f);
     ASSERT_EQ(1u, p.trails.count[2]);
     trail.worldSpace = true;

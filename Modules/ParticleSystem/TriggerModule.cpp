@@ -67,10 +67,10 @@ namespace
 {
 // Exactly 100: the next ageing step removes it. A particle already past its end (one held for
 // its trail) is left as it is, or it would die a second time.
-void KillParticle(ParticleData& p, size_t i)
+void KillParticle(ParticleBuffer& p, size_t i)
 {
-    if (p.aliveTimePercent[i] <= 100.0f)
-        p.aliveTimePercent[i] = 100.0f;
+    if (p.agePercent[i] <= 100.0f)
+        p.agePercent[i] = 100.0f;
 }
 
 // The 3D and 2D colliders the referenced shapes stand for.
@@ -88,7 +88,7 @@ void GatherTriggerColliders(const PPtr<Zizav::Component>* shapes, int shapeCount
 // Which of the particles [first, count) overlap the colliders this step, each as its index
 // shifted left by one with the overlap in the lowest bit. The physics sees each particle from
 // where it was a step ago to where it is, in world space, as a sphere of its size.
-std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, const ParticleData& p,
+std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, const ParticleBuffer& p,
     size_t first, float dt, float radiusScale, const std::vector<const Zizav::Component*>& colliders,
     const std::vector<const Zizav::Component*>& colliders2D)
 {
@@ -128,7 +128,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& sett
                 block.current[a][lane] = current[a];
                 block.previous[a][lane] = previous[a];
             }
-            const ParticleData::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
+            const ParticleBuffer::FloatArray* sizes = p.usesCurrentSize ? p.currentSize : p.startSize;
             float size = sizes[0][i];
             if (p.uses3DSize)
                 size = std::max({size, sizes[1][i], sizes[2][i]});
@@ -150,7 +150,7 @@ std::vector<uint32_t> OverlapTriggerColliders(const ParticleSystemSettings& sett
 }
 }
 
-void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, float dt) const
+void TriggerModule::ProcessTriggers(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, float dt) const
 {
     p.triggerInsideParticles.clear();
     p.triggerOutsideParticles.clear();
@@ -168,7 +168,7 @@ void TriggerModule::ProcessTriggers(const ParticleSystemSettings& settings, cons
     ApplyTriggerActions(p, OverlapTriggerColliders(settings, playback, p, first, dt, radiusScale, colliders, colliders2D));
 }
 
-void TriggerModule::ExitEveryParticle(ParticleData& p) const
+void TriggerModule::ExitEveryParticle(ParticleBuffer& p) const
 {
     if (!p.UsesTriggerInside())
         return;
@@ -184,7 +184,7 @@ void TriggerModule::ExitEveryParticle(ParticleData& p) const
     std::fill(p.triggerWasInside.begin(), p.triggerWasInside.end(), 0u);
 }
 
-void TriggerModule::ApplyTriggerActions(ParticleData& p, const std::vector<uint32_t>& results) const
+void TriggerModule::ApplyTriggerActions(ParticleBuffer& p, const std::vector<uint32_t>& results) const
 {
     const bool bits = p.UsesTriggerInside();
     const auto each = [&](auto&& f) {

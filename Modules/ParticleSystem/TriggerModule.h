@@ -12,9 +12,9 @@ namespace Zizav
 class Component;
 }
 
-class ParticleData;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // Tests the particles against up to six colliders and ignores, kills or lists for
 // "OnParticleTrigger" those inside, outside, entering or leaving them.
@@ -40,7 +40,7 @@ public:
     // Whether the particles keep their inside state between steps.
     bool NeedsInsideState() const { return enter == kCallback || exit == kKill || exit == kCallback; }
     // One step's test of particles [first, count) moved over dt.
-    void ProcessTriggers(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, float dt) const;
+    void ProcessTriggers(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, float dt) const;
 
     PPtr<Zizav::Component> collisionShapes[kShapeCount];
     int32_t inside;
@@ -51,9 +51,9 @@ public:
 
 private:
     // With no collider to test: every particle inside leaves.
-    void ExitEveryParticle(ParticleData& particles) const;
+    void ExitEveryParticle(ParticleBuffer& particles) const;
     // The callbacks, kills and kept inside states of this step's overlaps (index << 1 | inside).
-    void ApplyTriggerActions(ParticleData& particles, const std::vector<uint32_t>& results) const;
+    void ApplyTriggerActions(ParticleBuffer& particles, const std::vector<uint32_t>& results) const;
 };
 
 template<class TransferFunction>

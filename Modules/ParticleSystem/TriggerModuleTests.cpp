@@ -50,20 +50,20 @@ protected:
         GameObjectTest::TearDown();
     }
     // Particles at the given heights, at rest.
-    void Place(ParticleData& p, const std::vector<float>& heights)
+    void Place(ParticleBuffer& p, const std::vector<float>& heights)
     {
         p.Resize(heights.size());
         for (size_t i = 0; i < heights.size(); ++i)
         {
             p.position[1][i] = heights[i];
             p.startSize[0][i] = 1.0f;
-            p.aliveTimePercent[i] = 10.0f;
+            p.agePercent[i] = 10.0f;
             p.invStartLifetime[i] = 1.0f;
         }
     }
     BelowGroundRaycast raycast;
-    ParticleSystemSettings settings;
-    ParticleSystemPlayback playback;
+    ParticleSystemMainSettings settings;
+    ParticleSystemRuntimeState playback;
 
 private:
     IRaycast* m_Before = nullptr;
@@ -75,31 +75,31 @@ TEST_F(TriggerModuleTests, WithoutCollidersOnlyTheExitOfThoseInsideActs)
     module.enabled = true;
     module.inside = TriggerModule::kIgnore;
     module.exit = TriggerModule::kKill;
-    ParticleData p;
+    ParticleBuffer p;
     p.SetUsesTriggerInside(true);
     Place(p, {1.0f, -1.0f, 2.0f});
     p.triggerWasInside[1] = 1;
     module.ProcessTriggers(settings, playback, p, 0, 0.1f);
-    EXPECT_EQ(10.0f, p.aliveTimePercent[0]);
-    EXPECT_EQ(100.0f, p.aliveTimePercent[1]);
-    EXPECT_EQ(10.0f, p.aliveTimePercent[2]);
+    EXPECT_EQ(10.0f, p.agePercent[0]);
+    EXPECT_EQ(100.0f, p.agePercent[1]);
+    EXPECT_EQ(10.0f, p.agePercent[2]);
     EXPECT_EQ(0u, p.triggerWasInside[1]);
     // All actions ignored: not even the inside state is kept.
     TriggerModule idle(kMemParticles);
     idle.inside = TriggerModule::kIgnore;
-    ParticleData q;
+    ParticleBuffer q;
     Place(q, {-1.0f});
     idle.ProcessTriggers(settings, playback, q, 0, 0.1f);
     EXPECT_FALSE(q.UsesTriggerInside());
     // A particle held past its end for its trail is not killed a second time.
-    ParticleData held;
+    ParticleBuffer held;
     held.SetUsesTriggerInside(true);
     Place(held, {1.0f, 1.0f});
-    held.aliveTimePercent[1] = ParticleData::kHeldForTrail;
+    held.agePercent[1] = ParticleBuffer::kHeldForTrail;
     held.triggerWasInside[0] = held.triggerWasInside[1] = 1;
     module.ProcessTriggers(settings, playback, held, 0, 0.1f);
-    EXPECT_EQ(100.0f, held.aliveTimePercent[0]);
-    EXPECT_EQ(ParticleData::kHeldForTrail, held.aliveTimePercent[1]);
+    EXPECT_EQ(100.0f, held.agePercent[0]);
+    EXPECT_EQ(ParticleBuffer::kHeldForTrail, held.agePercent[1]);
     TriggerModule loaded(kMemParticles);
     loaded.radiusScale = 0.0f;
     loaded.enter = 7;

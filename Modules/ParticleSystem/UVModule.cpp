@@ -29,7 +29,7 @@ enum class FrameLayout
 // frame = rowStart + frac(S + cycles * F) * rowSize; the whole sheet is one row of size 1. One
 // kernel per layout and form of both curves keeps mode tests out of the per-particle loop.
 template<FrameLayout kLayout, CurveForm kFrame, CurveForm kStart>
-void WriteFramesKernel(float cycles, const MinMaxCurve& frameOverTime, const MinMaxCurve& startFrame, const ParticleData& p, float* frames, int randomRow = 0,
+void WriteFramesKernel(float cycles, const MinMaxCurve& frameOverTime, const MinMaxCurve& startFrame, const ParticleBuffer& p, float* frames, int randomRow = 0,
     int tilesX = 1, int tilesY = 1, int rowIndex = 0)
 {
     constexpr bool kSingleRow = kLayout == FrameLayout::kSingleRow;
@@ -49,7 +49,7 @@ void WriteFramesKernel(float cycles, const MinMaxCurve& frameOverTime, const Min
         const uint32_t seed = p.randomSeed[i];
         const float rf = kFrameRandom ? ParticleRandom01(seed, kSaltFrameOverTime) : 0.0f;
         const float rs = kStartRandom ? ParticleRandom01(seed, kSaltStartFrame) : 0.0f;
-        const float f = CurveValue<kFrame>(frameOverTime, p.aliveTimePercent[i] * 0.01f, rf);
+        const float f = CurveValue<kFrame>(frameOverTime, p.agePercent[i] * 0.01f, rf);
         const float s = CurveValue<kStart>(startFrame, 0.0f, rs);
         const float v = s + cycles * f;
         const float frame = v - TruncFloor(v);
@@ -68,7 +68,7 @@ void WriteFramesKernel(float cycles, const MinMaxCurve& frameOverTime, const Min
 
 // The chooser of one layout and form of frameOverTime: picks the kernel by the form of startFrame.
 template<FrameLayout kLayout, CurveForm kFrame>
-void WriteFramesDispatch(const UVModule& m, const ParticleData& p, float* frames)
+void WriteFramesDispatch(const UVModule& m, const ParticleBuffer& p, float* frames)
 {
     WithCurveForm(m.startFrame, [&](auto start) {
         constexpr CurveForm kStart = decltype(start)::value;
@@ -80,7 +80,7 @@ void WriteFramesDispatch(const UVModule& m, const ParticleData& p, float* frames
 }
 
 template<FrameLayout kLayout>
-void WriteFramesOfLayout(const UVModule& m, const ParticleData& p, float* frames)
+void WriteFramesOfLayout(const UVModule& m, const ParticleBuffer& p, float* frames)
 {
     WithCurveForm(m.frameOverTime, [&](auto frame) { WriteFramesDispatch<kLayout, decltype(frame)::value>(m, p, frames); });
 }
@@ -123,7 +123,7 @@ void UVModule::CheckConsistency()
     rowIndex = rowIndex < 0 ? 0 : std::min(rowIndex, tilesY - 1);
 }
 
-void UVModule::ComputeFrames(const ParticleData& p, float* frames) const
+void UVModule::ComputeFrames(const ParticleBuffer& p, float* frames) const
 {
     if (mode == 1)
         WriteFramesOfLayout<FrameLayout::kSprites>(*this, p, frames);

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-class ParticleData;
+class ParticleBuffer;
 class Renderer;
 
 // One entry of the sprite list of sprite mode.
@@ -40,7 +40,7 @@ public:
     void CheckConsistency();
 
     // One frame per particle into frames (room for the count raised to a multiple of four).
-    void ComputeFrames(const ParticleData& particles, float* frames) const;
+    void ComputeFrames(const ParticleBuffer& particles, float* frames) const;
     // In sprite mode, rebuilds spriteFrames from the sprite list and draws the renderer with the
     // first sprite's texture; out of it, gives the renderer its own texture back. Main thread,
     // once per rendered frame.

@@ -34,12 +34,12 @@ void VelocityModule::Reset()
 namespace
 {
 template<CurveForm kForm>
-void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
+void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i)
     {
         XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
-        const float t = p.aliveTimePercent[i] * 0.01f;
+        const float t = p.agePercent[i] * 0.01f;
         float v[3];
         for (int a = 0; a < 3; ++a)
             v[a] = CurveValue<kForm>(*axes[a], t, seeded.NextFloat());
@@ -50,58 +50,58 @@ void ApplyVelocity(const MinMaxCurve* const axes[3], const Vector3f m[3], Partic
 }
 
 // One kernel per mode of the three axes.
-void ApplyVelocityTwoConstants(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
+void ApplyVelocityTwoConstants(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kTwoConstants>(axes, m, p, first, end);
 }
 
-void ApplyVelocityConstant(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
+void ApplyVelocityConstant(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kConstant>(axes, m, p, first, end);
 }
 
-void ApplyVelocityTwoCurvesPolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
+void ApplyVelocityTwoCurvesPolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kTwoCurvesPolynomial>(axes, m, p, first, end);
 }
 
-void ApplyVelocityCurvesGeneric(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
+void ApplyVelocityCurvesGeneric(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kGeneric>(axes, m, p, first, end);
 }
 
-void ApplyVelocityCurvePolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleData& p, size_t first, size_t end)
+void ApplyVelocityCurvePolynomial(const MinMaxCurve* const axes[3], const Vector3f m[3], ParticleBuffer& p, size_t first, size_t end)
 {
     ApplyVelocity<CurveForm::kCurvePolynomial>(axes, m, p, first, end);
 }
 
 template<CurveForm kForm>
-void WriteSpeedModifier(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
+void WriteSpeedModifier(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i)
     {
         const float r = ParticleRandom01(p.randomSeed[i], kSaltSpeedModifier);
-        p.speedModifier[i] = CurveValue<kForm>(c, p.aliveTimePercent[i] * 0.01f, r);
+        p.speedMultiplier[i] = CurveValue<kForm>(c, p.agePercent[i] * 0.01f, r);
     }
 }
 
-void WriteSpeedModifierTwoConstants(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
+void WriteSpeedModifierTwoConstants(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
 {
     WriteSpeedModifier<CurveForm::kTwoConstants>(c, p, first, end);
 }
 
-void WriteSpeedModifierTwoCurvesPolynomial(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
+void WriteSpeedModifierTwoCurvesPolynomial(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
 {
     WriteSpeedModifier<CurveForm::kTwoCurvesPolynomial>(c, p, first, end);
 }
 
-void WriteSpeedModifierCurvesGeneric(const MinMaxCurve& c, ParticleData& p, size_t first, size_t end)
+void WriteSpeedModifierCurvesGeneric(const MinMaxCurve& c, ParticleBuffer& p, size_t first, size_t end)
 {
     WriteSpeedModifier<CurveForm::kGeneric>(c, p, first, end);
 }
 }
 
-void VelocityModule::Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p, size_t first, size_t end) const
+void VelocityModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p, size_t first, size_t end) const
 {
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)
     {
@@ -124,7 +124,7 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Partic
         ApplyVelocityCurvesGeneric(axes, m, p, first, end);
     else
         ApplyVelocityCurvePolynomial(axes, m, p, first, end);
-    if (!p.usesSpeedModifier)
+    if (!p.usesSpeedMultiplier)
         return;
     switch (FormOf(speedModifier))
     {
@@ -161,14 +161,14 @@ namespace
 // Four particles per block from index 0; a short last block stops at the count. velocity(a, t, r)
 // and displacement(a, t, r) give one axis' value and its integral over [0, t] in normalized time.
 template<class Velocity, class Displacement>
-void IntegrateVelocityBlocks(const Vector3f m[3], ParticleData& p, Velocity velocity, Displacement displacement)
+void IntegrateVelocityBlocks(const Vector3f m[3], ParticleBuffer& p, Velocity velocity, Displacement displacement)
 {
     const size_t count = p.Count();
     for (size_t block = 0; block < count; block += 4)
         for (size_t i = block; i < std::min(block + 4, count); ++i)
         {
             XorShift128 seeded = XorShift128::FromSeed(p.randomSeed[i] + kSaltVelocity);
-            const float t = p.aliveTimePercent[i] * 0.01f;
+            const float t = p.agePercent[i] * 0.01f;
             float v[3], d[3];
             for (int a = 0; a < 3; ++a)
             {
@@ -202,35 +202,35 @@ float CurveModeVelocity(const MinMaxCurve& axis, float t, float r, bool polynomi
 }
 }
 
-void IntegrateVelocityConstant(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+void IntegrateVelocityConstant(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& p, const Vector3f m[3])
 {
     IntegrateVelocityBlocks(
         m, p, [&](int a, float t, float r) { return CurveValue<CurveForm::kConstant>(*axes[a], t, r); },
         [&](int a, float t, float) { return records[a].scalar * t; });
 }
 
-void IntegrateVelocityTwoConstants(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+void IntegrateVelocityTwoConstants(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& p, const Vector3f m[3])
 {
     IntegrateVelocityBlocks(
         m, p, [&](int a, float t, float r) { return CurveValue<CurveForm::kTwoConstants>(*axes[a], t, r); },
         [&](int a, float t, float r) { return (records[a].minScalar + (records[a].scalar - records[a].minScalar) * r) * t; });
 }
 
-void IntegrateVelocityPolynomial(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+void IntegrateVelocityPolynomial(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& p, const Vector3f m[3])
 {
     IntegrateVelocityBlocks(
         m, p, [&](int a, float t, float r) { return CurveModeVelocity(*axes[a], t, r, true); },
         [&](int a, float t, float r) { return LerpedIntegral(records[a], t, r); });
 }
 
-void IntegrateVelocityCurvesGeneric(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& p, const Vector3f m[3])
+void IntegrateVelocityCurvesGeneric(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& p, const Vector3f m[3])
 {
     IntegrateVelocityBlocks(
         m, p, [&](int a, float t, float r) { return CurveModeVelocity(*axes[a], t, r, false); },
         [&](int a, float t, float r) { return LerpedIntegral(records[a], t, r); });
 }
 
-void VelocityModule::IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& p) const
+void VelocityModule::IntegrateFromBirth(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& p) const
 {
     // Mixed modes are reported by the per-step stage.
     if (x.minMaxState != y.minMaxState || x.minMaxState != z.minMaxState)

@@ -7,9 +7,9 @@
 
 #include <utility>
 
-class ParticleData;
-struct ParticleSystemSettings;
-struct ParticleSystemPlayback;
+class ParticleBuffer;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
 
 // Extra velocity over the particles' age per axis, and a factor on their whole velocity.
 class VelocityModule : public ParticleSystemModule
@@ -22,10 +22,10 @@ public:
     void Transfer(TransferFunction& transfer);
 
     // Adds to animatedVelocity and writes speedModifier for [first, end).
-    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end) const;
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles, size_t first, size_t end) const;
     // For particles created with an age: adds the displacement the module's velocity gave them
     // since birth to position and the velocity at their age to animatedVelocity.
-    void IntegrateFromBirth(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
+    void IntegrateFromBirth(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& playback, ParticleBuffer& particles) const;
     // The box of the displacement over a span of time; with inWorldSpace, of its corners turned
     // by matrix without its translation.
     void CalculateDisplacementBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float span) const;
@@ -48,10 +48,10 @@ enum : uint32_t
 // The integration from birth, one kernel per mode of the three axes: the per-axis records, the
 // axes' curves, the batch and the simulation-space matrix rows.
 struct VelocityIntegral;
-void IntegrateVelocityConstant(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
-void IntegrateVelocityTwoConstants(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
-void IntegrateVelocityPolynomial(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
-void IntegrateVelocityCurvesGeneric(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleData& particles, const Vector3f m[3]);
+void IntegrateVelocityConstant(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& particles, const Vector3f m[3]);
+void IntegrateVelocityTwoConstants(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& particles, const Vector3f m[3]);
+void IntegrateVelocityPolynomial(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& particles, const Vector3f m[3]);
+void IntegrateVelocityCurvesGeneric(const VelocityIntegral records[3], const MinMaxCurve* const axes[3], ParticleBuffer& particles, const Vector3f m[3]);
 
 template<class TransferFunction>
 void VelocityModule::Transfer(TransferFunction& transfer)

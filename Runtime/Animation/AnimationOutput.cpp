@@ -447,6 +447,8 @@ void AnimationOutputBinding::BuildControllerBindings(GameObject& target, AvatarS
     // its nodes alone.
     const bool skeletonPose = m_AvatarPose != nullptr && (!m_AvatarPose->IsHuman() || !transformHierarchy);
     bindings.evaluation = CreateBindingEvaluationRecord(set, skeletonPose ? avatar->m_AvatarSkeleton : nullptr, m_Alloc);
+    if (bindings.evaluation == nullptr)
+        return; // Out of memory: the binding binds nothing and no pass touches it (no result).
     const ValueArray& defaults = *bindings.evaluation->defaults;
     if (skeletonPose)
     {
@@ -614,9 +616,17 @@ AnimationOutputBinding::~AnimationOutputBinding()
 BindingEvaluationRecord* CreateBindingEvaluationRecord(const AnimationSetBindings& set, const vuzuriz::skeleton::Skeleton* skeleton,
     vuzuriz::memory::Allocator& allocator)
 {
-    auto* record = new (allocator.Allocate(sizeof(BindingEvaluationRecord), alignof(BindingEvaluationRecord))) BindingEvaluationRecord();
+    void* block = allocator.Allocate(sizeof(BindingEvaluationRecord), alignof(BindingEvaluationRecord));
+    if (block == nullptr)
+        return nullptr;
+    auto* record = new (block) BindingEvaluationRecord();
     record->defaults = CreateValueArray(set.valueConstant, allocator);
-    record->wanted = CreateValueMask(set.valueConstant, allocator);
+    record->wanted = record->defaults != nullptr ? CreateValueMask(set.valueConstant, allocator) : nullptr;
+    if (record->wanted == nullptr)
+    {
+        DestroyBindingEvaluationRecord(record, allocator);
+        return nullptr;
+    }
     SetValueMask(*record->wanted, 1);
     if (skeleton != nullptr)
         record->nodeCurveIndices.assign(skeleton->nodeCount, SkeletonNodeBinding {});
@@ -649,13 +659,15 @@ void AnimationOutputBinding::EvaluateInto(AnimationPlayable& source, AnimationEv
 
 void AnimationOutputBinding::Evaluate(AnimationPlayable& source)
 {
+    if (m_Result == nullptr)
+        return;
     EvaluateInto(source, *m_Result);
     PoseAvatar(*m_Result);
 }
 
 void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource* sources, size_t count)
 {
-    if (count == 0)
+    if (count == 0 || m_Result == nullptr)
         return;
     if (count == 1 && sources[0].weight == 1.0f)
     {
@@ -706,7 +718,7 @@ void AnimationOutputBinding::EvaluateAnimatorOutputs(const AnimationOutputSource
 float AnimationOutputBinding::GetGravityWeight() const
 {
     const int32_t at = m_Constant.weightValueIndex;
-    if (at < 0 || m_Constant.values == nullptr || uint32_t(at) >= m_Constant.values->m_Count)
+    if (at < 0 || m_Result == nullptr || m_Constant.values == nullptr || uint32_t(at) >= m_Constant.values->m_Count)
         return 1.0f;
     const uint32_t index = m_Constant.values->m_ValueArray[at].m_Index;
     const AnimationEvaluationResult& result = *m_Result;
@@ -718,6 +730,8 @@ float AnimationOutputBinding::GetGravityWeight() const
 bool AnimationOutputBinding::EvaluateRootValues(const AnimationOutputSource* sources, size_t count, bool skipPositionAndRotation)
 {
     const ControllerBindings& bindings = controllerBindingSet.bindings;
+    if (m_Result == nullptr)
+        return false;
     const ValueMask& wanted = *bindings.evaluation->wanted;
     // Only what the whole evaluation would evaluate: values the constant-curve cut dropped stay.
     const bool position = !skipPositionAndRotation && bindings.rootPositionIndex >= 0 && wanted.m_PositionValues[bindings.rootPositionIndex] != 0;
@@ -728,7 +742,14 @@ bool AnimationOutputBinding::EvaluateRootValues(const AnimationOutputSource* sou
     if (m_RootResult == nullptr)
     {
         m_RootResult = CreatePlayableOutput(m_Constant, m_Alloc);
-        m_RootMask = CreateValueMask(controllerBindingSet.animationSet->valueConstant, m_Alloc);
+        m_RootMask = m_RootResult != nullptr ? CreateValueMask(controllerBindingSet.animationSet->valueConstant, m_Alloc) : nullptr;
+        if (m_RootMask == nullptr)
+        {
+            // Out of memory: no root values this time; the next call tries again.
+            DestroyPlayableOutput(m_RootResult, m_Alloc);
+            m_RootResult = nullptr;
+            return false;
+        }
     }
     ValueMask& mask = *m_RootMask;
     SetValueMask(mask, 0);
@@ -855,6 +876,8 @@ Transform* AnimationOutputBinding::GetBoundRoot() const
 
 bool AnimationOutputBinding::WriteTransforms(const Transform* keepPlace, uint64_t changeMarks, const TransformWriteScope& scope, bool keepRoot)
 {
+    if (m_Result == nullptr)
+        return false;
     const Transform* keepWhole = keepRoot ? GetBoundRoot() : nullptr;
     bool outside = m_AvatarPose != nullptr && m_AvatarPose->Write(changeMarks, scope);
     const ValueArray& values = *m_Result->values;
@@ -929,8 +952,11 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
 {
     AddCacheLines(lines, this, sizeof(*this));
     AddArrayLines(lines, m_TransformWrites.data(), m_TransformWrites.size());
-    AddValueLines(lines, controllerBindingSet.bindings.evaluation->defaults);
-    AddMaskLines(lines, controllerBindingSet.bindings.evaluation->wanted);
+    if (const BindingEvaluationRecord* evaluation = controllerBindingSet.bindings.evaluation)
+    {
+        AddValueLines(lines, evaluation->defaults);
+        AddMaskLines(lines, evaluation->wanted);
+    }
     if (m_Result != nullptr)
     {
         AddCacheLines(lines, m_Result, sizeof(*m_Result));
@@ -967,7 +993,8 @@ void AnimationOutputBinding::CollectAnimatedMaterialRenderers(std::vector<int32_
 
 void AnimationOutputBinding::WriteProperties()
 {
-    WritePropertyValues(*m_Result->values, m_Result->mask);
+    if (m_Result != nullptr)
+        WritePropertyValues(*m_Result->values, m_Result->mask);
 }
 
 // The float, integer and object-reference properties of `values`, each only where `mask` (when
@@ -1016,6 +1043,8 @@ void AnimationOutputBinding::WritePropertyValues(const ValueArray& values, const
 void AnimationOutputBinding::WriteDefaultValues(const Transform* keep, uint64_t changeMarks)
 {
     ControllerBindings& bindings = controllerBindingSet.bindings;
+    if (bindings.evaluation == nullptr)
+        return;
     const ValueArray& defaults = *bindings.evaluation->defaults;
     WritePropertyValues(defaults, nullptr);
     if (m_AvatarPose != nullptr)

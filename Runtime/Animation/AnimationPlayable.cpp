@@ -39,24 +39,41 @@ const AnimationClipBindingEntry* AnimationEvaluationConstant::FindClip(const Ani
 
 AnimationEvaluationResult* CreatePlayableOutput(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc)
 {
-    AnimationEvaluationResult* result = new (alloc.Allocate(sizeof(AnimationEvaluationResult), alignof(AnimationEvaluationResult))) AnimationEvaluationResult();
-    result->values = CreateValueArray(constant.values, alloc);
-    result->mask = CreateValueMask(constant.values, alloc);
-    if (constant.rootMotionWanted || constant.humanoid)
+    void* block = alloc.Allocate(sizeof(AnimationEvaluationResult), alignof(AnimationEvaluationResult));
+    if (block == nullptr)
+        return nullptr;
+    AnimationEvaluationResult* result = new (block) AnimationEvaluationResult();
+    // A part the allocator refuses fails the whole result: what was made goes back.
+    bool complete = (result->values = CreateValueArray(constant.values, alloc)) != nullptr;
+    complete = complete && (result->mask = CreateValueMask(constant.values, alloc)) != nullptr;
+    if (complete && (constant.rootMotionWanted || constant.humanoid))
     {
-        result->motion = new (alloc.Allocate(sizeof(vuzuriz::animation::MotionOutput), alignof(vuzuriz::animation::MotionOutput))) vuzuriz::animation::MotionOutput();
-        MotionOutputReset(*result->motion);
+        void* motion = alloc.Allocate(sizeof(vuzuriz::animation::MotionOutput), alignof(vuzuriz::animation::MotionOutput));
+        complete = motion != nullptr;
+        if (complete)
+        {
+            result->motion = new (motion) vuzuriz::animation::MotionOutput();
+            MotionOutputReset(*result->motion);
+        }
     }
-    if (constant.humanoid)
+    if (complete && constant.humanoid)
     {
-        auto newPose = [&alloc] {
-            auto* pose = new (alloc.Allocate(sizeof(vuzuriz::human::HumanPose), 16)) vuzuriz::human::HumanPose();
+        auto newPose = [&alloc]() -> vuzuriz::human::HumanPose* {
+            void* at = alloc.Allocate(sizeof(vuzuriz::human::HumanPose), 16);
+            if (at == nullptr)
+                return nullptr;
+            auto* pose = new (at) vuzuriz::human::HumanPose();
             vuzuriz::human::HumanPoseReset(*pose);
             return pose;
         };
-        result->humanPose = newPose();
-        if (!constant.noSecondHumanPose)
-            result->humanPoseBase = newPose();
+        complete = (result->humanPose = newPose()) != nullptr;
+        if (complete && !constant.noSecondHumanPose)
+            complete = (result->humanPoseBase = newPose()) != nullptr;
+    }
+    if (!complete)
+    {
+        DestroyPlayableOutput(result, alloc);
+        return nullptr;
     }
     return result;
 }

@@ -162,6 +162,7 @@ struct AnimationEvaluationOutput
     uint8_t flags = 0;
 };
 
+// Null (nothing kept) when the allocator refuses any of its parts.
 AnimationEvaluationResult* CreatePlayableOutput(const AnimationEvaluationConstant& constant, vuzuriz::memory::Allocator& alloc);
 void DestroyPlayableOutput(AnimationEvaluationResult* result, vuzuriz::memory::Allocator& alloc);
 // Values, mask, motion and, for a humanoid evaluation, both human poses.

@@ -31,6 +31,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <iterator>
 #include <cstring>
@@ -1443,6 +1444,68 @@ TEST_F(AnimatorWriteTests, TheAnimationSetIsOneBlockFromItsAllocatorCarvedInOrde
     ReleaseAnimationSetBindings(set);
     ASSERT_EQ(1u, allocator.given.size()) << "released in one free";
     EXPECT_EQ(allocator.taken[0].first, allocator.given[0]);
+}
+
+// Out of memory, the records a binding evaluates with are not made: each allocation refused in
+// turn gives null and every block taken before it goes back, where a write into the refused
+// block would crash.
+TEST_F(AnimatorWriteTests, ABindingsEvaluationRecordsRefusedAnAllocationAreNullAndGiveBackWhatTheyTook)
+{
+    struct RefusingAllocator : vuzuriz::memory::Allocator
+    {
+        vuzuriz::memory::VuzurizAllocator memory {kMemAnimation};
+        int grantsLeft = 0;
+        int outstanding = 0;
+        void* Allocate(size_t size, size_t alignment) override
+        {
+            if (grantsLeft-- <= 0)
+                return nullptr;
+            ++outstanding;
+            return memory.Allocate(size, alignment);
+        }
+        void Deallocate(void* block) override
+        {
+            --outstanding;
+            memory.Deallocate(block);
+        }
+    };
+    AnimationClip& clip = Clip({Travel("Arm", Vector3f(0, 0, 0), Vector3f(1, 0, 0))});
+    clip.GetFloatCurves().push_back(PropertyCurve("", "Speed", TypeOf<Animator>()->classID, 0.25f, 0.75f));
+    clip.MarkRangeStale();
+    const AnimationSetBindingsPtr set(BuildAnimationSetBindings({&clip}, SetMemory()));
+    ASSERT_NE(nullptr, set);
+    AnimationEvaluationConstant constant;
+    constant.values = set->valueConstant;
+    constant.humanoid = true;
+    constant.noSecondHumanPose = false;
+    struct Case
+    {
+        const char* name;
+        int allocations;
+        std::function<bool(RefusingAllocator&)> make;
+    };
+    const Case cases[] = {
+        {"evaluation record", 3,
+            [&](RefusingAllocator& a) {
+                BindingEvaluationRecord* record = CreateBindingEvaluationRecord(*set, nullptr, a);
+                DestroyBindingEvaluationRecord(record, a);
+                return record != nullptr;
+            }},
+        {"humanoid result", 6,
+            [&](RefusingAllocator& a) {
+                AnimationEvaluationResult* result = CreatePlayableOutput(constant, a);
+                DestroyPlayableOutput(result, a);
+                return result != nullptr;
+            }},
+    };
+    for (const Case& c : cases)
+        for (int granted = 0; granted <= c.allocations; ++granted)
+        {
+            RefusingAllocator allocator;
+            allocator.grantsLeft = granted;
+            EXPECT_EQ(granted == c.allocations, c.make(allocator)) << c.name << " with " << granted << " allocations granted";
+            EXPECT_EQ(0, allocator.outstanding) << c.name << " with " << granted << " allocations granted";
+        }
 }
 
 // The set lists its values by kind (transforms with their attribute, floats, object references)

@@ -79,6 +79,8 @@ ValueArray* CreateValueArrayFromCounts(const ValueCounts& c, memory::Allocator& 
 {
     const size_t size = kHeaderReserve + 16 * (c.positions + c.quaternions + c.scales) + 4 * (c.floats + c.ints) + c.bools;
     void* block = alloc.Allocate(size, 64);
+    if (block == nullptr)
+        return nullptr;
     BlockCarver carver(block, size);
     ValueArray* values = new (carver.Take<ValueArray>(1, 4)) ValueArray();
     carver.Take<uint8_t>(static_cast<uint32_t>(kHeaderReserve - sizeof(ValueArray)), 1);
@@ -479,6 +481,8 @@ ValueMask* CreateValueMask(const ValueArrayConstant* constant, memory::Allocator
     const uint32_t total = c.positions + c.quaternions + c.scales + c.floats + c.ints;
     const size_t header = AlignUp(sizeof(ValueMask), 4);
     uint8_t* block = static_cast<uint8_t*>(alloc.Allocate(header + total, 4));
+    if (block == nullptr)
+        return nullptr;
     ValueMask* mask = new (block) ValueMask();
     uint8_t* storage = total > 0 ? block + header : nullptr;
     OffsetPtr<uint8_t>* const fields[5] = {&mask->m_PositionValues, &mask->m_QuaternionValues, &mask->m_ScaleValues, &mask->m_FloatValues,

@@ -146,6 +146,7 @@ void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& 
 // The index of the first entry with the ID, -1 for none (or no constant).
 int32_t FindValueIndex(const ValueArrayConstant* constant, uint32_t id);
 
+// Null when the allocator gives no block.
 ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocator& alloc);
 // Only the constant's floats, zeroed.
 ValueArray* CreateFloatValueArray(const ValueArrayConstant* constant, memory::Allocator& alloc);

@@ -716,6 +716,39 @@ TEST_F(RuntimeSceneManagerTests, AnAdditiveLoadKeepsTheActiveSceneAndUnloadingRe
     EXPECT_EQ(first, GetSceneManager().GetActiveScene());
 }
 
+// The scene hooks are callback arrays: the count is read again after each call, so a hook that
+// a running hook registers is called in the same pass; a full array refuses the 66th.
+TEST_F(RuntimeSceneManagerTests, AHookRegisteredWhileTheSceneHooksRunIsCalledInTheSamePassAndAFullArrayRefusesMore)
+{
+    RuntimeScene* track = LoadToEnd("", 1, RuntimeSceneManager::kLoadAdditive);
+    ASSERT_NE(nullptr, track);
+    static std::vector<std::string> s_Calls;
+    s_Calls.clear();
+    static const SceneUnloadedCallback s_Late = [](int32_t handle) { s_Calls.push_back("late " + std::to_string(handle)); };
+    const SceneUnloadedCallback early = [](int32_t handle) {
+        s_Calls.push_back("early " + std::to_string(handle));
+        RegisterSceneUnloadedCallback(s_Late);
+    };
+    ASSERT_TRUE(RegisterSceneUnloadedCallback(early));
+    const int32_t handle = track->GetHandle();
+    EXPECT_TRUE(GetSceneManager().UnloadScene(track));
+    UnregisterSceneUnloadedCallback(early);
+    UnregisterSceneUnloadedCallback(s_Late);
+    EXPECT_THAT(s_Calls, ElementsAre("early " + std::to_string(handle), "late " + std::to_string(handle)));
+
+    const ActiveSceneChangedCallback filler = [](int32_t, int32_t) {};
+    int taken = 0;
+    while (taken < 65 && RegisterActiveSceneChangedCallback(filler))
+        ++taken;
+    ScopedLogCapture log;
+    EXPECT_FALSE(RegisterActiveSceneChangedCallback(filler));
+    for (int i = 0; i < taken; ++i)
+        UnregisterActiveSceneChangedCallback(filler);
+    EXPECT_THAT(log.Messages(), ElementsAre("Callback registration failed. Increase kMaxCallback."));
+    EXPECT_TRUE(RegisterActiveSceneChangedCallback(filler));
+    UnregisterActiveSceneChangedCallback(filler);
+}
+
 TEST_F(RuntimeSceneManagerTests, UnloadingTheActiveSceneActivatesAnotherAndLoadingScenesCannotBeActivated)
 {
     LoadSceneOperation* operation = GetSceneManager().LoadScene(EngineString("Track"), -1, RuntimeSceneManager::kLoadAdditive, false);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/CallbackArray.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/StartupObjectHolder.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -18,50 +19,24 @@ namespace
 {
 StartupObjectHolder<RuntimeSceneManager> s_SceneManager(kMemSceneManager, "SceneManager");
 
-// Callbacks in registration order; registration fails when full.
-template<class Callback>
-struct SceneCallbackList
+CallbackArrayWith<int32_t, int> s_SceneLoadedCallbacks;
+CallbackArrayWith<int32_t> s_SceneUnloadedCallbacks;
+CallbackArrayWith<int32_t, int32_t> s_ActiveSceneChangedCallbacks;
+
+// Whether the array took the callback: a full one logs and keeps nothing.
+template<class... Args>
+bool RegisterInto(CallbackArrayWith<Args...>& array, void (*callback)(Args...))
 {
-    Callback callbacks[kMaxSceneCallbacks] = {};
-    int count = 0;
+    const uint32_t before = array.GetCount();
+    array.Register(callback, nullptr, nullptr);
+    return array.GetCount() > before;
+}
 
-    bool Register(Callback callback)
-    {
-        if (count == kMaxSceneCallbacks)
-        {
-            LogString("Callback registration failed. Increase kMaxCallback.", 0, "", __LINE__, kLogModeError);
-            return false;
-        }
-        callbacks[count++] = callback;
-        return true;
-    }
-    void Unregister(Callback callback)
-    {
-        for (int i = 0; i < count; ++i)
-            if (callbacks[i] == callback)
-            {
-                for (int j = i + 1; j < count; ++j)
-                    callbacks[j - 1] = callbacks[j];
-                --count;
-                return;
-            }
-    }
-    template<class... Arguments>
-    void Invoke(Arguments... arguments) const
-    {
-        // A callback may unregister itself, so the list is copied first.
-        Callback copy[kMaxSceneCallbacks];
-        const int n = count;
-        for (int i = 0; i < n; ++i)
-            copy[i] = callbacks[i];
-        for (int i = 0; i < n; ++i)
-            copy[i](arguments...);
-    }
-};
-
-SceneCallbackList<SceneLoadedCallback> s_SceneLoadedCallbacks;
-SceneCallbackList<SceneUnloadedCallback> s_SceneUnloadedCallbacks;
-SceneCallbackList<ActiveSceneChangedCallback> s_ActiveSceneChangedCallbacks;
+template<class... Args>
+void UnregisterFrom(CallbackArrayWith<Args...>& array, void (*callback)(Args...))
+{
+    array.Unregister(reinterpret_cast<void*>(callback), nullptr);
+}
 
 void LogSceneError(const EngineString& message)
 {
@@ -74,12 +49,12 @@ RuntimeSceneManager& GetSceneManager()
     return *s_SceneManager.Get();
 }
 
-bool RegisterSceneLoadedCallback(SceneLoadedCallback callback) { return s_SceneLoadedCallbacks.Register(callback); }
-void UnregisterSceneLoadedCallback(SceneLoadedCallback callback) { s_SceneLoadedCallbacks.Unregister(callback); }
-bool RegisterSceneUnloadedCallback(SceneUnloadedCallback callback) { return s_SceneUnloadedCallbacks.Register(callback); }
-void UnregisterSceneUnloadedCallback(SceneUnloadedCallback callback) { s_SceneUnloadedCallbacks.Unregister(callback); }
-bool RegisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { return s_ActiveSceneChangedCallbacks.Register(callback); }
-void UnregisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { s_ActiveSceneChangedCallbacks.Unregister(callback); }
+bool RegisterSceneLoadedCallback(SceneLoadedCallback callback) { return RegisterInto(s_SceneLoadedCallbacks, callback); }
+void UnregisterSceneLoadedCallback(SceneLoadedCallback callback) { UnregisterFrom(s_SceneLoadedCallbacks, callback); }
+bool RegisterSceneUnloadedCallback(SceneUnloadedCallback callback) { return RegisterInto(s_SceneUnloadedCallbacks, callback); }
+void UnregisterSceneUnloadedCallback(SceneUnloadedCallback callback) { UnregisterFrom(s_SceneUnloadedCallbacks, callback); }
+bool RegisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { return RegisterInto(s_ActiveSceneChangedCallbacks, callback); }
+void UnregisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { UnregisterFrom(s_ActiveSceneChangedCallbacks, callback); }
 
 RuntimeSceneManager::RuntimeSceneManager()
     : m_LoadedScenes(kMemDynamicArray)

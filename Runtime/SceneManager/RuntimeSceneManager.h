@@ -10,11 +10,11 @@
 class LoadSceneOperation;
 class Object;
 
-// Engine hooks of the scene manager, called in registration order (at most 65 each).
+// Engine hooks of the scene manager: callback arrays (at most 65 entries each), called in
+// registration order, the count read again after each call.
 using SceneLoadedCallback = void (*)(int32_t sceneHandle, int loadMode);
 using SceneUnloadedCallback = void (*)(int32_t sceneHandle);
 using ActiveSceneChangedCallback = void (*)(int32_t previousHandle, int32_t newHandle);
-constexpr int kMaxSceneCallbacks = 65;
 
 // The scenes that exist at run time, the active one, the ones loading, the stack of scenes
 // being integrated (set up) by the loader, and the folder the player's scene files are read

@@ -138,7 +138,7 @@ void MakeCarrierCreatureContent(Material& spriteLook, GameLevelContent& content)
     GameObject& pupil = MakeContentObject(Carrier::kPupil, &face, Vector3f(0, 0, 0), carrier);
     AttachContentPicture(pupil, "CarrierCreaturePupil", PupilPicture(), kCarrierPixelsPerUnit, spriteLook, carrier);
     GameObject& burst = MakeContentObject(Carrier::kBurst, &root, Vector3f(0, 0, -0.05f), carrier);
-    ParticleSystemSettings& puff = AddTo<ParticleSystem>(burst, carrier).GetSettings();
+    ParticleSystemMainSettings& puff = AddTo<ParticleSystem>(burst, carrier).GetSettings();
     // A short puff on the knock-out only, the same in every written data set.
     puff.lengthInSec = 0.5f;
     puff.looping = false;

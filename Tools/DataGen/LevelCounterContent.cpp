@@ -99,7 +99,7 @@ void MakeLevelCounterContent(GameLevelContent& content, const FontContent& fonts
     sparks.GetTransform().SetLocalPosition(Vector3f(0, 0, -0.02f));
     sparks.SetActive(true);
     // It waits for the count to change, and stays for the next change.
-    ParticleSystemSettings& settings = sparks.QueryComponent<ParticleSystem>()->GetSettings();
+    ParticleSystemMainSettings& settings = sparks.QueryComponent<ParticleSystem>()->GetSettings();
     settings.playOnAwake = false;
     settings.stopAction = kStopActionNone;
     content.objects.insert(content.objects.end(), made.begin(), made.end());

@@ -123,7 +123,7 @@ void ConfigureShape(ParticleSystemModuleBlock& modules, const Manifest::Particle
 
 void ConfigureEffect(ParticleSystem& system, const Manifest::Particles::Effect& effect)
 {
-    ParticleSystemSettings& settings = system.GetSettings();
+    ParticleSystemMainSettings& settings = system.GetSettings();
     settings.lengthInSec = effect.duration;
     settings.looping = effect.looping;
     settings.playOnAwake = true;
