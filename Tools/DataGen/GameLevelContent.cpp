@@ -44,6 +44,7 @@
 #include "Tools/DataGen/GoalItemContent.h"
 #include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
+#include "Tools/DataGen/ReachPlacementsH.h"
 #include "Tools/DataGen/ReachPlacementsC.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
@@ -816,6 +817,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
     AddWrensToLoader(loader, content);
     PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
+    AddPowderKegToLoader(loader, s_ExplosionEffectObject, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);
