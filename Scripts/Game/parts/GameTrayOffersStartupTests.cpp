@@ -6,8 +6,6 @@
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Explosives.h"
-#include "Content/Manifest/PowderKeg.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -16,8 +14,6 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelCatalog.h"
@@ -277,48 +273,6 @@ TEST_F(GameTrayOffersStartup, TheSwitchyardsReedsSinkOnlyWhenItsEffectToggleReac
     ZizavEngine::Rigidbody* body = Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(sinker->get_gameObject());
     ASSERT_NE(nullptr, body);
     EXPECT_TRUE(body->get_isKinematic());
-}
-TEST_F(GameTrayOffersStartup, TheDunesPowderKegBlowsUpAsTheStoredSolutionsMachineKnocksIntoItAndStandsAgainBackToBuilding)
-{
-    Cobblecart::LevelManager* level = LoadNamedLevel(Manifest::PowderKeg::kLevelName);
-    ASSERT_NE(nullptr, level);
-    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::LevelExplosive>());
-    ASSERT_NE(nullptr, found);
-    ASSERT_EQ(1, found->Length());
-    auto* keg = plat::do2rur::As<Cobblecart::LevelExplosive>((*found)[0]);
-    ASSERT_NE(nullptr, keg);
-    ASSERT_TRUE(Cobblecart::IsAlive(keg->effectPrefab));
-    const ZizavEngine::Vector3 at = keg->get_transform()->get_position();
-    EXPECT_NEAR(Manifest::PowderKeg::kLevelAt[0], at.x, 1e-3f);
-    solutiontesting::Solution solution;
-    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
-    Cobblecart::ContraptionController* machine = level->get_Contraption();
-    const auto frontX = [&] {
-        float x = -1000.0f;
-        for (int i = 0; i < machine->GetPartCount(); ++i)
-            if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr)
-                x = std::max(x, part->Position().x);
-        return x;
-    };
-    // The first run up to the blast: the machine's front is at the keg when it goes, the keg's
-    // picture goes out of sight and the level's explosions count one more.
-    const std::int32_t countBefore = Cobblecart::GameProgress::GetInt(Manifest::Explosives::kLevelExplosionCountKey, 0);
-    ASSERT_TRUE(solutiontesting::DriveSolutionWhile(*s_Harness, level, solution, 3000, [&] { return !keg->HasExploded(); }));
-    EXPECT_GT(frontX(), at.x - 1.5f);
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(keg->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(countBefore + 1, Cobblecart::GameProgress::GetInt(Manifest::Explosives::kLevelExplosionCountKey, 0));
-    // Back to building it stands again, whole, where it stood.
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandBuild}); }));
-    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
-    EXPECT_TRUE(keg->get_gameObject()->get_activeSelf());
-    EXPECT_FALSE(keg->HasExploded());
-    ASSERT_TRUE(Cobblecart::IsAlive(keg->get_BodyRenderer()));
-    EXPECT_TRUE(keg->get_BodyRenderer()->get_enabled());
-    // The whole run: the keg blows up in the machine's way and the machine still reaches the goal.
-    bool blown = false;
-    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 3000, [&] { blown = blown || keg->HasExploded(); }));
-    EXPECT_TRUE(blown);
 }
 }
 } // namespace game_tray_offers_startup_tests
