@@ -191,3 +191,4 @@
 #include "Content/Manifest/Wren.h"
 #include "Content/Manifest/PickupMarkers.h"
 #include "Content/Manifest/PowderKeg.h"
+#include "Content/Manifest/BumpDust.h"

@@ -778,6 +778,8 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
         // Drawn in the proportions of the level's bumps, a unit long and a fifth of it high.
         const SpriteArt::Canvas picture = LevelArt::StonePicture(1.0f, 0.2f);
         AttachContentPicture(block, name, picture, float(picture.Width()), spriteLook, content);
+        if (index == EpisodeLevels::kObstacle)
+            AddBumpDust(block, content);
         block.SetActive(false);
         (*loader.prefabs)[index] = Wrap(block);
     }

@@ -1,5 +1,7 @@
 #include "Tools/DataGen/ReachPlacementsH.h"
 
+#include "Content/Manifest/BumpDust.h"
+#include "Content/Manifest/Level.h"
 #include "Content/Manifest/PowderKeg.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -8,6 +10,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/screens/CollisionFeedback.h"
+#include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -63,4 +67,21 @@ void AddPowderKegToLoader(Cobblecart::LevelLoader& loader, GameObject* explosion
         explosive.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(explosionEffect));
     keg.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kPowderKeg] = ContentWrap(keg);
+}
+
+void AddBumpDust(GameObject& bump, GameLevelContent& content)
+{
+    namespace D = Manifest::BumpDust;
+    // On the bump's top, toward the view; the bump's depth of 4 scales it.
+    if (CharacterContent::EffectChild(bump, D::kEffect, Vector3f(0.0f, 0.5f, -0.075f), content) == nullptr)
+        return;
+    auto& feedback = AttachContentScript<Cobblecart::CollisionFeedback>(bump, MakeContentScript(*Cobblecart::CollisionFeedback::StaticClass(), content), content);
+    feedback.actions = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+    feedback.actions->Add(static_cast<std::int32_t>(Cobblecart::FeedbackAction::ParticleBurst));
+    // The burst plays from the system's own object, the effect's first child.
+    Transform& effect = bump.GetTransform().GetChild(bump.GetTransform().GetChildCount() - 1);
+    feedback.effectObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&effect.GetChild(0).GetGameObject()));
+    feedback.layerMask = ZizavEngine::LayerMask::op_Implicit(1 << Manifest::Level::kPartLayer);
+    feedback.minImpactSpeed = D::kMinImpactSpeed;
+    feedback.cooldown = D::kCooldown;
 }

@@ -7,6 +7,7 @@
 // of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
+#include "Content/Manifest/BumpDust.h"
 #include "Content/Manifest/Crates.h"
 #include "Content/Manifest/Explosives.h"
 #include "Content/Manifest/PowderKeg.h"
@@ -76,6 +77,7 @@
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/screens/CollisionFeedback.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
@@ -1363,5 +1365,37 @@ TEST_F(GameEpisodeStartup, TheDunesPowderKegBlowsUpAsTheMachineKnocksIntoItAndSt
     ASSERT_TRUE(RunSolution(level, solution, [&] { blown = blown || keg->HasExploded(); }));
     EXPECT_TRUE(blown);
     EXPECT_EQ(before + 2, Cobblecart::GameProgress::GetInt(Manifest::Explosives::kLevelExplosionCountKey, 0));
+}
+
+// The mill's bump raises its dust as the stored solution's machine strikes it on the way to the
+// goal, and only then: standing in the building it is still.
+TEST_F(GameEpisodeStartup, TheMillsBumpRaisesItsDustWhenTheMachineStrikesIt)
+{
+    Cobblecart::LevelManager* level = LoadNamedLevel(*s_Harness, "Mill");
+    ASSERT_NE(nullptr, level);
+    const std::vector<Cobblecart::CollisionFeedback*> bumps = SceneObjectsOf<Cobblecart::CollisionFeedback>();
+    ASSERT_EQ(1u, bumps.size());
+    Cobblecart::CollisionFeedback* bump = bumps[0];
+    ASSERT_TRUE(IsAlive(bump->effectObject));
+    auto* dust = GetComponentOf<ZizavEngine::ParticleSystem>(bump->effectObject);
+    ASSERT_NE(nullptr, dust);
+    EXPECT_EQ(Manifest::BumpDust::kEffect, std::string(bump->effectObject->get_transform()->get_parent()->get_name()->ToUtf8()));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(dust->get_isPlaying());
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    const float bumpX = bump->get_transform()->get_position().x;
+    float frontXAtDust = -1000.0f;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (frontXAtDust > -1000.0f || !dust->get_isPlaying())
+            return;
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr)
+                frontXAtDust = std::max(frontXAtDust, part->Position().x);
+    }));
+    // It rose as the machine's front came to the bump.
+    EXPECT_NEAR(bumpX, frontXAtDust, 1.5f);
+    EXPECT_GT(bump->lastFeedbackTime, 0.0f);
 }
 }
