@@ -190,3 +190,5 @@
 #include "Content/Manifest/Workshop.h"
 #include "Content/Manifest/Wren.h"
 #include "Content/Manifest/PickupMarkers.h"
+#include "Content/Manifest/PowderKeg.h"
+#include "Content/Manifest/BumpDust.h"

@@ -44,6 +44,7 @@
 #include "Tools/DataGen/GoalItemContent.h"
 #include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
+#include "Tools/DataGen/ReachPlacementsH.h"
 #include "Tools/DataGen/ReachPlacementsC.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
@@ -777,6 +778,8 @@ Cobblecart::LevelLoader& MakeLevelLoaderPrefabs(GameObject& levelObject, NuboScr
         // Drawn in the proportions of the level's bumps, a unit long and a fifth of it high.
         const SpriteArt::Canvas picture = LevelArt::StonePicture(1.0f, 0.2f);
         AttachContentPicture(block, name, picture, float(picture.Width()), spriteLook, content);
+        if (index == EpisodeLevels::kObstacle)
+            AddBumpDust(block, content);
         block.SetActive(false);
         (*loader.prefabs)[index] = Wrap(block);
     }
@@ -816,6 +819,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
     AddWrensToLoader(loader, content);
     PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
+    AddPowderKegToLoader(loader, s_ExplosionEffectObject, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);

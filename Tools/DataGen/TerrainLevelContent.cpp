@@ -2,6 +2,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/PowderKeg.h"
 #include "Content/Manifest/TerrainLevels.h"
 #include "Content/Manifest/WindZones.h"
 #include "Modules/Physics/BoxCollider.h"
@@ -139,9 +140,12 @@ void AddTerrainLevels(std::vector<Level>& levels)
     using namespace PartTypes;
     // A rocket at the machine's front, turned to push it forward.
     const Unit frontRocket {3, 1, kRocket, 0, 3, false};
-    // Dunes: rolling hills, a crate in the way before the goal; the tray also offers the two
-    // explosive parts, a tapped one and one that goes off on impact, and the rumbling drum.
-    levels.push_back(MakeTerrainLevel("Dunes", 24.0f, 0, {kMotorWheel, kWheel, kExplosive, kImpactExplosive, kRolling}, {2, 1, 1, 1, 1}, 0, {}, {}, {}, {{6.0f, 12.0f, 1.2f, 2, 11u}}, {Crate(19.0f)}, 5.0f));
+    // Dunes: rolling hills, a crate in the way before the goal and a powder keg past it; the tray
+    // also offers the two explosive parts, a tapped one and one that goes off on impact, and the
+    // rumbling drum.
+    namespace K = Manifest::PowderKeg;
+    const Block keg {kPowderKeg, K::kPrefab, {K::kLevelAt[0], K::kLevelAt[1], K::kLevelAt[2]}, 0.0f, {K::kLevelScale[0], K::kLevelScale[1], K::kLevelScale[2]}};
+    levels.push_back(MakeTerrainLevel(K::kLevelName, 24.0f, 0, {kMotorWheel, kWheel, kExplosive, kImpactExplosive, kRolling}, {2, 1, 1, 1, 1}, 0, {}, {}, {}, {{6.0f, 12.0f, 1.2f, 2, 11u}}, {Crate(19.0f), keg}, 5.0f));
     // Launch: the rocket carries the machine over a long hill; the tray also offers the sticky
     // launcher, whose shot sticks to the hill ahead and reels the machine up it.
     levels.push_back(MakeTerrainLevel("Launch", 26.0f, kRocket, {kMotorWheel, kRocket, kStickyLauncher}, {2, 1, 1}, 0, {frontRocket}, {}, {kRocket}, {{6.0f, 16.0f, 2.0f, 0, 23u}}, {}, 4.0f));

@@ -7,7 +7,10 @@
 // of its own.
 #include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
+#include "Content/Manifest/BumpDust.h"
 #include "Content/Manifest/Crates.h"
+#include "Content/Manifest/Explosives.h"
+#include "Content/Manifest/PowderKeg.h"
 #include "Content/Manifest/Shaders.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
@@ -73,6 +76,8 @@
 #include "Scripts/Game/ui/LevelItemGroups.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/screens/CollisionFeedback.h"
 #include "Scripts/Game/parts/HangingWeightPart.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
@@ -1292,5 +1297,105 @@ TEST_F(GameEpisodeStartup, TheSummitsTrayHoldsMorePartsThanItShowsAndScrollsByIt
     EXPECT_FALSE(tray->IsDragging());
     EXPECT_EQ(parts, machine->GetPartCount());
     Cobblecart::SetPointerProvider(nullptr);
+}
+
+// The episode's level of the name, once it builds; null when the episode has none of the name.
+Cobblecart::LevelManager* LoadNamedLevel(plat::testing::LifecycleHarness& harness, const char* name)
+{
+    const std::vector<std::string> names = Cobblecart::LevelManager::GetLevelNames(0);
+    const auto found = std::find(names.begin(), names.end(), name);
+    return found == names.end() ? nullptr : episodesuite::LoadLevel(harness, static_cast<int>(found - names.begin()));
+}
+
+// The dunes' powder keg stands past the crate: the stored solution's machine knocks into it, it
+// blows up at the machine's front, goes out of sight and counts one more level explosion; back
+// to building it stands again whole, and the whole run sets it off again and reaches the goal.
+TEST_F(GameEpisodeStartup, TheDunesPowderKegBlowsUpAsTheMachineKnocksIntoItAndStandsAgainBackToBuilding)
+{
+    Cobblecart::LevelManager* level = LoadNamedLevel(*s_Harness, Manifest::PowderKeg::kLevelName);
+    ASSERT_NE(nullptr, level);
+    const std::vector<Cobblecart::LevelExplosive*> kegs = SceneObjectsOf<Cobblecart::LevelExplosive>();
+    ASSERT_EQ(1u, kegs.size());
+    Cobblecart::LevelExplosive* keg = kegs[0];
+    ASSERT_TRUE(IsAlive(keg->effectPrefab));
+    const Vector3 at = keg->get_transform()->get_position();
+    EXPECT_NEAR(Manifest::PowderKeg::kLevelAt[0], at.x, 1e-3f);
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    const auto frontX = [&] {
+        float x = -1000.0f;
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr)
+                x = std::max(x, part->Position().x);
+        return x;
+    };
+    const std::int32_t before = Cobblecart::GameProgress::GetInt(Manifest::Explosives::kLevelExplosionCountKey, 0);
+    ASSERT_TRUE(solutiontesting::DriveSolutionWhile(*s_Harness, level, solution, 2400, [&] { return !keg->HasExploded(); }));
+    EXPECT_GT(frontX(), at.x - 1.5f);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(keg->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(before + 1, Cobblecart::GameProgress::GetInt(Manifest::Explosives::kLevelExplosionCountKey, 0));
+    // The build button pressed while the machine still stands where the keg stood: the machine's
+    // parts go back to the build while the keg stands again, and nothing sets it off there.
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    EXPECT_TRUE(keg->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(keg->HasExploded());
+    ASSERT_TRUE(IsAlive(keg->get_BodyRenderer()));
+    EXPECT_TRUE(keg->get_BodyRenderer()->get_enabled());
+    // A box thrown hard at it while the machine is built leaves it standing.
+    ZizavEngine::Rigidbody* thrown = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* box = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Thrown"));
+        box->get_transform()->set_position(Vector3 {at.x - 1.2f, at.y, at.z});
+        Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(box)->set_size(Vector3 {0.4f, 0.4f, 0.4f});
+        thrown = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(box);
+        thrown->set_useGravity(false);
+        thrown->set_velocity(Vector3 {8.0f, 0.0f, 0.0f});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_LT(thrown->get_transform()->get_position().x, at.x) << "the box strikes the keg";
+    EXPECT_TRUE(keg->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(keg->HasExploded());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(thrown->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    bool blown = false;
+    ASSERT_TRUE(RunSolution(level, solution, [&] { blown = blown || keg->HasExploded(); }));
+    EXPECT_TRUE(blown);
+    EXPECT_EQ(before + 2, Cobblecart::GameProgress::GetInt(Manifest::Explosives::kLevelExplosionCountKey, 0));
+}
+
+// The mill's bump raises its dust as the stored solution's machine strikes it on the way to the
+// goal, and only then: standing in the building it is still.
+TEST_F(GameEpisodeStartup, TheMillsBumpRaisesItsDustWhenTheMachineStrikesIt)
+{
+    Cobblecart::LevelManager* level = LoadNamedLevel(*s_Harness, "Mill");
+    ASSERT_NE(nullptr, level);
+    const std::vector<Cobblecart::CollisionFeedback*> bumps = SceneObjectsOf<Cobblecart::CollisionFeedback>();
+    ASSERT_EQ(1u, bumps.size());
+    Cobblecart::CollisionFeedback* bump = bumps[0];
+    ASSERT_TRUE(IsAlive(bump->effectObject));
+    auto* dust = GetComponentOf<ZizavEngine::ParticleSystem>(bump->effectObject);
+    ASSERT_NE(nullptr, dust);
+    EXPECT_EQ(Manifest::BumpDust::kEffect, std::string(bump->effectObject->get_transform()->get_parent()->get_name()->ToUtf8()));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(dust->get_isPlaying());
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    const float bumpX = bump->get_transform()->get_position().x;
+    float frontXAtDust = -1000.0f;
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (frontXAtDust > -1000.0f || !dust->get_isPlaying())
+            return;
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr)
+                frontXAtDust = std::max(frontXAtDust, part->Position().x);
+    }));
+    // It rose as the machine's front came to the bump.
+    EXPECT_NEAR(bumpX, frontXAtDust, 1.5f);
+    EXPECT_GT(bump->lastFeedbackTime, 0.0f);
 }
 }

@@ -391,6 +391,10 @@ void LevelExplosive::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
     if (collision == nullptr || exploded)
         return;
+    // Stood up again on the way back to building, it may still meet the parts of the machine
+    // that blew it up before they are back on the grid: only a knock outside the building counts.
+    if (LevelManager* level = LevelManager::Current(); level != nullptr && level->get_GameState() == GameState::Building)
+        return;
     if (StruckHarderThan(collision, triggerSpeed))
         Explode();
 }
