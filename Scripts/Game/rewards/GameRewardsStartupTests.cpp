@@ -62,6 +62,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/ads/AdOffers.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Content/Manifest/Menus.h"
@@ -759,6 +762,54 @@ TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonB
     // Back closes the panel.
     ASSERT_TRUE(PressKey(27));
     EXPECT_FALSE(menu->rewardsPanel->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
+// A tap on the rewards panel's video box while no video is ready (the box was shown while one
+// was, and it went) puts the prompt before the camera, which fades out rising and hides; the
+// next such tap shows it again and it fades again.
+TEST_F(GameRewardsStartup, TheVideoBoxsPromptShowsBeforeTheCameraAndFadesOutEachTimeNoVideoIsReady)
+{
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kRewards, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto* box = FirstOf<Cobblecart::AdRewardBox>();
+    ASSERT_NE(nullptr, box);
+    ASSERT_NE(nullptr, box->promptPrefab);
+    EXPECT_FALSE(box->promptPrefab->get_activeSelf());
+    ASSERT_FALSE(Cobblecart::AdPlacements::IsReady(Cobblecart::AdPlacements::kP3));
+    for (int shown = 1; shown <= 2; ++shown)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { box->OnPressed(); }));
+        ASSERT_TRUE(s_Harness->Frames(1, 0.1f));
+        Cobblecart::TextPrompt* prompt = box->get_Prompt();
+        ASSERT_NE(nullptr, prompt) << shown;
+        EXPECT_EQ(shown, prompt->get_ShowCount());
+        ZizavEngine::GameObject* shownObject = prompt->get_gameObject();
+        EXPECT_NE(box->promptPrefab, shownObject);
+        EXPECT_TRUE(shownObject->get_activeSelf()) << shown;
+        auto* text = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(shownObject);
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(Manifest::Offers::kNoVideoPromptKey, Text(text->get_text()));
+        auto* fade = Cobblecart::GetComponentOf<Cobblecart::FadePopup>(shownObject);
+        ASSERT_NE(nullptr, fade);
+        EXPECT_TRUE(fade->get_Active()) << shown;
+        EXPECT_GT(text->get_color().a, 0.8f) << shown;
+        // Before the camera, in front of the panel.
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, camera);
+        const ZizavEngine::Vector3 at = shownObject->get_transform()->get_position();
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        EXPECT_NEAR(eye.x, at.x, 1e-3);
+        EXPECT_GT(at.y, eye.y);
+        EXPECT_LT(at.z, menu->rewardsPanel->get_transform()->get_position().z);
+        ASSERT_TRUE(s_Harness->Frames(12, 0.1f));
+        EXPECT_FALSE(fade->get_Active()) << shown;
+        EXPECT_FALSE(shownObject->get_activeSelf()) << shown;
+        EXPECT_NEAR(eye.y, shownObject->get_transform()->get_position().y, 1e-3) << shown;
+    }
+    ASSERT_TRUE(PressKey(27));
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
