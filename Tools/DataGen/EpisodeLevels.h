@@ -38,8 +38,9 @@ enum Prefab : std::int16_t
     kWrenLauncher = 17,
     kWrenIndicators = 18,
     kSinker = 19,
+    kRewardBox = 20,
 };
-inline constexpr int kPrefabCount = 20;
+inline constexpr int kPrefabCount = 21;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the

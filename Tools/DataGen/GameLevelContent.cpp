@@ -45,6 +45,7 @@
 #include "Tools/DataGen/GreeterContent.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
 #include "Tools/DataGen/ReachPlacementsC.h"
+#include "Tools/DataGen/ReachPlacementsI.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
 #include "Tools/DataGen/HouseAdContent.h"
@@ -816,6 +817,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
     AddWrensToLoader(loader, content);
     PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
+    AddRewardBoxToLoader(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);
