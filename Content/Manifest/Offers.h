@@ -32,6 +32,9 @@ inline constexpr const char* kRewardsPanel = "RewardsPanel";
 inline constexpr const char* kSlotBarObject = "RewardSlotBar";
 inline constexpr const char* kSlotsFullText = "All slots full";
 inline constexpr const char* kAdBoxObject = "AdRewardBox";
+// The box's prompt for a tap while no video is ready, and its text's size.
+inline constexpr const char* kAdBoxPrompt = "NoVideoPrompt";
+inline constexpr float kAdBoxPromptSize = 0.45f;
 // The rewards button's mark for a box ready in a slot: the box's icons at its right end, shrunk
 // to the button, and a word that shows with them.
 inline constexpr const char* kSlotMarkObject = "RewardSlotMark";

@@ -188,5 +188,15 @@ inline constexpr const char* kCollectibleNames[] = {"Acorn", "Pinecone", "Golden
 inline constexpr const char* kContinueText = "Tap to continue";
 inline constexpr int kScreenShownCode = 49;
 inline constexpr int kScreenHiddenCode = 50;
+// The orchard's reward box, high between its two bumps for a machine that leaves the ground:
+// the box it opens, how many, its size, and the saved mark of a box taken (the level and the
+// box's name follow it).
+inline constexpr const char* kLevelBoxPrefab = "RewardBoxPickup";
+inline constexpr const char* kLevelBoxLevel = "Orchard";
+inline constexpr float kLevelBoxAt[3] = {14.0f, 4.6f, 0.0f};
+inline constexpr float kLevelBoxSize = 0.9f;
+inline constexpr int kLevelBoxType = 1;
+inline constexpr int kLevelBoxCount = 1;
+inline constexpr const char* kLevelBoxTakenPrefix = "cobblecart.levelBoxTaken.";
 }
 } // namespace Manifest

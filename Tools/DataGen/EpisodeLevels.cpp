@@ -10,6 +10,7 @@
 #include "Content/Manifest/LevelHelpers.h"
 #include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/PartCollectibles.h"
+#include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/TerrainLevels.h"
@@ -84,7 +85,8 @@ std::vector<Level> MakeLevels()
         {{2, 2, kWing, 0, 0, false}},
         {Bump(7.0f, 0.2f), Bump(12.0f, 0.25f),
             Block {kPartCountIndicator, Manifest::LevelHelpers::kWingIndicator, {wingIndicator[0], wingIndicator[1], wingIndicator[2]}, 0.0f, {1.0f, 1.0f, 1.0f}}}));
-    levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel, kPassenger}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}}, {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f)}));
+    levels.push_back(Make("Orchard", "Orchard", 26.0f, 0, {kFrameBox, kMotorWheel, kWheel, kPassenger}, {1, 2, 1, 1}, {{1, 0, kWheel, 0, 0, false}},
+        {Bump(10.0f, 0.2f), Bump(18.0f, 0.2f), WrenBlock(kRewardBox, Manifest::Rewards::kLevelBoxPrefab, Manifest::Rewards::kLevelBoxAt)}));
     levels.push_back(Make("Mill", "Mill", 18.0f, kGearbox, {kMotorWheel, kGearbox, kFrameBox}, {2, 1, 1}, {{0, 2, kGearbox, 0, 0, false}}, {Bump(9.0f, 0.25f)}));
     levels.push_back(Make("Lantern", "Lantern", 20.0f, kSwitch, {kMotorWheel, kSwitch, kWheel}, {2, 1, 1}, {{2, 2, kSwitch, 0, 0, false}}, {Bump(8.0f, 0.2f)}));
     // The spring also offers the spring pusher, the other part that springs out of the machine.

@@ -39,8 +39,9 @@ enum Prefab : std::int16_t
     kWrenIndicators = 18,
     kSinker = 19,
     kPowderKeg = 20,
+    kRewardBox = 21,
 };
-inline constexpr int kPrefabCount = 21;
+inline constexpr int kPrefabCount = 22;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the

@@ -46,6 +46,7 @@
 #include "Tools/DataGen/ReachPlacementsE.h"
 #include "Tools/DataGen/ReachPlacementsH.h"
 #include "Tools/DataGen/ReachPlacementsC.h"
+#include "Tools/DataGen/ReachPlacementsI.h"
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/PrizeWheelContent.h"
 #include "Tools/DataGen/HouseAdContent.h"
@@ -820,6 +821,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     AddWrensToLoader(loader, content);
     PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);
     AddPowderKegToLoader(loader, s_ExplosionEffectObject, spriteLook, content);
+    AddRewardBoxToLoader(loader, spriteLook, content);
 
     MakeLevelCompleteScreen(finish, spriteLook, content);
     MakeDialogContent(spriteLook, content);

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/OfferContent.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/ReachPlacementsI.h"
 
 #include "Content/Manifest/Offers.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -72,6 +73,7 @@ void AddRewardsPanelContent(DailyMenuAuthoring& a, GameObject& panel)
     GameObject& model = a.make("Model", Vector3f(0, 0, 0), &boxObject);
     auto& box = AttachMenuScript<Cobblecart::AdRewardBox>(a, boxObject);
     box.modelParent = OfferTransformOf(model);
+    AddAdBoxPrompt(a, box);
 }
 
 void AddRewardSlotMark(DailyMenuAuthoring& a, GameObject& button)

@@ -62,6 +62,14 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/ads/AdOffers.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/rewards/OfferHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/testing/EpisodeSuiteTesting.h"
+#include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Content/Manifest/Menus.h"
@@ -762,6 +770,54 @@ TEST_F(GameRewardsStartup, TheMainMenusRewardsPanelShowsTheSlotBarThatKeepsAWonB
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
+// A tap on the rewards panel's video box while no video is ready (the box was shown while one
+// was, and it went) puts the prompt before the camera, which fades out rising and hides; the
+// next such tap shows it again and it fades again.
+TEST_F(GameRewardsStartup, TheVideoBoxsPromptShowsBeforeTheCameraAndFadesOutEachTimeNoVideoIsReady)
+{
+    Cobblecart::MainMenu* menu = FirstOf<Cobblecart::MainMenu>();
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kRewards, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    auto* box = FirstOf<Cobblecart::AdRewardBox>();
+    ASSERT_NE(nullptr, box);
+    ASSERT_NE(nullptr, box->promptPrefab);
+    EXPECT_FALSE(box->promptPrefab->get_activeSelf());
+    ASSERT_FALSE(Cobblecart::AdPlacements::IsReady(Cobblecart::AdPlacements::kP3));
+    for (int shown = 1; shown <= 2; ++shown)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { box->OnPressed(); }));
+        ASSERT_TRUE(s_Harness->Frames(1, 0.1f));
+        Cobblecart::TextPrompt* prompt = box->get_Prompt();
+        ASSERT_NE(nullptr, prompt) << shown;
+        EXPECT_EQ(shown, prompt->get_ShowCount());
+        ZizavEngine::GameObject* shownObject = prompt->get_gameObject();
+        EXPECT_NE(box->promptPrefab, shownObject);
+        EXPECT_TRUE(shownObject->get_activeSelf()) << shown;
+        auto* text = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(shownObject);
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(Manifest::Offers::kNoVideoPromptKey, Text(text->get_text()));
+        auto* fade = Cobblecart::GetComponentOf<Cobblecart::FadePopup>(shownObject);
+        ASSERT_NE(nullptr, fade);
+        EXPECT_TRUE(fade->get_Active()) << shown;
+        EXPECT_GT(text->get_color().a, 0.8f) << shown;
+        // Before the camera, in front of the panel.
+        ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+        ASSERT_NE(nullptr, camera);
+        const ZizavEngine::Vector3 at = shownObject->get_transform()->get_position();
+        const ZizavEngine::Vector3 eye = camera->get_transform()->get_position();
+        EXPECT_NEAR(eye.x, at.x, 1e-3);
+        EXPECT_GT(at.y, eye.y);
+        EXPECT_LT(at.z, menu->rewardsPanel->get_transform()->get_position().z);
+        ASSERT_TRUE(s_Harness->Frames(12, 0.1f));
+        EXPECT_FALSE(fade->get_Active()) << shown;
+        EXPECT_FALSE(shownObject->get_activeSelf()) << shown;
+        EXPECT_NEAR(eye.y, shownObject->get_transform()->get_position().y, 1e-3) << shown;
+    }
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+}
+
 // A free slot of the rewards panel shows its empty plate only: no box's time left, price or
 // ready mark, which would tell the player of a box that is not there.
 TEST_F(GameRewardsStartup, AFreeSlotOfTheRewardsPanelShowsOnlyItsEmptyPlate)
@@ -1024,6 +1080,89 @@ TEST_F(GameRewardsStartup, ABoxPickedUpInALevelStopsTheGameOpensOverTheLevelAndL
     ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
     EXPECT_FALSE(pickup->get_Collecting());
     EXPECT_FALSE(pickup->get_Collected());
+}
+
+// The orchard's reward box hangs high between its bumps: a machine that reaches it takes it,
+// the game slows to a stop and the box opens over the level; once the screen closes the game
+// runs again. Taken, it stays taken when the level is loaded again.
+TEST_F(GameRewardsStartup, TheOrchardsHighRewardBoxOpensOverTheLevelForTheMachineThatReachesItAndStaysTaken)
+{
+    namespace Rewards = Manifest::Rewards;
+    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
+    int index = -1;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EpisodeData* episode = episodesuite::Flow()->get_LevelData()->GetEpisode(0);
+        for (int i = 0; i < episode->get_LevelCount(); ++i)
+            if (Text(episode->GetLevel(i)->name) == Rewards::kLevelBoxLevel)
+                index = i;
+    }));
+    ASSERT_GE(index, 0);
+    const std::string taken = std::string(Rewards::kLevelBoxTakenPrefix) + Rewards::kLevelBoxLevel + "." + Rewards::kLevelBoxPrefab;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(taken); }));
+    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, index);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    std::vector<Cobblecart::RewardBoxPickup*> boxes = AllOf<Cobblecart::RewardBoxPickup>();
+    ASSERT_EQ(1u, boxes.size());
+    Cobblecart::RewardBoxPickup* box = boxes[0];
+    EXPECT_EQ(Rewards::kLevelBoxPrefab, Text(box->get_gameObject()->get_name()));
+    const ZizavEngine::Vector3 at = box->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(Rewards::kLevelBoxAt[0], at.x);
+    EXPECT_FLOAT_EQ(Rewards::kLevelBoxAt[1], at.y);
+    EXPECT_FALSE(box->get_Collected());
+    auto* picture = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(box->get_gameObject());
+    ASSERT_NE(nullptr, picture);
+    EXPECT_TRUE(picture->get_enabled());
+    auto* area = Cobblecart::GetComponentOf<ZizavEngine::Collider>(box->get_gameObject());
+    ASSERT_NE(nullptr, area);
+    EXPECT_TRUE(area->get_isTrigger());
+
+    // The level's solution drives below it: the machine set down round the box takes it.
+    solutiontesting::Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
+    EXPECT_FALSE(box->get_Collected());
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BasePart* core = machine->FindPartOfType10();
+        ASSERT_NE(nullptr, core);
+        const ZizavEngine::Vector3 from = core->Position();
+        const ZizavEngine::Vector3 shift {at.x - from.x, at.y - from.y, 0.0f};
+        for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i); part != nullptr)
+            {
+                ZizavEngine::Transform* place = part->get_transform();
+                place->set_position(place->get_position() + shift);
+            }
+    }));
+    for (int frame = 0; frame < 30 && !box->get_Collected(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(box->get_Collected());
+    EXPECT_TRUE(box->get_Collecting());
+    EXPECT_FALSE(picture->get_enabled());
+    EXPECT_FALSE(area->get_enabled());
+    for (int frame = 0; frame < 120 && !Cobblecart::RewardBoxScreen::get_IsShowing(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    ASSERT_NO_FATAL_FAILURE(TapOpen(Cobblecart::RewardBoxScreen::get_Instance()->get_Stage()));
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    for (int frame = 0; frame < 120 && ZizavEngine::Time::get_timeScale() < 1.0f; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1, 0.05));
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+
+    // The level loaded again keeps its box taken: nothing to draw or to drive into.
+    level = episodesuite::LoadLevel(*s_Harness, index);
+    ASSERT_NE(nullptr, level);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    boxes = AllOf<Cobblecart::RewardBoxPickup>();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_TRUE(boxes[0]->get_Collected());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(boxes[0]->get_gameObject())->get_enabled());
+    EXPECT_FALSE(Cobblecart::GetComponentOf<ZizavEngine::Collider>(boxes[0]->get_gameObject())->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::DeleteKey(taken); }));
 }
 
 TEST_F(GameRewardsStartup, TheRateIsFramesPerSecondOfRealTimeAndNoneBeforeAnyTimePassed)

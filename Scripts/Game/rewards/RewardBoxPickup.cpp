@@ -28,6 +28,17 @@ namespace Cobblecart
 {
 namespace Texts = Manifest::Rewards;
 
+namespace
+{
+// The saved mark of the box taken, per level and box: a level loaded again keeps it taken.
+std::string TakenKey(RewardBoxPickup* pickup)
+{
+    LevelManager* level = LevelManager::Current();
+    System::String* levelName = level != nullptr ? level->GetLevelName() : nullptr;
+    return std::string(Texts::kLevelBoxTakenPrefix) + (levelName != nullptr ? levelName->ToUtf8() : std::string()) + "." + pickup->get_gameObject()->get_name()->ToUtf8();
+}
+}
+
 void RewardBoxPickup::Ctor()
 {
     boxCount = 1;
@@ -48,6 +59,8 @@ void RewardBoxPickup::Start()
         body->set_isKinematic(true);
         body->set_useGravity(false);
     }
+    if (GameProgress::GetInt(TakenKey(this), 0) != 0)
+        SetCollected(true);
 }
 
 void RewardBoxPickup::SetCollected(bool value)
@@ -95,6 +108,7 @@ void RewardBoxPickup::OnCollected()
     if (IsAlive(screen))
         screen->PauseLevel();
     SetCollected(true);
+    GameProgress::SetInt(TakenKey(this), 1);
     if (ZizavEngine::Events::ZizavAction<>* then = onCollected; then != nullptr)
         then->Invoke();
 }
@@ -161,6 +175,7 @@ void RewardBoxPickup::ResetPickup()
     collecting = false;
     get_transform()->set_position(startPosition);
     SetCollected(false);
+    GameProgress::DeleteKey(TakenKey(this));
     if (auto* body = get_rigidbody())
     {
         body->set_useGravity(false);

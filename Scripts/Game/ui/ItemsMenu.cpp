@@ -285,6 +285,18 @@ void FadePopup::Start()
         get_gameObject()->SetActive(false);
         return;
     }
+    Arm();
+}
+
+void FadePopup::OnEnable()
+{
+    // Before its first start there is no label yet: the start arms it.
+    if (!active && IsAlive(label))
+        Arm();
+}
+
+void FadePopup::Arm()
+{
     timeLeft = 1.2f;
     ZizavEngine::Color colour = label->get_color();
     colour.a = 1.0f;

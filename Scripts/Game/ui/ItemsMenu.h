@@ -113,11 +113,17 @@ public:
     DO2RUR_FIELD(Public, bool, rise)
     void Start();
     DO2RUR_METHOD(Start)
+    // A popup shown again after its fade (a prompt kept for its next showing) fades again.
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
     void Update();
     DO2RUR_METHOD(Update)
     float get_Alpha();
     bool get_Active() { return active; }
     DO2RUR_END
+
+private:
+    void Arm();
 };
 
 // Keeps its object upright whatever its parents do.
