@@ -270,7 +270,11 @@ void AddWrensToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content
 
 void AddWrenNoise(AudioSource& loop, GameLevelContent& content)
 {
-    auto& level = AttachContentScript<Cobblecart::SoundLevel>(loop.GetGameObject(), MakeContentScript(*Cobblecart::SoundLevel::StaticClass(), content), content);
+    // Kept among the resource prefab's own objects.
+    GameLevelContent noise;
+    auto& level = AttachContentScript<Cobblecart::SoundLevel>(loop.GetGameObject(), MakeContentScript(*Cobblecart::SoundLevel::StaticClass(), noise), noise);
     level.factor = WrenNames::kRollNoiseFactor;
     level.divisor = WrenNames::kRollNoiseDivisor;
+    content.resourceObjects.insert(content.resourceObjects.end(), noise.objects.begin(), noise.objects.end());
+    content.assets.insert(content.assets.end(), noise.assets.begin(), noise.assets.end());
 }
