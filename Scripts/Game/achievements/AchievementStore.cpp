@@ -274,7 +274,11 @@ void AchievementBanner::Show(System::String* id)
             for (const char* name : Manifest::RaceHud::kBadges)
                 if (ZizavEngine::Transform* badge = hud->Find(System::String::New(name)); IsAlive(badge) && badge->get_gameObject()->get_activeInHierarchy())
                     if (auto* drawn = GetComponentOf<ZizavEngine::Renderer>(badge->get_gameObject()); IsAlive(drawn))
-                        y = std::min(y, drawn->get_bounds().get_min().y - (Screens::kBannerBelowBadges + Screens::kBannerShownY + Screens::kBannerHalfHeight) * scale);
+                    {
+                        const ZizavEngine::Bounds box = drawn->get_bounds();
+                        const float lowest = box.m_Center.y - box.m_Extents.y;
+                        y = std::min(y, lowest - (Screens::kBannerBelowBadges + Screens::kBannerShownY + Screens::kBannerHalfHeight) * scale);
+                    }
         get_transform()->set_position(ZizavEngine::Vector3 {at.x, y, 0.0f});
         get_transform()->set_localScale(ZizavEngine::Vector3 {scale, scale, 1.0f});
     }
