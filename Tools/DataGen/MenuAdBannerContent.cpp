@@ -2,9 +2,11 @@
 
 #include "Content/Manifest/MenuAdBanner.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/AdBanner.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/audio/SoundLevel.h"
 #include "Scripts/Game/creatures/StateEffects.h"
