@@ -30,7 +30,7 @@ inline constexpr int kGraphicsAPIs[] = {16, 11, 8};
 inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground", "FrameTarget", "CombineRoot", "CombineChild", "CombineBand", "ParallaxFar1", "ParallaxFar2", "ParallaxFar3", "ParallaxFar4", "ParallaxFixed", "ParallaxNear", "WrenLauncher", "WrenAnchor", "ShowcaseCamera", "RunLeftover"};
 
 // The project's layers, from the first user layer in this order.
-inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine"};
+inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine", "Indicators"};
 
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;

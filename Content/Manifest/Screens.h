@@ -96,6 +96,10 @@ inline constexpr float kBannerShownY = 5.2f;
 // Across from the middle of the view's top, where the level timer stands: the banner (6 units
 // wide) clears the timer and still fits a 4:3 view.
 inline constexpr float kBannerShownX = 5.0f;
+// The banner's plate is 6 units wide and twice this high. Where a cake race's badges hold the
+// view's top, the banner comes down this far below their lowest edge instead.
+inline constexpr float kBannerHalfHeight = 0.6f;
+inline constexpr float kBannerBelowBadges = 0.15f;
 // Collectibles: the marker of a parent whose name is the id, the group whose children are named
 // by id, the game-data entry of the reward, the analytics event of a paid reward, the progress
 // keys of their states and counts.

@@ -53,5 +53,18 @@ inline constexpr float kLevelWrenAt[3] = {37.5f, 0.5f, 0.0f};
 inline constexpr float kLevelLauncherAt[3] = {35.5f, 0.0f, 0.5f};
 inline constexpr const char* kIndicatorManagerPrefab = "WrenIndicators";
 inline constexpr const char* kAnchorObject = "WrenAnchor";
+// The indicators stand in front of a camera of their own under the level's camera: a view of
+// orthographic size 10 about the anchor, drawn over the level and seeing only the indicators'
+// layer (the level's camera, nearer the level, never sees them behind it).
+inline constexpr const char* kIndicatorLayer = "Indicators";
+inline constexpr const char* kIndicatorCamera = "WrenIndicatorCamera";
+inline constexpr float kIndicatorCameraZ = -100.0f;
+inline constexpr float kIndicatorViewHalfHeight = 10.0f;
+inline constexpr float kIndicatorCameraDepth = 1.0f;
+inline constexpr float kRingWidth = 0.12f;
+// The machine's rolling loop is its noise: a sleeping wren hears it through this sound level
+// (its factor times the loop's volume), so a wheeled machine driving near wakes it.
+inline constexpr float kRollNoiseFactor = 8.0f;
+inline constexpr float kRollNoiseDivisor = 1.0f;
 }
 } // namespace Manifest

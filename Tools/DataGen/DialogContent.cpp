@@ -298,7 +298,7 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content)
     GameObject& holder = MakeContentObject(Screens::kAchievementBannerObject, nullptr, Vector3f(0, 0, 0), content);
     GameObject& banner = MakeContentObject(Screens::kBannerRoot, &holder, Vector3f(Screens::kBannerShownX, Screens::kBannerParkedY, Screens::kDialogDepth - 0.1f), content);
     GameObject& plate = MakeContentObject("BannerPlate", &banner, Vector3f(0, 0, 0), content);
-    AttachContentPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 1.2f), Screens::kSpritePixelsPerUnit, spriteLook, content);
+    AttachContentPicture(plate, "BannerPlate", BannerPlatePicture(6.0f, 2.0f * Screens::kBannerHalfHeight), Screens::kSpritePixelsPerUnit, spriteLook, content);
     GameObject& star = MakeContentObject(Screens::kBannerSprite, &banner, Vector3f(-2.4f, 0, -0.05f), content);
     AttachContentPicture(star, Screens::kBannerSprite, BannerStarPicture(1.0f), Screens::kSpritePixelsPerUnit, spriteLook, content);
     NuboScript& labelScript = MakeContentScript(*Cobblecart::LocalizedText::StaticClass(), content);

@@ -1196,7 +1196,7 @@ LevelSounds MakeLevelSounds(Cobblecart::SoundLibrary& library, GameLevelContent&
     MakeLibrarySound(library, Sounds::kPulseSound, Level::kPulseSound, 330.0f, content);
     MakeLibrarySound(library, Sounds::kWrenWakeSound, Manifest::Wren::kWakeSound, 1560.0f, content);
     MakeLibrarySound(library, Sounds::kWrenLaunchSound, Manifest::Wren::kLaunchSound, 260.0f, content);
-    MakeLibrarySound(library, Sounds::kRollSound, Level::kRollSound, 110.0f, content, true);
+    AddWrenNoise(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true, SetLibrarySingle(library, Sounds::kRollSound, Level::kRollSound).c_str()), content);
     MakeLibrarySound(library, Sounds::kDisplaySound, Level::kDisplaySound, 600.0f, content);
     return made;
 }

@@ -112,6 +112,7 @@
 #include "Tools/DataGen/CounterContent.h"
 #include "Tools/DataGen/BusySpinnerContent.h"
 #include "Tools/DataGen/BadgePulseContent.h"
+#include "Tools/DataGen/MenuAdBannerContent.h"
 #include "Tools/DataGen/MenuBalloonContent.h"
 #include "Tools/DataGen/MenuPanelLayoutContent.h"
 #include "Tools/DataGen/WebViewBridgeContent.h"
@@ -1340,6 +1341,7 @@ void MenuMakeEpisodeSelect(MenuBuilder& b)
     DailyMenuAuthoring sunAuthoring = MenuDailyAuthoring(b);
     AddEpisodeSelectSun(sunAuthoring);
     AddEpisodeSelectBalloon(sunAuthoring);
+    AddEpisodeSelectAdBanner(sunAuthoring);
 
     // The episode's button, a template the scroller copies onto its pages.
     GameObject& button = b.Make(Menus::kEpisodeButton, Vector3f(0, 0, 0), nullptr);

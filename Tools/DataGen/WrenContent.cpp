@@ -4,6 +4,7 @@
 #include "Content/Manifest/Project.h"
 #include "Content/Manifest/SpriteSheet.h"
 #include "Content/Manifest/Wren.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -12,10 +13,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/audio/SoundLevel.h"
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/creatures/WrenIndicator.h"
@@ -56,6 +60,22 @@ int WrenTagNumber(const char* name)
         if (std::strcmp(Manifest::kTags[i], name) == 0)
             return TagManager::kFirstUserTag + int(i);
     return 0;
+}
+
+int WrenLayerNumber(const char* name)
+{
+    for (size_t i = 0; i < std::size(Manifest::kLayers); ++i)
+        if (std::strcmp(Manifest::kLayers[i], name) == 0)
+            return int(TagManager::kFirstUserLayer) + int(i);
+    return 0;
+}
+
+void SetLayerDeep(GameObject& object, int layer)
+{
+    object.SetLayer(layer);
+    Transform& transform = object.GetTransform();
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        SetLayerDeep(transform.GetChild(i).GetGameObject(), layer);
 }
 
 // A bold exclamation mark on a yellow drop, outlined.
@@ -186,8 +206,12 @@ GameObject& MakeIndicatorPrefab(Material& spriteLook, Material* sheet, GameLevel
     GameObject& ring = MakeContentObject(WrenNames::kRingChild, &root, Vector3f(0, 0, -0.01f), wren);
     auto& line = AddWrenPiece<LineRenderer>(ring, wren);
     line.SetUseWorldSpace(false);
+    line.SetMaterialCount(1);
+    line.SetMaterial(spriteLook.GetInstanceID(), 0);
+    line.GetParametersWritable().widthMultiplier = WrenNames::kRingWidth;
     auto& indicator = AttachContentScript<Cobblecart::WrenIndicator>(root, MakeContentScript(*Cobblecart::WrenIndicator::StaticClass(), wren), wren);
     indicator.margin = WrenNames::kIndicatorMargin;
+    SetLayerDeep(root, WrenLayerNumber(WrenNames::kIndicatorLayer));
     wren.resources.emplace_back(WrenNames::kIndicatorResource, &root);
     return root;
 }
@@ -229,6 +253,29 @@ void AddWrensToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content
     manager.SetActive(false);
     (*loader.prefabs)[EpisodeLevels::kWrenIndicators] = ContentWrap(manager);
     // The indicators stand around the middle of the level's view.
-    if (GameObject* eye = FindContentRoot(content, Manifest::Level::kCamera))
-        MakeContentObject(WrenNames::kAnchorObject, eye, Vector3f(0, 0, 0), content).SetTag(WrenTagNumber(WrenNames::kAnchorTag));
+    GameObject* eye = FindContentRoot(content, Manifest::Level::kCamera);
+    if (eye == nullptr)
+        return;
+    MakeContentObject(WrenNames::kAnchorObject, eye, Vector3f(0, 0, 0), content).SetTag(WrenTagNumber(WrenNames::kAnchorTag));
+    // Their own camera follows the level's view from behind it: at its size the indicators reach
+    // the view's edge whatever the level's camera zooms to.
+    const float depth = WrenNames::kIndicatorCameraZ - eye->GetTransform().GetLocalPosition().z;
+    GameObject& holder = MakeContentObject(WrenNames::kIndicatorCamera, eye, Vector3f(0, 0, depth), content);
+    auto& camera = AddWrenPiece<Camera>(holder, content);
+    camera.SetClearFlags(Camera::kClearDepthOnly);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(WrenNames::kIndicatorViewHalfHeight);
+    camera.SetDepth(WrenNames::kIndicatorCameraDepth);
+    camera.SetCullingMask(1u << WrenLayerNumber(WrenNames::kIndicatorLayer));
+}
+
+void AddWrenNoise(AudioSource& loop, GameLevelContent& content)
+{
+    // Kept among the resource prefab's own objects.
+    GameLevelContent noise;
+    auto& level = AttachContentScript<Cobblecart::SoundLevel>(loop.GetGameObject(), MakeContentScript(*Cobblecart::SoundLevel::StaticClass(), noise), noise);
+    level.factor = WrenNames::kRollNoiseFactor;
+    level.divisor = WrenNames::kRollNoiseDivisor;
+    content.resourceObjects.insert(content.resourceObjects.end(), noise.objects.begin(), noise.objects.end());
+    content.assets.insert(content.assets.end(), noise.assets.begin(), noise.assets.end());
 }

@@ -15,3 +15,7 @@ class LevelLoader;
 // levels whose data place them, and the indicators' anchor under the level's camera. After the
 // wren's prefabs and the loader.
 void AddWrensToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content);
+
+class AudioSource;
+// The sound level on a looping sound of the machine, through which a sleeping wren hears it.
+void AddWrenNoise(AudioSource& loop, GameLevelContent& content);

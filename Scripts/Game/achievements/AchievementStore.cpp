@@ -1,6 +1,7 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 
 #include "Content/Manifest/Level.h"
+#include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Screens.h"
 #include "Platform/Core/AtomicFile.h"
 #include "Platform/ScriptRuntime/Iterator.h"
@@ -24,6 +25,7 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Engine/Coroutine.h"
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,7 +267,19 @@ void AchievementBanner::Show(System::String* id)
     {
         const ZizavEngine::Vector3 at = camera->get_transform()->get_position();
         const float scale = camera->get_orthographicSize() / Manifest::Level::kViewHalfHeight;
-        get_transform()->set_position(ZizavEngine::Vector3 {at.x, at.y, 0.0f});
+        float y = at.y;
+        // A cake race's badges hold the view's top: the banner comes down below them, so that
+        // neither covers the other.
+        if (ZizavEngine::Transform* hud = camera->get_transform()->Find(System::String::New(Manifest::RaceHud::kObject)); IsAlive(hud) && hud->get_gameObject()->get_activeInHierarchy())
+            for (const char* name : Manifest::RaceHud::kBadges)
+                if (ZizavEngine::Transform* badge = hud->Find(System::String::New(name)); IsAlive(badge) && badge->get_gameObject()->get_activeInHierarchy())
+                    if (auto* drawn = GetComponentOf<ZizavEngine::Renderer>(badge->get_gameObject()); IsAlive(drawn))
+                    {
+                        const ZizavEngine::Bounds box = drawn->get_bounds();
+                        const float lowest = box.m_Center.y - box.m_Extents.y;
+                        y = std::min(y, lowest - (Screens::kBannerBelowBadges + Screens::kBannerShownY + Screens::kBannerHalfHeight) * scale);
+                    }
+        get_transform()->set_position(ZizavEngine::Vector3 {at.x, y, 0.0f});
         get_transform()->set_localScale(ZizavEngine::Vector3 {scale, scale, 1.0f});
     }
     if (auto* animation = GetComponentOf<ZizavEngine::Animation>(bannerRoot))

@@ -8,6 +8,7 @@
 
 #include "Content/Manifest/Wren.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Object.h"
@@ -102,7 +103,11 @@ protected:
     {
         auto* prefab = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(Cobblecart::SoundLibrary::SharedResult(&Cobblecart::SoundLibrary::get_RollSound)->get_gameObject()));
         prefab->SetActive(false);
-        Cobblecart::AddComponentTo<Cobblecart::SoundLevel>(prefab)->factor = factor;
+        // The rolling loop carries the machine's sound level; this copy is as loud as asked.
+        auto* level = Cobblecart::GetComponentOf<Cobblecart::SoundLevel>(prefab);
+        if (level == nullptr)
+            level = Cobblecart::AddComponentTo<Cobblecart::SoundLevel>(prefab);
+        level->factor = factor;
         auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("NoiseMaker"));
         holder->get_transform()->set_position(at);
         auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
@@ -117,6 +122,21 @@ protected:
                 if (Cobblecart::BasePart* part = m_Machine->GetPart(i); IsAlive(part) && IsAlive(part->GetBody()))
                     part->GetBody()->set_velocity(Vector3 {4.0f, 0.0f, 0.0f});
         });
+    }
+
+    // The summit through the flow, built: null when it did not come.
+    Cobblecart::LevelManager* LoadSummit()
+    {
+        if (!episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness))
+            return nullptr;
+        int index = -1;
+        EXPECT_TRUE(s_Harness->Step([&] {
+            Cobblecart::EpisodeData* episode = episodesuite::Flow()->get_LevelData()->GetEpisode(0);
+            for (int i = 0; i < episode->get_LevelCount(); ++i)
+                if (Text(episode->GetLevel(i)->name) == WrenNames::kLevelName)
+                    index = i;
+        }));
+        return index >= 0 ? episodesuite::LoadLevel(*s_Harness, index) : nullptr;
     }
 
     Cobblecart::ContraptionController* m_Machine = nullptr;
@@ -351,16 +371,7 @@ TEST_F(GameWrenStartup, TheRingFillsWithWakefulnessOnePointPerFiveDegrees)
 // pointing at it; brought into view, the indicator goes off.
 TEST_F(GameWrenStartup, TheSummitsWrenOutOfViewHasItsIndicatorAtTheViewsEdge)
 {
-    ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
-    int index = -1;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::EpisodeData* episode = episodesuite::Flow()->get_LevelData()->GetEpisode(0);
-        for (int i = 0; i < episode->get_LevelCount(); ++i)
-            if (Text(episode->GetLevel(i)->name) == WrenNames::kLevelName)
-                index = i;
-    }));
-    ASSERT_GE(index, 0);
-    Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, index);
+    Cobblecart::LevelManager* level = LoadSummit();
     ASSERT_NE(nullptr, level);
     ASSERT_TRUE(s_Harness->Frames(3, 1.0f / 60.0f));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -392,8 +403,43 @@ TEST_F(GameWrenStartup, TheSummitsWrenOutOfViewHasItsIndicatorAtTheViewsEdge)
         EXPECT_NEAR(eye.y + uy * reach, at.y, 1e-3f);
         const Vector3 up = indicator->get_transform()->GetChild(0)->TransformPoint(Vector3 {0, 1, 0}) - indicator->get_transform()->GetChild(0)->get_position();
         EXPECT_GT(up.x, 0.0f);
+        // Drawn: the indicators' own camera under the level's camera sees their layer, and the
+        // indicator stands inside its view, between its clip planes, at the view's edge; the
+        // level's camera, nearer the level, has it behind.
+        ZizavEngine::Transform* holder = ZizavEngine::Camera::get_main()->get_transform()->Find(System::String::New(WrenNames::kIndicatorCamera));
+        ASSERT_NE(nullptr, holder);
+        auto* camera = Cobblecart::GetComponentOf<ZizavEngine::Camera>(holder->get_gameObject());
+        ASSERT_NE(nullptr, camera);
+        EXPECT_TRUE(camera->get_isActiveAndEnabled());
+        EXPECT_GT(camera->get_depth(), ZizavEngine::Camera::get_main()->get_depth()) << "drawn over the level";
+        const std::int32_t layer = ZizavEngine::LayerMask::NameToLayer(System::String::New(WrenNames::kIndicatorLayer));
+        EXPECT_EQ(layer, indicator->get_gameObject()->get_layer());
+        EXPECT_NE(0, camera->get_cullingMask() & (1 << layer));
+        const Vector3 seen = camera->WorldToViewportPoint(at);
+        EXPECT_GT(seen.x, 0.5f);
+        EXPECT_LT(seen.x, 1.0f);
+        EXPECT_GT(seen.y, 0.0f);
+        EXPECT_LT(seen.y, 1.0f);
+        EXPECT_GT(seen.z, camera->get_nearClipPlane());
+        EXPECT_LT(seen.z, camera->get_farClipPlane());
+        EXPECT_LT(ZizavEngine::Camera::get_main()->WorldToViewportPoint(at).z, 0.0f);
+    }));
+    // The frame's culling: the indicator's pictures were drawn.
+    ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        WrenIndicator* indicator = (*AllOf<Cobblecart::WrenIndicatorManager>()[0]->get_Indicators())[0];
+        ZizavEngine::Transform* own = indicator->get_transform();
+        for (ZizavEngine::Transform* part : {own, own->GetChild(0), own->Find(System::String::New(WrenNames::kFrameChild))})
+        {
+            ASSERT_NE(nullptr, part);
+            auto* look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(part->get_gameObject());
+            ASSERT_NE(nullptr, look) << Text(part->get_name());
+            EXPECT_TRUE(static_cast<::Renderer*>(look->GetCachedPtr())->IsVisibleInScene()) << Text(part->get_name());
+        }
+        Wren* wren = AllOf<Wren>()[0];
+        const Vector3 eye = ZizavEngine::Camera::get_main()->get_transform()->get_position();
         // Brought into view, the indicator goes off.
-        wren->get_transform()->set_position(Vector3 {eye.x, eye.y, perch.z});
+        wren->get_transform()->set_position(Vector3 {eye.x, eye.y, wren->get_transform()->get_position().z});
     }));
     ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -401,6 +447,50 @@ TEST_F(GameWrenStartup, TheSummitsWrenOutOfViewHasItsIndicatorAtTheViewsEdge)
         EXPECT_FALSE(indicator->get_gameObject()->get_activeSelf());
         EXPECT_FALSE(indicator->get_Finished());
     }));
+}
+
+// The summit's wren hears the player's machine: the rolling loops of the stored solution's
+// wheels carry the machine's sound level, so while it is built the wren sleeps, and as the
+// machine drives towards the goal its noise stirs and wakes the wren, which jumps into its
+// launcher and is shot off at the machine. The machine still reaches the goal.
+TEST_F(GameWrenStartup, TheSummitsMachineWakesItsWrenWithItsRollingNoiseAndTheWrenFliesAtIt)
+{
+    Cobblecart::LevelManager* level = LoadSummit();
+    ASSERT_NE(nullptr, level);
+    solutiontesting::Solution solution;
+    ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
+    Wren* wren = nullptr;
+    ASSERT_TRUE(s_Harness->Frames(30, 1.0f / 60.0f));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        std::vector<Wren*> wrens = AllOf<Wren>();
+        ASSERT_EQ(1u, wrens.size());
+        wren = wrens[0];
+        EXPECT_TRUE(wren->get_IsAsleep());
+        EXPECT_EQ(0.0f, wren->get_Wakefulness());
+    }));
+    ASSERT_NE(nullptr, wren);
+    s_Woken.clear();
+    std::vector<std::int32_t> states {wren->get_State()};
+    float loudest = 0.0f;
+    const auto watch = [&] {
+        loudest = std::max(loudest, Wren::NoiseAt(wren->get_transform()->get_position()));
+        if (states.back() != wren->get_State())
+            states.push_back(wren->get_State());
+    };
+    ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*s_Harness, level, solution, 3000, watch));
+    // Past the goal the wren's flight goes on until it is shot off.
+    for (int frame = 0; frame < 600 && wren->get_State() < Wren::kFlying; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1, 1.0f / 60.0f));
+        ASSERT_TRUE(s_Harness->Step(watch));
+    }
+    EXPECT_GT(loudest, 0.5f) << "the rolling machine is loud at the wren";
+    // Bumps lift the wheels off the ground and quieten them: each stir is announced.
+    EXPECT_FALSE(s_Woken.empty());
+    EXPECT_EQ(s_Woken.size(), static_cast<size_t>(std::count(s_Woken.begin(), s_Woken.end(), wren)));
+    ASSERT_GE(states.size(), 6u);
+    EXPECT_EQ(std::vector<std::int32_t>({Wren::kAsleep, Wren::kAwake, Wren::kJumping, Wren::kAiming, Wren::kLaunched, Wren::kFlying}),
+        std::vector<std::int32_t>(states.begin(), states.begin() + 6));
 }
 }
 }

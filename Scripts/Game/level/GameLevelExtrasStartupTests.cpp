@@ -7,6 +7,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelScenery.h"
 #include "Content/Manifest/LevelAds.h"
+#include "Content/Manifest/MenuAdBanner.h"
 #include "Content/Manifest/MenuSpawns.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/PartTypes.h"
@@ -21,6 +22,8 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -592,6 +595,88 @@ TEST_F(GameLevelExtrasStartup, AnAdBannerWaitsHiddenForItsSlotsPictureThenShowsI
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(Cobblecart::AdPlacements::GetContentSlot(0)->HasLoadedHandlers()) << "gone, it is unsubscribed";
+}
+
+// The episode selection carries the first content slot's banner in its free lower right: hidden
+// while the slot has no picture; once the ads service delivers one it shows at the picture's
+// aspect, clear of the screen's buttons and inside the view, reports one impression, and a
+// finger's tap on it reports a click.
+TEST_F(GameLevelExtrasStartup, TheEpisodeSelectionsAdBannerShowsTheSlotsPictureClearOfTheButtonsAndTakesATap)
+{
+    namespace Banner = Manifest::MenuAdBanner;
+    ASSERT_TRUE(BackToMenu(*s_Harness));
+    InstalledAds installed;
+    Cobblecart::LocalAdsService& service = installed.service;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::AdPlacements::set_Service(&service); }));
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Manifest::Menus::kEpisodeSelectScene));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    GameObject* placed = FindRoot(Banner::kObject);
+    ASSERT_NE(nullptr, placed);
+    auto* banner = ScriptOn<Cobblecart::AdBanner>(placed);
+    ASSERT_NE(nullptr, banner);
+    EXPECT_EQ(Banner::kSlot, banner->slot);
+    EXPECT_FALSE(banner->get_gameObject()->get_activeSelf()) << "hidden until its picture loads";
+    EXPECT_TRUE(Cobblecart::AdPlacements::GetContentSlot(Banner::kSlot)->HasLoadedHandlers());
+    EXPECT_TRUE(service.events.empty());
+
+    const std::string picture = PngOfSize(320, 100);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const Cobblecart::LocalAdsService::Placement* placement = service.Find(Cobblecart::AdPlacements::kContent[Banner::kSlot]);
+        ASSERT_NE(nullptr, placement);
+        EXPECT_TRUE(placement->onContent(Cobblecart::AdPlacements::kContent[Banner::kSlot], "image/png", picture));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(banner->get_gameObject()->get_activeInHierarchy());
+    const Vector3 scale = banner->get_transform()->get_localScale();
+    EXPECT_FLOAT_EQ(Banner::kHeight * 3.2f, scale.x);
+    EXPECT_FLOAT_EQ(Banner::kHeight, scale.y);
+    EXPECT_FLOAT_EQ(0.0f, scale.z);
+    auto* look = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(banner->get_gameObject());
+    ASSERT_NE(nullptr, look);
+    EXPECT_EQ(Cobblecart::AdPlacements::Content(Banner::kSlot), look->get_sharedMaterial()->get_mainTexture());
+    ASSERT_EQ(1u, service.events.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kContent[Banner::kSlot], service.events[0].first);
+    EXPECT_EQ(0, service.events[0].second);
+
+    // Clear of every tap area of the screen, and whole inside the view.
+    ZizavEngine::Camera* camera = ZizavEngine::Camera::get_main();
+    ASSERT_NE(nullptr, camera);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Bounds shown = look->get_bounds();
+        plat::do2rur::Array<ZizavEngine::Object*>* areas = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::Collider>());
+        int buttons = 0;
+        for (std::int32_t i = 0; areas != nullptr && i < areas->Length(); ++i)
+        {
+            auto* area = plat::do2rur::As<ZizavEngine::Collider>((*areas)[i]);
+            if (!IsAlive(area) || area->get_gameObject() == banner->get_gameObject() || !area->get_gameObject()->get_activeInHierarchy())
+                continue;
+            ++buttons;
+            const ZizavEngine::Bounds b = area->get_bounds();
+            const bool apart = std::fabs(shown.m_Center.x - b.m_Center.x) >= shown.m_Extents.x + b.m_Extents.x || std::fabs(shown.m_Center.y - b.m_Center.y) >= shown.m_Extents.y + b.m_Extents.y;
+            EXPECT_TRUE(apart) << "the banner over " << Text(area->get_gameObject()->get_name());
+        }
+        EXPECT_GE(buttons, 2) << "the back button and the episode's card";
+        const Vector3 low = camera->WorldToViewportPoint(shown.get_min());
+        const Vector3 high = camera->WorldToViewportPoint(shown.get_max());
+        EXPECT_GE(low.x, 0.0f);
+        EXPECT_LE(high.x, 1.0f);
+        EXPECT_GE(low.y, 0.0f);
+        EXPECT_LE(high.y, 1.0f);
+    }));
+
+    // A second picture: no second impression. A finger's tap on the banner reports a click.
+    ASSERT_TRUE(s_Harness->Step([&] { service.Find(Cobblecart::AdPlacements::kContent[Banner::kSlot])->onContent(Cobblecart::AdPlacements::kContent[Banner::kSlot], "image/png", picture); }));
+    EXPECT_EQ(1u, service.events.size());
+    const plat::ui::View* view = shell::GameView();
+    ASSERT_NE(nullptr, view);
+    const Vector3 screen = camera->WorldToScreenPoint(banner->get_transform()->get_position());
+    const plat::ui::Point at {screen.x / static_cast<float>(ZizavEngine::Screen::get_width()) * view->Bounds().size.width,
+        (1.0 - screen.y / static_cast<float>(ZizavEngine::Screen::get_height())) * view->Bounds().size.height};
+    ASSERT_TRUE(s_Harness->Touches({{1, plat::ui::kTouchPhaseBegan, at}}) && s_Harness->Frames(2) && s_Harness->Touches({{1, plat::ui::kTouchPhaseEnded, at}}) && s_Harness->Frames(2));
+    ASSERT_EQ(1u, service.clicks.size());
+    EXPECT_EQ(Cobblecart::AdPlacements::kContent[Banner::kSlot], service.clicks[0]);
+    ASSERT_TRUE(BackToMenu(*s_Harness));
+    EXPECT_FALSE(Cobblecart::AdPlacements::GetContentSlot(Banner::kSlot)->HasLoadedHandlers()) << "gone with its screen, it is unsubscribed";
 }
 
 TEST_F(GameLevelExtrasStartup, AnAdBannerWithoutARendererOrBannerSlotStaysHiddenAndReportsNothing)

@@ -4,9 +4,12 @@
 // aside, and no screen edge cuts a text. The rectangles come from the texts' renderers, not from
 // the pixels.
 // Runs in a process of its own.
+#include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
+#include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Tutorial.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/GeometryMath.h"
@@ -18,7 +21,9 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/camera/LevelCamera.h"
@@ -326,6 +331,62 @@ TEST_F(ScreenLayout, TheCakeRacesBuildScreenDrawsNoTextOverAnotherAndShowsItsRun
     EXPECT_GE(std::min(low.x, high.x), 0.0f) << "the run button runs past the screen's left edge";
     EXPECT_LE(std::max(low.x, high.x), width) << "the run button runs past the screen's right edge at " << ZizavEngine::Screen::get_width() << "x"
                                               << ZizavEngine::Screen::get_height();
+}
+
+// A cake race reports an achievement: its banner comes down apart from the race's badges, below
+// them, so that neither covers the other's texts while it shows.
+TEST_F(ScreenLayout, TheAchievementBannerInACakeRaceStandsApartFromTheRacesBadges)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCakeRace, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (Cobblecart::MessageDialog* dialog : AllOf<Cobblecart::MessageDialog>())
+            if (dialog != nullptr && dialog->get_IsOpen())
+                dialog->Close();
+    }));
+    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    ASSERT_NE(nullptr, hub);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { hub->OnMenuButton(Cobblecart::CakeRaceHub::kPlay, 0); }));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::AchievementBanner* banner = Cobblecart::AchievementBanner::get_Instance();
+    ASSERT_NE(nullptr, banner);
+    ASSERT_TRUE(s_Harness->Step([&] { banner->Show(System::String::New(Manifest::Achievements::kConnectorDisplay)); }));
+    // Down in view after its first 0.4 s; the check is made while it stays there.
+    ASSERT_TRUE(s_Harness->Frames(60));
+    ExpectNoOverlap("cake race with the achievement banner", 1);
+    const auto bounds = [](ZizavEngine::Transform* at) {
+        auto* renderer = at != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject()) : nullptr;
+        EXPECT_NE(nullptr, renderer);
+        return renderer != nullptr ? renderer->get_bounds() : ZizavEngine::Bounds {};
+    };
+    ZizavEngine::Transform* shown = banner->bannerRoot->get_transform();
+    ASSERT_GT(shown->get_childCount(), 0);
+    const ZizavEngine::Bounds plate = bounds(shown->GetChild(0));
+    ZizavEngine::Transform* view = eye->get_transform();
+    for (const char* name : Manifest::RaceHud::kBadges)
+    {
+        ZizavEngine::Transform* badge = Cobblecart::TransformSearch::FindDeepChild(view, System::String::New(name));
+        ASSERT_NE(nullptr, badge) << name;
+        ASSERT_TRUE(badge->get_gameObject()->get_activeInHierarchy()) << name;
+        const ZizavEngine::Bounds b = bounds(badge);
+        const bool apart = std::fabs(plate.m_Center.x - b.m_Center.x) >= plate.m_Extents.x + b.m_Extents.x || std::fabs(plate.m_Center.y - b.m_Center.y) >= plate.m_Extents.y + b.m_Extents.y;
+        EXPECT_TRUE(apart) << "the banner over " << name;
+    }
+    // The announcement over, the banner is back out of view for the screens after this one.
+    auto* clip = Cobblecart::GetComponentOf<ZizavEngine::Animation>(banner->bannerRoot);
+    ASSERT_NE(nullptr, clip);
+    for (int frame = 0; frame < 1200 && clip->get_isPlaying(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(clip->get_isPlaying());
 }
 
 TEST_F(ScreenLayout, TheEpisodeAndLevelSelectsDrawNoTextOverAnother)
