@@ -16,6 +16,7 @@ struct RecordingState
 
 std::atomic<bool> s_Enabled {false};
 thread_local int t_DynamicChunk = 0;
+thread_local int t_DeviceOwn = 0;
 
 RecordingState& CurrentRecording()
 {
@@ -37,7 +38,17 @@ void SetEnabled(bool enabled)
 
 bool IsEnabled()
 {
-    return s_Enabled.load(std::memory_order_acquire);
+    return t_DeviceOwn == 0 && s_Enabled.load(std::memory_order_acquire);
+}
+
+DeviceOwnScope::DeviceOwnScope()
+{
+    ++t_DeviceOwn;
+}
+
+DeviceOwnScope::~DeviceOwnScope()
+{
+    --t_DeviceOwn;
 }
 
 DynamicChunkScope::DynamicChunkScope()

@@ -49,6 +49,15 @@ public:
     DynamicChunkScope();
     ~DynamicChunkScope();
 };
+// What a back end draws and sets of its own to carry out a request (a clear drawn as a quad
+// inside a pass) is not a draw the engine asked for: nothing is noted while one is open, so the
+// record keeps the states asked for before it, which the back end puts back.
+class DeviceOwnScope
+{
+public:
+    DeviceOwnScope();
+    ~DeviceOwnScope();
+};
 // One record per range of the draw.
 void NoteDraw(bool indexed, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
     const RectInt& viewport);

@@ -88,3 +88,32 @@ TEST(GfxDrawRecording, AZeroStrideStreamIsRecordedAtItsBuffersElementStride)
     EXPECT_NE(std::string::npos, GfxDrawRecording::Describe(draws[0]).find(" streams=2:32,16 "));
     EXPECT_NE(std::string::npos, GfxDrawRecording::Describe(draws[2]).find(" streams=1:0 "));
 }
+
+// A clear the Metal device draws as a quad inside its pass is its own: the engine asked for a
+// clear, which the OpenGL ES device does without a draw.
+TEST(GfxDrawRecording, ABackEndsOwnDrawAndStatesAreNotNotedAndTheAskedForStateStays)
+{
+    DrawBuffersRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    VertexStreamSource stream;
+    stream.stride = 24;
+    DeviceBlendState own;
+    own.sourceState.renderTargets[0].writeMask = 0;
+    RecordingScope recording;
+    GfxDrawRecording::NoteProgram("Sprites/Default");
+    {
+        const GfxDrawRecording::DeviceOwnScope deviceOwn;
+        EXPECT_FALSE(GfxDrawRecording::IsEnabled());
+        GfxDrawRecording::NoteProgram("Hidden/InternalClearMetal");
+        GfxDrawRecording::NoteBlend(&own);
+        GfxDrawRecording::NoteDraw(false, &stream, 1, &range, 1, RectInt {0, 0, 8, 8});
+    }
+    EXPECT_TRUE(GfxDrawRecording::IsEnabled());
+    GfxDrawRecording::NoteDraw(true, &stream, 1, &range, 1, RectInt {0, 0, 8, 8});
+    const std::vector<GfxDrawRecord> draws = GfxDrawRecording::Take();
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ("Sprites/Default", draws[0].program);
+    EXPECT_EQ(15, int(draws[0].blend.writeMask));
+    EXPECT_TRUE(draws[0].indexed);
+}

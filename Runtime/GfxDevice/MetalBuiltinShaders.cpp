@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDrawRecording.h"
 #include "Runtime/GfxDevice/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/TexturesMetal.h"
 #include "Runtime/Logging/Console.h"
@@ -262,6 +263,7 @@ bool GfxDeviceMetal::EnsureClearShader()
 void GfxDeviceMetal::ClearWithQuad(uint32_t clearFlags, const ColorRGBAf& color)
 {
     EnsureClearShader();
+    const GfxDrawRecording::DeviceOwnScope deviceOwn;
     const DeviceBlendState* blend = m_Blend;
     const DeviceDepthState* depth = m_Depth;
     const DeviceStencilState* stencil = m_Stencil;

@@ -8,24 +8,24 @@ namespace Cobblecart
 {
 namespace
 {
-using Store = MlnBinding::Billing;
+using BillingSdk = MlnBinding::Billing;
 
-bool holdsUnused(const Store::Consumable& consumable)
+bool holdsUnused(const BillingSdk::Consumable& consumable)
 {
-    for (const Store::Consumable::Item& item : consumable.GetItems())
+    for (const BillingSdk::Consumable::Item& item : consumable.GetItems())
         if (item.Used() < item.Amount())
             return true;
     return false;
 }
 
-std::string failureText(Store::ErrorCode code)
+std::string failureText(BillingSdk::ErrorCode code)
 {
-    return code == Store::ErrorPurchaseCanceled ? "The purchase was cancelled" : "The purchase failed";
+    return code == BillingSdk::ErrorPurchaseCanceled ? "The purchase was cancelled" : "The purchase failed";
 }
 }
 
 CloudBilling::CloudBilling(const MlnBinding::Session& session, bool simulator)
-    : m_Proxy(std::make_unique<MlnBinding::Billing>(session, simulator ? Store::Simulator : Store::Default, false))
+    : m_Proxy(std::make_unique<MlnBinding::Billing>(session, simulator ? BillingSdk::Simulator : BillingSdk::Default, false))
 {
 }
 
@@ -43,11 +43,11 @@ bool CloudBilling::Initialize(bool, Done onSuccess, Done onFailure, Update onPur
             for (const ProductList& onList : waiting)
                 RequestProducts(onList);
         },
-        [onFailure](Store::ErrorCode, const std::string&) {
+        [onFailure](BillingSdk::ErrorCode, const std::string&) {
             if (onFailure)
                 onFailure();
         },
-        [onPurchaseUpdate](const Store::PurchaseInfo& info) {
+        [onPurchaseUpdate](const BillingSdk::PurchaseInfo& info) {
             if (onPurchaseUpdate)
                 onPurchaseUpdate(static_cast<std::int32_t>(info.GetStatus()));
         });
@@ -71,17 +71,17 @@ void CloudBilling::RequestProducts(ProductList onList)
 std::vector<BillingProduct> CloudBilling::GetProducts()
 {
     std::vector<BillingProduct> products;
-    for (const Store::Product& source : m_Proxy->GetProducts())
+    for (const BillingSdk::Product& source : m_Proxy->GetProducts())
     {
         BillingProduct product;
         product.virtualName = source.GetVirtualProductName();
         product.storeName = source.GetStoreProductName();
-        const Store::CatalogPrice price = source.GetPrice();
+        const BillingSdk::CatalogPrice price = source.GetPrice();
         product.localizedPrice = price.LocalizedPrice();
         product.priceMicros = price.PriceAmountMicros();
         product.properties = source.GetProperties();
         // The shop knows consumables and permanent products; a subscription is permanent while it lasts.
-        product.type = source.GetProductType() == Store::ProductType::Consumable ? 0 : 1;
+        product.type = source.GetProductType() == BillingSdk::ProductType::Consumable ? 0 : 1;
         products.push_back(product);
     }
     return products;
@@ -91,7 +91,7 @@ std::vector<BillingProduct> CloudBilling::GetProducts()
 std::vector<std::string> CloudBilling::GetConsumables()
 {
     std::vector<std::string> names;
-    for (const Store::Consumable& consumable : m_Proxy->GetConsumables())
+    for (const BillingSdk::Consumable& consumable : m_Proxy->GetConsumables())
         if (holdsUnused(consumable))
             names.push_back(consumable.GetVirtualProductName());
     return names;
@@ -100,9 +100,9 @@ std::vector<std::string> CloudBilling::GetConsumables()
 std::vector<std::string> CloudBilling::GetNonConsumables()
 {
     std::vector<std::string> names;
-    for (const Store::NonConsumable& nonConsumable : m_Proxy->GetNonConsumables())
+    for (const BillingSdk::NonConsumable& nonConsumable : m_Proxy->GetNonConsumables())
         names.push_back(nonConsumable.GetVirtualProductName());
-    for (const Store::Subscription& subscription : m_Proxy->GetSubscriptions())
+    for (const BillingSdk::Subscription& subscription : m_Proxy->GetSubscriptions())
         if (subscription.IsActive())
             names.push_back(subscription.GetVirtualProductName());
     return names;
@@ -111,31 +111,31 @@ std::vector<std::string> CloudBilling::GetNonConsumables()
 // Succeeds once the wallet granted the purchase; fails with the billing error code.
 void CloudBilling::Purchase(const BillingProduct& product, Done onSuccess, Failed onFailure)
 {
-    for (const Store::Product& candidate : m_Proxy->GetProducts())
+    for (const BillingSdk::Product& candidate : m_Proxy->GetProducts())
     {
         if (candidate.GetVirtualProductName() != product.virtualName)
             continue;
         m_Proxy->Purchase(
             candidate,
-            [onSuccess](const Store::PurchaseInfo& info) {
+            [onSuccess](const BillingSdk::PurchaseInfo& info) {
                 // A pending purchase waits for the parent's answer; it arrives as an update.
-                if (info.GetStatus() == Store::PurchaseInfo::Succeeded && onSuccess)
+                if (info.GetStatus() == BillingSdk::PurchaseInfo::Succeeded && onSuccess)
                     onSuccess();
             },
-            [onFailure](Store::ErrorCode code, const Store::PurchaseInfo&) {
+            [onFailure](BillingSdk::ErrorCode code, const BillingSdk::PurchaseInfo&) {
                 if (onFailure)
                     onFailure(static_cast<std::int32_t>(code), failureText(code));
             });
         return;
     }
     if (onFailure)
-        onFailure(static_cast<std::int32_t>(Store::ErrorFailed), "Product not found.");
+        onFailure(static_cast<std::int32_t>(BillingSdk::ErrorFailed), "Product not found.");
 }
 
 // Consumes the oldest purchase of the product that still holds unused items.
 void CloudBilling::Consume(const std::string& virtualName, Done onSuccess, Failed onFailure)
 {
-    for (const Store::Consumable& consumable : m_Proxy->GetConsumables())
+    for (const BillingSdk::Consumable& consumable : m_Proxy->GetConsumables())
     {
         if (consumable.GetVirtualProductName() != virtualName || !holdsUnused(consumable))
             continue;
@@ -145,14 +145,14 @@ void CloudBilling::Consume(const std::string& virtualName, Done onSuccess, Faile
                 if (onSuccess)
                     onSuccess();
             },
-            [onFailure](Store::ErrorCode code, const std::string& message) {
+            [onFailure](BillingSdk::ErrorCode code, const std::string& message) {
                 if (onFailure)
                     onFailure(static_cast<std::int32_t>(code), message);
             });
         return;
     }
     if (onFailure)
-        onFailure(static_cast<std::int32_t>(Store::ErrorInsufficientItems), virtualName);
+        onFailure(static_cast<std::int32_t>(BillingSdk::ErrorInsufficientItems), virtualName);
 }
 
 void CloudBilling::RestorePurchases(Done onSuccess, Failed onFailure)
@@ -162,7 +162,7 @@ void CloudBilling::RestorePurchases(Done onSuccess, Failed onFailure)
             if (onSuccess)
                 onSuccess();
         },
-        [onFailure](Store::ErrorCode code, const std::string& message) {
+        [onFailure](BillingSdk::ErrorCode code, const std::string& message) {
             if (onFailure)
                 onFailure(static_cast<std::int32_t>(code), message);
         });
