@@ -178,7 +178,9 @@ SpriteArt::Canvas DailyOfflinePicture()
     using namespace SpriteArt;
     const float width = 2.4f;
     const float height = 1.6f;
-    Canvas canvas(static_cast<int>(width * kDailyPixelsPerUnit), width);
+    // As tall as the cloud, so that what is put under the picture stands clear of the cloud.
+    Canvas canvas(static_cast<int>(width * kDailyPixelsPerUnit), static_cast<int>(height * kDailyPixelsPerUnit), width, height);
+    const float y = -0.4f;
     Style cloud;
     cloud.fill = VerticalGradient(Rgb(235, 238, 245), height, Rgb(160, 168, 185), 0.0f);
     cloud.outline = Rgb(70, 78, 95);
@@ -186,14 +188,14 @@ SpriteArt::Canvas DailyOfflinePicture()
     cloud.shadowOffsetY = -0.05f;
     cloud.shadowSoftness = 0.05f;
     cloud.shadowAlpha = 0.35f;
-    const Shape puffs = Union(Union(Disc(0.8f, 1.0f, 0.42f), Disc(1.3f, 1.2f, 0.55f)),
-        Union(Disc(1.75f, 0.95f, 0.4f), RoundedRect(1.25f, 0.75f, 0.85f, 0.25f, 0.22f)));
+    const Shape puffs = Union(Union(Disc(0.8f, 1.0f + y, 0.42f), Disc(1.3f, 1.2f + y, 0.55f)),
+        Union(Disc(1.75f, 0.95f + y, 0.4f), RoundedRect(1.25f, 0.75f + y, 0.85f, 0.25f, 0.22f)));
     canvas.Draw(puffs, cloud);
     Style cross;
     cross.fill = VerticalGradient(Rgb(250, 100, 90), height, Rgb(180, 30, 25), 0.0f);
     cross.outline = Rgb(90, 10, 5);
     cross.outlineWidth = 0.03f;
-    canvas.Draw(Union(Capsule(1.05f, 0.65f, 1.55f, 1.15f, 0.08f), Capsule(1.05f, 1.15f, 1.55f, 0.65f, 0.08f)), cross);
+    canvas.Draw(Union(Capsule(1.05f, 0.65f + y, 1.55f, 1.15f + y, 0.08f), Capsule(1.05f, 1.15f + y, 1.55f, 0.65f + y, 0.08f)), cross);
     return canvas;
 }
 
@@ -572,7 +574,8 @@ void AddDailyBoard(DailyMenuAuthoring& a, GameObject& panel)
     a.label(Cobblecart::DailyChallengeBoard::kTimeLabelChild, "", Vector3f(0, -1.4f, -0.1f), &boardObject, 0.13f, true);
     GameObject& offline = a.make(Daily::kUnavailable, Vector3f(0, 0.7f, -0.1f), &boardObject);
     DailyPicture(a, offline, Daily::kUnavailable, DailyOfflinePicture(), 2);
-    a.label("Text", Daily::kUnavailableText, Vector3f(0, -0.8f, -0.1f), &offline, 0.15f, true);
+    // Under the cloud, clear of it.
+    a.label("Text", Daily::kUnavailableText, Vector3f(0, -1.2f, -0.1f), &offline, 0.15f, true);
     // A press on the board while it is unavailable nudges this (and checks again), so that the
     // press is seen to be taken.
     AnimationClip* nudge = CreateObjectOfType<AnimationClip>();

@@ -64,10 +64,10 @@ SpriteArt::Canvas FramePicture(float width, float height)
     plate.shadowAlpha = 0.35f;
     canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.5f + margin, width * 0.5f, height * 0.5f, 0.35f), plate);
     // A recessed panel behind the body text and the buttons, from under the title's banner to
-    // above the frame's lower rim.
+    // above the frame's lower rim: slate, as the banner is, so that their light texts read on it.
     Style inset;
-    inset.fill = VerticalGradient(Rgb(236, 222, 184), height * 0.8f, Rgb(246, 236, 204), margin + 0.3f);
-    inset.outline = Rgb(190, 160, 110);
+    inset.fill = VerticalGradient(Rgb(66, 84, 124), height * 0.8f, Rgb(88, 108, 150), margin + 0.3f);
+    inset.outline = Rgb(40, 50, 80);
     inset.outlineWidth = 0.03f;
     canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.45f + margin, width * 0.5f - 0.35f, height * 0.37f, 0.2f), inset);
     return canvas;
@@ -266,9 +266,10 @@ void MakePauseLevelAdContent(const FontContent& fonts, GameLevelContent& content
     GameObject* root = FindContentRoot(content, Screens::kPauseDialog);
     if (root == nullptr)
         return;
-    // Under the buttons' names, in the frame's brown; the placement fills it in as the dialog opens.
-    const uint8_t brown[4] = {96, 62, 34, 255};
-    AddContentLabel(*root, Manifest::LevelAds::LevelNameChild, Vector3f(0, -Screens::kDialogSize[1] * 0.5f + 0.45f, -0.1f), "", 0.1f, brown, fonts, content);
+    // Under the buttons' names on the slate panel, light as they are and clear of the row of
+    // goals under the frame; the placement fills it in as the dialog opens.
+    const uint8_t light[4] = {255, 250, 235, 255};
+    AddContentLabel(*root, Manifest::LevelAds::LevelNameChild, Vector3f(0, -Screens::kDialogSize[1] * 0.5f + 0.6f, -0.1f), "", 0.1f, light, fonts, content);
     AttachContentScript<Cobblecart::LevelAdPlacement>(*root, MakeContentScript(*Cobblecart::LevelAdPlacement::StaticClass(), content), content);
 }
 

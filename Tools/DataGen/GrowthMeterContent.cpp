@@ -225,6 +225,9 @@ BuiltMeter BuildGrowthMeter(GameLevelContent& made, const FontContent& fonts, Ma
     meter.playArea = &area;
     coin.SetActive(false);
     revealPanel.SetActive(false);
+    // Unlabelled and without a view to open before the meter hands out a reward: the meter
+    // shows it once one is out (PlayArea.RefreshButton).
+    playButton.SetActive(false);
     return BuiltMeter {&root, &meter, &host, &revealPanel};
 }
 

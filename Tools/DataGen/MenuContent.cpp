@@ -623,12 +623,14 @@ void AddMenuHint(MenuBuilder& b, GameObject& playButton)
     GameObject& hand = b.Make(Hint::kHand, Vector3f(0, -30, 0), nullptr);
     GameObject& handPicture = b.Make(Hint::kHandPicture, Vector3f(0, -Hint::kPictureDrop, 0), &hand);
     const Canvas pointing = PointingHandPicture(Hint::kHandHeight);
-    MenuHintPicture(b, handPicture, Hint::kHandPicture, pointing, float(pointing.Height()) / Hint::kHandHeight, PointingHandTipX(), 1.0f, 40);
+    // Over the main panel's buttons and labels (orders up to 5), under the panels and dialogs
+    // that open in front of it (from 10), which it would cover otherwise.
+    MenuHintPicture(b, handPicture, Hint::kHandPicture, pointing, float(pointing.Height()) / Hint::kHandHeight, PointingHandTipX(), 1.0f, 8);
     hand.SetActive(false);
     GameObject& marker = b.Make(Hint::kMarker, Vector3f(0, -30, 0), nullptr);
     GameObject& markerPicture = b.Make(Hint::kMarkerPicture, Vector3f(0, -Hint::kPictureDrop, 0.05f), &marker);
     const Canvas ring = TapRingPicture(Hint::kMarkerSize);
-    MenuHintPicture(b, markerPicture, Hint::kMarkerPicture, ring, float(ring.Width()) / Hint::kMarkerSize, 0.5f, 0.5f, 39);
+    MenuHintPicture(b, markerPicture, Hint::kMarkerPicture, ring, float(ring.Width()) / Hint::kMarkerSize, 0.5f, 0.5f, 7);
     marker.SetActive(false);
 
     Cobblecart::MenuHint& hint = b.Attach<Cobblecart::MenuHint>(playButton);

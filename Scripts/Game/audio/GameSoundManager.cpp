@@ -162,6 +162,20 @@ void GameSoundManager::SaveMuteSetting()
     ZizavEngine::PlayerPrefs::SetInt(System::String::New(Manifest::Level::kMuteKey), isMuted ? 1 : 0);
 }
 
+bool GameSoundManager::IsMuteInForce()
+{
+    if (GenericSingleton<GameSoundManager>::IsInstantiated())
+        return GenericSingleton<GameSoundManager>::GetStoredInstance()->IsMuted();
+    return ZizavEngine::PlayerPrefs::GetInt(System::String::New(Manifest::Level::kMuteKey), 0) != 0;
+}
+
+void GameSoundManager::SetMuteWithoutManager(bool muted)
+{
+    ZizavEngine::PlayerPrefs::SetInt(System::String::New(Manifest::Level::kMuteKey), muted ? 1 : 0);
+    ZizavEngine::AudioListener::set_volume(muted ? 0.0f : 1.0f);
+    TypedEvent<MuteChanged>::Send(MuteChanged {muted});
+}
+
 void GameSoundManager::OnKeyPressed(std::int32_t keyCode)
 {
     if (keyCode == kMuteKeyCode)

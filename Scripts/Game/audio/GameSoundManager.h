@@ -104,6 +104,11 @@ public:
     void ToggleMute();
     void LoadMuteSetting();
     void SaveMuteSetting();
+    // The mute state of the loaded manager, else the saved setting the next one reads.
+    static bool IsMuteInForce();
+    // With no manager loaded: saves the setting for the one that comes, applies it to the
+    // listener and sends MuteChanged, as ToggleMute does.
+    static void SetMuteWithoutManager(bool muted);
     // The S key toggles the mute setting.
     void OnKeyPressed(std::int32_t keyCode);
     static constexpr std::int32_t kMuteKeyCode = 115;

@@ -673,13 +673,18 @@ TEST_F(GameSoundStartup, TheMuteButtonShowsTheManagersStateAndTogglesIt)
         EXPECT_FALSE(sounds->IsMuted());
         EXPECT_TRUE(on->get_activeSelf());
         EXPECT_FALSE(off->get_activeSelf());
-        // Without a sound manager: the sound-on icon.
-        sounds->ToggleMute();
-        Sounds::SetPersistentInstance(nullptr);
-        button->Refresh();
-        EXPECT_TRUE(on->get_activeSelf());
-        EXPECT_FALSE(off->get_activeSelf());
-        Sounds::SetPersistentInstance(sounds);
+        // Without a sound manager (the menus have none): the icon of the saved setting, which
+        // the next manager reads; the sound-on icon while nothing is muted.
+        for (const bool muted : {true, false})
+        {
+            if (sounds->IsMuted() != muted)
+                sounds->ToggleMute();
+            Sounds::SetPersistentInstance(nullptr);
+            button->Refresh();
+            EXPECT_EQ(!muted, on->get_activeSelf()) << muted;
+            EXPECT_EQ(muted, off->get_activeSelf()) << muted;
+            Sounds::SetPersistentInstance(sounds);
+        }
         if (sounds->IsMuted() != mutedBefore)
             sounds->ToggleMute();
         // The set-up base: this button's object has no audio source.

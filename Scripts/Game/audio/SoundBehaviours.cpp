@@ -78,7 +78,8 @@ void MuteToggleButton::OnMuteChanged(System::Object* target, const MuteChanged&)
 
 void MuteToggleButton::Refresh()
 {
-    const bool muted = GenericSingleton<GameSoundManager>::IsInstantiated() && GenericSingleton<GameSoundManager>::GetStoredInstance()->IsMuted();
+    // Without a loaded manager the saved setting is the sound's state: the menus have none.
+    const bool muted = GameSoundManager::IsMuteInForce();
     if (IsAlive(muted ? unmutedIcon : mutedIcon))
         (muted ? unmutedIcon : mutedIcon)->SetActive(false);
     if (IsAlive(muted ? mutedIcon : unmutedIcon))

@@ -1262,6 +1262,16 @@ TEST_F(DailyStartup, AnOfflineBoardShowsOnlyItsUnavailableLookAndAPressAsksOnceM
     EXPECT_FALSE(board->get_Checking());
     ZizavEngine::GameObject* unavailable = ChildOf(board->get_gameObject(), Daily::kUnavailable);
     EXPECT_TRUE(unavailable->get_activeSelf());
+    {
+        // Its words stand under its cloud, not over it.
+        auto* cloud = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(unavailable);
+        ZizavEngine::GameObject* words = ChildOf(unavailable, "Text");
+        ASSERT_NE(nullptr, cloud);
+        ASSERT_NE(nullptr, words);
+        auto* text = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(words);
+        ASSERT_NE(nullptr, text);
+        EXPECT_LT(text->get_bounds().get_max().y, cloud->get_bounds().get_min().y);
+    }
     EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kLoading)->get_activeSelf());
     EXPECT_EQ(0, board->get_MarkerCount());
     EXPECT_EQ(0, board->get_Container()->get_childCount());

@@ -966,10 +966,16 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
             GameProgress::SetInt(Names::kPointsKey, 0);
             GameProgress::SetCurrencyA(0);
             GameProgress::SetCurrencyB(300);
+            for (int kind = 1; kind <= 3; ++kind)
+                GameProgress::SetInt(std::string(Names::kRewardCounterPrefix) + std::to_string(kind), 0);
         },
         meter));
     // The screen's host started the meter: the creature hatched and the sequence ended.
     ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 600));
+    // No reward is out yet: the play area's button, which has nothing to open, is not shown.
+    ASSERT_TRUE(IsAlive(meter->playArea));
+    ASSERT_TRUE(IsAlive(meter->playArea->button));
+    EXPECT_FALSE(meter->playArea->button->get_activeSelf());
     EXPECT_EQ(Names::kThresholds[0], meter->GetThreshold(1));
     EXPECT_EQ(Names::kThresholds[2], meter->GetThreshold(3));
     EXPECT_EQ(1, Cobblecart::RewardCatalog::CountAvailable(1, 3));
@@ -1030,6 +1036,8 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
     EXPECT_FALSE(meter->revealPanel->get_activeSelf());
     EXPECT_FALSE(IsAlive(meter->rewardObject));
     ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 120));
+    // The reward put away is out: the play area's button shows.
+    EXPECT_TRUE(meter->playArea->button->get_activeSelf());
 
     // Back: the episodes.
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kBackButton), 1));

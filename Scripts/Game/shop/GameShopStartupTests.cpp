@@ -18,7 +18,9 @@
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
@@ -1301,6 +1303,67 @@ TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnl
 // The settings' link buttons, with no browser here to open their pages, each say so in the
 // notice, which takes the clicks over it until its OK closes it; the lowest row's two buttons
 // stand apart.
+// The menus load no sound manager: a player who turns the sound off there sees the sound
+// button's speaker crossed out, and a menu that comes with the sound off saved shows it so.
+TEST_F(GameShopStartup, TheRegionBarsSoundButtonShowsTheSavedSoundStateWhileNoSoundManagerIsLoaded)
+{
+    namespace Bar = Manifest::RegionBar;
+    namespace Mute = Manifest::MuteButton;
+    Cobblecart::MainMenu* menu = LoadMainMenu();
+    ASSERT_NE(nullptr, menu);
+    ZizavEngine::GameObject* sound = ChildOf(ChildOf(menu->mainPanel, Bar::kObject), Bar::kButtonC);
+    ASSERT_TRUE(IsAlive(sound));
+    ZizavEngine::GameObject* on = ChildOf(sound, Mute::kUnmutedIcon);
+    ZizavEngine::GameObject* off = ChildOf(sound, Mute::kMutedIcon);
+    ASSERT_TRUE(IsAlive(on));
+    ASSERT_TRUE(IsAlive(off));
+    // The manager an earlier level left is put out of reach, as on the way from the boot scene.
+    using Sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>;
+    Cobblecart::GameSoundManager* kept = Sounds::GetInstance();
+    if (IsAlive(kept))
+        kept->get_gameObject()->SetActive(false);
+    Sounds::SetPersistentInstance(nullptr);
+    struct Restore
+    {
+        Cobblecart::GameSoundManager* kept;
+        ~Restore()
+        {
+            if (!IsAlive(kept))
+                return;
+            kept->get_gameObject()->SetActive(true);
+            Sounds::SetPersistentInstance(kept);
+            kept->LoadMuteSetting();
+        }
+    } restore {kept};
+    ASSERT_EQ(nullptr, Sounds::GetInstance());
+    const auto saved = [] { return ZizavEngine::PlayerPrefs::GetInt(System::String::New(Manifest::Level::kMuteKey), 0) != 0; };
+    const bool mutedBefore = Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false);
+    for (const bool muted : {!mutedBefore, mutedBefore})
+    {
+        ASSERT_TRUE(TapObject(sound));
+        EXPECT_EQ(muted, saved());
+        EXPECT_EQ(!muted, on->get_activeSelf()) << muted;
+        EXPECT_EQ(muted, off->get_activeSelf()) << muted;
+    }
+    // Coming back with the sound off saved: the button shows it from the start.
+    if (!saved())
+    {
+        ASSERT_TRUE(TapObject(sound));
+    }
+    ASSERT_TRUE(saved());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sound->SetActive(false);
+        sound->SetActive(true);
+    }));
+    EXPECT_FALSE(on->get_activeSelf());
+    EXPECT_TRUE(off->get_activeSelf());
+    if (saved() != mutedBefore)
+    {
+        ASSERT_TRUE(TapObject(sound));
+    }
+    EXPECT_EQ(mutedBefore, saved());
+}
+
 TEST_F(GameShopStartup, TheSettingsLinksWithoutABrowserShowTheNoticeWhichHoldsTheClicksUntilItsOk)
 {
     namespace Links = Manifest::MenuLinks;

@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -216,6 +217,30 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(hint->hand->tapMarker->get_activeSelf());
     EXPECT_LT(Distance(Vector3 {target.x, target.y + 5.0f, target.z - 1.0f}, hint->hand->hand->get_transform()->get_position()), 0.1f);
+    {
+        // The hand and its ring draw over the main panel they point into, and under the quit
+        // question and the panels that open in front of it, whose buttons they covered.
+        const auto orders = [](ZizavEngine::Transform* root) {
+            std::vector<std::int32_t> found;
+            plat::do2rur::Array<ZizavEngine::Object*>* renderers = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<ZizavEngine::SpriteRenderer>());
+            for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+                if (auto* renderer = plat::do2rur::As<ZizavEngine::SpriteRenderer>((*renderers)[i]); Cobblecart::IsAlive(renderer) && renderer->get_transform()->IsChildOf(root))
+                    found.push_back(renderer->get_sortingOrder());
+            return found;
+        };
+        ASSERT_TRUE(s_Harness->Step([&] { menu->quitConfirm->SetActive(true); }));
+        const std::vector<std::int32_t> hand = orders(hint->hand->hand->get_transform()), ring = orders(hint->hand->tapMarker->get_transform()),
+                                        panel = orders(menu->mainPanel->get_transform()), question = orders(menu->quitConfirm->get_transform());
+        ASSERT_TRUE(s_Harness->Step([&] { menu->quitConfirm->SetActive(false); }));
+        ASSERT_FALSE(panel.empty());
+        ASSERT_FALSE(question.empty());
+        for (const std::vector<std::int32_t>* drawn : {&hand, &ring})
+        {
+            ASSERT_FALSE(drawn->empty());
+            EXPECT_LT(*std::max_element(drawn->begin(), drawn->end()), *std::min_element(question.begin(), question.end()));
+            EXPECT_GT(*std::min_element(drawn->begin(), drawn->end()), *std::max_element(panel.begin(), panel.end()));
+        }
+    }
     // Again and again: hidden after the tap, then back below the screen.
     for (int frame = 0; frame < 200 && hint->hand->hand->get_activeSelf(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));

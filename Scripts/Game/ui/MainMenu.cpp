@@ -9,7 +9,6 @@
 #include "Content/Manifest/Menus.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
@@ -402,10 +401,7 @@ void MainMenu::ToggleSound()
             sounds->ToggleMute();
     }
     else
-    {
-        ZizavEngine::PlayerPrefs::SetInt(System::String::New(Manifest::Level::kMuteKey), muted ? 0 : 1);
-        ZizavEngine::AudioListener::set_volume(muted ? 1.0f : 0.0f);
-    }
+        GameSoundManager::SetMuteWithoutManager(!muted);
     wasToggledByUser = true;
     RefreshSoundToggle(false);
 }
