@@ -1343,6 +1343,16 @@ bool DeferredDrawKeysDiffer(const DeferredGBufferDrawKey& a, const DeferredGBuff
     return a.material != b.material || a.pass != b.pass || a.packedState != b.packedState || a.lightmapWord != b.lightmapWord || a.stencil != b.stencil;
 }
 
+namespace
+{
+// Stereo instancing and multiview draw both eyes into the slices of the targets.
+int StereoTargetSlice(const GfxDevice& device)
+{
+    const int mode = device.GetSinglePassStereo();
+    return mode == 2 || mode == 3 ? -1 : 0;
+}
+}
+
 void ClearGBufferTargets(GfxDevice& device, int count, RenderSurfaceBase* const* colors, RenderTexture* const* textures, RenderSurfaceBase* depth,
     uint32_t mask, int bindFlags)
 {
@@ -1359,7 +1369,7 @@ void ClearGBufferTargets(GfxDevice& device, int count, RenderSurfaceBase* const*
         RenderTexture::SetRenderTargets(count, colors, depth, textures[0], 0, -1, 0, 0);
         return;
     }
-    RenderTexture::SetRenderTargets(count, colors, depth, textures[0], 0, -1, stereoMode == 2 || stereoMode == 3 ? -1 : 0, bindFlags);
+    RenderTexture::SetRenderTargets(count, colors, depth, textures[0], 0, -1, StereoTargetSlice(device), bindFlags);
     device.Clear(mask, clear, 1.0f, 0);
 }
 
@@ -1418,7 +1428,7 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
     RenderSurfaceBase* depth = depthOverride != nullptr ? depthOverride : target.GetDepthSurface();
     if (hdr)
     {
-        RenderTexture::SetActive(&target);
+        RenderTexture::SetActive(&target, 0, -1, StereoTargetSlice(device));
         camera.ClearTarget(device, true);
     }
     // A camera that clears nothing keeps the depth and stencil it has; what is cleared needs
@@ -1439,8 +1449,7 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
         RenderTexture::SetRenderTargets(1, &colors[3], depth, targets[3], 0, -1, 0, 0);
         device.Clear(kClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     }
-    const int stereoMode = device.GetSinglePassStereo();
-    RenderTexture::SetRenderTargets(made, colors, depth, targets[0], 0, -1, stereoMode == 2 || stereoMode == 3 ? -1 : 0, 0);
+    RenderTexture::SetRenderTargets(made, colors, depth, targets[0], 0, -1, StereoTargetSlice(device), 0);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 4);
 
@@ -1616,7 +1625,7 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
     Camera& camera = *loop.context->camera;
     device.SetUserBackfaceMode(false);
     RenderSurfaceBase* color = target.GetColorSurface();
-    RenderTexture::SetRenderTargets(1, &color, depthOverride != nullptr ? depthOverride : target.GetDepthSurface(), &target, 0, -1, 0, 0);
+    RenderTexture::SetRenderTargets(1, &color, depthOverride != nullptr ? depthOverride : target.GetDepthSurface(), &target, 0, -1, StereoTargetSlice(device), 0);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
