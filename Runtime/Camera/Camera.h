@@ -357,8 +357,11 @@ public:
     // A viewport that shows something of the target, far beyond near (near above 0 for a
     // perspective camera) and a non-zero size or field of view.
     bool IsValidForRendering() const;
+    // Stereo culling needs an active stereo module and a camera rendering in stereo.
+    bool UseStereoCulling() const;
     // The camera's state condensed for culling; false, with nothing written, when it cannot
-    // render. No stereo module drives the eyes here, so a stereo request culls as mono.
+    // render. A stereo request culls with the stereo module's matrices when the camera uses
+    // stereo culling, else as mono.
     bool CalculateCullingParameters(bool stereoRequest, CameraCullingParameters& out) const;
     // Culling mask, instance ID and a zero word: what names the camera's level-of-detail data.
     void FillLODKey(CameraLODKey& out) const;

@@ -8,6 +8,7 @@
 #include "Runtime/Geometry/Frustum.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -135,21 +136,49 @@ void Camera::FillLODKey(CameraLODKey& out) const
     out.zero = 0;
 }
 
-bool Camera::CalculateCullingParameters(bool, CameraCullingParameters& out) const
+bool Camera::UseStereoCulling() const
+{
+    const IVRModule* vr = GetVRModule();
+    return vr != nullptr && vr->IsActive() && IsStereoEnabled();
+}
+
+bool Camera::CalculateCullingParameters(bool stereoRequest, CameraCullingParameters& out) const
 {
     if (!IsValidForRendering())
         return false;
+    IVRModule* vr = stereoRequest && UseStereoCulling() ? GetVRModule() : nullptr;
+    CameraMatrixState saved;
+    if (vr != nullptr)
+    {
+        // One frustum holding both eyes' is culled with; the camera's own matrices come back
+        // before this returns (cameras are never const objects, only seen through const here).
+        SaveMatrices(saved);
+        Matrix4x4f view, projection;
+        vr->GetCullingMatrices(*this, view, projection);
+        Camera& self = const_cast<Camera&>(*this);
+        self.SetViewMatrix(view);
+        self.SetProjectionMatrix(projection);
+    }
     CalculateBaseCullingParameters(*this, out);
     out.farClipDistance = m_FarClip;
     out.cullingFlags = uint32_t(CameraCullingParameters::kCullingAlways) | (m_OcclusionCulling ? uint32_t(CameraCullingParameters::kCullingOcclusion) : 0u);
     out.reserved = 0;
     FillLODKey(out.lodKey);
+    if (vr != nullptr)
+    {
+        out.cullingFlags |= uint32_t(CameraCullingParameters::kCullingStereo);
+        // The stereo module gives no value of its own with its culling matrices.
+        out.stereoCullingValue = 0;
+        out.stereoView = GetWorldToCameraMatrix();
+        out.stereoProjection = GetProjectionMatrix();
+        const_cast<Camera&>(*this).RestoreMatrices(saved);
+    }
     out.cullingMask = GetCullingMask();
     out.sceneCullingMask = 0x8000000000000000ull;
 
     out.pixelRect = GetCameraRect();
-    out.worldToCamera = GetWorldToCameraMatrix();
-    out.worldToClip = GetWorldToClipMatrix();
+    out.worldToCamera = vr != nullptr ? out.stereoView : GetWorldToCameraMatrix();
+    out.worldToClip = vr != nullptr ? out.stereoProjection * out.stereoView : GetWorldToClipMatrix();
     Matrix4x4f::InvertFull(out.worldToCamera, out.cameraToWorld);
     Matrix4x4f::InvertFull(out.worldToClip, out.clipToWorld);
     out.viewDirection = -NormalizeOrZero(out.cameraToWorld.GetAxisZ());

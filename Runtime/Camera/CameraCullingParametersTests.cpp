@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
 
 #include "Runtime/Jobs/Jobs.h"
@@ -142,6 +143,88 @@ TEST_F(CameraCullingParametersTests, CullingFlagsAddTwoForOcclusionCulling)
         CameraCullingParameters parameters;
         ASSERT_TRUE(camera.CalculateCullingParameters(false, parameters));
         EXPECT_EQ(occlusion ? 6u : 4u, parameters.cullingFlags);
+    }
+}
+
+namespace
+{
+class StereoTestScreen : public RenderLoopTestScreen
+{
+public:
+    using RenderLoopTestScreen::RenderLoopTestScreen;
+    bool IsStereoscopic() const override { return true; }
+};
+
+// A stereo module whose culling frustum lies 5 units to the side of the camera.
+class CullingStereoModule : public IVRModule
+{
+public:
+    bool IsActive() const override { return true; }
+    float GetAspect(const Camera& camera) const override { return camera.GetAspect(); }
+    void BeginCamera(Camera&) override {}
+    void GetEyeMatrices(const Camera&, int, Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        view.SetIdentity();
+        projection.SetIdentity();
+    }
+    void GetCullingMatrices(const Camera&, Matrix4x4f& view, Matrix4x4f& projection) const override
+    {
+        view = this->view;
+        projection = this->projection;
+    }
+    void BeginEye(Camera&, int, int) override {}
+    void EndEye(Camera&, int) override {}
+
+    Matrix4x4f view, projection;
+};
+
+void ExpectSameMatrix(const Matrix4x4f& expected, const Matrix4x4f& actual, const char* what)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(expected.GetPtr()[i], actual.GetPtr()[i]) << what << " " << i;
+}
+}
+
+// Only a stereo request on a camera rendering in stereo with an active module culls with the
+// module's matrices; the camera keeps its own.
+TEST_F(CameraCullingParametersTests, AStereoRequestCullsWithTheStereoModulesMatricesAndKeepsTheCamerasOwn)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetOcclusionCulling(false);
+    CullingStereoModule module;
+    module.view.SetTranslate(Vector3f(-5, 0, 0));
+    module.projection.SetPerspective(90.0f, 1.0f, 0.5f, 50.0f);
+    const Matrix4x4f ownView = camera.GetWorldToCameraMatrix();
+    const Matrix4x4f ownClip = camera.GetWorldToClipMatrix();
+    struct Case
+    {
+        bool request, module, stereoScreen, stereo;
+    } cases[] = {{true, true, true, true}, {false, true, true, false}, {true, false, true, false}, {true, true, false, false}};
+    for (const Case& c : cases)
+    {
+        SetScreenManager(c.stereoScreen ? new StereoTestScreen(400, 200) : new RenderLoopTestScreen(400, 200));
+        SetVRModule(c.module ? &module : nullptr);
+        EXPECT_EQ(c.module && c.stereoScreen, camera.UseStereoCulling());
+        CameraCullingParameters parameters;
+        ASSERT_TRUE(camera.CalculateCullingParameters(c.request, parameters));
+        SetVRModule(nullptr);
+        EXPECT_EQ(c.stereo ? 12u : 4u, parameters.cullingFlags) << c.request << c.module << c.stereoScreen;
+        const Matrix4x4f view = c.stereo ? module.view : ownView;
+        const Matrix4x4f clip = c.stereo ? module.projection * module.view : ownClip;
+        ExpectSameMatrix(view, parameters.worldToCamera, "world to camera");
+        ExpectSameMatrix(clip, parameters.worldToClip, "world to clip");
+        if (c.stereo)
+        {
+            ExpectSameMatrix(module.view, parameters.stereoView, "stereo view");
+            ExpectSameMatrix(module.projection, parameters.stereoProjection, "stereo projection");
+            // Culling keeps the module's lens between the camera's own clip planes.
+            Matrix4x4f lens = module.projection;
+            lens.AdjustDepthRange(camera.GetNear(), camera.GetFar());
+            ExpectSameMatrix(lens * module.view, parameters.cullingMatrix, "culling matrix");
+        }
+        EXPECT_TRUE(camera.IsViewImplicit());
+        ExpectSameMatrix(ownView, camera.GetWorldToCameraMatrix(), "camera view after");
+        ExpectSameMatrix(ownClip, camera.GetWorldToClipMatrix(), "camera clip after");
     }
 }
 

@@ -1343,6 +1343,36 @@ bool DeferredDrawKeysDiffer(const DeferredGBufferDrawKey& a, const DeferredGBuff
     return a.material != b.material || a.pass != b.pass || a.packedState != b.packedState || a.lightmapWord != b.lightmapWord || a.stencil != b.stencil;
 }
 
+namespace
+{
+// Stereo instancing and multiview draw both eyes into the slices of the targets.
+int StereoTargetSlice(const GfxDevice& device)
+{
+    const int mode = device.GetSinglePassStereo();
+    return mode == 2 || mode == 3 ? -1 : 0;
+}
+}
+
+void ClearGBufferTargets(GfxDevice& device, int count, RenderSurfaceBase* const* colors, RenderTexture* const* textures, RenderSurfaceBase* depth,
+    uint32_t mask, int bindFlags)
+{
+    const int stereoMode = device.GetSinglePassStereo();
+    const ColorRGBAf clear(0, 0, 0, 0);
+    if (stereoMode == 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            RenderTexture::SetRenderTargets(1, &colors[i], depth, textures[i], 0, -1, 0, bindFlags);
+            device.Clear(mask, clear, 1.0f, 0);
+        }
+        // The cleared contents are kept: nothing is discarded on this binding.
+        RenderTexture::SetRenderTargets(count, colors, depth, textures[0], 0, -1, 0, 0);
+        return;
+    }
+    RenderTexture::SetRenderTargets(count, colors, depth, textures[0], 0, -1, StereoTargetSlice(device), bindFlags);
+    device.Clear(mask, clear, 1.0f, 0);
+}
+
 void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, RenderTexture* targets[5], bool hdr, JobFence& classification,
     const DeferredRenderLoopScratch& driverScratch, int& count, RenderSurfaceBase* depthOverride)
 {
@@ -1362,6 +1392,7 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
     int made = 5;
     RenderSurfaceBase* colors[5] = {};
     RenderSurfaceBase* listed[5] = {};
+    RenderTexture* listedTextures[5] = {};
     int listedCount = 0;
     for (int i = 0; i < 5; ++i)
     {
@@ -1389,31 +1420,36 @@ void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, Rend
         targets[i] = texture;
         colors[i] = texture->GetColorSurface();
         if (i != 4)
+        {
+            listedTextures[listedCount] = texture;
             listed[listedCount++] = colors[i];
+        }
     }
     RenderSurfaceBase* depth = depthOverride != nullptr ? depthOverride : target.GetDepthSurface();
     if (hdr)
     {
-        RenderTexture::SetActive(&target);
+        RenderTexture::SetActive(&target, 0, -1, StereoTargetSlice(device));
         camera.ClearTarget(device, true);
     }
-    // A camera that clears nothing keeps the depth and stencil it has.
-    const uint32_t mask = camera.GetClearFlags() == Camera::kClearNothing ? uint32_t(kClearColor) : uint32_t(kClearAll);
+    // A camera that clears nothing keeps the depth and stencil it has; what is cleared needs
+    // no earlier contents.
+    const bool keepsDepth = camera.GetClearFlags() == Camera::kClearNothing;
+    const uint32_t mask = keepsDepth ? uint32_t(kClearColor) : uint32_t(kClearAll);
+    const int bindFlags = kRTActivateDiscardColor | (keepsDepth ? 0 : kRTActivateDiscardDepth);
     if (made == 5)
     {
         // Fully lit until a light's shadowmask says otherwise.
         RenderTexture::SetRenderTargets(1, &colors[4], depth, targets[4], 0, -1, 0, 0);
         device.Clear(mask, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     }
-    RenderTexture::SetRenderTargets(listedCount, listed, depth, targets[0], 0, -1, 0, 0);
-    device.Clear(mask, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    ClearGBufferTargets(device, listedCount, listed, listedTextures, depth, mask, bindFlags);
     if (!hdr)
     {
         // The lighting target starts at no light, which its encoding stores as white.
         RenderTexture::SetRenderTargets(1, &colors[3], depth, targets[3], 0, -1, 0, 0);
         device.Clear(kClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     }
-    RenderTexture::SetRenderTargets(made, colors, depth, targets[0], 0, -1, 0, 0);
+    RenderTexture::SetRenderTargets(made, colors, depth, targets[0], 0, -1, StereoTargetSlice(device), 0);
     device.SetViewMatrix(context.worldToCamera);
     ExecuteCameraEvent(camera, 4);
 
@@ -1589,7 +1625,7 @@ int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, Ren
     Camera& camera = *loop.context->camera;
     device.SetUserBackfaceMode(false);
     RenderSurfaceBase* color = target.GetColorSurface();
-    RenderTexture::SetRenderTargets(1, &color, depthOverride != nullptr ? depthOverride : target.GetDepthSurface(), &target, 0, -1, 0, 0);
+    RenderTexture::SetRenderTargets(1, &color, depthOverride != nullptr ? depthOverride : target.GetDepthSurface(), &target, 0, -1, StereoTargetSlice(device), 0);
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();

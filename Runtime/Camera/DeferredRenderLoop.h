@@ -165,6 +165,12 @@ struct DeferredGBufferDrawKey
 uint32_t DeferredPackedDrawState(int subShaderIndex, const RenderNode& node);
 bool DeferredDrawKeysDiffer(const DeferredGBufferDrawKey& a, const DeferredGBufferDrawKey& b);
 
+// Binds the G-buffer targets cleared together with the depth surface and clears them to
+// (0, 0, 0, 0), depth 1, stencil 0 by mask. Side-by-side stereo (device mode 1) clears each
+// target alone and then binds them together without a clear; stereo instancing and multiview
+// (modes 2 and 3) bind all slices.
+void ClearGBufferTargets(GfxDevice& device, int count, RenderSurfaceBase* const* colors, RenderTexture* const* textures, RenderSurfaceBase* depth,
+    uint32_t mask, int bindFlags);
 // The G-buffer pass: makes and clears the targets (albedo, specular, normals, the lighting target
 // unless the camera target is HDR and takes the light itself, the shadowmask target in shadowmask
 // mode 1), binds them together and runs DeferredGBufferJob over the loop's draw order as device

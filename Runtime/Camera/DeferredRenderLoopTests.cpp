@@ -13,6 +13,9 @@
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -859,4 +862,77 @@ TEST_F(LightQuadTests, AStereoQuadIsDrawnPerEyeIntoThatEyeAloneAndTheEyesAreRest
             EXPECT_FLOAT_EQ(perspective[eye][i], projection[i]) << eye << " " << i;
     }
 }
+}
+
+namespace
+{
+// A device that keeps its render-target bindings and clears in order.
+class TargetRecordingDevice : public RecordingMeshDevice
+{
+public:
+    struct Event
+    {
+        bool clear;
+        int colorCount;
+        int depthSlice;
+        uint32_t bindFlags;
+        uint32_t clearMask;
+    };
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        events.push_back({false, setup.colorCount, setup.depthSlice, setup.flags, 0});
+        RecordingMeshDevice::SetRenderTargets(setup);
+    }
+    void Clear(uint32_t flags, const ColorRGBAf&, float, int) override { events.push_back({true, 0, 0, 0, flags}); }
+    std::vector<Event> events;
+};
+
+class GBufferClearTests : public CameraScreenTests
+{
+};
+}
+
+// Side-by-side stereo clears each target alone and binds them together without a clear; other
+// modes clear them together once, instancing and multiview on all slices. What is cleared is
+// bound without its contents.
+TEST_F(GBufferClearTests, TheTargetsAreClearedTogetherOrOneByOneInSideBySideStereo)
+{
+    TargetRecordingDevice recording;
+    SetGfxDevice(&recording);
+    RenderSurfaceBase surfaces[3], depth;
+    depth.color = false;
+    RenderSurfaceBase* colors[3] = {&surfaces[0], &surfaces[1], &surfaces[2]};
+    RenderTexture* textures[3] = {};
+    using Event = TargetRecordingDevice::Event;
+    const Event together = {false, 3, 0, 3, 0}, alone = {false, 1, 0, 3, 0}, cleared = {true, 0, 0, 0, kClearAll};
+    struct Case
+    {
+        int stereoMode;
+        std::vector<Event> expected;
+    };
+    const Case cases[] = {
+        {0, {together, cleared}},
+        {1, {alone, cleared, alone, cleared, alone, cleared, {false, 3, 0, 0, 0}}},
+        {2, {{false, 3, -1, 3, 0}, cleared}},
+        {3, {{false, 3, -1, 3, 0}, cleared}},
+    };
+    for (const Case& c : cases)
+    {
+        recording.SetSinglePassStereo(c.stereoMode);
+        recording.events.clear();
+        ClearGBufferTargets(recording, 3, colors, textures, &depth, kClearAll, kRTActivateDiscardColor | kRTActivateDiscardDepth);
+        ASSERT_EQ(c.expected.size(), recording.events.size()) << c.stereoMode;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            const Event& e = c.expected[i];
+            const Event& got = recording.events[i];
+            EXPECT_EQ(e.clear, got.clear) << c.stereoMode << " " << i;
+            EXPECT_EQ(e.colorCount, got.colorCount) << c.stereoMode << " " << i;
+            EXPECT_EQ(e.depthSlice, got.depthSlice) << c.stereoMode << " " << i;
+            EXPECT_EQ(e.bindFlags, got.bindFlags) << c.stereoMode << " " << i;
+            EXPECT_EQ(e.clearMask, got.clearMask) << c.stereoMode << " " << i;
+        }
+    }
+    recording.SetSinglePassStereo(0);
+    SetGfxDevice(&device);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/PluginInterfaceRegistry.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
@@ -307,6 +308,12 @@ void SinglePassStereoState::Draw(const void* drawArguments)
     {
     case 1:
     {
+        // A native rendering plug-in may draw both eyes from one draw.
+        if (mask == 3 && QueryRenderingExtension(8, 1))
+        {
+            m_Impl->DrawBuffers(drawArguments, false);
+            break;
+        }
         const int active = m_ActiveEye < 2 ? m_ActiveEye : 0;
         if ((mask & (1 << active)) != 0)
             m_Impl->DrawBuffers(drawArguments, false);
