@@ -20,6 +20,7 @@
 #include "Scripts/Game/ui/VariantPanelHost.h"
 #include "Scripts/Game/ui/ScrollThumb.h"
 #include "Tools/DataGen/PartPrefabContent.h"
+#include "Tools/DataGen/ReachPlacementsJ.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 namespace VariantContent
@@ -284,6 +285,7 @@ void MakeVariantPanel(GameLevelContent& content, Material& spriteLook, Material&
     thumb.handle = &handle;
     thumb.trackLength = V::kTrackLength;
     panel.edgeIndicators = &thumb;
+    AddCollectionDisplay(board, boardScale, spriteLook, content);
     board.SetActive(false);
 
     // The button's host opens the panel for the level's parts; its badge shows while one of them

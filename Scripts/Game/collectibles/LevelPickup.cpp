@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
@@ -26,6 +27,23 @@ void LevelPickup::Awake()
         (*childRenderers)[i] = GetComponentOf<ZizavEngine::Renderer>(child);
         (*childColliders)[i] = GetComponentOf<ZizavEngine::Collider>(child);
     }
+}
+
+void LevelPickup::OnEnable()
+{
+    TypedEvent<LevelEvent>::RemoveListener(this, &LevelPickup::HandleLevelEvent);
+    TypedEvent<LevelEvent>::AddListener(this, &LevelPickup::HandleLevelEvent);
+}
+
+void LevelPickup::OnDisable()
+{
+    TypedEvent<LevelEvent>::RemoveListener(this, &LevelPickup::HandleLevelEvent);
+}
+
+void LevelPickup::HandleLevelEvent(System::Object* target, const LevelEvent& event)
+{
+    if (auto* pickup = plat::do2rur::As<LevelPickup>(target); IsAlive(pickup) && event.value == 1)
+        pickup->ResetPickup();
 }
 
 void LevelPickup::SetHidden(bool value)

@@ -13,9 +13,13 @@ class Collider;
 } // namespace ZizavEngine
 
 // A collectable level object: touched during play it shows its effect, plays the pickup
-// sound, announces the collection and hides until it is reset.
+// sound, announces the collection and hides until it is reset. The level resets it with its
+// other objects each time the player goes back to building (level event 1), so a pickup taken
+// in a failed run is there again, uncollected, for the next one.
 namespace Cobblecart
 {
+struct LevelEvent;
+
 // Sent on its channel when a pickup is collected.
 struct PickupCollectedEvent
 {
@@ -36,6 +40,10 @@ public:
 
     void Awake();
     DO2RUR_METHOD(Awake)
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
     void OnTriggerEnter(ZizavEngine::Collider* other);
     DO2RUR_METHOD(OnTriggerEnter)
 
@@ -44,5 +52,8 @@ public:
     void SetHidden(bool value);
     void ResetPickup();
     DO2RUR_END
+
+private:
+    static void HandleLevelEvent(System::Object* target, const LevelEvent& event);
 };
 }

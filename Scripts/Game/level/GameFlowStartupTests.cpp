@@ -1215,15 +1215,26 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     EXPECT_FALSE(level->ShowsExtras());
     EXPECT_TRUE(level->IsFeature1Allowed() && level->IsFeature2Allowed() && level->IsFeature3Allowed());
 
-    // Touching the pickup counts it and completes its challenge.
+    // Touching the pickup in a run counts it, hides it and completes its challenge; going back to
+    // building shows it again, uncollected, so the next run must take it anew for its star.
     auto* pickupBehaviour = Cobblecart::GetComponentOf<Cobblecart::LevelPickup>(Cobblecart::LevelSceneLayout::Of(level)->pickupObject);
     ASSERT_NE(nullptr, pickupBehaviour);
+    auto* pickupLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(Cobblecart::LevelSceneLayout::Of(level)->pickupObject);
+    ASSERT_NE(nullptr, pickupLook);
     const int pickups = level->get_PickupCount();
     EXPECT_FALSE(pickup->IsCompleted());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPlay}); }));
+    ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { pickupBehaviour->OnTriggerEnter(nullptr); }));
     EXPECT_EQ(pickups + 1, level->get_PickupCount());
     EXPECT_TRUE(pickup->IsCompleted());
-    ASSERT_TRUE(s_Harness->Step([&] { pickupBehaviour->ResetPickup(); }));
+    EXPECT_FALSE(pickupLook->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    EXPECT_FALSE(pickupBehaviour->get_Collected());
+    EXPECT_FALSE(pickupBehaviour->get_Hidden());
+    EXPECT_TRUE(pickupLook->get_enabled());
+    EXPECT_FALSE(pickup->IsCompleted());
 
     level->get_Timers()->Add(3.0f);
     level->get_Timers()->Add(5.0f);

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
@@ -22,6 +23,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelCatalogue.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/VariantPanelHost.h"
@@ -34,7 +36,9 @@
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/screens/CollectionCompleteDisplay.h"
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/CollectionDisplay.h"
 
 namespace game_variant_startup_tests
 {
@@ -1758,6 +1762,66 @@ TEST_F(GameVariantStartup, UnlocksReportEachCategorysAchievementAtItsCountAndThe
             Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Variants::RewardMarkKeyFormat, Text(variant->get_gameObject()->get_name())));
         }
     }));
+}
+
+// The board's medal of a category shows once every flagged variant of it is unlocked, from the
+// next showing of the panel on; locked again, the medal goes at the next showing.
+TEST_F(GameVariantStartup, TheBoardsMedalOfACategoryShowsOnceEveryFlaggedVariantOfItIsUnlocked)
+{
+    if (std::getenv("COBBLE_VARIANTS_HOME") != nullptr)
+        GTEST_SKIP() << "not a restart phase";
+    namespace Display = Manifest::CollectionDisplay;
+    Cobblecart::PartVariantPanel* panel = OpenPanel();
+    ASSERT_NE(nullptr, panel);
+    ZizavEngine::Transform* holder = panel->board->get_transform()->Find(System::String::New(Display::kDisplayObject));
+    ASSERT_TRUE(IsAlive(holder));
+    auto* display = Cobblecart::GetComponentOf<Cobblecart::CollectionCompleteDisplay>(holder->get_gameObject());
+    ASSERT_NE(nullptr, display);
+    ZizavEngine::GameObject* medal = display->completeMarker3;
+    ASSERT_TRUE(IsAlive(medal));
+    EXPECT_EQ(std::string(Display::kMarkerNames[2]), SpriteOf(medal));
+    // The flagged looks of category 3 that are still locked.
+    std::vector<Cobblecart::BasePart*> locked;
+    plat::do2rur::Array<Cobblecart::VariantSet*>* sets = Cobblecart::LevelPartLibrary::Of(m_Level)->variantSets;
+    for (std::int32_t s = 0; sets != nullptr && s < sets->Length(); ++s)
+        for (int i = 0; i < (*sets)[s]->get_Count(); ++i)
+            if (Cobblecart::BasePart* variant = (*sets)[s]->GetVariant(i); variant != nullptr && variant->variantCategory == 3 && variant->flagA && !ObjectNameFlags::IsSet(variant))
+                locked.push_back(variant);
+    ASSERT_GE(locked.size(), 2u);
+    EXPECT_FALSE(medal->get_activeInHierarchy());
+    // All but one unlocked: still no medal at the next showing.
+    const auto showAgain = [&] {
+        return s_Harness->Step([&] { panel->Close(); }) && s_Harness->Step([&] { panel->Show(); }) && s_Harness->Frames(1) && panel->get_IsOpen();
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::size_t i = 0; i + 1 < locked.size(); ++i)
+            ObjectNameFlags::Set(locked[i], "test");
+    }));
+    ASSERT_TRUE(showAgain());
+    EXPECT_FALSE(medal->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Step([&] { ObjectNameFlags::Set(locked.back(), "test"); }));
+    ASSERT_TRUE(showAgain());
+    EXPECT_TRUE(medal->get_activeInHierarchy());
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(medal);
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_TRUE(drawn->get_enabled());
+    // In front of the board, within it.
+    const ZizavEngine::Vector3 at = medal->get_transform()->get_position();
+    const ZizavEngine::Vector3 boardAt = panel->board->get_transform()->get_position();
+    EXPECT_LT(at.z, boardAt.z);
+    EXPECT_LT(std::fabs(at.x - boardAt.x), Variants::kBoardSize[0] * 0.5f);
+    EXPECT_LT(std::fabs(at.y - boardAt.y), Variants::kBoardSize[1] * 0.5f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::BasePart* variant : locked)
+        {
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Manifest::Rewards::kPartFlagFormat, Text(variant->get_gameObject()->get_name())));
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Variants::NewMarkKeyFormat, Text(variant->get_gameObject()->get_name())));
+            Cobblecart::GameProgress::DeleteKey(Cobblecart::RewardFormat(Variants::RewardMarkKeyFormat, Text(variant->get_gameObject()->get_name())));
+        }
+    }));
+    ASSERT_TRUE(showAgain());
+    EXPECT_FALSE(medal->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
 }
 
 namespace

@@ -44,8 +44,22 @@ public:
     DO2RUR_FIELD(Public, bool, revealed2)
     DO2RUR_FIELD(Public, bool, revealed3)
 
-    void Start() { RefreshDisplay(); }
+    DO2RUR_FIELD(Private, bool, started)
+
+    void Start()
+    {
+        started = true;
+        RefreshDisplay();
+    }
     DO2RUR_METHOD(Start)
+    // The screen it sits on shows again: the categories as they are now (the first showing
+    // is the start's).
+    void OnEnable()
+    {
+        if (started)
+            RefreshDisplay();
+    }
+    DO2RUR_METHOD(OnEnable)
     static bool IsTypeComplete1() { return IsTypeComplete(1); }
     static bool IsTypeComplete2() { return IsTypeComplete(2); }
     static bool IsTypeComplete3() { return IsTypeComplete(3); }
