@@ -543,6 +543,29 @@ TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     Cobblecart::TypedEvent<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
 }
 
+TEST_F(GameHelpersStartup, APickupWithABareChildStillHidesWhollyAndShowsAgain)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* pickup = ScriptOn<Cobblecart::LevelPickup>(Level::kPickup);
+    ASSERT_NE(nullptr, pickup);
+    auto* bare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Bare pickup child"));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bare->get_transform()->SetParent(pickup->get_transform(), false);
+        // The child lists are taken as the pickup wakes: they now hold the bare child too.
+        pickup->Awake();
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->OnTriggerEnter(nullptr); }));
+    EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_TRUE(pickup->get_Hidden());
+    auto* trigger = Cobblecart::GetComponentOf<ZizavEngine::Collider>(pickup->get_gameObject());
+    ASSERT_NE(nullptr, trigger);
+    EXPECT_FALSE(trigger->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
+    EXPECT_FALSE(pickup->get_Hidden());
+    EXPECT_TRUE(trigger->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(bare); }));
+}
+
 TEST_F(GameHelpersStartup, AGoalGemReachedNearTheCoreSwellsRisesBurstsTellsTheLevelAndGoes)
 {
     namespace Goal = Manifest::GoalItems;
