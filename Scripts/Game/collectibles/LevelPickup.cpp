@@ -53,19 +53,14 @@ void LevelPickup::SetHidden(bool value)
     if (IsAlive(ownCollider))
         ownCollider->set_enabled(!value);
     hidden = value;
-    // Every child is expected to carry both; a missing one stops here.
+    // A child without a renderer or collider (a bare holder) is passed over: failing on it
+    // would leave a collected pickup half hidden.
     for (std::int32_t i = 0; childRenderers != nullptr && i < childRenderers->Length(); ++i)
-    {
-        if ((*childRenderers)[i] == nullptr)
-            plat::do2rur::RaiseNullReference();
-        (*childRenderers)[i]->set_enabled(!value);
-    }
+        if (IsAlive((*childRenderers)[i]))
+            (*childRenderers)[i]->set_enabled(!value);
     for (std::int32_t i = 0; childColliders != nullptr && i < childColliders->Length(); ++i)
-    {
-        if ((*childColliders)[i] == nullptr)
-            plat::do2rur::RaiseNullReference();
-        (*childColliders)[i]->set_enabled(!value);
-    }
+        if (IsAlive((*childColliders)[i]))
+            (*childColliders)[i]->set_enabled(!value);
     if (auto* body = GetComponentOf<ZizavEngine::Rigidbody>(get_gameObject()))
         body->set_isKinematic(value);
 }

@@ -543,6 +543,47 @@ TEST_F(GameHelpersStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     Cobblecart::TypedEvent<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
 }
 
+TEST_F(GameHelpersStartup, APickupWithABareChildAndABodyHidesWhollyAndComesBackDynamic)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* pickup = ScriptOn<Cobblecart::LevelPickup>(Level::kPickup);
+    ASSERT_NE(nullptr, pickup);
+    auto* bare = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Bare pickup child"));
+    ZizavEngine::Rigidbody* body = Cobblecart::GetComponentOf<ZizavEngine::Rigidbody>(pickup->get_gameObject());
+    const bool ownBody = body == nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (ownBody)
+            body = Cobblecart::AddComponentTo<ZizavEngine::Rigidbody>(pickup->get_gameObject());
+        body->set_isKinematic(false);
+        bare->get_transform()->SetParent(pickup->get_transform(), false);
+        // The child lists are taken as the pickup wakes: they now hold the bare child too.
+        pickup->Awake();
+    }));
+    ASSERT_NE(nullptr, body);
+    const ZizavEngine::Vector3 start = pickup->get_transform()->get_position();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup->OnTriggerEnter(nullptr);
+        pickup->get_transform()->set_position(ZizavEngine::Vector3 {start.x + 3.0f, start.y, start.z});
+    }));
+    EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_TRUE(pickup->get_Hidden());
+    EXPECT_TRUE(body->get_isKinematic());
+    auto* trigger = Cobblecart::GetComponentOf<ZizavEngine::Collider>(pickup->get_gameObject());
+    ASSERT_NE(nullptr, trigger);
+    EXPECT_FALSE(trigger->get_enabled());
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
+    EXPECT_FALSE(pickup->get_Collected());
+    EXPECT_FALSE(pickup->get_Hidden());
+    EXPECT_TRUE(trigger->get_enabled());
+    EXPECT_FALSE(body->get_isKinematic());
+    EXPECT_NEAR(start.x, pickup->get_transform()->get_position().x, 1e-5f);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::Destroy(bare);
+        if (ownBody)
+            ZizavEngine::Object::Destroy(body);
+    }));
+}
+
 TEST_F(GameHelpersStartup, AGoalGemReachedNearTheCoreSwellsRisesBurstsTellsTheLevelAndGoes)
 {
     namespace Goal = Manifest::GoalItems;

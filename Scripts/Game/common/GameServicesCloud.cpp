@@ -68,13 +68,6 @@ constexpr std::int32_t kTermsAccepted = 2;
 // The network time's failure when the SDK holds no trusted time after an answer.
 constexpr std::int32_t kNoServerTime = 500;
 
-// Native: the parameters are no script object.
-std::unique_ptr<mln::IdentitySessionParameters>& ConfiguredParameters()
-{
-    static std::unique_ptr<mln::IdentitySessionParameters> parameters;
-    return parameters;
-}
-
 // The game backend's server the build names (empty: its settings' own).
 std::string& ConfiguredBackendAddress()
 {
@@ -339,6 +332,8 @@ void GameServices::Ctor()
     erasureBusy = false;
 }
 
+std::unique_ptr<mln::IdentitySessionParameters> GameServices::sessionParameters;
+
 void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
 {
     if (s_Initialized)
@@ -379,9 +374,9 @@ void GameServices::SetBackendAddress(const std::string& address)
 void GameServices::SetSessionParameters(const mln::IdentitySessionParameters* parameters)
 {
     if (parameters == nullptr)
-        ConfiguredParameters().reset();
+        sessionParameters.reset();
     else
-        ConfiguredParameters() = std::make_unique<mln::IdentitySessionParameters>(*parameters);
+        sessionParameters = std::make_unique<mln::IdentitySessionParameters>(*parameters);
 }
 
 void GameServices::Awake()
@@ -396,13 +391,13 @@ void GameServices::Awake()
     s_StartTime = NotificationTime::UtcNow();
     GenericSingleton<GameServices>::SetPersistentInstance(this);
     ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
-    if (ConfiguredParameters() == nullptr)
+    if (sessionParameters == nullptr)
         return;
     if (!ConfiguredBackendAddress().empty())
         BackendClientSettings::set_ServerUrl(System::String::New(ConfiguredBackendAddress().c_str()));
     // The boot waits for the sign-in's end.
     set_HolderPresent(true);
-    Initialize(*ConfiguredParameters());
+    Initialize(*sessionParameters);
     TypedEvent<SocialLoginChangedEvent>::AddListener(this, &GameServices::OnSocialLoginChanged);
     TypedEvent<SocialLoggedOutEvent>::AddListener(this, &GameServices::OnSocialLoggedOut);
     BeginSignIn();
@@ -506,12 +501,12 @@ void GameServices::OnPushFailed(std::int32_t, System::String*)
 
 System::String* GameServices::get_PlayerIdentifier()
 {
-    return s_PlayerIdentifier != nullptr ? s_PlayerIdentifier : System::String::New("");
+    return playerIdentifier != nullptr ? playerIdentifier : System::String::New("");
 }
 
 void GameServices::SetPlayerIdentifier(System::String* identifier)
 {
-    s_PlayerIdentifier = identifier;
+    playerIdentifier = identifier;
     RaiseNotice(kIdentifierSet);
 }
 
@@ -612,15 +607,15 @@ void GameServices::Shutdown()
     MlnBinding::Application::Destroy();
     s_Initialized = false;
     s_Ready = false;
-    s_SignInDone = false;
-    s_SignInMode = 0;
+    signInDone = false;
+    signInMode = 0;
     s_SignInResult = 0;
 }
 
 void GameServices::BeginSignIn()
 {
     s_Ready = false;
-    s_SignInDone = false;
+    signInDone = false;
     InternetCheck::Request(GameCallbackDelegate::Bind<&GameServices::OnInternetAnswer>(GenericSingleton<GameServices>::GetStoredInstance()));
 }
 
@@ -635,7 +630,7 @@ void GameServices::OnInternetAnswer(System::Object*, bool online)
 void GameServices::StartSession(const std::string& refreshToken)
 {
     s_Ready = false;
-    s_SignInDone = false;
+    signInDone = false;
     s_SignInResult = 0;
     if (s_Session == nullptr)
     {
@@ -644,7 +639,7 @@ void GameServices::StartSession(const std::string& refreshToken)
     }
     if (!refreshToken.empty())
     {
-        s_SignInMode = kModeSessionLogin;
+        signInMode = kModeSessionLogin;
         // A token the backend no longer knows gives a new player; other failures end the attempt.
         s_Session->Restore(refreshToken, OnSessionReady, [](std::int32_t code) {
             if (code == 1 || code == 2 || code == 4)
@@ -676,7 +671,7 @@ void GameServices::StartSession(const std::string& refreshToken)
             [](std::int32_t) { EndSignIn(kLoginFailed); });
         return;
     }
-    s_SignInMode = kModeSessionLogin;
+    signInMode = kModeSessionLogin;
     RegisterPlayer();
 }
 
@@ -769,27 +764,27 @@ void GameServices::EndSignIn(std::int32_t code)
     // Offline play keeps the last backend player.
     if (code == kOffline)
         GameProgress::set_BackendPlayer(PreferenceText(Manifest::Social::kBackendPlayerKey));
-    s_SignInDone = true;
+    signInDone = true;
     RaiseNotice(kSignInEnded);
 }
 
 void GameServices::ContinueSignIn(bool online)
 {
     const std::string sessionPlayer = s_Session != nullptr ? s_Session->PlayerId() : std::string();
-    if (s_BackendClient == nullptr || s_BackendClient->get_SessionPlayerId() != sessionPlayer)
+    if (backendClient == nullptr || backendClient->get_SessionPlayerId() != sessionPlayer)
     {
         BackendClient& client = BackendClient::get_Instance();
         client.ClearPlayer();
         client.set_CustomerId(s_Session != nullptr ? s_Session->CustomerId() : std::string());
         client.set_SessionPlayerId(sessionPlayer);
         // Its link to a backend player is told once the backend links it.
-        s_BackendClient = &client;
+        backendClient = &client;
     }
-    if (s_SignInMode == kModeSessionLogin && s_Session != nullptr && ReadStoredToken().empty() && !s_Session->GetRefreshToken().empty())
+    if (signInMode == kModeSessionLogin && s_Session != nullptr && ReadStoredToken().empty() && !s_Session->GetRefreshToken().empty())
         StoreToken(s_Session->GetRefreshToken());
     if (!online)
     {
-        s_PlayerIdentifier = System::String::New("");
+        playerIdentifier = System::String::New("");
         RaiseNotice(kIdentifierCleared);
         return;
     }
@@ -812,12 +807,12 @@ void GameServices::LinkFacebook(const std::string& token, const std::string& use
         return;
     const std::string linked = s_Session->FacebookUserId();
     const auto keepRecord = [token, userId] {
-        if (s_BackendClient != nullptr)
+        if (backendClient != nullptr)
         {
-            s_BackendClient->set_NetworkToken(token);
-            s_BackendClient->set_NetworkUserId(userId);
+            backendClient->set_NetworkToken(token);
+            backendClient->set_NetworkUserId(userId);
         }
-        s_SignInMode = kModeFacebook;
+        signInMode = kModeFacebook;
     };
     if (!linked.empty() && linked == userId)
     {
@@ -842,7 +837,7 @@ void GameServices::LinkFacebook(const std::string& token, const std::string& use
             if (code == kNetworkOfAnotherPlayer)
             {
                 BackendLinkWrapper::get_Instance().Reset();
-                s_SignInMode = kModeFacebook;
+                signInMode = kModeFacebook;
                 LoginWithFacebook(token);
             }
             else
@@ -858,7 +853,7 @@ void GameServices::LoginWithFacebook(const std::string& token)
         return;
     }
     s_Ready = false;
-    s_SignInDone = false;
+    signInDone = false;
     RaiseNotice(kNewSession);
     ReplaceSession();
     const MlnBinding::NetworkCredentials credentials = MlnBinding::FacebookNetworkCredentialsBuilder::Create(token);
@@ -873,10 +868,10 @@ void GameServices::RestartSession()
         return;
     }
     s_Ready = false;
-    s_SignInDone = false;
+    signInDone = false;
     RaiseNotice(kNewSession);
     ReplaceSession();
-    s_SignInMode = kModeSessionLogin;
+    signInMode = kModeSessionLogin;
     const std::string token = ReadStoredToken();
     if (token.empty())
         RegisterPlayer();
@@ -904,7 +899,7 @@ void GameServices::TakeSession(MlnBinding::Session* session)
 void GameServices::ConnectBackend()
 {
     BackendLinkWrapper::add_Linked(&GameServices::OnBackendLinked);
-    BackendLinkWrapper::get_Instance().Login(s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance());
+    BackendLinkWrapper::get_Instance().Login(backendClient != nullptr ? *backendClient : BackendClient::get_Instance());
 }
 
 void GameServices::OnBackendLinked(const std::string& backendPlayerId)
@@ -920,13 +915,13 @@ void GameServices::OnBackendLinked(const std::string& backendPlayerId)
     RaiseNotice(kBackendLinkChanged);
     if (s_Session->PrivateValue(Manifest::Social::kBackendPrivateKey) == backendPlayerId)
     {
-        if (s_BackendClient != nullptr)
-            s_BackendClient->SetPlayer(backendPlayerId);
+        if (backendClient != nullptr)
+            backendClient->SetPlayer(backendPlayerId);
         FinishBackendLogin();
         return;
     }
-    if (s_BackendClient != nullptr)
-        s_BackendClient->SetPlayer(backendPlayerId);
+    if (backendClient != nullptr)
+        backendClient->SetPlayer(backendPlayerId);
     s_Session->SavePrivateValue(Manifest::Social::kBackendPrivateKey, backendPlayerId, FinishBackendLogin, [](std::int32_t) {
         // The link stays unsaved in the player's data; the next sign-in writes it again.
         EndSignIn(kNoBackendLink);
@@ -941,7 +936,7 @@ void GameServices::FinishBackendLogin()
         wrapper.add_SessionCreated(&GameServices::OnBackendSessionCreated);
         return;
     }
-    const std::string player = s_BackendClient != nullptr ? s_BackendClient->get_PlayerId() : std::string();
+    const std::string player = backendClient != nullptr ? backendClient->get_PlayerId() : std::string();
     GameProgress::set_BackendPlayer(player);
     SetPreferenceText(Manifest::Social::kBackendPlayerKey, player);
     set_IsReady(true);
@@ -951,7 +946,7 @@ void GameServices::FinishBackendLogin()
     if (BackendLoginManager* login = GenericSingleton<BackendLoginManager>::GetStoredInstance();
         login != nullptr && !(wrapper.get_SignedInByLink() && login->get_IsSignedIn()))
     {
-        BackendClient& account = s_BackendClient != nullptr ? *s_BackendClient : BackendClient::get_Instance();
+        BackendClient& account = backendClient != nullptr ? *backendClient : BackendClient::get_Instance();
         if (account.get_DeviceId().empty())
             account.set_DeviceId(BackendClientSettings::get_DeviceUniqueId()->ToUtf8());
         login->SignIn(&account);
@@ -961,7 +956,7 @@ void GameServices::FinishBackendLogin()
     const std::string& document = wrapper.get_LoginDocument();
     ReportLogin(System::String::New(document.empty() ? "{}" : document.c_str()));
     // The attempt is over once the backend is linked, as it is when it fails.
-    s_SignInDone = true;
+    signInDone = true;
     RaiseNotice(kSignInEnded);
 }
 
@@ -991,13 +986,13 @@ void GameServices::StoreToken(const std::string& token)
 void GameServices::OnSocialLoginChanged(System::Object*, const SocialLoginChangedEvent& event)
 {
     // A login after the sign-in links the account; one during it is seen by the sign-in itself.
-    if (event.loggedIn && s_Session != nullptr && s_SignInDone)
+    if (event.loggedIn && s_Session != nullptr && signInDone)
         LinkFacebook(FacebookLogin::get_AccessToken(), FacebookLogin::get_UserId());
 }
 
 void GameServices::OnSocialLoggedOut(System::Object*, const SocialLoggedOutEvent&)
 {
-    if (s_Session != nullptr && s_SignInDone && s_SignInMode == kModeFacebook)
+    if (s_Session != nullptr && signInDone && signInMode == kModeFacebook)
         RestartSession();
 }
 

@@ -51,8 +51,8 @@ void GameServices::set_IsReady(bool ready)
 
 void GameServices::set_BackendClient(BackendClient* client)
 {
-    const bool changed = client != s_BackendClient;
-    s_BackendClient = client;
+    const bool changed = client != backendClient;
+    backendClient = client;
     if (changed)
         RaiseNotice(kBackendLinkChanged);
 }

@@ -109,7 +109,7 @@ public:
     static System::String* get_LoginData() { return s_LoginData; }
     static bool get_IsReady() { return s_Ready; }
     // The backend client of the signed-in player: none before the backend's login.
-    static BackendClient* get_BackendClient() { return s_BackendClient; }
+    static BackendClient* get_BackendClient() { return backendClient; }
     // A new client is a change of the backend's player link.
     static void set_BackendClient(BackendClient* client);
     static Assets* get_ContentLoader() { return s_ContentLoader; }
@@ -188,10 +188,10 @@ public:
     // The refresh token in the secure storage (one stored as a player preference moves there).
     static std::string ReadStoredToken();
     static void StoreToken(const std::string& token);
-    static bool get_IsSignInOver() { return s_SignInDone; }
+    static bool get_IsSignInOver() { return signInDone; }
     // 0 while no attempt ended with a failure, else the failure's code.
     static std::int32_t get_SignInResult() { return s_SignInResult; }
-    static std::int32_t get_SignInMode() { return s_SignInMode; }
+    static std::int32_t get_SignInMode() { return signInMode; }
     static MlnBinding::Session* get_Session() { return s_Session; }
     static MlnBinding::AppConfiguration* get_AppConfiguration() { return s_AppConfiguration; }
     // The deferred deep link of the install (the link the player followed before installing),
@@ -221,7 +221,7 @@ public:
     static std::int32_t get_BillingKind() { return s_BillingKind; }
     // The identifier published to listeners: empty when none.
     static System::String* get_PlayerIdentifier();
-    static void set_PlayerIdentifier(System::String* identifier) { s_PlayerIdentifier = identifier; }
+    static void set_PlayerIdentifier(System::String* identifier) { playerIdentifier = identifier; }
     // Publishes the identifier: its listeners hear that one was set.
     static void SetPlayerIdentifier(System::String* identifier);
     static System::DateTime get_StartTime() { return s_StartTime; }
@@ -272,18 +272,20 @@ private:
     static inline Billing* s_Billing = nullptr;
     static inline std::int32_t s_BillingKind = 0;
     static inline System::DateTime s_StartTime {};
-    static inline System::String* s_PlayerIdentifier = nullptr;
+    static inline System::String* playerIdentifier = nullptr;
+    // Native: the parameters are no script object.
+    static std::unique_ptr<mln::IdentitySessionParameters> sessionParameters;
     static inline bool s_Initialized = false;
     static inline bool s_ServicesCreated = false;
-    static inline bool s_SignInDone = false;
-    static inline std::int32_t s_SignInMode = 0;
+    static inline bool signInDone = false;
+    static inline std::int32_t signInMode = 0;
     static inline std::int32_t s_SignInResult = 0;
     // Static data is a root of the collector.
     static inline System::String* s_LoginData = nullptr;
     static inline LoginEvent* s_LoginSucceeded = nullptr;
     static inline LoginEvent* s_LoginFailed = nullptr;
     static inline bool s_Ready = false;
-    static inline BackendClient* s_BackendClient = nullptr;
+    static inline BackendClient* backendClient = nullptr;
     static inline Assets* s_ContentLoader = nullptr;
     static inline PrivacyWeb* s_PrivacyPage = nullptr;
     // Each handler is listed once, however often it is added.
