@@ -835,6 +835,9 @@ bool PlayGameMode::TakeHintPrompt(const std::string& levelName, const std::strin
 
 bool PlayGameMode::TakeOfferPrompt()
 {
+    // An offer whose time has run out frees its count before the limit is read: otherwise the
+    // limit, once reached, would hold for good.
+    StandardGameMode::CheckOfferExpiry();
     const std::int32_t shownOffers = GameProgress::GetInt(StandardKeys::kOfferShownKey, 0);
     if (shownOffers >= DataTableInt(StandardKeys::kOfferLimitEntry, StandardGameMode::kDefaultOfferLimit))
         return false;

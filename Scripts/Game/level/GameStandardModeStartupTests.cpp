@@ -285,6 +285,16 @@ TEST_F(GameStandardModeStartup, AnOfferEndsOnceItsTimeHasPassed)
             StandardGameMode::CheckOfferExpiry();
             EXPECT_EQ(!c.ended, GameProgress::HasKey(Keys::kOfferStartKey));
             EXPECT_EQ(c.ended ? 0 : 2, GameProgress::GetInt(Keys::kOfferShownKey, 0));
+            // A return to building that would offer ends the run-out offer first: its limit of
+            // two no longer holds, and a new offer starts now.
+            GameProgress::SetInt(Keys::kOfferStartKey, kNow - c.startedAgo);
+            GameProgress::SetInt(Keys::kOfferShownKey, 2);
+            EXPECT_EQ(c.ended, StandardGameMode::TakeOfferPrompt());
+            EXPECT_EQ(c.ended ? 1 : 2, GameProgress::GetInt(Keys::kOfferShownKey, 0));
+            if (c.ended)
+            {
+                EXPECT_GE(GameProgress::GetInt(Keys::kOfferStartKey, 0), kNow);
+            }
         }));
     }
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::Clear(); }));
