@@ -22,6 +22,7 @@ namespace L = Manifest::Leagues;
 using namespace SpriteArt;
 
 constexpr float kPixels = 100.0f;
+constexpr float kBoardPixels = 40.0f;
 // The rows of the top list: three columns of small plates.
 constexpr float kRowWidth = 3.6f;
 constexpr float kRowHeight = 0.36f;
@@ -32,7 +33,7 @@ constexpr int kRowColumns = 3;
 // Gold, silver and bronze for the first three ranks, a plain disc for any other.
 const Colour kBadgeColours[4] = {Rgb(240, 196, 50), Rgb(196, 200, 210), Rgb(196, 124, 64), Rgb(140, 160, 190)};
 // A button plate without a mark.
-const Shape kNoMark = [](float, float) { return 1.0f; };
+const Shape kNoMark = [](float, float) { return -1.0f; };
 const Colour kStepColours[6] = {Rgb(176, 112, 60), Rgb(180, 186, 196), Rgb(232, 186, 48), Rgb(120, 200, 210), Rgb(120, 170, 250), Rgb(200, 90, 210)};
 
 ZizavEngine::TextMesh* TextOf(GameObject& label)
@@ -52,9 +53,9 @@ GameObject& LocalizedLabel(DailyMenuAuthoring& a, const char* name, const char* 
     return label;
 }
 
-Canvas Plate(float width, float height, const Colour& fill, const Colour& edge, float radius)
+Canvas Plate(float width, float height, const Colour& fill, const Colour& edge, float radius, float pixelsPerUnit = kPixels)
 {
-    Canvas canvas(int(width * kPixels), int(height * kPixels), width, height);
+    Canvas canvas(int(width * pixelsPerUnit), int(height * pixelsPerUnit), width, height);
     canvas.Draw(RoundedRect(width * 0.5f, height * 0.5f, width * 0.5f - 0.04f, height * 0.5f - 0.04f, radius),
         Bevelled(VerticalGradient(Shade(fill, 1.12f), height, Shade(fill, 0.88f), 0.0f), edge, 0.03f));
     return canvas;
@@ -116,11 +117,11 @@ GameObject& MakeRowTemplate(DailyMenuAuthoring& a, const char* name)
 {
     GameObject& row = a.make(name, Vector3f(0, -40, 0), nullptr);
     GameObject& normal = a.make("Plate", Vector3f(0, 0, 0.02f), &row);
-    SpriteRenderer& normalPlate = AddMenuPicture(a, normal, "LeagueRowPlate", Plate(kRowWidth, kRowHeight, Rgb(246, 236, 210), Rgb(150, 110, 70), 0.12f), kPixels, 10);
+    SpriteRenderer& normalPlate = AddMenuPicture(a, normal, "LeagueRowPlate", Plate(kRowWidth, kRowHeight, Rgb(246, 236, 210), Rgb(150, 110, 70), 0.12f), kPixels, 1);
     GameObject& own = a.make("OwnPlate", Vector3f(0, 0, 0.02f), &row);
-    SpriteRenderer& ownPlate = AddMenuPicture(a, own, "LeagueOwnRowPlate", Plate(kRowWidth, kRowHeight, Rgb(255, 218, 120), Rgb(190, 120, 30), 0.12f), kPixels, 10);
+    SpriteRenderer& ownPlate = AddMenuPicture(a, own, "LeagueOwnRowPlate", Plate(kRowWidth, kRowHeight, Rgb(255, 218, 120), Rgb(190, 120, 30), 0.12f), kPixels, 1);
     GameObject& frame = a.make("OwnFrame", Vector3f(0, 0, 0.01f), &row);
-    SpriteRenderer& ownFrame = AddMenuPicture(a, frame, "LeagueOwnRowFrame", Frame(kRowWidth, kRowHeight, Rgb(220, 80, 40)), kPixels, 11);
+    SpriteRenderer& ownFrame = AddMenuPicture(a, frame, "LeagueOwnRowFrame", Frame(kRowWidth, kRowHeight, Rgb(220, 80, 40)), kPixels, 2);
     auto& script = AttachMenuScript<Cobblecart::LeagueRow>(a, row);
     script.normalBackground = WrapRenderer(normalPlate);
     script.ownBackground = WrapRenderer(ownPlate);
@@ -138,12 +139,13 @@ GameObject& MakeRowTemplate(DailyMenuAuthoring& a, const char* name)
             (*(ring ? script.rankBadgesB : script.rankBadgesA))[k] = WrapRenderer(renderer);
         }
     }
-    a.label(L::kRankChild, "", Vector3f(rankX, 0, -0.03f), &row, 0.12f, true);
+    // The dialog scales the rank's digits to a tenth or so: their own size is one.
+    a.label(L::kRankChild, "", Vector3f(rankX, 0, -0.03f), &row, 1.0f, true);
     a.label(L::kNameChild, "", Vector3f(-0.35f, 0, -0.03f), &row, 0.12f, true);
     a.label(L::kScoreChild, "", Vector3f(0.85f, 0, -0.03f), &row, 0.12f, true);
     GameObject& reward = a.make("RewardGroup", Vector3f(1.45f, 0, -0.02f), &row);
     GameObject& coin = a.make("Coin", Vector3f(-0.18f, 0, 0), &reward);
-    AddMenuPicture(a, coin, "LeagueRewardCoin", Coin(0.26f), kPixels, 12);
+    AddMenuPicture(a, coin, "LeagueRewardCoin", Coin(0.26f), kPixels, 3);
     a.label(L::kRewardChild, "", Vector3f(0.1f, 0, -0.01f), &reward, 0.11f, true);
     script.rewardGroup = Wrap(reward);
     // One marker per reward tier: a dot in the tier's colour beside the coin.
@@ -151,7 +153,7 @@ GameObject& MakeRowTemplate(DailyMenuAuthoring& a, const char* name)
     for (int tier = 0; tier < 7; ++tier)
     {
         GameObject& marker = a.make((std::string("Tier") + std::to_string(tier)).c_str(), Vector3f(-0.36f, 0, -0.01f), &reward);
-        AddMenuPicture(a, marker, (std::string("LeagueTierDot") + std::to_string(tier)).c_str(), Medal(0.12f, kStepColours[tier < 6 ? tier : 5], false), kPixels, 12);
+        AddMenuPicture(a, marker, (std::string("LeagueTierDot") + std::to_string(tier)).c_str(), Medal(0.12f, kStepColours[tier < 6 ? tier : 5], false), kPixels, 3);
         marker.SetActive(false);
         (*script.rewardMarkers)[tier] = Wrap(marker);
     }
@@ -170,12 +172,12 @@ void AddIndicator(DailyMenuAuthoring& a, GameObject& dialog, Cobblecart::LeagueL
         std::string name = L::kStepNameFormat;
         name.replace(name.find("{0}"), 3, std::to_string(n));
         GameObject& step = a.make(name.c_str(), Vector3f(-3.75f + float(n - 1) * 1.5f, 0, 0), &indicator);
-        AddMenuPicture(a, step, (std::string("LeagueStep") + std::to_string(n)).c_str(), Medal(0.8f, Shade(kStepColours[n - 1], 0.6f), false), kPixels, 12);
+        AddMenuPicture(a, step, (std::string("LeagueStep") + std::to_string(n)).c_str(), Medal(0.8f, Shade(kStepColours[n - 1], 0.6f), false), kPixels, 3);
         GameObject& glow = a.make(L::kStepSecondMarker, Vector3f(0, 0, -0.01f), &step);
-        AddMenuPicture(a, glow, (std::string("LeagueStepGlow") + std::to_string(n)).c_str(), Medal(1.0f, Rgb(255, 250, 200), true), kPixels, 13);
+        AddMenuPicture(a, glow, (std::string("LeagueStepGlow") + std::to_string(n)).c_str(), Medal(1.0f, Rgb(255, 250, 200), true), kPixels, 4);
         glow.SetActive(false);
         GameObject& marker = a.make(L::kStepMarker, Vector3f(0, 0, -0.02f), &step);
-        AddMenuPicture(a, marker, (std::string("LeagueStepStar") + std::to_string(n)).c_str(), StepStar(0.7f, kStepColours[n - 1]), kPixels, 14);
+        AddMenuPicture(a, marker, (std::string("LeagueStepStar") + std::to_string(n)).c_str(), StepStar(0.7f, kStepColours[n - 1]), kPixels, 4);
         marker.SetActive(false);
         a.make(L::kStepEffect, Vector3f(0, 0, -0.03f), &step).SetActive(false);
     }
@@ -196,30 +198,30 @@ void AddHistoryPanel(DailyMenuAuthoring& a, GameObject& panel, Cobblecart::Leagu
     GameObject& details = a.make("Details", Vector3f(0, 0, 0), &history);
     const float x = 6.4f;
     LocalizedLabel(a, "RankLabel", L::kRankLabelKey, L::kRankLabelText, Vector3f(x - 1.2f, 0, -0.03f), details, 0.16f, false);
-    a.label(L::kRankChild, L::kPlaceholder, Vector3f(x + 0.6f, 0, -0.03f), &details, 0.2f, false);
+    a.label(L::kRankChild, L::kPlaceholder, Vector3f(x + 0.9f, 0, -0.03f), &details, 0.2f, false);
     LocalizedLabel(a, "ScoreLabel", L::kScoreLabelKey, L::kScoreLabelText, Vector3f(x - 1.2f, -0.6f, -0.03f), details, 0.16f, false);
-    a.label(L::kScoreChild, L::kPlaceholder, Vector3f(x + 0.6f, -0.6f, -0.03f), &details, 0.2f, false);
+    a.label(L::kScoreChild, L::kPlaceholder, Vector3f(x + 0.9f, -0.6f, -0.03f), &details, 0.2f, false);
     LocalizedLabel(a, "RewardLabel", L::kRewardLabelKey, L::kRewardLabelText, Vector3f(x - 1.2f, -1.2f, -0.03f), details, 0.16f, false);
-    a.label(L::kRewardChild, "", Vector3f(x + 0.6f, -1.2f, -0.03f), &details, 0.2f, false);
-    GameObject& tiers = a.make("Tiers", Vector3f(x + 1.6f, -1.2f, -0.02f), &details);
+    a.label(L::kRewardChild, "", Vector3f(x + 0.9f, -1.2f, -0.03f), &details, 0.2f, false);
+    GameObject& tiers = a.make("Tiers", Vector3f(x + 1.9f, -1.2f, -0.02f), &details);
     for (int tier = 0; tier < 7; ++tier)
     {
         GameObject& marker = a.make(L::kTierNames[tier], Vector3f(0, 0, 0), &tiers);
-        AddMenuPicture(a, marker, (std::string("LeagueTierMarker") + std::to_string(tier)).c_str(), StepStar(0.4f, kStepColours[tier < 6 ? tier : 5]), kPixels, 14);
+        AddMenuPicture(a, marker, (std::string("LeagueTierMarker") + std::to_string(tier)).c_str(), StepStar(0.4f, kStepColours[tier < 6 ? tier : 5]), kPixels, 4);
         marker.SetActive(false);
     }
     // Badges beside the rank: gold, silver, bronze, plain.
     for (int k = 0; k < 4; ++k)
     {
-        GameObject& badge = a.make((std::string(L::kPanelBadgePrefix) + std::to_string(k + 1)).c_str(), Vector3f(x + 1.6f, 0, -0.02f), &details);
-        AddMenuPicture(a, badge, (std::string("LeaguePanelBadge") + std::to_string(k + 1)).c_str(), Medal(0.5f, kBadgeColours[k], false), kPixels, 14);
+        GameObject& badge = a.make((std::string(L::kPanelBadgePrefix) + std::to_string(k + 1)).c_str(), Vector3f(x + 1.9f, 0, -0.02f), &details);
+        AddMenuPicture(a, badge, (std::string("LeaguePanelBadge") + std::to_string(k + 1)).c_str(), Medal(0.5f, kBadgeColours[k], false), kPixels, 4);
     }
     // The player's own numbers: how often first, second and third, weeks played and best rank.
     GameObject& own = a.make(L::kOwnStatsChild, Vector3f(x, -2.0f, 0), &details);
     for (int k = 1; k <= 3; ++k)
     {
         GameObject& place = a.make(("Place" + std::to_string(k)).c_str(), Vector3f(-1.2f + float(k - 1) * 1.2f, 0, -0.02f), &own);
-        AddMenuPicture(a, place, (std::string("LeaguePlace") + std::to_string(k)).c_str(), Medal(0.5f, kBadgeColours[k - 1], false), kPixels, 14);
+        AddMenuPicture(a, place, (std::string("LeaguePlace") + std::to_string(k)).c_str(), Medal(0.5f, kBadgeColours[k - 1], false), kPixels, 4);
         a.label("Count", "", Vector3f(0, 0, -0.02f), &place, 0.14f, true);
     }
     LocalizedLabel(a, "WeeksLabel", L::kWeeksLabelKey, L::kWeeksLabelText, Vector3f(-0.6f, -0.6f, -0.03f), own, 0.14f, false);
@@ -229,7 +231,7 @@ void AddHistoryPanel(DailyMenuAuthoring& a, GameObject& panel, Cobblecart::Leagu
     own.SetActive(false);
 
     GameObject& week = a.make("LeagueWeekTemplate", Vector3f(0, -40, 0), nullptr);
-    AddMenuPicture(a, week, "LeagueWeekPlate", Plate(kRowWidth, 0.5f, Rgb(236, 228, 206), Rgb(150, 110, 70), 0.14f), kPixels, 10);
+    AddMenuPicture(a, week, "LeagueWeekPlate", Plate(kRowWidth, 0.5f, Rgb(236, 228, 206), Rgb(150, 110, 70), 0.14f), kPixels, 1);
     a.label("WeekText", L::kPlaceholder, Vector3f(0, 0, -0.03f), &week, 0.13f, true);
     week.SetActive(false);
     script.historySlotPrefab = Wrap(week);
@@ -241,11 +243,12 @@ void AddLeagueDialog(DailyMenuAuthoring& a, GameObject& root)
     GameObject& dialog = a.make("LeagueDialog", Vector3f(0, 0, 0), &root);
     dialog.SetActive(false);
     GameObject& board = a.make("Board", Vector3f(0, 0, 0.1f), &dialog);
-    AddMenuPicture(a, board, "LeagueBoard", Plate(14.4f, 11.2f, Rgb(120, 170, 90), Rgb(60, 90, 40), 0.5f), 50.0f, 5);
+    // The large board at a lower density: it is one smooth gradient.
+    AddMenuPicture(a, board, "LeagueBoard", Plate(14.4f, 11.2f, Rgb(120, 170, 90), Rgb(60, 90, 40), 0.5f, kBoardPixels), kBoardPixels, -5);
     auto& script = AttachMenuScript<Cobblecart::LeagueLeaderboardDialog>(a, dialog);
     script.Ctor();
-    script.titleText = TextOf(a.label(L::kTitleChild, "", Vector3f(0, 5.0f, -0.05f), &dialog, 0.3f, false));
-    script.daysLeftText = TextOf(a.label("DaysLeft", "", Vector3f(0, 4.45f, -0.05f), &dialog, 0.15f, false));
+    script.titleText = TextOf(a.label(L::kTitleChild, "", Vector3f(0, 5.05f, -0.05f), &dialog, 0.24f, false));
+    script.daysLeftText = TextOf(a.label("DaysLeft", "", Vector3f(0, 4.3f, -0.05f), &dialog, 0.15f, false));
     script.daysLeftKey = System::String::New(L::kDaysLeftKey);
     AddIndicator(a, dialog, script);
 
@@ -259,7 +262,7 @@ void AddLeagueDialog(DailyMenuAuthoring& a, GameObject& root)
         panels[i] = &a.make(panelNames[i], Vector3f(0, 0, -0.05f), &dialog);
         (*script.statePanels)[i] = Wrap(*panels[i]);
     }
-    LocalizedLabel(a, "Notice", L::kOfflineKey, L::kOfflineText, Vector3f(0, 0.5f, -0.02f), *panels[0], 0.2f, false);
+    LocalizedLabel(a, "Notice", L::kOfflineKey, L::kOfflineText, Vector3f(0, 0.5f, -0.02f), *panels[0], 0.13f, false);
     LocalizedLabel(a, "Notice", L::kLoadingKey, L::kLoadingText, Vector3f(0, 0.5f, -0.02f), *panels[1], 0.22f, false);
     LocalizedLabel(a, "Notice", L::kAdvanceKey, L::kAdvanceTitle, Vector3f(0, 0.5f, -0.02f), *panels[4], 0.3f, false);
 
@@ -283,11 +286,13 @@ void AddLeagueDialog(DailyMenuAuthoring& a, GameObject& root)
     (*script.extraRanks)[1] = 100;
     script.rowPrefab = Wrap(MakeRowTemplate(a, "LeagueRowTemplate"));
     AddHistoryPanel(a, *panels[3], script);
-    for (GameObject* panel : panels)
-        panel->SetActive(false);
+    // The history panel stays active until the dialog first opens, so that its week list is laid
+    // out then; the dialog's first state hides it.
+    for (int i = 0; i < 5; ++i)
+        panels[i]->SetActive(i == 3);
 
     GameObject& back = a.make("BackButton", Vector3f(-5.9f, -5.0f, -0.1f), &dialog);
-    AddMenuPicture(a, back, "LeagueBackButton", ButtonPlatePicture(1.8f, 0.7f, Rgb(200, 70, 60), kNoMark, 0.3f), kPixels, 20);
+    AddMenuPicture(a, back, "LeagueBackButton", ButtonPlatePicture(1.8f, 0.7f, Rgb(200, 70, 60), kNoMark, 0.3f), kPixels, 1);
     LocalizedLabel(a, "Label", L::kBackKey, L::kBackText, Vector3f(0, 0, -0.02f), back, 0.16f, false);
     Pressable(a, back, Vector3f(1.8f, 0.7f, 0.2f), script, "GoBack");
     script.backButton = Wrap(back);

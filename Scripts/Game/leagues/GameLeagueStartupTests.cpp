@@ -141,7 +141,13 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
     seedFolder = pattern;
     std::ofstream(seedFolder + "/seed.json") << kSeed;
     InternetCheck::set_Provider(&ScriptedReachability);
-    BackendLinkWrapper::set_Linker([](const BackendClient& client, std::function<void(const std::string&)> answer) { answer("backend-" + client.get_SessionPlayerId()); });
+    // The link answers when the test lets it, once the game backend's address is set: a sign-in
+    // sent before would go to the default address.
+    std::function<void()> link;
+    BackendLinkWrapper::set_Linker([&link](const BackendClient& client, std::function<void(const std::string&)> answer) {
+        const std::string player = "backend-" + client.get_SessionPlayerId();
+        link = [answer, player] { answer(player); };
+    });
     server = std::make_unique<plat::testing::BackendProcess>(std::vector<std::string> {"--documents", seedFolder + "/seed.json"});
     mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
     GameServices::SetSessionParameters(&parameters);
@@ -159,6 +165,8 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
         login = GenericSingleton<BackendLoginManager>::GetStoredInstance();
     }));
     ASSERT_NE(nullptr, login);
+    ASSERT_TRUE(FramesUntil([&] { return link != nullptr; }));
+    ASSERT_TRUE(harness->Step([&] { link(); }));
     ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
     ASSERT_TRUE(FramesUntil([&] { return login->get_IsSignedIn(); }));
     std::string me;

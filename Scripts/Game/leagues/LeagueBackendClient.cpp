@@ -61,7 +61,8 @@ class GameLeagueBackend final : public LeagueBackend
 public:
     void RequestTop(std::int32_t league, std::int32_t count, System::Object* target, ListHandler handler) override
     {
-        BackendJsonValue parameter = {{"league", league}, {"amount", count < 1 ? 1 : count > kPageSize ? kPageSize : count}};
+        BackendJsonValue parameter = {{"league", league}, {"amount", count < 1 ? 1 : count > kPageSize ? kPageSize
+                                                                                                       : count}};
         RequestList(kTopFunction, std::move(parameter), target, handler);
     }
     void RequestOwn(std::int32_t league, System::Object* target, ListHandler handler) override
