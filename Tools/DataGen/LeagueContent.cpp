@@ -286,10 +286,8 @@ void AddLeagueDialog(DailyMenuAuthoring& a, GameObject& root)
     (*script.extraRanks)[1] = 100;
     script.rowPrefab = Wrap(MakeRowTemplate(a, "LeagueRowTemplate"));
     AddHistoryPanel(a, *panels[3], script);
-    // The history panel stays active until the dialog first opens, so that its week list is laid
-    // out then; the dialog's first state hides it.
-    for (int i = 0; i < 5; ++i)
-        panels[i]->SetActive(i == 3);
+    for (GameObject* panel : panels)
+        panel->SetActive(false);
 
     GameObject& back = a.make("BackButton", Vector3f(-5.9f, -5.0f, -0.1f), &dialog);
     AddMenuPicture(a, back, "LeagueBackButton", ButtonPlatePicture(1.8f, 0.7f, Rgb(200, 70, 60), kNoMark, 0.3f), kPixels, 1);

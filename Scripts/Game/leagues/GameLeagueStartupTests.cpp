@@ -232,6 +232,11 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
         EXPECT_EQ("90", TextUnder(panel, L::kScoreChild));
         EXPECT_EQ(LeagueRules::TierName(1) + " #1  90", TextUnder(panel, "Week0"));
         EXPECT_EQ(L::kPlaceholder, TextUnder(panel, "Week1"));
+        // The weeks stand one below another under the player's numbers.
+        const float first = FindDeep(panel->get_transform(), "Week0")->get_localPosition().y;
+        const float second = FindDeep(panel->get_transform(), "Week1")->get_localPosition().y;
+        EXPECT_LT(second, first);
+        EXPECT_GT(second, -10.0f);
     }));
     // Back to the list, then out of the league to the selection.
     ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));

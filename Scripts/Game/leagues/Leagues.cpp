@@ -816,6 +816,9 @@ void LeagueLeaderboardDialog::OnHistoryLoaded(const std::map<std::string, League
         detailsPanel->SetHistory(i, found->second.week == i ? &found->second : nullptr);
     }
     SetState(kHistory, std::string());
+    // The list lays out only shown weeks: it is arranged again now that its panel shows.
+    if (IsAlive(historyList))
+        historyList->Layout();
 }
 
 void LeagueLeaderboardDialog::GoBack()
