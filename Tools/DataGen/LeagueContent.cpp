@@ -7,6 +7,8 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"

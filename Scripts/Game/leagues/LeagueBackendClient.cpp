@@ -1,6 +1,7 @@
 // The league requests of the game backend: server functions of the backend client's session,
 // answered on the main thread. Without a session each request fails at once, so the dialog
 // shows that it cannot load instead of waiting.
+#include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/boot/BackendClient.h"
