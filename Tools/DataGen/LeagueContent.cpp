@@ -141,9 +141,10 @@ GameObject& MakeRowTemplate(DailyMenuAuthoring& a, const char* name)
             (*(ring ? script.rankBadgesB : script.rankBadgesA))[k] = WrapRenderer(renderer);
         }
     }
-    // The dialog scales the rank's digits to a tenth or so: their own size is one.
-    a.label(L::kRankChild, "", Vector3f(rankX, 0, -0.03f), &row, 1.0f, true);
-    a.label(L::kNameChild, "", Vector3f(-0.35f, 0, -0.03f), &row, 0.12f, true);
+    // The dialog scales the rank's digits to a tenth or so: their own size is one. They stand
+    // beside the badge.
+    a.label(L::kRankChild, "", Vector3f(rankX + 0.36f, 0, -0.03f), &row, 1.0f, true);
+    a.label(L::kNameChild, "", Vector3f(-0.2f, 0, -0.03f), &row, 0.12f, true);
     a.label(L::kScoreChild, "", Vector3f(0.85f, 0, -0.03f), &row, 0.12f, true);
     GameObject& reward = a.make("RewardGroup", Vector3f(1.45f, 0, -0.02f), &row);
     GameObject& coin = a.make("Coin", Vector3f(-0.18f, 0, 0), &reward);
