@@ -39,3 +39,37 @@ inline constexpr const char* kBestRankKey = "cobblecart.league.bestRank";
 inline constexpr const char* kPaidWeekKey = "cobblecart.league.paidWeek";
 }
 } // namespace Manifest
+
+namespace Manifest
+{
+namespace Leagues
+{
+// The leaderboard dialog's scene content: the history panel's badges (by number) and own
+// numbers, the localized texts (key, English) and the level select's button that opens it.
+inline constexpr const char* kPanelBadgePrefix = "RankBadge";
+inline constexpr const char* kOwnStatsChild = "OwnStats";
+inline constexpr const char* kDaysLeftKey = "LEAGUE_DAYS_LEFT";
+inline constexpr const char* kOfflineKey = "LEAGUE_OFFLINE";
+inline constexpr const char* kOfflineText = "The league cannot be reached. Check your connection.";
+inline constexpr const char* kLoadingKey = "LEAGUE_LOADING";
+inline constexpr const char* kLoadingText = "Loading the league...";
+inline constexpr const char* kAdvanceKey = "LEAGUE_ADVANCE";
+inline constexpr const char* kBackKey = "LEAGUE_BACK";
+inline constexpr const char* kBackText = "Back";
+inline constexpr const char* kRankLabelKey = "LEAGUE_RANK";
+inline constexpr const char* kRankLabelText = "Rank";
+inline constexpr const char* kScoreLabelKey = "LEAGUE_SCORE";
+inline constexpr const char* kScoreLabelText = "Score";
+inline constexpr const char* kRewardLabelKey = "LEAGUE_REWARD";
+inline constexpr const char* kRewardLabelText = "Reward";
+inline constexpr const char* kWeeksLabelKey = "LEAGUE_WEEKS";
+inline constexpr const char* kWeeksLabelText = "Weeks";
+inline constexpr const char* kBestLabelKey = "LEAGUE_BEST";
+inline constexpr const char* kBestLabelText = "Best";
+inline constexpr const char* kMenuButton = "LeagueButton";
+inline constexpr const char* kMenuButtonKey = "LEAGUE_BUTTON";
+inline constexpr const char* kMenuButtonText = "League";
+// Lower right, opposite the back button.
+inline constexpr float kMenuButtonAt[2] = {5.4f, -4.6f};
+}
+} // namespace Manifest

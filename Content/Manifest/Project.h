@@ -6,11 +6,11 @@ namespace Manifest
 inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Boot.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav", "Assets/Scenes/TextBoard.zizav",
     "Assets/Scenes/MainMenu.zizav", "Assets/Scenes/EpisodeSelect.zizav", "Assets/Scenes/LevelSelect.zizav", "Assets/Scenes/Garage.zizav",
     "Assets/Scenes/Items.zizav", "Assets/Scenes/DebugMenu.zizav", "Assets/Scenes/Showroom.zizav",
-    "Assets/Scenes/GrowthMeter.zizav", "Assets/Scenes/Story.zizav"};
+    "Assets/Scenes/GrowthMeter.zizav", "Assets/Scenes/Story.zizav", "Assets/Scenes/Leagues.zizav"};
 
 // The game's front screens, in Menus' order: the boot scene first of all, the others after the
 // text board.
-inline constexpr int kMenuSceneIndices[] = {0, 4, 5, 6, 8, 9, 10, 11, 12};
+inline constexpr int kMenuSceneIndices[] = {0, 4, 5, 6, 8, 9, 10, 11, 12, 13};
 
 // The engine's own test scene (the crates, the rover, the garage's probes), which the engine's
 // booted tests open by name as their first scene.

@@ -588,3 +588,61 @@ TEST(GameBackendValues, ADisplayNameIsMeasuredInCharacters)
         }
     }
 }
+
+// The league functions rank a league's seeded entries best first, find the player's own entry,
+// hand out a player's weeks and refuse what they cannot answer.
+TEST(GameBackendLeagues, TheLeagueFunctionsRankTheSeededEntriesAndGiveAPlayersWeeks)
+{
+    char pattern[] = "/tmp/cobble-league-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = pattern, seed = folder + "/seed.json";
+    std::ofstream(seed) << R"([{"collection": "gameDevices", "key": "league-device", "value": {"player": "G-me"}},
+        {"collection": "gamePlayers", "key": "G-me", "value": {"displayName": "Mo|tag"}},
+        {"collection": "leagueScores", "key": "2", "key2": "G-me", "value": {"score": 30}},
+        {"collection": "leagueScores", "key": "2", "key2": "G-b", "value": {"score": 50, "name": "Bo"}},
+        {"collection": "leagueScores", "key": "2", "key2": "G-a", "value": {"score": 50, "name": "Al"}},
+        {"collection": "leagueScores", "key": "3", "key2": "G-c", "value": {"score": 90, "name": "Cy"}},
+        {"collection": "leagueHistory", "key": "G-b", "value": {"week0": {"week": 0, "league": 2, "rank": 1, "score": 50}}}])";
+    BackendProcess process(std::vector<std::string> {"--documents", seed});
+    const std::string url = process.Url();
+    const std::string session = gameSignIn(url, "league-device");
+    ASSERT_FALSE(session.empty());
+    const auto function = [&](const char* name, const json& parameter) {
+        return gameCall(url, "/Client/CallFunction", {{"functionName", name}, {"functionParameter", parameter}}, session);
+    };
+    const auto entry = [](const char* id, const char* name, int rank, int score) {
+        return json {{"playerId", id}, {"displayName", name}, {"rank", rank}, {"score", score}};
+    };
+    const struct
+    {
+        const char* name;
+        json parameter;
+        int status;
+        json result;
+    } cases[] = {
+        {"getLeagueTop", {{"league", 2}, {"amount", 50}}, 200, {{"entries", {entry("G-a", "Al", 0, 50), entry("G-b", "Bo", 1, 50), entry("G-me", "Mo|tag", 2, 30)}}}},
+        {"getLeagueTop", {{"league", 2}, {"amount", 1}}, 200, {{"entries", {entry("G-a", "Al", 0, 50)}}}},
+        {"getLeagueTop", {{"league", 5}, {"amount", 50}}, 200, {{"entries", json::array()}}},
+        {"getLeagueEntry", {{"league", 2}}, 200, {{"entries", {entry("G-me", "Mo|tag", 2, 30)}}}},
+        {"getLeagueEntry", {{"league", 3}}, 200, {{"entries", json::array()}}},
+        {"getLeagueHistory", {{"playerId", "G-b"}}, 200, {{"weeks", {{"week0", {{"week", 0}, {"league", 2}, {"rank", 1}, {"score", 50}}}}}}},
+        {"getLeagueHistory", {{"playerId", "G-nobody"}}, 200, {{"weeks", json::object()}}},
+        {"getLeagueTop", {{"league", 2}, {"amount", 51}}, 400, {}},
+        {"getLeagueTop", {{"league", 7}, {"amount", 5}}, 400, {}},
+        {"getLeagueEntry", {{"league", "2"}}, 400, {}},
+        {"getLeagueHistory", json::object(), 400, {}},
+        {"claimEverything", json::object(), 400, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.parameter.dump());
+        const Answer answer = function(c.name, c.parameter);
+        ASSERT_EQ(c.status, answer.status) << answer.body;
+        if (c.status == 200)
+        {
+            EXPECT_EQ(c.result, answer.Json()["data"]["functionResult"]);
+        }
+    }
+    EXPECT_EQ(401, gameCall(url, "/Client/CallFunction", {{"functionName", "getLeagueEntry"}, {"functionParameter", {{"league", 2}}}}, "").status);
+    std::filesystem::remove_all(folder);
+}

@@ -56,4 +56,10 @@ private:
     bool m_Parsed = false;
     json m_Body;
 };
+
+// The game backend's session player ("X-Cobble-Session"), "" without one, and its answers: the
+// envelope and the refusal (GameBackendService.cpp), for the services of the game's own calls.
+std::string GameSessionPlayer(Exchange& ex);
+Response GameEnvelope(const json& data);
+Response GameRefusal(int status, int code, const std::string& message, const std::string& details, const std::string& kind);
 }

@@ -1,6 +1,7 @@
 #include "Tools/DataGen/LocalizationContent.h"
 
 #include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/LevelConditions.h"
 #include "Content/Manifest/Screens.h"
 #include "Modules/TextRendering/Font.h"
@@ -106,6 +107,18 @@ const LocalizedTextRow kLocalizedTextRows[] = {
     {Manifest::CakeRace::kWeeklyNotificationTitleKey, Manifest::CakeRace::kWeeklyNotificationTitle, "La saison de la course aux gâteaux finit aujourd'hui", 1.0f},
     {Manifest::CakeRace::kWeeklyNotificationBodyKey, Manifest::CakeRace::kWeeklyNotificationBody, "Cours encore les pistes de la semaine avant que les ligues soient décidées !", 0.9f},
     {Manifest::LevelConditions::kDefaultLabel, Manifest::LevelConditions::kDefaultLabelEnglish, Manifest::LevelConditions::kDefaultLabelFrench, 0.9f},
+    {Manifest::Leagues::kDaysLeftKey, Manifest::Leagues::kDaysLeftFormat, "{0} jours restants", 1.0f},
+    {Manifest::Leagues::kOfflineKey, Manifest::Leagues::kOfflineText, "La ligue est injoignable. Vérifie ta connexion.", 0.9f},
+    {Manifest::Leagues::kLoadingKey, Manifest::Leagues::kLoadingText, "Chargement de la ligue...", 1.0f},
+    {Manifest::Leagues::kAdvanceKey, Manifest::Leagues::kAdvanceTitle, "Nouvelle ligue !", 1.0f},
+    {Manifest::Leagues::kYouKey, "You", "Toi", 1.0f},
+    {Manifest::Leagues::kBackKey, Manifest::Leagues::kBackText, "Retour", 1.0f},
+    {Manifest::Leagues::kRankLabelKey, Manifest::Leagues::kRankLabelText, "Rang", 1.0f},
+    {Manifest::Leagues::kScoreLabelKey, Manifest::Leagues::kScoreLabelText, "Score", 1.0f},
+    {Manifest::Leagues::kRewardLabelKey, Manifest::Leagues::kRewardLabelText, "Gain", 1.0f},
+    {Manifest::Leagues::kWeeksLabelKey, Manifest::Leagues::kWeeksLabelText, "Semaines", 1.0f},
+    {Manifest::Leagues::kBestLabelKey, Manifest::Leagues::kBestLabelText, "Record", 1.0f},
+    {Manifest::Leagues::kMenuButtonKey, Manifest::Leagues::kMenuButtonText, "Ligue", 1.0f},
 };
 
 void AddLocalizedText(pugi::xml_node entry, const char* code, const char* text, float size)

@@ -33,7 +33,7 @@ T* WrapOf(Object& object)
 
 // A drawn picture on the object: the canvas as a texture and a sprite at the density, drawn in
 // the menus' sprite look at the sorting order; the texture and sprite are the scene's assets.
-inline void AddMenuPicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, int order)
+inline SpriteRenderer& AddMenuPicture(DailyMenuAuthoring& a, GameObject& holder, const char* name, const SpriteArt::Canvas& canvas, float pixelsPerUnit, int order)
 {
     Texture2D& texture = SpriteArt::MakeTexture(name, canvas);
     Sprite& sprite = SpriteArt::MakeSprite(name, texture, pixelsPerUnit);
@@ -42,4 +42,5 @@ inline void AddMenuPicture(DailyMenuAuthoring& a, GameObject& holder, const char
     a.asset(&texture);
     a.asset(&sprite);
     a.add(&renderer);
+    return renderer;
 }

@@ -137,6 +137,7 @@
 #include "Tools/DataGen/StoreManagerContent.h"
 #include "Tools/DataGen/GrowthMeterContent.h"
 #include "Tools/DataGen/StoryContent.h"
+#include "Tools/DataGen/LeagueContent.h"
 #include "Content/Manifest/Story.h"
 #include "Tools/DataGen/CrashReporterContent.h"
 #include "Tools/DataGen/RewardPopupContent.h"
@@ -1415,6 +1416,8 @@ void MenuMakeLevelSelect(MenuBuilder& b)
     b.Make(Menus::kButtonGrid, Vector3f(0, 0, 0), &root);
     b.Label(Menus::kTitle, Manifest::Episode::kEpisodeName, Vector3f(0, 5.0f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     b.Button(Menus::kBackButton, Menus::kCloseText, Vector3f(-5.5f, -4.6f, 0), &root, &screen, Cobblecart::EpisodeSelectionScreen::kBack);
+    DailyMenuAuthoring leagueAuthoring = MenuDailyAuthoring(b);
+    AddLeagueButton(leagueAuthoring, root, screen);
     screen.background = MenuWrap(*b.backdrop);
     // A board behind the second page's buttons; its first child carries the teaser, a padlock
     // and a star after the last page.
@@ -1659,6 +1662,16 @@ void MenuMakeStory(MenuBuilder& b)
     AddStoryScreen(authoring, root, cues);
 }
 
+// The weekly league's scene: its leaderboard dialog under the menus' camera.
+void MenuMakeLeagues(MenuBuilder& b)
+{
+    b.BeginScene(Manifest::Flow::kScreen10Scene);
+    b.Camera();
+    GameObject& root = b.Make("LeagueScreen", Vector3f(0, 0, 0), nullptr);
+    DailyMenuAuthoring authoring = MenuDailyAuthoring(b);
+    AddLeagueDialog(authoring, root);
+}
+
 void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& spriteLook)
 {
     MenuBuilder builder(content, fonts, spriteLook);
@@ -1672,4 +1685,5 @@ void MakeMenuContent(MenuContent& content, const FontContent& fonts, Material& s
     MenuMakeShowroom(builder);
     MenuMakeGrowthMeter(builder);
     MenuMakeStory(builder);
+    MenuMakeLeagues(builder);
 }

@@ -413,6 +413,17 @@ void PlayerDetailsPanel::Init()
     initialized = true;
     if (tierMarkers == nullptr)
         tierMarkers = LeagueFindDeep(get_transform(), "Tiers");
+    // A panel added at run time finds its group and badges by name too.
+    if (ownStatsGroup == nullptr)
+        if (ZizavEngine::Transform* group = LeagueFindDeep(get_transform(), LeagueTexts::kOwnStatsChild))
+            ownStatsGroup = group->get_gameObject();
+    if (rankBadges == nullptr && LeagueFindDeep(get_transform(), std::string(LeagueTexts::kPanelBadgePrefix) + "1") != nullptr)
+    {
+        rankBadges = plat::do2rur::NewArray<ZizavEngine::Renderer*>(4);
+        for (std::int32_t k = 1; k <= 4; ++k)
+            if (ZizavEngine::Transform* badge = LeagueFindDeep(get_transform(), std::string(LeagueTexts::kPanelBadgePrefix) + std::to_string(k)))
+                (*rankBadges)[k - 1] = GetComponentOf<ZizavEngine::Renderer>(badge->get_gameObject());
+    }
     rankText = LeagueTextsOf(this, LeagueTexts::kRankChild);
     scoreText = LeagueTextsOf(this, LeagueTexts::kScoreChild);
     rewardText = LeagueTextsOf(this, LeagueTexts::kRewardChild);
@@ -805,6 +816,9 @@ void LeagueLeaderboardDialog::OnHistoryLoaded(const std::map<std::string, League
         detailsPanel->SetHistory(i, found->second.week == i ? &found->second : nullptr);
     }
     SetState(kHistory, std::string());
+    // The list lays out only shown weeks: it is arranged again now that its panel shows.
+    if (IsAlive(historyList))
+        historyList->Layout();
 }
 
 void LeagueLeaderboardDialog::GoBack()
@@ -821,6 +835,15 @@ void LeagueLeaderboardDialog::GoBack()
     }
     advanceState = -1;
     Close();
+    // The league's own scene goes back to the selection it was opened from.
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetStoredInstance();
+    if (flow == nullptr || flow->get_State() != kFlowScreen10)
+        return;
+    System::String* back = flow->get_ReturnSceneName();
+    if (back != nullptr && back->get_Length() > 0)
+        flow->ShowScreen3(back);
+    else
+        flow->ShowScreen2();
 }
 
 void LeagueLeaderboardDialog::StartLeagueAdvance(std::int32_t newLeague)

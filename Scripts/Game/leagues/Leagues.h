@@ -56,7 +56,8 @@ public:
     virtual std::string PlayerId() = 0;
     virtual std::string PlayerName() = 0;
 
-    static LeagueBackend* get_Current() { return s_Current; }
+    // The one set, else the game backend's (LeagueBackendClient.cpp).
+    static LeagueBackend* get_Current();
     static void set_Current(LeagueBackend* backend) { s_Current = backend; }
 
 private:
@@ -139,6 +140,7 @@ public:
     void SetRankNumber(std::int32_t shownRank);
     void SetVisible(bool visible);
     void OnPressed();
+    DO2RUR_METHOD(OnPressed)
     ChildGridLayout* get_List() { return list; }
     void set_List(ChildGridLayout* value) { list = value; }
     std::string get_PlayerId() { return playerId != nullptr ? playerId->ToUtf8() : std::string(); }
@@ -240,6 +242,7 @@ public:
 
     void SetState(std::int32_t value, const std::string& newTitle);
     void GoBack();
+    DO2RUR_METHOD(GoBack)
     void ShowPlayerHistory(const std::string& name, std::int32_t entryScore, std::int32_t entryRank, const std::string& id);
     void StartLeagueAdvance(std::int32_t newLeague);
     void OnAdvanceFinished() { advanceState = 1; }

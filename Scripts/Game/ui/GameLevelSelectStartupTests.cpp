@@ -42,6 +42,7 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/ui/PageDot.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -824,9 +825,9 @@ TEST_F(GameLevelSelectStartup, ACommandEndsTheLevelSelectsDragAndItsPanelCallAnd
 }
 
 // The league button's call, made by name as the buttons make it, asks the loading screen for the
-// leagues scene; the data set has none, so the load is refused and the player stays on the level
-// select with its pages working, the flow still in the level select's state.
-TEST_F(GameLevelSelectStartup, TheLeagueCallAsksForTheLeaguesSceneAndAMissingOneLeavesTheLevelSelectWorking)
+// leagues scene, which opens with its leaderboard dialog, the flow in the league's state; without
+// a backend session the dialog shows that it cannot load.
+TEST_F(GameLevelSelectStartup, TheLeagueCallOpensTheLeaguesSceneWithItsDialog)
 {
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
@@ -835,22 +836,20 @@ TEST_F(GameLevelSelectStartup, TheLeagueCallAsksForTheLeaguesSceneAndAMissingOne
     auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
     ASSERT_NE(nullptr, loading);
     const std::int32_t loads = loading->get_LoadCount();
-    const std::int32_t state = flow->get_State();
     ASSERT_TRUE(s_Harness->Step([&] { plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen), System::String::New("OnScreen10Pressed"))->Invoke(); }));
     EXPECT_EQ(loads + 1, loading->get_LoadCount());
     ASSERT_NE(nullptr, loading->get_SceneName());
     EXPECT_EQ(Manifest::Flow::kScreen10Scene, Text(loading->get_SceneName()));
-    ASSERT_TRUE(s_Harness->Frames(10));
-    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
-    EXPECT_FALSE(loading->get_IsShowing());
-    EXPECT_EQ(screen, FirstOf<Cobblecart::EpisodeSelectionScreen>());
-    // The flow stays in the level select's state, with no change waiting.
-    EXPECT_EQ(state, flow->get_State());
-    EXPECT_EQ(Cobblecart::kFlowNone, flow->get_PendingState());
-    EXPECT_NE(Cobblecart::kFlowScreen10, flow->get_State());
-    const std::int32_t page = screen->get_CurrentPage();
-    ASSERT_TRUE(s_Harness->Step([&] { page > 0 ? screen->PreviousPage() : screen->NextPage(); }));
-    EXPECT_EQ(page > 0 ? page - 1 : page + 1, screen->get_CurrentPage());
+    Cobblecart::LeagueLeaderboardDialog* dialog = nullptr;
+    for (int frame = 0; frame < 600 && dialog == nullptr; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (!Cobblecart::LoadingScreen::get_IsLoading() && ActiveScene() == Manifest::Flow::kScreen10Scene)
+            dialog = FirstOf<Cobblecart::LeagueLeaderboardDialog>();
+    }
+    ASSERT_NE(nullptr, dialog) << ActiveScene();
+    EXPECT_EQ(Cobblecart::kFlowScreen10, flow->get_State());
+    EXPECT_EQ(Cobblecart::LeagueLeaderboardDialog::kFailed, dialog->get_State());
 }
 
 // A level group just unlocked bursts its golden particles over the data set's level select

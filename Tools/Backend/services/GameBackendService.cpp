@@ -395,4 +395,11 @@ void RegisterGameBackendService(Router& router)
     router.Add("POST", "/Client/SendText", SendText);
     router.Add("POST", "/Client/LinkAccount", LinkAccount);
 }
+
+std::string GameSessionPlayer(Exchange& ex) { return SessionPlayer(ex); }
+Response GameEnvelope(const json& data) { return Envelope(data); }
+Response GameRefusal(int status, int code, const std::string& message, const std::string& details, const std::string& kind)
+{
+    return Refusal(status, code, message, details, kind);
+}
 }
