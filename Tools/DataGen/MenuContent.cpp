@@ -1497,6 +1497,8 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         GameObject& tag = b.Make(Menus::PriceTagChildName, Vector3f(0, 0.85f, -0.12f), &button);
         tag.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1.0f));
         b.Picture(tag, MenuLook::kBadge, 2).SetEnabled(false);
+        GameObject& tagPrice = b.Label(Menus::kPriceTagLabel, "0", Vector3f(0, 0, -0.01f), &tag, Menus::kLabelCharacterSize, kMenuLight);
+        tagPrice.SetActive(false);
         // A touch on a locked button wiggles it about the view axis, dying down.
         AnimationClip& wiggle = *CreateObjectOfType<AnimationClip>();
         wiggle.SetName(Menus::kLockedWiggleClip);
