@@ -19,9 +19,9 @@ inline constexpr const char* kRollParent = "CreditsWindow";
 inline constexpr const char* kRoll = "CreditsRoll";
 inline constexpr const char* kTextTemplate = "CreditsText";
 inline constexpr const char* kEndSection = "99 End";
-// Where the window's parent sits: the roll's start (y 25) puts the first title just below the
-// screen, so the text rises in from the bottom.
-inline constexpr float kRollParentY = -25.0f - 6.5f;
+// Where the window's parent sits: the roll's start (y 25) puts the first title just under the
+// frame's window, so the text rises into it at once rather than after seconds of an empty frame.
+inline constexpr float kRollParentY = -25.0f - 3.75f;
 inline constexpr float kLineCharacterSize = 0.1f;
 inline constexpr float kTitleCharacterSize = 0.14f;
 struct Section

@@ -43,14 +43,11 @@ inline constexpr const char* kObjectiveViewNames[3] = {"ViewComplete", "ViewPick
 inline constexpr const char* kViewReward = "ViewReward";
 inline constexpr const char* kViewCoin = "ViewCoin";
 inline constexpr const char* kViewRewardLabel = "ViewRewardLabel";
-// The coin doubler's offer beside the button row, and its label's two texts: while its video is
-// ready, and while it is not.
+// The coin doubler's offer beside the button row (shown while its video is ready) and its
+// label's text.
 inline constexpr const char* kDoublerButton = "DoublerButton";
 inline constexpr const char* kDoublerLabel = "DoublerLabel";
 inline constexpr const char* kDoublerOfferText = "2x";
-inline constexpr const char* kDoublerWaitText = "wait";
-// The waiting word is set smaller than the offer, so that it stays on the medal.
-inline constexpr float kDoublerWaitSize = 0.1f;
 inline constexpr float kDoublerButtonOffset[2] = {3.55f, 1.35f};
 // The offer's animated children under it: a halo that breathes and a glint that bobs, each with
 // its looping clip.

@@ -74,11 +74,10 @@ inline constexpr const char* kShopButton = "ShopButton";
 inline constexpr const char* kShopText = "Shop";
 inline constexpr const char* kRevealLabel = "RevealLabel";
 inline constexpr const char* kRevealText = "OK";
-// The screen's hints, over the feed and collect buttons and beside the play area's button,
-// hidden until the meter first refreshes them.
+// The screen's hints, over the feed and collect buttons, hidden until the meter first
+// refreshes them.
 inline constexpr const char* kFeedHint = "FeedHint";
 inline constexpr const char* kCollectHint = "CollectHint";
-inline constexpr const char* kPlayHint = "PlayHint";
 inline constexpr const char* kHintText = "!";
 // The shipped thresholds of the three levels and the coins a point costs.
 inline constexpr int kThresholds[3] = {100, 500, 1500};

@@ -233,6 +233,8 @@ inline constexpr const char* kLockHintText = "LockHint";
 inline constexpr const char* kLockHintStar = "LockHintStar";
 inline constexpr const char* kLockHintSeparator = "/";
 inline constexpr const char* PriceTagChildName = "PriceTag";
+// The price on the tag, a child of the tag shown with it.
+inline constexpr const char* kPriceTagLabel = "PriceTagLabel";
 inline constexpr const char* LockedExtraChildNames[2] = {"LockedShade", "LockedHint"};
 // The best time's layout (minutes, seconds, hundredths), the one TimeFormatter writes.
 inline constexpr const char* BestTimeFormat = "{0:00}:{1:00}.{2:00}";

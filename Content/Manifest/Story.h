@@ -46,7 +46,8 @@ inline constexpr const char* kLinkButton = "StoryLink";
 inline constexpr const char* kLinkText = "More";
 inline constexpr float kButtonScale = 1.0f;
 inline constexpr float kCaptionAt[2] = {6.0f, -4.1f};
-inline constexpr float kCaptionSize = 0.2f;
+// Small enough that the longest caption fits a 4:3 screen's width.
+inline constexpr float kCaptionSize = 0.17f;
 inline constexpr int kCueCount = 3;
 inline constexpr const char* kCueNames[kCueCount] = {"StoryChimeMorning", "StoryChimeHill", "StoryChimeWorkshop"};
 inline constexpr float kCueTimes[kCueCount] = {0.5f, 9.0f, 18.0f};

@@ -225,8 +225,8 @@ BuiltMeter BuildGrowthMeter(GameLevelContent& made, const FontContent& fonts, Ma
     meter.playArea = &area;
     coin.SetActive(false);
     revealPanel.SetActive(false);
-    // Unlabelled and without a view to open before the meter hands out a reward: the meter
-    // shows it once one is out (PlayArea.RefreshButton).
+    // The data set has no play view: the button stays hidden (PlayArea.RefreshButton shows it
+    // only with a view to open).
     playButton.SetActive(false);
     return BuiltMeter {&root, &meter, &host, &revealPanel};
 }

@@ -1500,6 +1500,8 @@ void MenuMakeLevelSelect(MenuBuilder& b)
         GameObject& tag = b.Make(Menus::PriceTagChildName, Vector3f(0, 0.85f, -0.12f), &button);
         tag.GetTransform().SetLocalScale(Vector3f(0.6f, 0.6f, 1.0f));
         b.Picture(tag, MenuLook::kBadge, 2).SetEnabled(false);
+        GameObject& tagPrice = b.Label(Menus::kPriceTagLabel, "0", Vector3f(0, 0, -0.01f), &tag, Menus::kLabelCharacterSize, kMenuLight);
+        tagPrice.SetActive(false);
         // A touch on a locked button wiggles it about the view axis, dying down.
         AnimationClip& wiggle = *CreateObjectOfType<AnimationClip>();
         wiggle.SetName(Menus::kLockedWiggleClip);
@@ -1633,8 +1635,8 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
         b.Button(entry.name, entry.text, Vector3f(entry.x, -5.1f, -0.5f), &root, &screen, entry.action).GetTransform().SetLocalScale(Vector3f(0.62f, 0.62f, 1.0f));
     // The level-up sequence brings the screen's camera down onto the meter.
     screen.meter->cameraOffset = &b.Attach<Cobblecart::CameraOffset>(eye);
-    // The hints the meter refreshes as its reward is put away: feed, collect, and play beside the
-    // play area's button (the holder's scale and place taken into the screen's).
+    // The hints the meter refreshes as its reward is put away: feed and collect (the holder's
+    // scale and place taken into the screen's). No play hint: its play area has no view to open.
     Cobblecart::MeterHints& hints = b.Attach<Cobblecart::MeterHints>(root);
     const auto hint = [&](const char* name, float x, float y) {
         GameObject& made = b.Label(name, Meter::kHintText, Vector3f(x, y, -0.6f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
@@ -1643,7 +1645,6 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
     };
     hints.feedHint = hint(Meter::kFeedHint, -4.8f, -4.1f);
     hints.collectHint = hint(Meter::kCollectHint, -1.6f, -4.1f);
-    hints.playHint = hint(Meter::kPlayHint, 1.6f * 1.8f + 1.2f, -1.2f * 1.8f - 0.1f);
     screen.meter->hints = &hints;
     b.orderBase = 0;
 }

@@ -289,6 +289,14 @@ void GameGrowthMeterStartup::ProbeShop(GrowthMeter* meter, GameObject*& storeObj
             meter->OnPurchased(type);
         EXPECT_EQ(before + 3, meter->playArea->refreshCount);
         EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+        // Without a view to open the button does not show, rewards out or not.
+        GameObject* view = meter->playArea->view;
+        meter->playArea->view = nullptr;
+        meter->playArea->RefreshButton();
+        EXPECT_FALSE(meter->playArea->button->get_activeSelf());
+        meter->playArea->view = view;
+        meter->playArea->RefreshButton();
+        EXPECT_TRUE(meter->playArea->button->get_activeSelf());
         // Points the coins cannot pay for close the dialog and open the store's panel.
         store->shopPanel = Child(storeObject, "TestShopPanel");
         store->shopPanel->SetActive(false);
@@ -382,7 +390,10 @@ TEST_F(GameGrowthMeterStartup, TheMeterHatchesSellsMissingPointsGrowsToALevelAnd
         meter->revealPanel = Child(root, "RevealPanel");
         meter->revealPanel->SetActive(false);
         auto* playArea = Child(root, Names::kPlayAreaChild);
-        Cobblecart::AddComponentTo<Cobblecart::PlayArea>(playArea)->button = Child(playArea, "PlayButton");
+        auto* area = Cobblecart::AddComponentTo<Cobblecart::PlayArea>(playArea);
+        area->button = Child(playArea, "PlayButton");
+        area->view = Child(playArea, "PlayView");
+        area->view->SetActive(false);
         root->SetActive(true);
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -855,7 +866,9 @@ TEST_F(GameGrowthMeterStartup, TheDataSetsMeterIsDrawnHatchesGrowsOnItsNeedleAnd
     ASSERT_TRUE(s_Harness->Step([&] {
         meter->Close(false);
         EXPECT_FALSE(meter->revealPanel->get_activeSelf());
-        EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+        // The data set has no play view: its button stays away rather than open nothing.
+        EXPECT_FALSE(IsAlive(meter->playArea->view));
+        EXPECT_FALSE(meter->playArea->button->get_activeSelf());
         Cobblecart::RewardCatalog::Clear();
         ZizavEngine::Object::Destroy(meter->get_gameObject());
     }));
@@ -1036,8 +1049,8 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
     EXPECT_FALSE(meter->revealPanel->get_activeSelf());
     EXPECT_FALSE(IsAlive(meter->rewardObject));
     ASSERT_TRUE(FramesUntil([&] { return !meter->IsBusy(); }, 120));
-    // The reward put away is out: the play area's button shows.
-    EXPECT_TRUE(meter->playArea->button->get_activeSelf());
+    // The reward put away is out, but the play area has no view to open: its button stays away.
+    EXPECT_FALSE(meter->playArea->button->get_activeSelf());
 
     // Back: the episodes.
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kBackButton), 1));
@@ -1099,7 +1112,9 @@ TEST_F(GameGrowthMeterStartup, TheMetersScreenBringsItsCameraDownOntoTheMeterAnd
     ASSERT_EQ(0, Cobblecart::RewardCatalog::CountAvailable(1, 3));
     Cobblecart::MeterHints* hints = meter->hints;
     ASSERT_TRUE(IsAlive(hints)) << "the meter has no hints";
-    for (GameObject* hint : {hints->feedHint, hints->collectHint, hints->playHint})
+    // No hint points at the play area, which has no view to open.
+    EXPECT_EQ(nullptr, hints->playHint);
+    for (GameObject* hint : {hints->feedHint, hints->collectHint})
     {
         ASSERT_TRUE(IsAlive(hint));
         EXPECT_FALSE(hint->get_activeSelf());
@@ -1116,9 +1131,8 @@ TEST_F(GameGrowthMeterStartup, TheMetersScreenBringsItsCameraDownOntoTheMeterAnd
     EXPECT_FALSE(meter->revealPanel->get_activeSelf());
     EXPECT_TRUE(hints->feedHint->get_activeSelf());
     EXPECT_FALSE(hints->collectHint->get_activeSelf());
-    EXPECT_TRUE(hints->playHint->get_activeSelf());
     // Within the screen's camera's view, on the narrowest screen the game lays out for.
-    for (GameObject* hint : {hints->feedHint, hints->playHint})
+    for (GameObject* hint : {hints->feedHint})
     {
         const ZizavEngine::Vector3 at = hint->get_transform()->get_position();
         const ZizavEngine::Vector3 from = eye->get_position();

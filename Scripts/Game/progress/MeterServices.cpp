@@ -198,8 +198,9 @@ void PlayArea::RefreshButton()
     bool anyHandedOut = false;
     for (std::int32_t kind = 1; kind <= 3 && !anyHandedOut; ++kind)
         anyHandedOut = GameProgress::GetInt(std::string(MeterServicesNames::kRewardCounterPrefix) + std::to_string(kind), 0) > 0;
+    // Without a view to open the button would lead nowhere.
     if (IsAlive(button))
-        button->SetActive(anyHandedOut);
+        button->SetActive(anyHandedOut && IsAlive(view));
 }
 
 void MeterHints::Refresh()

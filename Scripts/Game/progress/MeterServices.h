@@ -122,7 +122,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, button)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, view)
     DO2RUR_FIELD(Public, std::int32_t, refreshCount)
-    // The view opens; the button is there while some reward is still open.
+    // The view opens; the button is there once a reward is out and while there is a view to open.
     void Open();
     void RefreshButton();
     DO2RUR_END

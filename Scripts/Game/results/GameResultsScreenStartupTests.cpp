@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Content/Manifest/FollowUp.h"
@@ -390,7 +391,7 @@ bool PlayingClip(ZizavEngine::Transform* place, const char* clip)
 
 // What the row shows once it is in: the views' touch areas, the doubler's offer with its animated
 // children playing, and the share button or, while the player may still rate, the rating button.
-void CheckButtonRow(const SequenceWatcher& watcher, Cobblecart::LevelManager* level, const SequenceCase& c)
+void CheckButtonRow(plat::testing::LifecycleHarness& harness, const SequenceWatcher& watcher, Cobblecart::LevelManager* level, const SequenceCase& c)
 {
     const SequenceWatch& seen = watcher.seen;
     Cobblecart::LevelCompleteScreen* screen = watcher.screen;
@@ -399,13 +400,32 @@ void CheckButtonRow(const SequenceWatcher& watcher, Cobblecart::LevelManager* le
     EXPECT_EQ(Cobblecart::ObjectiveIcons::Of(level)->mainGoalItem, first->get_Objective());
     EXPECT_EQ(c.fresh, first->get_RewardVisible());
     Cobblecart::DoublerButton* doubler = screen->doublerButton;
-    EXPECT_TRUE(doubler->get_gameObject()->get_activeSelf());
+    // Offline no video ever loads: the offer is not shown rather than wait for one.
+    Cobblecart::Cooldown* cooldown = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
+    ASSERT_NE(nullptr, cooldown);
+    const bool videoReady = cooldown->get_IsReady() && !Cobblecart::Cooldown::get_IsActive();
+    EXPECT_EQ(videoReady, doubler->get_OfferReady());
+    EXPECT_EQ(videoReady, doubler->get_gameObject()->get_activeSelf());
     EXPECT_EQ(screen, doubler->get_Owner());
     EXPECT_EQ(1, doubler->get_Refreshes());
     EXPECT_EQ(2, screen->get_OfferRestarts());
     ZizavEngine::Transform* offer = screen->doublerOfferRoot->get_transform()->get_parent();
-    EXPECT_TRUE(PlayingClip(offer->Find(System::String::New(Manifest::Episode::kDoublerHalo)), Manifest::Episode::kDoublerHaloClip));
-    EXPECT_TRUE(PlayingClip(offer->Find(System::String::New(Manifest::Episode::kDoublerGlint)), Manifest::Episode::kDoublerGlintClip));
+    if (videoReady)
+    {
+        EXPECT_TRUE(PlayingClip(offer->Find(System::String::New(Manifest::Episode::kDoublerHalo)), Manifest::Episode::kDoublerHaloClip));
+        EXPECT_TRUE(PlayingClip(offer->Find(System::String::New(Manifest::Episode::kDoublerGlint)), Manifest::Episode::kDoublerGlintClip));
+    }
+    else if (!Cobblecart::Cooldown::get_IsActive())
+    {
+        // A video that loads later brings the offer; a failed load leaves the next screen without it.
+        ASSERT_TRUE(harness.Step([&] { cooldown->OnAdLoaded(); }));
+        EXPECT_TRUE(doubler->get_gameObject()->get_activeSelf());
+        EXPECT_TRUE(doubler->get_OfferReady());
+        auto* word = Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(doubler->label->get_gameObject());
+        ASSERT_NE(nullptr, word);
+        EXPECT_EQ(Manifest::Episode::kDoublerOfferText, Text(word->get_text()));
+        ASSERT_TRUE(harness.Step([&] { cooldown->OnAdFailed(); }));
+    }
     EXPECT_EQ(c.rate, screen->rateButton->get_activeSelf());
     EXPECT_EQ(c.rate, screen->get_RateButtonShown());
     EXPECT_EQ(!c.rate, screen->shareButton->get_gameObject()->get_activeSelf());
@@ -474,6 +494,15 @@ TEST_F(GameResultsScreenStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPa
     {
         ~Unlisten() { Cobblecart::TypedEvent<Cobblecart::ExperienceChangedEvent>::RemoveListener(nullptr, &HearExperience); }
     } unlisten;
+    // The boost's manager as the feeding screen leaves it behind: offline its video never loads.
+    ZizavEngine::GameObject* boostHolder = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance() == nullptr)
+        {
+            boostHolder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Boost"));
+            Cobblecart::AddComponentTo<Cobblecart::Cooldown>(boostHolder);
+        }
+    }));
     for (const SequenceCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -523,7 +552,7 @@ TEST_F(GameResultsScreenStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPa
         for (const std::string& fault : watcher.seen.faults)
             ADD_FAILURE() << fault;
         CheckStars(watcher, c);
-        CheckButtonRow(watcher, level, c);
+        CheckButtonRow(*s_Harness, watcher, level, c);
         CheckTimeDisplay(screen, c);
 
         // The experience of each objective first met, once per level, added to the meter and
@@ -549,6 +578,10 @@ TEST_F(GameResultsScreenStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPa
             flights->listener = listener;
             ZizavEngine::Object::Destroy(arrivals);
         }));
+    }
+    if (boostHolder != nullptr)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(boostHolder); }));
     }
 }
 

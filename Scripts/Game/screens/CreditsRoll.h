@@ -37,6 +37,8 @@ public:
     static constexpr float kSampleWindow = 0.1f;
     static constexpr float kExtraLength = 12.0f;
     static constexpr float kSectionGap = 2.0f;
+    // How far inside the frame's edge a line must lie to be drawn.
+    static constexpr float kFrameMargin = 0.4f;
 
     DO2RUR_FIELD(Public, bool, paused)
     DO2RUR_FIELD(Public, bool, autoScroll)
@@ -80,7 +82,6 @@ private:
     void MoveTo(ZizavEngine::Vector3 position);
     // Lines outside the credits frame are not drawn.
     void ClipToFrame();
-    static constexpr float kFrameMargin = 0.4f;
 };
 
 // The credits screen's small routines.

@@ -412,6 +412,51 @@ TEST_F(GamePresentationStartup, TheCreditsRiseAtTheirSpeedFollowADragAndStartOve
 
 namespace
 {
+// The roll starts with its first line just under the frame's window: it rises into view within a
+// second instead of leaving the frame empty for seconds.
+TEST_F(GamePresentationStartup, TheCreditsFirstLineRisesIntoTheFrameWithinASecondOfTheStart)
+{
+    ASSERT_TRUE(OpenCredits());
+    Cobblecart::CreditsRoll* roll = Roll();
+    ASSERT_NE(nullptr, roll);
+    ASSERT_TRUE(s_Harness->Step([&] { roll->RestartRoll(); }));
+    float lowest = 0.0f, highestBottom = -1e9f, start = 0.0f;
+    int drawnAtStart = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::GameObject* frame = ZizavEngine::GameObject::Find(System::String::New(Credits::kFrame));
+        ASSERT_TRUE(IsAlive(frame));
+        lowest = frame->get_transform()->get_position().y - (Credits::kFrameHeight * 0.5f - Cobblecart::CreditsRoll::kFrameMargin);
+        auto* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+        for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
+        {
+            auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plat::do2rur::As<ZizavEngine::Component>((*texts)[i])->get_gameObject());
+            const ZizavEngine::Bounds bounds = renderer->get_bounds();
+            highestBottom = std::max(highestBottom, bounds.m_Center.y - bounds.m_Extents.y);
+            drawnAtStart += renderer->get_enabled() ? 1 : 0;
+        }
+        start = ZizavEngine::Time::get_time();
+    }));
+    // It rises in from under the window rather than showing up in the middle of it.
+    EXPECT_EQ(0, drawnAtStart);
+    EXPECT_LT(highestBottom, lowest);
+    EXPECT_GT(highestBottom, lowest - Cobblecart::CreditsRoll::kAutoSpeed * 1.0f) << "the first line waits " << (lowest - highestBottom) / Cobblecart::CreditsRoll::kAutoSpeed << " s under the frame";
+    bool drawn = false;
+    float now = start;
+    for (int frame = 0; frame < 600 && !drawn && now - start < 1.5f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            now = ZizavEngine::Time::get_time();
+            auto* texts = roll->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::TextMesh>(), true);
+            for (std::int32_t i = 0; texts != nullptr && i < texts->Length() && !drawn; ++i)
+                drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plat::do2rur::As<ZizavEngine::Component>((*texts)[i])->get_gameObject())->get_enabled();
+        }));
+    }
+    EXPECT_TRUE(drawn) << "no line in the frame " << now - start << " s after the start";
+    EXPECT_LT(now - start, 1.0f);
+    ASSERT_TRUE(s_Harness->Step([&] { Menu()->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
+}
+
 TEST_F(GamePresentationStartup, TheCreditsShowTheVersionOnPulsingPlatesAndOpenThePrivacyPageForThePlayer)
 {
     ASSERT_TRUE(OpenCredits());

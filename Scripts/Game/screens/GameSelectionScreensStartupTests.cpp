@@ -805,15 +805,25 @@ TEST_F(GameSelectionScreensStartup, TheFirstLevelPressedPlaysTheStoryWhoseSlides
     EXPECT_EQ(1, show->get_CueIndex());
     // Then it glides to its place, fades out and goes; the second slide is next, the second chime
     // came in its time.
+    // Its caption reads whole inside the screen all the while, and would on a 4:3 screen too.
     const float target = -0.15f * 40.0f;
+    const float halfView = Menus::kViewHalfHeight * float(ZizavEngine::Screen::get_width()) / float(ZizavEngine::Screen::get_height());
+    auto* captionDrawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(caption->get_gameObject());
+    ASSERT_NE(nullptr, captionDrawn);
     float lastX = slides[0]->get_transform()->get_position().x;
+    int cut = 0;
     for (int frame = 0; frame < 3000 && IsAlive(slides[0]); ++frame)
     {
         const float x = slides[0]->get_transform()->get_position().x;
         EXPECT_TRUE(x <= lastX || x == target) << x << " after " << lastX;
         lastX = x;
+        const ZizavEngine::Bounds bounds = captionDrawn->get_bounds();
+        if (bounds.get_max().x > Menus::kCameraPosition[0] + halfView || bounds.get_min().x < Menus::kCameraPosition[0] - halfView)
+            ++cut;
+        EXPECT_LT(bounds.get_max().x - bounds.get_min().x, 2.0f * Menus::kViewHalfHeight * 4.0f / 3.0f);
         ASSERT_TRUE(s_Harness->Frames(1));
     }
+    EXPECT_EQ(0, cut) << "frames with the caption cut by the screen's edge";
     ASSERT_FALSE(IsAlive(slides[0]));
     EXPECT_EQ(1, show->currentSlide);
     EXPECT_EQ(2, show->get_CueIndex());

@@ -5,6 +5,7 @@
 // the pixels.
 // Runs in a process of its own.
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
 #include "Content/Manifest/RaceHud.h"
@@ -414,8 +415,8 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     Cobblecart::LevelCompleteScreen* results = WaitForResults(level);
     ASSERT_NE(nullptr, results);
     ExpectNoOverlap("results", 120);
-    // The row's corner offers (the coin doubler with its "wait", the share button) stand clear
-    // of the row's buttons.
+    // The row's corner offers (the coin doubler while its video is ready, the share button) stand
+    // clear of the row's buttons.
     const auto box = [](ZizavEngine::GameObject* object) {
         auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object);
         EXPECT_NE(nullptr, renderer);
@@ -424,18 +425,35 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     for (ZizavEngine::GameObject* corner : {results->doublerButton->get_gameObject(), results->shareButton->get_gameObject()})
         for (ZizavEngine::GameObject* button : {results->nextButton, results->retryButton, results->menuButton})
         {
+            if (!corner->get_activeInHierarchy())
+                continue;
             const ZizavEngine::Bounds a = box(corner), b = box(button);
             const bool apart = std::fabs(a.m_Center.x - b.m_Center.x) >= a.m_Extents.x + b.m_Extents.x || std::fabs(a.m_Center.y - b.m_Center.y) >= a.m_Extents.y + b.m_Extents.y;
             EXPECT_TRUE(apart) << Text(corner->get_name()) << " over " << Text(button->get_name());
         }
-    // The doubler's word (its offer, or the wait while no video is ready) stays on its round
-    // medal: the corners of its box lie within the disc.
+    // The doubler's word stays on its round medal: the corners of its box lie within the disc.
+    // Offline no video loads and the doubler does not show; it is put up with its offer as a
+    // ready video would.
+    Cobblecart::DoublerButton* doubler = results->doublerButton;
+    const bool putUp = !doubler->get_gameObject()->get_activeInHierarchy();
+    if (putUp)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            doubler->get_gameObject()->SetActive(true);
+            Cobblecart::LevelCompleteScreen::ShowText(doubler->label, Manifest::Episode::kDoublerOfferText, true, Cobblecart::LevelCompleteScreen::kFoundItemsSize);
+        }));
+    }
+    ASSERT_TRUE(doubler->get_gameObject()->get_activeInHierarchy());
     const ZizavEngine::Bounds medal = box(results->doublerButton->get_gameObject());
     const ZizavEngine::Bounds word = box(results->doublerButton->label->get_gameObject());
     const std::string shown = Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(results->doublerButton->label->get_gameObject())->get_text());
     EXPECT_FALSE(shown.empty());
     const float farthest = std::hypot(std::fabs(word.m_Center.x - medal.m_Center.x) + word.m_Extents.x, std::fabs(word.m_Center.y - medal.m_Center.y) + word.m_Extents.y);
     EXPECT_LT(farthest, medal.m_Extents.x) << "\"" << shown << "\" leaves the doubler's medal";
+    if (putUp)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { doubler->get_gameObject()->SetActive(false); }));
+    }
 }
 }
 }

@@ -32,6 +32,23 @@ namespace
 namespace StoryNames = Manifest::Story;
 using ZizavEngine::Vector3;
 
+// A slide's caption, the child it reads under; null without one.
+ZizavEngine::Transform* CaptionOf(SlideEntry* entry)
+{
+    return entry->slide->get_transform()->Find(System::String::New(Manifest::StoryScene::kCaption));
+}
+
+// Holds the caption at world x while its picture glides: riding with the slide it would start
+// beyond the screen's right edge and stay cut for most of the glide.
+void HoldCaption(ZizavEngine::Transform* caption, float x)
+{
+    if (caption == nullptr)
+        return;
+    Vector3 at = caption->get_position();
+    at.x = x;
+    caption->set_position(at);
+}
+
 // The slide's world width from its pixel-sized quad; a slide without one is an error.
 float SlideWidth(SlideEntry* entry)
 {
@@ -149,6 +166,10 @@ plat::do2rur::Iterator StorySlideshow::RunSlides()
         };
         setUp();
         ZizavEngine::Transform* slide = entry->slide->get_transform();
+        // The caption stands from the first frame where it rests over the slide's last view.
+        ZizavEngine::Transform* caption = CaptionOf(entry);
+        const float captionX = caption != nullptr ? caption->get_position().x - slide->get_position().x + target : 0.0f;
+        HoldCaption(caption, captionX);
         while (slide->get_position().x > target)
         {
             if (alpha < 1.0f)
@@ -160,10 +181,12 @@ plat::do2rur::Iterator StorySlideshow::RunSlides()
                 continue;
             }
             slide->set_position(slide->get_position() + Vector3 {-1.0f, 0.0f, 0.0f} * (factor * entry->speed * ZizavEngine::Time::get_deltaTime()));
+            HoldCaption(caption, captionX);
             co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
             setUp();
         }
         slide->set_position(Vector3 {target, 0.0f, 0.0f});
+        HoldCaption(caption, captionX);
         if (currentSlide < slides->Length() - 1)
         {
             while (alpha > 0.0f)

@@ -1836,6 +1836,14 @@ TEST_F(GameLevelSelectStartup, TheShippedLevelSelectOffersTheLevelAfterAnOpenOne
         auto* tag = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(childOf(screen, level, Menus::PriceTagChildName));
         ASSERT_NE(nullptr, tag) << level;
         EXPECT_EQ(level == 2, tag->get_enabled()) << level;
+        // The tag carries the price it stands for.
+        ZizavEngine::Transform* figure = tag->get_transform()->Find(System::String::New(Menus::kPriceTagLabel));
+        ASSERT_NE(nullptr, figure) << level;
+        EXPECT_EQ(level == 2, figure->get_gameObject()->get_activeInHierarchy()) << level;
+        if (level == 2)
+        {
+            EXPECT_EQ(std::to_string(Manifest::Menus::kUnlockPrice), Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(figure->get_gameObject())->get_text()));
+        }
     }
     ZizavEngine::GameObject* overlay = childOf(screen, 2, Menus::kLockOverlay);
     ASSERT_NE(nullptr, overlay);

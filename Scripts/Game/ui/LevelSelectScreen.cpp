@@ -1133,8 +1133,13 @@ void LevelButton::SetUpUnlockOffer(CallbackHolder* holder, System::String* name,
     if (catalog == nullptr || !IsAlive(catalog->unlockDialogPrefab) || !IsAlive(catalog->lockOverlayPrefab) || price < 0)
         return;
     if (ZizavEngine::GameObject* tag = SelectChild(get_gameObject(), Menus::PriceTagChildName))
+    {
         if (auto* renderer = GetComponentOf<ZizavEngine::Renderer>(tag))
             renderer->set_enabled(true);
+        // A tag without its figure tells nothing.
+        SelectSetChildText(tag, Menus::kPriceTagLabel, std::to_string(price));
+        SelectSetChildActive(tag, Menus::kPriceTagLabel, true);
+    }
     auto* dialogObject = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->unlockDialogPrefab));
     dialogObject->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 0.0f, Menus::kUnlockDialogZ});
     auto* overlay = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(catalog->lockOverlayPrefab));
