@@ -106,6 +106,7 @@
 #include "Scripts/Game/ui/ScrollingItemTray.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/GoalZone.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"

@@ -22,6 +22,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/GoalZone.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"
 

@@ -24,6 +24,7 @@
 #include "Scripts/Game/common/TouchInputController.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/GameDataTable.h"
+#include "Scripts/Game/level/GoalZone.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/race/CakeRaceMode.h"

@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/GoalZone.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Engine/Application.h"

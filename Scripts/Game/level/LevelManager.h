@@ -9,7 +9,6 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/GameState.h"
-#include "Scripts/Game/parts/PartTrigger.h"
 
 namespace plat::do2rur
 {
@@ -610,16 +609,6 @@ class ResettableObject : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(ResettableObject, ZizavEngine::NuboBehaviour)
 public:
-    DO2RUR_END
-};
-
-// The goal: a part trigger that ends the level when the running machine reaches it, telling the
-// game mode the type of the part that touched.
-class GoalZone : public PartTrigger
-{
-    DO2RUR_CLASS(GoalZone, PartTrigger)
-public:
-    void OnPartReached(BasePart* wanted, BasePart* touching) override;
     DO2RUR_END
 };
 }

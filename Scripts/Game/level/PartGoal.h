@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/GoalZone.h"
 
 // A goal that counts only when the machine brings a part of one required type to it: a touch by
 // a part of the running machine looks for the required part in the machine and, when the

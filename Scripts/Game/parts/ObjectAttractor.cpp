@@ -8,6 +8,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/GoalZone.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"
 
