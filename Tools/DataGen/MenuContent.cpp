@@ -1315,7 +1315,9 @@ void AddMenuShowcaseView(MenuBuilder& b, GameObject& menuEye)
     back.SetLayer(Manifest::Level::kNoTapLayer);
     b.Picture(back, MenuLook::kBackdrop, -10);
     b.backdrop->SetActive(false);
-    menuEye.QueryComponent<::Camera>()->SetClearFlags(::Camera::kClearDepthOnly);
+    // Nor the depth: the menu's sprites are nearer in their camera's range than anything of the
+    // showcase in its own, and a clear inside the frame's pass costs a device a drawn quad.
+    menuEye.QueryComponent<::Camera>()->SetClearFlags(::Camera::kClearNothing);
 }
 
 void MenuMakeMainMenu(MenuBuilder& b)

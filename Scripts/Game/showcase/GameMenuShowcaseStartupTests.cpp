@@ -99,13 +99,13 @@ TEST_F(MenuShowcaseStartup, TheMainMenuShowsTheSavedMachinesDrivingByBehindItsBu
         names.insert(NameOf((*director->datasets)[i]));
     EXPECT_EQ((std::set<std::string>(std::begin(Manifest::Showcase::kDatasetNames), std::end(Manifest::Showcase::kDatasetNames))), names);
 
-    // Its own camera draws first, the menu's over it without clearing it.
+    // Its own camera draws first, the menu's over it without clearing anything.
     ASSERT_TRUE(IsAlive(director->showCamera));
     ZizavEngine::Camera* menuEye = Cobblecart::GuiManager::FindTaggedComponent();
     ASSERT_TRUE(IsAlive(menuEye));
     EXPECT_NE(menuEye, director->showCamera);
     EXPECT_LT(director->showCamera->get_depth(), menuEye->get_depth());
-    EXPECT_EQ(3, menuEye->get_clearFlags());
+    EXPECT_EQ(4, menuEye->get_clearFlags());
 
     // A machine of the files stands rebuilt, one part a unit, and the camera's focus is its core.
     DemoContraption* first = director->showcase;
