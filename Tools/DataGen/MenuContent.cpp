@@ -153,6 +153,9 @@
 #include "Tools/DataGen/TutorialContent.h"
 #include "Tools/DataGen/LevelPanelContent.h"
 #include "Tools/DataGen/RewardMarkerContent.h"
+#include "Content/Manifest/Showcase.h"
+#include "Scripts/Game/showcase/ShowcaseDirector.h"
+#include "Tools/DataGen/ShowcaseContent.h"
 #include "Content/Manifest/RatePrompt.h"
 
 #include <algorithm>
@@ -1291,10 +1294,39 @@ GameObject& MakeQuitConfirm(MenuBuilder& b, Cobblecart::MainMenu& menu)
     return quit;
 }
 
+// The saved machines driving by behind the menu, before a camera of their own that draws them
+// and the sky first; the menu's camera draws the menu over them.
+void AddMenuShowcaseView(MenuBuilder& b, GameObject& menuEye)
+{
+    namespace Showcase = Manifest::Showcase;
+    MenuShopAuthoring authoring(b);
+    GameObject& eye = AddMenuShowcase(authoring);
+    ::Camera* camera = static_cast<::Camera*>(AddComponent(eye, TypeOf<::Camera>()));
+    camera->SetClearFlags(::Camera::kClearSolidColor);
+    const float* sky = Menus::kBackground;
+    camera->SetBackgroundColor(ColorRGBAf(sky[0], sky[1], sky[2], sky[3]));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(Cobblecart::ShowcaseDirector::kWideSize);
+    camera->SetFar(Showcase::kCameraFar);
+    camera->SetDepth(Showcase::kCameraDepth);
+    // Not the menu's layer: its texts and buttons are the menu camera's alone.
+    camera->SetCullingMask(~(1u << menuEye.GetLayer()));
+    b.Add(camera);
+    // The sky goes with the showcase's camera, grown to its widest view.
+    GameObject& back = b.Make("Backdrop", Vector3f(0, 0, Showcase::kBackdropDistance), &eye);
+    back.GetTransform().SetLocalScale(Vector3f(Showcase::kBackdropScale, Showcase::kBackdropScale, 1.0f));
+    back.SetLayer(Manifest::Level::kNoTapLayer);
+    b.Picture(back, MenuLook::kBackdrop, -10);
+    b.backdrop->SetActive(false);
+    // Nor the depth: the menu's sprites are nearer in their camera's range than anything of the
+    // showcase in its own, and a clear inside the frame's pass costs a device a drawn quad.
+    menuEye.QueryComponent<::Camera>()->SetClearFlags(::Camera::kClearNothing);
+}
+
 void MenuMakeMainMenu(MenuBuilder& b)
 {
     b.BeginScene(Menus::kMainMenuScene);
-    b.Camera();
+    AddMenuShowcaseView(b, b.Camera());
     GameObject& root = b.Make(Menus::kMainMenuObject, Vector3f(0, 0, 0), nullptr);
     Cobblecart::MainMenu& menu = b.Attach<Cobblecart::MainMenu>(root);
     // At the menu's start it puts the hidden trigger before the camera.

@@ -13,12 +13,11 @@
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/PartOrder.h"
+#include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelPartPrefabs.h"
-#include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/zones/EffectPool.h"
 
 #include <map>
 #include <string>
@@ -47,6 +46,15 @@ void DemoContraption::Ctor()
     partsToRemove = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
 }
 
+LevelCatalog* DemoContraption::Assets()
+{
+    // A scene's showcase cannot point at the game's catalogue, which the boot scene keeps.
+    if (IsAlive(gameAssets))
+        return gameAssets;
+    LevelCatalog* kept = CachedBehaviour::get_sceneRef4();
+    return IsAlive(kept) ? kept : nullptr;
+}
+
 ContraptionController* DemoContraption::Spawn(ZizavEngine::TextAsset* dataset)
 {
     datasetAsset = dataset;
@@ -61,7 +69,7 @@ ContraptionController* DemoContraption::Spawn(ZizavEngine::TextAsset* dataset)
     machine->get_transform()->SetParent(own, true);
     controller = AddComponentTo<ContraptionController>(machine);
     // Its joints hold as the level's machines' do.
-    if (LevelCatalog* data = LevelManager::Current() != nullptr ? LevelFeedback::GameData() : nullptr; controller != nullptr && data != nullptr)
+    if (LevelCatalog* data = Assets(); controller != nullptr && data != nullptr)
         controller->SetJointStrengths(data->jointStrengths);
     ListContainer saved;
     if (controller == nullptr || !IsAlive(dataset) || !saved.FromXml(Utf8(dataset->get_text()), nullptr))
@@ -81,8 +89,8 @@ void DemoContraption::StartRun(float seconds)
 
 void DemoContraption::BuildFromDataset(const ListContainer& dataset)
 {
-    LevelManager* catalogue = LevelManager::Current();
-    if (!IsAlive(catalogue))
+    LevelCatalog* catalogue = Assets();
+    if (catalogue == nullptr)
         return;
     // One look per part type: every part of a type in one showcase looks the same. The saved
     // custom part index plays no part in it.
@@ -91,7 +99,7 @@ void DemoContraption::BuildFromDataset(const ListContainer& dataset)
     {
         // A managed list: the collector sees its parts while they are chosen among.
         auto* variants = plat::do2rur::New<System::Collections::Generic::List<BasePart*>>();
-        if (VariantSet* set = LevelPartPrefabs(*catalogue).GetVariantSet(unit.partType))
+        if (VariantSet* set = catalogue->FindPartCategory(unit.partType))
             for (std::int32_t i = 0; i < set->get_Count(); ++i)
                 if (BasePart* variant = set->GetVariant(i); IsAlive(variant) && (variant->flagA || variant->flagB))
                     variants->Add(variant);
@@ -103,7 +111,7 @@ void DemoContraption::BuildFromDataset(const ListContainer& dataset)
                 index = ZizavEngine::Random::Range(0, variants->Count());
             choice = chosen.emplace(unit.partType, index).first;
         }
-        BasePart* prefab = choice->second >= 0 && choice->second < variants->Count() ? (*variants)[choice->second] : LevelPartPrefabs(*catalogue).PrefabFor(unit.partType);
+        BasePart* prefab = choice->second >= 0 && choice->second < variants->Count() ? (*variants)[choice->second] : PartOf(catalogue->FindPartPrefab(unit.partType));
         if (prefab != nullptr)
             PlacePart(unit, prefab);
     }
@@ -184,8 +192,10 @@ void DemoContraption::Update()
         if (!IsAlive(part))
             continue;
         const Vector3 at = part->Position();
-        if (LevelManager* level = LevelManager::Current(); IsAlive(level) && IsAlive(gameAssets))
-            LevelFeedback::PlayEffect(*level, gameAssets->burstEffectPrefab, at, false);
+        // The effects' pool is the showcase's holder's, which outlives each machine.
+        ZizavEngine::Transform* holder = get_transform()->get_parent();
+        if (LevelCatalog* assets = Assets(); assets != nullptr && IsAlive(assets->burstEffectPrefab))
+            ComponentTools::ApplyToComponent(EffectPool::On(IsAlive(holder) ? holder->get_gameObject() : get_gameObject()), assets->burstEffectPrefab->get_transform(), at.x, at.y, at.z, false);
         ZizavEngine::Transform* moved = part->get_transform();
         moved->set_position(moved->get_position() + Vector3 {kRemovalDistance, 0.0f, 0.0f});
     }

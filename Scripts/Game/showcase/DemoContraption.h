@@ -49,6 +49,8 @@ public:
     void PlacePart(const ContraptionDatasetUnit& unit, BasePart* prefab);
     BasePart* InstantiatePart(std::int32_t x, std::int32_t y, BasePart* prefab);
     static bool IsHeavyCategory(BasePart* part);
+    // The part catalogue: gameAssets, else the game's own.
+    LevelCatalog* Assets();
     void Update();
     DO2RUR_METHOD(Update)
     DO2RUR_END
