@@ -1,6 +1,5 @@
 // Achievement descriptions, the player's achievements, progress reports through the local
 // cache, the reset and the achievements screen.
-#include "Modules/GameCenter/GameCenter.h"
 #include "Modules/GameCenter/GameCenterInternal.h"
 #include "Modules/GameCenter/GameCenterScriptClasses.h"
 

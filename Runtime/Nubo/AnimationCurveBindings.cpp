@@ -1,7 +1,6 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Nubo/BindingSelf.h"
-#include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
