@@ -318,6 +318,31 @@ TEST_F(GameRewardsStartup, AWonBoxOpensOnItsScreenGrantsItsRewardsAndTheQueuedBo
     ASSERT_TRUE(s_Harness->Step([&] { screen->remove_Closed(nullptr, &OnRewardScreenClosed); }));
 }
 
+// A box whose roll places nothing shows its empty stage once: Escape closes the screen instead
+// of putting the same box up again, and the box stays unopened in the saved count.
+TEST_F(GameRewardsStartup, ABoxThatPlacedNothingClosesAtTheNextContinueAndStaysUnopened)
+{
+    const std::string unopenedKey = Cobblecart::RewardFormat(Texts::kUnopenedFormat, Cobblecart::RewardBoxTypeName(5));
+    const std::int32_t unopened = Cobblecart::GameProgress::GetInt(unopenedKey, 0);
+    s_ClosedCount = 0;
+    Cobblecart::RewardBoxScreen* screen = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(Cobblecart::RewardBoxTable::RollRewards(5)->empty());
+        ZizavEngine::GameObject* anchor = FirstOf<Cobblecart::MainMenu>()->get_gameObject();
+        screen = Cobblecart::RewardBoxPickup::OpenScreen(5, 1, anchor, nullptr, &OnRewardScreenClosed, "x1", Texts::kSourceSlot, 0);
+    }));
+    ASSERT_NE(nullptr, screen);
+    ASSERT_TRUE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_EQ(0, Cobblecart::RewardBoxScreen::get_LastRewardCount());
+    ASSERT_NO_FATAL_FAILURE(TapOpen(screen->get_Stage()));
+    ASSERT_TRUE(PressKey(27));
+    EXPECT_FALSE(Cobblecart::RewardBoxScreen::get_IsShowing());
+    EXPECT_EQ(1, s_ClosedCount);
+    EXPECT_EQ(0, screen->get_QueueCount());
+    EXPECT_EQ(unopened, Cobblecart::GameProgress::GetInt(unopenedKey, 0));
+    ASSERT_TRUE(s_Harness->Step([&] { screen->remove_Closed(nullptr, &OnRewardScreenClosed); }));
+}
+
 std::vector<std::int32_t> s_HouseAdCodes;
 void OnHouseAdCode(System::Object*, const Cobblecart::NotificationCodeEvent& event)
 {

@@ -500,6 +500,7 @@ void RewardBoxScreen::Open(std::int32_t boxType, const std::string& secondArgume
         secondHint->SetActive(false);
     canContinue = false;
     hintStep = 0;
+    request->shown = true;
     GrantAndPlace(request, request->boxType);
 }
 
@@ -761,7 +762,7 @@ void RewardBoxScreen::Continue()
     while (!s_Queue.empty())
     {
         const RewardBoxOpenRequest head = s_Queue.front();
-        if (!head.opened)
+        if (!head.opened && !head.shown)
         {
             Open(head.boxType, head.secondArgument, 1, head.sourceObject, head.sourceKind, true, head.experiencePoints);
             return;

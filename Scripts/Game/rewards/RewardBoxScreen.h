@@ -42,6 +42,9 @@ struct RewardBoxOpenRequest
     std::int32_t sourceKind = 0;
     bool opened = false;
     std::int32_t experiencePoints = 0;
+    // Put on the stage once: a box that placed nothing is not shown again in a loop (it stays
+    // unopened in the saved count).
+    bool shown = false;
 
     // Opened for good: one unopened box of its type less in the saved count, never below 0.
     void MarkOpened();
