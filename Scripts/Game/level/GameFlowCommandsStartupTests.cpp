@@ -1595,9 +1595,7 @@ TEST_F(GameFlowCommandsStartup, TheBuildingGridIsSetDownOnTheGroundBelowTheRunni
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
     Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
     ASSERT_TRUE(RunToGoal(level, solution, 2400));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::ContraptionController* first = level->GetGameModeValueA();

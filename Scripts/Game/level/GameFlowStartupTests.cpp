@@ -922,9 +922,7 @@ TEST_F(GameFlowStartup, ThePartTypesThatReachTheGoalAreKeptOnceAndTheCoreWithThe
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
     Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
     // Before a run there is no running machine to ask.
     EXPECT_FALSE(level->IsPartNearPilotGroup(Manifest::PartTypes::kCore));
     ASSERT_TRUE(RunToGoal(level, solution, 1200));

@@ -981,9 +981,7 @@ TEST_F(GameLevelManagerStartup, APartTriggerCountsATouchThatTravelsWithTheMachin
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
     Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
     ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::BasePart* core = machine->FindPartOfType10();
@@ -1072,9 +1070,7 @@ TEST_F(GameLevelManagerStartup, TheGoalIsAPartTriggerThatTheMachineWithItsCoreRe
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
     Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
     ASSERT_TRUE(solutiontesting::StartSolutionRun(*s_Harness, level, solution));
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::BasePart* core = machine->FindPartOfType10();
@@ -1417,9 +1413,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
     }));
 
     Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
     ASSERT_TRUE(RunToGoal(level, solution, 2400));
     bool heard[3] = {false, false, false};
     Cobblecart::LevelCompleteScreen* screen = nullptr;

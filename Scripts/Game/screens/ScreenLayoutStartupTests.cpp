@@ -203,6 +203,32 @@ Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarn
 class ScreenLayout : public GameFlowStartup
 {
 protected:
+    // From the main menu into a cake race's build screen, its first visit's intro closed, until
+    // the level's camera has come to rest (or 600 frames have run).
+    static void EnterCakeRaceBuilding(Cobblecart::LevelManager*& level, Cobblecart::LevelCamera*& eye)
+    {
+        ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+        Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+        ASSERT_NE(nullptr, menu);
+        ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCakeRace, 0); }));
+        ASSERT_TRUE(s_Harness->Frames(20));
+        // The first visit's intro closes.
+        ASSERT_TRUE(s_Harness->Step([] {
+            for (Cobblecart::MessageDialog* dialog : AllOf<Cobblecart::MessageDialog>())
+                if (dialog != nullptr && dialog->get_IsOpen())
+                    dialog->Close();
+        }));
+        auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+        ASSERT_NE(nullptr, hub);
+        ASSERT_TRUE(s_Harness->Frames(10));
+        ASSERT_TRUE(s_Harness->Step([&] { hub->OnMenuButton(Cobblecart::CakeRaceHub::kPlay, 0); }));
+        level = WaitForBuilding(nullptr);
+        ASSERT_NE(nullptr, level);
+        eye = Cobblecart::LevelCamera::Current();
+        ASSERT_NE(nullptr, eye);
+        for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+    }
     // The texts shown after `frames` frames; fails the test with every overlap found, by screen.
     static void ExpectNoOverlap(const char* screen, int frames = 10)
     {
@@ -295,28 +321,10 @@ TEST_F(ScreenLayout, TheClosedSideMenuShowsItsArrowAndNoneOfItsButtons)
 // race's building view keeps on the screen though it frames the machine, not the level's view.
 TEST_F(ScreenLayout, TheCakeRacesBuildScreenDrawsNoTextOverAnotherAndShowsItsRunButton)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
-    ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCakeRace, 0); }));
-    ASSERT_TRUE(s_Harness->Frames(20));
-    // The first visit's intro closes.
-    ASSERT_TRUE(s_Harness->Step([] {
-        for (Cobblecart::MessageDialog* dialog : AllOf<Cobblecart::MessageDialog>())
-            if (dialog != nullptr && dialog->get_IsOpen())
-                dialog->Close();
-    }));
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
-    ASSERT_NE(nullptr, hub);
-    ASSERT_TRUE(s_Harness->Frames(10));
-    ASSERT_TRUE(s_Harness->Step([&] { hub->OnMenuButton(Cobblecart::CakeRaceHub::kPlay, 0); }));
-    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
-    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelManager* level = nullptr;
+    Cobblecart::LevelCamera* eye = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterCakeRaceBuilding(level, eye));
     ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::CakeRaceMode>(level->get_GameMode()));
-    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
-    ASSERT_NE(nullptr, eye);
-    for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(eye->IsSettled(0.01f));
     ExpectNoOverlap("cake race build screen");
     Cobblecart::PartTrayController* screen = level->GetBuildScreen();
@@ -338,26 +346,9 @@ TEST_F(ScreenLayout, TheCakeRacesBuildScreenDrawsNoTextOverAnotherAndShowsItsRun
 // them, so that neither covers the other's texts while it shows.
 TEST_F(ScreenLayout, TheAchievementBannerInACakeRaceStandsApartFromTheRacesBadges)
 {
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
-    ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCakeRace, 0); }));
-    ASSERT_TRUE(s_Harness->Frames(20));
-    ASSERT_TRUE(s_Harness->Step([] {
-        for (Cobblecart::MessageDialog* dialog : AllOf<Cobblecart::MessageDialog>())
-            if (dialog != nullptr && dialog->get_IsOpen())
-                dialog->Close();
-    }));
-    auto* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
-    ASSERT_NE(nullptr, hub);
-    ASSERT_TRUE(s_Harness->Frames(10));
-    ASSERT_TRUE(s_Harness->Step([&] { hub->OnMenuButton(Cobblecart::CakeRaceHub::kPlay, 0); }));
-    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
-    ASSERT_NE(nullptr, level);
-    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
-    ASSERT_NE(nullptr, eye);
-    for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::LevelManager* level = nullptr;
+    Cobblecart::LevelCamera* eye = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterCakeRaceBuilding(level, eye));
     Cobblecart::AchievementBanner* banner = Cobblecart::AchievementBanner::get_Instance();
     ASSERT_NE(nullptr, banner);
     ASSERT_TRUE(s_Harness->Step([&] { banner->Show(System::String::New(Manifest::Achievements::kConnectorDisplay)); }));

@@ -316,9 +316,7 @@ protected:
     static Cobblecart::LevelCompleteScreen* FinishLevel(Cobblecart::LevelManager* level)
     {
         Solution solution;
-        std::string error;
-        EXPECT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
-        EXPECT_TRUE(PlaceSolution(level, solution));
+        EXPECT_TRUE(PlaceStoredSolution(level, solution));
         EXPECT_TRUE(RunToGoal(level, solution, 2400));
         return WaitForResults(level);
     }
@@ -438,6 +436,15 @@ protected:
         if (machine->GetPartCount() != static_cast<int>(solution.layout.GetUnits().size()))
             return ::testing::AssertionFailure() << "the machine holds " << machine->GetPartCount() << " parts";
         return ::testing::AssertionSuccess();
+    }
+
+    // The level's stored solution read from the data set and placed from the tray.
+    static ::testing::AssertionResult PlaceStoredSolution(Cobblecart::LevelManager* level, Solution& solution)
+    {
+        std::string error;
+        if (!ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error))
+            return ::testing::AssertionFailure() << error;
+        return PlaceSolution(level, solution);
     }
 
     // The run, the solution's parts switched on, and frames until the goal is reached.
