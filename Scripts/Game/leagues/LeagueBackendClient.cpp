@@ -7,6 +7,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/leagues/LeagueAnswers.h"
 #include "Scripts/Game/leagues/Leagues.h"
 
 #include <memory>
@@ -81,24 +82,8 @@ public:
         BackendApi::CallServerFunction(
             request,
             [held, handler](const ServerFunctionResult& result) {
-                const BackendJsonValue& answer = result.functionResult;
-                const auto weeks = answer.is_object() ? answer.find("weeks") : answer.end();
-                if (!answer.is_object() || weeks == answer.end() || !weeks->is_object())
-                    return handler(held->Get(), nullptr);
                 std::map<std::string, LeagueWeek> history;
-                for (const auto& [key, value] : weeks->items())
-                {
-                    if (!value.is_object())
-                        continue;
-                    LeagueWeek week;
-                    week.week = IntOf(value, "week", -1);
-                    week.league = IntOf(value, "league", 0);
-                    week.rank = IntOf(value, "rank", -1);
-                    week.score = IntOf(value, "score", 0);
-                    week.valid = week.week >= 0;
-                    history[key] = week;
-                }
-                handler(held->Get(), &history);
+                handler(held->Get(), ReadLeagueHistory(result.functionResult, history) ? &history : nullptr);
             },
             [held, handler](BackendError*) { handler(held->Get(), nullptr); });
     }
@@ -122,22 +107,43 @@ private:
         BackendApi::CallServerFunction(
             request,
             [held, handler](const ServerFunctionResult& result) {
-                const BackendJsonValue& answer = result.functionResult;
-                const auto entries = answer.is_object() ? answer.find("entries") : answer.end();
-                if (!answer.is_object() || entries == answer.end() || !entries->is_array())
-                    return handler(held->Get(), nullptr);
                 std::vector<LeagueEntry> list;
-                for (const BackendJsonValue& value : *entries)
-                {
-                    if (!value.is_object())
-                        continue;
-                    list.push_back(LeagueEntry {TextOf(value, "playerId"), TextOf(value, "displayName"), IntOf(value, "rank", -1), IntOf(value, "score", 0)});
-                }
-                handler(held->Get(), &list);
+                handler(held->Get(), ReadLeagueEntries(result.functionResult, list) ? &list : nullptr);
             },
             [held, handler](BackendError*) { handler(held->Get(), nullptr); });
     }
 };
+}
+
+bool ReadLeagueEntries(const BackendJsonValue& answer, std::vector<LeagueEntry>& list)
+{
+    const auto entries = answer.is_object() ? answer.find("entries") : answer.end();
+    if (!answer.is_object() || entries == answer.end() || !entries->is_array())
+        return false;
+    for (const BackendJsonValue& value : *entries)
+        if (value.is_object())
+            list.push_back(LeagueEntry {TextOf(value, "playerId"), TextOf(value, "displayName"), IntOf(value, "rank", -1), IntOf(value, "score", 0)});
+    return true;
+}
+
+bool ReadLeagueHistory(const BackendJsonValue& answer, std::map<std::string, LeagueWeek>& history)
+{
+    const auto weeks = answer.is_object() ? answer.find("weeks") : answer.end();
+    if (!answer.is_object() || weeks == answer.end() || !weeks->is_object())
+        return false;
+    for (const auto& [key, value] : weeks->items())
+    {
+        if (!value.is_object())
+            continue;
+        LeagueWeek week;
+        week.week = IntOf(value, "week", -1);
+        week.league = IntOf(value, "league", 0);
+        week.rank = IntOf(value, "rank", -1);
+        week.score = IntOf(value, "score", 0);
+        week.valid = week.week >= 0;
+        history[key] = week;
+    }
+    return true;
 }
 
 LeagueBackend* LeagueBackend::get_Current()
