@@ -28,6 +28,7 @@
 #include "Scripts/Game/level/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/showcase/ShowcaseDirector.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
 
@@ -308,7 +309,13 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
         EXPECT_EQ(Daily::kUnavailableClip, Text(nudge->get_clip()->get_name()));
     }
 
-    // The clock syncs on the fixed day: the day's three challenges are drawn with its kinds.
+    // The clock syncs on the fixed day: the day's three challenges are drawn with its kinds. The
+    // menu's showcase draws from the same generator at frames the clock's answer does not wait
+    // for, so it stands still while the day is drawn.
+    ASSERT_TRUE(s_Harness->Step([] {
+        for (Cobblecart::ShowcaseDirector* showcase : AllOf<Cobblecart::ShowcaseDirector>())
+            showcase->get_gameObject()->SetActive(false);
+    }));
     ZizavEngine::Random::InitState(7);
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
