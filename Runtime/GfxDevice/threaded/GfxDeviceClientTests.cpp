@@ -1027,6 +1027,8 @@ TEST(GfxDeviceClientTests, CodesWithoutAnOperationAreReportedAndReplayGoesOn)
         GfxDeviceClient client(&device, true, kTestRing);
         client.StartWorkerThread();
         client.SetDeviceWord(1);
+        // A named command the worker does not replay, a code with no command, one past the last.
+        client.WriteCommand(kGfxCmd_EndGeometryJobFrame);
         client.WriteCommand(GfxCommand(10047));
         client.WriteCommand(GfxCommand(10250));
         client.SetDeviceWord(2);
@@ -1038,8 +1040,8 @@ TEST(GfxDeviceClientTests, CodesWithoutAnOperationAreReportedAndReplayGoesOn)
             calls.push_back(entry);
     EXPECT_EQ((std::vector<std::string> {"SetDeviceWord 1", "SetDeviceWord 2"}), calls);
     std::lock_guard<std::mutex> lock(errors.mutex);
-    EXPECT_EQ((std::vector<std::string> {"Gfx command not handled: 10047 (Last command: 10002)",
-                  "Gfx command not handled: 10250 (Last command: 10002)"}),
+    EXPECT_EQ((std::vector<std::string> {"Gfx command not handled: 10043 (Last command: 10002)",
+                  "Gfx command not handled: 10047 (Last command: 10043)", "Gfx command not handled: 10250 (Last command: 10043)"}),
         errors.messages);
 }
 

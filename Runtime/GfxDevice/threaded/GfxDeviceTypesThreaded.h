@@ -4,212 +4,234 @@
 
 #include <cstdint>
 
+class GfxBuffer;
+class GpuProgram;
+class GpuProgramParameters;
+class ThreadedBuffer;
+class ThreadedVertexDeclaration;
+struct ClientRenderSurface;
+struct ImageReference;
+
 // The command codes of the threaded device's stream: a 4-byte code followed by the operation's
 // arguments, written by the device client and read back in the same reservations by the worker.
+// One row per code, in code order: Replayed(Name, Code) for a command the worker replays, through
+// its handler GfxDeviceWorker::Replay<kGfxCmd_Name>; Named(Name, Code) for one it reports as not
+// handled; Unused(Code) for a code with no operation. A new command is a row here, its writer in
+// the client and its handler in the worker.
+#define COBBLE_GFX_COMMANDS(Replayed, Named, Unused)  \
+    Replayed(InvalidateState, 10001)                  \
+    Replayed(SetDeviceWord, 10002)                    \
+    Replayed(Clear, 10003)                            \
+    Replayed(SetUserBackfaceMode, 10004)              \
+    Replayed(SetForceCullMode, 10005)                 \
+    Replayed(SetInvertProjectionMatrix, 10006)        \
+    Replayed(BlendBarrier, 10007)                     \
+    Replayed(CreateBlendState, 10008)                 \
+    Replayed(CreateDepthState, 10009)                 \
+    Replayed(CreateStencilState, 10010)               \
+    Replayed(CreateRasterState, 10011)                \
+    Replayed(SetBlendState, 10012)                    \
+    Replayed(SetDepthState, 10013)                    \
+    Replayed(SetStencilState, 10014)                  \
+    Replayed(SetRasterState, 10015)                   \
+    Replayed(SetSRGBWrite, 10016)                     \
+    Replayed(SetWorldMatrix, 10017)                   \
+    Replayed(SetViewMatrix, 10018)                    \
+    Replayed(SetProjectionMatrix, 10019)              \
+    Replayed(UpdateViewProjectionMatrix, 10020)       \
+    Replayed(SetStereoMatrix, 10021)                  \
+    Replayed(UpdateStereoMatrices, 10022)             \
+    Replayed(SetSinglePassStereoEyeMask, 10023)       \
+    Replayed(SaveStereoState, 10024)                  \
+    Replayed(RestoreStereoState, 10025)               \
+    Replayed(SetBackfaceMode, 10026)                  \
+    Replayed(SetViewport, 10027)                      \
+    Replayed(SetStereoVector, 10028)                  \
+    Replayed(SetStereoVectorPair, 10029)              \
+    Replayed(SetScissorRect, 10030)                   \
+    Replayed(DisableScissor, 10031)                   \
+    Replayed(SetTextures, 10032)                      \
+    Replayed(SetSamplers, 10033)                      \
+    Replayed(SetTextureParams, 10034)                 \
+    Replayed(SetShaderPropertiesCopied, 10035)        \
+    Named(SetShaderPropertiesShared, 10036)           \
+    Replayed(SetShadersMainThread, 10037)             \
+    Replayed(DestroySubProgram, 10038)                \
+    Replayed(UpdateConstantBuffer, 10039)             \
+    Replayed(UpdateConstantBufferBindings, 10040)     \
+    Named(CommitConstantBufferUpdates, 10041)         \
+    Named(SetStereoConstantBuffer, 10042)             \
+    Named(EndGeometryJobFrame, 10043)                 \
+    Named(EndGeometryJob, 10044)                      \
+    Named(BeginGeometryJobs, 10045)                   \
+    Named(ScheduleGeometryJobs, 10046)                \
+    Unused(10047)                                     \
+    Named(BeginDynamicBatching, 10048)                \
+    Named(DynamicBatchMesh, 10049)                    \
+    Named(EndDynamicBatching, 10050)                  \
+    Named(AddBatchingStats, 10051)                    \
+    Named(ReleaseSharedMeshData, 10052)               \
+    Named(ReleaseSharedObject89, 10053)               \
+    Named(ReleaseSharedObject90, 10054)               \
+    Replayed(CreateGPUSkinPoseBuffer, 10055)          \
+    Replayed(DeleteGPUSkinPoseBuffer, 10056)          \
+    Replayed(UpdateSkinPoseBuffer, 10057)             \
+    Replayed(SkinWithPoseBuffer, 10058)               \
+    Replayed(UpdateSkinBonePoses, 10059)              \
+    Replayed(CreateColorRenderSurfacePlatform, 10060) \
+    Replayed(CreateDepthRenderSurfacePlatform, 10061) \
+    Named(SetColorSurfaceValue, 10062)                \
+    Named(SetDepthSurfaceValue, 10063)                \
+    Named(SetColorSurfaceRegion, 10064)               \
+    Named(SetDepthSurfaceRegion, 10065)               \
+    Named(SetRenderSurfaceScale, 10066)               \
+    Named(AliasRenderSurfaceTexture, 10067)           \
+    Replayed(DestroyRenderSurface, 10068)             \
+    Named(SetBackBufferOption, 10069)                 \
+    Replayed(DiscardContents, 10070)                  \
+    Replayed(SetRenderTargets, 10071)                 \
+    Replayed(ResolveColorSurface, 10072)              \
+    Replayed(ResolveDepthSurface, 10073)              \
+    Replayed(SetBackBufferColorDepthSurface, 10074)   \
+    Replayed(SetRenderSurfaceFlags, 10075)            \
+    Replayed(GenerateMips, 10076)                     \
+    Replayed(RegisterNativeTexture, 10077)            \
+    Replayed(UnregisterNativeTexture, 10078)          \
+    Replayed(UploadTexture2D, 10079)                  \
+    Replayed(UploadTextureSubData2D, 10080)           \
+    Replayed(UploadTextureCube, 10081)                \
+    Replayed(UploadTexture3D, 10082)                  \
+    Replayed(UploadTexture2DArray, 10083)             \
+    Replayed(UploadTextureCubeArray, 10084)           \
+    Replayed(DeleteTexture, 10085)                    \
+    Replayed(CreateSparseTexture, 10086)              \
+    Replayed(UploadSparseTextureTile, 10087)          \
+    Replayed(CopyTexture, 10088)                      \
+    Replayed(CopyTextureElement, 10089)               \
+    Replayed(CopyTextureRegion, 10090)                \
+    Replayed(BeginFrame, 10091)                       \
+    Replayed(EndFrame, 10092)                         \
+    Replayed(PresentFrameWithValue, 10093)            \
+    Replayed(HandleInvalidState, 10094)               \
+    Replayed(FinishRendering, 10095)                  \
+    Replayed(FinishRenderingAndWait, 10096)           \
+    Replayed(InsertCPUFence, 10097)                   \
+    Replayed(ImmediateVertex, 10098)                  \
+    Replayed(ImmediateNormal, 10099)                  \
+    Replayed(ImmediateColor, 10100)                   \
+    Replayed(ImmediateTexCoordAll, 10101)             \
+    Replayed(ImmediateTexCoord, 10102)                \
+    Replayed(ImmediateBegin, 10103)                   \
+    Replayed(ImmediateEnd, 10104)                     \
+    Replayed(CaptureScreenshot, 10105)                \
+    Replayed(ReadbackImage, 10106)                    \
+    Replayed(GrabIntoRenderTexture, 10107)            \
+    Replayed(SetActiveContext, 10108)                 \
+    Replayed(ResetFrameStats, 10109)                  \
+    Replayed(BeginFrameStats, 10110)                  \
+    Replayed(EndFrameStats, 10111)                    \
+    Replayed(SaveDrawStats, 10112)                    \
+    Replayed(RestoreDrawStats, 10113)                 \
+    Replayed(SynchronizeStats, 10114)                 \
+    Replayed(SetGlobalDepthBias, 10115)               \
+    Replayed(SetWireframe, 10116)                     \
+    Replayed(Quit, 10117)                             \
+    Replayed(CreateBuffer, 10118)                     \
+    Replayed(DeleteBuffer, 10119)                     \
+    Replayed(UpdateBuffer, 10120)                     \
+    Replayed(EndBufferWrite, 10121)                   \
+    Unused(10122)                                     \
+    Replayed(DrawBuffers, 10123)                      \
+    Named(DrawBuffersIndirect, 10124)                 \
+    Replayed(DynVBOChunkData, 10125)                  \
+    Replayed(DynVBODrawChunk, 10126)                  \
+    Replayed(NewDynamicVBOFrame, 10127)               \
+    Replayed(DisplayList, 10128)                      \
+    Replayed(DisplayListEnd, 10129)                   \
+    Unused(10130)                                     \
+    Unused(10131)                                     \
+    Unused(10132)                                     \
+    Unused(10133)                                     \
+    Unused(10134)                                     \
+    Unused(10135)                                     \
+    Unused(10136)                                     \
+    Unused(10137)                                     \
+    Replayed(AllocRenderSurface, 10138)               \
+    Replayed(CopyRenderSurfaceDesc, 10139)            \
+    Replayed(DeallocRenderSurface, 10140)             \
+    Replayed(ReleaseThreadOwnership, 10141)           \
+    Replayed(AcquireThreadOwnership, 10142)           \
+    Unused(10143)                                     \
+    Unused(10144)                                     \
+    Unused(10145)                                     \
+    Unused(10146)                                     \
+    Unused(10147)                                     \
+    Unused(10148)                                     \
+    Unused(10149)                                     \
+    Unused(10150)                                     \
+    Unused(10151)                                     \
+    Named(ExecuteAsyncReadback, 10152)                \
+    Replayed(UpdateTextureByCallback, 10153)          \
+    Named(InvokeRenderingEvent, 10154)                \
+    Named(InvokeRenderingCallback, 10155)             \
+    Replayed(IssuePluginEventCallback, 10156)         \
+    Replayed(UpdateBufferRange, 10157)                \
+    Replayed(GetBufferData, 10158)                    \
+    Named(SetBufferCounterValue, 10159)               \
+    Named(CopyComputeBufferCount, 10160)              \
+    Replayed(SetRandomWriteTargetTexture, 10161)      \
+    Replayed(SetRandomWriteTargetBuffer, 10162)       \
+    Replayed(ClearRandomWriteTargets, 10163)          \
+    Replayed(CreateComputeProgram, 10164)             \
+    Replayed(DestroyComputeProgram, 10165)            \
+    Replayed(ResolveComputeProgramResources, 10166)   \
+    Named(CreateComputeConstantBuffers, 10167)        \
+    Named(DestroyComputeConstantBuffers, 10168)       \
+    Named(UpdateComputeConstantBuffers, 10169)        \
+    Replayed(PrepareComputeDispatch, 10170)           \
+    Named(UpdateComputeResources, 10171)              \
+    Replayed(DispatchComputeProgram, 10172)           \
+    Replayed(DispatchComputeProgramIndirect, 10173)   \
+    Replayed(DrawNullGeometry, 10174)                 \
+    Named(DrawNullGeometryIndirect, 10175)            \
+    Named(DrawIndexedNullGeometry, 10176)             \
+    Named(DrawIndexedNullGeometryIndirect, 10177)     \
+    Unused(10178)                                     \
+    Replayed(DestroyGpuProgram, 10179)                \
+    Replayed(SetStereoActiveEye, 10180)               \
+    Replayed(FinishStereoEye, 10181)                  \
+    Replayed(SetSinglePassStereo, 10182)              \
+    Named(SetStereoTarget, 10183)                     \
+    Replayed(BeginRenderPassImpl, 10184)              \
+    Replayed(NextSubPassImpl, 10185)                  \
+    Replayed(EndRenderPassImpl, 10186)                \
+    Replayed(NestedStream, 10187)                     \
+    Replayed(StopStream, 10188)                       \
+    Replayed(CreateGpuProgram, 10189)                 \
+    Replayed(SetTextureName, 10190)                   \
+    Replayed(SetRenderSurfaceName, 10191)             \
+    Replayed(SetBufferName, 10192)                    \
+    Replayed(SetGpuProgramName, 10193)                \
+    Replayed(SetObjectName, 10194)                    \
+    Replayed(SetActiveDisplay, 10195)                 \
+    Named(InsertCustomMarker, 10196)                  \
+    Named(WaitForMarker, 10197)                       \
+    Replayed(SetComputeOption230, 10198)              \
+    Named(ExecuteWithObject, 10199)                   \
+    Named(ExecuteWithValue, 10200)                    \
+    Replayed(SetStereoViewport, 10201)                \
+    Replayed(SetStereoScissorRects, 10202)
+
+// Takes a row of the table and gives nothing, for the kinds a use of the table skips.
+#define COBBLE_GFX_IGNORE(...)
+
 enum GfxCommand : int32_t
 {
-    kGfxCmd_InvalidateState = 10001,
-    kGfxCmd_SetDeviceWord = 10002,
-    kGfxCmd_Clear = 10003,
-    kGfxCmd_SetUserBackfaceMode = 10004,
-    kGfxCmd_SetForceCullMode = 10005,
-    kGfxCmd_SetInvertProjectionMatrix = 10006,
-    kGfxCmd_BlendBarrier = 10007,
-    kGfxCmd_CreateBlendState = 10008,
-    kGfxCmd_CreateDepthState = 10009,
-    kGfxCmd_CreateStencilState = 10010,
-    kGfxCmd_CreateRasterState = 10011,
-    kGfxCmd_SetBlendState = 10012,
-    kGfxCmd_SetDepthState = 10013,
-    kGfxCmd_SetStencilState = 10014,
-    kGfxCmd_SetRasterState = 10015,
-    kGfxCmd_SetSRGBWrite = 10016,
-    kGfxCmd_SetWorldMatrix = 10017,
-    kGfxCmd_SetViewMatrix = 10018,
-    kGfxCmd_SetProjectionMatrix = 10019,
-    kGfxCmd_UpdateViewProjectionMatrix = 10020,
-    kGfxCmd_SetStereoMatrix = 10021,
-    kGfxCmd_UpdateStereoMatrices = 10022,
-    kGfxCmd_SetSinglePassStereoEyeMask = 10023,
-    kGfxCmd_SaveStereoState = 10024,
-    kGfxCmd_RestoreStereoState = 10025,
-    kGfxCmd_SetBackfaceMode = 10026,
-    kGfxCmd_SetViewport = 10027,
-    kGfxCmd_SetStereoVector = 10028,
-    kGfxCmd_SetStereoVectorPair = 10029,
-    kGfxCmd_SetScissorRect = 10030,
-    kGfxCmd_DisableScissor = 10031,
-    kGfxCmd_SetTextures = 10032,
-    kGfxCmd_SetSamplers = 10033,
-    kGfxCmd_SetTextureParams = 10034,
-    kGfxCmd_SetShaderPropertiesCopied = 10035,
-    kGfxCmd_SetShaderPropertiesShared = 10036,
-    kGfxCmd_SetShadersMainThread = 10037,
-    kGfxCmd_DestroySubProgram = 10038,
-    kGfxCmd_UpdateConstantBuffer = 10039,
-    kGfxCmd_UpdateConstantBufferBindings = 10040,
-    kGfxCmd_CommitConstantBufferUpdates = 10041,
-    kGfxCmd_SetStereoConstantBuffer = 10042,
-    kGfxCmd_EndGeometryJobFrame = 10043,
-    kGfxCmd_EndGeometryJob = 10044,
-    kGfxCmd_BeginGeometryJobs = 10045,
-    kGfxCmd_ScheduleGeometryJobs = 10046,
-    kGfxCmd_Unused10047 = 10047,
-    kGfxCmd_BeginDynamicBatching = 10048,
-    kGfxCmd_DynamicBatchMesh = 10049,
-    kGfxCmd_EndDynamicBatching = 10050,
-    kGfxCmd_AddBatchingStats = 10051,
-    kGfxCmd_ReleaseSharedMeshData = 10052,
-    kGfxCmd_ReleaseSharedObject89 = 10053,
-    kGfxCmd_ReleaseSharedObject90 = 10054,
-    kGfxCmd_CreateGPUSkinPoseBuffer = 10055,
-    kGfxCmd_DeleteGPUSkinPoseBuffer = 10056,
-    kGfxCmd_UpdateSkinPoseBuffer = 10057,
-    kGfxCmd_SkinWithPoseBuffer = 10058,
-    kGfxCmd_UpdateSkinBonePoses = 10059,
-    kGfxCmd_CreateColorRenderSurfacePlatform = 10060,
-    kGfxCmd_CreateDepthRenderSurfacePlatform = 10061,
-    kGfxCmd_SetColorSurfaceValue = 10062,
-    kGfxCmd_SetDepthSurfaceValue = 10063,
-    kGfxCmd_SetColorSurfaceRegion = 10064,
-    kGfxCmd_SetDepthSurfaceRegion = 10065,
-    kGfxCmd_SetRenderSurfaceScale = 10066,
-    kGfxCmd_AliasRenderSurfaceTexture = 10067,
-    kGfxCmd_DestroyRenderSurface = 10068,
-    kGfxCmd_SetBackBufferOption = 10069,
-    kGfxCmd_DiscardContents = 10070,
-    kGfxCmd_SetRenderTargets = 10071,
-    kGfxCmd_ResolveColorSurface = 10072,
-    kGfxCmd_ResolveDepthSurface = 10073,
-    kGfxCmd_SetBackBufferColorDepthSurface = 10074,
-    kGfxCmd_SetRenderSurfaceFlags = 10075,
-    kGfxCmd_GenerateMips = 10076,
-    kGfxCmd_RegisterNativeTexture = 10077,
-    kGfxCmd_UnregisterNativeTexture = 10078,
-    kGfxCmd_UploadTexture2D = 10079,
-    kGfxCmd_UploadTextureSubData2D = 10080,
-    kGfxCmd_UploadTextureCube = 10081,
-    kGfxCmd_UploadTexture3D = 10082,
-    kGfxCmd_UploadTexture2DArray = 10083,
-    kGfxCmd_UploadTextureCubeArray = 10084,
-    kGfxCmd_DeleteTexture = 10085,
-    kGfxCmd_CreateSparseTexture = 10086,
-    kGfxCmd_UploadSparseTextureTile = 10087,
-    kGfxCmd_CopyTexture = 10088,
-    kGfxCmd_CopyTextureElement = 10089,
-    kGfxCmd_CopyTextureRegion = 10090,
-    kGfxCmd_BeginFrame = 10091,
-    kGfxCmd_EndFrame = 10092,
-    kGfxCmd_PresentFrameWithValue = 10093,
-    kGfxCmd_HandleInvalidState = 10094,
-    kGfxCmd_FinishRendering = 10095,
-    kGfxCmd_FinishRenderingAndWait = 10096,
-    kGfxCmd_InsertCPUFence = 10097,
-    kGfxCmd_ImmediateVertex = 10098,
-    kGfxCmd_ImmediateNormal = 10099,
-    kGfxCmd_ImmediateColor = 10100,
-    kGfxCmd_ImmediateTexCoordAll = 10101,
-    kGfxCmd_ImmediateTexCoord = 10102,
-    kGfxCmd_ImmediateBegin = 10103,
-    kGfxCmd_ImmediateEnd = 10104,
-    kGfxCmd_CaptureScreenshot = 10105,
-    kGfxCmd_ReadbackImage = 10106,
-    kGfxCmd_GrabIntoRenderTexture = 10107,
-    kGfxCmd_SetActiveContext = 10108,
-    kGfxCmd_ResetFrameStats = 10109,
-    kGfxCmd_BeginFrameStats = 10110,
-    kGfxCmd_EndFrameStats = 10111,
-    kGfxCmd_SaveDrawStats = 10112,
-    kGfxCmd_RestoreDrawStats = 10113,
-    kGfxCmd_SynchronizeStats = 10114,
-    kGfxCmd_SetGlobalDepthBias = 10115,
-    kGfxCmd_SetWireframe = 10116,
-    kGfxCmd_Quit = 10117,
-    kGfxCmd_CreateBuffer = 10118,
-    kGfxCmd_DeleteBuffer = 10119,
-    kGfxCmd_UpdateBuffer = 10120,
-    kGfxCmd_EndBufferWrite = 10121,
-    kGfxCmd_Unused10122 = 10122,
-    kGfxCmd_DrawBuffers = 10123,
-    kGfxCmd_DrawBuffersIndirect = 10124,
-    kGfxCmd_DynVBOChunkData = 10125,
-    kGfxCmd_DynVBODrawChunk = 10126,
-    kGfxCmd_NewDynamicVBOFrame = 10127,
-    kGfxCmd_DisplayList = 10128,
-    kGfxCmd_DisplayListEnd = 10129,
-    kGfxCmd_Unused10130 = 10130,
-    kGfxCmd_Unused10131 = 10131,
-    kGfxCmd_Unused10132 = 10132,
-    kGfxCmd_Unused10133 = 10133,
-    kGfxCmd_Unused10134 = 10134,
-    kGfxCmd_Unused10135 = 10135,
-    kGfxCmd_Unused10136 = 10136,
-    kGfxCmd_Unused10137 = 10137,
-    kGfxCmd_AllocRenderSurface = 10138,
-    kGfxCmd_CopyRenderSurfaceDesc = 10139,
-    kGfxCmd_DeallocRenderSurface = 10140,
-    kGfxCmd_ReleaseThreadOwnership = 10141,
-    kGfxCmd_AcquireThreadOwnership = 10142,
-    kGfxCmd_Unused10143 = 10143,
-    kGfxCmd_Unused10144 = 10144,
-    kGfxCmd_Unused10145 = 10145,
-    kGfxCmd_Unused10146 = 10146,
-    kGfxCmd_Unused10147 = 10147,
-    kGfxCmd_Unused10148 = 10148,
-    kGfxCmd_Unused10149 = 10149,
-    kGfxCmd_Unused10150 = 10150,
-    kGfxCmd_Unused10151 = 10151,
-    kGfxCmd_ExecuteAsyncReadback = 10152,
-    kGfxCmd_UpdateTextureByCallback = 10153,
-    kGfxCmd_InvokeRenderingEvent = 10154,
-    kGfxCmd_InvokeRenderingCallback = 10155,
-    kGfxCmd_IssuePluginEventCallback = 10156,
-    kGfxCmd_UpdateBufferRange = 10157,
-    kGfxCmd_GetBufferData = 10158,
-    kGfxCmd_SetBufferCounterValue = 10159,
-    kGfxCmd_CopyComputeBufferCount = 10160,
-    kGfxCmd_SetRandomWriteTargetTexture = 10161,
-    kGfxCmd_SetRandomWriteTargetBuffer = 10162,
-    kGfxCmd_ClearRandomWriteTargets = 10163,
-    kGfxCmd_CreateComputeProgram = 10164,
-    kGfxCmd_DestroyComputeProgram = 10165,
-    kGfxCmd_ResolveComputeProgramResources = 10166,
-    kGfxCmd_CreateComputeConstantBuffers = 10167,
-    kGfxCmd_DestroyComputeConstantBuffers = 10168,
-    kGfxCmd_UpdateComputeConstantBuffers = 10169,
-    kGfxCmd_PrepareComputeDispatch = 10170,
-    kGfxCmd_UpdateComputeResources = 10171,
-    kGfxCmd_DispatchComputeProgram = 10172,
-    kGfxCmd_DispatchComputeProgramIndirect = 10173,
-    kGfxCmd_DrawNullGeometry = 10174,
-    kGfxCmd_DrawNullGeometryIndirect = 10175,
-    kGfxCmd_DrawIndexedNullGeometry = 10176,
-    kGfxCmd_DrawIndexedNullGeometryIndirect = 10177,
-    kGfxCmd_Unused10178 = 10178,
-    kGfxCmd_DestroyGpuProgram = 10179,
-    kGfxCmd_SetStereoActiveEye = 10180,
-    kGfxCmd_FinishStereoEye = 10181,
-    kGfxCmd_SetSinglePassStereo = 10182,
-    kGfxCmd_SetStereoTarget = 10183,
-    kGfxCmd_BeginRenderPassImpl = 10184,
-    kGfxCmd_NextSubPassImpl = 10185,
-    kGfxCmd_EndRenderPassImpl = 10186,
-    kGfxCmd_NestedStream = 10187,
-    kGfxCmd_StopStream = 10188,
-    kGfxCmd_CreateGpuProgram = 10189,
-    kGfxCmd_SetTextureName = 10190,
-    kGfxCmd_SetRenderSurfaceName = 10191,
-    kGfxCmd_SetBufferName = 10192,
-    kGfxCmd_SetGpuProgramName = 10193,
-    kGfxCmd_SetObjectName = 10194,
-    kGfxCmd_SetActiveDisplay = 10195,
-    kGfxCmd_InsertCustomMarker = 10196,
-    kGfxCmd_WaitForMarker = 10197,
-    kGfxCmd_SetComputeOption230 = 10198,
-    kGfxCmd_ExecuteWithObject = 10199,
-    kGfxCmd_ExecuteWithValue = 10200,
-    kGfxCmd_SetStereoViewport = 10201,
-    kGfxCmd_SetStereoScissorRects = 10202,
+#define COBBLE_GFX_NAMED_CODE(Name, Code) kGfxCmd_##Name = Code,
+#define COBBLE_GFX_UNUSED_CODE(Code) kGfxCmd_Unused##Code = Code,
+    COBBLE_GFX_COMMANDS(COBBLE_GFX_NAMED_CODE, COBBLE_GFX_NAMED_CODE, COBBLE_GFX_UNUSED_CODE)
+#undef COBBLE_GFX_NAMED_CODE
+#undef COBBLE_GFX_UNUSED_CODE
 };
 
 constexpr int32_t kGfxCommandFirst = 10001;
@@ -218,8 +240,15 @@ constexpr int32_t kGfxCommandLast = 10202;
 // True for the codes that have no operation; the worker reports them.
 constexpr bool IsUnhandledGfxCommand(int32_t code)
 {
-    return code < kGfxCommandFirst || code > kGfxCommandLast || code == 10047 || code == 10122 ||
-           (code >= 10130 && code <= 10137) || (code >= 10143 && code <= 10151) || code == 10178;
+    switch (code)
+    {
+#define COBBLE_GFX_CODE_CASE(Name, Code) case Code:
+        COBBLE_GFX_COMMANDS(COBBLE_GFX_CODE_CASE, COBBLE_GFX_CODE_CASE, COBBLE_GFX_IGNORE)
+        return false;
+#undef COBBLE_GFX_CODE_CASE
+    default:
+        return true;
+    }
 }
 
 // Variable blocks are padded to whole words.
@@ -246,3 +275,141 @@ struct GfxCmdPresent
     int32_t frameId;
 };
 static_assert(sizeof(GfxCmdPresent) == 12, "the present record is 12 bytes");
+
+// The argument records of the other commands that travel as one reservation, named after their
+// command: the client writes each and the worker reads it back as the same type.
+struct GfxCmdCaptureScreenshot
+{
+    int32_t x, y, width, height;
+    uint8_t* destination;
+    int32_t* result;
+};
+
+struct GfxCmdCopyTexture
+{
+    uint32_t source, destination;
+};
+
+struct GfxCmdCreateSparseTexture
+{
+    uint32_t texture;
+    int32_t width, height, format, mipCount;
+    int* tileSize;
+};
+
+struct GfxCmdDrawBuffers
+{
+    GfxBuffer* indexBuffer;
+    int32_t indexSize, streamCount, rangeCount;
+    ThreadedVertexDeclaration* declaration;
+    uint32_t channels;
+    int32_t stereo;
+};
+
+struct GfxCmdEndBufferWrite
+{
+    ThreadedBuffer* buffer;
+    int32_t offset;
+    int32_t size;
+};
+
+struct GfxCmdGrabIntoRenderTexture
+{
+    ClientRenderSurface* color;
+    ClientRenderSurface* depth;
+    int32_t x, y, width, height;
+};
+
+struct GfxCmdImmediateBegin
+{
+    int32_t primitive, channelMask;
+    uint32_t flags;
+};
+
+struct GfxCmdImmediateTexCoord
+{
+    int32_t unit;
+    float x, y, z;
+};
+
+struct GfxCmdReadbackImage
+{
+    ImageReference* image;
+    int32_t x, y, width, height, destinationX, destinationY;
+    int32_t* result;
+};
+
+struct GfxCmdRegisterNativeTexture
+{
+    uint32_t texture;
+    void* native;
+    int32_t format;
+};
+
+struct GfxCmdSetSamplers
+{
+    int32_t stage, count;
+};
+
+struct GfxCmdSetShadersMainThread
+{
+    GpuProgram* programs[6];
+    const GpuProgramParameters* parameters[6];
+};
+
+struct GfxCmdSetStereoVector
+{
+    float v[4];
+};
+
+struct GfxCmdSetStereoVectorPair
+{
+    float v[2][4];
+};
+
+struct GfxCmdSetTextures
+{
+    int32_t stage, count;
+};
+
+struct GfxCmdUpdateBuffer
+{
+    ThreadedBuffer* buffer;
+    uint32_t flags;
+    uint32_t hasData;
+};
+
+struct GfxCmdUpdateBufferRange
+{
+    ThreadedBuffer* buffer;
+    int32_t size, offset;
+};
+
+struct GfxCmdUpdateConstantBuffer
+{
+    int32_t id, second;
+    uint32_t size;
+};
+
+struct GfxCmdUploadSparseTextureTile
+{
+    uint32_t texture;
+    int32_t tileX, tileY, mip, size, rowPitch;
+};
+static_assert(sizeof(GfxCmdUploadSparseTextureTile) == 24, "the tile record is 24 bytes");
+
+struct GfxCmdUploadTexture2D
+{
+    uint32_t texture;
+    int32_t dimension, size, width, height, format, mipCount;
+    uint32_t flags;
+    int32_t usage;
+};
+static_assert(sizeof(GfxCmdUploadTexture2D) == 36, "the upload record is 36 bytes");
+
+struct GfxCmdUploadTextureSubData2D
+{
+    uint32_t texture;
+    int32_t size, mip, x, y, width, height, format;
+};
+static_assert(sizeof(GfxCmdUploadTextureSubData2D) == 32, "the sub-upload record is 32 bytes");

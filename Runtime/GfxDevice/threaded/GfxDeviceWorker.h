@@ -79,6 +79,22 @@ private:
     void EndLargeData(ThreadedStreamBuffer* stream);
     void ReplayCommand(int32_t code, ThreadedStreamBuffer& stream);
 
+    // One handler per command the worker replays (the Replayed rows of the command table), found
+    // by the command's code; each reads its command's arguments and carries it out on the device.
+    // They live by family: GfxDeviceWorker.cpp (frames, synchronisation, lists and streams),
+    // GfxDeviceWorkerStates.cpp, GfxDeviceWorkerTextures.cpp, GfxDeviceWorkerBuffers.cpp,
+    // GfxDeviceWorkerPrograms.cpp and GfxDeviceWorkerSurfaces.cpp.
+    using ReplayHandler = void (GfxDeviceWorker::*)(GfxDevice& device, ThreadedStreamBuffer& stream);
+    template<GfxCommand Code>
+    void Replay(GfxDevice& device, ThreadedStreamBuffer& stream);
+    // Null for a code the worker does not replay.
+    static ReplayHandler HandlerOf(int32_t code);
+    // The replays that several commands share, told apart by the command's code.
+    void ReplayLayeredTextureUpload(int32_t code, GfxDevice& device, ThreadedStreamBuffer& stream);
+    void ReplayActiveTargetChange(int32_t code, GfxDevice& device, ThreadedStreamBuffer& stream);
+    void ReplayPlatformSurfaceCreation(int32_t code, GfxDevice& device, ThreadedStreamBuffer& stream);
+    void ReplaySurfaceResolve(int32_t code, GfxDevice& device, ThreadedStreamBuffer& stream);
+
     template<class T>
     static T Read(ThreadedStreamBuffer& stream)
     {
@@ -119,3 +135,9 @@ private:
     // buffer would judge stale and draw nothing for.
     std::map<std::pair<uint32_t, int32_t>, DynamicVBOChunkHandle> m_ReceivedChunks;
 };
+
+#define COBBLE_GFX_REPLAY_DECLARATION(Name, Code) \
+    template<>                                    \
+    void GfxDeviceWorker::Replay<kGfxCmd_##Name>(GfxDevice & device, ThreadedStreamBuffer & stream);
+COBBLE_GFX_COMMANDS(COBBLE_GFX_REPLAY_DECLARATION, COBBLE_GFX_IGNORE, COBBLE_GFX_IGNORE)
+#undef COBBLE_GFX_REPLAY_DECLARATION
