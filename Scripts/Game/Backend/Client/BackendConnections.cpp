@@ -91,7 +91,13 @@ System::String* BackendResponseHandling::ReadBody(Array<std::uint8_t>* bytes)
         result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END)
             break;
-        out.insert(out.end(), block, block + (sizeof block - stream.avail_out));
+        const std::size_t produced = sizeof block - stream.avail_out;
+        if (out.size() + produced > kMaxInflatedBytes)
+        {
+            inflateEnd(&stream);
+            RaiseInflate(kInflatedTooLarge);
+        }
+        out.insert(out.end(), block, block + produced);
     } while (result != Z_STREAM_END);
     inflateEnd(&stream);
     if (result != Z_STREAM_END)
