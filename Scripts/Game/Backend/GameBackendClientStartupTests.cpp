@@ -511,6 +511,41 @@ TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeeds
     EXPECT_EQ("", Json::parse(RequestsTo(BackendClientApi::PathOf(76)).back().body).value("applicationId", "?"));
 }
 
+// An answer far past the backend client's largest (a GiB declared, or streamed without a length)
+// is the call's error, read no further than the limit.
+TEST_P(GameBackendClientStartup, AnAnswerPastTheLargestIsTheCallsError)
+{
+    if (GetParam() != 1)
+        GTEST_SKIP() << "the engine's web connections take the engine's own limits";
+    ASSERT_TRUE(SignIn("device-13"));
+    LocalHttpServer hostile;
+    std::atomic<long long> written {0};
+    std::atomic<long long> announced {0};
+    hostile.HandleStream("POST", BackendClientApi::PathOf(127), [&written, &announced](const auto&) {
+        LocalHttpServer::StreamedResponse response;
+        response.length = announced.load();
+        response.write = [&written](const LocalHttpServer::BodyWriter& write) {
+            const std::string block(1 << 16, ' ');
+            for (int i = 0; i < 1024 && write(block.data(), block.size()); ++i)
+                written += static_cast<long long>(block.size());
+        };
+        return response;
+    });
+    for (const long long length : {1LL << 30, -1LL})
+    {
+        announced = length;
+        ASSERT_TRUE(s_Harness->Step([&hostile] { BackendClientSettings::cachedAsset->serverUrl = S(hostile.URL("").c_str()); }));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("Greedy"));
+        EXPECT_EQ(1, s_Seen.errors) << length;
+        EXPECT_EQ(0, s_Seen.results) << length;
+        EXPECT_NE(std::string::npos, s_Seen.details.find(BackendThreadedConnection::kAnswerTooLarge)) << length << " " << s_Seen.details;
+    }
+    // Of the two 64 MiB answers, little more than the limit was read of each.
+    EXPECT_LT(written.load(), 2 * (32LL << 20));
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->serverUrl = S(BackendProcess::Shared().Url()); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(EachConnection, GameBackendClientStartup, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& info) {
     return info.param == 1 ? std::string("WorkerThread") : info.param == 2 ? std::string("WebRequest")
                                                                            : std::string("Www");
