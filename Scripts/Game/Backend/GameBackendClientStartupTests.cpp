@@ -8,10 +8,12 @@
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendFailureLog.h"
 #include "Scripts/Game/Backend/Client/BackendLog.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
@@ -509,6 +511,36 @@ TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeeds
     ASSERT_TRUE(FramesUntil([&] { return RequestsTo(BackendClientApi::PathOf(76)).size() > before; }));
     EXPECT_TRUE(Announced("0 " + std::string(BackendClientApi::PathOf(76))));
     EXPECT_EQ("", Json::parse(RequestsTo(BackendClientApi::PathOf(76)).back().body).value("applicationId", "?"));
+}
+
+// The backend's failures reach the player's log once for each kind, over every connection: two
+// failed calls of status 500 and one refused connection give two lines, with the call's path.
+TEST_P(GameBackendClientStartup, TheBackendsFailuresAreLoggedOnceForEachKind)
+{
+    ASSERT_TRUE(SignIn("device-14"));
+    BackendFailureLog::Reset();
+    ScopedLogCapture logs;
+    for (int i = 0; i < 2; ++i)
+    {
+        BackendProcess::Shared().AddFault(NameFault(backend::Fault::Kind::Status, 500, "internal error"));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("Failing"));
+        EXPECT_EQ(1, s_Seen.errors);
+    }
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort());
+    ASSERT_TRUE(s_Harness->Step([&refused] { BackendClientSettings::cachedAsset->serverUrl = S(refused.c_str()); }));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Unheard"));
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->serverUrl = S(BackendProcess::Shared().Url()); }));
+    std::vector<std::string> said;
+    for (const std::string& message : logs.Messages())
+        if (message.rfind("Game backend: ", 0) == 0)
+            said.push_back(message);
+    const std::string path = BackendClientApi::PathOf(127);
+    EXPECT_EQ((std::vector<std::string> {"Game backend: HTTP 500 at " + path + " (said once for this kind of failure)",
+                  "Game backend: the connection refused at " + path + " (said once for this kind of failure)"}),
+        said);
+    BackendFailureLog::Reset();
 }
 
 // An answer far past the backend client's largest (a GiB declared, or streamed without a length)

@@ -19,6 +19,7 @@
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendFailureLog.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 
@@ -210,6 +211,8 @@ void CheckResponse(BackendCallRecord* record)
     const long status = request->status;
     const std::string failure = result != CURLE_OK ? FailureText(result, request->response) : std::string();
     Release(record);
+    // The answer's own status, which an error body need not carry.
+    BackendFailureLog::Note(record->path != nullptr ? record->path->ToUtf8() : std::string(), failure, result != CURLE_OK ? 0 : static_cast<std::int32_t>(status));
     if (result != CURLE_OK)
     {
         // No answer: the failure kind and the address.
@@ -420,6 +423,8 @@ void BackendQueuedStep::Run()
         record->deliverResult->Invoke();
         break;
     case kFail:
+        BackendFailureLog::Note(record->path != nullptr ? record->path->ToUtf8() : std::string(), record->responseText != nullptr ? record->responseText->ToUtf8() : std::string(),
+            record->error != nullptr ? record->error->status : 0);
         BackendHttpTransport::EndCall(record);
         BackendHttpTransport::RaiseRequestFailed(record->request, record->error);
         if (record->errorCallback != nullptr)
