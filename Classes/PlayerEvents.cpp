@@ -32,6 +32,9 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
     int stretch = 0;
     for (int64_t number = 1; std::getline(lines, line); ++number)
     {
+        // A file written on Windows ends its lines in CR LF: the CR is the line's end, not its text.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         const size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#')
             continue;
@@ -83,8 +86,6 @@ std::optional<std::vector<PlayerEvent>> ParsePlayerEvents(const std::string& tex
             if (event.path.size() < 2 || event.path[0] != ' ')
                 return fail("a text event wants the text to type");
             event.path.erase(0, 1);
-            if (!event.path.empty() && event.path.back() == '\r')
-                event.path.pop_back();
             events.push_back(event);
             continue;
         }

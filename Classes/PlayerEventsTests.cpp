@@ -33,7 +33,7 @@ TEST(PlayerEvents, KeysAndTypedTextKeepTheirNamesAndBlanks)
     EXPECT_EQ(" two words ", (*events)[0].path);
     EXPECT_EQ(PlayerEvent::kKey, (*events)[1].kind);
     EXPECT_EQ("Return", (*events)[1].path);
-    for (const char* bad : {"1 key\n", "1 text\n", "1 text \n", "1 key Return Escape\n"})
+    for (const char* bad : {"1 key\n", "1 text\n", "1 text \n", "1 text \r\n", "1 key Return Escape\n"})
         EXPECT_FALSE(ParsePlayerEvents(bad, &error)) << bad;
 }
 

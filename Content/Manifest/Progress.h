@@ -81,6 +81,11 @@ inline constexpr const char* kFreshProgressMessage = "Progress: neither the prog
 inline constexpr const char* kKeptDamagedFormat = "Progress: the damaged file {0} is kept as {1}";
 // A save that failed ({0} the file, {1} why), said once to the person on standard error.
 inline constexpr const char* kSaveFailedFormat = "cobblecart: the progress could not be saved to {0} ({1}); the earlier progress file is kept";
+// The same where no earlier progress file exists (a first start on a full disk).
+inline constexpr const char* kFirstSaveFailedFormat = "cobblecart: the progress could not be saved to {0} ({1}); there is no earlier progress file, so this progress is not kept";
 inline constexpr const char* kSaveFailedLogFormat = "Progress: cannot write {0}: {1}";
+// Progress that starts fresh because no copy of it could be read ({0} the file), said once to the
+// person on standard error.
+inline constexpr const char* kStartedFreshFormat = "cobblecart: the progress in {0} and its copies could not be read; progress starts fresh, and the damaged files are kept beside it";
 }
 } // namespace Manifest

@@ -390,9 +390,10 @@ TEST_F(MasterServerTests, APingToTheLoopbackAnswersWhereEchoSocketsAreAllowed)
     server->StartPing(*ping);
     if (!log.Errors().empty())
     {
-        // This machine refuses unprivileged echo sockets.
+        // This machine refuses unprivileged echo sockets: the ping is over at once, with no time.
         EXPECT_EQ(std::vector<std::string> {"Cannot open socket"}, log.Errors());
-        EXPECT_FALSE(ping->GetIsDone());
+        EXPECT_TRUE(ping->GetIsDone());
+        EXPECT_EQ(-1, ping->GetTime());
     }
     else
     {

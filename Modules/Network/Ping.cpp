@@ -94,9 +94,11 @@ PingStep ConnectPingSocket(const std::string& address, int& socketHandle, bool& 
     socketHandle = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM, protocol);
     if (socketHandle < 0)
     {
+        // Done with no time, as a refused connect is: where the system refuses unprivileged echo
+        // sockets, a caller waiting for the ping would otherwise wait out its whole limit.
         freeaddrinfo(result);
         Error("Cannot open socket");
-        return PingStep::kStop;
+        return PingStep::kStopDone;
     }
     int bufferSize = 61440;
     setsockopt(socketHandle, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);

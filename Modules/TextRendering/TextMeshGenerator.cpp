@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace TextRendering
 {
@@ -45,6 +46,18 @@ float TextMeshGenerator::ScaledMetric(float value, float size) const
     return limited != 0 && fontSize != 0 ? value * limited / float(fontSize) : value;
 }
 
+namespace
+{
+// A rich-text size is the text's own number, and scaled it may pass what an int holds (a cast
+// that is undefined). Glyphs and metrics stop at the largest font size, so the line does too.
+int ClampedSize(float scaled)
+{
+    if (!(scaled == scaled))
+        return 0;
+    return int(std::clamp(double(scaled), double(std::numeric_limits<int>::min()), double(Font::kMaxFontSize)));
+}
+} // namespace
+
 bool TextMeshGenerator::Prepare()
 {
     if (m_Settings.richText)
@@ -53,8 +66,8 @@ bool TextMeshGenerator::Prepare()
     for (TextFormatChange& change : m_Changes)
     {
         if ((change.flags & kFormatSize) != 0)
-            change.size = change.size != 0 ? int(float(change.size) * m_Settings.scaleFactor * m_Settings.sizeScale)
-                                           : int(float(m_EffectiveSize) * m_Settings.scaleFactor);
+            change.size = change.size != 0 ? ClampedSize(float(change.size) * m_Settings.scaleFactor * m_Settings.sizeScale)
+                                           : ClampedSize(float(m_EffectiveSize) * m_Settings.scaleFactor);
         if ((change.flags & (kFormatMaterial | kFormatQuad)) != 0)
         {
             if (unsigned(change.material) >= unsigned(kMaxMaterials))

@@ -157,4 +157,28 @@ TEST_F(TextMeshGeneratorTests, ATooLongTextIsCutToTheLargestThatSixteenBitIndice
         }
     }
 }
+
+// A rich-text size past the largest font size, even past what an int holds once scaled, lays the
+// line out as the largest size does; it never turns over into a negative size. (The sizes have one
+// length, so the tags take the same characters.)
+TEST_F(TextMeshGeneratorTests, ASizePastTheLargestIsTheLargest)
+{
+    const auto layout = [&](const std::string& text) {
+        Generate(text);
+        std::vector<float> ys;
+        for (int k = 0; k < generator->GetVertexCount(); ++k)
+            ys.push_back(sink[size_t(k)].position.y);
+        ys.push_back(generator->GetTextRect().height);
+        return ys;
+    };
+    for (const float scale : {1.0f, 4.0f})
+    {
+        settings.scaleFactor = scale;
+        const std::vector<float> largest = layout("<size=0000000500>A</size>");
+        EXPECT_GT(largest.back(), 100) << scale;
+        EXPECT_EQ(largest, layout("<size=0000000501>A</size>")) << scale;
+        EXPECT_EQ(largest, layout("<size=2147483647>A</size>")) << scale;
+        EXPECT_EQ(largest, layout("<size=0600000000>A</size>")) << scale;
+    }
+}
 }

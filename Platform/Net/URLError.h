@@ -20,6 +20,7 @@ enum URLErrorCode : int
     kURLErrorUserCancelledAuthentication = -1012,
     kURLErrorUserAuthenticationRequired = -1013,
     kURLErrorFileDoesNotExist = -1100,
+    kURLErrorDataLengthExceedsMaximum = -1103,
     kURLErrorSecureConnectionFailed = -1200,
     kURLErrorServerCertificateUntrusted = -1202,
     kURLErrorCannotLoadFromNetwork = -2000,

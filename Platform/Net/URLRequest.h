@@ -47,6 +47,10 @@ struct URLRequest
     // Seconds the connection may stay idle (connecting, or waiting for data).
     double timeoutInterval = 60.0;
     int cachePolicy = kURLRequestUseProtocolCachePolicy;
+    // The most bytes the answer's body may have (as delivered, after any content decoding); 0:
+    // no limit. An answer announcing more, or bringing more, fails with
+    // kURLErrorDataLengthExceedsMaximum before more of it is read.
+    int64_t maximumResponseLength = 0;
 };
 
 // A received response. Without a status line (not HTTP) `isHTTP` is false and the status 0.

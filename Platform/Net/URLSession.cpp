@@ -248,6 +248,9 @@ struct SessionTransfer
     bool redirectDecided = false;
     std::optional<std::string> redirectTarget; // set when the answer is a redirect to follow
     bool tooManyRedirects = false;
+    // Body bytes delivered, and whether the answer passed the request's maximum.
+    int64_t received = 0;
+    bool tooLarge = false;
     // Set while a delegate call may be made for this transfer.
     std::function<URLSessionResponseDisposition(const URLResponse&)> onResponse;
     std::function<void(const uint8_t*, size_t)> onData;
@@ -263,6 +266,14 @@ struct SessionTransfer
             response.url = effective;
         const std::string* length = response.headers.Find("Content-Length");
         response.expectedContentLength = length ? strtoll(length->c_str(), nullptr, 10) : -1;
+        // An encoded body's announced length is not the length delivered, which OnData counts.
+        const std::string* encoding = response.headers.Find("Content-Encoding");
+        const bool plain = encoding == nullptr || *encoding == "identity";
+        if (plain && current.maximumResponseLength > 0 && response.expectedContentLength > current.maximumResponseLength)
+        {
+            tooLarge = refused = true;
+            return false;
+        }
         refused = onResponse(response) == URLSessionResponseDisposition::Cancel;
         return !refused;
     }
@@ -322,6 +333,12 @@ struct SessionTransfer
             return length; // the body of a redirect is not the answer
         if (!t.DeliverResponse())
             return 0;
+        t.received += static_cast<int64_t>(length);
+        if (t.current.maximumResponseLength > 0 && t.received > t.current.maximumResponseLength)
+        {
+            t.tooLarge = true;
+            return 0;
+        }
         t.onData(reinterpret_cast<const uint8_t*>(data), length);
         return t.task->IsCancelled() ? 0 : length;
     }
@@ -546,7 +563,9 @@ struct URLSession::State
     {
         curl_multi_remove_handle(s.multi, t.curl);
         std::optional<URLError> error;
-        if (t.task->IsCancelled() || t.refused)
+        if (t.tooLarge)
+            error = URLError {kURLErrorDataLengthExceedsMaximum, "the answer is larger than " + std::to_string(t.current.maximumResponseLength) + " bytes"};
+        else if (t.task->IsCancelled() || t.refused)
             error = URLError {kURLErrorCancelled, "cancelled"};
         else if (result != CURLE_OK)
             error = URLError {URLErrorCodeFromCurl(result), t.errorText[0] ? t.errorText : curl_easy_strerror(result)};

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <zlib.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -297,6 +300,68 @@ TEST_F(URLSessionTests, TransportFailuresCarryThePlatformCodes)
     ASSERT_TRUE(recorder->AwaitCompleted(1));
     ASSERT_TRUE(recorder->Get(refused->TaskIdentifier()).error.has_value());
     EXPECT_EQ(kURLErrorCannotConnectToHost, recorder->Get(refused->TaskIdentifier()).error->code);
+}
+
+// An answer past the request's maximum fails with its own code before more of it is read: one
+// announced larger (a GiB declared), and one that brings more than it may without announcing it
+// (chunked, and a small gzip body that inflates past it). Within the maximum it arrives whole.
+TEST_F(URLSessionTests, AnAnswerPastTheRequestsMaximumFailsAsTooLarge)
+{
+    LocalHttpServer server;
+    std::atomic<long long> written {0};
+    const auto stream = [&written](long long length) {
+        return [&written, length](const auto&) {
+            LocalHttpServer::StreamedResponse response;
+            response.length = length;
+            response.write = [&written](const LocalHttpServer::BodyWriter& write) {
+                const std::string block(64 * 1024, 'x');
+                for (int i = 0; i < 1024 && write(block.data(), block.size()); ++i)
+                    written += static_cast<long long>(block.size());
+            };
+            return response;
+        };
+    };
+    server.HandleStream("GET", "/declared", stream(1LL << 30));
+    server.HandleStream("GET", "/chunked", stream(-1));
+    std::string zipped;
+    {
+        z_stream z {};
+        deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+        const std::string plain(4 << 20, ' ');
+        zipped.resize(deflateBound(&z, plain.size()));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+        z.avail_in = static_cast<uInt>(plain.size());
+        z.next_out = reinterpret_cast<Bytef*>(zipped.data());
+        z.avail_out = static_cast<uInt>(zipped.size());
+        deflate(&z, Z_FINISH);
+        zipped.resize(z.total_out);
+        deflateEnd(&z);
+    }
+    server.Handle("GET", "/zipped", [&zipped](const auto&) { return LocalHttpServer::Response {200, {{"Content-Encoding", "gzip"}}, zipped}; });
+    server.Handle("GET", "/small", [](const auto&) { return LocalHttpServer::Response {200, {}, std::string(1000, 'y')}; });
+    auto session = MakeSession();
+    std::vector<std::shared_ptr<URLSessionDataTask>> tasks;
+    for (const char* path : {"/declared", "/chunked", "/zipped", "/small"})
+    {
+        URLRequest request = Request(server.URL(path));
+        request.maximumResponseLength = 1 << 20;
+        tasks.push_back(session->DataTask(request));
+        tasks.back()->Resume();
+    }
+    ASSERT_TRUE(recorder->AwaitCompleted(4));
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto outcome = recorder->Get(tasks[i]->TaskIdentifier());
+        ASSERT_TRUE(outcome.error.has_value()) << i;
+        EXPECT_EQ(kURLErrorDataLengthExceedsMaximum, outcome.error->code) << i;
+        EXPECT_EQ("the answer is larger than 1048576 bytes", outcome.error->description) << i;
+        EXPECT_LE(outcome.body.size(), size_t(1) << 20) << i;
+    }
+    const auto small = recorder->Get(tasks[3]->TaskIdentifier());
+    EXPECT_FALSE(small.error.has_value());
+    EXPECT_EQ(1000u, small.body.size());
+    // The server could write little more than the maximum before the answers were dropped.
+    EXPECT_LT(written.load(), 2 * (32LL << 20));
 }
 
 TEST_F(URLSessionTests, AnIdleRequestTimesOut)

@@ -44,6 +44,12 @@ AsyncHttpRequest& AsyncHttpRequest::data(lang::string_view bytes)
     return *this;
 }
 
+AsyncHttpRequest& AsyncHttpRequest::maximumLength(long long bytes)
+{
+    m_impl->request.maximumResponseLength = bytes > 0 ? bytes : 0;
+    return *this;
+}
+
 AsyncHttpRequest& AsyncHttpRequest::receiver(std::function<void(const void*, unsigned long)> function)
 {
     m_impl->receiver = std::move(function);

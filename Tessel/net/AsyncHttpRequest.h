@@ -30,6 +30,9 @@ public:
     AsyncHttpRequest& header(lang::string_view line);
     // Appends to the body.
     AsyncHttpRequest& data(lang::string_view bytes);
+    // The most bytes the answer's body may have (0: no limit); past it the request fails with
+    // the platform's "data length exceeds maximum" code.
+    AsyncHttpRequest& maximumLength(long long bytes);
     // Streams the body to this function instead of into the response.
     AsyncHttpRequest& receiver(std::function<void(const void*, unsigned long)> function);
     AsyncHttpRequest& then(std::function<void(HttpResponse&&)> function);

@@ -6,6 +6,8 @@
 #include "Tessel/io/FileStreams.h"
 #include "Tessel/io/FileSystems.h"
 #include "Tessel/net/AsyncHttpRequest.h"
+#include "Tessel/lang/Format.h"
+#include "Tessel/lang/Throwable.h"
 #include "Tessel/net/HttpTaskQueue.h"
 #include "Tessel/util/JSON.h"
 #include "mln/assets/AssetFiles.h"
@@ -37,6 +39,14 @@ constexpr int kAssetsDebug = 4;
 constexpr int kAssetsWarning = 2;
 constexpr int kAssetsError = 1;
 constexpr auto kAssetDownloadTimeout = std::chrono::milliseconds(3600000);
+// An asset's answer may bring no more than its described size (more fails the size check
+// anyway); an asset described without one, no more than this.
+constexpr long long kMaxUndescribedAssetBytes = 256LL << 20;
+
+long long MaximumAnswerOf(const mln::Assets::Info& info)
+{
+    return info.size > 0 ? static_cast<long long>(info.size) : kMaxUndescribedAssetBytes;
+}
 const std::string kAssetsFolder = "assets_service";
 const std::string kChecksumPrefix = "assets#";
 }
@@ -200,10 +210,11 @@ private:
     // `file` is the writer's file, which held `kept` bytes before the request. A ranged request
     // takes only 206: a 200 carries the whole file, which appended to the part held would not
     // be the asset.
-    void get(const std::string& url, std::shared_ptr<core::HttpDataWriter> writer, const std::vector<std::string>& headers,
+    void get(const std::string& url, long long maximum, std::shared_ptr<core::HttpDataWriter> writer, const std::vector<std::string>& headers,
         const std::string& file, unsigned long kept, const Done& done, bool ranged = false)
     {
         net::AsyncHttpRequest http = net::get(url, kAssetDownloadTimeout);
+        http.maximumLength(maximum);
         for (const std::string& line : headers)
             http.header(line);
         http.receiver([writer](const void* bytes, unsigned long length) { writer->write(bytes, length); });
@@ -227,7 +238,7 @@ private:
         http.submit(m_service.queue());
     }
 
-    void loadFromBeginning(const Assets::Info& info, int flags, const Done& done, bool retried = false)
+    void loadFromBeginning(const Assets::Info& info, int, const Done& done)
     {
         try
         {
@@ -239,7 +250,7 @@ private:
             const std::string tmpPath = io::AppDataFileSystem::abspath(tmp);
             writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(tmpPath));
             auto self = shared_from_this();
-            get(info.cdnUrl, writer, {}, tmpPath, 0, [self, info, flags, asset, tmp, writer, done, retried](bool ok) {
+            get(info.cdnUrl, MaximumAnswerOf(info), writer, {}, tmpPath, 0, [info, asset, tmp, writer, done](bool ok) {
                 try
                 {
                     const unsigned long written = writer->written;
@@ -248,29 +259,22 @@ private:
                     {
                         logInternalTag(kAssetsDebug, kLoaderTag, "Moving %s to %s", tmp.c_str(), asset.c_str());
                         io::AppDataFileSystem::move(tmp, asset, true);
-                        std::string failure;
-                        const std::string md5 = Checksum().calculate(info.name);
+                        const Checksum checksum;
+                        // A file that fails its checks stays where it was moved, with no digest to
+                        // vouch for it: an entry left from an earlier copy would pass it as valid.
                         if (info.size != static_cast<int64_t>(written))
-                            failure = "Incorrect file size. Expected " + std::to_string(info.size) + " but got " + std::to_string(written) + ".";
-                        else if (md5 != info.hash)
-                            failure = "Calculated checksum " + md5 + " differs from expected checksum " + info.hash + ".";
-                        if (failure.empty())
                         {
-                            Checksum().put(info.name, md5);
-                            done(true);
-                            return;
+                            checksum.remove(info.name);
+                            throw lang::Exception(lang::Format("Incorrect file size. Expected {0} but got {1}.", info.size, written));
                         }
-                        // A file that fails its check is not the asset: it goes, and the whole
-                        // file is asked for once more.
-                        logInternalTag(kAssetsDebug, kLoaderTag, "exception during asset downloading: %s", failure.c_str());
-                        io::AppDataFileSystem::remove(asset);
-                        if (!retried)
+                        const std::string md5 = checksum.calculate(info.name);
+                        if (md5 != info.hash)
                         {
-                            logInternalTag(kAssetsWarning, kLoaderTag, "Downloading %s again after a failed check", info.name.c_str());
-                            self->loadFromBeginning(info, flags, done, true);
-                            return;
+                            checksum.remove(info.name);
+                            throw lang::Exception(lang::Format("Calculated checksum {0} differs from expected checksum {1}.", md5, info.hash));
                         }
-                        done(false);
+                        checksum.put(info.name, md5);
+                        done(true);
                         return;
                     }
                     logInternalTag(kAssetsDebug, kLoaderTag, "tempFileName: %s", tmp.c_str());
@@ -329,7 +333,7 @@ private:
             writer->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial, io::append_t {}));
             auto self = shared_from_this();
             get(
-                info.cdnUrl, writer, {range}, partial, have, [self, info, partial, writer, done](bool ok) {
+                info.cdnUrl, MaximumAnswerOf(info), writer, {range}, partial, have, [self, info, partial, writer, done](bool ok) {
                     writer->stream = nullptr;
                     if (ok)
                     {
@@ -341,7 +345,7 @@ private:
                     {
                         auto whole = std::make_shared<core::HttpDataWriter>();
                         whole->stream = lang::Ptr<io::OutputStream>(new io::FileOutputStream(partial));
-                        self->get(info.cdnUrl, whole, {}, partial, 0, [info, whole, done](bool wholeOk) {
+                        self->get(info.cdnUrl, MaximumAnswerOf(info), whole, {}, partial, 0, [info, whole, done](bool wholeOk) {
                             whole->stream = nullptr;
                             done(wholeOk && finishResumed(info.name));
                         });

@@ -245,10 +245,7 @@ TEST_F(AssetsServiceTests, AnUnknownNameOrAFailedDownloadEndsTheLoadWithItsError
     EXPECT_EQ("Unable to load", mismatch.message);
     EXPECT_EQ("", service.getChecksum("c"));
     EXPECT_TRUE(Logged("differs from expected checksum"));
-    // It was asked for twice, and what failed its check is not left in the asset's place.
-    EXPECT_EQ(before + 2, Downloads("c"));
-    EXPECT_FALSE(std::filesystem::exists(folder + "/assets_service/c"));
-    EXPECT_EQ("", service.get("c"));
+    EXPECT_EQ(before + 1, Downloads("c"));
 }
 
 TEST(AssetsUtils, ASuffixMatchesTheTailAndAnEmptyOneAlways)
@@ -281,27 +278,37 @@ TEST_F(AssetsServiceTests, ADownloadedAssetIsKeptOutOfBackupsWhereTheAppDataIsTh
     plat::SetHomeFolder(oldHome);
 }
 
-TEST_F(AssetsServiceTests, ABodyThatFailsItsCheckIsDeletedAndDownloadedAgain)
+// A fresh body that fails its size or MD5 check is asked for once and the load fails; the file
+// stays where it was moved, and no digest vouches for it, not even one an earlier copy left.
+TEST_F(AssetsServiceTests, ABodyThatFailsItsCheckStaysWithoutADigestAndTheLoadFails)
 {
     const struct
     {
         const char* what;
         const char* firstBody;
-    } cases[] = {{"other bytes of the same size", "XXXXXXXX"}, {"a body cut short", "good"}};
+        const char* logged;
+    } cases[] = {{"other bytes of the same size", "XXXXXXXX", "differs from expected checksum"}, {"a body cut short", "good", "Incorrect file size. Expected 8 but got 4."}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         backend.SetAsset("pack", "good one");
-        std::filesystem::remove(folder + "/assets_service/pack");
         const Assets service(session);
+        // A good copy came earlier, and its file went; its digest entry is still kept.
+        ASSERT_TRUE(Load(service, {"pack"}).message.empty());
+        std::filesystem::remove(folder + "/assets_service/pack");
         const size_t before = Downloads("pack");
         backend.Override("GET", "/cdn/pack", 200, c.firstBody, 1);
         const Outcome outcome = Load(service, {"pack"});
-        ASSERT_TRUE(outcome.message.empty()) << outcome.message;
-        EXPECT_EQ(before + 2, Downloads("pack"));
-        EXPECT_EQ("good one", FileText("assets_service/pack"));
-        EXPECT_EQ(Md5Of("good one"), service.getChecksum("pack"));
+        EXPECT_EQ("Unable to load", outcome.message);
+        EXPECT_EQ(before + 1, Downloads("pack"));
+        EXPECT_EQ(c.firstBody, FileText("assets_service/pack"));
+        EXPECT_EQ("", service.getChecksum("pack"));
+        EXPECT_TRUE(Logged(c.logged));
         backend.ClearOverrides();
+        // The next load does not take the file as valid: it is downloaded again.
+        EXPECT_TRUE(Load(service, {"pack"}).message.empty());
+        EXPECT_EQ("good one", FileText("assets_service/pack"));
+        EXPECT_EQ(before + 2, Downloads("pack"));
     }
 }
 

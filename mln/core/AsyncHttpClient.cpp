@@ -21,6 +21,7 @@ void submitHttpRequest(net::Method method, WebRequest request, net::HttpTaskQueu
     if (timeout < 1)
         timeout = Cloud::requestTimeout();
     net::AsyncHttpRequest http(method, request.getUrl(), std::chrono::milliseconds(timeout));
+    http.maximumLength(AsyncHttpClient::kMaxAnswerBytes);
     for (const std::string& line : request.getHeaders())
         http.header(line);
     if (!request.getBodyView().empty())

@@ -21,6 +21,10 @@ class IdentitySessionBase;
 class AsyncHttpClient
 {
 public:
+    // The largest answer an SDK request takes: the backend's own body limit, many times the
+    // largest answer the services give.
+    static constexpr long long kMaxAnswerBytes = 16LL << 20;
+
     static void get(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);
     static void head(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);
     static void post(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);

@@ -2,6 +2,8 @@
 
 #include "Platform/Core/ThreadStops.h"
 #include "Platform/Testing/CloudBackendFake.h"
+#include "Platform/Testing/LocalHttpServer.h"
+#include "mln/core/AsyncHttpClient.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/net/HttpTypes.h"
 #include "mln/core/Application.h"
@@ -226,6 +228,37 @@ TEST_F(AsyncServiceBaseTests, TransportFailuresReachOnError)
     service->httpGet(request, onResponse(), onError());
     ASSERT_TRUE(PumpUntil(1));
     EXPECT_EQ(0u, outcomes[0].rfind("error -1004", 0)) << outcomes[0];
+}
+
+// An answer past the SDK's limit (announced, or streamed without a length) fails as too large
+// before it is read whole; one at the limit arrives.
+TEST_F(AsyncServiceBaseTests, AnswersPastTheLimitFailAsTooLarge)
+{
+    plat::testing::LocalHttpServer server;
+    const auto stream = [](long long length, long long bytes) {
+        return [length, bytes](const auto&) {
+            plat::testing::LocalHttpServer::StreamedResponse response;
+            response.length = length;
+            response.write = [bytes](const plat::testing::LocalHttpServer::BodyWriter& write) {
+                const std::string block(1 << 16, ' ');
+                for (long long sent = 0; sent < bytes && write(block.data(), size_t(std::min<long long>(bytes - sent, block.size()))); sent += block.size())
+                {
+                }
+            };
+            return response;
+        };
+    };
+    server.HandleStream("GET", "/declared", stream(1LL << 30, 1LL << 30));
+    server.HandleStream("GET", "/chunked", stream(-1, AsyncHttpClient::kMaxAnswerBytes + 1));
+    server.HandleStream("GET", "/largest", stream(AsyncHttpClient::kMaxAnswerBytes, AsyncHttpClient::kMaxAnswerBytes));
+    for (const char* path : {"/declared", "/chunked", "/largest"})
+    {
+        outcomes.clear();
+        service->httpGet(WebRequest(server.URL(path)), onResponse(), onError());
+        ASSERT_TRUE(PumpUntil(1, 30s)) << path;
+        const std::string expected = std::string(path) == "/largest" ? "200 " : "error -1103 the answer is larger than 16777216 bytes";
+        EXPECT_EQ(expected, outcomes[0].substr(0, expected.size())) << path;
+    }
 }
 
 TEST_F(AsyncServiceBaseTests, PostsRunInOrderDelaysCountPassesAndNothingRunsAfterShutdown)

@@ -23,6 +23,9 @@ namespace
 {
 const char* const kCacheTag = "Ads/ContentCache";
 const std::chrono::milliseconds kDownloadTimeout(120000);
+// The largest content download taken (ad creatives, promotion pictures and pages): many times the
+// largest such file the services list.
+constexpr long long kMaxDownloadBytes = 64LL << 20;
 
 void removeQuietly(const std::string& path)
 {
@@ -105,6 +108,7 @@ void ContentCache::download(const std::string& url, const std::string& extension
     auto writer = std::make_shared<core::HttpDataWriter>();
     writer->stream = io::CacheFileSystem::createOutputStream(tmpPath, false);
     net::AsyncHttpRequest http = net::get(url, kDownloadTimeout);
+    http.maximumLength(kMaxDownloadBytes);
     for (const std::string& line : m_httpHeaders)
         http.header(line);
     http.receiver([writer](const void* bytes, unsigned long length) { writer->write(bytes, length); });

@@ -1,3 +1,4 @@
+#include "Tessel/lang/UTFConverter.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/Exception.h"
 #include "mln/leaderboard/Leaderboard.h"
@@ -105,17 +106,39 @@ std::string Leaderboard::Score::toString() const
     return json.toString(false);
 }
 
+namespace
+{
+// A text value of the cached score: the JSON writer drops bytes that are not UTF-8, so such a text
+// would read back changed; it is refused here instead.
+const std::string& utf8Text(const util::JSON& value, const char* what)
+{
+    value.checkType(util::JSON::TYPE_STRING);
+    const std::string& text = value.asString();
+    static const lang::UTFConverter utf8(lang::UTFConverter::UTF8);
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = at + text.size();
+    while (at < end)
+    {
+        size_t used = 0;
+        uint32_t codePoint = 0;
+        if (*at < 0x80)
+            used = 1;
+        else if (!utf8.decode(at, end, used, codePoint))
+            throw util::JSON::BadType(lang::Format("Expected UTF-8 text in {0}", what));
+        at += used;
+    }
+    return text;
+}
+} // namespace
+
 Leaderboard::Score Leaderboard::Score::fromString(const std::string& text)
 {
     const util::JSON json = util::toJSON(text);
-    const util::JSON& account = json.get("accountId");
-    account.checkType(util::JSON::TYPE_STRING);
-    const util::JSON& level = json.get("level");
-    level.checkType(util::JSON::TYPE_STRING);
-    Score score(level.asString(), account.asString());
+    const std::string& account = utf8Text(json.get("accountId"), "accountId");
+    Score score(utf8Text(json.get("level"), "level"), account);
     score.setPoints(json.get("points").asNumber().integral);
     for (const auto& [name, value] : json.getObject("properties"))
-        score.setProperty(name, value.asString());
+        score.setProperty(name, utf8Text(value, "properties"));
     return score;
 }
 

@@ -70,6 +70,12 @@ TEST(LeaderboardRecordsTests, ScoresCompareByPointsAloneAndSurviveTheirStringFor
     EXPECT_THROW(Score::fromString(R"({"accountId":"p","level":"l","points":1,"properties":{"a":1}})"), util::JSON::BadType);
     EXPECT_THROW(Score::fromString(R"({"level":"l","points":1,"properties":{}})"), util::JSON::KeyNotFound);
     EXPECT_THROW(Score::fromString("{"), util::JSON::ParseError);
+    // A text that is not UTF-8 would not read back as it was stored.
+    for (const char* notUtf8 : {"{\"accountId\":\"p\",\"level\":\"l\",\"points\":1,\"properties\":{\"stars\":\"\xa7" "3\"}}",
+             "{\"accountId\":\"p\xc3\",\"level\":\"l\",\"points\":1,\"properties\":{}}",
+             "{\"accountId\":\"p\",\"level\":\"\xff\",\"points\":1,\"properties\":{}}"})
+        EXPECT_THROW(Score::fromString(notUtf8), util::JSON::BadType) << notUtf8;
+    EXPECT_EQ("\xc3\xa9", Score::fromString("{\"accountId\":\"p\",\"level\":\"l\",\"points\":1,\"properties\":{\"s\":\"\xc3\xa9\"}}").getProperty("s"));
 
     Score submitted = MakeScore("cave3", 5, "p42");
     submitted.setProperty("points", "many");

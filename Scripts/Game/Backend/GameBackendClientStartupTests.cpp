@@ -8,10 +8,12 @@
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Api/BackendClientApi.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendFailureLog.h"
 #include "Scripts/Game/Backend/Client/BackendLog.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
@@ -509,6 +511,71 @@ TEST_P(GameBackendClientStartup, ASignInKeepsItsOwnApplicationIdentifierAndNeeds
     ASSERT_TRUE(FramesUntil([&] { return RequestsTo(BackendClientApi::PathOf(76)).size() > before; }));
     EXPECT_TRUE(Announced("0 " + std::string(BackendClientApi::PathOf(76))));
     EXPECT_EQ("", Json::parse(RequestsTo(BackendClientApi::PathOf(76)).back().body).value("applicationId", "?"));
+}
+
+// The backend's failures reach the player's log once for each kind, over every connection: two
+// failed calls of status 500 and one refused connection give two lines, with the call's path.
+TEST_P(GameBackendClientStartup, TheBackendsFailuresAreLoggedOnceForEachKind)
+{
+    ASSERT_TRUE(SignIn("device-14"));
+    BackendFailureLog::Reset();
+    ScopedLogCapture logs;
+    for (int i = 0; i < 2; ++i)
+    {
+        BackendProcess::Shared().AddFault(NameFault(backend::Fault::Kind::Status, 500, "internal error"));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("Failing"));
+        EXPECT_EQ(1, s_Seen.errors);
+    }
+    const std::string refused = "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort());
+    ASSERT_TRUE(s_Harness->Step([&refused] { BackendClientSettings::cachedAsset->serverUrl = S(refused.c_str()); }));
+    s_Seen = Seen {};
+    ASSERT_TRUE(SetName("Unheard"));
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->serverUrl = S(BackendProcess::Shared().Url()); }));
+    std::vector<std::string> said;
+    for (const std::string& message : logs.Messages())
+        if (message.rfind("Game backend: ", 0) == 0)
+            said.push_back(message);
+    const std::string path = BackendClientApi::PathOf(127);
+    EXPECT_EQ((std::vector<std::string> {"Game backend: HTTP 500 at " + path + " (said once for this kind of failure)",
+                  "Game backend: the connection refused at " + path + " (said once for this kind of failure)"}),
+        said);
+    BackendFailureLog::Reset();
+}
+
+// An answer far past the backend client's largest (a GiB declared, or streamed without a length)
+// is the call's error, read no further than the limit.
+TEST_P(GameBackendClientStartup, AnAnswerPastTheLargestIsTheCallsError)
+{
+    if (GetParam() != 1)
+        GTEST_SKIP() << "the engine's web connections take the engine's own limits";
+    ASSERT_TRUE(SignIn("device-13"));
+    LocalHttpServer hostile;
+    std::atomic<long long> written {0};
+    std::atomic<long long> announced {0};
+    hostile.HandleStream("POST", BackendClientApi::PathOf(127), [&written, &announced](const auto&) {
+        LocalHttpServer::StreamedResponse response;
+        response.length = announced.load();
+        response.write = [&written](const LocalHttpServer::BodyWriter& write) {
+            const std::string block(1 << 16, ' ');
+            for (int i = 0; i < 1024 && write(block.data(), block.size()); ++i)
+                written += static_cast<long long>(block.size());
+        };
+        return response;
+    });
+    for (const long long length : {1LL << 30, -1LL})
+    {
+        announced = length;
+        ASSERT_TRUE(s_Harness->Step([&hostile] { BackendClientSettings::cachedAsset->serverUrl = S(hostile.URL("").c_str()); }));
+        s_Seen = Seen {};
+        ASSERT_TRUE(SetName("Greedy"));
+        EXPECT_EQ(1, s_Seen.errors) << length;
+        EXPECT_EQ(0, s_Seen.results) << length;
+        EXPECT_NE(std::string::npos, s_Seen.details.find(BackendThreadedConnection::kAnswerTooLarge)) << length << " " << s_Seen.details;
+    }
+    // Of the two 64 MiB answers, little more than the limit was read of each.
+    EXPECT_LT(written.load(), 2 * (32LL << 20));
+    ASSERT_TRUE(s_Harness->Step([] { BackendClientSettings::cachedAsset->serverUrl = S(BackendProcess::Shared().Url()); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachConnection, GameBackendClientStartup, ::testing::Values(0, 1, 2), [](const ::testing::TestParamInfo<int>& info) {

@@ -184,6 +184,7 @@ void GameProgress::SetProfile(const std::string& profileName)
         if (std::none_of(std::begin(files), std::end(files), StoreFileExists))
             break;
         LogLoad(Keys::kFreshProgressMessage);
+        SayToPerson(Format(Keys::kStartedFreshFormat, s_Store->GetPath()));
         // The fresh progress is saved over these names: what they hold is kept aside for a person
         // to recover.
         for (const std::string& file : files)
@@ -300,10 +301,17 @@ void GameProgress::NoteSave(bool saved)
     plat::SystemLog("%s", Format(Keys::kSaveFailedLogFormat, s_Store->GetPath(), reason).c_str());
     if (s_SaveFailureSaid)
         return;
-    // The system log is not where a person looks.
     s_SaveFailureSaid = true;
+    // A save is atomic: a failed one leaves the earlier file as it was, or none where none was.
+    const bool earlier = StoreFileExists(s_Store->GetPath());
+    SayToPerson(Format(earlier ? Keys::kSaveFailedFormat : Keys::kFirstSaveFailedFormat, s_Store->GetPath(), reason));
+}
+
+void GameProgress::SayToPerson(const std::string& line)
+{
+    // The system log and the player's log are not where a person looks.
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", Format(Keys::kSaveFailedFormat, s_Store->GetPath(), reason).c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void GameProgress::DeleteAllLocal()

@@ -373,6 +373,8 @@ private:
     static void LogLoad(const std::string& message);
     // Keeps a save's result; a failed one is said as the settings store says it.
     static void NoteSave(bool saved);
+    // One line to the person, on standard error.
+    static void SayToPerson(const std::string& line);
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
 
     static inline GameProgress* s_Instance = nullptr;

@@ -295,8 +295,12 @@ TEST_F(ProgressUpgradeStartup, ProgressDamagedInEveryCopyIsKeptAsideBeforeItStar
         SCOPED_TRACE(aside);
         for (const std::string& name : names)
             std::ofstream(name, std::ios::binary | std::ios::trunc) << "damaged " << name << aside;
+        testing::internal::CaptureStderr();
         GameProgress::SetProfile("damaged");
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(Manifest::Progress::kFreshProgressMessage, GameProgress::get_LoadMessage());
+        // The person hears of it, once.
+        EXPECT_EQ("cobblecart: the progress in " + path + " and its copies could not be read; progress starts fresh, and the damaged files are kept beside it\n", said);
         for (const std::string& name : names)
             EXPECT_EQ("damaged " + name + aside, FileBytes(name + aside)) << name;
         System::String* secret = GameProgress::get_Instance()->profileSecret;
@@ -340,6 +344,37 @@ TEST_F(ProgressUpgradeStartup, AProgressSaveAFullHomeRefusesIsSaidOnceAndKeepsWh
     EXPECT_EQ(before, StoreNames(path));
     GameProgress::Save();
     EXPECT_TRUE(GameProgress::get_LastSaveSucceeded());
+    GameProgress::SetProfile(std::string());
+}
+
+// A first start on a full disk: the save fails where no progress file was before, and the person
+// is not told that an earlier one is kept.
+TEST_F(ProgressUpgradeStartup, AFirstProgressSaveAFullHomeRefusesSaysNoEarlierFileIsKept)
+{
+    GameProgress::SetProfile("firstfull");
+    const std::string path = GameProgress::StorePath("firstfull");
+    GameProgress::SetProfile(std::string());
+    for (const std::string& name : StoreNames(path))
+        std::filesystem::remove(std::filesystem::path(path).parent_path() / name);
+    GameProgress::SetProfile("firstfull");
+    for (const std::string& name : StoreNames(path))
+        std::filesystem::remove(std::filesystem::path(path).parent_path() / name);
+    GameProgress::SetString("firstfull.padding", std::string(8192, 'x'), 1);
+    struct rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    struct rlimit small = limit;
+    small.rlim_cur = 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    GameProgress::Save();
+    const bool saved = GameProgress::get_LastSaveSucceeded();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ("cobblecart: the progress could not be saved to " + path + " (File too large); there is no earlier progress file, so this progress is not kept\n", said);
+    EXPECT_TRUE(StoreNames(path).empty());
     GameProgress::SetProfile(std::string());
 }
 }

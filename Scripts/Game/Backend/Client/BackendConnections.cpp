@@ -18,6 +18,7 @@
 #include "Scripts/Game/Backend/Api/BackendMessageClasses.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendFailureLog.h"
 #include "Scripts/Game/Backend/Client/BackendUtil.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
@@ -47,6 +48,8 @@ System::String* ErrorText(const plat::do2rur::ManagedException& error)
 }
 
 bool HasText(System::String* text) { return text != nullptr && text->length > 0; }
+
+std::string Utf8Of(System::String* text) { return text != nullptr ? text->ToUtf8() : std::string(); }
 }
 
 Array<std::uint8_t>* BackendResponseHandling::Gzip(Array<std::uint8_t>* body)
@@ -91,7 +94,13 @@ System::String* BackendResponseHandling::ReadBody(Array<std::uint8_t>* bytes)
         result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END)
             break;
-        out.insert(out.end(), block, block + (sizeof block - stream.avail_out));
+        const std::size_t produced = sizeof block - stream.avail_out;
+        if (out.size() + produced > kMaxInflatedBytes)
+        {
+            inflateEnd(&stream);
+            RaiseInflate(kInflatedTooLarge);
+        }
+        out.insert(out.end(), block, block + produced);
     } while (result != Z_STREAM_END);
     inflateEnd(&stream);
     if (result != Z_STREAM_END)
@@ -116,6 +125,7 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
         plat::do2rur::Throw(plat::do2rur::New<JsonSerializationException>(ScriptString("The answer holds no envelope")));
     if (envelope->code != 200)
     {
+        BackendFailureLog::Note(Utf8Of(record->path), Utf8Of(text), envelope->code);
         BackendHttpTransport::EndCall(record);
         if (record->errorCallback == nullptr)
             return;
@@ -147,6 +157,7 @@ void BackendResponseHandling::OnResponse(BackendCallRecord* record, System::Stri
 
 void BackendResponseHandling::OnFailure(BackendCallRecord* record, System::String* text)
 {
+    BackendFailureLog::Note(Utf8Of(record->path), Utf8Of(text), 0);
     record->responseText = text;
     BackendHttpTransport::EndCall(record);
     if (record->errorCallback == nullptr)
@@ -268,6 +279,9 @@ plat::do2rur::Iterator BackendWebRequestConnection::CallCoroutine(BackendCallRec
         co_yield nullptr;
     System::String* error = request->get_error();
     DownloadHandler* download = request->get_downloadHandler();
+    // The request's error text names no status: the status of a failed answer is told here.
+    if (HasText(error) && request->get_isHttpError())
+        BackendFailureLog::Note(Utf8Of(record->path), Utf8Of(error), static_cast<std::int32_t>(request->get_responseCode()));
     BackendResponseHandling::Complete(record, error, HasText(error) || download == nullptr ? nullptr : download->get_data());
     request->Dispose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
@@ -33,12 +34,16 @@ public:
     static constexpr const char* kMethod = "POST";
     static constexpr const char* kFailurePrefix = "The backend answer could not be handled: ";
     static constexpr const char* kEmptyResponse = "";
+    // The most an answer may inflate to, as the backend's own inflate allows: a small gzip
+    // answer must not grow the player by hundreds of megabytes.
+    static constexpr std::size_t kMaxInflatedBytes = 16u << 20;
+    static constexpr const char* kInflatedTooLarge = "The answer inflates past 16 MiB";
 
     // Sets the content type and, when the settings ask, compresses the body with its headers.
     static void PrepareCall(BackendCallRecord* record);
     static plat::do2rur::Array<std::uint8_t>* Gzip(plat::do2rur::Array<std::uint8_t>* body);
     // The body as text, inflated when it starts with the gzip signature; raises when it cannot
-    // be inflated.
+    // be inflated or inflates past kMaxInflatedBytes.
     static System::String* ReadBody(plat::do2rur::Array<std::uint8_t>* bytes);
     // Envelope, result, session follow-up, device report, kind-1 event, success callback. An
     // error raised here is the caller's to turn into a failure.

@@ -19,6 +19,7 @@
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendConnections.h"
 #include "Scripts/Game/Backend/Client/BackendDeviceReport.h"
+#include "Scripts/Game/Backend/Client/BackendFailureLog.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Json/JsonSerializerFacade.h"
 
@@ -29,12 +30,19 @@ using plat::do2rur::Array;
 namespace
 {
 // The platform side of one exchange: nothing managed in it.
+// An answer's bytes as they come, refused past the backend client's largest answer.
+struct Collected
+{
+    std::string bytes;
+    bool tooLarge = false;
+};
+
 struct PlatformRequest
 {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
-    std::string response;
+    Collected response;
     bool done = false;
     CURLcode result = CURLE_OK;
     long status = 0;
@@ -52,8 +60,20 @@ std::atomic<bool> keepAlive PLAT_UNSCANNED_STATIC {false};
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* target)
 {
-    static_cast<std::string*>(target)->append(data, size * count);
+    Collected& collected = *static_cast<Collected*>(target);
+    if (collected.bytes.size() + size * count > BackendResponseHandling::kMaxInflatedBytes)
+    {
+        collected.tooLarge = true;
+        return 0;
+    }
+    collected.bytes.append(data, size * count);
     return size * count;
+}
+
+// The failure's text: a refused answer names its limit, any other its kind.
+std::string FailureText(CURLcode result, const Collected& collected)
+{
+    return collected.tooLarge ? std::string(BackendThreadedConnection::kAnswerTooLarge) : std::string(curl_easy_strerror(result));
 }
 
 System::Object* Handle(PlatformRequest* request)
@@ -172,9 +192,9 @@ System::String* ReadResponseText(PlatformRequest* request)
         return nullptr;
     try
     {
-        auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(request->response.size()));
-        if (!request->response.empty())
-            std::memcpy(bytes->Data(), request->response.data(), request->response.size());
+        auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(request->response.bytes.size()));
+        if (!request->response.bytes.empty())
+            std::memcpy(bytes->Data(), request->response.bytes.data(), request->response.bytes.size());
         return BackendResponseHandling::ReadBody(bytes);
     }
     catch (const plat::do2rur::ManagedException&)
@@ -189,11 +209,14 @@ void CheckResponse(BackendCallRecord* record)
     System::String* body = ReadResponseText(request);
     const CURLcode result = request->result;
     const long status = request->status;
+    const std::string failure = result != CURLE_OK ? FailureText(result, request->response) : std::string();
     Release(record);
+    // The answer's own status, which an error body need not carry.
+    BackendFailureLog::Note(record->path != nullptr ? record->path->ToUtf8() : std::string(), failure, result != CURLE_OK ? 0 : static_cast<std::int32_t>(status));
     if (result != CURLE_OK)
     {
         // No answer: the failure kind and the address.
-        record->responseText = ScriptString(std::string(curl_easy_strerror(result)) + BackendThreadedConnection::kSeparator + record->url->ToUtf8());
+        record->responseText = ScriptString(failure + BackendThreadedConnection::kSeparator + record->url->ToUtf8());
         return FailCall(record);
     }
     if (status >= 400)
@@ -331,7 +354,7 @@ void SendBlocking(std::string method, std::string url, std::string body, bool ha
 {
     do2rur_thread_attach(do2rur_domain_get());
     CURL* easy = curl_easy_init();
-    std::string response;
+    Collected response;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
@@ -351,15 +374,15 @@ void SendBlocking(std::string method, std::string url, std::string body, bool ha
     curl_easy_cleanup(easy);
     if (result == CURLE_OK && status < 400)
     {
-        auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(response.size()));
-        if (!response.empty())
-            std::memcpy(bytes->Data(), response.data(), response.size());
+        auto* bytes = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(response.bytes.size()));
+        if (!response.bytes.empty())
+            std::memcpy(bytes->Data(), response.bytes.data(), response.bytes.size());
         Queue(BackendQueuedStep::kPlainSuccess, nullptr, onSuccess, hasBody ? nullptr : static_cast<System::Object*>(bytes->AsObject()));
     }
     else
     {
         // A failure without an answer is reported too, by its kind.
-        const std::string text = result != CURLE_OK ? std::string(curl_easy_strerror(result)) : response;
+        const std::string text = result != CURLE_OK ? FailureText(result, response) : response.bytes;
         Queue(BackendQueuedStep::kPlainFailure, nullptr, onError, ScriptString(text));
     }
     do2rur_thread_detach(do2rur_thread_current());
@@ -400,6 +423,8 @@ void BackendQueuedStep::Run()
         record->deliverResult->Invoke();
         break;
     case kFail:
+        BackendFailureLog::Note(record->path != nullptr ? record->path->ToUtf8() : std::string(), record->responseText != nullptr ? record->responseText->ToUtf8() : std::string(),
+            record->error != nullptr ? record->error->status : 0);
         BackendHttpTransport::EndCall(record);
         BackendHttpTransport::RaiseRequestFailed(record->request, record->error);
         if (record->errorCallback != nullptr)

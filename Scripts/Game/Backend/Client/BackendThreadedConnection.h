@@ -18,6 +18,8 @@ public:
     static constexpr const char* kSeparator = ": ";
     static constexpr const char* kRequestFailure = "The backend request could not be sent: ";
     static constexpr const char* kNoContent = "The backend answered without content";
+    // An answer past the backend client's largest (BackendResponseHandling::kMaxInflatedBytes).
+    static constexpr const char* kAnswerTooLarge = "The answer is larger than 16 MiB";
     static constexpr const char* kResponseFailure = "The backend answer could not be read: ";
     static constexpr const char* kCompletionFailure = "The backend answer could not be completed: ";
     // In seconds: how long the worker waits idle before it ends.
