@@ -1,5 +1,7 @@
 #include "mln/binding/MatchmakerWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/core/Exception.h"
 
@@ -53,12 +55,9 @@ void matchUsers(void* matchmaker, const char* query, void* arguments, void* hand
     if (!given(query, kNullString) || !given(arguments, kNullMap))
         return;
     OfflineMatchmaker* self = matcher(matchmaker);
-    auto* slot = static_cast<OfflineMatchmaker::MatchUsersCallback*>(handle);
     self->matchUsers(
         query, *static_cast<Attributes*>(arguments),
-        [self, slot](OfflineMatchmaker::ResultCode code, const std::vector<std::string>& accounts) {
-            self->onMatchUsersCallback(slot, code, accounts);
-        },
+        mln::binding::adapt(self, &OfflineMatchmaker::onMatchUsersCallback, handle),
         amount);
 }
 }
@@ -187,10 +186,7 @@ extern "C"
     void _Mln_OfflineMatchmaker_GetAttributes(void* matchmaker, void* handle)
     {
         OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
-        auto* slot = static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle);
-        self->getAttributes([self, slot](OfflineMatchmaker::ResultCode code, const matchmaker_wrappers::Attributes& attributes) {
-            self->onGetAttributesCallback(slot, code, attributes);
-        });
+        self->getAttributes(mln::binding::adapt(self, &OfflineMatchmaker::onGetAttributesCallback, handle));
     }
 
     void _Mln_OfflineMatchmaker_SetAttributes(void* matchmaker, void* attributes, void* handle)
@@ -198,9 +194,8 @@ extern "C"
         if (!matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
             return;
         OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
-        auto* slot = static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle);
         self->setAttributes(*static_cast<matchmaker_wrappers::Attributes*>(attributes),
-            [self, slot](OfflineMatchmaker::ResultCode code) { self->onSetAttributesCallback(slot, code); });
+            mln::binding::adapt(self, &OfflineMatchmaker::onSetAttributesCallback, handle));
     }
 
     void _Mln_OfflineMatchmaker_MatchUsers_0(void* matchmaker, const char* query, void* arguments, void* handle, int amount)
