@@ -2,13 +2,15 @@
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 
+#include <mutex>
 #include <utility>
 
-// What every record proxy of the binding shares: the native record it owns (released by Dispose,
-// or by the destructor) or views inside another object (then valid only while that object
-// lives), moved, swapped and copied the same way. `Derived::kProxyName` names the proxy in the
-// disposed error; `Copy` is the export making an owning copy (none for a record that is not
-// copied). Records live on one thread at a time, so their release takes no lock.
+// What every proxy of the binding without callbacks shares: the native object it owns (released
+// by Dispose, or by the destructor) or views inside another object (then valid only while that
+// object lives), moved, swapped and copied the same way. `Derived::kProxyName` names the proxy in
+// the disposed error; `Copy` is the export making an owning copy (none for an object that is not
+// copied). Release runs under the proxy's own lock, so that a proxy disposed on two threads at
+// once (a script's Dispose and a drop on another thread) frees its object once.
 namespace MlnBinding
 {
 template<class Derived, void (*Delete)(void*), void* (*Copy)(void*) = nullptr>
@@ -43,6 +45,7 @@ public:
 protected:
     void Dispose(bool)
     {
+        std::lock_guard<std::recursive_mutex> lock(monitor);
         if (isDisposed)
             return;
         ReleaseNative();
@@ -50,6 +53,7 @@ protected:
     }
     void ReleaseNative()
     {
+        std::lock_guard<std::recursive_mutex> lock(monitor);
         if (nativePtr != nullptr && ownsNative)
         {
             ownsNative = false;
@@ -78,5 +82,9 @@ protected:
     void* nativePtr = nullptr;
     bool ownsNative = false;
     bool isDisposed = false;
+
+private:
+    // Each proxy has its own; copies and moves make a new one.
+    std::recursive_mutex monitor;
 };
 }
