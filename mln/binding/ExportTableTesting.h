@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -15,21 +16,26 @@
 #include <vector>
 
 // One table per group of exports, one row per export: each parameter says what the export does
-// with it, and one generated test per row calls the export with each checked argument null in
-// turn (every later checked argument null too) and expects exactly the first null one reported,
-// once, through the argument-null callback, nothing else crossing to the script side and the
-// default result. A row names its export by the export itself, so a missing or mangled name
-// does not link.
+// with it, and one generated test per row calls the export
+// - with each checked argument null in turn (every later checked argument null too): exactly the
+//   first null one is reported, once, through the argument-null callback, with its text;
+// - with each index, count or capacity below 0, and each index one past the end of the fixture's
+//   empty container: reported once as out of range with the parameter's name (or, for a range,
+//   "invalid range" as an argument failure);
+// - where the row says so, with every argument valid: the one report the row names;
+// each time with nothing else crossing to the script side and the default result. A row names
+// its export by the export itself, so a missing or mangled name does not link.
 namespace mln::binding::testing
 {
 struct ExportParam
 {
     enum class Kind
     {
-        Object,  // a live object passed unchecked (the object of a member)
-        Checked, // a pointer the export refuses when null, with `message`
-        Value,   // an integer, an enumeration, a truth value or a plain entry point
-        Handle,  // a callback handle, carried unchanged
+        Object,   // a live object passed unchecked (the object of a member)
+        Checked,  // a pointer the export refuses when null, with `message`
+        Value,    // an integer, an enumeration, a truth value or a plain entry point
+        Handle,   // a callback handle, carried unchanged
+        Position, // a signed index, count or capacity, refused below 0 under the name `message`
     };
     Kind kind;
     const char* message;
@@ -60,6 +66,41 @@ constexpr ExportParam handle()
 {
     return {ExportParam::Kind::Handle, nullptr, nullptr};
 }
+// An element index: refused below 0 and one past the end, as "index".
+constexpr ExportParam index()
+{
+    return {ExportParam::Kind::Position, "index", "end"};
+}
+// A count or capacity: refused below 0 under its name.
+constexpr ExportParam count(const char* name = "count")
+{
+    return {ExportParam::Kind::Position, name, nullptr};
+}
+
+// A report as the binding makes it: the callback's kind, then both texts (null as nullopt).
+struct ExportReport
+{
+    std::string kind;
+    std::optional<std::string> message;
+    std::optional<std::string> paramName;
+
+    bool operator==(const ExportReport&) const = default;
+};
+
+inline void PrintTo(const ExportReport& report, std::ostream* out)
+{
+    *out << report.kind << " message " << (report.message ? '"' + *report.message + '"' : "null") << " parameter "
+         << (report.paramName ? '"' + *report.paramName + '"' : "null");
+}
+
+inline ExportReport outOfRange(const char* paramName)
+{
+    return {"argument-out-of-range", std::nullopt, paramName};
+}
+inline ExportReport invalidRange()
+{
+    return {"argument", "invalid range", ""};
+}
 
 // Where the table test takes live arguments from.
 class ExportArguments
@@ -70,14 +111,37 @@ public:
     virtual void* Object(const std::string& provider) = 0;
 };
 
+// How one call of a row sets its arguments: every checked argument from `firstNull` on is null,
+// and the position argument `position` (if any) is `positionValue`; other positions are 0.
+struct ExportCall
+{
+    size_t firstNull = SIZE_MAX;
+    size_t position = SIZE_MAX;
+    int positionValue = 0;
+};
+
 struct ExportRow
 {
-    const char* name;
+    const char* name = nullptr;
     std::vector<ExportParam> params;
-    size_t arity;
-    // Calls the export with every checked argument from `firstNull` on null; true when it
-    // returned its default result.
-    std::function<bool(ExportArguments&, size_t firstNull)> call;
+    size_t arity = 0;
+    // True when the export returned its default result.
+    std::function<bool(ExportArguments&, const ExportCall&)> call;
+    // An index one past the end is a range failure rather than an index one.
+    bool range = false;
+    // What a call with every argument valid reports, where it reports.
+    std::optional<ExportReport> whenValid;
+
+    ExportRow&& ranged() &&
+    {
+        range = true;
+        return std::move(*this);
+    }
+    ExportRow&& reporting(ExportReport report) &&
+    {
+        whenValid = std::move(report);
+        return std::move(*this);
+    }
 };
 
 inline void PrintTo(const ExportRow& row, std::ostream* out)
@@ -91,7 +155,7 @@ namespace detail
 inline void* const kHandle = reinterpret_cast<void*>(std::uintptr_t {0x5a5a0});
 
 template<class T>
-T argument(const ExportParam& param, ExportArguments& arguments, size_t index, size_t firstNull)
+T argument(const ExportParam& param, ExportArguments& arguments, size_t index, const ExportCall& call)
 {
     if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>)
     {
@@ -100,14 +164,20 @@ T argument(const ExportParam& param, ExportArguments& arguments, size_t index, s
         {
         case ExportParam::Kind::Object: given = arguments.Object(param.provider); break;
         case ExportParam::Kind::Checked:
-            given = index >= firstNull ? nullptr
+            given = index >= call.firstNull ? nullptr
                 : param.provider == std::string("text") ? const_cast<char*>("text")
                 : arguments.Object(param.provider);
             break;
         case ExportParam::Kind::Handle: given = kHandle; break;
-        case ExportParam::Kind::Value: break;
+        case ExportParam::Kind::Value:
+        case ExportParam::Kind::Position: break;
         }
         return static_cast<T>(given);
+    }
+    else if constexpr (std::is_integral_v<T>)
+    {
+        return param.kind == ExportParam::Kind::Position && index == call.position ? static_cast<T>(call.positionValue)
+                                                                                   : T {};
     }
     else
     {
@@ -116,17 +186,17 @@ T argument(const ExportParam& param, ExportArguments& arguments, size_t index, s
 }
 
 template<class R, class... A, size_t... I>
-bool call(R (*exported)(A...), const std::vector<ExportParam>& params, ExportArguments& arguments, size_t firstNull,
-    std::index_sequence<I...>)
+bool call(R (*exported)(A...), const std::vector<ExportParam>& params, ExportArguments& arguments,
+    const ExportCall& how, std::index_sequence<I...>)
 {
     if constexpr (std::is_void_v<R>)
     {
-        exported(argument<A>(params[I], arguments, I, firstNull)...);
+        exported(argument<A>(params[I], arguments, I, how)...);
         return true;
     }
     else
     {
-        const R result = exported(argument<A>(params[I], arguments, I, firstNull)...);
+        const R result = exported(argument<A>(params[I], arguments, I, how)...);
         return result == R {};
     }
 }
@@ -135,10 +205,13 @@ bool call(R (*exported)(A...), const std::vector<ExportParam>& params, ExportArg
 template<class R, class... A>
 ExportRow row(const char* name, R (*exported)(A...), std::initializer_list<ExportParam> params)
 {
-    ExportRow made {name, std::vector<ExportParam>(params), sizeof...(A), {}};
+    ExportRow made;
+    made.name = name;
+    made.params = params;
+    made.arity = sizeof...(A);
     // A row whose entries do not match the parameters is refused by its test before any call.
-    made.call = [exported, params = made.params](ExportArguments& arguments, size_t firstNull) {
-        return detail::call(exported, params, arguments, firstNull, std::index_sequence_for<A...> {});
+    made.call = [exported, params = made.params](ExportArguments& arguments, const ExportCall& how) {
+        return detail::call(exported, params, arguments, how, std::index_sequence_for<A...> {});
     };
     return made;
 }
@@ -147,14 +220,6 @@ ExportRow row(const char* name, R (*exported)(A...), std::initializer_list<Expor
 class ExportTableTest : public ::testing::TestWithParam<ExportRow>, public ExportArguments
 {
 public:
-    struct Report
-    {
-        std::string kind;
-        std::string message;
-        bool messageNull;
-        bool paramNameNull;
-    };
-
     static std::string Name(const ::testing::TestParamInfo<ExportRow>& info) { return info.param.name; }
 
 protected:
@@ -165,6 +230,9 @@ protected:
     void CheckRow();
 
 private:
+    // One call: the single report it must make, the default result and no text.
+    void Expect(const ExportRow& exported, const ExportCall& how, const ExportReport& report, const std::string& what);
+
     static void OnGeneral(const char* message);
     static void OnArgument(const char* message, const char* paramName);
     static void OnArgumentNull(const char* message, const char* paramName);
@@ -172,16 +240,17 @@ private:
     static char* OnString(const char* text);
     static void Record(const char* kind, const char* message, const char* paramName);
 
-    static std::vector<Report> s_Reports;
+    static std::vector<ExportReport> s_Reports;
     static int s_Texts;
 };
 
-inline std::vector<ExportTableTest::Report> ExportTableTest::s_Reports;
+inline std::vector<ExportReport> ExportTableTest::s_Reports;
 inline int ExportTableTest::s_Texts = 0;
 
 inline void ExportTableTest::Record(const char* kind, const char* message, const char* paramName)
 {
-    s_Reports.push_back({kind, message ? message : "", message == nullptr, paramName == nullptr});
+    s_Reports.push_back({kind, message ? std::optional<std::string>(message) : std::nullopt,
+        paramName ? std::optional<std::string>(paramName) : std::nullopt});
 }
 inline void ExportTableTest::OnGeneral(const char* message)
 {
@@ -223,6 +292,17 @@ inline void ExportTableTest::TearDown()
     SWIGRegisterStringCallback_MLNSDK(nullptr);
 }
 
+inline void ExportTableTest::Expect(const ExportRow& exported, const ExportCall& how, const ExportReport& report,
+    const std::string& what)
+{
+    SCOPED_TRACE(std::string(exported.name) + ", " + what);
+    s_Reports.clear();
+    s_Texts = 0;
+    EXPECT_TRUE(exported.call(*this, how)) << "the default result";
+    EXPECT_EQ(std::vector<ExportReport> {report}, s_Reports) << "one report";
+    EXPECT_EQ(0, s_Texts) << "no text made after a report";
+}
+
 inline void ExportTableTest::CheckRow()
 {
     const ExportRow& exported = GetParam();
@@ -230,19 +310,18 @@ inline void ExportTableTest::CheckRow()
     for (size_t index = 0; index < exported.params.size(); ++index)
     {
         const ExportParam& param = exported.params[index];
-        if (param.kind != ExportParam::Kind::Checked)
+        const std::string at = "argument " + std::to_string(index);
+        if (param.kind == ExportParam::Kind::Checked)
+            Expect(exported, {index, SIZE_MAX, 0}, {"argument-null", param.message, std::nullopt}, at + " null");
+        if (param.kind != ExportParam::Kind::Position)
             continue;
-        SCOPED_TRACE(std::string(exported.name) + ", argument " + std::to_string(index) + " null");
-        s_Reports.clear();
-        s_Texts = 0;
-        EXPECT_TRUE(exported.call(*this, index)) << "the default result";
-        ASSERT_EQ(1u, s_Reports.size()) << "one report, of the first null argument";
-        EXPECT_EQ("argument-null", s_Reports[0].kind);
-        EXPECT_FALSE(s_Reports[0].messageNull);
-        EXPECT_EQ(param.message, s_Reports[0].message);
-        EXPECT_TRUE(s_Reports[0].paramNameNull);
-        EXPECT_EQ(0, s_Texts) << "no text made after a report";
+        Expect(exported, {SIZE_MAX, index, -1}, outOfRange(param.message), at + " below 0");
+        if (param.provider != nullptr)
+            Expect(exported, {SIZE_MAX, index, 1}, exported.range ? invalidRange() : outOfRange(param.message),
+                at + " past the end");
     }
+    if (exported.whenValid)
+        Expect(exported, {}, *exported.whenValid, "every argument valid");
 }
 }
 
