@@ -23,7 +23,16 @@ struct Group
     bool progress = false;
 };
 
-using MlnSdkCallbacks = mln::testing::CloudFixture;
+// Every test ends with no handle registered: answers, refusals and disposal free them all.
+class MlnSdkCallbacks : public mln::testing::CloudFixture
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        CloudFixture::TearDown();
+    }
+};
 
 // A director proxy over a fake native object: its delete export counts, its requests register
 // the callbacks they are given.
