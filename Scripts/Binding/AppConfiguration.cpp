@@ -29,12 +29,12 @@ AppConfiguration::AppConfiguration(const Session& session)
 AppConfiguration::AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session)
     : MlnSdkDirectorProxy(app_configuration_proxy::newOnSession(session), true)
 {
-    DirectorConnect();
+    ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void AppConfiguration::DirectorConnect()
+void AppConfiguration::ConnectDirector()
 {
     _Mln_AppConfiguration_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }

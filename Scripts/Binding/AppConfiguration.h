@@ -49,7 +49,7 @@ public:
     std::string GetSignature() const;
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnSuccessCallback(void* handle, char* configuration);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);

@@ -136,10 +136,16 @@ public:
     MlnSdkDirector(const MlnSdkDirector&) = delete;
     MlnSdkDirector& operator=(const MlnSdkDirector&) = delete;
 
-    // Registers a request's group; its handle goes to the native side for every callback.
-    std::uintptr_t AddCallback(std::shared_ptr<MlnSdkCallbackGroup> group) { return callbackHandles.Add(std::move(group)); }
+    // Registers a request's group, under the table's lock; its handle goes to the native side for
+    // every callback. A missing group raises the null-reference error.
+    std::uintptr_t RegisterCallbacks(std::shared_ptr<MlnSdkCallbackGroup> group)
+    {
+        if (!group)
+            throw NullReferenceError("Object reference not set to an instance of an object");
+        return callbackHandles.Add(std::move(group));
+    }
     // Frees the handle's group if it is still registered here.
-    void RemoveCallback(std::uintptr_t handle) { callbackHandles.Remove(handle); }
+    void ReleaseCallbackHandle(std::uintptr_t handle) { callbackHandles.Remove(handle); }
     size_t PendingCallbackCount() const { return callbackHandles.Count(); }
 
     // An answer: resolves the handle to its group, takes the group's callback of type `Callback`
@@ -281,7 +287,7 @@ protected:
     template<class... Callbacks>
     void* RegisterGroup(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
     {
-        const std::uintptr_t handle = AddCallback(group);
+        const std::uintptr_t handle = RegisterCallbacks(group);
         try
         {
             (group->Add(callbacks), ...);
@@ -289,7 +295,7 @@ protected:
         }
         catch (...)
         {
-            RemoveCallback(handle);
+            ReleaseCallbackHandle(handle);
             throw;
         }
         return MlnSdkCallbackTable::AsHandle(handle);
