@@ -2,7 +2,6 @@
 
 #include "mln/binding/BindingRuntime.h"
 #include "mln/binding/ExportTableTesting.h"
-#include "mln/binding/MatchmakerWrappers.h"
 #include "mln/core/Application.h"
 #include "mln/core/Version.h"
 #include "mln/session/IdentitySessionParameters.h"
