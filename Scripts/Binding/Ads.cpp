@@ -69,9 +69,9 @@ Ads::Ads(const std::shared_ptr<mln::IdentitySessionBase>& session)
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
     nativePtr = _Mln_new_Ads(&holder);
     ownsNative = true;
-    DirectorConnect();
+    ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Ads::~Ads()
@@ -79,7 +79,7 @@ Ads::~Ads()
     Dispose();
 }
 
-void Ads::DirectorConnect()
+void Ads::ConnectDirector()
 {
     _Mln_Ads_director_connect(nativePtr, &DirectorOnSizeChangedHandler, &DirectorOnActionInvokedHandler,
         &DirectorOnRendererHandler, &DirectorOnStateChangedHandler, &DirectorOnNewContentHandler,

@@ -107,7 +107,7 @@ public:
 
 private:
     void CheckDisposed() const;
-    void DirectorConnect();
+    void ConnectDirector();
     void ReleaseNative();
 
     static void DirectorOnSizeChangedHandler(void* handle, char* placement, int width, int height);

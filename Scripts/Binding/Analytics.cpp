@@ -18,38 +18,7 @@ Analytics::Analytics(const std::shared_ptr<mln::IdentitySessionBase>& session)
         throw ArgumentNullError("Analytics needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_Analytics(&holder);
-    ownsNative = true;
-    MlnSdkPendingException::ThrowIfPending();
-}
-
-Analytics::~Analytics()
-{
-    Dispose();
-}
-
-void Analytics::Dispose()
-{
-    if (isDisposed)
-        return;
-    if (nativePtr != nullptr && ownsNative)
-    {
-        ownsNative = false;
-        _Mln_delete_Analytics(nativePtr);
-    }
-    nativePtr = nullptr;
-    isDisposed = true;
-}
-
-void* Analytics::GetNativePtr(const Analytics* analytics)
-{
-    return analytics != nullptr ? analytics->nativePtr : nullptr;
-}
-
-void Analytics::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(kProxyName);
+    Adopt(_Mln_new_Analytics(&holder));
 }
 
 void Analytics::Log(const std::string& name, const std::map<std::string, std::string>* parameters)

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkProxy.h"
+
 #include <map>
 #include <memory>
 #include <string>
+
+extern "C"
+{
+    void _Mln_delete_Analytics(void* analytics);
+}
 
 namespace mln
 {
@@ -14,7 +21,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Analytics
+class Analytics : public MlnSdkProxy<Analytics, &_Mln_delete_Analytics>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Analytics";
@@ -22,22 +29,13 @@ public:
     explicit Analytics(const Session& session);
     // A null session raises the null-argument error before anything is made.
     explicit Analytics(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~Analytics();
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
-    void Dispose();
-    // Null for null and for a released proxy; the disposed flag is not tested.
-    static void* GetNativePtr(const Analytics* analytics);
+    // Dispose deletes the native service, from any thread, once. GetNativePtr is null for null and
+    // for a released proxy.
 
     // A null map raises the null-argument error before the call; an empty name is logged.
     void Log(const std::string& name, const std::map<std::string, std::string>* parameters);
     void Log(const std::string& name);
-
-private:
-    void CheckDisposed() const;
-
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
-    bool isDisposed = false;
 };
 }

@@ -9,6 +9,15 @@ namespace MlnBinding
 namespace app_configuration_proxy
 {
 const char* const kTag = "AppConfiguration";
+
+void* newOnSession(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    if (!session)
+        throw ArgumentNullError("AppConfiguration needs a session", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return _Mln_new_AppConfiguration(&holder);
+}
 }
 
 AppConfiguration::AppConfiguration(const Session& session)
@@ -16,49 +25,16 @@ AppConfiguration::AppConfiguration(const Session& session)
 {
 }
 
+// A construction that reported a failure still leaves its service to the proxy's release.
 AppConfiguration::AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : MlnSdkDirectorProxy(app_configuration_proxy::newOnSession(session), true)
 {
-    if (!session)
-        throw ArgumentNullError("AppConfiguration needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_AppConfiguration(&holder);
-    ownsNative = true;
-    DirectorConnect();
+    ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
-AppConfiguration::~AppConfiguration()
-{
-    Dispose();
-}
-
-void AppConfiguration::Dispose()
-{
-    if (isDisposed)
-        return;
-    if (nativePtr != nullptr && ownsNative)
-    {
-        ownsNative = false;
-        _Mln_delete_AppConfiguration(nativePtr);
-    }
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
-void* AppConfiguration::GetNativePtr(const AppConfiguration* configuration)
-{
-    return configuration != nullptr ? configuration->nativePtr : nullptr;
-}
-
-void AppConfiguration::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(kProxyName);
-}
-
-void AppConfiguration::DirectorConnect()
+void AppConfiguration::ConnectDirector()
 {
     _Mln_AppConfiguration_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
@@ -69,15 +45,8 @@ void AppConfiguration::Fetch(const SuccessCallback& onSuccess, const ErrorCallba
         throw ArgumentNullError("Fetch needs a success callback", "onSuccess");
     if (!onError)
         throw ArgumentNullError("Fetch needs an error callback", "onError");
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
-    group->Add(onSuccess).Add(onError);
-    const std::uintptr_t handle = AddCallback(std::move(group));
-    if (isDisposed)
-    {
-        RemoveCallback(handle);
-        throw ObjectDisposedError(kProxyName);
-    }
-    _Mln_AppConfiguration_Fetch(nativePtr, MlnSdkCallbackTable::AsHandle(handle), MlnSdkCallbackTable::AsHandle(handle));
+    void* const handle = Register(onSuccess, onError);
+    _Mln_AppConfiguration_Fetch(nativePtr, handle, handle);
 }
 
 // Disposed, the service is gone: the signature is refused rather than read from nothing.

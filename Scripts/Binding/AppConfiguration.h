@@ -7,6 +7,11 @@
 #include <memory>
 #include <string>
 
+extern "C"
+{
+    void _Mln_delete_AppConfiguration(void* configuration);
+}
+
 namespace mln
 {
 class IdentitySessionBase;
@@ -19,7 +24,7 @@ namespace MlnBinding
 {
 class Session;
 
-class AppConfiguration : public MlnSdkDirector
+class AppConfiguration : public MlnSdkDirectorProxy<AppConfiguration, &_Mln_delete_AppConfiguration>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.AppConfiguration";
@@ -35,13 +40,8 @@ public:
     explicit AppConfiguration(const Session& session);
     // A null session raises the null-argument error before anything is made.
     explicit AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~AppConfiguration();
-    AppConfiguration(const AppConfiguration&) = delete;
-    AppConfiguration& operator=(const AppConfiguration&) = delete;
-    // Deletes the native service, then forgets every fetch still waiting for it.
-    void Dispose();
-    // Null for null and for a released proxy; the disposed flag is not tested.
-    static void* GetNativePtr(const AppConfiguration* configuration);
+    // Dispose deletes the native service, then forgets every fetch still waiting for it; from any
+    // thread, once. GetNativePtr is null for null and for a released proxy.
 
     // Both callbacks are needed.
     void Fetch(const SuccessCallback& onSuccess, const ErrorCallback& onError);
@@ -49,14 +49,9 @@ public:
     std::string GetSignature() const;
 
 private:
-    void CheckDisposed() const;
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnSuccessCallback(void* handle, char* configuration);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
-
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
-    bool isDisposed = false;
 };
 }

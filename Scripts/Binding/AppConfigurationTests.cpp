@@ -4,9 +4,11 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/session/CloudTestSupport.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace MlnBinding
 {
@@ -74,6 +76,70 @@ TEST_F(AppConfigurationTest, DisposalForgetsFetchesAndEveryMemberRefusesAfterIt)
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(0, answers);
     EXPECT_THROW(AppConfiguration(std::shared_ptr<mln::IdentitySessionBase>()), ArgumentNullError);
+}
+
+// A fetch's answer may drop its own proxy, on the answering thread or on another one while the
+// answer is still running: the service below the callback keeps running on a live object, goes
+// with the next update, and no handle stays behind.
+TEST_F(AppConfigurationTest, AnAnswerMayDropItsProxyOnThisThreadOrAnother)
+{
+    backend.SetAppConfiguration(R"({"offers": true})");
+    Session session(Parameters());
+    ASSERT_TRUE(Registered(session));
+    for (const bool elsewhere : {false, true})
+    {
+        auto proxy = std::make_unique<AppConfiguration>(session);
+        int answers = 0;
+        const auto drop = [&] {
+            ++answers;
+            if (elsewhere)
+                std::thread([&] { proxy.reset(); }).join();
+            else
+                proxy.reset();
+        };
+        proxy->Fetch([&](const std::string&) { drop(); }, [&](AppConfiguration::ErrorCode, const std::string&) { drop(); });
+        ASSERT_TRUE(PumpUntil([&] { return answers > 0; })) << elsewhere;
+        PumpFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(1, answers) << elsewhere;
+        EXPECT_EQ(nullptr, proxy) << elsewhere;
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count()) << elsewhere;
+    }
+}
+
+// Proxies dropped on another thread at the moment their answers run, many times over: each
+// service goes once, on the answering thread, and the handle table ends empty.
+TEST_F(AppConfigurationTest, ProxiesDroppedOnAnotherThreadWhileTheirAnswersRunGoOnceAndLeaveNoHandle)
+{
+    backend.SetAppConfiguration(R"({"offers": true})");
+    Session session(Parameters());
+    ASSERT_TRUE(Registered(session));
+    constexpr int kRounds = 24;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        auto proxy = std::make_unique<AppConfiguration>(session);
+        std::atomic<bool> inFlight {false};
+        std::thread dropper([&] {
+            while (!inFlight.load())
+                std::this_thread::yield();
+            proxy.reset();
+        });
+        int answers = 0;
+        const auto answered = [&] {
+            ++answers;
+            inFlight.store(true);
+        };
+        // Two fetches: the second answer may come before, during or after the drop.
+        for (int fetch = 0; fetch < 2; ++fetch)
+            proxy->Fetch([&](const std::string&) { answered(); }, [&](AppConfiguration::ErrorCode, const std::string&) { answered(); });
+        const bool heard = PumpUntil([&] { return inFlight.load(); });
+        inFlight.store(true);
+        dropper.join();
+        ASSERT_TRUE(heard) << round;
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_GE(answers, 1) << round;
+        EXPECT_LE(answers, 2) << round;
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count()) << round;
+    }
 }
 }
 }

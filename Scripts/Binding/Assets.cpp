@@ -146,9 +146,9 @@ void Assets::Make(const std::shared_ptr<mln::IdentitySessionBase>& session, cons
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
     nativePtr = resumeDownloads ? _Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : _Mln_new_Assets_0(&holder);
     ownsNative = true;
-    DirectorConnect();
+    ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Assets::~Assets()
@@ -180,7 +180,7 @@ void Assets::CheckDisposed() const
         throw ObjectDisposedError(kProxyName);
 }
 
-void Assets::DirectorConnect()
+void Assets::ConnectDirector()
 {
     _Mln_Assets_director_connect(nativePtr, &DirectorOnRemoveObsoleteAssetsFailedCallback, &DirectorOnProgressCallback,
         &DirectorOnLoadMetadataSuccessCallback, &DirectorOnSuccessCallback, &DirectorOnErrorCallback,
@@ -189,10 +189,10 @@ void Assets::DirectorConnect()
 
 void* Assets::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group)
 {
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     if (isDisposed)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(kProxyName);
     }
     return MlnSdkCallbackTable::AsHandle(handle);

@@ -118,7 +118,7 @@ public:
 private:
     void Make(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads);
     void CheckDisposed() const;
-    void DirectorConnect();
+    void ConnectDirector();
     // Registers the request's group of callbacks (refused while disposed) and hands back its handle.
     void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group);
 

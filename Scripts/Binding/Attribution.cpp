@@ -24,9 +24,9 @@ Attribution::Attribution(const std::shared_ptr<mln::IdentitySessionBase>& sessio
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
     nativePtr = _Mln_new_Attribution(&holder);
     ownsNative = true;
-    DirectorConnect();
+    ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Attribution::~Attribution()
@@ -52,7 +52,7 @@ void* Attribution::GetNativePtr(const Attribution* attribution)
     return attribution != nullptr ? attribution->nativePtr : nullptr;
 }
 
-void Attribution::DirectorConnect()
+void Attribution::ConnectDirector()
 {
     _Mln_Attribution_director_connect(nativePtr, &DirectorOnDeferredDeepLinkHandler);
 }
@@ -63,10 +63,10 @@ void Attribution::SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& hand
         throw ArgumentNullError("SetDeferredDeepLinkHandler needs a handler", "handler");
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(handler);
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     if (isDisposed)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(kProxyName);
     }
     _Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, MlnSdkCallbackTable::AsHandle(handle));

@@ -42,7 +42,7 @@ public:
     static void SendPostInstallEvent(const std::string& event);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnDeferredDeepLinkHandler(void* handle, char* link);
     static void InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link);

@@ -646,7 +646,7 @@ Billing::Product Billing::PurchaseInfo::GetProduct() const
 Billing::Billing(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
 // The service is adopted before the pending check: one whose construction reported a failure is
@@ -655,7 +655,7 @@ Billing::Billing(const Session& session, Provider provider, bool migrationRequir
     : Billing(billing_proxy::newOnSession(session, provider, migrationRequired), true)
 {
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Billing::Billing(const Session& session, Provider provider)
@@ -668,7 +668,7 @@ Billing::Billing(const Session& session)
 {
 }
 
-void Billing::DirectorConnect()
+void Billing::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnConsumeSuccessCallback;
     directorDelegate1 = &DirectorOnPurchaseSuccessCallback;
@@ -683,7 +683,7 @@ void Billing::DirectorConnect()
 template<class... Callbacks>
 void* Billing::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
 {
-    void* handle = MlnSdkCallbackTable::AsHandle(AddCallback(group));
+    void* handle = MlnSdkCallbackTable::AsHandle(RegisterCallbacks(group));
     (billing_proxy::requireCallback(callbacks), ...);
     (group->Add(callbacks), ...);
     CheckDisposed();

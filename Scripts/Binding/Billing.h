@@ -368,7 +368,7 @@ private:
     struct Initialization;
 
     Billing(void* nativePtr, bool ownsNative);
-    void DirectorConnect();
+    void ConnectDirector();
     // Registers the group before its callbacks and the disposed state are checked: a refused
     // group stays until disposal.
     template<class... Callbacks>

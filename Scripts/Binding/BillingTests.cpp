@@ -74,6 +74,15 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return registered; }));
     }
 
+    // Every request answered, refused or dropped with its service: no handle stays registered.
+    void TearDown() override
+    {
+        session.reset();
+        PumpFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        CloudFixture::TearDown();
+    }
+
     Billing::ErrorCallback Recorded()
     {
         return [this](Billing::ErrorCode code, const std::string& message) { failures.emplace_back(code, message); };

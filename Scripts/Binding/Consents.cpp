@@ -162,7 +162,7 @@ Consents::Consents(const std::shared_ptr<mln::IdentitySessionBase>& session)
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
     nativePtr = _Mln_new_Consents(&holder);
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Consents::~Consents()
@@ -179,7 +179,7 @@ void Consents::Dispose()
     ReleaseCallbacks(isDisposed);
 }
 
-void Consents::DirectorConnect()
+void Consents::ConnectDirector()
 {
     _Mln_Consents_director_connect(nativePtr, &DirectorOnUpdateAnswerSuccessCallback,
         &DirectorOnGetConsentsSuccessCallback, &DirectorOnErrorCallback);
@@ -198,10 +198,10 @@ std::uintptr_t Consents::RegisterRequest(GetConsentsSuccessCallback onConsents, 
     if (onUpdated)
         group->Add(onUpdated);
     group->Add(onError);
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     if (isDisposed)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(consents_proxy::kProxyName);
     }
     return handle;

@@ -123,7 +123,7 @@ public:
     static void InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     std::uintptr_t RegisterRequest(GetConsentsSuccessCallback onConsents, UpdateAnswerSuccessCallback onUpdated,
         ErrorCallback onError);
 

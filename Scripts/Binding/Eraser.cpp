@@ -104,10 +104,10 @@ Eraser::Eraser(const std::shared_ptr<mln::IdentitySessionBase>& session)
 Eraser::Eraser(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void Eraser::DirectorConnect()
+void Eraser::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnSuccessCallback;
     directorDelegate1 = &DirectorOnErrorCallback;

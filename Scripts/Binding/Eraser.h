@@ -88,7 +88,7 @@ public:
     static void OnCancelSuccessCallback(const CancelSuccessCallback& callback);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnSuccessCallback(void* handle, void* erasure);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);

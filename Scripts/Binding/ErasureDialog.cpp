@@ -53,10 +53,10 @@ ErasureDialog::ErasureDialog(const std::shared_ptr<mln::IdentitySessionBase>& se
 ErasureDialog::ErasureDialog(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void ErasureDialog::DirectorConnect()
+void ErasureDialog::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnInitSuccessCallback;
     directorDelegate1 = &DirectorOnDialogDismissedCallback;

@@ -61,7 +61,7 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnInitSuccessCallback(void* handle);
     static void DirectorOnDialogDismissedCallback(void* handle);

@@ -51,10 +51,10 @@ GameLogs::GameLogs(const std::shared_ptr<mln::IdentitySessionBase>& session)
 GameLogs::GameLogs(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void GameLogs::DirectorConnect()
+void GameLogs::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnSuccessCallback;
     directorDelegate1 = &DirectorOnErrorCallback;
@@ -73,7 +73,7 @@ void GameLogs::Post(const std::string& description, const std::vector<const Item
     {
         // A null or released item: nothing is sent, and no answer will come.
         _Mln_delete_GameLogItems(list);
-        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
     _Mln_GameLogs_Post(nativePtr, description.c_str(), list, handle, handle);

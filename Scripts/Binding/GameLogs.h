@@ -69,7 +69,7 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnSuccessCallback(void* handle, long long logId);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);

@@ -40,10 +40,10 @@ IdentityToSessionMigration::IdentityToSessionMigration(const IdentitySessionPara
 IdentityToSessionMigration::IdentityToSessionMigration(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void IdentityToSessionMigration::DirectorConnect()
+void IdentityToSessionMigration::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnFailureCallback;
     directorDelegate1 = &DirectorOnUserExistsSuccessCallback;
@@ -57,7 +57,7 @@ void IdentityToSessionMigration::EndIfRefused(void* handle)
 {
     if (!MlnSdkPendingException::IsPending())
         return;
-    RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+    ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
     MlnSdkPendingException::ThrowIfPending();
 }
 

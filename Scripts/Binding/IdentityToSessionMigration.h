@@ -56,7 +56,7 @@ public:
         const FailureCallback& onFailure);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     void EndIfRefused(void* handle);
 
     static void DirectorOnFailureCallback(void* handle, int code);

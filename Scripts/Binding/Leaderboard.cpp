@@ -201,10 +201,10 @@ Leaderboard::Leaderboard(const Session& session)
 Leaderboard::Leaderboard(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void Leaderboard::DirectorConnect()
+void Leaderboard::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnScoresFetchedCallback;
     directorDelegate1 = &DirectorOnScoreSubmittedCallback;
@@ -232,7 +232,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
     {
         // A released score: nothing is sent, and no answer will come.
         _Mln_delete_LeaderboardScores(list);
-        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
     _Mln_Leaderboard_SubmitScores(nativePtr, list, handle, handle);

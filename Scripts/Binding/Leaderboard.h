@@ -119,7 +119,7 @@ public:
     static void OnErrorCallback(const FailureCallback& callback, ErrorCode code);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnScoresFetchedCallback(void* handle, void* results);
     static void DirectorOnScoreSubmittedCallback(void* handle);

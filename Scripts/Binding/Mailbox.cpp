@@ -131,7 +131,7 @@ Mailbox::Mailbox(const Session& session)
 Mailbox::Mailbox(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Mailbox::~Mailbox()
@@ -140,7 +140,7 @@ Mailbox::~Mailbox()
     ReleaseStandingCallbacks();
 }
 
-void Mailbox::DirectorConnect()
+void Mailbox::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnSendErrorCallback;
     directorDelegate1 = &DirectorOnEraseSuccessCallback;

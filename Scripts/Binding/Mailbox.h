@@ -115,7 +115,7 @@ public:
     static void OnEraseErrorCallback(const FailedCallback& callback, ErrorCode code);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     void ReleaseStandingCallbacks();
 
     static void DirectorOnSendErrorCallback(void* handle, int code);

@@ -291,10 +291,10 @@ Messaging::Messaging(const IdentitySessionBase& session, const std::string& serv
 Messaging::Messaging(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void Messaging::DirectorConnect()
+void Messaging::ConnectDirector()
 {
     // Only the answers of the requests this proxy makes are taken; the others stay with the service.
     directorDelegate0 = &DirectorOnMessageSentCallback;
@@ -330,16 +330,16 @@ void Messaging::Send(const Prepare& prepare, const Call& call, const Callbacks&.
     {
         prepare(*request);
         if (!registered && (request->message || request->messages))
-            registered = AddCallback(request);
+            registered = RegisterCallbacks(request);
         call(handle);
         // A call the export refused reached no service: nothing will answer it.
         if (registered && MlnSdkPendingException::IsPending())
-            RemoveCallback(*registered);
+            ReleaseCallbackHandle(*registered);
     }
     catch (...)
     {
         if (registered)
-            RemoveCallback(*registered);
+            ReleaseCallbackHandle(*registered);
         throw;
     }
     MlnSdkPendingException::ThrowIfPending();

@@ -260,7 +260,7 @@ public:
     struct Request;
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     // A request: its group registered with its callbacks, the disposed check, then `prepare`
     // converts the arguments the request keeps, and `call` hands them to the export with the
     // group's handle. A refused request frees its group. A request without callbacks still keeps

@@ -1,5 +1,6 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 
+#include "Tessel/lang/EventProcessor.h"
 #include "mln/core/Logging.h"
 
 #include <algorithm>
@@ -63,6 +64,18 @@ bool MlnSdkCallbackTable::IsOf(void* handle, const std::type_info& type)
     return found != s_Groups.end() && *found->second.type == type;
 }
 
+bool MlnSdkCallbackTable::Holds(std::uintptr_t handle)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_Groups.count(handle) != 0;
+}
+
+size_t MlnSdkCallbackTable::Count()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_Groups.size();
+}
+
 void MlnSdkCallbackTable::Erase(std::uintptr_t handle)
 {
     std::lock_guard<std::mutex> lock(s_Lock);
@@ -88,6 +101,7 @@ void MlnSdkCallbackTable::Guarded(const char* tag, const std::function<void()>& 
 std::uintptr_t MlnSdkPendingCalls::Keep(std::uintptr_t handle)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
+    std::erase_if(m_Handles, [](std::uintptr_t kept) { return !MlnSdkCallbackTable::Holds(kept); });
     m_Handles.push_back(handle);
     return handle;
 }
@@ -107,7 +121,7 @@ void MlnSdkPendingCalls::Remove(std::uintptr_t handle)
 size_t MlnSdkPendingCalls::Count() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Handles.size();
+    return std::count_if(m_Handles.begin(), m_Handles.end(), [](std::uintptr_t kept) { return MlnSdkCallbackTable::Holds(kept); });
 }
 
 void MlnSdkPendingCalls::RemoveAll(bool& disposed)
@@ -128,9 +142,36 @@ MlnSdkDirector::~MlnSdkDirector()
     callbackHandles.RemoveAll(released);
 }
 
-void MlnSdkDirector::Release(const MlnSdkCallbackGroup& group, void* handle)
+void MlnSdkDirector::Release(void* handle)
 {
-    if (MlnSdkCallbackTable::Find(handle, nullptr))
-        group.Owner->RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+    MlnSdkCallbackTable::Erase(MlnSdkCallbackTable::OfHandle(handle));
+}
+
+namespace
+{
+thread_local int t_Deliveries = 0;
+}
+
+MlnSdkDirector::Delivery::Delivery()
+{
+    ++t_Deliveries;
+}
+
+MlnSdkDirector::Delivery::~Delivery()
+{
+    --t_Deliveries;
+}
+
+bool MlnSdkDirector::Delivering()
+{
+    return t_Deliveries > 0;
+}
+
+void MlnSdkReleaseOnAnswerThread(void (*release)(void*), void* native, std::thread::id answerThread)
+{
+    if (std::this_thread::get_id() == answerThread && !MlnSdkDirector::Delivering())
+        release(native);
+    else
+        lang::event::getGlobalEventProcessor().addQueue(0, -1.0f, [release, native] { release(native); });
 }
 }

@@ -3,11 +3,13 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 
 #include <any>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
     // nothing is logged.
     static bool IsOf(void* handle, const std::type_info& type);
     static void Erase(std::uintptr_t handle);
+    static bool Holds(std::uintptr_t handle);
+    // Every handle registered and not freed yet, of all proxies.
+    static size_t Count();
     static void* AsHandle(std::uintptr_t handle) { return reinterpret_cast<void*>(handle); }
     static std::uintptr_t OfHandle(void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
     // Runs a script callback; what it throws is logged under `tag` and goes no further towards
@@ -61,11 +66,14 @@ public:
     // Forgets the handle and frees its group, only while the handle is still kept here: a handle
     // is freed once.
     void Remove(std::uintptr_t handle);
+    // The kept handles still registered: an answer that ended its request freed its handle in the
+    // table alone, without touching the proxy, which may be going on another thread.
     size_t Count() const;
     // Forgets every kept handle; `disposed` is set under the same lock.
     void RemoveAll(bool& disposed);
 
 private:
+    // Also forgets the kept handles the table no longer holds.
     std::uintptr_t Keep(std::uintptr_t handle);
 
     mutable std::mutex m_Lock;
@@ -128,10 +136,16 @@ public:
     MlnSdkDirector(const MlnSdkDirector&) = delete;
     MlnSdkDirector& operator=(const MlnSdkDirector&) = delete;
 
-    // Registers a request's group; its handle goes to the native side for every callback.
-    std::uintptr_t AddCallback(std::shared_ptr<MlnSdkCallbackGroup> group) { return callbackHandles.Add(std::move(group)); }
+    // Registers a request's group, under the table's lock; its handle goes to the native side for
+    // every callback. A missing group raises the null-reference error.
+    std::uintptr_t RegisterCallbacks(std::shared_ptr<MlnSdkCallbackGroup> group)
+    {
+        if (!group)
+            throw NullReferenceError("Object reference not set to an instance of an object");
+        return callbackHandles.Add(std::move(group));
+    }
     // Frees the handle's group if it is still registered here.
-    void RemoveCallback(std::uintptr_t handle) { callbackHandles.Remove(handle); }
+    void ReleaseCallbackHandle(std::uintptr_t handle) { callbackHandles.Remove(handle); }
     size_t PendingCallbackCount() const { return callbackHandles.Count(); }
 
     // An answer: resolves the handle to its group, takes the group's callback of type `Callback`
@@ -145,6 +159,7 @@ public:
         const std::shared_ptr<MlnSdkCallbackGroup> group = MlnSdkCallbackTable::FindAs<MlnSdkCallbackGroup>(handle, tag);
         if (!group)
             return;
+        const Delivery delivering;
         MlnSdkCallbackTable::Guarded(tag, [&] {
             const Callback& callback = group->Get<Callback>();
             const bool kept = keep != nullptr && keep(*group);
@@ -155,11 +170,11 @@ public:
             catch (...)
             {
                 if (!kept)
-                    Release(*group, handle);
+                    Release(handle);
                 throw;
             }
             if (!kept)
-                Release(*group, handle);
+                Release(handle);
         });
     }
 
@@ -180,9 +195,14 @@ public:
     static void DispatchStanding(void* handle, const char* tag, const Invoke& invoke)
     {
         const std::shared_ptr<Callback> callback = MlnSdkCallbackTable::FindAs<Callback>(handle, tag);
+        const Delivery delivering;
         if (callback)
             MlnSdkCallbackTable::Guarded(tag, [&] { invoke(*callback); });
     }
+
+    // Whether this thread is inside an answer: the service that answers is then still running
+    // below the script's callback.
+    static bool Delivering();
 
 protected:
     MlnSdkDirector() = default;
@@ -194,14 +214,29 @@ protected:
     MlnSdkPendingCalls callbackHandles;
 
 private:
-    // A callback that disposed or destroyed its owner has freed the handle already: the owner is
-    // then not touched.
-    static void Release(const MlnSdkCallbackGroup& group, void* handle);
+    // Marks this thread as inside an answer while it lives.
+    struct Delivery
+    {
+        Delivery();
+        ~Delivery();
+    };
+
+    // Frees the handle in the table only: the owner is never touched after its callback ran, as
+    // the callback, or another thread, may have disposed or destroyed it.
+    static void Release(void* handle);
 };
+
+// Deletes a native service through `release` on the thread its proxy was made on, which is the
+// thread whose Application::Update delivers the service's answers: at once there when no answer
+// is being delivered, else inside that thread's next update, so that neither an answer in flight
+// nor the service code below it reaches a deleted service.
+void MlnSdkReleaseOnAnswerThread(void (*release)(void*), void* native, std::thread::id answerThread);
 
 // A proxy whose native object is a director: the native address it owns or borrows, released
 // once by Dispose or by the destructor, and the director's callback groups. `Derived::kProxyName`
 // names it in the disposed error; `Derived` connects its director in its adopting constructor.
+// Disposal runs under the proxy's own lock, from any thread (a proxy dropped on another thread
+// is disposed there); the native service then goes on the thread that delivers its answers.
 template<class Derived, void (*Delete)(void*)>
 class MlnSdkDirectorProxy : public MlnSdkDirector
 {
@@ -213,24 +248,27 @@ public:
 
 protected:
     MlnSdkDirectorProxy(void* pointer, bool owns)
-        : nativePtr(pointer), ownsNative(owns)
+        : nativePtr(pointer), ownsNative(owns), answerThread(std::this_thread::get_id())
     {
     }
     // The native director first, then every group still waiting: nothing is delivered after.
     void Dispose(bool)
     {
+        std::lock_guard<std::recursive_mutex> lock(monitor);
         if (isDisposed)
             return;
         ReleaseNative();
-        ReleaseCallbacks(isDisposed);
+        bool released = false;
+        ReleaseCallbacks(released);
+        isDisposed = true;
     }
     void ReleaseNative()
     {
-        std::lock_guard<std::mutex> lock(monitor);
+        std::lock_guard<std::recursive_mutex> lock(monitor);
         if (nativePtr != nullptr && ownsNative)
         {
             ownsNative = false;
-            Delete(nativePtr);
+            MlnSdkReleaseOnAnswerThread(Delete, nativePtr, answerThread);
         }
         nativePtr = nullptr;
     }
@@ -249,7 +287,7 @@ protected:
     template<class... Callbacks>
     void* RegisterGroup(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
     {
-        const std::uintptr_t handle = AddCallback(group);
+        const std::uintptr_t handle = RegisterCallbacks(group);
         try
         {
             (group->Add(callbacks), ...);
@@ -257,7 +295,7 @@ protected:
         }
         catch (...)
         {
-            RemoveCallback(handle);
+            ReleaseCallbackHandle(handle);
             throw;
         }
         return MlnSdkCallbackTable::AsHandle(handle);
@@ -265,9 +303,10 @@ protected:
 
     void* nativePtr = nullptr;
     bool ownsNative = false;
-    bool isDisposed = false;
+    std::atomic<bool> isDisposed {false};
 
 private:
-    std::mutex monitor;
+    const std::thread::id answerThread;
+    std::recursive_mutex monitor;
 };
 }

@@ -23,7 +23,16 @@ struct Group
     bool progress = false;
 };
 
-using MlnSdkCallbacks = mln::testing::CloudFixture;
+// Every test ends with no handle registered: answers, refusals and disposal free them all.
+class MlnSdkCallbacks : public mln::testing::CloudFixture
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        CloudFixture::TearDown();
+    }
+};
 
 // A director proxy over a fake native object: its delete export counts, its requests register
 // the callbacks they are given.
@@ -223,7 +232,7 @@ TEST_F(MlnSdkCallbacks, AnAnswerThatFindsNoCallbackOfItsKindDeliversNothing)
     // A group without the answer's callback type: the error is logged and the group stays.
     auto group = std::make_shared<MlnSdkCallbackGroup>(&owner);
     group->Add(Failed([&](int) { heard.push_back("failed"); }));
-    const std::uintptr_t handle = owner.AddCallback(group);
+    const std::uintptr_t handle = owner.RegisterCallbacks(group);
     FakeDirector::AnswerDone(MlnSdkCallbackTable::AsHandle(handle));
     EXPECT_TRUE(Logged("A script callback failed: The callback group holds no callback of type"));
     EXPECT_EQ(1u, owner.PendingCallbackCount());
@@ -284,7 +293,7 @@ TEST_F(MlnSdkCallbacks, ARefusedRequestAndAProxyGoneWithRequestsOutstandingLeave
         handle = proxy.Request([] {}, [](int) {});
         FakeDirector disposed(kNative, false);
         disposed.Dispose();
-        late = MlnSdkCallbackTable::AsHandle(disposed.AddCallback(std::make_shared<MlnSdkCallbackGroup>(&disposed)));
+        late = MlnSdkCallbackTable::AsHandle(disposed.RegisterCallbacks(std::make_shared<MlnSdkCallbackGroup>(&disposed)));
     }
     EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(handle, "Test"));
     EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(late, "Test"));
@@ -302,7 +311,7 @@ TEST_F(MlnSdkCallbacks, AKeptAnswerLeavesItsGroupAndCallbacksOfOneSignatureStayA
     auto group = std::make_shared<MlnSdkCallbackGroup>(&owner);
     group->Add(Sent([&](const std::string& text) { heard.push_back("sent " + text); }));
     group->Add(Replied([&](const std::string& text) { heard.push_back("replied " + text); }));
-    void* handle = MlnSdkCallbackTable::AsHandle(owner.AddCallback(group));
+    void* handle = MlnSdkCallbackTable::AsHandle(owner.RegisterCallbacks(group));
     const auto keep = [](const MlnSdkCallbackGroup&) { return true; };
     MlnSdkDirector::Dispatch<Sent>(
         handle, "Test", [](const Sent& sent) { sent("a"); }, +keep);

@@ -203,32 +203,53 @@ public:
             throw ArgumentOutOfRangeError("", "Capacity");
         reserve(static_cast<unsigned int>(value));
     }
-    void reserve(unsigned int count) { call(Traits::Reserve, count); }
+    // Storage that grows moves every element.
+    void reserve(unsigned int count)
+    {
+        const bool grows = count > capacity();
+        call(Traits::Reserve, count);
+        if (grows)
+            m_Shape.Changed();
+    }
 
     // The indexer: a byte, or a view over the element.
     Element Get(std::int32_t index) const { return getitem(index); }
     void Set(std::int32_t index, const Element& value) { setitem(index, value); }
-    Element getitem(std::int32_t index) const { return Traits::View(checked(Traits::GetItem, index)); }
+    Element getitem(std::int32_t index) const
+    {
+        Element element = Traits::View(checked(Traits::GetItem, index));
+        if constexpr (requires { element.WatchShape(m_Shape.Count(), true); })
+            element.WatchShape(m_Shape.Count(), this->ownsNative);
+        return element;
+    }
     Element getitemcopy(std::int32_t index) const { return Traits::Own(checked(Traits::GetItemCopy, index)); }
     void setitem(std::int32_t index, const Element& value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
 
-    void Add(const Element& value) { checked(Traits::Add, Traits::Pass(value)); }
+    void Add(const Element& value) { changing(Traits::Add, Traits::Pass(value)); }
     // A missing record passes as null and raises the element type's null report.
-    void Add(const Element* value) { checked(Traits::Add, Traits::Pass(value)); }
-    void Insert(std::int32_t index, const Element* value) { checked(Traits::Insert, index, Traits::Pass(value)); }
+    void Add(const Element* value) { changing(Traits::Add, Traits::Pass(value)); }
+    void Insert(std::int32_t index, const Element* value) { changing(Traits::Insert, index, Traits::Pass(value)); }
     void Set(std::int32_t index, const Element* value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
-    void AddRange(const MlnSdkList* values) { checked(Traits::AddRange, Base::GetNativePtr(values)); }
+    void AddRange(const MlnSdkList* values) { changing(Traits::AddRange, Base::GetNativePtr(values)); }
     MlnSdkList GetRange(std::int32_t index, std::int32_t count) const { return owning(checked(Traits::GetRange, index, count)); }
-    void Insert(std::int32_t index, const Element& value) { checked(Traits::Insert, index, Traits::Pass(value)); }
-    void InsertRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::InsertRange, index, Base::GetNativePtr(values)); }
-    void RemoveAt(std::int32_t index) { checked(Traits::RemoveAt, index); }
-    void RemoveRange(std::int32_t index, std::int32_t count) { checked(Traits::RemoveRange, index, count); }
+    void Insert(std::int32_t index, const Element& value) { changing(Traits::Insert, index, Traits::Pass(value)); }
+    void InsertRange(std::int32_t index, const MlnSdkList* values) { changing(Traits::InsertRange, index, Base::GetNativePtr(values)); }
+    void RemoveAt(std::int32_t index) { changing(Traits::RemoveAt, index); }
+    void RemoveRange(std::int32_t index, std::int32_t count) { changing(Traits::RemoveRange, index, count); }
     static MlnSdkList Repeat(const Element& value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
     static MlnSdkList Repeat(const Element* value, std::int32_t count) { return repeat(Traits::Pass(value), count); }
-    void Reverse() { call(Traits::Reverse0); }
-    void Reverse(std::int32_t index, std::int32_t count) { checked(Traits::Reverse1, index, count); }
+    void Reverse()
+    {
+        call(Traits::Reverse0);
+        m_Shape.Changed();
+    }
+    void Reverse(std::int32_t index, std::int32_t count) { changing(Traits::Reverse1, index, count); }
     void SetRange(std::int32_t index, const MlnSdkList* values) { checked(Traits::SetRange, index, Base::GetNativePtr(values)); }
-    void Clear() { call(Traits::Clear); }
+    void Clear()
+    {
+        call(Traits::Clear);
+        m_Shape.Changed();
+    }
 
     void CopyTo(std::vector<Element>* array) const { CopyTo(0, array, 0, Count()); }
     void CopyTo(std::vector<Element>* array, std::int32_t arrayIndex) const { CopyTo(0, array, arrayIndex, Count()); }
@@ -261,9 +282,24 @@ public:
     bool Contains(const Element& value) const { return checked(Traits::Contains, Traits::Pass(value)) != 0; }
     std::int32_t IndexOf(const Element& value) const { return checked(Traits::IndexOf, Traits::Pass(value)); }
     std::int32_t LastIndexOf(const Element& value) const { return checked(Traits::LastIndexOf, Traits::Pass(value)); }
-    bool Remove(const Element& value) { return checked(Traits::Remove, Traits::Pass(value)) != 0; }
+    bool Remove(const Element& value)
+    {
+        const bool removed = checked(Traits::Remove, Traits::Pass(value)) != 0;
+        if (removed)
+            m_Shape.Changed();
+        return removed;
+    }
 
 private:
+    // A member that changes the list's size or order: what `checked` does, then the views of its
+    // elements go stale.
+    template<typename Export, typename... Args>
+    void changing(Export exported, Args... args)
+    {
+        checked(exported, args...);
+        m_Shape.Changed();
+    }
+
     template<typename Passed>
     static MlnSdkList repeat(Passed value, std::int32_t count)
     {
@@ -279,6 +315,8 @@ private:
             this->CheckDisposed();
         return false;
     }
+
+    MlnSdkShape m_Shape;
 };
 
 template<class Traits>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,69 @@ TEST(MlnSdkList, NewListsOwnTheirVectorsAndViewsDoNot)
     EXPECT_EQ(1u, _Mln_ByteList_size(native));
     _Mln_delete_ByteList(native);
 }
+#ifndef NDEBUG
+// Debug builds: an element view used after its list changed size or order, or after the list
+// that freed it went, raises instead of reading a slot that moved; writes of values through the
+// list, and a view list over another owner's vector going, leave it valid.
+TEST(MlnSdkList, AnElementViewUsedAfterItsListChangedShapeRaisesInDebugBuilds)
+{
+    Leaderboard::Score score("bridge");
+    score.SetPoints(10);
+    const auto stale = [](const Leaderboard::Score& view) {
+        try
+        {
+            view.GetPoints();
+        }
+        catch (const InvalidOperationError& error)
+        {
+            return std::string(error.what()) == kMlnSdkStaleView;
+        }
+        return false;
+    };
+    struct Case
+    {
+        const char* change;
+        std::function<void(LeaderboardScores&)> apply;
+        bool staleAfter;
+    };
+    const Case cases[] = {
+        {"add", [&](LeaderboardScores& list) { list.Add(score); }, true},
+        {"insert", [&](LeaderboardScores& list) { list.Insert(0, score); }, true},
+        {"remove", [](LeaderboardScores& list) { list.RemoveAt(1); }, true},
+        {"reverse", [](LeaderboardScores& list) { list.Reverse(); }, true},
+        {"clear", [](LeaderboardScores& list) { list.Clear(); }, true},
+        {"growing reserve", [](LeaderboardScores& list) { list.reserve(64); }, true},
+        {"set", [&](LeaderboardScores& list) { list.Set(1, score); }, false},
+        {"refused insert", [&](LeaderboardScores& list) { EXPECT_THROW(list.Insert(9, score), ArgumentOutOfRangeError); }, false},
+        {"reserve within capacity", [](LeaderboardScores& list) { list.reserve(0); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        LeaderboardScores list;
+        list.Add(score);
+        list.Add(score);
+        const Leaderboard::Score view = list.Get(0);
+        EXPECT_FALSE(stale(view)) << c.change;
+        c.apply(list);
+        EXPECT_EQ(c.staleAfter, stale(view)) << c.change;
+    }
+
+    auto owning = std::make_unique<LeaderboardScores>();
+    owning->Add(score);
+    const Leaderboard::Score freed = owning->Get(0);
+    owning.reset();
+    EXPECT_TRUE(stale(freed));
+
+    void* native = _Mln_new_LeaderboardScores_0();
+    _Mln_LeaderboardScores_Add(native, Leaderboard::Score::GetNativePtr(&score));
+    auto borrowed = std::make_unique<LeaderboardScores>(native, false);
+    const Leaderboard::Score kept = borrowed->Get(0);
+    borrowed.reset();
+    EXPECT_EQ(10, kept.GetPoints());
+    _Mln_delete_LeaderboardScores(native);
+}
+#endif
+
 TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
 {
     Leaderboard::Score score("bridge");

@@ -104,10 +104,10 @@ GameCenterNetworkCredentialsBuilder::GameCenterNetworkCredentialsBuilder()
 GameCenterNetworkCredentialsBuilder::GameCenterNetworkCredentialsBuilder(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void GameCenterNetworkCredentialsBuilder::DirectorConnect()
+void GameCenterNetworkCredentialsBuilder::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnAuthenticateSuccessCallback;
     directorDelegate1 = &DirectorOnAuthenticateFailureCallback;

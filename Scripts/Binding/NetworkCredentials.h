@@ -87,7 +87,7 @@ public:
     static void OnAuthenticateFailureCallback(const FailureCallback& callback, const std::string& message);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnAuthenticateSuccessCallback(void* handle, void* credentials);
     static void DirectorOnAuthenticateFailureCallback(void* handle, char* message);

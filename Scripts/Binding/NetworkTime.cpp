@@ -33,10 +33,10 @@ NetworkTime::NetworkTime(const std::shared_ptr<mln::IdentitySessionBase>& sessio
 NetworkTime::NetworkTime(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void NetworkTime::DirectorConnect()
+void NetworkTime::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnSyncSuccessCallback;
     directorDelegate1 = &DirectorOnSyncErrorCallback;

@@ -51,7 +51,7 @@ public:
     static void OnSyncErrorCallback(const SyncErrorCallback& callback, std::int32_t code, const std::string& message);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnSyncSuccessCallback(void* handle, unsigned long long serverTime);
     static void DirectorOnSyncErrorCallback(void* handle, int code, char* message);

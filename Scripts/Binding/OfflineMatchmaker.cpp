@@ -39,7 +39,7 @@ void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes, OfflineM
     if (MlnSdkPendingException::IsPending())
     {
         _Mln_delete_VariantDict(map);
-        owner.RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        owner.ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
     return map;
@@ -73,10 +73,10 @@ OfflineMatchmaker::OfflineMatchmaker(const Session& session)
 OfflineMatchmaker::OfflineMatchmaker(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
-void OfflineMatchmaker::DirectorConnect()
+void OfflineMatchmaker::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnMatchUsersCallback;
     directorDelegate1 = &DirectorOnSetAttributesCallback;

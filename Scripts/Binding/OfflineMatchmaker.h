@@ -59,7 +59,7 @@ public:
     static void OnGetAttributesCallback(const GetAttributesCallback& callback, ResultCode code, const Attributes& attributes);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
 
     static void DirectorOnMatchUsersCallback(void* handle, int code, void* accounts);
     static void DirectorOnSetAttributesCallback(void* handle, int code);

@@ -360,7 +360,7 @@ std::string Payment::Voucher::TypeToString(SourceType type)
 Payment::Payment(void* pointer, bool owns)
     : MlnSdkDirectorProxy(pointer, owns)
 {
-    DirectorConnect();
+    ConnectDirector();
 }
 
 // Each adopts its service before the pending check: a service whose construction reported a
@@ -403,7 +403,7 @@ Payment::~Payment()
     Dispose();
 }
 
-void Payment::DirectorConnect()
+void Payment::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnSuccessCallback;
     directorDelegate1 = &DirectorOnProgressCallback;
@@ -434,7 +434,7 @@ std::uintptr_t Payment::RegisterRequest(const Callbacks&... callbacks)
 Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
 {
     if (code != Accepted)
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
     return static_cast<ErrorCode>(code);
 }
 

@@ -254,7 +254,7 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& text);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     // The request's group registered after its callbacks were checked; forgotten again unless the
     // service accepted the request.
     template<class... Callbacks>

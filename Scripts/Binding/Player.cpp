@@ -117,7 +117,7 @@ Player::Player(const std::shared_ptr<void>& owner, void* pointer, bool owns)
     : nativePtr(pointer), ownsNative(owns), keepAlive(owner)
 {
     MlnSdkPInvoke::Ensure();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Player::Player(const Player& other)
@@ -144,7 +144,7 @@ void Player::Dispose()
     keepAlive.reset();
 }
 
-void Player::DirectorConnect()
+void Player::ConnectDirector()
 {
     if (nativePtr != nullptr)
         _Mln_Player_director_connect(nativePtr, &DirectorOnFailureCallback, &DirectorOnSuccessCallback);
@@ -164,11 +164,11 @@ void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallb
         throw ArgumentError("A player update needs an error callback", "onError");
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(onSuccess).Add(onError);
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     // A player over no native player (a session without one) has nothing to change.
     if (isDisposed || nativePtr == nullptr)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(player_proxy::kProxyName);
     }
     return MlnSdkCallbackTable::AsHandle(handle);
@@ -181,7 +181,7 @@ void Player::AddNetwork(const NetworkCredentials& credentials, const SuccessCall
     if (MlnSdkPendingException::IsPending())
     {
         // Refused at once: no answer will come for this handle.
-        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
 }
@@ -223,7 +223,7 @@ void Player::SetData(const PlayerData& data, const SuccessCallback& onSuccess, c
     _Mln_Player_SetData(nativePtr, PlayerData::GetNativePtr(&data), handle, handle);
     if (MlnSdkPendingException::IsPending())
     {
-        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
 }

@@ -99,7 +99,7 @@ public:
     static void* GetNativePtr(const Player* player) { return player ? player->nativePtr : nullptr; }
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     void CheckDisposed() const;
     void* RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 

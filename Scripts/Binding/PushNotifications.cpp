@@ -32,7 +32,7 @@ PushNotifications::PushNotifications(const std::shared_ptr<mln::IdentitySessionB
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
     nativePtr = _Mln_new_PushNotifications(&holder, deviceToken.c_str());
     if (nativePtr != nullptr)
-        DirectorConnect();
+        ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -50,7 +50,7 @@ void PushNotifications::Dispose()
     ReleaseCallbacks(isDisposed);
 }
 
-void PushNotifications::DirectorConnect()
+void PushNotifications::ConnectDirector()
 {
     _Mln_PushNotifications_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
@@ -70,7 +70,7 @@ void* PushNotifications::RegisterRequest(const SuccessCallback& onSuccess, const
         throw ArgumentError("A push request needs an error callback", "onError");
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(onSuccess).Add(onError);
-    return MlnSdkCallbackTable::AsHandle(AddCallback(std::move(group)));
+    return MlnSdkCallbackTable::AsHandle(RegisterCallbacks(std::move(group)));
 }
 
 void PushNotifications::RegisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -93,7 +93,7 @@ void PushNotifications::NotificationClicked(const std::string& campaignId, const
     if (MlnSdkPendingException::IsPending())
     {
         // Refused at once: no answer will come for this handle.
-        RemoveCallback(MlnSdkCallbackTable::OfHandle(handle));
+        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
 }

@@ -48,7 +48,7 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, std::int32_t code, const std::string& message);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     void CheckDisposed() const;
     void* RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 

@@ -70,7 +70,7 @@ Session::Session(std::unique_ptr<SessionSharedPtr> holder)
 {
     nativePtr = holder != nullptr ? SwigTools::GetSessionPtr(*holder) : nullptr;
     sharedPtr = std::move(holder);
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Session::~Session()
@@ -114,7 +114,7 @@ void Session::ReleaseNative()
     nativePtr = nullptr;
 }
 
-void Session::DirectorConnect()
+void Session::ConnectDirector()
 {
     const DirectorFailureDelegate failure = &DirectorOnFailureCallback;
     const DirectorFindPlayersDelegate findPlayers = &DirectorOnFindPlayersSuccessCallback;
@@ -141,10 +141,10 @@ std::uintptr_t Session::Register(const Callbacks&... callbacks)
 {
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     (group->Add(callbacks), ...);
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     if (guard->isDisposed || nativePtr == nullptr)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(TypeName());
     }
     return handle;
@@ -173,7 +173,7 @@ void Session::EndIfRefused(std::uintptr_t handle)
 {
     if (!MlnSdkPendingException::IsPending())
         return;
-    RemoveCallback(handle);
+    ReleaseCallbackHandle(handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -134,7 +134,7 @@ protected:
 
 private:
     void CheckSessionDisposed() const;
-    void DirectorConnect();
+    void ConnectDirector();
     void DisconnectDirector();
     void ReleaseNative();
     // A call's group of its callbacks, registered unless the session is gone.

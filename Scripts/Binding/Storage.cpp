@@ -67,7 +67,7 @@ Storage::Storage(void* made)
 {
     // A refused storage is never connected.
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Storage::~Storage()
@@ -84,7 +84,7 @@ void Storage::Dispose()
     ReleaseCallbacks(isDisposed);
 }
 
-void Storage::DirectorConnect()
+void Storage::ConnectDirector()
 {
     _Mln_Storage_director_connect(nativePtr, &DirectorOnDataGetErrorCallback, &DirectorOnDataByAccountIdGetCallback,
         &DirectorOnDataSetConflictCallback, &DirectorOnDataGetCallback, &DirectorOnDataSetCallback,
@@ -96,10 +96,10 @@ void* Storage::RegisterRequest(const Callbacks&... callbacks)
 {
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     (group->Add(callbacks), ...);
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     if (isDisposed)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(storage_proxy::kProxyName);
     }
     return MlnSdkCallbackTable::AsHandle(handle);

@@ -88,7 +88,7 @@ public:
 
 private:
     explicit Storage(void* nativePtr);
-    void DirectorConnect();
+    void ConnectDirector();
     // A request's group of the callbacks it was given.
     template<class... Callbacks>
     void* RegisterRequest(const Callbacks&... callbacks);

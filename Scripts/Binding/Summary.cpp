@@ -98,7 +98,7 @@ Summary::Summary(const std::shared_ptr<mln::IdentitySessionBase>& session)
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
     nativePtr = _Mln_new_Summary(&holder);
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 Summary::~Summary()
@@ -115,7 +115,7 @@ void Summary::Dispose()
     ReleaseCallbacks(isDisposed);
 }
 
-void Summary::DirectorConnect()
+void Summary::ConnectDirector()
 {
     _Mln_Summary_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
@@ -128,10 +128,10 @@ std::uintptr_t Summary::RegisterRequest(const SuccessCallback& onSuccess, const 
         throw ArgumentError("A summary request needs an error callback", "onError");
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(onSuccess).Add(onError);
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     if (isDisposed)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(summary_proxy::kProxyName);
     }
     return handle;

@@ -92,7 +92,7 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
-    void DirectorConnect();
+    void ConnectDirector();
     std::uintptr_t RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 
     static void DirectorOnSuccessCallback(void* handle, void* response);

@@ -58,7 +58,7 @@ TosDialog::TosDialog(void* made)
     : nativePtr(made)
 {
     MlnSdkPendingException::ThrowIfPending();
-    DirectorConnect();
+    ConnectDirector();
 }
 
 TosDialog::~TosDialog()
@@ -75,7 +75,7 @@ void TosDialog::Dispose()
     ReleaseCallbacks(isDisposed);
 }
 
-void TosDialog::DirectorConnect()
+void TosDialog::ConnectDirector()
 {
     _Mln_TosDialog_director_connect(nativePtr, &DirectorOnInitSuccessCallback, &DirectorOnDialogDismissedCallback,
         &DirectorOnErrorCallback);
@@ -92,10 +92,10 @@ std::uintptr_t TosDialog::RegisterRequest(const Callbacks&... callbacks)
 {
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     (group->Add(callbacks), ...);
-    const std::uintptr_t handle = AddCallback(std::move(group));
+    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
     if (isDisposed)
     {
-        RemoveCallback(handle);
+        ReleaseCallbackHandle(handle);
         throw ObjectDisposedError(tos_dialog_proxy::kProxyName);
     }
     return handle;

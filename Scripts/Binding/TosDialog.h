@@ -73,7 +73,7 @@ public:
 private:
     // Takes the dialog an export made, then raises what the export reported.
     explicit TosDialog(void* nativePtr);
-    void DirectorConnect();
+    void ConnectDirector();
     void CheckDisposed() const;
     // A request's group of the callbacks it was given.
     template<class... Callbacks>

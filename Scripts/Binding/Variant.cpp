@@ -1,7 +1,7 @@
 #include "Scripts/Binding/Variant.h"
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/MatchmakerWrappers.h"
+#include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
 {

@@ -1,5 +1,7 @@
 #include "mln/binding/AdsWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include <initializer_list>
 
 using mln::Ads;
@@ -46,14 +48,6 @@ const std::vector<uint8_t>& bytes(void* address)
 const Ads::Params& params(void* address)
 {
     return *static_cast<const Ads::Params*>(address);
-}
-
-// The handle stands in for the handler the service would take; the service's own handler calls
-// the slot member through the object's virtual table, so a director's override answers.
-template<class Handler>
-Handler* slotHandle(void* handle)
-{
-    return static_cast<Handler*>(handle);
 }
 }
 
@@ -254,10 +248,7 @@ extern "C"
             return;
         Ads* service = ads_wrappers::service(ads);
         service->addPlacement(placement,
-            [service, renderer](const std::string& name, const std::string& mimeType, const std::vector<uint8_t>& content) {
-                return service->onRendererHandler(ads_wrappers::slotHandle<Ads::RendererHandler>(renderer), name,
-                    mimeType, content);
-            });
+            mln::binding::adapt(service, &Ads::onRendererHandler, renderer));
     }
 
     void _Mln_Ads_AddPlacement_2(void* ads, const char* placement, int x, int y, int width, int height)
@@ -305,45 +296,31 @@ extern "C"
     void _Mln_Ads_SetStateChangedHandler(void* ads, void* handle)
     {
         Ads* service = ads_wrappers::service(ads);
-        service->setStateChangedHandler([service, handle](const std::string& placement, Ads::State state) {
-            service->onStateChangedHandler(ads_wrappers::slotHandle<Ads::StateChangedHandler>(handle), placement, state);
-        });
+        service->setStateChangedHandler(mln::binding::adapt(service, &Ads::onStateChangedHandler, handle));
     }
 
     void _Mln_Ads_SetSizeChangedHandler(void* ads, void* handle)
     {
         Ads* service = ads_wrappers::service(ads);
-        service->setSizeChangedHandler([service, handle](const std::string& placement, int width, int height) {
-            service->onSizeChangedHandler(ads_wrappers::slotHandle<Ads::SizeChangedHandler>(handle), placement, width,
-                height);
-        });
+        service->setSizeChangedHandler(mln::binding::adapt(service, &Ads::onSizeChangedHandler, handle));
     }
 
     void _Mln_Ads_SetActionInvokedHandler(void* ads, void* handle)
     {
         Ads* service = ads_wrappers::service(ads);
-        service->setActionInvokedHandler([service, handle](const std::string& placement, const std::string& action) {
-            return service->onActionInvokedHandler(ads_wrappers::slotHandle<Ads::ActionInvokedHandler>(handle),
-                placement, action);
-        });
+        service->setActionInvokedHandler(mln::binding::adapt(service, &Ads::onActionInvokedHandler, handle));
     }
 
     void _Mln_Ads_SetRewardResultHandler(void* ads, void* handle)
     {
         Ads* service = ads_wrappers::service(ads);
-        service->setRewardResultHandler(
-            [service, handle](const std::string& placement, Ads::RewardResult result, const std::string& data) {
-                service->onRewardResultHandler(ads_wrappers::slotHandle<Ads::RewardResultHandler>(handle), placement,
-                    result, data);
-            });
+        service->setRewardResultHandler(mln::binding::adapt(service, &Ads::onRewardResultHandler, handle));
     }
 
     void _Mln_Ads_SetNewContentHandler(void* ads, void* handle)
     {
         Ads* service = ads_wrappers::service(ads);
-        service->setNewContentHandler([service, handle](const std::string& placement, int unseenAds) {
-            service->onNewContentHandler(ads_wrappers::slotHandle<Ads::NewContentHandler>(handle), placement, unseenAds);
-        });
+        service->setNewContentHandler(mln::binding::adapt(service, &Ads::onNewContentHandler, handle));
     }
 
     int _Mln_Ads_GetState(void* ads, const char* placement)

@@ -1,5 +1,7 @@
 #include "mln/binding/AssetsWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -56,44 +58,32 @@ void setText(void* record, std::string Assets::Info::*field, const char* value)
 // script's handle first; a callback an overload does not take stays empty.
 Assets::SuccessCallback success(Assets* assets, void* handle)
 {
-    return [assets, handle](const Paths& paths) {
-        assets->onSuccessCallback(static_cast<Assets::SuccessCallback*>(handle), paths);
-    };
+    return mln::binding::adapt(assets, &Assets::onSuccessCallback, handle);
 }
 
 Assets::ErrorCallback error(Assets* assets, void* handle)
 {
-    return [assets, handle](const Names& failed, const Names& missing, Assets::ErrorCode code, const std::string& message) {
-        assets->onErrorCallback(static_cast<Assets::ErrorCallback*>(handle), failed, missing, code, message);
-    };
+    return mln::binding::adapt(assets, &Assets::onErrorCallback, handle);
 }
 
 Assets::ProgressCallback progress(Assets* assets, void* handle)
 {
-    return [assets, handle](const Paths& loaded, const Names& pending, double done, double total) {
-        assets->onProgressCallback(static_cast<Assets::ProgressCallback*>(handle), loaded, pending, done, total);
-    };
+    return mln::binding::adapt(assets, &Assets::onProgressCallback, handle);
 }
 
 Assets::MetadataCallback metadata(Assets* assets, void* handle)
 {
-    return [assets, handle](const Infos& infos) {
-        assets->onLoadMetadataSuccessCallback(static_cast<Assets::MetadataCallback*>(handle), infos);
-    };
+    return mln::binding::adapt(assets, &Assets::onLoadMetadataSuccessCallback, handle);
 }
 
 Assets::RemovedCallback removed(Assets* assets, void* handle)
 {
-    return [assets, handle](const Names& names) {
-        assets->onRemoveObsoleteAssetsCompleteCallback(static_cast<Assets::RemovedCallback*>(handle), names);
-    };
+    return mln::binding::adapt(assets, &Assets::onRemoveObsoleteAssetsCompleteCallback, handle);
 }
 
 Assets::RemoveFailedCallback removeFailed(Assets* assets, void* handle)
 {
-    return [assets, handle](Assets::ErrorCode code, const std::string& message) {
-        assets->onRemoveObsoleteAssetsFailedCallback(static_cast<Assets::RemoveFailedCallback*>(handle), code, message);
-    };
+    return mln::binding::adapt(assets, &Assets::onRemoveObsoleteAssetsFailedCallback, handle);
 }
 
 template<typename Value>

@@ -1,5 +1,7 @@
 #include "mln/binding/BillingWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 using mln::Billing;
 using mln::binding::BindingArgumentExceptionKind;
 using mln::binding::reportArgumentException;
@@ -52,40 +54,32 @@ void* newDirector(void* session, int provider, bool migrationRequired)
 // override answers the script.
 Billing::SuccessCallback successOf(Billing* self, void* handle)
 {
-    return Billing::SuccessCallback([self, handle] { self->onSuccessCallback(handle); });
+    return mln::binding::adapt<Billing::SuccessCallback>(self, &Billing::onSuccessCallback, handle);
 }
 
 Billing::ErrorCallback errorOf(Billing* self, void* handle)
 {
-    return Billing::ErrorCallback([self, handle](Billing::ErrorCode code, const std::string& message) {
-        self->onErrorCallback(handle, code, message);
-    });
+    return mln::binding::adapt<Billing::ErrorCallback>(self, &Billing::onErrorCallback, handle);
 }
 
 Billing::PurchaseSuccessCallback purchaseSuccessOf(Billing* self, void* handle)
 {
-    return Billing::PurchaseSuccessCallback(
-        [self, handle](const Billing::PurchaseInfo& info) { self->onPurchaseSuccessCallback(handle, info); });
+    return mln::binding::adapt<Billing::PurchaseSuccessCallback>(self, &Billing::onPurchaseSuccessCallback, handle);
 }
 
 Billing::PurchaseErrorCallback purchaseErrorOf(Billing* self, void* handle)
 {
-    return Billing::PurchaseErrorCallback([self, handle](Billing::ErrorCode code, const Billing::PurchaseInfo& info) {
-        self->onPurchaseErrorCallback(handle, code, info);
-    });
+    return mln::binding::adapt<Billing::PurchaseErrorCallback>(self, &Billing::onPurchaseErrorCallback, handle);
 }
 
 Billing::PromotedPurchaseCallback promotedOf(Billing* self, void* handle)
 {
-    return Billing::PromotedPurchaseCallback([self, handle](const Billing::Product& product, const std::string& id) {
-        self->onPromotedPurchaseCallback(handle, product, id);
-    });
+    return mln::binding::adapt<Billing::PromotedPurchaseCallback>(self, &Billing::onPromotedPurchaseCallback, handle);
 }
 
 Billing::ConsumeSuccessCallback consumeSuccessOf(Billing* self, void* handle)
 {
-    return Billing::ConsumeSuccessCallback(
-        [self, handle](const Consumed& consumed) { self->onConsumeSuccessCallback(handle, consumed); });
+    return mln::binding::adapt<Billing::ConsumeSuccessCallback>(self, &Billing::onConsumeSuccessCallback, handle);
 }
 
 template<class Record>

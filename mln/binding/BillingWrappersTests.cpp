@@ -1,4 +1,5 @@
 #include "mln/binding/BillingWrappers.h"
+#include "mln/binding/ExportTableTesting.h"
 
 #include "mln/billing/BillingRecords.h"
 #include "mln/billing/InternalProduct.h"
@@ -313,4 +314,211 @@ TEST_F(BillingWrappers, EachRequestAnswersThroughTheHandleOfItsKind)
     EXPECT_TRUE(s_NullReports.empty());
     _Mln_delete_Billing(billing);
 }
+}
+
+namespace billing_export_table
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kProduct = "mln::Billing::Product const & type is null";
+const char* const kInfo = "mln::Billing::PurchaseInfo const & type is null";
+
+// Every export of the store service and its records, with what each does with its arguments.
+const std::vector<ExportRow> kBillingExports = {
+    MLN_EXPORT_ROW(_Mln_new_Billing_0, checked(kSession, "session"), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Billing_1, checked(kSession, "session"), value()),
+    MLN_EXPORT_ROW(_Mln_new_Billing_2, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_IsSupported),
+    MLN_EXPORT_ROW(_Mln_Billing_PreInitProvider),
+    MLN_EXPORT_ROW(_Mln_Billing_Initialize_0, self("billing"), handle(), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_Initialize_1, self("billing"), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_IsInitialized, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_IsEnabled, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchasesRestoredAutomatically, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_GetProducts, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_GetSubscriptions, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_GetConsumables, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_GetNonConsumables, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_Purchase, self("billing"), checked(kProduct, "product"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_RestorePurchases, self("billing"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_Consume_0, self("billing"),
+        checked("mln::Billing::Consumable const & type is null", "consumable"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_Consume_1, self("billing"), text(), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_SetHeadlessMode_0, self("billing"), value()),
+    MLN_EXPORT_ROW(_Mln_Billing_SetHeadlessMode_1, self("billing")),
+    MLN_EXPORT_ROW(_Mln_Billing_CompletePromotedPurchase, self("billing"), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Billing_director_connect, self("billing"), value(), value(), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Billing_OnConsumeSuccessCallback, self("billing"), handle(),
+        checked("std::map< std::string,uint32_t,std::less< std::string > > const & type is null", "items")),
+    MLN_EXPORT_ROW(_Mln_Billing_OnConsumeSuccessCallbackSwigExplicitBilling, self("billing"), handle(),
+        checked("std::map< std::string,uint32_t,std::less< std::string > > const & type is null", "items")),
+    MLN_EXPORT_ROW(_Mln_Billing_OnPurchaseSuccessCallback, self("billing"), handle(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Billing_OnPurchaseSuccessCallbackSwigExplicitBilling, self("billing"), handle(),
+        checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Billing_OnSuccessCallback, self("billing"), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_OnSuccessCallbackSwigExplicitBilling, self("billing"), handle()),
+    MLN_EXPORT_ROW(_Mln_Billing_OnPurchaseErrorCallback, self("billing"), handle(), value(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Billing_OnPurchaseErrorCallbackSwigExplicitBilling, self("billing"), handle(), value(),
+        checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Billing_OnPromotedPurchaseCallback, self("billing"), handle(), checked(kProduct, "product"),
+        text()),
+    MLN_EXPORT_ROW(_Mln_Billing_OnPromotedPurchaseCallbackSwigExplicitBilling, self("billing"), handle(),
+        checked(kProduct, "product"), text()),
+    MLN_EXPORT_ROW(_Mln_Billing_OnErrorCallback, self("billing"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Billing_OnErrorCallbackSwigExplicitBilling, self("billing"), handle(), value(), text()),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_Price_0),
+    MLN_EXPORT_ROW(_Mln_new_Billing_Price_1, checked("mln::Billing::Price const & type is null", "price")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_Price, self("price")),
+    MLN_EXPORT_ROW(_Mln_Billing_Price_CurrencyCode_get, self("price")),
+    MLN_EXPORT_ROW(_Mln_Billing_Price_PriceAmountMicros_get, self("price")),
+    MLN_EXPORT_ROW(_Mln_Billing_Price_ToString, self("price")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_CatalogPrice_0),
+    MLN_EXPORT_ROW(_Mln_new_Billing_CatalogPrice_1,
+        checked("mln::Billing::CatalogPrice const & type is null", "catalog price")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_CatalogPrice, self("catalog price")),
+    MLN_EXPORT_ROW(_Mln_Billing_CatalogPrice_CountryCode_get, self("catalog price")),
+    MLN_EXPORT_ROW(_Mln_Billing_CatalogPrice_LocalizedPrice_get, self("catalog price")),
+    MLN_EXPORT_ROW(_Mln_Billing_CatalogPrice_Upcast, self("catalog price")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_IntroductoryPrice_0),
+    MLN_EXPORT_ROW(_Mln_new_Billing_IntroductoryPrice_1,
+        checked("mln::Billing::IntroductoryPrice const & type is null", "introductory price")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_IntroductoryPrice, self("introductory price")),
+    MLN_EXPORT_ROW(_Mln_Billing_IntroductoryPrice_PaymentMode_get, self("introductory price")),
+    MLN_EXPORT_ROW(_Mln_Billing_IntroductoryPrice_DiscountPeriod_get, self("introductory price")),
+    MLN_EXPORT_ROW(_Mln_Billing_IntroductoryPrice_Upcast, self("introductory price")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_SubscriptionPeriod_0),
+    MLN_EXPORT_ROW(_Mln_new_Billing_SubscriptionPeriod_1,
+        checked("mln::Billing::SubscriptionPeriod const & type is null", "subscription period")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_SubscriptionPeriod, self("subscription period")),
+    MLN_EXPORT_ROW(_Mln_Billing_SubscriptionPeriod_TimePeriodUnit_set, self("subscription period"), value()),
+    MLN_EXPORT_ROW(_Mln_Billing_SubscriptionPeriod_TimePeriodUnit_get, self("subscription period")),
+    MLN_EXPORT_ROW(_Mln_Billing_SubscriptionPeriod_NumberOfUnits_set, self("subscription period"), value()),
+    MLN_EXPORT_ROW(_Mln_Billing_SubscriptionPeriod_NumberOfUnits_get, self("subscription period")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_PurchaseDetails_0),
+    MLN_EXPORT_ROW(_Mln_new_Billing_PurchaseDetails_1,
+        checked("mln::Billing::PurchaseDetails const & type is null", "purchase details")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_PurchaseDetails, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_PurchaseId_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_VirtualProductId_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_StoreProductId_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_StoreId_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_ReceiptId_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_Store_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_Created_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_Purchased_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_Price_get, self("purchase details")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseDetails_UsdPrice_get, self("purchase details")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_Product, checked(kProduct, "product")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_Product, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetVirtualProductName, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetVirtualProductId, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetStoreProductName, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetStoreProductId, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetProductType, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetPrice, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetSubscriptionPeriod, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_IsEligibleForIntroductoryPrice, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetIntroductoryPrice, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetItems, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_GetProperties, self("product")),
+    MLN_EXPORT_ROW(_Mln_Billing_Product_ToString, self("product")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_Consumable, checked("mln::Billing::Consumable const & type is null", "consumable")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_Consumable, self("consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_GetItems, self("consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_GetVirtualProductName, self("consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_GetStoreProductName, self("consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_GetPurchaseDetails, self("consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_ToString, self("consumable")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_Consumable_Item_0),
+    MLN_EXPORT_ROW(_Mln_new_Billing_Consumable_Item_1,
+        checked("mln::Billing::Consumable::Item const & type is null", "item")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_Consumable_Item, self("item")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_Item_Name_get, self("item")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_Item_Amount_get, self("item")),
+    MLN_EXPORT_ROW(_Mln_Billing_Consumable_Item_Used_get, self("item")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_NonConsumable,
+        checked("mln::Billing::NonConsumable const & type is null", "non-consumable")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_NonConsumable, self("non-consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_NonConsumable_GetVirtualProductName, self("non-consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_NonConsumable_GetStoreProductName, self("non-consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_NonConsumable_GetPurchaseDetails, self("non-consumable")),
+    MLN_EXPORT_ROW(_Mln_Billing_NonConsumable_ToString, self("non-consumable")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_Subscription,
+        checked("mln::Billing::Subscription const & type is null", "subscription")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_Subscription, self("subscription")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_GetVirtualProductName, self("subscription")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_GetStoreProductName, self("subscription")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_GetSubscriptionPeriods, self("subscription")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_IsActive, self("subscription")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_ToString, self("subscription")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_Subscription_Period_0),
+    MLN_EXPORT_ROW(_Mln_new_Billing_Subscription_Period_1,
+        checked("mln::Billing::Subscription::Period const & type is null", "period")),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_Subscription_Period, self("period")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_Period_Start_get, self("period")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_Period_End_get, self("period")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_Period_Price_get, self("period")),
+    MLN_EXPORT_ROW(_Mln_Billing_Subscription_Period_UsdPrice_get, self("period")),
+
+    MLN_EXPORT_ROW(_Mln_new_Billing_PurchaseInfo_0, checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_new_Billing_PurchaseInfo_1, value(), checked(kProduct, "product")),
+    MLN_EXPORT_ROW(_Mln_new_Billing_PurchaseInfo_2, value(), checked(kProduct, "product"), text(), text()),
+    MLN_EXPORT_ROW(_Mln_delete_Billing_PurchaseInfo, self("info")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseInfo_GetStatus, self("info")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseInfo_GetTransactionId, self("info")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseInfo_GetPurchaseId, self("info")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseInfo_GetReceiptData, self("info")),
+    MLN_EXPORT_ROW(_Mln_Billing_PurchaseInfo_GetProduct, self("info")),
+};
+
+class BillingExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Billing(m_Billing);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "billing")
+        {
+            if (m_Billing == nullptr)
+                m_Billing = _Mln_new_Billing_2(&m_Session);
+            return m_Billing;
+        }
+        if (provider == "product")
+            return &m_Product;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Billing = nullptr;
+    mln::billing::InternalProduct m_Product {mln::billing::VirtualProduct {}, {}};
+};
+
+TEST_P(BillingExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Billing, BillingExportTable, testing::ValuesIn(kBillingExports), ExportTableTest::Name);
 }

@@ -1,5 +1,6 @@
 #include "mln/binding/BindingRuntime.h"
 #include "mln/binding/Containers.h"
+#include "mln/binding/ExportTableTesting.h"
 
 #include "mln/assets/Assets.h"
 #include "mln/consents/Consents.h"
@@ -11,7 +12,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -554,4 +557,194 @@ TEST_F(Containers, NewListsFromRangesAndRepeatsAndSearchesFromBothEnds)
     _Mln_delete_ByteList(bytes);
     _Mln_delete_Messages(messages);
 }
+}
+
+namespace container_export_table
+{
+using namespace mln::binding::testing;
+
+// The twenty-two exports every list type has, and the four searches of the text and byte lists.
+#define MLN_LIST_ROWS(Name, Value, Values)                                                                  \
+    MLN_EXPORT_ROW(_Mln_new_##Name##_0), MLN_EXPORT_ROW(_Mln_new_##Name##_1, checked(Values, "values")),   \
+        MLN_EXPORT_ROW(_Mln_new_##Name##_2, count("capacity")), MLN_EXPORT_ROW(_Mln_delete_##Name, self("list")), \
+        MLN_EXPORT_ROW(_Mln_##Name##_Clear, self("list")), MLN_EXPORT_ROW(_Mln_##Name##_Add, self("list"), Value), \
+        MLN_EXPORT_ROW(_Mln_##Name##_size, self("list")), MLN_EXPORT_ROW(_Mln_##Name##_capacity, self("list")), \
+        MLN_EXPORT_ROW(_Mln_##Name##_reserve, self("list"), value()),                                          \
+        MLN_EXPORT_ROW(_Mln_##Name##_getitemcopy, self("list"), index()),                                      \
+        MLN_EXPORT_ROW(_Mln_##Name##_getitem, self("list"), index()),                                          \
+        MLN_EXPORT_ROW(_Mln_##Name##_setitem, self("list"), index(), Value),                                   \
+        MLN_EXPORT_ROW(_Mln_##Name##_AddRange, self("list"), checked(Values, "values")),                       \
+        MLN_EXPORT_ROW(_Mln_##Name##_GetRange, self("list"), index(), count()).ranged(),                       \
+        MLN_EXPORT_ROW(_Mln_##Name##_Insert, self("list"), index(), Value),                                    \
+        MLN_EXPORT_ROW(_Mln_##Name##_InsertRange, self("list"), index(), checked(Values, "values")),           \
+        MLN_EXPORT_ROW(_Mln_##Name##_RemoveAt, self("list"), index()),                                         \
+        MLN_EXPORT_ROW(_Mln_##Name##_RemoveRange, self("list"), index(), count()).ranged(),                    \
+        MLN_EXPORT_ROW(_Mln_##Name##_Repeat, Value, count()), MLN_EXPORT_ROW(_Mln_##Name##_Reverse_0, self("list")), \
+        MLN_EXPORT_ROW(_Mln_##Name##_Reverse_1, self("list"), index(), count()).ranged(),                      \
+        MLN_EXPORT_ROW(_Mln_##Name##_SetRange, self("list"), index(), checked(Values, "values"))
+#define MLN_LIST_SEARCH_ROWS(Name, Value)                                                                \
+    MLN_EXPORT_ROW(_Mln_##Name##_Contains, self("list"), Value),                                         \
+        MLN_EXPORT_ROW(_Mln_##Name##_IndexOf, self("list"), Value),                                      \
+        MLN_EXPORT_ROW(_Mln_##Name##_LastIndexOf, self("list"), Value), MLN_EXPORT_ROW(_Mln_##Name##_Remove, self("list"), Value)
+#define MLN_RECORD_LIST_ROWS(Name, Element)                                                                             \
+    MLN_LIST_ROWS(Name, checked(Element " const & type is null", "record"), "std::vector< " Element " > const & type is null")
+
+const std::vector<ExportRow> kListExports = {
+    MLN_LIST_ROWS(StringList, text(), "std::vector< std::string > const & type is null"),
+    MLN_LIST_SEARCH_ROWS(StringList, text()),
+    MLN_LIST_ROWS(ByteList, value(), "std::vector< unsigned char > const & type is null"),
+    MLN_LIST_SEARCH_ROWS(ByteList, value()),
+    MLN_RECORD_LIST_ROWS(ConsentItems, "mln::Consents::Consent"),
+    MLN_RECORD_LIST_ROWS(ConsentSections, "mln::Consents::Section"),
+    MLN_RECORD_LIST_ROWS(PurchasedSubscriptions, "mln::Billing::Subscription"),
+    MLN_RECORD_LIST_ROWS(AvailableProducts, "mln::Billing::Product"),
+    MLN_RECORD_LIST_ROWS(PurchasedConsumables, "mln::Billing::Consumable"),
+    MLN_RECORD_LIST_ROWS(PurchasedNonConsumables, "mln::Billing::NonConsumable"),
+    MLN_RECORD_LIST_ROWS(ConsumableItems, "mln::Billing::Consumable::Item"),
+    MLN_RECORD_LIST_ROWS(SubscriptionPeriods, "mln::Billing::Subscription::Period"),
+    MLN_RECORD_LIST_ROWS(GameLogItems, "mln::GameLogs::Item"),
+    MLN_RECORD_LIST_ROWS(LeaderboardScores, "mln::Leaderboard::Score"),
+    MLN_RECORD_LIST_ROWS(LeaderboardResults, "mln::Leaderboard::Result"),
+    MLN_RECORD_LIST_ROWS(Messages, "mln::Message"),
+    MLN_RECORD_LIST_ROWS(MessagingFetchRequests, "mln::Messaging::FetchRequest"),
+    MLN_RECORD_LIST_ROWS(MessagingFetchResponses, "mln::Messaging::FetchResponse"),
+    MLN_RECORD_LIST_ROWS(WalletVouchers, "mln::Payment::Voucher"),
+    MLN_RECORD_LIST_ROWS(CatalogProducts, "mln::Payment::Product"),
+};
+
+// The fourteen exports every map type has; the lookups refuse an absent key and Add a present one.
+#define MLN_DICT_ROWS(Name, Key, Value, MapType)                                                                        \
+    MLN_EXPORT_ROW(_Mln_new_##Name##_0),                                                                                \
+        MLN_EXPORT_ROW(_Mln_new_##Name##_1, checked(MapType " const & type is null", "values")),                       \
+        MLN_EXPORT_ROW(_Mln_##Name##_size, self("map")), MLN_EXPORT_ROW(_Mln_##Name##_empty, self("map")),             \
+        MLN_EXPORT_ROW(_Mln_##Name##_Clear, self("map")),                                                               \
+        MLN_EXPORT_ROW(_Mln_##Name##_getitem, self("map"), Key).reporting(outOfRange("key not found")),                \
+        MLN_EXPORT_ROW(_Mln_##Name##_setitem, self("map"), Key, Value),                                                 \
+        MLN_EXPORT_ROW(_Mln_##Name##_ContainsKey, self("map"), Key),                                                    \
+        MLN_EXPORT_ROW(_Mln_##Name##_Add, self("holding"), Key, Value).reporting(outOfRange("key already exists")),    \
+        MLN_EXPORT_ROW(_Mln_##Name##_Remove, self("map"), Key),                                                         \
+        MLN_EXPORT_ROW(_Mln_##Name##_create_iterator_begin, self("map")),                                               \
+        MLN_EXPORT_ROW(_Mln_##Name##_get_next_key, self("map"), self("iterator")),                                      \
+        MLN_EXPORT_ROW(_Mln_##Name##_destroy_iterator, self("map"), self("iterator")),                                  \
+        MLN_EXPORT_ROW(_Mln_delete_##Name, self("map"))
+
+const std::vector<ExportRow> kDictExports = {
+    MLN_DICT_ROWS(VariantDict, text(),
+        checked("std::map< std::string,mln::Variant >::mapped_type const & type is null", "record"),
+        "std::map< std::string,mln::Variant,std::less< std::string > >"),
+    MLN_DICT_ROWS(StringDict, text(), text(), "std::map< std::string,std::string,std::less< std::string > >"),
+    MLN_DICT_ROWS(NetworkProviderDict, value(), text(),
+        "std::map< enum mln::NetworkProvider,std::string,std::less< enum mln::NetworkProvider > >"),
+    MLN_DICT_ROWS(OtherPlayerDict, text(),
+        checked("std::map< std::string,mln::OtherPlayer >::mapped_type const & type is null", "record"),
+        "std::map< std::string,mln::OtherPlayer,std::less< std::string > >"),
+    MLN_DICT_ROWS(AssetsInfoDict, text(),
+        checked("std::map< std::string,mln::Assets::Info >::mapped_type const & type is null", "record"),
+        "std::map< std::string,mln::Assets::Info,std::less< std::string > >"),
+    MLN_DICT_ROWS(ItemsDict, text(), value(), "std::map< std::string,unsigned int,std::less< std::string > >"),
+    MLN_DICT_ROWS(MessagingActorPermissionsDict, text(), value(),
+        "std::map< std::string,int,std::less< std::string > >"),
+};
+
+#undef MLN_LIST_ROWS
+#undef MLN_LIST_SEARCH_ROWS
+#undef MLN_RECORD_LIST_ROWS
+#undef MLN_DICT_ROWS
+
+// The container a row works on is named in its export: "_Mln_[new_|delete_]<Name>[_...]".
+std::string containerOf(const std::string& exported)
+{
+    std::string name = exported.substr(std::string("_Mln_").size());
+    for (const char* prefix : {"new_", "delete_"})
+        if (name.rfind(prefix, 0) == 0)
+            name = name.substr(std::string(prefix).size());
+    return name.substr(0, name.find('_'));
+}
+
+struct Kind
+{
+    void* (*make)();
+    void (*release)(void*);
+};
+
+#define MLN_KIND(Name) {#Name, {_Mln_new_##Name##_0, _Mln_delete_##Name}}
+const std::map<std::string, Kind> kKinds = {
+    MLN_KIND(StringList), MLN_KIND(ByteList), MLN_KIND(ConsentItems), MLN_KIND(ConsentSections),
+    MLN_KIND(PurchasedSubscriptions), MLN_KIND(AvailableProducts), MLN_KIND(PurchasedConsumables),
+    MLN_KIND(PurchasedNonConsumables), MLN_KIND(ConsumableItems), MLN_KIND(SubscriptionPeriods), MLN_KIND(GameLogItems),
+    MLN_KIND(LeaderboardScores), MLN_KIND(LeaderboardResults), MLN_KIND(Messages), MLN_KIND(MessagingFetchRequests),
+    MLN_KIND(MessagingFetchResponses), MLN_KIND(WalletVouchers), MLN_KIND(CatalogProducts), MLN_KIND(VariantDict),
+    MLN_KIND(StringDict), MLN_KIND(NetworkProviderDict), MLN_KIND(OtherPlayerDict), MLN_KIND(AssetsInfoDict),
+    MLN_KIND(ItemsDict), MLN_KIND(MessagingActorPermissionsDict)};
+#undef MLN_KIND
+
+// Empty containers of the row's type, a map holding the key the rows pass ("text", or 0), and a
+// record that a call refused before its value is read never reads.
+class ContainerExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto& [release, made] : m_Made)
+            release(made);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "record")
+            return m_Unread;
+        const std::string name = containerOf(GetParam().name);
+        const auto kind = kKinds.find(name);
+        if (kind == kKinds.end() || (provider != "list" && provider != "values" && provider != "map" && provider != "holding"))
+        {
+            ADD_FAILURE() << "no live " << provider << " of " << name << " in this table's fixture";
+            return nullptr;
+        }
+        void* made = kind->second.make();
+        m_Made.emplace_back(kind->second.release, made);
+        if (provider == "holding")
+            Hold(name, made);
+        return made;
+    }
+
+private:
+    static void Hold(const std::string& name, void* map)
+    {
+        if (name == "VariantDict")
+        {
+            const mln::Variant variant;
+            _Mln_VariantDict_setitem(map, "text", const_cast<mln::Variant*>(&variant));
+        }
+        else if (name == "StringDict")
+            _Mln_StringDict_setitem(map, "text", "held");
+        else if (name == "NetworkProviderDict")
+            _Mln_NetworkProviderDict_setitem(map, 0, "held");
+        else if (name == "OtherPlayerDict")
+        {
+            const mln::OtherPlayer player;
+            _Mln_OtherPlayerDict_setitem(map, "text", const_cast<mln::OtherPlayer*>(&player));
+        }
+        else if (name == "AssetsInfoDict")
+        {
+            const mln::Assets::Info info;
+            _Mln_AssetsInfoDict_setitem(map, "text", const_cast<mln::Assets::Info*>(&info));
+        }
+        else if (name == "ItemsDict")
+            _Mln_ItemsDict_setitem(map, "text", 1);
+        else if (name == "MessagingActorPermissionsDict")
+            _Mln_MessagingActorPermissionsDict_setitem(map, "text", 1);
+    }
+
+    std::vector<std::pair<void (*)(void*), void*>> m_Made;
+    alignas(std::max_align_t) unsigned char m_Unread[1024] = {};
+};
+
+TEST_P(ContainerExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstFailureOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ContainerExportTable, testing::ValuesIn(kListExports), ExportTableTest::Name);
+INSTANTIATE_TEST_SUITE_P(Dictionaries, ContainerExportTable, testing::ValuesIn(kDictExports), ExportTableTest::Name);
 }

@@ -2,6 +2,7 @@
 
 #include "mln/binding/BindingRuntime.h"
 #include "mln/core/Application.h"
+#include "mln/core/Exception.h"
 #include "mln/core/Variant.h"
 #include "mln/core/Version.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -13,6 +14,7 @@ using mln::Application;
 using mln::IdentitySessionBase;
 using mln::IdentitySessionParameters;
 using mln::Session;
+using mln::Variant;
 using mln::Version;
 using mln::binding::BindingArgumentExceptionKind;
 using mln::binding::reportArgumentException;
@@ -32,6 +34,26 @@ bool given(const void* argument, const char* message)
         return true;
     reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return false;
+}
+
+Variant& variant(void* value)
+{
+    return *static_cast<Variant*>(value);
+}
+
+// The SDK throws for a read of the wrong type; the script side gets a report and a neutral value.
+template<typename Read>
+auto read(void* value, Read&& reader) -> decltype(reader(variant(value)))
+{
+    try
+    {
+        return reader(variant(value));
+    }
+    catch (const mln::Exception& error)
+    {
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, error.what(), "variant");
+        return {};
+    }
 }
 
 Version* version(void* address)
@@ -454,5 +476,71 @@ extern "C"
     void _Mln_RemoveSessionRefreshToken()
     {
         mln::removeSessionRefreshToken();
+    }
+
+    void* _Mln_new_Variant_0()
+    {
+        return new Variant();
+    }
+
+    void* _Mln_new_Variant_1(const char* text)
+    {
+        return core_wrappers::given(text, core_wrappers::kNullString) ? new Variant(std::string(text)) : nullptr;
+    }
+
+    void* _Mln_new_Variant_2(unsigned int value)
+    {
+        return new Variant(value != 0);
+    }
+
+    void* _Mln_new_Variant_3(int value)
+    {
+        return new Variant(value);
+    }
+
+    void* _Mln_new_Variant_4(long long value)
+    {
+        return new Variant(value);
+    }
+
+    void* _Mln_new_Variant_5(double value)
+    {
+        return new Variant(value);
+    }
+
+    void* _Mln_new_Variant_6(void* value)
+    {
+        return core_wrappers::given(value, core_wrappers::kNullVariant) ? new Variant(core_wrappers::variant(value)) : nullptr;
+    }
+
+    void _Mln_delete_Variant(void* value)
+    {
+        delete static_cast<Variant*>(value);
+    }
+
+    int _Mln_Variant_GetVariantType(void* value)
+    {
+        return core_wrappers::variant(value).getVariantType();
+    }
+
+    char* _Mln_Variant_StringValue(void* value)
+    {
+        const std::string* text = core_wrappers::read(value, [](Variant& v) { return &v.stringValue(); });
+        return text ? toScriptString(*text) : nullptr;
+    }
+
+    long long _Mln_Variant_IntValue(void* value)
+    {
+        return core_wrappers::read(value, [](Variant& v) { return v.intValue(); });
+    }
+
+    double _Mln_Variant_DoubleValue(void* value)
+    {
+        return core_wrappers::read(value, [](Variant& v) { return v.doubleValue(); });
+    }
+
+    unsigned int _Mln_Variant_BoolValue(void* value)
+    {
+        return core_wrappers::read(value, [](Variant& v) { return v.boolValue() ? 1u : 0u; });
     }
 }

@@ -17,7 +17,7 @@ public:
 }
 
 // The SDK's version records, the application's static entry points, the session parameters,
-// the session base and the shared-pointer tools. Texts arrive as zero-terminated texts (null
+// the session base, the shared-pointer tools and the typed value. Texts arrive as zero-terminated texts (null
 // reports "null string"); text results go through the string callback.
 extern "C"
 {
@@ -114,4 +114,20 @@ extern "C"
     // Empties the stored refresh token; live sessions keep theirs.
     void _Mln_RemoveSessionRefreshToken();
     void _Mln_delete_SwigTools(void* tools);
+
+    // The typed value.
+    void* _Mln_new_Variant_0();
+    void* _Mln_new_Variant_1(const char* text);
+    void* _Mln_new_Variant_2(unsigned int value);
+    void* _Mln_new_Variant_3(int value);
+    void* _Mln_new_Variant_4(long long value);
+    void* _Mln_new_Variant_5(double value);
+    void* _Mln_new_Variant_6(void* variant);
+    void _Mln_delete_Variant(void* variant);
+    int _Mln_Variant_GetVariantType(void* variant);
+    // A read of another type than the value holds reports "Invalid type for Variant".
+    char* _Mln_Variant_StringValue(void* variant);
+    long long _Mln_Variant_IntValue(void* variant);
+    double _Mln_Variant_DoubleValue(void* variant);
+    unsigned int _Mln_Variant_BoolValue(void* variant);
 }

@@ -1,6 +1,7 @@
 #include "mln/binding/CoreWrappers.h"
 
 #include "mln/binding/BindingRuntime.h"
+#include "mln/binding/ExportTableTesting.h"
 #include "mln/core/Application.h"
 #include "mln/core/Version.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -210,4 +211,148 @@ TEST_F(CoreWrappers, OverwritingTheServiceConfigurationRefusesNullArguments)
                   "std::map< std::string,std::string,std::less< std::string > > const & type is null"}),
         s_NullReports);
 }
+}
+
+namespace core_export_table
+{
+using namespace mln::binding::testing;
+
+// Every export of the application, versions, session parameters, session base, shared-pointer
+// tools and variants.
+const std::vector<ExportRow> kApplicationCoreExports = {
+    MLN_EXPORT_ROW(_Mln_SignetSdkMajor_get),
+    MLN_EXPORT_ROW(_Mln_SignetSdkMinor_get),
+    MLN_EXPORT_ROW(_Mln_SignetSdkRevision_get),
+    MLN_EXPORT_ROW(_Mln_SignetSdkHotfix_get),
+    MLN_EXPORT_ROW(_Mln_SignetSdkVersion_get),
+    MLN_EXPORT_ROW(_Mln_SdkVersion_get),
+    MLN_EXPORT_ROW(_Mln_EngineVersion_get),
+
+    MLN_EXPORT_ROW(_Mln_Version_Major_set, self("version"), value()),
+    MLN_EXPORT_ROW(_Mln_Version_Major_get, self("version")),
+    MLN_EXPORT_ROW(_Mln_Version_Minor_set, self("version"), value()),
+    MLN_EXPORT_ROW(_Mln_Version_Minor_get, self("version")),
+    MLN_EXPORT_ROW(_Mln_Version_Revision_set, self("version"), value()),
+    MLN_EXPORT_ROW(_Mln_Version_Revision_get, self("version")),
+    MLN_EXPORT_ROW(_Mln_Version_Hotfix_set, self("version"), value()),
+    MLN_EXPORT_ROW(_Mln_Version_Hotfix_get, self("version")),
+    MLN_EXPORT_ROW(_Mln_Version_String_set, self("version"), text()),
+    MLN_EXPORT_ROW(_Mln_Version_String_get, self("version")),
+    MLN_EXPORT_ROW(_Mln_new_Version),
+    MLN_EXPORT_ROW(_Mln_delete_Version, self("version")),
+
+    MLN_EXPORT_ROW(_Mln_Application_ServerProduction_get),
+    MLN_EXPORT_ROW(_Mln_Application_ServerStaging_get),
+    MLN_EXPORT_ROW(_Mln_Application_ServerDevelopment_get),
+    MLN_EXPORT_ROW(_Mln_Application_SetRequestTimeout, value()),
+    MLN_EXPORT_ROW(_Mln_Application_Initialize_0, text(), text()),
+    MLN_EXPORT_ROW(_Mln_Application_Initialize_1, text()),
+    MLN_EXPORT_ROW(_Mln_Application_Initialize_2),
+    MLN_EXPORT_ROW(_Mln_Application_InitializeWithPath_0, text()),
+    MLN_EXPORT_ROW(_Mln_Application_InitializeWithPath_1),
+    MLN_EXPORT_ROW(_Mln_Application_Update),
+    MLN_EXPORT_ROW(_Mln_Application_Activate),
+    MLN_EXPORT_ROW(_Mln_Application_Suspend),
+    MLN_EXPORT_ROW(_Mln_Application_UrlOpened_0, text(), text()),
+    MLN_EXPORT_ROW(_Mln_Application_UrlOpened_1, text()),
+    MLN_EXPORT_ROW(_Mln_Application_Destroy),
+    MLN_EXPORT_ROW(_Mln_Application_SetLogger, value()),
+    MLN_EXPORT_ROW(_Mln_Application_EnableInternalLogger),
+    MLN_EXPORT_ROW(_Mln_Application_DisableInternalLogger),
+    MLN_EXPORT_ROW(_Mln_Application_IsInternalLoggerEnabled),
+    MLN_EXPORT_ROW(_Mln_Application_OverwriteServiceConfiguration, text(), text(),
+        checked("std::map< std::string,std::string,std::less< std::string > > const & type is null", "string map")),
+    MLN_EXPORT_ROW(_Mln_Application_StartFlurrySession, text()),
+    MLN_EXPORT_ROW(_Mln_Application_RequestRatingsPrompt),
+    MLN_EXPORT_ROW(_Mln_Application_IsRatingsPromptSupported),
+    MLN_EXPORT_ROW(_Mln_Application_LogRemote, value(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Application),
+    MLN_EXPORT_ROW(_Mln_delete_Application, self("application")),
+
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ServerUrl_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ServerUrl_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ClientId_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ClientId_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ClientVersion_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ClientVersion_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ClientSecret_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_ClientSecret_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_Locale_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_Locale_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_DistributionChannel_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_DistributionChannel_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_Definition_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_Definition_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_BuildId_set, self("parameters"), text()),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionParameters_BuildId_get, self("parameters")),
+    MLN_EXPORT_ROW(_Mln_new_IdentitySessionParameters),
+    MLN_EXPORT_ROW(_Mln_delete_IdentitySessionParameters, self("parameters")),
+
+    MLN_EXPORT_ROW(_Mln_delete_IdentitySessionBase, self("session")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_GetAccountId, self("session")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_GetSharedAccountId, self("session")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_GetAccessTokenString, self("session")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_GetParams, self("session")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_SetProfileField, self("session"), text(),
+        checked("mln::Variant const & type is null", "variant")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_SetProfileFields, self("session"),
+        checked("mln::VariantMap const & type is null", "variant map")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_ClearProfileFields, self("session")),
+    MLN_EXPORT_ROW(_Mln_IdentitySessionBase_GetProfileFieldsAsJson, self("session")),
+
+    MLN_EXPORT_ROW(_Mln_SwigTools_MakeIdentitySharedPtr, self("session")),
+    MLN_EXPORT_ROW(_Mln_SwigTools_FreeIdentitySharedPtr, self("identity holder")),
+    MLN_EXPORT_ROW(_Mln_SwigTools_MakeSessionSharedPtr, self("session")),
+    MLN_EXPORT_ROW(_Mln_SwigTools_FreeSessionSharedPtr, self("session holder")),
+    MLN_EXPORT_ROW(_Mln_SwigTools_CopySessionSharedPtr, self("session holder")),
+    MLN_EXPORT_ROW(_Mln_SwigTools_DowncastSessionSharedPtr, self("identity holder")),
+    MLN_EXPORT_ROW(_Mln_SwigTools_GetSessionPtr, self("session holder")),
+    MLN_EXPORT_ROW(_Mln_SwigTools_GetIdentitySessionBasePtr, self("identity holder")),
+    MLN_EXPORT_ROW(_Mln_new_SwigTools),
+    MLN_EXPORT_ROW(_Mln_delete_SwigTools, self("tools")),
+    MLN_EXPORT_ROW(_Mln_RemoveSessionRefreshToken),
+
+    MLN_EXPORT_ROW(_Mln_new_Variant_0),
+    MLN_EXPORT_ROW(_Mln_new_Variant_1, text()),
+    MLN_EXPORT_ROW(_Mln_new_Variant_2, value()),
+    MLN_EXPORT_ROW(_Mln_new_Variant_3, value()),
+    MLN_EXPORT_ROW(_Mln_new_Variant_4, value()),
+    MLN_EXPORT_ROW(_Mln_new_Variant_5, value()),
+    MLN_EXPORT_ROW(_Mln_new_Variant_6, checked("mln::Variant const & type is null", "variant")),
+    MLN_EXPORT_ROW(_Mln_delete_Variant, self("variant")),
+    MLN_EXPORT_ROW(_Mln_Variant_GetVariantType, self("variant")),
+    MLN_EXPORT_ROW(_Mln_Variant_StringValue, self("variant")),
+    MLN_EXPORT_ROW(_Mln_Variant_IntValue, self("variant")),
+    MLN_EXPORT_ROW(_Mln_Variant_DoubleValue, self("variant")),
+    MLN_EXPORT_ROW(_Mln_Variant_BoolValue, self("variant")),
+};
+
+class ApplicationCoreExportTable : public ExportTableTest
+{
+protected:
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "version")
+            return &m_Version;
+        if (provider == "parameters")
+            return &m_Parameters;
+        if (provider == "session")
+            return &m_Session;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    mln::Version m_Version {};
+    mln::IdentitySessionParameters m_Parameters;
+    mln::TestSession m_Session;
+};
+
+TEST_P(ApplicationCoreExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplicationCore, ApplicationCoreExportTable, testing::ValuesIn(kApplicationCoreExports),
+    ExportTableTest::Name);
 }

@@ -1,5 +1,7 @@
 #include "mln/binding/CredentialsWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/core/Exception.h"
 #include "mln/session/NetworkCredentials.h"
 
@@ -191,15 +193,8 @@ extern "C"
     void _Mln_GameCenterNetworkCredentialsBuilder_Authenticate(void* builder, void* success, void* failure)
     {
         GameCenterNetworkCredentialsBuilder* self = credentials_wrappers::builder(builder);
-        auto* successSlot = static_cast<GameCenterNetworkCredentialsBuilder::SuccessCallback*>(success);
-        auto* failureSlot = static_cast<GameCenterNetworkCredentialsBuilder::ErrorCallback*>(failure);
-        self->authenticate(GameCenterNetworkCredentialsBuilder::SuccessCallback(
-                               [self, successSlot](const NetworkCredentials& credentials) {
-                                   self->onAuthenticateSuccessCallback(successSlot, credentials);
-                               }),
-            GameCenterNetworkCredentialsBuilder::ErrorCallback([self, failureSlot](std::string message) {
-                self->onAuthenticateFailureCallback(failureSlot, std::move(message));
-            }));
+        self->authenticate(mln::binding::adapt(self, &GameCenterNetworkCredentialsBuilder::onAuthenticateSuccessCallback, success),
+            mln::binding::adapt(self, &GameCenterNetworkCredentialsBuilder::onAuthenticateFailureCallback, failure));
     }
 
     void _Mln_GameCenterNetworkCredentialsBuilder_OnAuthenticateSuccessCallback(void* builder, void* handle,

@@ -1,5 +1,7 @@
 #include "mln/binding/LeaderboardWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/core/Exception.h"
 
@@ -44,26 +46,22 @@ bool given(const void* argument, const char* message)
 // answers the script.
 Leaderboard::ScoresCallback scoresOf(Leaderboard* self, void* handle)
 {
-    auto* slot = static_cast<Leaderboard::ScoresCallback*>(handle);
-    return [self, slot](const std::vector<Leaderboard::Result>& results) { self->onScoresFetchedCallback(slot, results); };
+    return mln::binding::adapt(self, &Leaderboard::onScoresFetchedCallback, handle);
 }
 
 Leaderboard::SubmittedCallback submittedOf(Leaderboard* self, void* handle)
 {
-    auto* slot = static_cast<Leaderboard::SubmittedCallback*>(handle);
-    return [self, slot] { self->onScoreSubmittedCallback(slot); };
+    return mln::binding::adapt(self, &Leaderboard::onScoreSubmittedCallback, handle);
 }
 
 Leaderboard::ScoreCallback scoreOf(Leaderboard* self, void* handle)
 {
-    auto* slot = static_cast<Leaderboard::ScoreCallback*>(handle);
-    return [self, slot](const Leaderboard::Result& result) { self->onScoreFetchedCallback(slot, result); };
+    return mln::binding::adapt(self, &Leaderboard::onScoreFetchedCallback, handle);
 }
 
 Leaderboard::ErrorCallback errorOf(Leaderboard* self, void* handle)
 {
-    auto* slot = static_cast<Leaderboard::ErrorCallback*>(handle);
-    return [self, slot](Leaderboard::ErrorCode code) { self->onErrorCallback(slot, code); };
+    return mln::binding::adapt(self, &Leaderboard::onErrorCallback, handle);
 }
 
 // The leaderboard refuses a session holder that holds no session by throwing; the script side gets
@@ -376,12 +374,9 @@ extern "C"
         if (!leaderboard_wrappers::given(description, leaderboard_wrappers::kNullString) || !leaderboard_wrappers::given(items, leaderboard_wrappers::kNullItems))
             return;
         auto* self = static_cast<GameLogs*>(gameLogs);
-        auto* successSlot = static_cast<GameLogs::SuccessCallback*>(success);
-        auto* errorSlot = static_cast<GameLogs::ErrorCallback*>(error);
         const std::vector<GameLogs::Item> local = *static_cast<std::vector<GameLogs::Item>*>(items);
-        self->post(
-            description, local, [self, successSlot](long long id) { self->onSuccessCallback(successSlot, id); },
-            [self, errorSlot](GameLogs::ErrorCode code, const std::string& message) { self->onErrorCallback(errorSlot, code, message); });
+        self->post(description, local, mln::binding::adapt(self, &GameLogs::onSuccessCallback, success),
+            mln::binding::adapt(self, &GameLogs::onErrorCallback, error));
     }
 
     void _Mln_GameLogs_OnSuccessCallback(void* gameLogs, void* handle, long long id)

@@ -1,5 +1,7 @@
 #include "mln/binding/MailboxWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/core/Exception.h"
 
@@ -50,26 +52,22 @@ Mailbox* box(void* mailbox)
 
 Mailbox::SuccessCallback sendSuccessOf(Mailbox* self, void* handle)
 {
-    auto* slot = static_cast<Mailbox::SuccessCallback*>(handle);
-    return [self, slot] { self->onSendSuccessCallback(slot); };
+    return mln::binding::adapt(self, &Mailbox::onSendSuccessCallback, handle);
 }
 
 Mailbox::ErrorCallback sendErrorOf(Mailbox* self, void* handle)
 {
-    auto* slot = static_cast<Mailbox::ErrorCallback*>(handle);
-    return [self, slot](Mailbox::ErrorCode code) { self->onSendErrorCallback(slot, code); };
+    return mln::binding::adapt(self, &Mailbox::onSendErrorCallback, handle);
 }
 
 Mailbox::SuccessCallback eraseSuccessOf(Mailbox* self, void* handle)
 {
-    auto* slot = static_cast<Mailbox::SuccessCallback*>(handle);
-    return [self, slot] { self->onEraseSuccessCallback(slot); };
+    return mln::binding::adapt(self, &Mailbox::onEraseSuccessCallback, handle);
 }
 
 Mailbox::ErrorCallback eraseErrorOf(Mailbox* self, void* handle)
 {
-    auto* slot = static_cast<Mailbox::ErrorCallback*>(handle);
-    return [self, slot](Mailbox::ErrorCode code) { self->onEraseErrorCallback(slot, code); };
+    return mln::binding::adapt(self, &Mailbox::onEraseErrorCallback, handle);
 }
 }
 
@@ -237,16 +235,13 @@ extern "C"
     void _Mln_Mailbox_SetStateChangedCallback(void* mailbox, void* handle)
     {
         Mailbox* self = mailbox_wrappers::box(mailbox);
-        auto* slot = static_cast<Mailbox::StateCallback*>(handle);
-        self->setStateChangedCallback([self, slot](Mailbox::StateType state) { self->onStateChangedCallback(slot, state); });
+        self->setStateChangedCallback(mln::binding::adapt(self, &Mailbox::onStateChangedCallback, handle));
     }
 
     void _Mln_Mailbox_SetMessagesReceivedCallback(void* mailbox, void* handle)
     {
         Mailbox* self = mailbox_wrappers::box(mailbox);
-        auto* slot = static_cast<Mailbox::MessagesCallback*>(handle);
-        self->setMessagesReceivedCallback(
-            [self, slot](const std::vector<Message>& messages) { self->onMessagesReceivedCallback(slot, messages); });
+        self->setMessagesReceivedCallback(mln::binding::adapt(self, &Mailbox::onMessagesReceivedCallback, handle));
     }
 
     void _Mln_Mailbox_Send(void* mailbox, const char* recipientId, const char* content, void* success, void* error)

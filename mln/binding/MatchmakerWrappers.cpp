@@ -1,17 +1,16 @@
 #include "mln/binding/MatchmakerWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
-#include "mln/core/Exception.h"
 
 using mln::OfflineMatchmaker;
-using mln::Variant;
 using mln::binding::toScriptString;
 
 namespace matchmaker_wrappers
 {
 using Attributes = OfflineMatchmaker::Attributes;
 const char* const kNullString = "null string";
-const char* const kNullVariant = "mln::Variant const & type is null";
 const char* const kNullMap = "mln::VariantMap const & type is null";
 const char* const kNullTexts = "std::vector< std::string > const & type is null";
 const char* const kNullSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
@@ -23,29 +22,9 @@ bool given(const void* argument, const char* message)
     return argument != nullptr;
 }
 
-Variant& variant(void* value)
-{
-    return *static_cast<Variant*>(value);
-}
-
 OfflineMatchmaker* matcher(void* matchmaker)
 {
     return static_cast<OfflineMatchmaker*>(matchmaker);
-}
-
-// The SDK throws for a read of the wrong type; the script side gets a report and a neutral value.
-template<typename Read>
-auto read(void* value, Read&& reader) -> decltype(reader(variant(value)))
-{
-    try
-    {
-        return reader(variant(value));
-    }
-    catch (const mln::Exception& error)
-    {
-        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, error.what(), "variant");
-        return {};
-    }
 }
 
 void matchUsers(void* matchmaker, const char* query, void* arguments, void* handle, int amount)
@@ -53,12 +32,9 @@ void matchUsers(void* matchmaker, const char* query, void* arguments, void* hand
     if (!given(query, kNullString) || !given(arguments, kNullMap))
         return;
     OfflineMatchmaker* self = matcher(matchmaker);
-    auto* slot = static_cast<OfflineMatchmaker::MatchUsersCallback*>(handle);
     self->matchUsers(
         query, *static_cast<Attributes*>(arguments),
-        [self, slot](OfflineMatchmaker::ResultCode code, const std::vector<std::string>& accounts) {
-            self->onMatchUsersCallback(slot, code, accounts);
-        },
+        mln::binding::adapt(self, &OfflineMatchmaker::onMatchUsersCallback, handle),
         amount);
 }
 }
@@ -98,72 +74,6 @@ void SwigDirector_OfflineMatchmaker::onGetAttributesCallback(GetAttributesCallba
 
 extern "C"
 {
-    void* _Mln_new_Variant_0()
-    {
-        return new Variant();
-    }
-
-    void* _Mln_new_Variant_1(const char* text)
-    {
-        return matchmaker_wrappers::given(text, matchmaker_wrappers::kNullString) ? new Variant(std::string(text)) : nullptr;
-    }
-
-    void* _Mln_new_Variant_2(unsigned int value)
-    {
-        return new Variant(value != 0);
-    }
-
-    void* _Mln_new_Variant_3(int value)
-    {
-        return new Variant(value);
-    }
-
-    void* _Mln_new_Variant_4(long long value)
-    {
-        return new Variant(value);
-    }
-
-    void* _Mln_new_Variant_5(double value)
-    {
-        return new Variant(value);
-    }
-
-    void* _Mln_new_Variant_6(void* value)
-    {
-        return matchmaker_wrappers::given(value, matchmaker_wrappers::kNullVariant) ? new Variant(matchmaker_wrappers::variant(value)) : nullptr;
-    }
-
-    void _Mln_delete_Variant(void* value)
-    {
-        delete static_cast<Variant*>(value);
-    }
-
-    int _Mln_Variant_GetVariantType(void* value)
-    {
-        return matchmaker_wrappers::variant(value).getVariantType();
-    }
-
-    char* _Mln_Variant_StringValue(void* value)
-    {
-        const std::string* text = matchmaker_wrappers::read(value, [](Variant& v) { return &v.stringValue(); });
-        return text ? toScriptString(*text) : nullptr;
-    }
-
-    long long _Mln_Variant_IntValue(void* value)
-    {
-        return matchmaker_wrappers::read(value, [](Variant& v) { return v.intValue(); });
-    }
-
-    double _Mln_Variant_DoubleValue(void* value)
-    {
-        return matchmaker_wrappers::read(value, [](Variant& v) { return v.doubleValue(); });
-    }
-
-    unsigned int _Mln_Variant_BoolValue(void* value)
-    {
-        return matchmaker_wrappers::read(value, [](Variant& v) { return v.boolValue() ? 1u : 0u; });
-    }
-
     void* _Mln_new_OfflineMatchmaker(void* session)
     {
         if (!matchmaker_wrappers::given(session, matchmaker_wrappers::kNullSession))
@@ -187,10 +97,7 @@ extern "C"
     void _Mln_OfflineMatchmaker_GetAttributes(void* matchmaker, void* handle)
     {
         OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
-        auto* slot = static_cast<OfflineMatchmaker::GetAttributesCallback*>(handle);
-        self->getAttributes([self, slot](OfflineMatchmaker::ResultCode code, const matchmaker_wrappers::Attributes& attributes) {
-            self->onGetAttributesCallback(slot, code, attributes);
-        });
+        self->getAttributes(mln::binding::adapt(self, &OfflineMatchmaker::onGetAttributesCallback, handle));
     }
 
     void _Mln_OfflineMatchmaker_SetAttributes(void* matchmaker, void* attributes, void* handle)
@@ -198,9 +105,8 @@ extern "C"
         if (!matchmaker_wrappers::given(attributes, matchmaker_wrappers::kNullMap))
             return;
         OfflineMatchmaker* self = matchmaker_wrappers::matcher(matchmaker);
-        auto* slot = static_cast<OfflineMatchmaker::SetAttributesCallback*>(handle);
         self->setAttributes(*static_cast<matchmaker_wrappers::Attributes*>(attributes),
-            [self, slot](OfflineMatchmaker::ResultCode code) { self->onSetAttributesCallback(slot, code); });
+            mln::binding::adapt(self, &OfflineMatchmaker::onSetAttributesCallback, handle));
     }
 
     void _Mln_OfflineMatchmaker_MatchUsers_0(void* matchmaker, const char* query, void* arguments, void* handle, int amount)

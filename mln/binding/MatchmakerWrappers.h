@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mln/binding/CoreWrappers.h"
+
 #include "mln/binding/Containers.h"
 #include "mln/leaderboard/OfflineMatchmaker.h"
 
@@ -30,23 +32,9 @@ private:
     MlnGetAttributesEntry m_GetAttributes = nullptr;
 };
 
-// The typed value, the map from text to typed values, and the matchmaker's exports.
+// The map from text to typed values, and the matchmaker's exports.
 extern "C"
 {
-    void* _Mln_new_Variant_0();
-    void* _Mln_new_Variant_1(const char* text);
-    void* _Mln_new_Variant_2(unsigned int value);
-    void* _Mln_new_Variant_3(int value);
-    void* _Mln_new_Variant_4(long long value);
-    void* _Mln_new_Variant_5(double value);
-    void* _Mln_new_Variant_6(void* variant);
-    void _Mln_delete_Variant(void* variant);
-    int _Mln_Variant_GetVariantType(void* variant);
-    // A read of another type than the value holds reports "Invalid type for Variant".
-    char* _Mln_Variant_StringValue(void* variant);
-    long long _Mln_Variant_IntValue(void* variant);
-    double _Mln_Variant_DoubleValue(void* variant);
-    unsigned int _Mln_Variant_BoolValue(void* variant);
 
     void* _Mln_new_OfflineMatchmaker(void* session);
     void _Mln_delete_OfflineMatchmaker(void* matchmaker);

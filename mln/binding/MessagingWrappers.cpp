@@ -1,5 +1,7 @@
 #include "mln/binding/MessagingWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/core/Exception.h"
 
@@ -65,8 +67,7 @@ Callback bound(Messaging* self, void* handle, bool present, Hook hook)
 {
     if (!present)
         return Callback();
-    auto* slot = static_cast<Callback*>(handle);
-    return [self, slot, hook](auto&&... values) { (self->*hook)(slot, std::forward<decltype(values)>(values)...); };
+    return mln::binding::adapt<Callback>(self, hook, handle);
 }
 
 Messaging::ErrorCallback errorOf(Messaging* self, void* handle, bool present)

@@ -1,5 +1,7 @@
 #include "mln/binding/MigrationWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/session/IdentitySessionParameters.h"
 #include "mln/session/NetworkCredentials.h"
 
@@ -46,32 +48,22 @@ const std::vector<std::string>& ids(void* address)
 // The completions call the migration's hooks virtually; the session and the ids are moved on.
 IdentityToSessionMigration::FailureCallback failureOf(IdentityToSessionMigration* self, void* handle)
 {
-    auto* slot = static_cast<IdentityToSessionMigration::FailureCallback*>(handle);
-    return IdentityToSessionMigration::FailureCallback(
-        [self, slot](Session::ErrorCode code) { self->onFailureCallback(slot, code); });
+    return mln::binding::adapt(self, &IdentityToSessionMigration::onFailureCallback, handle);
 }
 
 IdentityToSessionMigration::ExistsCallback existsOf(IdentityToSessionMigration* self, void* handle)
 {
-    auto* slot = static_cast<IdentityToSessionMigration::ExistsCallback*>(handle);
-    return IdentityToSessionMigration::ExistsCallback(
-        [self, slot](bool exists) { self->onUserExistsSuccessCallback(slot, exists); });
+    return mln::binding::adapt(self, &IdentityToSessionMigration::onUserExistsSuccessCallback, handle);
 }
 
 IdentityToSessionMigration::SessionCallback sessionOf(IdentityToSessionMigration* self, void* handle)
 {
-    auto* slot = static_cast<IdentityToSessionMigration::SessionCallback*>(handle);
-    return IdentityToSessionMigration::SessionCallback(
-        [self, slot](std::shared_ptr<Session> session) { self->onSuccessCallback(slot, std::move(session)); });
+    return mln::binding::adapt(self, &IdentityToSessionMigration::onSuccessCallback, handle);
 }
 
 IdentityToSessionMigration::SessionWithIdsCallback sessionWithIdsOf(IdentityToSessionMigration* self, void* handle)
 {
-    auto* slot = static_cast<IdentityToSessionMigration::SessionWithIdsCallback*>(handle);
-    return IdentityToSessionMigration::SessionWithIdsCallback(
-        [self, slot](std::shared_ptr<Session> session, Ids found) {
-            self->onSuccessWithIdsCallback(slot, std::move(session), found);
-        });
+    return mln::binding::adapt(self, &IdentityToSessionMigration::onSuccessWithIdsCallback, handle);
 }
 }
 

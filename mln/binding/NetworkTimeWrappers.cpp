@@ -1,5 +1,7 @@
 #include "mln/binding/NetworkTimeWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 using mln::NetworkTime;
 using mln::binding::BindingArgumentExceptionKind;
 using mln::binding::reportArgumentException;
@@ -73,12 +75,8 @@ extern "C"
     void _Mln_NetworkTime_Sync(void* networkTime, void* success, void* error)
     {
         NetworkTime* self = network_time_wrappers::clock(networkTime);
-        auto* successSlot = static_cast<network_time_wrappers::SyncSlot*>(success);
-        auto* errorSlot = static_cast<network_time_wrappers::ErrorSlot*>(error);
-        self->sync([self, successSlot](unsigned long long time) { self->onSyncSuccessCallback(successSlot, time); },
-            [self, errorSlot](int code, const std::string& message) {
-                self->onSyncErrorCallback(errorSlot, code, message);
-            });
+        self->sync(mln::binding::adapt(self, &NetworkTime::onSyncSuccessCallback, success),
+            mln::binding::adapt(self, &NetworkTime::onSyncErrorCallback, error));
     }
 
     unsigned long long _Mln_NetworkTime_GetTime(void* networkTime)

@@ -1,5 +1,7 @@
 #include "mln/binding/PaymentWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/core/Exception.h"
 
@@ -28,42 +30,32 @@ Payment* service(void* payment)
 // override answers the script.
 Payment::SuccessCallback successOf(Payment* payment, void* handle)
 {
-    auto* slot = static_cast<std::function<void(const std::string&)>*>(handle);
-    return [payment, slot](const std::string& text) { payment->onSuccessCallback(slot, text); };
+    return mln::binding::adapt(payment, &Payment::onSuccessCallback, handle);
 }
 
 Payment::ErrorCallback errorOf(Payment* payment, void* handle)
 {
-    auto* slot = static_cast<std::function<void(Payment::ErrorCode, const std::string&)>*>(handle);
-    return [payment, slot](Payment::ErrorCode code, const std::string& text) { payment->onErrorCallback(slot, code, text); };
+    return mln::binding::adapt(payment, &Payment::onErrorCallback, handle);
 }
 
 Payment::ProgressCallback progressOf(Payment* payment, void* handle)
 {
-    auto* slot = static_cast<std::function<void(const Payment::Info&)>*>(handle);
-    return [payment, slot](const Payment::Info& info) { payment->onProgressCallback(slot, info); };
+    return mln::binding::adapt(payment, &Payment::onProgressCallback, handle);
 }
 
 Payment::PurchaseSuccessCallback purchaseSuccessOf(Payment* payment, void* handle)
 {
-    auto* slot = static_cast<std::function<void(const Payment::Info&)>*>(handle);
-    return [payment, slot](const Payment::Info& info) { payment->onPurchaseSuccessCallback(slot, info); };
+    return mln::binding::adapt(payment, &Payment::onPurchaseSuccessCallback, handle);
 }
 
 Payment::PurchaseErrorCallback purchaseErrorOf(Payment* payment, void* handle)
 {
-    auto* slot = static_cast<std::function<void(Payment::ErrorCode, const Payment::Info&)>*>(handle);
-    return [payment, slot](Payment::ErrorCode code, const Payment::Info& info) {
-        payment->onPurchaseErrorCallback(slot, code, info);
-    };
+    return mln::binding::adapt(payment, &Payment::onPurchaseErrorCallback, handle);
 }
 
 Payment::ExternalPurchaseCallback externalPurchaseOf(Payment* payment, void* handle)
 {
-    auto* slot = static_cast<std::function<void(const Payment::Product&, const std::string&)>*>(handle);
-    return [payment, slot](const Payment::Product& product, const std::string& text) {
-        payment->onExternalPurchaseCallback(slot, product, text);
-    };
+    return mln::binding::adapt(payment, &Payment::onExternalPurchaseCallback, handle);
 }
 
 // The first null text of the list reports; later ones are not looked at.

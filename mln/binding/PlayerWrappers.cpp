@@ -1,5 +1,7 @@
 #include "mln/binding/PlayerWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/session/PlayerFactory.h"
 
@@ -49,14 +51,12 @@ Player* player(void* address)
 // The completions call the player's hooks virtually, so a director's override answers the script.
 Player::SuccessCallback successOf(Player* self, void* handle)
 {
-    auto* slot = static_cast<Player::SuccessCallback*>(handle);
-    return Player::SuccessCallback([self, slot] { self->onSuccessCallback(slot); });
+    return mln::binding::adapt(self, &Player::onSuccessCallback, handle);
 }
 
 Player::FailureCallback failureOf(Player* self, void* handle)
 {
-    auto* slot = static_cast<Player::FailureCallback*>(handle);
-    return Player::FailureCallback([self, slot](Player::ErrorCode code) { self->onFailureCallback(slot, code); });
+    return mln::binding::adapt(self, &Player::onFailureCallback, handle);
 }
 }
 

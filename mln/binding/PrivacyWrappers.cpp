@@ -1,5 +1,7 @@
 #include "mln/binding/PrivacyWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/binding/PrivacyDirectors.h"
 
@@ -98,8 +100,7 @@ const PrivacyWeb::Params& params(void* address)
 template<typename Service, typename Callback, typename... Args>
 Callback bound(Service* self, void* handle, void (Service::*hook)(Callback*, Args...))
 {
-    auto* slot = static_cast<Callback*>(handle);
-    return Callback([self, slot, hook](Args... args) { (self->*hook)(slot, args...); });
+    return mln::binding::adapt<Callback>(self, hook, handle);
 }
 }
 

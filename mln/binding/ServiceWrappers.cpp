@@ -1,5 +1,7 @@
 #include "mln/binding/ServiceWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/analytics/Analytics.h"
 #include "mln/session/AccessToken.h"
 
@@ -72,15 +74,12 @@ Attribution* attribution(void* address)
 // The completions call the service's hooks virtually, so a director's override answers the script.
 PushNotifications::SuccessCallback pushSuccessOf(PushNotifications* self, void* handle)
 {
-    auto* slot = static_cast<PushNotifications::SuccessCallback*>(handle);
-    return PushNotifications::SuccessCallback([self, slot] { self->onSuccessCallback(slot); });
+    return mln::binding::adapt(self, &PushNotifications::onSuccessCallback, handle);
 }
 
 PushNotifications::ErrorCallback pushErrorOf(PushNotifications* self, void* handle)
 {
-    auto* slot = static_cast<PushNotifications::ErrorCallback*>(handle);
-    return PushNotifications::ErrorCallback(
-        [self, slot](int code, const std::string& message) { self->onErrorCallback(slot, code, message); });
+    return mln::binding::adapt(self, &PushNotifications::onErrorCallback, handle);
 }
 }
 
@@ -214,14 +213,8 @@ extern "C"
     void _Mln_AppConfiguration_Fetch(void* configuration, void* success, void* error)
     {
         AppConfiguration* self = service_wrappers::configuration(configuration);
-        auto* successSlot = static_cast<AppConfiguration::SuccessCallback*>(success);
-        auto* errorSlot = static_cast<AppConfiguration::ErrorCallback*>(error);
-        self->fetch(AppConfiguration::SuccessCallback([self, successSlot](const std::string& text) {
-            self->onSuccessCallback(successSlot, text);
-        }),
-            AppConfiguration::ErrorCallback([self, errorSlot](AppConfiguration::ErrorCode code, const std::string& text) {
-                self->onErrorCallback(errorSlot, code, text);
-            }));
+        self->fetch(mln::binding::adapt(self, &AppConfiguration::onSuccessCallback, success),
+            mln::binding::adapt(self, &AppConfiguration::onErrorCallback, error));
     }
 
     char* _Mln_AppConfiguration_GetSignature(void* configuration)
@@ -354,19 +347,19 @@ extern "C"
     void _Mln_Attribution_SetDeferredDeepLinkHandler(void* attribution, void* handle)
     {
         Attribution* self = service_wrappers::attribution(attribution);
-        auto* slot = static_cast<service_wrappers::LinkHandler*>(handle);
         auto* director = dynamic_cast<SwigDirector_Attribution*>(self);
         if (director == nullptr)
         {
-            self->setDeferredDeepLinkHandler(
-                [self, slot](const std::string& link) { self->onDeferredDeepLinkHandler(slot, link); });
+            self->setDeferredDeepLinkHandler(mln::binding::adapt(self, &Attribution::onDeferredDeepLinkHandler, handle));
             return;
         }
         // A link after the director went reaches nothing.
-        self->setDeferredDeepLinkHandler([self, slot, alive = director->Alive()](const std::string& link) {
-            if (!alive.expired())
-                self->onDeferredDeepLinkHandler(slot, link);
-        });
+        self->setDeferredDeepLinkHandler(
+            [adapter = mln::binding::adapt(self, &Attribution::onDeferredDeepLinkHandler, handle),
+                alive = director->Alive()](const std::string& link) {
+                if (!alive.expired())
+                    adapter(link);
+            });
     }
 
     void _Mln_Attribution_SendPostInstallEvent(const char* event)

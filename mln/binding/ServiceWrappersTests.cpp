@@ -1,4 +1,5 @@
 #include "mln/binding/ServiceWrappers.h"
+#include "mln/binding/ExportTableTesting.h"
 
 #include "Tessel/lang/System.h"
 #include "mln/session/TestSession.h"
@@ -167,4 +168,75 @@ TEST_F(ServiceWrappers, TokenAnalyticsAndPostInstallNullsReportTheirMessage)
     _Mln_delete_Analytics(analytics);
     _Mln_delete_Analytics(nullptr);
 }
+}
+
+namespace service_export_table
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+
+// Every export of the access token, analytics and app configuration.
+const std::vector<ExportRow> kTokenAnalyticsConfigurationExports = {
+    MLN_EXPORT_ROW(_Mln_new_AccessToken_0, text(), value()),
+    MLN_EXPORT_ROW(_Mln_new_AccessToken_1, checked("mln::AccessToken const & type is null", "token")),
+    MLN_EXPORT_ROW(_Mln_delete_AccessToken, self("token")),
+    MLN_EXPORT_ROW(_Mln_AccessToken_GetToken, self("token")),
+    MLN_EXPORT_ROW(_Mln_AccessToken_IsExpired, self("token")),
+    MLN_EXPORT_ROW(_Mln_AccessToken_ExpiresInMillis, self("token")),
+
+    MLN_EXPORT_ROW(_Mln_new_Analytics, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Analytics, self("analytics")),
+    MLN_EXPORT_ROW(_Mln_Analytics_Log_0, self("analytics"), text(),
+        checked("std::map< std::string,std::string,std::less< std::string > > const & type is null", "parameters")),
+    MLN_EXPORT_ROW(_Mln_Analytics_Log_1, self("analytics"), text()),
+
+    MLN_EXPORT_ROW(_Mln_new_AppConfiguration, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_AppConfiguration, self("configuration")),
+    MLN_EXPORT_ROW(_Mln_AppConfiguration_Fetch, self("configuration"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_AppConfiguration_GetSignature, self("configuration")),
+    MLN_EXPORT_ROW(_Mln_AppConfiguration_OnSuccessCallback, self("configuration"), handle(), text()),
+    MLN_EXPORT_ROW(_Mln_AppConfiguration_OnSuccessCallbackSwigExplicitAppConfiguration, self("configuration"), handle(),
+        text()),
+    MLN_EXPORT_ROW(_Mln_AppConfiguration_OnErrorCallback, self("configuration"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_AppConfiguration_OnErrorCallbackSwigExplicitAppConfiguration, self("configuration"), handle(),
+        value(), text()),
+    MLN_EXPORT_ROW(_Mln_AppConfiguration_director_connect, self("configuration"), value(), value()),
+};
+
+class TokenAnalyticsConfigurationExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Analytics(m_Analytics);
+        _Mln_delete_AppConfiguration(m_Configuration);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "analytics")
+            return m_Analytics != nullptr ? m_Analytics : (m_Analytics = _Mln_new_Analytics(&m_Session));
+        if (provider == "configuration")
+            return m_Configuration != nullptr ? m_Configuration : (m_Configuration = _Mln_new_AppConfiguration(&m_Session));
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Analytics = nullptr;
+    void* m_Configuration = nullptr;
+};
+
+TEST_P(TokenAnalyticsConfigurationExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(TokenAnalyticsConfiguration, TokenAnalyticsConfigurationExportTable,
+    testing::ValuesIn(kTokenAnalyticsConfigurationExports), ExportTableTest::Name);
 }

@@ -1,5 +1,7 @@
 #include "mln/binding/SessionWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include "mln/binding/BindingRuntime.h"
 #include "mln/session/AccessToken.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -42,34 +44,27 @@ Session* session(void* address)
 // override answers the script.
 Session::SuccessCallback newSessionOf(Session* self, void* handle)
 {
-    auto* slot = static_cast<Session::SuccessCallback*>(handle);
-    return Session::SuccessCallback([self, slot] { self->onNewSessionSuccessCallback(slot); });
+    return mln::binding::adapt(self, &Session::onNewSessionSuccessCallback, handle);
 }
 
 Session::FailureCallback failureOf(Session* self, void* handle)
 {
-    auto* slot = static_cast<Session::FailureCallback*>(handle);
-    return Session::FailureCallback([self, slot](Session::ErrorCode code) { self->onFailureCallback(slot, code); });
+    return mln::binding::adapt(self, &Session::onFailureCallback, handle);
 }
 
 Session::PlayersCallback playersOf(Session* self, void* handle)
 {
-    auto* slot = static_cast<Session::PlayersCallback*>(handle);
-    return Session::PlayersCallback(
-        [self, slot](const Players& players) { self->onFindPlayersSuccessCallback(slot, players); });
+    return mln::binding::adapt(self, &Session::onFindPlayersSuccessCallback, handle);
 }
 
 Session::AccessTokenCallback accessTokenOf(Session* self, void* handle)
 {
-    auto* slot = static_cast<Session::AccessTokenCallback*>(handle);
-    return Session::AccessTokenCallback(
-        [self, slot](const AccessToken& token) { self->onUpdateAccessTokenCallback(slot, token); });
+    return mln::binding::adapt(self, &Session::onUpdateAccessTokenCallback, handle);
 }
 
 Session::TokenRequestCallback tokenRequestOf(Session* self, void* handle)
 {
-    auto* slot = static_cast<Session::TokenRequestCallback*>(handle);
-    return [self, slot] { return self->onAttachedTokenUpdateRequestedCallback(slot); };
+    return mln::binding::adapt(self, &Session::onAttachedTokenUpdateRequestedCallback, handle);
 }
 }
 

@@ -1,5 +1,7 @@
 #include "mln/binding/StorageWrappers.h"
 
+#include "mln/binding/CallbackAdapter.h"
+
 #include <initializer_list>
 
 using mln::Storage;
@@ -54,14 +56,9 @@ void* newDirector(void* session, int scope)
 // override answers the script.
 Storage::ErrorCallback errorOf(Storage* self, void* handle, bool onSet)
 {
-    auto* slot = static_cast<Storage::ErrorCallback*>(handle);
     if (onSet)
-        return Storage::ErrorCallback([self, slot](const std::string& key, Storage::ErrorCode code) {
-            self->onDataSetFailedCallback(slot, key, code);
-        });
-    return Storage::ErrorCallback([self, slot](const std::string& key, Storage::ErrorCode code) {
-        self->onDataGetErrorCallback(slot, key, code);
-    });
+        return mln::binding::adapt(self, &Storage::onDataSetFailedCallback, handle);
+    return mln::binding::adapt(self, &Storage::onDataGetErrorCallback, handle);
 }
 
 void set(void* storage, const char* key, const char* value, void* setHandle, void* setFailed, void* conflict,
@@ -70,14 +67,10 @@ void set(void* storage, const char* key, const char* value, void* setHandle, voi
     if (!textsGiven({key, value}))
         return;
     Storage* self = service(storage);
-    auto* setSlot = static_cast<Storage::SetCallback*>(setHandle);
-    auto* conflictSlot = static_cast<Storage::ConflictCallback*>(conflict);
     self->set(
-        key, value, Storage::SetCallback([self, setSlot](const std::string& done) { self->onDataSetCallback(setSlot, done); }),
+        key, value, mln::binding::adapt(self, &Storage::onDataSetCallback, setHandle),
         errorOf(self, setFailed, true),
-        [self, conflictSlot](const std::string& conflicted, const std::string& localValue, const std::string& serverValue) {
-            return self->onDataSetConflictCallback(conflictSlot, conflicted, localValue, serverValue);
-        },
+        mln::binding::adapt(self, &Storage::onDataSetConflictCallback, conflict),
         mode);
 }
 }
@@ -179,10 +172,7 @@ extern "C"
         if (!storage_wrappers::textsGiven({key}))
             return;
         Storage* self = storage_wrappers::service(storage);
-        auto* getSlot = static_cast<Storage::GetCallback*>(get);
-        self->get(key, Storage::GetCallback([self, getSlot](const std::string& found, const std::string& value) {
-            self->onDataGetCallback(getSlot, found, value);
-        }),
+        self->get(key, mln::binding::adapt(self, &Storage::onDataGetCallback, get),
             storage_wrappers::errorOf(self, getError, false));
     }
 
@@ -191,12 +181,9 @@ extern "C"
         if (!storage_wrappers::given(accountIds, storage_wrappers::kNullIds) || !storage_wrappers::textsGiven({key}))
             return;
         Storage* self = storage_wrappers::service(storage);
-        auto* valuesSlot = static_cast<Storage::AccountValuesCallback*>(accountValues);
         self->get(
             *static_cast<const std::vector<std::string>*>(accountIds), key,
-            [self, valuesSlot](const std::string& found, const storage_wrappers::Values& values) {
-                self->onDataByAccountIdGetCallback(valuesSlot, found, values);
-            },
+            mln::binding::adapt(self, &Storage::onDataByAccountIdGetCallback, accountValues),
             storage_wrappers::errorOf(self, getError, false));
     }
 

@@ -1,0 +1,1 @@
+cobble_benchmark(BindingBench DEPS ScriptsBinding mlnBinding mln)
