@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Physics2DModule.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
@@ -52,6 +53,19 @@ struct ContactFlags2D : b2Contact
         flags = (flags & ((1u << kSlotShift) - 1u)) | (hint << kSlotShift);
     }
 };
+
+// One touch of the pair ends; the last one moves it on to its exit.
+void EndPairTouch(ContactPair2D& pair)
+{
+    --pair.touchCount;
+    if (pair.touchCount < 1 && pair.recheck == 0)
+    {
+        if (pair.state == kContactPairStay)
+            pair.state = kContactPairExit;
+        else if (pair.state == kContactPairEnter)
+            pair.state = kContactPairEnterExit;
+    }
+}
 
 void SetPairDisabled(b2Contact& contact, bool on)
 {
@@ -293,8 +307,11 @@ const ContactPair2D* PhysicsManager2D::FindContactPair(Collider2D* a, Collider2D
 
 void PhysicsManager2D::BeginContact(b2Contact* contact)
 {
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
+    BeginFixturePair(contact->GetFixtureA(), contact->GetFixtureB(), contact->IsEnabled(), contact);
+}
+
+void PhysicsManager2D::BeginFixturePair(b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled, b2Contact* contact)
+{
     Collider2D* a = GetFixtureCollider(fixtureA);
     Collider2D* b = GetFixtureCollider(fixtureB);
     if (a == nullptr || b == nullptr)
@@ -306,7 +323,7 @@ void PhysicsManager2D::BeginContact(b2Contact* contact)
     if (added)
     {
         pair.touchCount = 1;
-        pair.enabled = contact->IsEnabled() ? 1 : 0;
+        pair.enabled = enabled ? 1 : 0;
         pair.state = kContactPairEnter;
         pair.trigger = trigger ? 1 : 0;
         pair.firstCollider = key.first;
@@ -319,16 +336,100 @@ void PhysicsManager2D::BeginContact(b2Contact* contact)
     ++pair.touchCount;
     if (pair.recheck != 0)
     {
-        contact->SetEnabled(pair.enabled != 0);
-        if (pair.enabled == 0)
-            SetPairDisabled(*contact, true);
+        if (contact != nullptr)
+        {
+            contact->SetEnabled(pair.enabled != 0);
+            if (pair.enabled == 0)
+                SetPairDisabled(*contact, true);
+        }
         return;
     }
-    pair.enabled = contact->IsEnabled() ? 1 : 0;
+    pair.enabled = enabled ? 1 : 0;
     if (pair.state == kContactPairExit)
         pair.state = kContactPairStay;
     else if (pair.state == kContactPairEnterExit)
         pair.state = kContactPairEnter;
+}
+
+void PhysicsManager2D::UpdateSensorOverlaps()
+{
+    if (m_World == nullptr)
+        return;
+    // Every child of a kinematic body's fixture against the fixtures near it on bodies that are
+    // not dynamic (Box2D's own contacts cover those), where one side is a trigger.
+    struct Query final : b2QueryCallback
+    {
+        PhysicsManager2D* manager = nullptr;
+        b2Fixture* fixture = nullptr;
+        int32 child = 0;
+        std::vector<SensorOverlap2D>* found = nullptr;
+        bool ReportFixture(b2Fixture* other) override
+        {
+            const b2Body* body = fixture->GetBody();
+            const b2Body* otherBody = other->GetBody();
+            // Two kinematic bodies meet from both sides: one of them keeps the pair.
+            if (otherBody == body || otherBody->GetType() == b2_dynamicBody || (otherBody->GetType() == b2_kinematicBody && otherBody < body))
+                return true;
+            if (!fixture->IsSensor() && !other->IsSensor())
+                return true;
+            if (!manager->ShouldCollide(fixture, other))
+                return true;
+            for (int32 otherChild = 0; otherChild < other->GetShape()->GetChildCount(); ++otherChild)
+            {
+                if (!b2TestOverlap(fixture->GetShape(), child, other->GetShape(), otherChild, body->GetTransform(), otherBody->GetTransform()))
+                    continue;
+                found->push_back(fixture < other ? SensorOverlap2D {fixture, child, other, otherChild} : SensorOverlap2D {other, otherChild, fixture, child});
+            }
+            return true;
+        }
+    };
+    std::vector<SensorOverlap2D> now;
+    Query query;
+    query.manager = this;
+    query.found = &now;
+    for (b2Body* body = m_World->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+            {
+                query.fixture = fixture;
+                query.child = child;
+                m_World->QueryAABB(&query, fixture->GetAABB(child));
+            }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    std::vector<SensorOverlap2D> ended, begun;
+    std::set_difference(m_SensorOverlaps.begin(), m_SensorOverlaps.end(), now.begin(), now.end(), std::back_inserter(ended));
+    std::set_difference(now.begin(), now.end(), m_SensorOverlaps.begin(), m_SensorOverlaps.end(), std::back_inserter(begun));
+    m_SensorOverlaps = std::move(now);
+    for (const SensorOverlap2D& overlap : ended)
+        if (ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(GetFixtureCollider(overlap.a), GetFixtureCollider(overlap.b))))
+            EndPairTouch(*pair);
+    for (const SensorOverlap2D& overlap : begun)
+        BeginFixturePair(overlap.a, overlap.b, true, nullptr);
+}
+
+void PhysicsManager2D::EndSensorOverlapsOf(const Collider2D& collider)
+{
+    for (size_t i = 0; i < m_SensorOverlaps.size();)
+    {
+        const SensorOverlap2D overlap = m_SensorOverlaps[i];
+        Collider2D* a = GetFixtureCollider(overlap.a);
+        Collider2D* b = GetFixtureCollider(overlap.b);
+        if (a != &collider && b != &collider)
+        {
+            ++i;
+            continue;
+        }
+        m_SensorOverlaps.erase(m_SensorOverlaps.begin() + std::ptrdiff_t(i));
+        if (a == nullptr || b == nullptr)
+            continue;
+        if (ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(a, b)))
+            EndPairTouch(*pair);
+    }
 }
 
 // The contact's pair record and its fixtures and children in the pair's order; null when the
@@ -425,7 +526,6 @@ void PhysicsManager2D::EndContact(b2Contact* contact)
     if (found == nullptr)
         return;
     ContactPair2D& pair = *found;
-    --pair.touchCount;
     if (pair.trigger == 0)
     {
         b2Fixture* first = sides.first;
@@ -446,13 +546,7 @@ void PhysicsManager2D::EndContact(b2Contact* contact)
             break;
         }
     }
-    if (pair.touchCount < 1 && pair.recheck == 0)
-    {
-        if (pair.state == kContactPairStay)
-            pair.state = kContactPairExit;
-        else if (pair.state == kContactPairEnter)
-            pair.state = kContactPairEnterExit;
-    }
+    EndPairTouch(pair);
 }
 
 void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
