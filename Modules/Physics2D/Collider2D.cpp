@@ -484,7 +484,7 @@ void Collider2D::DestroyShapes(int reason, bool sendExits)
             manager->RecheckContactPairsOf(*this);
         // The overlaps Box2D does not track end as its contacts do when the fixtures go.
         if (manager != nullptr)
-            manager->EndSensorOverlapsOf(*this);
+            manager->EndKinematicOverlapsOf(*this);
         b2Body* body = m_Fixtures[0]->GetBody();
         if (GetPhysics2DWorld() != nullptr && !GetPhysics2DWorld()->IsLocked())
         {

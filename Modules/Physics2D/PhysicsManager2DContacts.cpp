@@ -11,9 +11,13 @@
 #include "Scripts/Engine/Physics2DModule.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
+#include <box2d/b2_edge_shape.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
 
@@ -27,6 +31,48 @@ const uint32_t kScriptsMasked = MessageIdentifier::kSendToScripts | MessageIdent
 b2Vec2 PointVelocity(const b2Body& body, const b2Vec2& point)
 {
     return body.GetLinearVelocityFromWorldPoint(point);
+}
+
+// Two fixture children's manifold as Box2D's contacts make it, the first shape being the one Box2D
+// puts first (its normal points from that one to the other); false for kinds that never collide.
+bool CollideChildren(b2Fixture*& a, int32& childA, b2Fixture*& b, int32& childB, b2Manifold& manifold)
+{
+    const auto collides = [](b2Shape::Type first, b2Shape::Type second) {
+        return second == b2Shape::e_circle || (second == b2Shape::e_polygon && first != b2Shape::e_circle);
+    };
+    if (!collides(a->GetType(), b->GetType()))
+    {
+        if (!collides(b->GetType(), a->GetType()))
+            return false;
+        std::swap(a, b);
+        std::swap(childA, childB);
+    }
+    const b2Transform& xfA = a->GetBody()->GetTransform();
+    const b2Transform& xfB = b->GetBody()->GetTransform();
+    b2EdgeShape edge;
+    const b2Shape* first = a->GetShape();
+    if (a->GetType() == b2Shape::e_chain)
+    {
+        static_cast<const b2ChainShape*>(first)->GetChildEdge(&edge, childA);
+        first = &edge;
+    }
+    const b2Shape* second = b->GetShape();
+    manifold.pointCount = 0;
+    if (second->GetType() == b2Shape::e_circle)
+    {
+        const auto* circle = static_cast<const b2CircleShape*>(second);
+        if (first->GetType() == b2Shape::e_circle)
+            b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(first), xfA, circle, xfB);
+        else if (first->GetType() == b2Shape::e_polygon)
+            b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(first), xfA, circle, xfB);
+        else
+            b2CollideEdgeAndCircle(&manifold, static_cast<const b2EdgeShape*>(first), xfA, circle, xfB);
+    }
+    else if (first->GetType() == b2Shape::e_polygon)
+        b2CollidePolygons(&manifold, static_cast<const b2PolygonShape*>(first), xfA, static_cast<const b2PolygonShape*>(second), xfB);
+    else
+        b2CollideEdgeAndPolygon(&manifold, static_cast<const b2EdgeShape*>(first), xfA, static_cast<const b2PolygonShape*>(second), xfB);
+    return true;
 }
 
 bool IsAsleepOrAbsent(const Rigidbody2D* body)
@@ -351,7 +397,7 @@ void PhysicsManager2D::BeginFixturePair(b2Fixture* fixtureA, b2Fixture* fixtureB
         pair.state = kContactPairEnter;
 }
 
-void PhysicsManager2D::UpdateSensorOverlaps()
+void PhysicsManager2D::UpdateKinematicOverlaps()
 {
     if (m_World == nullptr)
         return;
@@ -362,7 +408,7 @@ void PhysicsManager2D::UpdateSensorOverlaps()
         PhysicsManager2D* manager = nullptr;
         b2Fixture* fixture = nullptr;
         int32 child = 0;
-        std::vector<SensorOverlap2D>* found = nullptr;
+        std::vector<KinematicOverlap2D>* found = nullptr;
         bool ReportFixture(b2Fixture* other) override
         {
             const b2Body* body = fixture->GetBody();
@@ -370,20 +416,31 @@ void PhysicsManager2D::UpdateSensorOverlaps()
             // Two kinematic bodies meet from both sides: one of them keeps the pair.
             if (otherBody == body || otherBody->GetType() == b2_dynamicBody || (otherBody->GetType() == b2_kinematicBody && otherBody < body))
                 return true;
-            if (!fixture->IsSensor() && !other->IsSensor())
-                return true;
+            // The contact rule: a trigger, or a kinematic body with full kinematic contacts.
             if (!manager->ShouldCollide(fixture, other))
                 return true;
+            const bool trigger = fixture->IsSensor() || other->IsSensor();
             for (int32 otherChild = 0; otherChild < other->GetShape()->GetChildCount(); ++otherChild)
             {
-                if (!b2TestOverlap(fixture->GetShape(), child, other->GetShape(), otherChild, body->GetTransform(), otherBody->GetTransform()))
+                // Touching as Box2D's contacts say: overlapping shapes for a trigger, manifold
+                // points otherwise.
+                if (trigger && !b2TestOverlap(fixture->GetShape(), child, other->GetShape(), otherChild, body->GetTransform(), otherBody->GetTransform()))
                     continue;
-                found->push_back(fixture < other ? SensorOverlap2D {fixture, child, other, otherChild} : SensorOverlap2D {other, otherChild, fixture, child});
+                if (!trigger)
+                {
+                    b2Fixture* a = fixture;
+                    b2Fixture* b = other;
+                    int32 childA = child, childB = otherChild;
+                    b2Manifold manifold;
+                    if (!CollideChildren(a, childA, b, childB, manifold) || manifold.pointCount == 0)
+                        continue;
+                }
+                found->push_back(fixture < other ? KinematicOverlap2D {fixture, child, other, otherChild} : KinematicOverlap2D {other, otherChild, fixture, child});
             }
             return true;
         }
     };
-    std::vector<SensorOverlap2D> now;
+    std::vector<KinematicOverlap2D> now;
     Query query;
     query.manager = this;
     query.found = &now;
@@ -401,22 +458,79 @@ void PhysicsManager2D::UpdateSensorOverlaps()
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
-    std::vector<SensorOverlap2D> ended, begun;
-    std::set_difference(m_SensorOverlaps.begin(), m_SensorOverlaps.end(), now.begin(), now.end(), std::back_inserter(ended));
-    std::set_difference(now.begin(), now.end(), m_SensorOverlaps.begin(), m_SensorOverlaps.end(), std::back_inserter(begun));
-    m_SensorOverlaps = std::move(now);
-    for (const SensorOverlap2D& overlap : ended)
+    std::vector<KinematicOverlap2D> ended, begun;
+    std::set_difference(m_KinematicOverlaps.begin(), m_KinematicOverlaps.end(), now.begin(), now.end(), std::back_inserter(ended));
+    std::set_difference(now.begin(), now.end(), m_KinematicOverlaps.begin(), m_KinematicOverlaps.end(), std::back_inserter(begun));
+    m_KinematicOverlaps = std::move(now);
+    for (const KinematicOverlap2D& overlap : ended)
         if (ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(GetFixtureCollider(overlap.a), GetFixtureCollider(overlap.b))))
+        {
+            const bool swapped = pair->firstCollider != GetFixtureCollider(overlap.a);
+            EndPairEntry(*pair, swapped ? ContactSides2D {overlap.b, overlap.a, overlap.childB, overlap.childA} : ContactSides2D {overlap.a, overlap.b, overlap.childA, overlap.childB});
             EndPairTouch(*pair);
-    for (const SensorOverlap2D& overlap : begun)
+        }
+    for (const KinematicOverlap2D& overlap : begun)
         BeginFixturePair(overlap.a, overlap.b, true, nullptr);
+    for (const KinematicOverlap2D& overlap : m_KinematicOverlaps)
+        if (!overlap.a->IsSensor() && !overlap.b->IsSensor())
+            UpdateKinematicEntry(overlap);
 }
 
-void PhysicsManager2D::EndSensorOverlapsOf(const Collider2D& collider)
+void PhysicsManager2D::UpdateKinematicEntry(const KinematicOverlap2D& overlap)
 {
-    for (size_t i = 0; i < m_SensorOverlaps.size();)
+    ContactPair2D* found = m_ContactPairs.Find(MakeColliderPair2D(GetFixtureCollider(overlap.a), GetFixtureCollider(overlap.b)));
+    if (found == nullptr)
+        return;
+    ContactPair2D& pair = *found;
+    b2Fixture* a = overlap.a;
+    b2Fixture* b = overlap.b;
+    int32 childA = overlap.childA, childB = overlap.childB;
+    b2Manifold manifold;
+    if (!CollideChildren(a, childA, b, childB, manifold))
+        return;
+    // In the pair's order: the first collider's fixture first.
+    const bool aFirst = GetFixtureCollider(a) == pair.firstCollider;
+    b2Fixture* first = aFirst ? a : b;
+    b2Fixture* second = aFirst ? b : a;
+    const int32_t firstChild = aFirst ? childA : childB;
+    const int32_t secondChild = aFirst ? childB : childA;
+    ContactEntry2D* entry = nullptr;
+    for (ContactEntry2D& candidate : pair.contacts)
+        if (candidate.firstFixture == first && candidate.secondFixture == second && candidate.firstChild == firstChild && candidate.secondChild == secondChild)
+            entry = &candidate;
+    if (entry == nullptr)
     {
-        const SensorOverlap2D overlap = m_SensorOverlaps[i];
+        pair.contacts.push_back(ContactEntry2D {});
+        entry = &pair.contacts.back();
+        entry->firstFixture = first;
+        entry->secondFixture = second;
+        entry->firstChild = firstChild;
+        entry->secondChild = secondChild;
+    }
+    pair.enabled = entry->enabled = 1;
+    b2WorldManifold world;
+    world.Initialize(&manifold, a->GetBody()->GetTransform(), a->GetShape()->m_radius, b->GetBody()->GetTransform(), b->GetShape()->m_radius);
+    entry->pointCount = manifold.pointCount;
+    // The manifold's normal points from a to b; the entry's from the second collider to the first.
+    const b2Vec2 normal = aFirst ? -world.normal : world.normal;
+    entry->normal = Vector2f(normal.x, normal.y);
+    for (int i = 0; i < manifold.pointCount && i < 2; ++i)
+    {
+        entry->points[i] = Vector2f(world.points[i].x, world.points[i].y);
+        entry->separations[i] = world.separations[i];
+        const b2Vec2 v = PointVelocity(*second->GetBody(), world.points[i]) - PointVelocity(*first->GetBody(), world.points[i]);
+        entry->relativeVelocities[i] = Vector2f(v.x, v.y);
+        // Nothing is solved between two bodies that are not dynamic.
+        entry->normalImpulses[i] = 0.0f;
+        entry->tangentImpulses[i] = 0.0f;
+    }
+}
+
+void PhysicsManager2D::EndKinematicOverlapsOf(const Collider2D& collider)
+{
+    for (size_t i = 0; i < m_KinematicOverlaps.size();)
+    {
+        const KinematicOverlap2D overlap = m_KinematicOverlaps[i];
         Collider2D* a = GetFixtureCollider(overlap.a);
         Collider2D* b = GetFixtureCollider(overlap.b);
         if (a != &collider && b != &collider)
@@ -424,11 +538,15 @@ void PhysicsManager2D::EndSensorOverlapsOf(const Collider2D& collider)
             ++i;
             continue;
         }
-        m_SensorOverlaps.erase(m_SensorOverlaps.begin() + std::ptrdiff_t(i));
+        m_KinematicOverlaps.erase(m_KinematicOverlaps.begin() + std::ptrdiff_t(i));
         if (a == nullptr || b == nullptr)
             continue;
         if (ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(a, b)))
+        {
+            const bool swapped = pair->firstCollider != a;
+            EndPairEntry(*pair, swapped ? ContactSides2D {overlap.b, overlap.a, overlap.childB, overlap.childA} : ContactSides2D {overlap.a, overlap.b, overlap.childA, overlap.childB});
             EndPairTouch(*pair);
+        }
     }
 }
 
@@ -526,27 +644,29 @@ void PhysicsManager2D::EndContact(b2Contact* contact)
     if (found == nullptr)
         return;
     ContactPair2D& pair = *found;
-    if (pair.trigger == 0)
-    {
-        b2Fixture* first = sides.first;
-        b2Fixture* second = sides.second;
-        for (size_t i = 0; i < pair.contacts.size(); ++i)
-        {
-            ContactEntry2D& entry = pair.contacts[i];
-            if (entry.firstFixture != first || entry.secondFixture != second || entry.firstChild != sides.firstChild || entry.secondChild != sides.secondChild)
-                continue;
-            // The Enter message still needs its data.
-            if (pair.state == kContactPairEnter || pair.state == kContactPairEnterExit)
-                entry.deleted = 1;
-            else
-            {
-                entry = pair.contacts.back();
-                pair.contacts.pop_back();
-            }
-            break;
-        }
-    }
+    EndPairEntry(pair, sides);
     EndPairTouch(pair);
+}
+
+void PhysicsManager2D::EndPairEntry(ContactPair2D& pair, const ContactSides2D& sides)
+{
+    if (pair.trigger != 0)
+        return;
+    for (size_t i = 0; i < pair.contacts.size(); ++i)
+    {
+        ContactEntry2D& entry = pair.contacts[i];
+        if (entry.firstFixture != sides.first || entry.secondFixture != sides.second || entry.firstChild != sides.firstChild || entry.secondChild != sides.secondChild)
+            continue;
+        // The Enter message still needs its data.
+        if (pair.state == kContactPairEnter || pair.state == kContactPairEnterExit)
+            entry.deleted = 1;
+        else
+        {
+            entry = pair.contacts.back();
+            pair.contacts.pop_back();
+        }
+        break;
+    }
 }
 
 void PhysicsManager2D::DispatchContacts(Collider2D* collider, bool send)
