@@ -482,6 +482,9 @@ void Collider2D::DestroyShapes(int reason, bool sendExits)
     {
         if (reason == kRebuild && manager != nullptr)
             manager->RecheckContactPairsOf(*this);
+        // The overlaps Box2D does not track end as its contacts do when the fixtures go.
+        if (manager != nullptr)
+            manager->EndKinematicOverlapsOf(*this);
         b2Body* body = m_Fixtures[0]->GetBody();
         if (GetPhysics2DWorld() != nullptr && !GetPhysics2DWorld()->IsLocked())
         {

@@ -292,6 +292,7 @@ void PhysicsManager2D::DestroyWorld()
     m_World = nullptr;
     m_GroundBody = nullptr;
     m_ContactPairs.Clear();
+    m_KinematicOverlaps.clear();
     m_Interpolated.clear();
     for (List<Rigidbody2D>& bucket : m_Buckets)
         bucket.clear();
@@ -555,6 +556,7 @@ bool PhysicsManager2D::Simulate(float step)
     m_InterpolationStale = 0;
     ClearTransformChanges();
     BreakJoints(step);
+    UpdateKinematicOverlaps();
     DispatchContacts(nullptr, IsPlaying());
     m_InStep = 0;
     return true;

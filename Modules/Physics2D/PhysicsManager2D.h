@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 class b2Body;
@@ -221,6 +222,9 @@ public:
     void DispatchContacts(Collider2D* collider, bool send);
     void RemoveContactPairsOf(Collider2D& collider);
     void RecheckContactPairsOf(Collider2D& collider);
+    // Ends the overlaps the manager itself tracks for the collider's fixtures, as Box2D ends a
+    // contact whose fixture goes; called before the collider's fixtures are destroyed.
+    void EndKinematicOverlapsOf(const Collider2D& collider);
     bool IsContactPairDisabled(const b2Contact* contact) const;
     const ContactPair2D* FindContactPair(Collider2D* a, Collider2D* b) const;
     size_t GetContactPairCount() const { return m_ContactPairs.Size(); }
@@ -251,6 +255,32 @@ private:
         int32_t firstChild;
         int32_t secondChild;
     };
+    // Box2D makes no contact between two bodies neither of which is dynamic, so a kinematic
+    // body's touches of static and kinematic colliders (through a trigger, or with full
+    // kinematic contacts) are found here after each step: one touching pair of fixture
+    // children, in pointer order.
+    struct KinematicOverlap2D
+    {
+        b2Fixture* a;
+        int32_t childA;
+        b2Fixture* b;
+        int32_t childB;
+        bool operator<(const KinematicOverlap2D& other) const
+        {
+            return std::tie(a, childA, b, childB) < std::tie(other.a, other.childA, other.b, other.childB);
+        }
+        bool operator==(const KinematicOverlap2D& other) const
+        {
+            return a == other.a && childA == other.childA && b == other.b && childB == other.childB;
+        }
+    };
+    void UpdateKinematicOverlaps();
+    // A touch of the two fixtures' pair begins or ends (the contact, when Box2D made one).
+    void BeginFixturePair(b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled, b2Contact* contact);
+    // A non-trigger touch's entry in its pair: made or brought up to date from the two children's
+    // manifold, or taken out when the touch ends.
+    void UpdateKinematicEntry(const KinematicOverlap2D& overlap);
+    void EndPairEntry(ContactPair2D& pair, const ContactSides2D& sides);
     ContactPair2D* FindContactPairOf(b2Contact* contact, ContactSides2D& sides);
     void CreateContactCallbacks();
     void DestroyContactCallbacks();
@@ -264,6 +294,7 @@ private:
     WorldContactFilter2D* m_ContactFilter;
     WorldContactListener2D* m_ContactListener;
     ContactPairMap2D m_ContactPairs;
+    std::vector<KinematicOverlap2D> m_KinematicOverlaps;
     // The copies a dispatch queues; kept between steps so their storage is reused.
     std::vector<ContactPair2D> m_ContactQueue;
     PhysicsQuery2D m_Query;

@@ -11,8 +11,13 @@
 #include "Scripts/Engine/Physics2DModule.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
 #include <box2d/b2_contact.h>
+#include <box2d/b2_edge_shape.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 #include <box2d/b2_world_callbacks.h>
 
@@ -26,6 +31,48 @@ const uint32_t kScriptsMasked = MessageIdentifier::kSendToScripts | MessageIdent
 b2Vec2 PointVelocity(const b2Body& body, const b2Vec2& point)
 {
     return body.GetLinearVelocityFromWorldPoint(point);
+}
+
+// Two fixture children's manifold as Box2D's contacts make it, the first shape being the one Box2D
+// puts first (its normal points from that one to the other); false for kinds that never collide.
+bool CollideChildren(b2Fixture*& a, int32& childA, b2Fixture*& b, int32& childB, b2Manifold& manifold)
+{
+    const auto collides = [](b2Shape::Type first, b2Shape::Type second) {
+        return second == b2Shape::e_circle || (second == b2Shape::e_polygon && first != b2Shape::e_circle);
+    };
+    if (!collides(a->GetType(), b->GetType()))
+    {
+        if (!collides(b->GetType(), a->GetType()))
+            return false;
+        std::swap(a, b);
+        std::swap(childA, childB);
+    }
+    const b2Transform& xfA = a->GetBody()->GetTransform();
+    const b2Transform& xfB = b->GetBody()->GetTransform();
+    b2EdgeShape edge;
+    const b2Shape* first = a->GetShape();
+    if (a->GetType() == b2Shape::e_chain)
+    {
+        static_cast<const b2ChainShape*>(first)->GetChildEdge(&edge, childA);
+        first = &edge;
+    }
+    const b2Shape* second = b->GetShape();
+    manifold.pointCount = 0;
+    if (second->GetType() == b2Shape::e_circle)
+    {
+        const auto* circle = static_cast<const b2CircleShape*>(second);
+        if (first->GetType() == b2Shape::e_circle)
+            b2CollideCircles(&manifold, static_cast<const b2CircleShape*>(first), xfA, circle, xfB);
+        else if (first->GetType() == b2Shape::e_polygon)
+            b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(first), xfA, circle, xfB);
+        else
+            b2CollideEdgeAndCircle(&manifold, static_cast<const b2EdgeShape*>(first), xfA, circle, xfB);
+    }
+    else if (first->GetType() == b2Shape::e_polygon)
+        b2CollidePolygons(&manifold, static_cast<const b2PolygonShape*>(first), xfA, static_cast<const b2PolygonShape*>(second), xfB);
+    else
+        b2CollideEdgeAndPolygon(&manifold, static_cast<const b2EdgeShape*>(first), xfA, static_cast<const b2PolygonShape*>(second), xfB);
+    return true;
 }
 
 bool IsAsleepOrAbsent(const Rigidbody2D* body)
@@ -52,6 +99,19 @@ struct ContactFlags2D : b2Contact
         flags = (flags & ((1u << kSlotShift) - 1u)) | (hint << kSlotShift);
     }
 };
+
+// One touch of the pair ends; the last one moves it on to its exit.
+void EndPairTouch(ContactPair2D& pair)
+{
+    --pair.touchCount;
+    if (pair.touchCount < 1 && pair.recheck == 0)
+    {
+        if (pair.state == kContactPairStay)
+            pair.state = kContactPairExit;
+        else if (pair.state == kContactPairEnter)
+            pair.state = kContactPairEnterExit;
+    }
+}
 
 void SetPairDisabled(b2Contact& contact, bool on)
 {
@@ -293,8 +353,11 @@ const ContactPair2D* PhysicsManager2D::FindContactPair(Collider2D* a, Collider2D
 
 void PhysicsManager2D::BeginContact(b2Contact* contact)
 {
-    b2Fixture* fixtureA = contact->GetFixtureA();
-    b2Fixture* fixtureB = contact->GetFixtureB();
+    BeginFixturePair(contact->GetFixtureA(), contact->GetFixtureB(), contact->IsEnabled(), contact);
+}
+
+void PhysicsManager2D::BeginFixturePair(b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled, b2Contact* contact)
+{
     Collider2D* a = GetFixtureCollider(fixtureA);
     Collider2D* b = GetFixtureCollider(fixtureB);
     if (a == nullptr || b == nullptr)
@@ -306,7 +369,7 @@ void PhysicsManager2D::BeginContact(b2Contact* contact)
     if (added)
     {
         pair.touchCount = 1;
-        pair.enabled = contact->IsEnabled() ? 1 : 0;
+        pair.enabled = enabled ? 1 : 0;
         pair.state = kContactPairEnter;
         pair.trigger = trigger ? 1 : 0;
         pair.firstCollider = key.first;
@@ -319,16 +382,172 @@ void PhysicsManager2D::BeginContact(b2Contact* contact)
     ++pair.touchCount;
     if (pair.recheck != 0)
     {
-        contact->SetEnabled(pair.enabled != 0);
-        if (pair.enabled == 0)
-            SetPairDisabled(*contact, true);
+        if (contact != nullptr)
+        {
+            contact->SetEnabled(pair.enabled != 0);
+            if (pair.enabled == 0)
+                SetPairDisabled(*contact, true);
+        }
         return;
     }
-    pair.enabled = contact->IsEnabled() ? 1 : 0;
+    pair.enabled = enabled ? 1 : 0;
     if (pair.state == kContactPairExit)
         pair.state = kContactPairStay;
     else if (pair.state == kContactPairEnterExit)
         pair.state = kContactPairEnter;
+}
+
+void PhysicsManager2D::UpdateKinematicOverlaps()
+{
+    if (m_World == nullptr)
+        return;
+    // Every child of a kinematic body's fixture against the fixtures near it on bodies that are
+    // not dynamic (Box2D's own contacts cover those), where one side is a trigger.
+    struct Query final : b2QueryCallback
+    {
+        PhysicsManager2D* manager = nullptr;
+        b2Fixture* fixture = nullptr;
+        int32 child = 0;
+        std::vector<KinematicOverlap2D>* found = nullptr;
+        bool ReportFixture(b2Fixture* other) override
+        {
+            const b2Body* body = fixture->GetBody();
+            const b2Body* otherBody = other->GetBody();
+            // Two kinematic bodies meet from both sides: one of them keeps the pair.
+            if (otherBody == body || otherBody->GetType() == b2_dynamicBody || (otherBody->GetType() == b2_kinematicBody && otherBody < body))
+                return true;
+            // The contact rule: a trigger, or a kinematic body with full kinematic contacts.
+            if (!manager->ShouldCollide(fixture, other))
+                return true;
+            const bool trigger = fixture->IsSensor() || other->IsSensor();
+            for (int32 otherChild = 0; otherChild < other->GetShape()->GetChildCount(); ++otherChild)
+            {
+                // Touching as Box2D's contacts say: overlapping shapes for a trigger, manifold
+                // points otherwise.
+                if (trigger && !b2TestOverlap(fixture->GetShape(), child, other->GetShape(), otherChild, body->GetTransform(), otherBody->GetTransform()))
+                    continue;
+                if (!trigger)
+                {
+                    b2Fixture* a = fixture;
+                    b2Fixture* b = other;
+                    int32 childA = child, childB = otherChild;
+                    b2Manifold manifold;
+                    if (!CollideChildren(a, childA, b, childB, manifold) || manifold.pointCount == 0)
+                        continue;
+                }
+                found->push_back(fixture < other ? KinematicOverlap2D {fixture, child, other, otherChild} : KinematicOverlap2D {other, otherChild, fixture, child});
+            }
+            return true;
+        }
+    };
+    std::vector<KinematicOverlap2D> now;
+    Query query;
+    query.manager = this;
+    query.found = &now;
+    for (b2Body* body = m_World->GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+            continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+            for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)
+            {
+                query.fixture = fixture;
+                query.child = child;
+                m_World->QueryAABB(&query, fixture->GetAABB(child));
+            }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    std::vector<KinematicOverlap2D> ended, begun;
+    std::set_difference(m_KinematicOverlaps.begin(), m_KinematicOverlaps.end(), now.begin(), now.end(), std::back_inserter(ended));
+    std::set_difference(now.begin(), now.end(), m_KinematicOverlaps.begin(), m_KinematicOverlaps.end(), std::back_inserter(begun));
+    m_KinematicOverlaps = std::move(now);
+    for (const KinematicOverlap2D& overlap : ended)
+        if (ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(GetFixtureCollider(overlap.a), GetFixtureCollider(overlap.b))))
+        {
+            const bool swapped = pair->firstCollider != GetFixtureCollider(overlap.a);
+            EndPairEntry(*pair, swapped ? ContactSides2D {overlap.b, overlap.a, overlap.childB, overlap.childA} : ContactSides2D {overlap.a, overlap.b, overlap.childA, overlap.childB});
+            EndPairTouch(*pair);
+        }
+    for (const KinematicOverlap2D& overlap : begun)
+        BeginFixturePair(overlap.a, overlap.b, true, nullptr);
+    for (const KinematicOverlap2D& overlap : m_KinematicOverlaps)
+        if (!overlap.a->IsSensor() && !overlap.b->IsSensor())
+            UpdateKinematicEntry(overlap);
+}
+
+void PhysicsManager2D::UpdateKinematicEntry(const KinematicOverlap2D& overlap)
+{
+    ContactPair2D* found = m_ContactPairs.Find(MakeColliderPair2D(GetFixtureCollider(overlap.a), GetFixtureCollider(overlap.b)));
+    if (found == nullptr)
+        return;
+    ContactPair2D& pair = *found;
+    b2Fixture* a = overlap.a;
+    b2Fixture* b = overlap.b;
+    int32 childA = overlap.childA, childB = overlap.childB;
+    b2Manifold manifold;
+    if (!CollideChildren(a, childA, b, childB, manifold))
+        return;
+    // In the pair's order: the first collider's fixture first.
+    const bool aFirst = GetFixtureCollider(a) == pair.firstCollider;
+    b2Fixture* first = aFirst ? a : b;
+    b2Fixture* second = aFirst ? b : a;
+    const int32_t firstChild = aFirst ? childA : childB;
+    const int32_t secondChild = aFirst ? childB : childA;
+    ContactEntry2D* entry = nullptr;
+    for (ContactEntry2D& candidate : pair.contacts)
+        if (candidate.firstFixture == first && candidate.secondFixture == second && candidate.firstChild == firstChild && candidate.secondChild == secondChild)
+            entry = &candidate;
+    if (entry == nullptr)
+    {
+        pair.contacts.push_back(ContactEntry2D {});
+        entry = &pair.contacts.back();
+        entry->firstFixture = first;
+        entry->secondFixture = second;
+        entry->firstChild = firstChild;
+        entry->secondChild = secondChild;
+    }
+    pair.enabled = entry->enabled = 1;
+    b2WorldManifold world;
+    world.Initialize(&manifold, a->GetBody()->GetTransform(), a->GetShape()->m_radius, b->GetBody()->GetTransform(), b->GetShape()->m_radius);
+    entry->pointCount = manifold.pointCount;
+    // The manifold's normal points from a to b; the entry's from the second collider to the first.
+    const b2Vec2 normal = aFirst ? -world.normal : world.normal;
+    entry->normal = Vector2f(normal.x, normal.y);
+    for (int i = 0; i < manifold.pointCount && i < 2; ++i)
+    {
+        entry->points[i] = Vector2f(world.points[i].x, world.points[i].y);
+        entry->separations[i] = world.separations[i];
+        const b2Vec2 v = PointVelocity(*second->GetBody(), world.points[i]) - PointVelocity(*first->GetBody(), world.points[i]);
+        entry->relativeVelocities[i] = Vector2f(v.x, v.y);
+        // Nothing is solved between two bodies that are not dynamic.
+        entry->normalImpulses[i] = 0.0f;
+        entry->tangentImpulses[i] = 0.0f;
+    }
+}
+
+void PhysicsManager2D::EndKinematicOverlapsOf(const Collider2D& collider)
+{
+    for (size_t i = 0; i < m_KinematicOverlaps.size();)
+    {
+        const KinematicOverlap2D overlap = m_KinematicOverlaps[i];
+        Collider2D* a = GetFixtureCollider(overlap.a);
+        Collider2D* b = GetFixtureCollider(overlap.b);
+        if (a != &collider && b != &collider)
+        {
+            ++i;
+            continue;
+        }
+        m_KinematicOverlaps.erase(m_KinematicOverlaps.begin() + std::ptrdiff_t(i));
+        if (a == nullptr || b == nullptr)
+            continue;
+        if (ContactPair2D* pair = m_ContactPairs.Find(MakeColliderPair2D(a, b)))
+        {
+            const bool swapped = pair->firstCollider != a;
+            EndPairEntry(*pair, swapped ? ContactSides2D {overlap.b, overlap.a, overlap.childB, overlap.childA} : ContactSides2D {overlap.a, overlap.b, overlap.childA, overlap.childB});
+            EndPairTouch(*pair);
+        }
+    }
 }
 
 // The contact's pair record and its fixtures and children in the pair's order; null when the
@@ -425,33 +644,28 @@ void PhysicsManager2D::EndContact(b2Contact* contact)
     if (found == nullptr)
         return;
     ContactPair2D& pair = *found;
-    --pair.touchCount;
-    if (pair.trigger == 0)
+    EndPairEntry(pair, sides);
+    EndPairTouch(pair);
+}
+
+void PhysicsManager2D::EndPairEntry(ContactPair2D& pair, const ContactSides2D& sides)
+{
+    if (pair.trigger != 0)
+        return;
+    for (size_t i = 0; i < pair.contacts.size(); ++i)
     {
-        b2Fixture* first = sides.first;
-        b2Fixture* second = sides.second;
-        for (size_t i = 0; i < pair.contacts.size(); ++i)
+        ContactEntry2D& entry = pair.contacts[i];
+        if (entry.firstFixture != sides.first || entry.secondFixture != sides.second || entry.firstChild != sides.firstChild || entry.secondChild != sides.secondChild)
+            continue;
+        // The Enter message still needs its data.
+        if (pair.state == kContactPairEnter || pair.state == kContactPairEnterExit)
+            entry.deleted = 1;
+        else
         {
-            ContactEntry2D& entry = pair.contacts[i];
-            if (entry.firstFixture != first || entry.secondFixture != second || entry.firstChild != sides.firstChild || entry.secondChild != sides.secondChild)
-                continue;
-            // The Enter message still needs its data.
-            if (pair.state == kContactPairEnter || pair.state == kContactPairEnterExit)
-                entry.deleted = 1;
-            else
-            {
-                entry = pair.contacts.back();
-                pair.contacts.pop_back();
-            }
-            break;
+            entry = pair.contacts.back();
+            pair.contacts.pop_back();
         }
-    }
-    if (pair.touchCount < 1 && pair.recheck == 0)
-    {
-        if (pair.state == kContactPairStay)
-            pair.state = kContactPairExit;
-        else if (pair.state == kContactPairEnter)
-            pair.state = kContactPairEnterExit;
+        break;
     }
 }
 

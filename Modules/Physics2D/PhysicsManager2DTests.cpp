@@ -593,6 +593,62 @@ TEST_F(ContactMessages2DTests, StaticAndKinematicBodiesNeverTouchEachOtherButADy
     (void)wall;
 }
 
+// Two bodies neither of which is dynamic still touch when either collider is a trigger, or when
+// the kinematic one asks for full kinematic contacts: enter, then stay while they touch, then exit
+// once apart; a collider destroyed while touching leaves nothing of the pair.
+TEST_F(ContactMessages2DTests, AKinematicBodyTouchesStaticAndKinematicCollidersThroughATriggerOrFullContacts)
+{
+    struct Case
+    {
+        const char* name;
+        int otherBody;
+        bool moverTrigger, otherTrigger, fullKinematic;
+    };
+    const Case cases[] = {
+        {"kinematic trigger over a static wall", -1, true, false, false},
+        {"kinematic trigger over a static body", Rigidbody2D::kStatic, true, false, false},
+        {"kinematic body into a static trigger", -1, false, true, false},
+        {"kinematic trigger over a kinematic body", Rigidbody2D::kKinematic, true, false, false},
+        {"full kinematic contacts with a static wall", -1, false, false, true},
+        {"full kinematic contacts with a kinematic body", Rigidbody2D::kKinematic, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string kind = c.moverTrigger || c.otherTrigger ? "OnTrigger" : "OnCollision";
+        BoxCollider2D& other = Box("Other", Vector3f(0, 0, 0), Vector2f(1, 1), c.otherBody);
+        other.SetIsTrigger(c.otherTrigger);
+        BoxCollider2D& mover = Box("Mover", Vector3f(0.5f, 0, 0), Vector2f(1, 1), Rigidbody2D::kKinematic);
+        mover.SetIsTrigger(c.moverTrigger);
+        mover.GetGameObject().QueryComponent<Rigidbody2D>()->SetUseFullKinematicContacts(c.fullKinematic);
+        Physics2DRecorder& moverRecorder = AddComponentOf<Physics2DRecorder>(mover.GetGameObject());
+        Physics2DRecorder& otherRecorder = AddComponentOf<Physics2DRecorder>(other.GetGameObject());
+        Steps(2);
+        EXPECT_EQ(1, moverRecorder.Count(kind + "Enter2D Other"));
+        EXPECT_EQ(1, otherRecorder.Count(kind + "Enter2D Mover"));
+        EXPECT_EQ(1u, Manager().GetContactPairCount());
+        EXPECT_GE(otherRecorder.Count(kind + "Stay2D Mover"), 1);
+        if (kind == "OnCollision")
+        {
+            // The two boxes overlap by half: the contact has its points.
+            EXPECT_TRUE(!moverRecorder.pointCounts.empty() && moverRecorder.pointCounts.front() >= 1);
+        }
+        mover.GetGameObject().GetTransform().SetPosition(Vector3f(5, 0, 0));
+        Steps(2);
+        EXPECT_EQ(1, otherRecorder.Count(kind + "Exit2D Mover"));
+        EXPECT_EQ(1, moverRecorder.Count(kind + "Exit2D Other"));
+        EXPECT_EQ(0u, Manager().GetContactPairCount());
+        // Back over it and destroyed while they touch: nothing is left of the pair.
+        mover.GetGameObject().GetTransform().SetPosition(Vector3f(0.5f, 0, 0));
+        Steps(2);
+        EXPECT_EQ(2, otherRecorder.Count(kind + "Enter2D Mover"));
+        DestroyObjectImmediate(&mover.GetGameObject());
+        EXPECT_EQ(0u, Manager().GetContactPairCount());
+        Steps(1);
+        DestroyObjectImmediate(&other.GetGameObject());
+    }
+}
+
 TEST_F(ContactMessages2DTests, ATouchThatBeginsAndEndsInOneStepSendsEnterThenExit)
 {
     BoxCollider2D& plate = Box("Plate", Vector3f(0, 0, 0), Vector2f(2, 0.1f));

@@ -1,8 +1,6 @@
-// The player on the default data set with its procedural crate material. The game creates no
-// processing system: the material loads and binds its textures, which show their placeholder,
-// and the frame step finds no system. A system created by the test then generates the textures
-// on its thread, the frame steps upload them, and changing an input regenerates only the output
-// it alters. The engine's material copy gives a procedural clone with textures of its own, a
+// The player on the default data set with its procedural crate and stencil materials. The
+// player creates the processing system before they load, so both generate at load on its thread
+// and the frame steps upload them; changing an input regenerates only the output it alters. The engine's material copy gives a procedural clone with textures of its own, a
 // mip limit change regenerates what was generated, a cache mode writes compressed cache files
 // that a copy then reads instead of computing, the stencil material decodes its texture input
 // from the data set, and a loaded material and texture write their fields and read them back.
@@ -63,6 +61,17 @@ std::vector<uint8_t> Pixels(ProceduralTexture& texture)
     return pixels;
 }
 
+// What the stencil graph gives: its texture input's texels.
+std::vector<uint8_t> StencilPixels()
+{
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < P::kStencilSize; ++y)
+        for (int x = 0; x < P::kStencilSize; ++x)
+            for (int c = 0; c < 4; ++c)
+                expected.push_back(P::StencilTexel(x, y, c));
+    return expected;
+}
+
 bool Generated(ProceduralMaterial& material)
 {
     for (size_t i = 0; i < material.GetTextures().size(); ++i)
@@ -105,7 +114,7 @@ public:
     std::string path;
 };
 
-TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestCreatesOne)
+TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     plat::testing::LifecycleHarness harness(bundle.Options());
@@ -113,32 +122,29 @@ TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestC
     ASSERT_TRUE(harness.Frames(2));
 
     ProceduralMaterial* crate = nullptr;
+    ProceduralMaterial* stencil = nullptr;
+    uint32_t computed = 0;
     ASSERT_TRUE(harness.Step([&] {
-        EXPECT_EQ(nullptr, SubstanceSystem::Get());
+        // The player made the system before its data set's materials.
+        ASSERT_NE(nullptr, SubstanceSystem::Get());
         EXPECT_EQ(&SubstanceSystemFrameStep, gPlayerLoopCallbacks.entries[85]);
         crate = LoadMaterial(P::kResourcePath);
         ASSERT_NE(nullptr, crate);
         EXPECT_EQ(EngineString(P::kMaterialName), EngineString(crate->GetName()));
         EXPECT_FALSE(crate->GetData().IsBroken());
         EXPECT_EQ(kLoadingGenerateAtLoad, crate->GetLoadingBehavior());
-        // Loaded to generate, with no system to queue on.
-        EXPECT_EQ(1, crate->GetPendingGenerations());
         ASSERT_EQ(2u, crate->GetTextures().size());
         ASSERT_EQ(4u, crate->GetData().inputs.size());
         EXPECT_EQ(EngineString(P::kGraphName), crate->GetData().prototypeName);
         EXPECT_EQ(EngineString(P::kDiffuseTexture), EngineString(TextureOf(*crate, 0).GetName()));
         EXPECT_EQ(P::kGrainOutput, crate->GetData().records[1].OutputUid());
-        EXPECT_EQ(kTextureStatePlaceholder, TextureOf(*crate, 0).GetRecord().state);
-        crate->RequestGeneration();
+        stencil = LoadMaterial(P::kStencilResourcePath);
+        ASSERT_NE(nullptr, stencil);
+        EXPECT_EQ(kLoadingGenerateAtLoad, stencil->GetLoadingBehavior());
     }));
-    ASSERT_TRUE(harness.Frames(3));
-    ASSERT_TRUE(harness.Step([&] {
-        EXPECT_EQ(kTextureStatePlaceholder, TextureOf(*crate, 0).GetRecord().state);
-        EXPECT_EQ(nullptr, crate->GetData().linkedData);
-        SubstanceSystem::Create();
-        crate->RequestGeneration();
-    }));
-    for (int frame = 0; frame < 600 && TextureOf(*crate, 1).GetRecord().state != kTextureStateGenerated; ++frame)
+    ASSERT_TRUE(crate != nullptr && stencil != nullptr);
+    // Loaded to generate at load: the frames generate both with nothing asked of them.
+    for (int frame = 0; frame < 600 && !(Generated(*crate) && Generated(*stencil)); ++frame)
         ASSERT_TRUE(harness.Frames(1));
     ASSERT_TRUE(harness.Step([&] {
         for (size_t i = 0; i < 2; ++i)
@@ -146,7 +152,12 @@ TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestC
             EXPECT_EQ(kTextureStateGenerated, TextureOf(*crate, i).GetRecord().state);
             EXPECT_EQ(1 << P::kSizeExponent, TextureOf(*crate, i).GetDataWidth());
         }
-        EXPECT_EQ(2u, Computed(*crate));
+        EXPECT_EQ(kTextureStateGenerated, TextureOf(*stencil, 0).GetRecord().state);
+        EXPECT_EQ(0, crate->GetPendingGenerations());
+        EXPECT_EQ(StencilPixels(), Pixels(TextureOf(*stencil, 0)));
+        // Linked in one go, the two materials may share a handle: its count holds the stencil's too.
+        computed = Computed(*crate);
+        EXPECT_EQ(crate->GetData().linkedData->handle == stencil->GetData().linkedData->handle ? 3u : 2u, computed);
         std::vector<uint8_t> pixels(size_t(32 * 32 * 4));
         ASSERT_TRUE(TextureOf(*crate, 0).ReadPixels32(pixels.data()));
         // Wood between the dark and the light colour: never flat, never outside the two.
@@ -164,11 +175,11 @@ TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestC
         crate->RequestGeneration();
     }));
     // The material is readable, so it computes both outputs again.
-    for (int frame = 0; frame < 600 && Computed(*crate) < 4; ++frame)
+    for (int frame = 0; frame < 600 && Computed(*crate) < computed + 2; ++frame)
         ASSERT_TRUE(harness.Frames(1));
     ProceduralMaterial* copy = nullptr;
     ASSERT_TRUE(harness.Step([&] {
-        EXPECT_EQ(4u, Computed(*crate));
+        EXPECT_EQ(computed + 2, Computed(*crate));
         // The engine's material copy is a procedural clone sharing the textures until its first
         // request, which gives it textures of its own.
         copy = dynamic_cast<ProceduralMaterial*>(Material::CreateMaterialFromMaterial(*crate, 0));
@@ -234,7 +245,6 @@ TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestC
     }));
 
     // The stencil's texture input is decoded on the main thread from the data set's texture.
-    ProceduralMaterial* stencil = nullptr;
     ASSERT_TRUE(harness.Step([&] {
         stencil = LoadMaterial(P::kStencilResourcePath);
         ASSERT_NE(nullptr, stencil);
@@ -249,12 +259,7 @@ TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestC
         ASSERT_TRUE(harness.Frames(1));
     ASSERT_TRUE(harness.Step([&] {
         ASSERT_TRUE(Generated(*stencil));
-        std::vector<uint8_t> expected;
-        for (int y = 0; y < P::kStencilSize; ++y)
-            for (int x = 0; x < P::kStencilSize; ++x)
-                for (int c = 0; c < 4; ++c)
-                    expected.push_back(P::StencilTexel(x, y, c));
-        EXPECT_EQ(expected, Pixels(TextureOf(*stencil, 0)));
+        EXPECT_EQ(StencilPixels(), Pixels(TextureOf(*stencil, 0)));
     }));
 
     // The loaded material and its texture write their fields and read them back.
@@ -279,7 +284,6 @@ TEST(SubstanceStartup, TheCrateMaterialLoadsWithoutASystemAndGeneratesOnceATestC
         EXPECT_EQ(loaded->GetInstanceID(), texture->SubstanceMaterial().GetInstanceID());
         DestroySingleObject(texture);
         DestroySingleObject(readBack);
-        SubstanceSystem::Destroy();
         SubstanceCache::SetRoot("");
     }));
     harness.Terminate();

@@ -750,6 +750,8 @@ void InitializeSubstanceModule()
     gPlayerLoopCallbacks.entries[kSubstancePlayerLoopSlot] = &SubstanceSystemFrameStep;
     SetResourcesLoadWaitHook(&WaitForProceduralWork);
     SetLoadOperationBusyHook(&StepProceduralWorkWhileLoading);
+    // Procedural materials are made as the data set loads; the system they queue on is there first.
+    SubstanceSystem::Create();
 }
 
 void CleanupSubstanceModule()

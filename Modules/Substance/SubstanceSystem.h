@@ -194,5 +194,6 @@ bool StepProceduralWorkWhileLoading();
 Material* CloneProceduralMaterial(Material& source);
 // Unloads and/or regenerates the procedural textures after a texture reload or a mip limit change.
 void ReloadAllProceduralMaterials(bool unloadUploaded, bool regenerate);
+// Installs the engine hooks and creates the system; the clean-up removes both.
 void InitializeSubstanceModule();
 void CleanupSubstanceModule();

@@ -208,9 +208,12 @@ TEST_F(SubstanceSystemTests, ACloneSharesItsSourcesTexturesUntilItsFirstRequest)
 TEST_F(SubstanceSystemTests, ResourceLoadsWaitUntilTheSystemIsIdle)
 {
     InitializeSubstanceModule();
+    // The module brings its system: materials made from here on have it to queue on.
+    ASSERT_NE(nullptr, SubstanceSystem::Get());
     EXPECT_EQ(&SubstanceSystemFrameStep, gPlayerLoopCallbacks.entries[85]);
     ASSERT_EQ(&WaitForProceduralWork, GetResourcesLoadWaitHook());
     // Without a system the wait returns at once.
+    SubstanceSystem::Destroy();
     GetResourcesLoadWaitHook()();
     ASSERT_EQ(&StepProceduralWorkWhileLoading, GetLoadOperationBusyHook());
     EXPECT_FALSE(GetLoadOperationBusyHook()());

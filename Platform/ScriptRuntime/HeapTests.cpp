@@ -349,36 +349,36 @@ class ScriptHeapMarkers : public testing::TestWithParam<MarkerCase>
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(sched_getaffinity(0, sizeof original_, &original_), 0);
+        ASSERT_EQ(sched_getaffinity(0, sizeof m_Original, &m_Original), 0);
         const char* user = std::getenv("GC_MARKERS");
-        userSet_ = user != nullptr;
-        userSetting_ = userSet_ ? user : "";
+        m_UserSet = user != nullptr;
+        m_UserSetting = m_UserSet ? user : "";
     }
 
     void TearDown() override
     {
-        if (userSet_)
-            setenv("GC_MARKERS", userSetting_.c_str(), 1);
+        if (m_UserSet)
+            setenv("GC_MARKERS", m_UserSetting.c_str(), 1);
         else
             unsetenv("GC_MARKERS");
-        sched_setaffinity(0, sizeof original_, &original_);
+        sched_setaffinity(0, sizeof m_Original, &m_Original);
     }
 
-    cpu_set_t original_ {};
-    bool userSet_ = false;
-    std::string userSetting_;
+    cpu_set_t m_Original {};
+    bool m_UserSet = false;
+    std::string m_UserSetting;
 };
 
 TEST_P(ScriptHeapMarkers, MarkerThreadsFitTheCpusTheProcessMayRunOnUnlessTheUserSetThem)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const MarkerCase& c = GetParam();
-    if (CPU_COUNT(&original_) < c.cpus)
+    if (CPU_COUNT(&m_Original) < c.cpus)
         GTEST_SKIP() << "needs " << c.cpus << " CPUs";
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < c.cpus; ++cpu)
-        if (CPU_ISSET(cpu, &original_))
+        if (CPU_ISSET(cpu, &m_Original))
         {
             CPU_SET(cpu, &allowed);
             ++taken;

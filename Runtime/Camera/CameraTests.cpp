@@ -18,6 +18,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -166,6 +167,27 @@ TEST_F(CameraTests, PerspectiveMatricesAndPointConversionsMatchHandComputedValue
     const float s = std::sqrt(0.5f);
     camera.GetGameObject().GetTransform().SetRotation(Quaternionf(0, s, 0, s));
     ExpectPointNear(Vector3f(0.5f, 0.5f, 10), camera.WorldToViewportPoint(Vector3f(11, 2, 3)), "turned");
+}
+
+// The screen-space shadow quad's rays: to the far plane through each screen corner, in the
+// camera's space with z counted away from it, wherever the camera stands and looks.
+TEST_F(CameraTests, TheShadowCollectorsCornerRaysReachTheFarPlaneInViewSpace)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(1, 2, 3));
+    camera.SetFov(90.0f);
+    camera.SetNear(1.0f);
+    camera.SetFar(11.0f);
+    // Aspect 1.6: at 11 units the far plane is 22 high and 35.2 wide.
+    const Vector3f expected[4] = {Vector3f(-17.6f, -11, 11), Vector3f(17.6f, -11, 11), Vector3f(17.6f, 11, 11), Vector3f(-17.6f, 11, 11)};
+    const float s = std::sqrt(0.5f);
+    for (const Quaternionf& rotation : {Quaternionf(0, 0, 0, 1), Quaternionf(0, s, 0, s)})
+    {
+        camera.GetGameObject().GetTransform().SetRotation(rotation);
+        Vector3f rays[4];
+        GetScreenSpaceShadowCornerRays(camera, rays);
+        for (int i = 0; i < 4; ++i)
+            ExpectPointNear(expected[i], rays[i], "corner");
+    }
 }
 
 TEST_F(CameraTests, OrthographicAndExplicitMatrices)

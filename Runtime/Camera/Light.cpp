@@ -79,9 +79,17 @@ void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_
     CommandBufferPassContext context;
     context.properties = &GetGlobalShaderProperties();
     context.keywords = &ShaderLab::GetGlobalShaderKeywords();
-    // The screen-space mask's events run with the pass context's light-event byte set.
-    context.commandBufferFlag = event == kLightEventBeforeScreenspaceMask || event == kLightEventAfterScreenspaceMask ? 1 : 0;
+    ExecuteLightCommandBuffers(light, event, passes, context);
+}
+
+void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes, CommandBufferPassContext& context)
+{
+    if (light.commandBuffers == nullptr || event < 0 || event >= kLightEventCount)
+        return;
+    const uint8_t previous = context.lightEvent;
+    context.lightEvent = 1;
     light.commandBuffers->ExecuteCommandBuffers(event, passes, context);
+    context.lightEvent = previous;
 }
 
 void CleanupLightCommandBuffers(const SharedLightData& light)

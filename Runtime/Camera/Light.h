@@ -150,8 +150,12 @@ struct SharedLightData
 };
 
 // Runs, in order, the command buffers of the light's event whose pass mask shares a bit with
-// `passes`; nothing for a light without any.
+// `passes`; nothing for a light without any. They run in the given pass context with its
+// light-event byte 1, its earlier value back afterwards; without one, in a context over the
+// global properties and keywords.
 void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes);
+struct CommandBufferPassContext;
+void ExecuteLightCommandBuffers(const SharedLightData& light, int event, uint32_t passes, CommandBufferPassContext& context);
 // Returns the temporaries the light's command buffers made during a render.
 void CleanupLightCommandBuffers(const SharedLightData& light);
 // The falloff values the record's reference holds; null without one.

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/TextureDecodeValues.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -61,6 +62,14 @@ void DestroyFreeEntriesOnSceneChange(int32_t, int32_t)
     if (s_Manager != nullptr)
         s_Manager->DestroyFreePoolEntries();
 }
+
+void RefreshAllProbesCallback()
+{
+    if (s_Manager != nullptr)
+        s_Manager->RefreshAllProbes();
+}
+
+RealtimeGIReadinessTest s_GIReadiness = nullptr;
 
 // The probe asks for high dynamic range and the device renders into its default HDR format.
 bool UsesHDR(const ReflectionProbe& probe)
@@ -338,12 +347,17 @@ bool ReflectionProbes::ProcessRequests()
         return false;
     m_NotRendering = false;
     bool finished = false;
-    // A probe refreshed on awake would wait for realtime GI to be ready; this player's GI is
-    // ready as soon as its systems are, so every request runs.
-    const std::vector<Request> allAtOnce = std::move(m_AllAtOnce);
+    // A probe refreshed on awake waits until realtime GI has its outputs; the others run now.
+    const bool giReady = s_GIReadiness == nullptr || s_GIReadiness();
+    std::vector<Request> allAtOnce = std::move(m_AllAtOnce);
     m_AllAtOnce.clear();
     for (const Request& request : allAtOnce)
     {
+        if (request.probe->refreshMode == 0 && !giReady)
+        {
+            m_AllAtOnce.push_back(request);
+            continue;
+        }
         ExecuteRequest(request);
         finished = true;
     }
@@ -434,12 +448,16 @@ void ReflectionProbes::ExecuteRequest(const Request& request)
         break;
     }
     case kAllAtOnce:
-        for (int bounce = 0; bounce < std::max(bounces, 1); ++bounce)
+        for (int bounce = 0; bounce < bounces; ++bounce)
         {
             ExecuteRequest(Request {&probe, 63, kRenderFaces});
             ExecuteRequest(Request {&probe, 63, kFilter});
             ExecuteRequest(Request {&probe, 63, kFinish});
         }
+        // No bounce renders nothing; the probe is not left refreshing, which would hold off its
+        // next refresh for good.
+        if (bounces < 1)
+            probe.refreshing = false;
         break;
     default: break;
     }
@@ -475,7 +493,7 @@ int ReflectionProbes::FindOrCreatePoolEntry(ReflectionProbe& probe)
     entry.key[1] = key[1];
     entry.free = false;
     entry.owned = true;
-    CreateProbeTexture(probe, true, entry);
+    CreateProbeTexture(probe, GetGraphicsCaps().renderTextures.hasCubemapMipGeneration, entry);
     m_Pool.push_back(entry);
     probe.poolEntry = int(m_Pool.size() - 1);
     return probe.poolEntry;
@@ -688,6 +706,9 @@ void InitializeReflectionProbes()
         return;
     s_Manager = new ReflectionProbes();
     RegisterActiveSceneChangedCallback(&DestroyFreeEntriesOnSceneChange);
+    CallbackArray& refreshAll = GlobalCallbacks::Get().refreshAllReflectionProbes;
+    if (!refreshAll.Contains(reinterpret_cast<void*>(&RefreshAllProbesCallback), nullptr))
+        refreshAll.Register(&RefreshAllProbesCallback, nullptr, nullptr);
 }
 
 void CleanupReflectionProbes()
@@ -695,6 +716,7 @@ void CleanupReflectionProbes()
     if (s_Manager == nullptr)
         return;
     UnregisterActiveSceneChangedCallback(&DestroyFreeEntriesOnSceneChange);
+    GlobalCallbacks::Get().refreshAllReflectionProbes.Unregister(reinterpret_cast<void*>(&RefreshAllProbesCallback), nullptr);
     delete s_Manager;
     s_Manager = nullptr;
 }
@@ -709,4 +731,14 @@ ReflectionProbes& GetReflectionProbes()
     if (s_Manager == nullptr)
         InitializeReflectionProbes();
     return *s_Manager;
+}
+
+void SetReflectionProbeGIReadinessTest(RealtimeGIReadinessTest test)
+{
+    s_GIReadiness = test;
+}
+
+RealtimeGIReadinessTest GetReflectionProbeGIReadinessTest()
+{
+    return s_GIReadiness;
 }

@@ -193,7 +193,13 @@ private:
     VisibleReflectionProbeData m_Visible;
 };
 
-// Made at start-up; the manager or null.
+// The realtime GI's readiness test, which refreshes of probes rendered on awake wait for; the GI
+// module installs it. Without one nothing holds them back.
+using RealtimeGIReadinessTest = bool (*)();
+void SetReflectionProbeGIReadinessTest(RealtimeGIReadinessTest test);
+RealtimeGIReadinessTest GetReflectionProbeGIReadinessTest();
+
+// Made at start-up, with its scene-change and refresh-all callbacks; the manager or null.
 void InitializeReflectionProbes();
 void CleanupReflectionProbes();
 ReflectionProbes* GetReflectionProbesPtr();

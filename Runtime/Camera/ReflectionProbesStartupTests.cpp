@@ -15,6 +15,7 @@
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -41,6 +42,13 @@ namespace
 {
 using frameprobe::FindSceneRoot;
 using frameprobe::PixelAt;
+
+// What the realtime GI's readiness test answers while the test holds it.
+bool s_GIReady = false;
+bool GIReady()
+{
+    return s_GIReady;
+}
 
 Cubemap* MakeSolidCube(const ColorRGBA32& colour)
 {
@@ -250,6 +258,90 @@ TEST(ReflectionProbesStartup, AShinySphereShowsTheDefaultThenABakedThenARealtime
             quality.SetCurrentIndex(savedLevel);
             const uint32_t backdrop = PixelAt(plat::LastPresentedFrame(), *camera, front());
             EXPECT_TRUE(Near(backdrop, 0, 0, 255)) << frameprobe::PixelHex(backdrop);
+        }
+
+        // A probe rendered on awake waits for realtime GI to have its outputs; one rendered on
+        // request does not.
+        {
+            const RealtimeGIReadinessTest savedTest = GetReflectionProbeGIReadinessTest();
+            ASSERT_NE(nullptr, savedTest);
+            s_GIReady = false;
+            SetReflectionProbeGIReadinessTest(&GIReady);
+            ReflectionProbe awake;
+            awake.gameObject = crate;
+            awake.mode = ReflectionProbe::kModeRealtime;
+            awake.refreshMode = 0;
+            awake.resolution = 16;
+            awake.boxSize = Vector3f(0.1f, 0.1f, 0.1f);
+            awake.clearFlags = 2;
+            awake.cullingMask = 0;
+            quality.SetCurrentIndex(realtimeLevel);
+            probes.AddProbe(awake);
+            EXPECT_EQ(1u, probes.GetPendingRequestCount());
+            probes.RenderProbe(realtime, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+            ASSERT_TRUE(harness.Frames(2));
+            EXPECT_FALSE(realtime.refreshing);
+            EXPECT_EQ(1u, probes.GetPendingRequestCount());
+            EXPECT_TRUE(awake.refreshing);
+            EXPECT_FALSE(awake.realtimeValid);
+            s_GIReady = true;
+            ASSERT_TRUE(harness.Frames(2));
+            EXPECT_EQ(0u, probes.GetPendingRequestCount());
+            EXPECT_TRUE(awake.realtimeValid);
+            quality.SetCurrentIndex(savedLevel);
+            probes.RemoveProbe(awake);
+            SetReflectionProbeGIReadinessTest(savedTest);
+        }
+
+        // With no reflection bounce an all-at-once refresh renders nothing and leaves the probe
+        // free to refresh again: the sphere keeps the blue backdrop until a bounce is back.
+        {
+            RenderSettings* settings = GetRenderSettingsPtr();
+            ASSERT_NE(nullptr, settings);
+            const int savedBounces = settings->m_ReflectionBounces;
+            settings->m_ReflectionBounces = 0;
+            realtime.cullingMask = 0;
+            realtime.backgroundColor = ColorRGBAf(1, 0, 0, 1);
+            quality.SetCurrentIndex(realtimeLevel);
+            probes.RenderProbe(realtime, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+            ASSERT_TRUE(harness.Frames(2));
+            EXPECT_EQ(0u, probes.GetPendingRequestCount());
+            EXPECT_FALSE(realtime.refreshing);
+            const uint32_t unbounced = PixelAt(plat::LastPresentedFrame(), *camera, front());
+            EXPECT_TRUE(Near(unbounced, 0, 0, 255)) << frameprobe::PixelHex(unbounced);
+            settings->m_ReflectionBounces = savedBounces;
+            probes.RenderProbe(realtime, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+            ASSERT_TRUE(harness.Frames(2));
+            quality.SetCurrentIndex(savedLevel);
+            const uint32_t bounced = PixelAt(plat::LastPresentedFrame(), *camera, front());
+            EXPECT_TRUE(Near(bounced, 255, 0, 0)) << frameprobe::PixelHex(bounced);
+        }
+
+        // The capture cube has mip levels only where the device can make them for cubemaps;
+        // without, the refresh still finishes.
+        {
+            bool& cubeMips = GetGraphicsCaps().renderTextures.hasCubemapMipGeneration;
+            const bool savedMips = cubeMips;
+            quality.SetCurrentIndex(realtimeLevel);
+            for (const bool mips : {false, true})
+            {
+                SCOPED_TRACE(mips);
+                cubeMips = mips;
+                // A resolution of its own: a new pool entry.
+                realtime.resolution = mips ? 64 : 32;
+                probes.RenderProbe(realtime, ReflectionProbe::kIndividualFaces, nullptr, false);
+                ASSERT_TRUE(harness.Frames(1));
+                RenderTexture* capture = probes.GetCaptureTexture(realtime);
+                ASSERT_NE(nullptr, capture);
+                EXPECT_EQ(realtime.resolution, capture->GetRenderTextureDesc().width);
+                EXPECT_EQ(mips, capture->GetMipMapFlag());
+                ASSERT_TRUE(harness.Frames(8));
+                EXPECT_FALSE(realtime.refreshing);
+                EXPECT_TRUE(realtime.realtimeValid);
+            }
+            cubeMips = savedMips;
+            realtime.resolution = 8;
+            quality.SetCurrentIndex(savedLevel);
         }
 
         // Without the probes the default is back.

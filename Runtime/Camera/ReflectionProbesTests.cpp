@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -121,6 +122,33 @@ TEST(ReflectionProbeManager, TexturesByModeAndRequestsWaitForTheQualityLevel)
     EXPECT_EQ(8u, manager.GetPendingRequestCount());
     manager.RemoveProbe(probe);
     EXPECT_EQ(0u, manager.GetPendingRequestCount());
+}
+
+// Start-up registers the refresh of every probe in the engine's callbacks; clean-up takes it out.
+TEST(ReflectionProbeManager, TheRefreshAllCallbackQueuesEveryEnabledProbe)
+{
+    CallbackArray& refreshAll = GlobalCallbacks::Get().refreshAllReflectionProbes;
+    const uint32_t before = refreshAll.GetCount();
+    InitializeReflectionProbes();
+    EXPECT_EQ(before + 1, refreshAll.GetCount());
+    ReflectionProbes& manager = GetReflectionProbes();
+    ReflectionProbe first, second, disabled;
+    first.refreshMode = 2;
+    second.mode = ReflectionProbe::kModeRealtime;
+    second.refreshMode = 2;
+    second.timeSlicingMode = ReflectionProbe::kIndividualFaces;
+    manager.AddProbe(first);
+    manager.AddProbe(second);
+    refreshAll.Invoke();
+    // All at once, each enabled probe.
+    EXPECT_EQ(2u, manager.GetPendingRequestCount());
+    EXPECT_TRUE(first.refreshing);
+    EXPECT_TRUE(second.refreshing);
+    EXPECT_FALSE(disabled.refreshing);
+    manager.RemoveProbe(first);
+    manager.RemoveProbe(second);
+    CleanupReflectionProbes();
+    EXPECT_EQ(before, refreshAll.GetCount());
 }
 
 class ReflectionProbeAnchorTests : public GameObjectTest

@@ -223,13 +223,15 @@ struct CommandBufferDrawEntry
     uint32_t flags = 0; // bit 0: drawn instanced
 };
 
-// What an execution runs with: the global property sheet and keyword set of the pass, and the
-// flag that tells passes they run inside a command buffer.
+// What an execution runs with: the global property sheet and keyword set of the pass, the
+// flag that tells passes they run inside a command buffer, and the byte that is 1 while a
+// light's events run.
 struct CommandBufferPassContext
 {
     ShaderPropertySheet* properties = nullptr;
     ShaderKeywordSet* keywords = nullptr;
     int commandBufferFlag = 0;
+    uint8_t lightEvent = 0;
 };
 
 // A named, reference-counted list of rendering commands in one byte stream, with the objects

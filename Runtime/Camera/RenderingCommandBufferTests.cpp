@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxSyncObject.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -314,6 +315,42 @@ protected:
     CommandBufferPassContext context;
     std::vector<std::unique_ptr<RenderingCommandBuffer, void (*)(RenderingCommandBuffer*)>> buffers;
 };
+
+namespace
+{
+const CommandBufferPassContext* s_EventContext = nullptr;
+std::vector<int> s_LightEventBytes;
+void RecordLightEventByte(int)
+{
+    s_LightEventBytes.push_back(s_EventContext != nullptr ? s_EventContext->lightEvent : -1);
+}
+}
+
+// A light's events run in the pass context they are given with its light-event byte set, the
+// earlier value back after each.
+TEST_F(RenderingCommandBufferTests, ALightsEventsRunWithThePassContextsLightEventByteSet)
+{
+    SharedLightData light;
+    light.commandBuffers = std::make_shared<RenderingEvents>(kLightEventCount);
+    RenderingCommandBuffer& buffer = NewBuffer("Mask events");
+    const PluginEventBlock block {&RecordLightEventByte, 1};
+    buffer.AppendCommand(RenderCommandType::IssuePluginEvent, &block, sizeof(block));
+    light.commandBuffers->AddCommandBuffer(kLightEventBeforeScreenspaceMask, buffer, kShadowMapPassAll);
+    light.commandBuffers->AddCommandBuffer(kLightEventAfterScreenspaceMask, buffer, kShadowMapPassAll);
+    s_EventContext = &context;
+    s_LightEventBytes.clear();
+    for (const uint8_t before : {uint8_t(0), uint8_t(1)})
+    {
+        context.lightEvent = before;
+        ExecuteLightCommandBuffers(light, kLightEventBeforeScreenspaceMask, kShadowMapPassAll, context);
+        EXPECT_EQ(before, context.lightEvent);
+        ExecuteLightCommandBuffers(light, kLightEventAfterScreenspaceMask, kShadowMapPassAll, context);
+        EXPECT_EQ(before, context.lightEvent);
+    }
+    s_EventContext = nullptr;
+    EXPECT_EQ((std::vector<int> {1, 1, 1, 1}), s_LightEventBytes);
+    light.commandBuffers.reset();
+}
 
 TEST_F(RenderingCommandBufferTests, AnEmptyStreamChangesNothing)
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
@@ -429,6 +430,19 @@ bool CollectsScreenSpaceShadows(const Camera& camera, const CullingResults& visi
 }
 }
 
+void GetScreenSpaceShadowCornerRays(const Camera& camera, Vector3f rays[4])
+{
+    const float far = camera.GetFar();
+    const Matrix4x4f toCamera = camera.GetWorldToCameraMatrix();
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        rays[i] = toCamera.MultiplyPoint3(camera.ViewportToWorldPoint(Vector3f(corners[i][0], corners[i][1], far)));
+        // Counted away from the camera.
+        rays[i].z = -rays[i].z;
+    }
+}
+
 int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int softInversePass, int softPass, int hardInversePass)
 {
     int pass = 0;
@@ -490,11 +504,9 @@ RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const Forwar
     if (lightShadowType != 0 && shadowProjection == 1)
         keywords.Enable(kKeywordShadowsSplitSpheres);
 
-    const RectInt pixels = camera.GetCameraPixelRect();
-    if (pixels.width <= 0 || pixels.height <= 0)
-        return nullptr;
-    // Colour only: the pass neither tests nor writes depth.
-    RenderTexture* mask = GetRenderBufferManager().GetTempBufferLegacy2D(pixels.width, pixels.height, 0, 0, 0, 1, 1, 0);
+    // The screen's size, which the pool takes -1 for; colour only: the pass neither tests nor
+    // writes depth.
+    RenderTexture* mask = GetRenderBufferManager().GetTempBufferLegacy2D(-1, -1, 0, 0, 0, 1, 1, 0);
     if (mask == nullptr)
         return nullptr;
     mask->SetName("Screenspace ShadowMap");
@@ -504,7 +516,7 @@ RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const Forwar
         GetRenderBufferManager().ReleaseTempBuffer(mask);
         return nullptr;
     }
-    device.SetViewport(RectInt {0, 0, pixels.width, pixels.height});
+    device.SetViewport(RectInt {0, 0, mask->GetRenderTextureDesc().width, mask->GetRenderTextureDesc().height});
     device.DisableScissor();
     device.Clear(kClearAll, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
@@ -512,8 +524,12 @@ RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const Forwar
     device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
     material->SetTexture(ShaderLab::GetPropertyID("_ShadowMapTexture"), map.texture->GetInstanceID());
+    // The light's events around the mask run in the pass's context, its light-event byte set.
+    CommandBufferPassContext passContext;
+    passContext.properties = &GetGlobalShaderProperties();
+    passContext.keywords = &ShaderLab::GetGlobalShaderKeywords();
     if (map.light != nullptr)
-        ExecuteLightCommandBuffers(*map.light, kLightEventBeforeScreenspaceMask, kShadowMapPassAll);
+        ExecuteLightCommandBuffers(*map.light, kLightEventBeforeScreenspaceMask, kShadowMapPassAll, passContext);
 
     Shader& shader = *material->GetShader();
     // Every pass here finds the surface through the inverse projection; a camera with an
@@ -532,18 +548,22 @@ RenderTexture* CollectShadowMask(GfxDevice& device, Camera& camera, const Forwar
     const int channels = material->SetPass(pass);
     if (channels >= 0)
     {
+        // Each corner carries its screen position and the camera's far-plane ray through it.
+        Vector3f rays[4];
+        GetScreenSpaceShadowCornerRays(camera, rays);
         device.ImmediateBegin(kPrimitiveQuads, channels);
         const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (const auto& corner : corners)
+        for (int i = 0; i < 4; ++i)
         {
-            device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
-            device.ImmediateVertex(corner[0], corner[1], 0.1f);
+            device.ImmediateTexCoordAll(corners[i][0], corners[i][1], 0.0f);
+            device.ImmediateTexCoord(1, rays[i].x, rays[i].y, rays[i].z);
+            device.ImmediateVertex(corners[i][0], corners[i][1], 0.1f);
         }
         device.ImmediateEnd();
     }
     global = savedKeywords;
     if (map.light != nullptr)
-        ExecuteLightCommandBuffers(*map.light, kLightEventAfterScreenspaceMask, kShadowMapPassAll);
+        ExecuteLightCommandBuffers(*map.light, kLightEventAfterScreenspaceMask, kShadowMapPassAll, passContext);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     ++s_CollectedShadowMasks;

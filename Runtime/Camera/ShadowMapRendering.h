@@ -302,6 +302,10 @@ int ChooseScreenSpaceShadowPass(bool soft, bool forceInverseProjection, int soft
 // texture of the camera's pixel size; null when the graphics settings switch the shader off
 // (warned about once), the camera drew no depth texture or no texture can be had.
 RenderTexture* CollectScreenSpaceShadows(GfxDevice& device, Camera& camera, const ForwardShadowMap& map, int lightShadowType, int shadowProjection);
+// The camera's view-space rays to its far plane through the screen's corners (bottom-left,
+// bottom-right, top-right, top-left), z counted away from the camera: the collecting quad's
+// second texture coordinates.
+void GetScreenSpaceShadowCornerRays(const Camera& camera, Vector3f rays[4]);
 
 // What drawing a shadow map took: the caster parts drawn and the device draws they took (fewer
 // where they batched).

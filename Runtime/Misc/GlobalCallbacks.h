@@ -74,4 +74,6 @@ public:
     // Every texture went to the device again (a new master texture limit, a rebuilt device):
     // whatever derives data from texture sizes redoes it.
     CallbackArray texturesReloaded;
+    // Every enabled reflection probe is to be rendered again, all at once.
+    CallbackArray refreshAllReflectionProbes;
 };

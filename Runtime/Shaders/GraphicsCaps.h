@@ -106,6 +106,8 @@ struct RenderTextureCaps
     bool hasNativeDepthTextures = false;
     bool hasNativeShadowMaps = false;
     bool hasMipMaps = true;
+    // Mip levels of a cubemap render texture can be generated (reflection probes filter them).
+    bool hasCubemapMipGeneration = true;
     bool noMipsOn3D = false;
     bool hasMultisampling = false;
     bool hasMultisampled2DArray = false;

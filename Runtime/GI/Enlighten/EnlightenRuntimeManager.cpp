@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
@@ -1135,6 +1136,8 @@ void InitializeEnlightenRuntimeManager()
     CallbackArray& graphics = GlobalCallbacks::Get().graphicsInitialized;
     if (!graphics.Contains(reinterpret_cast<void*>(&ChooseOutputFormat), nullptr))
         graphics.Register(&ChooseOutputFormat, nullptr, nullptr);
+    // Probes rendered on awake wait until the realtime outputs are there to be reflected.
+    SetReflectionProbeGIReadinessTest(&AreRealtimeOutputsReady);
 }
 
 void CleanupEnlightenRuntimeManager()
@@ -1143,6 +1146,8 @@ void CleanupEnlightenRuntimeManager()
         return;
     gPlayerLoopCallbacks.entries[kPlayerLoopSlot] = nullptr;
     GlobalCallbacks::Get().graphicsInitialized.Unregister(reinterpret_cast<void*>(&ChooseOutputFormat), nullptr);
+    if (GetReflectionProbeGIReadinessTest() == &AreRealtimeOutputsReady)
+        SetReflectionProbeGIReadinessTest(nullptr);
     SetIEnlighten(nullptr);
     delete s_Manager;
     s_Manager = nullptr;

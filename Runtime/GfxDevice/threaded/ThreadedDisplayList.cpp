@@ -57,18 +57,17 @@ Result Evaluate(const GfxPatch& entry, uint8_t* destination, int kind, size_t el
     const uint32_t tag = uint32_t(entry.nameID) & ShaderLab::kBuiltinTagMask;
     if (entry.nameID == -1 || tag == 0)
     {
-        // An ordinary property: the call's sheet, else the global sheet, by kind only.
-        const ShaderPropertySheet* source = &sheet;
-        int position = FindSheetProperty(sheet, entry.nameID, kind, entry.location);
-        if (position < 0)
-        {
-            source = &GetGlobalShaderProperties();
-            position = source->FindPropertyIndex(entry.nameID, kind);
-        }
+        // An ordinary property: only the call's sheet; one it lacks keeps the defaults. A recorded
+        // location that still holds the name reads the recorded array size (never past what the
+        // sheet holds there); one found by name reads the sheet's.
+        const int position = FindSheetProperty(sheet, entry.nameID, kind, entry.location);
         if (position < 0)
             return result;
-        result.written = std::min(source->GetArrayLengthAt(position), result.count);
-        memcpy(destination, source->GetValueData(position), size_t(result.written) * elementSize);
+        int size = sheet.GetArrayLengthAt(position);
+        if (position == entry.location)
+            size = std::min<int>(size, entry.arraySize);
+        result.written = std::min(size, result.count);
+        memcpy(destination, sheet.GetValueData(position), size_t(result.written) * elementSize);
         return result;
     }
     // A built-in: the device's values, an array reading on into the following ones as the
@@ -89,6 +88,12 @@ Result Evaluate(const GfxPatch& entry, uint8_t* destination, int kind, size_t el
     {
         data = &builtins.vectors[index].x;
         floats = 4 * (kBuiltinVectorCount - index);
+    }
+    else if (tag == ShaderLab::kBuiltinTagTexture && index < kBuiltinTextureCount)
+    {
+        // The texture entries are copied as they are, with no update.
+        data = reinterpret_cast<const float*>(&builtins.textures[index][0]);
+        floats = 6 * (kBuiltinTextureCount - index);
     }
     if (data == nullptr)
         return result;
@@ -139,8 +144,11 @@ void EvaluateTexture(const GfxTexturePatch& entry, uint8_t* destination, const S
 
 void EvaluateBuffer(const GfxBufferPatch& entry, uint8_t* destination, const ShaderPropertySheet& sheet)
 {
-    int location = entry.location;
-    const uint32_t handle = ResolveBufferParameter(entry.nameID, sheet, location);
+    // Only the call's sheet: a buffer it lacks patches the handle to 0.
+    const int position = FindSheetProperty(sheet, entry.nameID, ShaderPropertySheet::kKindBuffer, entry.location);
+    uint32_t handle = 0;
+    if (position >= 0)
+        memcpy(&handle, sheet.GetValueData(position), 4);
     memcpy(destination, &handle, 4);
 }
 }

@@ -26,9 +26,10 @@ public:
 
 // The per-kind evaluators of a patch entry: each writes exactly the entry's elements (values 4
 // bytes, vectors 16, matrices 64, a 16-byte texture binding, a 4-byte buffer handle) from the
-// sheet, else the global sheet; built-in names take the device's own values. A property of
-// another kind, or absent, leaves its elements at the defaults (zeros, the identity matrix);
-// an array longer than the entry is cut to it.
+// call's sheet only; built-in names take the device's own values (texture entries as they are).
+// A property of another kind, or absent from the sheet, leaves its elements at the defaults
+// (zeros, the identity matrix, handle 0); at its recorded location a property keeps the
+// recorded array size; an array longer than the entry is cut to it.
 namespace DisplayListPatch
 {
 struct Result

@@ -290,6 +290,85 @@ TEST(ThreadedDisplayListTests, AValueOfAnotherKindOrSizeIsRefused)
     }
 }
 
+TEST(ThreadedDisplayListTests, ACallReadsOnlyItsOwnSheetAndTheRecordedArraySize)
+{
+    // Recorded with two of the four colours; called with a sheet laid out the same way that holds
+    // four at the recorded place, and a scale and a buffer only the global sheet holds.
+    ShaderPropertySheet recorded;
+    ShaderPropertySheet called;
+    const float color[4] = {1, 0, 0, 1};
+    const float two[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const float four[16] = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16};
+    const float scale = 2.0f;
+    recorded.SetFloats(Name("_Scale"), &scale, 1);
+    recorded.SetFloats(Name("_Color"), color, 4);
+    recorded.SetArray(Name("_Colors"), ShaderPropertySheet::kKindVector, two, 2);
+    recorded.SetTextureProperty(Name("_MainTex"), TextureID(21), kTexDim2D);
+    recorded.SetBuffer(Name("_Data"), 7);
+    called.SetTextureProperty(Name("_MainTex"), TextureID(21), kTexDim2D);
+    called.SetFloats(Name("_Other"), &scale, 1);
+    called.SetFloats(Name("_Color"), color, 4);
+    called.SetArray(Name("_Colors"), ShaderPropertySheet::kKindVector, four, 4);
+    ASSERT_EQ(recorded.FindPropertyIndex(Name("_Colors"), ShaderPropertySheet::kKindVector),
+        called.FindPropertyIndex(Name("_Colors"), ShaderPropertySheet::kKindVector));
+    ShaderPropertySheet& global = GetGlobalShaderProperties();
+    const float globalScale = 5.0f;
+    global.SetFloats(Name("_Scale"), &globalScale, 1);
+    global.SetBuffer(Name("_Data"), 11);
+
+    ValuesDevice device;
+    Program program;
+    {
+        GfxDeviceClient client(&device, false);
+        ASSERT_TRUE(client.BeginRecording());
+        program.Set(client, recorded);
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(client.EndRecording(&list));
+        ASSERT_NE(nullptr, list);
+        list->Call(&called);
+        list->Release();
+    }
+    global.Clear();
+    const std::vector<std::vector<uint8_t>> blocks = device.Blocks();
+    ASSERT_EQ(2u, blocks.size());
+    EXPECT_EQ((std::vector<float> {0}), FloatsAt(blocks[1], kScaleAt, 1));
+    EXPECT_EQ((std::vector<float> {-1, -2, -3, -4, -5, -6, -7, -8, 0, 0, 0, 0, 0, 0, 0, 0}),
+        FloatsAt(blocks[1], kColorsAt, 16));
+    // The buffer handle: where the recording's block holds the recorded 7, past the values.
+    size_t at = 0;
+    for (size_t i = kTransformAt + 64; i + 4 <= blocks[0].size(); i += 4)
+    {
+        uint32_t word = 0;
+        memcpy(&word, blocks[0].data() + i, 4);
+        if (word == 7u)
+            at = i;
+    }
+    ASSERT_NE(0u, at);
+    uint32_t handle = 1;
+    memcpy(&handle, blocks[1].data() + at, 4);
+    EXPECT_EQ(0u, handle);
+}
+
+TEST(ThreadedDisplayListTests, ABuiltinTextureEntryIsCopiedAsItIs)
+{
+    ValuesDevice device;
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    const int32_t entries[2][6] = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+    memcpy(builtins.textures[3], entries, sizeof(entries));
+    GfxPatch entry;
+    entry.nameID = int32_t(ShaderLab::kBuiltinTagTexture | 3u);
+    entry.count = 3;
+    int32_t values[3] = {-1, -1, -1};
+    const ShaderPropertySheet sheet;
+    EXPECT_EQ(12u, DisplayListPatch::EvaluateValues(entry, reinterpret_cast<uint8_t*>(values), device, sheet));
+    EXPECT_EQ((std::vector<int32_t> {1, 2, 3}), std::vector<int32_t>(values, values + 3));
+    // A vector reads on into the next entry, as the values writer reads the block.
+    entry.count = 2;
+    int32_t vectors[8] = {};
+    EXPECT_EQ(32u, DisplayListPatch::EvaluateVectors(entry, reinterpret_cast<uint8_t*>(vectors), device, sheet));
+    EXPECT_EQ((std::vector<int32_t> {1, 2, 3, 4, 5, 6, 7, 8}), std::vector<int32_t>(vectors, vectors + 8));
+}
+
 TEST(ThreadedDisplayListTests, ABuiltinMatrixIsBroughtUpToDateBeforeItIsCopied)
 {
     for (bool threaded : {true, false})

@@ -328,6 +328,53 @@ TEST_F(InputFieldStartup, KeysMoveSelectCopyCutPasteAndDelete)
     }));
 }
 
+// Whichever way a selection was made and whatever removes it (backspace, delete, cut, a typed
+// character), the caret and the anchor stand at the selection's start afterwards.
+TEST_F(InputFieldStartup, DeletingASelectionLeavesTheCaretAtItsStart)
+{
+    struct Case
+    {
+        std::int32_t anchor, focus;
+        std::int32_t keyCode;
+        char16_t character;
+        std::int32_t modifiers;
+        const char* value;
+        std::int32_t caret;
+    };
+    const Case cases[] = {
+        {6, 10, 8, 0, 0, "hello world", 6},
+        {10, 6, 8, 0, 0, "hello world", 6},
+        {6, 10, 127, 0, 0, "hello world", 6},
+        {10, 6, 127, 0, 0, "hello world", 6},
+        {6, 10, 'x', 0, EventModifiers::Control, "hello world", 6},
+        {10, 6, 'x', 0, EventModifiers::Control, "hello world", 6},
+        {6, 10, 0, u'Z', 0, "hello Zworld", 7},
+        {10, 6, 0, u'Z', 0, "hello Zworld", 7},
+        {0, 15, 8, 0, 0, "", 0},
+    };
+    ASSERT_TRUE(Step([&] {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.anchor << " to " << c.focus << ", key " << c.keyCode);
+            s_Field->set_text(System::String::New("hello big world"));
+            s_Field->set_selectionAnchorPosition(c.anchor);
+            s_Field->set_selectionFocusPosition(c.focus);
+            ASSERT_EQ(c.anchor, s_Field->get_selectionAnchorPosition());
+            ASSERT_EQ(c.focus, s_Field->get_selectionFocusPosition());
+            Key(c.keyCode, c.character, c.modifiers);
+            EXPECT_EQ(c.value, Value());
+            EXPECT_EQ(c.caret, s_Field->get_caretPosition());
+            EXPECT_EQ(c.caret, s_Field->get_selectionAnchorPosition());
+            EXPECT_EQ(c.caret, s_Field->get_selectionFocusPosition());
+            // What is typed next goes in where the selection was.
+            Key(0, u'!');
+            std::string expected = c.value;
+            expected.insert(std::size_t(c.caret), "!");
+            EXPECT_EQ(expected, Value());
+        }
+    }));
+}
+
 // The keys queued for the GUI reach the selected field in its update, read one by one through
 // the field's own event, again in every later update; Return ends the editing.
 TEST_F(InputFieldStartup, QueuedKeysReachTheFieldInEachUpdate)
