@@ -5,8 +5,8 @@
 
 #include "Platform/GLES/GLESContext.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"

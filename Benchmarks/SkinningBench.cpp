@@ -21,7 +21,7 @@
 #include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

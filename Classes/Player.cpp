@@ -17,7 +17,7 @@
 #include "Platform/UI/ApplicationMain.h"
 #include "Platform/UI/DesktopWindow.h"
 #include "Platform/UI/TextInput.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchMouse.h"
 #include "Runtime/Math/RandomState.h"

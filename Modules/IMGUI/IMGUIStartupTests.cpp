@@ -10,7 +10,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

@@ -31,7 +31,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -26,7 +26,7 @@
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Input/TimeManager.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"

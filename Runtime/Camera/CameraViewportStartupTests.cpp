@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/GraphicsBlit.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Graphics/Texture.h"

@@ -3,7 +3,7 @@
 // takes, at each fragment, the level's probes resampled into the volume's 3D texture; without the
 // volume it takes one value over the whole slab. The data set's Metal programs are drawn through
 // C++ twins of the probe-lit variant's two functions, registered for their exact sources.
-#include "Runtime/GfxDevice/MetalPlayerTesting.h"
+#include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelLighting.h"
 #include "Content/Manifest/Shaders.h"
@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightProbeProxyVolume.h"
-#include "Runtime/GfxDevice/TexturesMetal.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/LightProbes.h"

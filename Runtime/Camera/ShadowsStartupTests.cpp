@@ -31,7 +31,7 @@
 #include "Runtime/Camera/ShadowMapJob.h"
 #include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/Camera/ShadowMapSetup.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"

@@ -373,6 +373,8 @@ public:
     // Ignored while geometry is open; a channel mask of -1 means all seven channels.
     // Flag bit 0: draw at the end without checking that a pass is set.
     static constexpr uint32_t kImmediateSkipPassCheck = 1;
+    // The primitive of quads, which the dynamic vertex buffer turns into triangles.
+    static constexpr int kImmediateQuads = 2;
     virtual void ImmediateBegin(int primitive, int channelMask, uint32_t flags = 0);
     // Normal and texture coordinates 0, colour opaque white.
     void ResetImmediateVertex();

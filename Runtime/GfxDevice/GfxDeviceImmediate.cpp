@@ -10,7 +10,6 @@
 namespace
 {
 constexpr uint32_t kImmediateAllChannels = 127;
-constexpr int kImmediateQuads = 2;
 constexpr int kImmediateTriangleStrip = 1;
 
 // The one vertex layout of immediate geometry: 88 bytes of floats, position, normal, colour and

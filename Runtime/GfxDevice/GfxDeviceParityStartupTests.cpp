@@ -3,10 +3,10 @@
 // range, buffers, textures, blend, depth and stencil state, viewport) in the same order. Each
 // renders in a process of its own (the engine starts once per process): this program runs itself
 // once per device and compares the recordings.
-#include "Runtime/GfxDevice/MetalPlayerTesting.h"
+#include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
 
 #include "Content/Manifest/Menus.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDrawRecording.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -2,9 +2,9 @@
 
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/FrameTimingManager.h"
-#include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Logging/Console.h"

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/GfxDeviceMetal.h"
-#include "Runtime/GfxDevice/MetalPluginInterface.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 
 #include "Platform/Core/UnscannedStatic.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -9,7 +9,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/EngineString.h"

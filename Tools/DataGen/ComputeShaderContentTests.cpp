@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
-#include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESTesting.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"

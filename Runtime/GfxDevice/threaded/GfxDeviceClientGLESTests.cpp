@@ -1,7 +1,7 @@
 // The threaded client in front of the OpenGL ES device: the render thread takes the context,
 // replays the frame and hands pixels back, equal to the same calls on the device directly.
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GfxDeviceGLESTesting.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLESTesting.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"

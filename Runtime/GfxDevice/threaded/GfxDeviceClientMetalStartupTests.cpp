@@ -1,13 +1,13 @@
 // The player on the Metal device behind the device client: an interactive start on a machine
 // with more than one processor puts the client in front of the Metal device, with the render
 // thread replaying the frames through the main menu and a level.
-#include "Runtime/GfxDevice/MetalPlayerTesting.h"
+#include "Runtime/GfxDevice/metal/MetalPlayerTesting.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Logging/LogAssert.h"

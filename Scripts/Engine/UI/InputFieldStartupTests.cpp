@@ -19,7 +19,7 @@
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Modules/InputEventRecord.h"

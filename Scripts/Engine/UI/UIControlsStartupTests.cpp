@@ -16,7 +16,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

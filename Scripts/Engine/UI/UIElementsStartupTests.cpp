@@ -22,7 +22,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"

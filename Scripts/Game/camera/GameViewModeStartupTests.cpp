@@ -12,7 +12,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/GLES/FrameCapture.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SpriteRenderer.h"

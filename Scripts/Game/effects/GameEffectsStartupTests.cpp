@@ -40,7 +40,7 @@
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
 #include "Scripts/Game/effects/SnapshotFlash.h"
 #include "Platform/UI/PhotoAlbum.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

@@ -5,7 +5,7 @@
 // the software rasterizer drawing is most of a booted frame's cost.
 
 #include "Platform/GLES/FrameCapture.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"

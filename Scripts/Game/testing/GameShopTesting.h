@@ -71,7 +71,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 
 #include "Content/Manifest/Notifications.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"

@@ -8,7 +8,7 @@
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Resources.h"
