@@ -802,8 +802,7 @@ TEST_F(WindowPlay, TheMouseBuysCoinsInTheShopOfAGameSignedInToTheBackend)
          << "421 down " << buyButton.x << " " << buyButton.y << "\n"
          << "422 up " << buyButton.x << " " << buyButton.y << "\n"
          << "700 shot " << Shot("bought") << "\n";
-    // The boot waits for the sign-in, whose reachability check may wait out its ping's 15 s
-    // limit (a machine that refuses echo sockets) before its fallback lookup answers.
+    // The boot waits for the sign-in.
     constexpr int kLoadFrames = 2400;
     ASSERT_EQ(0, Play("shop", road.str(), kLoadFrames + 710, nullptr, online)) << (m_Work / "shop.out");
     EXPECT_EQ(1, StoredReceipts(server));
@@ -854,12 +853,11 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
     const Point watch = WatchButton();
     std::ostringstream road;
     road << RoadToTheOffersWatch();
-    // On the stepped clock the offer and its Watch button each ask for reachability first, which
-    // here waits out its ping's 15 s (900 frames); the clip then plays for two seconds of the
-    // machine's own time, whatever frames that takes.
+    // The clip comes from the backend's ad server once Watch is pressed (at frame 1502) and plays
+    // for two seconds of the machine's own time, whatever frames that takes.
     constexpr int kVideoShots = 40;
     for (int i = 0; i < kVideoShots; ++i)
-        road << 2300 + 30 * i << " shot " << Shot("video" + std::to_string(i)) << "\n";
+        road << 1520 + 30 * i << " shot " << Shot("video" + std::to_string(i)) << "\n";
     road << RoadOutOfTheOffer("rewarded");
     // The boot waits for the sign-in.
     constexpr int kLoadFrames = 2400;
@@ -911,7 +909,7 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferClosesItsVideoWhileItPlaysAndIs
     const Point closeVideo = WindowOfFrame(kFrameWidth - 42.0f, 28.0f);
     std::ostringstream road;
     road << RoadToTheOffersWatch();
-    for (int frame = 2300; frame < 3600; frame += 10)
+    for (int frame = 1520; frame < 3600; frame += 10)
         road << frame << " down " << closeVideo.x << " " << closeVideo.y << "\n"
              << frame + 1 << " up " << closeVideo.x << " " << closeVideo.y << "\n";
     road << RoadOutOfTheOffer("closed");

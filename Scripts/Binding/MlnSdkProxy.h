@@ -59,8 +59,10 @@ public:
     MlnSdkProxy(MlnSdkProxy&& other) noexcept
         : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)
 #ifndef NDEBUG
-        , viewShape(std::move(other.viewShape)), viewShapeSeen(other.viewShapeSeen), viewOwnerFrees(other.viewOwnerFrees),
-          viewWatched(other.viewWatched)
+        , viewShape(std::move(other.viewShape))
+        , viewShapeSeen(other.viewShapeSeen)
+        , viewOwnerFrees(other.viewOwnerFrees)
+        , viewWatched(other.viewWatched)
 #endif
     {
         other.nativePtr = nullptr;

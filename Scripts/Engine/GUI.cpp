@@ -27,7 +27,6 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 
-
 namespace ZizavEngine
 {
 namespace
@@ -48,7 +47,6 @@ float GUIClampLowFirst(float v, float low, float high)
 
 constexpr std::int64_t kGUITicksPerMillisecond = 10000;
 }
-
 
 // A view of four offsets inside a script object, which the view keeps alive.
 System::IntPtr OffsetView(std::int32_t* first)
@@ -111,7 +109,6 @@ void GUI::CallWindowDelegate(WindowFunction* func, std::int32_t id, std::int32_t
         GUILayoutUtility::LayoutPass();
     set_skin(kept);
 }
-
 
 float GUIUtility::Internal_GetPixelsPerPoint()
 {

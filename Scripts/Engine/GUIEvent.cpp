@@ -17,7 +17,6 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/TextFieldEditor.h"
 
-
 namespace ZizavEngine
 {
 void Event::Init(std::int32_t displayIndex)

@@ -22,7 +22,6 @@
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 
-
 namespace ZizavEngine
 {
 void GUIContent::MakeStatics()
@@ -262,7 +261,6 @@ RectOffset* GUIStyle::get_padding()
         m_Padding = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(this), GetRectOffsetPtr(2));
     return m_Padding;
 }
-
 
 void GUIStyle::Internal_CalcTextSize(System::String* text, std::int32_t fontSize, float wrapWidth, Vector2* size)
 {

@@ -564,29 +564,29 @@ namespace container_export_table
 using namespace mln::binding::testing;
 
 // The twenty-two exports every list type has, and the four searches of the text and byte lists.
-#define MLN_LIST_ROWS(Name, Value, Values)                                                                  \
-    MLN_EXPORT_ROW(_Mln_new_##Name##_0), MLN_EXPORT_ROW(_Mln_new_##Name##_1, checked(Values, "values")),   \
-        MLN_EXPORT_ROW(_Mln_new_##Name##_2, count("capacity")), MLN_EXPORT_ROW(_Mln_delete_##Name, self("list")), \
-        MLN_EXPORT_ROW(_Mln_##Name##_Clear, self("list")), MLN_EXPORT_ROW(_Mln_##Name##_Add, self("list"), Value), \
-        MLN_EXPORT_ROW(_Mln_##Name##_size, self("list")), MLN_EXPORT_ROW(_Mln_##Name##_capacity, self("list")), \
-        MLN_EXPORT_ROW(_Mln_##Name##_reserve, self("list"), value()),                                          \
-        MLN_EXPORT_ROW(_Mln_##Name##_getitemcopy, self("list"), index()),                                      \
-        MLN_EXPORT_ROW(_Mln_##Name##_getitem, self("list"), index()),                                          \
-        MLN_EXPORT_ROW(_Mln_##Name##_setitem, self("list"), index(), Value),                                   \
-        MLN_EXPORT_ROW(_Mln_##Name##_AddRange, self("list"), checked(Values, "values")),                       \
-        MLN_EXPORT_ROW(_Mln_##Name##_GetRange, self("list"), index(), count()).ranged(),                       \
-        MLN_EXPORT_ROW(_Mln_##Name##_Insert, self("list"), index(), Value),                                    \
-        MLN_EXPORT_ROW(_Mln_##Name##_InsertRange, self("list"), index(), checked(Values, "values")),           \
-        MLN_EXPORT_ROW(_Mln_##Name##_RemoveAt, self("list"), index()),                                         \
-        MLN_EXPORT_ROW(_Mln_##Name##_RemoveRange, self("list"), index(), count()).ranged(),                    \
+#define MLN_LIST_ROWS(Name, Value, Values)                                                                           \
+    MLN_EXPORT_ROW(_Mln_new_##Name##_0), MLN_EXPORT_ROW(_Mln_new_##Name##_1, checked(Values, "values")),             \
+        MLN_EXPORT_ROW(_Mln_new_##Name##_2, count("capacity")), MLN_EXPORT_ROW(_Mln_delete_##Name, self("list")),    \
+        MLN_EXPORT_ROW(_Mln_##Name##_Clear, self("list")), MLN_EXPORT_ROW(_Mln_##Name##_Add, self("list"), Value),   \
+        MLN_EXPORT_ROW(_Mln_##Name##_size, self("list")), MLN_EXPORT_ROW(_Mln_##Name##_capacity, self("list")),      \
+        MLN_EXPORT_ROW(_Mln_##Name##_reserve, self("list"), value()),                                                \
+        MLN_EXPORT_ROW(_Mln_##Name##_getitemcopy, self("list"), index()),                                            \
+        MLN_EXPORT_ROW(_Mln_##Name##_getitem, self("list"), index()),                                                \
+        MLN_EXPORT_ROW(_Mln_##Name##_setitem, self("list"), index(), Value),                                         \
+        MLN_EXPORT_ROW(_Mln_##Name##_AddRange, self("list"), checked(Values, "values")),                             \
+        MLN_EXPORT_ROW(_Mln_##Name##_GetRange, self("list"), index(), count()).ranged(),                             \
+        MLN_EXPORT_ROW(_Mln_##Name##_Insert, self("list"), index(), Value),                                          \
+        MLN_EXPORT_ROW(_Mln_##Name##_InsertRange, self("list"), index(), checked(Values, "values")),                 \
+        MLN_EXPORT_ROW(_Mln_##Name##_RemoveAt, self("list"), index()),                                               \
+        MLN_EXPORT_ROW(_Mln_##Name##_RemoveRange, self("list"), index(), count()).ranged(),                          \
         MLN_EXPORT_ROW(_Mln_##Name##_Repeat, Value, count()), MLN_EXPORT_ROW(_Mln_##Name##_Reverse_0, self("list")), \
-        MLN_EXPORT_ROW(_Mln_##Name##_Reverse_1, self("list"), index(), count()).ranged(),                      \
+        MLN_EXPORT_ROW(_Mln_##Name##_Reverse_1, self("list"), index(), count()).ranged(),                            \
         MLN_EXPORT_ROW(_Mln_##Name##_SetRange, self("list"), index(), checked(Values, "values"))
-#define MLN_LIST_SEARCH_ROWS(Name, Value)                                                                \
-    MLN_EXPORT_ROW(_Mln_##Name##_Contains, self("list"), Value),                                         \
-        MLN_EXPORT_ROW(_Mln_##Name##_IndexOf, self("list"), Value),                                      \
+#define MLN_LIST_SEARCH_ROWS(Name, Value)                           \
+    MLN_EXPORT_ROW(_Mln_##Name##_Contains, self("list"), Value),    \
+        MLN_EXPORT_ROW(_Mln_##Name##_IndexOf, self("list"), Value), \
         MLN_EXPORT_ROW(_Mln_##Name##_LastIndexOf, self("list"), Value), MLN_EXPORT_ROW(_Mln_##Name##_Remove, self("list"), Value)
-#define MLN_RECORD_LIST_ROWS(Name, Element)                                                                             \
+#define MLN_RECORD_LIST_ROWS(Name, Element) \
     MLN_LIST_ROWS(Name, checked(Element " const & type is null", "record"), "std::vector< " Element " > const & type is null")
 
 const std::vector<ExportRow> kListExports = {
@@ -613,19 +613,19 @@ const std::vector<ExportRow> kListExports = {
 };
 
 // The fourteen exports every map type has; the lookups refuse an absent key and Add a present one.
-#define MLN_DICT_ROWS(Name, Key, Value, MapType)                                                                        \
-    MLN_EXPORT_ROW(_Mln_new_##Name##_0),                                                                                \
-        MLN_EXPORT_ROW(_Mln_new_##Name##_1, checked(MapType " const & type is null", "values")),                       \
-        MLN_EXPORT_ROW(_Mln_##Name##_size, self("map")), MLN_EXPORT_ROW(_Mln_##Name##_empty, self("map")),             \
-        MLN_EXPORT_ROW(_Mln_##Name##_Clear, self("map")),                                                               \
-        MLN_EXPORT_ROW(_Mln_##Name##_getitem, self("map"), Key).reporting(outOfRange("key not found")),                \
-        MLN_EXPORT_ROW(_Mln_##Name##_setitem, self("map"), Key, Value),                                                 \
-        MLN_EXPORT_ROW(_Mln_##Name##_ContainsKey, self("map"), Key),                                                    \
-        MLN_EXPORT_ROW(_Mln_##Name##_Add, self("holding"), Key, Value).reporting(outOfRange("key already exists")),    \
-        MLN_EXPORT_ROW(_Mln_##Name##_Remove, self("map"), Key),                                                         \
-        MLN_EXPORT_ROW(_Mln_##Name##_create_iterator_begin, self("map")),                                               \
-        MLN_EXPORT_ROW(_Mln_##Name##_get_next_key, self("map"), self("iterator")),                                      \
-        MLN_EXPORT_ROW(_Mln_##Name##_destroy_iterator, self("map"), self("iterator")),                                  \
+#define MLN_DICT_ROWS(Name, Key, Value, MapType)                                                                    \
+    MLN_EXPORT_ROW(_Mln_new_##Name##_0),                                                                            \
+        MLN_EXPORT_ROW(_Mln_new_##Name##_1, checked(MapType " const & type is null", "values")),                    \
+        MLN_EXPORT_ROW(_Mln_##Name##_size, self("map")), MLN_EXPORT_ROW(_Mln_##Name##_empty, self("map")),          \
+        MLN_EXPORT_ROW(_Mln_##Name##_Clear, self("map")),                                                           \
+        MLN_EXPORT_ROW(_Mln_##Name##_getitem, self("map"), Key).reporting(outOfRange("key not found")),             \
+        MLN_EXPORT_ROW(_Mln_##Name##_setitem, self("map"), Key, Value),                                             \
+        MLN_EXPORT_ROW(_Mln_##Name##_ContainsKey, self("map"), Key),                                                \
+        MLN_EXPORT_ROW(_Mln_##Name##_Add, self("holding"), Key, Value).reporting(outOfRange("key already exists")), \
+        MLN_EXPORT_ROW(_Mln_##Name##_Remove, self("map"), Key),                                                     \
+        MLN_EXPORT_ROW(_Mln_##Name##_create_iterator_begin, self("map")),                                           \
+        MLN_EXPORT_ROW(_Mln_##Name##_get_next_key, self("map"), self("iterator")),                                  \
+        MLN_EXPORT_ROW(_Mln_##Name##_destroy_iterator, self("map"), self("iterator")),                              \
         MLN_EXPORT_ROW(_Mln_delete_##Name, self("map"))
 
 const std::vector<ExportRow> kDictExports = {
@@ -667,7 +667,10 @@ struct Kind
     void (*release)(void*);
 };
 
-#define MLN_KIND(Name) {#Name, {_Mln_new_##Name##_0, _Mln_delete_##Name}}
+#define MLN_KIND(Name)                                     \
+    {                                                      \
+#Name, { _Mln_new_##Name##_0, _Mln_delete_##Name } \
+    }
 const std::map<std::string, Kind> kKinds = {
     MLN_KIND(StringList), MLN_KIND(ByteList), MLN_KIND(ConsentItems), MLN_KIND(ConsentSections),
     MLN_KIND(PurchasedSubscriptions), MLN_KIND(AvailableProducts), MLN_KIND(PurchasedConsumables),

@@ -164,9 +164,9 @@ T argument(const ExportParam& param, ExportArguments& arguments, size_t index, c
         {
         case ExportParam::Kind::Object: given = arguments.Object(param.provider); break;
         case ExportParam::Kind::Checked:
-            given = index >= call.firstNull ? nullptr
-                : param.provider == std::string("text") ? const_cast<char*>("text")
-                : arguments.Object(param.provider);
+            given = index >= call.firstNull                 ? nullptr
+                    : param.provider == std::string("text") ? const_cast<char*>("text")
+                                                            : arguments.Object(param.provider);
             break;
         case ExportParam::Kind::Handle: given = kHandle; break;
         case ExportParam::Kind::Value:

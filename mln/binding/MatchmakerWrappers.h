@@ -35,7 +35,6 @@ private:
 // The map from text to typed values, and the matchmaker's exports.
 extern "C"
 {
-
     void* _Mln_new_OfflineMatchmaker(void* session);
     void _Mln_delete_OfflineMatchmaker(void* matchmaker);
     void _Mln_OfflineMatchmaker_GetAttributes(void* matchmaker, void* handle);

@@ -71,7 +71,8 @@ TEST(LeaderboardRecordsTests, ScoresCompareByPointsAloneAndSurviveTheirStringFor
     EXPECT_THROW(Score::fromString(R"({"level":"l","points":1,"properties":{}})"), util::JSON::KeyNotFound);
     EXPECT_THROW(Score::fromString("{"), util::JSON::ParseError);
     // A text that is not UTF-8 would not read back as it was stored.
-    for (const char* notUtf8 : {"{\"accountId\":\"p\",\"level\":\"l\",\"points\":1,\"properties\":{\"stars\":\"\xa7" "3\"}}",
+    for (const char* notUtf8 : {"{\"accountId\":\"p\",\"level\":\"l\",\"points\":1,\"properties\":{\"stars\":\"\xa7"
+                                "3\"}}",
              "{\"accountId\":\"p\xc3\",\"level\":\"l\",\"points\":1,\"properties\":{}}",
              "{\"accountId\":\"p\",\"level\":\"\xff\",\"points\":1,\"properties\":{}}"})
         EXPECT_THROW(Score::fromString(notUtf8), util::JSON::BadType) << notUtf8;

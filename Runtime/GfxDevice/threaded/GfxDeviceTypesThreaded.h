@@ -18,6 +18,7 @@ struct ImageReference;
 // its handler GfxDeviceWorker::Replay<kGfxCmd_Name>; Named(Name, Code) for one it reports as not
 // handled; Unused(Code) for a code with no operation. A new command is a row here, its writer in
 // the client and its handler in the worker.
+// clang-format off
 #define COBBLE_GFX_COMMANDS(Replayed, Named, Unused)  \
     Replayed(InvalidateState, 10001)                  \
     Replayed(SetDeviceWord, 10002)                    \
@@ -221,6 +222,7 @@ struct ImageReference;
     Named(ExecuteWithValue, 10200)                    \
     Replayed(SetStereoViewport, 10201)                \
     Replayed(SetStereoScissorRects, 10202)
+// clang-format on
 
 // Takes a row of the table and gives nothing, for the kinds a use of the table skips.
 #define COBBLE_GFX_IGNORE(...)

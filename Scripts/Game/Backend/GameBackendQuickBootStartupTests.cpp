@@ -49,7 +49,8 @@ TEST_F(GameBackendQuickBootStartup, TheOnlineBootsFirstSignInRequestComesWithinA
                 return true;
             }
         return false;
-    }, 400);
+    },
+        400);
     ASSERT_TRUE(asked) << "no request after " << frames << " frames";
     // The session's sign-in (a new player registers).
     EXPECT_NE(std::string::npos, first.find("/sessions/")) << first;
