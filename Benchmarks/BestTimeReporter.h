@@ -23,6 +23,11 @@ inline int BenchRepetitions(int count)
 {
     return BenchmarkSmokeRun() ? 1 : count;
 }
+// A case that runs a number of frames runs one in the suite's short run.
+inline int BenchFrames(int count)
+{
+    return BenchmarkSmokeRun() ? 1 : count;
+}
 
 // A console reporter that also keeps each case's best real time per iteration, so a program
 // can print its ratios against the baseline measured in the same run.

@@ -118,7 +118,7 @@ namespace
 {
 using namespace framereplay;
 
-constexpr int kFrames = 300;
+const int kFrames = BenchFrames(300);
 
 // The player booted once on a copy of the data set; every iteration steps it further.
 struct Player
@@ -185,11 +185,11 @@ Player& ThePlayer()
 }
 
 // The first level in play: frames of its run timed after an untimed load, build and start.
-constexpr int kLevelFrames = 60;
+const int kLevelFrames = BenchFrames(60);
 // Each level of the episode, a third of a second of frames: what spreads a case's time on a
 // shared machine is the core's share over a repetition, not the frames' count, so the best of
 // three short repetitions holds the ratio while every level of the episode runs in minutes.
-constexpr int kEpisodeFrames = 20;
+const int kEpisodeFrames = BenchFrames(20);
 constexpr int kEpisodeRepetitions = 3;
 
 GameObject* FindRoot(const char* name)

@@ -54,7 +54,7 @@ constexpr const char* kClientVersion = "1.0.0";
 constexpr uint32_t kDeterministicSeed = 1;
 const char kUsage[] = "usage: cobblecart [--help] [--frames N] [--fast] [--deterministic] [--metal] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--events FILE] [--audio-wav PATH] [--scene NAME] [--backend URL [--backend-secret-file FILE]] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
-                      "  --window shows the frames in a desktop window (headless without it)\n"
+                      "  --window shows the frames in a desktop window (headless without it) until it is closed, or --frames N\n"
                       "  --events replays the file's mouse events at the window, by frame\n"
                       "  --scene opens the named scene of the data after the first one\n"
                       "  --backend signs the game in to the cloud services at URL (./cobble backend prints it)";
@@ -339,6 +339,7 @@ bool ParseSize(const char* text, int& width, int& height)
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* argv, std::string* error)
 {
     PlayerOptions options;
+    bool framesGiven = false;
     options.engineArguments.push_back(argc > 0 && argv[0] != nullptr ? argv[0] : "cobblecart");
     auto fail = [error](const std::string& message) {
         if (error != nullptr)
@@ -363,6 +364,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
         {
             if (!ParseCount(value, options.frames))
                 return fail(std::string("--frames wants a whole number of 1 or more, not '") + value + "'");
+            framesGiven = true;
         }
         else if (argument == "--size")
         {
@@ -424,6 +426,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
         else
             return fail("unknown option " + argument);
     }
+    // A person at the window ends the run by closing it.
+    if (options.window && !framesGiven)
+        options.frames = -1;
     if (!options.events.empty() && !options.window)
         return fail("--events replays mouse events at the window: it needs --window");
     if (!options.backendSecretFile.empty() && options.backend.empty())
@@ -678,8 +683,9 @@ int CobblecartMain(int argc, char** argv)
     }
     SetSceneLoadFailedCallback(NoteUnreadableScene);
 
-    fprintf(stderr, "cobblecart: %s, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->window ? "window" : "headless", options->width, options->height, scale,
-        static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
+    const std::string length = options->frames < 0 ? std::string("until the window is closed") : std::to_string(options->frames) + " frames";
+    fprintf(stderr, "cobblecart: %s, %dx%d pixels at scale %g, %s, %s clock%s, home %s\n", options->window ? "window" : "headless", options->width, options->height, scale,
+        length.c_str(), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
     s_Screenshot = options->screenshot;
     if (!options->audioWav.empty())
         plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputWavWriter, options->audioWav.c_str());

@@ -20,8 +20,10 @@ struct MainLoopOptions;
 struct PlayerOptions
 {
     // Offline, the boot waits its capped five seconds for the remote tables after the splash:
-    // the default run lasts long enough to end on the main menu.
-    int64_t frames = 600;
+    // the default headless run lasts long enough to end on the main menu. With --window and no
+    // --frames, -1: the player runs until its window is closed.
+    int64_t frames = kHeadlessFrames;
+    static constexpr int64_t kHeadlessFrames = 600;
     bool fast = false;
     bool deterministic = false;
     // The device profile lists the Metal framework, so the shell picks the Metal device.

@@ -57,6 +57,11 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     ASSERT_TRUE(windowed);
     EXPECT_TRUE(windowed->window);
     EXPECT_EQ(320, windowed->width);
+    // A window runs until it is closed unless --frames limits it; headless keeps its default.
+    EXPECT_EQ(-1, windowed->frames);
+    EXPECT_EQ(-1, MainLoopOptionsFor(*windowed, nullptr).maxRefreshes);
+    EXPECT_EQ(40, Parse({"--frames", "40", "--window"})->frames);
+    EXPECT_EQ(PlayerOptions::kHeadlessFrames, Parse({"--size", "320x240"})->frames);
 }
 
 TEST(PlayerOptions, FastRunsTheFramesBackToBackAndDeterministicStepsTheClock)

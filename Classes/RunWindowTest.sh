@@ -58,10 +58,9 @@ run() {
     height=$2
     check=$3
     shift 3
-    # The player runs until the window has shown the scene, however long its scene takes to load
-    # and draw on a busy machine: a fixed number of frames could end before that. Its own bound
-    # is far beyond the probes' guard.
-    "$PLAYER" --window --size "${width}x${height}" --frames 1000000 --home "$WORK/home" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    # With a window and no --frames the player runs until the window is closed: here until the
+    # window has shown the scene, however long its scene takes to load and draw on a busy machine.
+    "$PLAYER" --window --size "${width}x${height}" --home "$WORK/home" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     pid=$!
     shown=""
     last=""
@@ -98,7 +97,7 @@ run() {
         cat "$WORK/err.txt"
         exit 1
     fi
-    if ! head -n 1 "$WORK/err.txt" | grep -q "^cobblecart: window, ${width}x${height} pixels"; then
+    if ! head -n 1 "$WORK/err.txt" | grep -q "^cobblecart: window, ${width}x${height} pixels at scale [0-9.]*, until the window is closed,"; then
         echo "unexpected banner:"
         cat "$WORK/err.txt"
         exit 1

@@ -536,3 +536,13 @@ function(cobble_own_links variable target)
   endif()
   set(${variable} ${links} PARENT_SCOPE)
 endfunction()
+
+# The windowed tests each run on a virtual X display of their own (cmake/own-display: Xvfb picks
+# a free display number itself), side by side. COBBLE_OWN_DISPLAY is the command to put before
+# the screen size and the test's command; empty where Xvfb is missing.
+find_program(COBBLE_XVFB_PROGRAM Xvfb)
+if(COBBLE_XVFB_PROGRAM)
+  set(COBBLE_OWN_DISPLAY ${PROJECT_SOURCE_DIR}/cmake/own-display)
+else()
+  set(COBBLE_OWN_DISPLAY "")
+endif()

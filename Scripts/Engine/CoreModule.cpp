@@ -39,7 +39,7 @@
 #include "Scripts/Engine/ZizavSynchronizationContext.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ZizavEvent.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"

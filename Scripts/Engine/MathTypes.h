@@ -237,7 +237,7 @@ private:
     }
 };
 
-// The members that need the vectors' arithmetic are defined in GeometryMath.h.
+// The members that need the vectors' arithmetic are defined in MathValueTypes.cpp.
 struct Bounds
 {
     DO2RUR_STRUCT(Bounds)
@@ -376,7 +376,7 @@ struct Ray
 {
     DO2RUR_STRUCT(Ray)
     // The direction is stored normalised (zero for a length of at most 1e-5). The members
-    // below that use the vectors' arithmetic are defined in GeometryMath.h.
+    // below that use the vectors' arithmetic are defined in MathValueTypes.cpp.
     void Ctor(Vector3 origin, Vector3 direction);
     DO2RUR_METHOD(Ctor)
     Vector3 get_origin() const { return m_Origin; }

@@ -3,10 +3,10 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/Raise.h"
-#include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/VectorMath.h"
 
 #include <atomic>
 #include <cmath>
@@ -198,6 +198,57 @@ bool Bounds::Equals(System::Object* other) const
 std::int32_t Bounds::GetHashCode() const
 {
     return m_Center.GetHashCode() ^ static_cast<std::int32_t>(static_cast<std::uint32_t>(m_Extents.GetHashCode()) << 2);
+}
+// The members of Bounds and Ray that need the vectors' arithmetic: here, in the one unit that
+// defines them, so that every caller links whichever headers it read.
+void Bounds::Ctor(Vector3 center, Vector3 size)
+{
+    m_Center = center;
+    m_Extents = size * 0.5f;
+}
+Vector3 Bounds::get_size() const
+{
+    return m_Extents * 2.0f;
+}
+void Bounds::set_size(Vector3 value)
+{
+    m_Extents = value * 0.5f;
+}
+Vector3 Bounds::get_min() const
+{
+    return m_Center - m_Extents;
+}
+Vector3 Bounds::get_max() const
+{
+    return m_Center + m_Extents;
+}
+void Bounds::SetMinMax(Vector3 min, Vector3 max)
+{
+    m_Extents = (max - min) * 0.5f;
+    m_Center = min + m_Extents;
+}
+// Both corners are read before the change.
+void Bounds::Encapsulate(Vector3 point)
+{
+    SetMinMax(Vector3Math::Min(get_min(), point), Vector3Math::Max(get_max(), point));
+}
+bool Bounds::op_Equality(Bounds lhs, Bounds rhs)
+{
+    return lhs.m_Center == rhs.m_Center && lhs.m_Extents == rhs.m_Extents;
+}
+bool Bounds::op_Inequality(Bounds lhs, Bounds rhs)
+{
+    return !op_Equality(lhs, rhs);
+}
+
+void Ray::Ctor(Vector3 origin, Vector3 direction)
+{
+    m_Origin = origin;
+    m_Direction = Vector3Math::Normalize(direction);
+}
+Vector3 Ray::GetPoint(float distance) const
+{
+    return m_Origin + m_Direction * distance;
 }
 System::String* Bounds::ToString() const
 {

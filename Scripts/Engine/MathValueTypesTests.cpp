@@ -2,7 +2,7 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/ColorMath.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 

@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Engine/Material.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"

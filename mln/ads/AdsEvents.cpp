@@ -314,12 +314,13 @@ void Ads::Impl::trackConversion()
                 m_conversionState = 2;
                 return;
             }
-            logInternalTag(ads::logging::kWarning, kConversionTag, "Failed with status: %d", response.status);
+            // Back to 0 before the line is logged: whoever reads the line may retry at once.
             m_conversionState = 0;
+            logInternalTag(ads::logging::kWarning, kConversionTag, "Failed with status: %d", response.status);
         },
         [this](net::HttpError error) {
-            logInternalTag(ads::logging::kWarning, kConversionTag, "Failed: %s", error.message.c_str());
             m_conversionState = 0;
+            logInternalTag(ads::logging::kWarning, kConversionTag, "Failed: %s", error.message.c_str());
         });
 }
 }

@@ -206,20 +206,28 @@ TEST_F(AdsServiceTests, AnInstallReportThatFailedIsSentAgainWithTheNextAdRequest
     backend::Fault slow = refused;
     slow.kind = backend::Fault::Kind::Slow;
     slow.milliseconds = 1500;
+    // The first report goes when the configuration is ready. No placement waits for it: one that
+    // did would be dispatched in the same step and send the report again whenever the refusal
+    // had already come back, which only the machine's speed decides.
+    backend.AddFault(refused);
     auto ads = MakeAds();
+    ASSERT_TRUE(PumpUntil([&] { return Logged("Failed with status: 404"); }));
+    EXPECT_EQ(1u, reports());
+    EXPECT_TRUE(Contexts("ad").empty());
+    LiftRateLimits();
     const struct
     {
         const backend::Fault* fault;
         const char* placement;
         const char* logged;
-    } rounds[] = {{&refused, "first", "Failed with status: 404"}, {&lost, "second", "Failed: "}, {&slow, "third", nullptr}};
-    size_t sent = 0;
+    } rounds[] = {{&lost, "first", "Failed: "}, {&slow, "second", nullptr}};
+    size_t sent = 1;
     for (const auto& round : rounds)
     {
         SCOPED_TRACE(round.placement);
         backend.AddFault(*round.fault);
         ads->addPlacement(round.placement);
-        ASSERT_TRUE(PumpUntil([&] { return reports() == sent + 1 && Contexts("ad").size() == sent + 1; }))
+        ASSERT_TRUE(PumpUntil([&] { return reports() == sent + 1 && Contexts("ad").size() == sent; }))
             << reports() << " reports, " << Contexts("ad").size() << " ad requests";
         ++sent;
         if (round.logged != nullptr)
@@ -229,11 +237,11 @@ TEST_F(AdsServiceTests, AnInstallReportThatFailedIsSentAgainWithTheNextAdRequest
         }
     }
     // The third report is still on its way: another request sends none.
-    ads->addPlacement("fourth");
+    ads->addPlacement("third");
     EXPECT_TRUE(PumpUntil([&] { return Logged("Conversion successfully tracked"); }));
     EXPECT_EQ(3u, reports());
-    ads->addPlacement("fifth");
-    ASSERT_TRUE(PumpUntil([&] { return Contexts("ad").size() == 5; }));
+    ads->addPlacement("fourth");
+    ASSERT_TRUE(PumpUntil([&] { return Contexts("ad").size() == 4; }));
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(3u, reports());
 }

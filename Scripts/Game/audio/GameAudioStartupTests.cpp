@@ -58,7 +58,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 

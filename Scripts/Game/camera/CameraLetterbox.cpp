@@ -1,7 +1,7 @@
 #include "Scripts/Game/camera/CameraLetterbox.h"
 
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

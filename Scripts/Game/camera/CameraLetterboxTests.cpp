@@ -1,6 +1,6 @@
 #include "Scripts/Game/camera/CameraLetterbox.h"
 
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 
 #include <gtest/gtest.h>
 

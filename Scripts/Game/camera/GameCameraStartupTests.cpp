@@ -54,7 +54,7 @@
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Game/camera/CameraLetterbox.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager.h"

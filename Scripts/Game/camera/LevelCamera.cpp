@@ -5,7 +5,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"

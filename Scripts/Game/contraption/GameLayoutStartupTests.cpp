@@ -48,7 +48,7 @@
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
 
 #include <gtest/gtest.h>

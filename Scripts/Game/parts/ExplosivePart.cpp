@@ -10,7 +10,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Content/Manifest/Explosives.h"
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/common/GenericSingleton.h"

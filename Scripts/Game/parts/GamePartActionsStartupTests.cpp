@@ -64,7 +64,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"

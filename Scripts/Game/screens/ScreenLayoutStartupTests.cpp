@@ -13,7 +13,7 @@
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Engine/VectorMath.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
