@@ -20,7 +20,10 @@ BackendServer::BackendServer(const Options& options)
             m_Database.Put(document["collection"].get<std::string>(), document["key"].get<std::string>(), document.value("key2", ""), document["value"]);
         transaction.Commit();
     }
-    m_Server = std::make_unique<plat::testing::LocalHttpServer>(options.http);
+    // Its peers are not trusted: slow or idle ones hold no other's worker, bodies are bounded.
+    plat::testing::LocalHttpServer::Options http = options.http;
+    http.guarded = true;
+    m_Server = std::make_unique<plat::testing::LocalHttpServer>(http);
     m_Server->HandleOthers([this](const Request& request) { return Serve(request); });
 }
 

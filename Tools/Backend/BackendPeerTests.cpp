@@ -1,0 +1,170 @@
+// The backend as a peer on the network meets it: slow, idle and oversized requests, hostile
+// bodies, and the answers on a kept-alive connection.
+#include "Platform/Testing/BackendProcess.h"
+#include "Tools/Backend/BackendServer.h"
+#include "Tools/Backend/Codec.h"
+#include "Tools/Backend/Settings.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+using backend::json;
+using Clock = std::chrono::steady_clock;
+
+const std::string kSessionApp = "/session/1/apps/cobble-cart/";
+
+// A raw connection to the server's port: what a hostile peer sends, byte by byte if it likes.
+class Peer
+{
+public:
+    explicit Peer(int port)
+        : m_Socket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_Connected = connect(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Peer() { close(m_Socket); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    bool Connected() const { return m_Connected; }
+    bool Send(const std::string& bytes) { return send(m_Socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()); }
+    // What arrives until the peer closes or `milliseconds` pass.
+    std::string Receive(int milliseconds)
+    {
+        std::string received;
+        const auto until = Clock::now() + std::chrono::milliseconds(milliseconds);
+        char bytes[4096];
+        for (;;)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            pollfd wait {m_Socket, POLLIN, 0};
+            if (left <= 0 || poll(&wait, 1, static_cast<int>(left)) <= 0)
+                break;
+            const ssize_t got = recv(m_Socket, bytes, sizeof bytes, 0);
+            if (got <= 0)
+                break;
+            received.append(bytes, static_cast<size_t>(got));
+        }
+        return received;
+    }
+
+private:
+    int m_Socket;
+    bool m_Connected = false;
+};
+
+int portOf(const std::string& url)
+{
+    return std::stoi(url.substr(url.rfind(':') + 1));
+}
+
+// A backend in this process with short deadlines, so a test sees them pass.
+std::unique_ptr<backend::BackendServer> startBackend(int threads = 4, size_t maxBody = 64 * 1024)
+{
+    backend::BackendServer::Options options;
+    options.http.threads = threads;
+    options.http.record = false;
+    options.http.requestMilliseconds = 500;
+    options.http.idleMilliseconds = 5000;
+    options.http.maxBody = maxBody;
+    return std::make_unique<backend::BackendServer>(options);
+}
+
+// Peers that send a byte now and then, and peers that send nothing, hold no one else's worker:
+// a request beside them is answered at once, and a slow request is cut off at its deadline (408).
+TEST(BackendAsPeer, SlowAndIdlePeersHoldNoOneElsesWorker)
+{
+    auto server = startBackend();
+    const int port = portOf(server->Url());
+    std::vector<std::unique_ptr<Peer>> idle, slow;
+    for (int i = 0; i < 100; ++i)
+        idle.push_back(std::make_unique<Peer>(port));
+    for (int i = 0; i < 16; ++i)
+    {
+        slow.push_back(std::make_unique<Peer>(port));
+        ASSERT_TRUE(slow.back()->Send("POST " + kSessionApp + "sessions/register HTTP/1.1\r\nHost: x\r\n"));
+    }
+    const auto start = Clock::now();
+    httplib::Client client(server->Url());
+    client.set_read_timeout(30, 0);
+    const auto answer = client.Get((kSessionApp + "time").c_str());
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(200, answer->status);
+    EXPECT_LT(waited, 400) << "a request beside slow and idle peers waited";
+    // A byte more keeps no request alive past its deadline.
+    ASSERT_TRUE(slow[0]->Send("X"));
+    const std::string cut = slow[0]->Receive(3000);
+    EXPECT_EQ(0u, cut.rfind("HTTP/1.1 408 ", 0)) << cut;
+}
+
+// A body larger than the limit is refused by its Content-Length before a byte of it is sent, a
+// token check never waits on it; a chunked one is cut off as it streams; one within the limit
+// is read.
+TEST(BackendAsPeer, BodiesAboveTheLimitAreRefusedBeforeTheyAreRead)
+{
+    auto server = startBackend();
+    const int port = portOf(server->Url());
+    {
+        Peer peer(port);
+        ASSERT_TRUE(peer.Send("POST /storage/1.0/state HTTP/1.1\r\nHost: x\r\nContent-Length: 300000000\r\n\r\n"));
+        const std::string answer = peer.Receive(3000);
+        EXPECT_EQ(0u, answer.rfind("HTTP/1.1 413 ", 0)) << answer;
+    }
+    {
+        Peer peer(port);
+        ASSERT_TRUE(peer.Send("POST /storage/1.0/state HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"));
+        const std::string chunk(16 * 1024, 'a');
+        for (int i = 0; i < 8; ++i)
+            peer.Send("4000\r\n" + chunk + "\r\n");
+        const std::string answer = peer.Receive(3000);
+        EXPECT_EQ(0u, answer.rfind("HTTP/1.1 413 ", 0)) << answer.substr(0, 200);
+    }
+    {
+        Peer peer(port);
+        const std::string chunk(1024, 'a');
+        ASSERT_TRUE(peer.Send("POST /storage/1.0/state HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n400\r\n" + chunk + "\r\n0\r\n\r\n"));
+        const std::string answer = peer.Receive(500);
+        EXPECT_EQ(0u, answer.rfind("HTTP/1.1 401 ", 0)) << answer.substr(0, 200);
+    }
+}
+
+// Every request on one kept-alive connection is answered as quickly as the first: the answer
+// goes out in one send, with no wait for the peer's delayed acknowledgement.
+TEST(BackendAsPeer, KeptAliveRequestsAreAnsweredAtOnce)
+{
+    const std::string& url = plat::testing::BackendProcess::Shared().Url();
+    httplib::Client client(url);
+    client.set_keep_alive(true);
+    client.set_read_timeout(30, 0);
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto start = Clock::now();
+        const auto answer = client.Get((kSessionApp + "time").c_str());
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(200, answer->status);
+        EXPECT_LT(took, 20000) << "request " << i + 1 << " on the kept-alive connection";
+    }
+}
+}
