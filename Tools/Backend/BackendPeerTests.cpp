@@ -168,3 +168,89 @@ TEST(BackendAsPeer, KeptAliveRequestsAreAnsweredAtOnce)
     }
 }
 }
+
+namespace
+{
+struct PeerAnswer
+{
+    int status = 0;
+    std::string body;
+};
+
+PeerAnswer peerCall(const std::string& url, const std::string& method, const std::string& path, const std::string& body = "",
+    httplib::Headers headers = {}, const std::string& type = "application/json")
+{
+    httplib::Client client(url);
+    client.set_read_timeout(30, 0);
+    const httplib::Result result = method == "GET" ? client.Get(path.c_str(), headers)
+                                   : method == "PUT" ? client.Put(path.c_str(), headers, body, type.c_str())
+                                                     : client.Post(path.c_str(), headers, body, type.c_str());
+    return result ? PeerAnswer {result->status, result->body} : PeerAnswer {0, httplib::to_string(result.error())};
+}
+
+// A signed sign-in body, signed with the backend's own helpers.
+json signedSignIn(json extra = json::object())
+{
+    const std::string env = backend::Base64Url(json {{"app", {{"appId", "cobble-cart"}}}}.dump(), true);
+    extra["env"] = env;
+    extra["signature"] = backend::Base64Url(backend::Hmac(EVP_sha256(), backend::Settings().SigningKey(), env), false);
+    return extra;
+}
+
+struct Player
+{
+    std::string id;
+    std::string accessToken;
+};
+
+Player registerPlayer(const std::string& url)
+{
+    const PeerAnswer answer = peerCall(url, "POST", kSessionApp + "sessions/register", signedSignIn().dump());
+    const json body = json::parse(answer.body, nullptr, false);
+    EXPECT_EQ(200, answer.status) << answer.body;
+    if (!body.is_object() || !body.contains("player"))
+        return {};
+    return {body["player"].value("id", ""), body.value("accessToken", "")};
+}
+}
+
+// Bodies a hostile peer sends: nested far too deep (which ended the process), of the wrong types,
+// with text that is not UTF-8 where it enters, numbers at the ends of the integers. Each is
+// answered 400 (naming the field where a field has the wrong type), and the server goes on.
+TEST(BackendAsPeer, HostileRequestsAreRefusedWith400)
+{
+    const std::string& url = plat::testing::BackendProcess::Shared().Url();
+    const Player me = registerPlayer(url);
+    ASSERT_FALSE(me.accessToken.empty());
+    const httplib::Headers token = {{"Valmo-Access-Token", me.accessToken}};
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct
+    {
+        const char* what;
+        std::string method, path, body, type;
+        httplib::Headers headers;
+        std::string says;
+    } cases[] = {
+        {"deep identity restore", "POST", kSessionApp + "sessions", deep, "application/json", {}, ""},
+        {"deep sign-in", "POST", kSessionApp + "sessions/register", "{\"env\": " + deep + "}", "application/json", {}, ""},
+        {"deep game sign-in", "POST", "/Client/SignInWithDevice", deep, "application/json", {}, ""},
+        {"deep message batch", "POST", "/messaging/1.0/actor/u-" + me.id + "/message", "{\"a\": " + deep + "}", "application/json", token, ""},
+        {"a number for a text", "POST", kSessionApp + "sessions/refresh", signedSignIn({{"refreshToken", 5}}).dump(), "application/json", {}, "refreshToken"},
+        {"a score batch of padding", "POST", "/leaderboard/1.0/score", "====", "text/plain", {{"Valmo-Access-Token", me.accessToken}, {"EM", "1"}}, ""},
+        {"the lowest offset", "GET", "/leaderboard/1.0/level-a/match?amount=5&offset=-9223372036854775808", "", "", token, "offset"},
+        {"the highest offset", "GET", "/leaderboard/1.0/level-a/match?amount=5&offset=9223372036854775807", "", "", token, "offset"},
+        {"a message not UTF-8", "POST", "/messaging/1.0/actor/u-" + me.id + "/message", "\xff\xfe", "text/plain", token, "UTF-8"},
+        {"a path not UTF-8", "POST", "/messaging/1.0/actor/u%FF/message", "hi", "text/plain", token, "UTF-8"},
+        {"a query not UTF-8", "GET", "/storage/1.0/state?key=%C3%28", "", "", token, "UTF-8"},
+        {"a form not UTF-8", "POST", "/storage/1.0/state", "key=a&value=%FF&encoding=SDKv1&force=true", "application/x-www-form-urlencoded", token, "UTF-8"},
+    };
+    for (const auto& entry : cases)
+    {
+        const PeerAnswer answer = peerCall(url, entry.method, entry.path, entry.body, entry.headers, entry.type);
+        EXPECT_EQ(400, answer.status) << entry.what << ": " << answer.body.substr(0, 200);
+        EXPECT_NE(std::string::npos, answer.body.find(entry.says)) << entry.what << ": " << answer.body.substr(0, 200);
+        ASSERT_EQ(200, peerCall(url, "GET", kSessionApp + "time").status) << "after " << entry.what;
+    }
+    // An offset within range still moves the window.
+    EXPECT_EQ(200, peerCall(url, "GET", "/leaderboard/1.0/level-a/match?amount=5&offset=-3", "", token).status);
+}

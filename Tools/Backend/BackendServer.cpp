@@ -1,5 +1,7 @@
 #include "Tools/Backend/BackendServer.h"
 
+#include "Tools/Backend/Codec.h"
+
 #include <openssl/crypto.h>
 
 #include <cstdio>
@@ -36,7 +38,7 @@ std::optional<json> BackendServer::ReadDocuments(const std::string& text, std::s
             *error = reason;
         return std::optional<json>();
     };
-    json documents = json::parse(text, nullptr, false);
+    json documents = ParseJson(text);
     if (documents.is_discarded())
         return fail("the documents are not JSON");
     if (!documents.is_array())
@@ -97,7 +99,7 @@ Response BackendServer::Control(const Request& request)
     if (!sameSecret(request.Header("Backend-Control-Token"), m_ControlToken))
         return Error(401, "control token refused");
     const std::string what = request.path.substr(10);
-    const json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
+    const json body = ParseJson(request.body.empty() ? std::string("{}") : request.body);
     if (!body.is_object())
         return Error(400, "control body not a JSON object");
     if (what == "health" && request.method == "GET")

@@ -39,6 +39,7 @@ private:
         Handler handler;
     };
     Response Dispatch(const Request& request, const std::string& baseUrl, bool tokenExpired);
+    Response Find(Exchange& exchange);
 
     Database& m_Database;
     Settings m_Settings;

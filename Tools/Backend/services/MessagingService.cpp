@@ -237,6 +237,8 @@ Response postMessages(Exchange& ex)
         const bool wait = ex.Query("wait") == "true";
         const bool several = ex.request.Header("Content-Type").find("application/json") != std::string::npos;
         std::vector<std::string> contents;
+        if (several && !JsonDepthWithin(ex.request.body))
+            return ex.Problem(400, "message batch entry nested too deep");
         if (several)
         {
             std::istringstream in(ex.request.body);
@@ -256,6 +258,8 @@ Response postMessages(Exchange& ex)
                 contents.push_back(content.dump());
             }
         }
+        else if (!IsUtf8(ex.request.body))
+            return ex.Problem(400, "message text is not UTF-8");
         else if (!ex.request.body.empty())
             contents.push_back(ex.request.body);
         if (contents.empty())

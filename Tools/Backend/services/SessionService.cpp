@@ -31,7 +31,7 @@ bool signedEnvironment(Exchange& ex, const json& body)
     const std::string env = body["env"].get<std::string>();
     if (Base64Url(Hmac(EVP_sha256(), ex.settings.SigningKey(), env), false) != body["signature"].get<std::string>())
         return false;
-    const json environment = json::parse(Base64UrlDecode(env), nullptr, false);
+    const json environment = ParseJson(Base64UrlDecode(env));
     return environment.is_object() && environment.contains("app") && environment["app"].is_object() &&
            environment["app"].value("appId", "") == ex.settings.clientId;
 }
@@ -86,7 +86,7 @@ std::string networkIdOf(Exchange& ex, const std::string& type, const std::string
         const auto user = ex.db.Get("facebookUsers", SecretDigest(credentials));
         return user ? user->value("id", "") : std::string();
     }
-    const json parsed = json::parse(credentials, nullptr, false);
+    const json parsed = ParseJson(credentials);
     if (!parsed.is_object())
         return std::string();
     if (type == "gamecenter")

@@ -159,7 +159,7 @@ std::optional<json> verifiedReceipt(const Settings& settings, const std::string&
 {
     if (base64.size() < 4 || base64.size() > (1 << 22))
         return std::nullopt;
-    const json receipt = json::parse(Base64UrlDecode(base64), nullptr, false);
+    const json receipt = ParseJson(Base64UrlDecode(base64));
     if (!receipt.is_object() || !receipt.contains("payload") || !receipt["payload"].is_string() || !receipt.contains("signature") || !receipt["signature"].is_string())
         return std::nullopt;
     const std::string payload = receipt["payload"].get<std::string>();
@@ -167,7 +167,7 @@ std::optional<json> verifiedReceipt(const Settings& settings, const std::string&
     const std::string given = receipt["signature"].get<std::string>();
     if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
         return std::nullopt;
-    const json parsed = json::parse(payload, nullptr, false);
+    const json parsed = ParseJson(payload);
     if (!parsed.is_object() || !parsed.contains("in_app") || !parsed["in_app"].is_array())
         return std::nullopt;
     return parsed["in_app"];
