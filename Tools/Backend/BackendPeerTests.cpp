@@ -254,3 +254,28 @@ TEST(BackendAsPeer, HostileRequestsAreRefusedWith400)
     // An offset within range still moves the window.
     EXPECT_EQ(200, peerCall(url, "GET", "/leaderboard/1.0/level-a/match?amount=5&offset=-3", "", token).status);
 }
+
+// Another player is shown the public record only: the id, the networks and the public data,
+// never the private data or the birthday; a player querying itself sees its whole record.
+TEST(BackendAsPeer, OtherPlayersAreAnsweredWithThePublicRecord)
+{
+    const std::string& url = plat::testing::BackendProcess::Shared().Url();
+    const Player owner = registerPlayer(url), other = registerPlayer(url);
+    ASSERT_FALSE(owner.accessToken.empty());
+    ASSERT_FALSE(other.accessToken.empty());
+    const json profile = {{"birthday", "2001-02-03"}, {"gender", "female"}, {"data", {{"public", {{"level", "12"}}}, {"private", {{"email", "a@b"}}}}}};
+    ASSERT_EQ(200, peerCall(url, "PUT", kSessionApp + "players/" + owner.id, profile.dump(), {{"Valmo-Access-Token", owner.accessToken}}).status);
+    const std::string query = json {{"type", "ID"}, {"values", {owner.id}}}.dump();
+    const PeerAnswer seen = peerCall(url, "POST", kSessionApp + "players/query", query, {{"Valmo-Access-Token", other.accessToken}});
+    ASSERT_EQ(200, seen.status) << seen.body;
+    const json record = json::parse(seen.body)["players"][owner.id];
+    EXPECT_EQ(owner.id, record.value("id", ""));
+    EXPECT_EQ("12", record["data"]["public"].value("level", ""));
+    EXPECT_FALSE(record["data"].contains("private")) << record.dump();
+    EXPECT_FALSE(record.contains("birthday")) << record.dump();
+    EXPECT_FALSE(record.contains("gender")) << record.dump();
+    const PeerAnswer own = peerCall(url, "POST", kSessionApp + "players/query", query, {{"Valmo-Access-Token", owner.accessToken}});
+    const json whole = json::parse(own.body)["players"][owner.id];
+    EXPECT_EQ("a@b", whole["data"]["private"].value("email", ""));
+    EXPECT_EQ("2001-02-03", whole.value("birthday", ""));
+}
