@@ -179,7 +179,10 @@ int serve(backend::BackendServer::Options& options, const std::string& folder, i
 {
     try
     {
+        // The state is the user's alone: the folder 0700, the database (and its journal files,
+        // which take its mode) 0600.
         std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         options.database = (std::filesystem::path(folder) / "backend.sqlite").string();
         options.controlToken = backend::RandomToken();
         if (!writePrivateFile(std::filesystem::path(folder) / "control-token", options.controlToken))

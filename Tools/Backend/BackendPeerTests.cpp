@@ -11,6 +11,7 @@
 #include <openssl/hmac.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -278,4 +279,25 @@ TEST(BackendAsPeer, OtherPlayersAreAnsweredWithThePublicRecord)
     const json whole = json::parse(own.body)["players"][owner.id];
     EXPECT_EQ("a@b", whole["data"]["private"].value("email", ""));
     EXPECT_EQ("2001-02-03", whole.value("birthday", ""));
+}
+
+// The database, its journal files and their folder are the user's alone, even where the folder
+// was made open to others.
+TEST(BackendAsPeer, TheStateIsTheUsersAlone)
+{
+    char pattern[] = "/tmp/cobble-modes-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = std::string(pattern) + "/data";
+    {
+        plat::testing::BackendProcess process(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::all, std::filesystem::perm_options::add);
+        process.Stop();
+        process.Start();
+        ASSERT_FALSE(registerPlayer(process.Url()).id.empty());
+        const auto modeOf = [](const std::string& path) { return std::filesystem::status(path).permissions() & std::filesystem::perms::all; };
+        EXPECT_EQ(std::filesystem::perms::owner_all, modeOf(folder));
+        for (const char* file : {"/backend.sqlite", "/backend.sqlite-wal", "/control-token"})
+            EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, modeOf(folder + file)) << file;
+    }
+    std::filesystem::remove_all(pattern);
 }

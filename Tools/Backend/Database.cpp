@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace backend
 {
 namespace
@@ -34,6 +38,17 @@ std::string columnText(sqlite3_stmt* statement, int column)
 Database::Database(const std::string& file, bool create)
     : m_File(file)
 {
+    if (create && file != ":memory:")
+    {
+        // Made the user's alone before SQLite makes it (with the umask's mode); its journal
+        // files take the database's mode.
+        const int made = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (made >= 0)
+        {
+            fchmod(made, 0600);
+            close(made);
+        }
+    }
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &m_Connection, flags, nullptr) != SQLITE_OK)
     {
