@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -299,5 +300,77 @@ TEST(BackendAsPeer, TheStateIsTheUsersAlone)
         for (const char* file : {"/backend.sqlite", "/backend.sqlite-wal", "/control-token"})
             EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, modeOf(folder + file)) << file;
     }
+    std::filesystem::remove_all(pattern);
+}
+
+namespace
+{
+// The quickest of a few fetches of one page, in microseconds.
+long long quickestFetch(const std::string& url, const std::string& path, const std::string& token)
+{
+    long long best = -1;
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto start = Clock::now();
+        const PeerAnswer answer = peerCall(url, "GET", path, "", {{"Valmo-Access-Token", token}});
+        const long long took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        EXPECT_EQ(200, answer.status) << answer.body.substr(0, 200);
+        best = best < 0 ? took : std::min(best, took);
+    }
+    return best;
+}
+}
+
+// A very large message that anyone may tell a player costs later fetches of other pages
+// nothing: a page reads its own messages only (it read and parsed every message of the actor).
+TEST(BackendAsPeer, ALargeMessageDoesNotSlowFetchesOfOtherPages)
+{
+    const std::string& url = plat::testing::BackendProcess::Shared().Url();
+    const Player sender = registerPlayer(url), reader = registerPlayer(url), quiet = registerPlayer(url);
+    ASSERT_FALSE(reader.accessToken.empty());
+    const auto tell = [&](const Player& to, const std::string& text) {
+        const PeerAnswer told = peerCall(url, "POST", "/messaging/1.0/actor/u-" + to.id + "/message", text, {{"Valmo-Access-Token", sender.accessToken}}, "text/plain");
+        EXPECT_EQ(202, told.status) << told.body.substr(0, 200);
+    };
+    tell(reader, std::string(10 << 20, 'x'));
+    tell(reader, "after the large one");
+    tell(quiet, "a small one");
+    tell(quiet, "after the small one");
+    const long long large = quickestFetch(url, "/messaging/1.0/actor/u/message/1?amount=1", reader.accessToken);
+    const long long small = quickestFetch(url, "/messaging/1.0/actor/u/message/1?amount=1", quiet.accessToken);
+    EXPECT_LT(large, 5 * small + 5000) << "the page after a 10 MB message took " << large << " us, beside " << small << " us";
+    const PeerAnswer page = peerCall(url, "GET", "/messaging/1.0/actor/u/message/1?amount=1", "", {{"Valmo-Access-Token", reader.accessToken}});
+    EXPECT_EQ("after the large one", json::parse(page.body)["messages"][0]["message"].value("content", ""));
+    const PeerAnswer actor = peerCall(url, "GET", "/messaging/1.0/actor/u", "", {{"Valmo-Access-Token", reader.accessToken}});
+    EXPECT_EQ(2, json::parse(actor.body).value("entitySize", 0)) << actor.body;
+}
+
+// A database of the earlier layout (documents keyed by their keys, values beside them) is moved
+// to the indexed one at its first opening, every document kept.
+TEST(BackendAsPeer, ADatabaseOfTheEarlierLayoutIsMovedOver)
+{
+    char pattern[] = "/tmp/cobble-layout-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string file = std::string(pattern) + "/backend.sqlite";
+    sqlite3* connection = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &connection));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(connection,
+                             "CREATE TABLE documents(collection TEXT NOT NULL, key TEXT NOT NULL, key2 TEXT NOT NULL, value TEXT NOT NULL, "
+                             "PRIMARY KEY(collection, key, key2)) WITHOUT ROWID;"
+                             "INSERT INTO documents VALUES('storage', 'player-1', 'progress', '{\"value\":\"level-7\"}');",
+                             nullptr, nullptr, nullptr));
+    sqlite3_close(connection);
+    {
+        backend::Database database(file);
+        backend::Database::Transaction transaction(database);
+        ASSERT_TRUE(database.Get("storage", "player-1", "progress"));
+        EXPECT_EQ("level-7", database.Get("storage", "player-1", "progress")->value("value", ""));
+        database.Put("storage", "player-1", "progress", json {{"value", "level-8"}});
+        EXPECT_EQ(1, database.Count("storage", "player-1"));
+        transaction.Commit();
+    }
+    backend::Database reopened(file);
+    backend::Database::Transaction transaction(reopened, false);
+    EXPECT_EQ("level-8", reopened.Get("storage", "player-1", "progress")->value("value", ""));
     std::filesystem::remove_all(pattern);
 }

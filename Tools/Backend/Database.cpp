@@ -66,8 +66,23 @@ Database::Database(const std::string& file, bool create)
         // commits at a power loss.
         Execute("PRAGMA synchronous=NORMAL");
     }
-    Execute("CREATE TABLE IF NOT EXISTS documents(collection TEXT NOT NULL, key TEXT NOT NULL, key2 TEXT NOT NULL, "
-            "value TEXT NOT NULL, PRIMARY KEY(collection, key, key2)) WITHOUT ROWID");
+    // The values live in the rows, the keys in an index of their own: a lookup seeks through
+    // small index entries only. (With the keys as the table's own key, a seek that passed a
+    // large value read the whole value to compare its keys: one 10 MB message made every later
+    // lookup of the collection about 1,700 times slower.) A database of the earlier layout is
+    // moved over once.
+    Execute("CREATE TABLE IF NOT EXISTS documents(id INTEGER PRIMARY KEY, collection TEXT NOT NULL, key TEXT NOT NULL, "
+            "key2 TEXT NOT NULL, value TEXT NOT NULL, UNIQUE(collection, key, key2))");
+    if (KeyedByValues())
+    {
+        Execute("BEGIN IMMEDIATE");
+        Execute("CREATE TABLE documents_moved(id INTEGER PRIMARY KEY, collection TEXT NOT NULL, key TEXT NOT NULL, "
+                "key2 TEXT NOT NULL, value TEXT NOT NULL, UNIQUE(collection, key, key2))");
+        Execute("INSERT INTO documents_moved(collection, key, key2, value) SELECT collection, key, key2, value FROM documents");
+        Execute("DROP TABLE documents");
+        Execute("ALTER TABLE documents_moved RENAME TO documents");
+        Execute("COMMIT");
+    }
     Execute("CREATE TABLE IF NOT EXISTS journal(id INTEGER PRIMARY KEY AUTOINCREMENT, collection TEXT NOT NULL, "
             "value TEXT NOT NULL)");
     Execute("CREATE INDEX IF NOT EXISTS journal_by_collection ON journal(collection, id)");
@@ -84,6 +99,18 @@ Database::~Database()
 void Database::Fail(const char* what)
 {
     throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(m_Connection));
+}
+
+bool Database::KeyedByValues()
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_Connection, "SELECT sql FROM sqlite_master WHERE type='table' AND name='documents'", -1, &statement, nullptr) != SQLITE_OK)
+        Fail("reading the schema");
+    bool earlier = false;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        earlier = columnText(statement, 0).find("WITHOUT ROWID") != std::string::npos;
+    sqlite3_finalize(statement);
+    return earlier;
 }
 
 void Database::Execute(const char* sql)
@@ -170,6 +197,39 @@ std::vector<Database::Document> Database::AllOf(const std::string& collection, c
     if (step != SQLITE_DONE)
         Fail("listing documents");
     return documents;
+}
+
+std::vector<Database::Document> Database::Page(const std::string& collection, const std::string& key, const std::string& after,
+    const std::string& before, long long limit, bool backwards)
+{
+    sqlite3_stmt* statement = Prepare(backwards ? "SELECT key, key2, value FROM documents WHERE collection=?1 AND key=?2 AND key2>?3 "
+                                                  "AND (?4='' OR key2<?4) ORDER BY key2 DESC LIMIT ?5"
+                                                : "SELECT key, key2, value FROM documents WHERE collection=?1 AND key=?2 AND key2>?3 "
+                                                  "AND (?4='' OR key2<?4) ORDER BY key2 LIMIT ?5");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, key);
+    bindText(statement, 3, after);
+    bindText(statement, 4, before);
+    sqlite3_bind_int64(statement, 5, limit);
+    std::vector<Document> documents;
+    int step;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+        documents.push_back({columnText(statement, 0), columnText(statement, 1), json::parse(columnText(statement, 2))});
+    if (step != SQLITE_DONE)
+        Fail("listing documents");
+    return documents;
+}
+
+long long Database::Count(const std::string& collection, const std::string& key)
+{
+    sqlite3_stmt* statement = Prepare("SELECT COUNT(*) FROM documents WHERE collection=?1 AND key=?2");
+    StatementUse use {statement};
+    bindText(statement, 1, collection);
+    bindText(statement, 2, key);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        Fail("counting documents");
+    return sqlite3_column_int64(statement, 0);
 }
 
 void Database::Put(const std::string& collection, const std::string& key, const std::string& key2, const json& value)

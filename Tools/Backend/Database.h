@@ -59,6 +59,13 @@ public:
     // The documents of a collection in key order (bytewise), or those of one first key.
     std::vector<Document> All(const std::string& collection);
     std::vector<Document> AllOf(const std::string& collection, const std::string& key);
+    // At most `limit` documents of one first key whose second keys lie strictly between `after`
+    // and `before` ("" for no bound), nearest `after` first or, `backwards`, nearest `before`
+    // first: read through the key's index, so the others' values are never read.
+    std::vector<Document> Page(const std::string& collection, const std::string& key, const std::string& after, const std::string& before,
+        long long limit, bool backwards);
+    // How many documents the first key has, without reading them.
+    long long Count(const std::string& collection, const std::string& key);
     void Put(const std::string& collection, const std::string& key, const std::string& key2, const json& value);
     void Put(const std::string& collection, const std::string& key, const json& value) { Put(collection, key, "", value); }
     bool Erase(const std::string& collection, const std::string& key, const std::string& key2 = "");
@@ -73,6 +80,8 @@ public:
 
 private:
     void Execute(const char* sql);
+    // Whether the documents table is of the earlier layout, keyed by its keys with the values.
+    bool KeyedByValues();
     sqlite3_stmt* Prepare(const char* sql);
     [[noreturn]] void Fail(const char* what);
 
