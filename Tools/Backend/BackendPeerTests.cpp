@@ -374,3 +374,51 @@ TEST(BackendAsPeer, ADatabaseOfTheEarlierLayoutIsMovedOver)
     EXPECT_EQ("level-8", reopened.Get("storage", "player-1", "progress")->value("value", ""));
     std::filesystem::remove_all(pattern);
 }
+
+// A write must name the value's current hash: each write makes a new one, and a write with an
+// earlier hash is refused with 409 through the real endpoint (unless forced).
+TEST(BackendStorage, AWriteWithAStaleHashIsRefused)
+{
+    const std::string& url = plat::testing::BackendProcess::Shared().Url();
+    const Player me = registerPlayer(url);
+    const httplib::Headers token = {{"Valmo-Access-Token", me.accessToken}};
+    const std::string form = "application/x-www-form-urlencoded";
+    const auto write = [&](const std::string& value, const std::string& hash) {
+        return peerCall(url, "POST", "/storage/1.0/state", "key=progress&value=" + value + "&encoding=SDKv1" + (hash.empty() ? "&force=true" : "&hash=" + hash), token, form);
+    };
+    const auto hashOf = [](const PeerAnswer& answer) {
+        const json body = json::parse(answer.body, nullptr, false);
+        return body.is_array() && !body.empty() ? body[0].value("hash", "") : std::string();
+    };
+    const PeerAnswer first = write("level-1", "");
+    ASSERT_EQ(200, first.status) << first.body;
+    const PeerAnswer second = write("level-2", hashOf(first));
+    ASSERT_EQ(200, second.status) << second.body;
+    EXPECT_NE(hashOf(first), hashOf(second));
+    const PeerAnswer stale = write("level-3", hashOf(first));
+    EXPECT_EQ(409, stale.status) << stale.body;
+    const PeerAnswer read = peerCall(url, "GET", "/storage/1.0/state?key=progress", "", token);
+    EXPECT_EQ("level-2", json::parse(read.body)[0].value("value", ""));
+    EXPECT_EQ(hashOf(second), json::parse(read.body)[0].value("hash", ""));
+    EXPECT_EQ(200, write("level-3", hashOf(second)).status);
+}
+
+// An access token stops working once its lifetime has passed (the real check, not the fault
+// that counts a token as expired); the refresh token then gives a working one.
+TEST(BackendTokens, AnAccessTokenExpiresAfterItsLifetime)
+{
+    plat::testing::BackendProcess process;
+    process.Control("PUT", "documents", json {{"collection", "settings"}, {"key", "accessTokenLifetime"}, {"key2", ""}, {"value", 1}});
+    const PeerAnswer signedUp = peerCall(process.Url(), "POST", kSessionApp + "sessions/register", signedSignIn().dump());
+    ASSERT_EQ(200, signedUp.status) << signedUp.body;
+    const json tokens = json::parse(signedUp.body);
+    const httplib::Headers token = {{"Valmo-Access-Token", tokens.value("accessToken", "")}};
+    EXPECT_EQ(404, peerCall(process.Url(), "GET", "/storage/1.0/state?key=progress", "", token).status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_EQ(401, peerCall(process.Url(), "GET", "/storage/1.0/state?key=progress", "", token).status);
+    const PeerAnswer refreshed =
+        peerCall(process.Url(), "POST", kSessionApp + "sessions/refresh", signedSignIn({{"refreshToken", tokens.value("refreshToken", "")}}).dump());
+    ASSERT_EQ(200, refreshed.status) << refreshed.body;
+    const httplib::Headers fresh = {{"Valmo-Access-Token", json::parse(refreshed.body).value("accessToken", "")}};
+    EXPECT_EQ(404, peerCall(process.Url(), "GET", "/storage/1.0/state?key=progress", "", fresh).status);
+}
