@@ -286,7 +286,13 @@ private:
             if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got > 0)
+            {
                 m_Buffer.append(bytes, static_cast<size_t>(got));
+                // A peer that sends a request's head and body apart (without TCP_NODELAY) waits
+                // for this acknowledgement before the body: sent at once, not 40 ms later.
+                const int yes = 1;
+                setsockopt(m_Socket, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof(yes));
+            }
             return got < 0 ? -1 : got;
         }
     }

@@ -422,3 +422,25 @@ TEST(BackendTokens, AnAccessTokenExpiresAfterItsLifetime)
     const httplib::Headers fresh = {{"Valmo-Access-Token", json::parse(refreshed.body).value("accessToken", "")}};
     EXPECT_EQ(404, peerCall(process.Url(), "GET", "/storage/1.0/state?key=progress", "", fresh).status);
 }
+
+// A write on a kept-alive connection is answered as quickly: a client that sends its head and
+// body apart gets the head acknowledged at once, so its body does not wait 40 ms behind it.
+TEST(BackendAsPeer, KeptAliveWritesAreAnsweredAtOnce)
+{
+    const std::string& url = plat::testing::BackendProcess::Shared().Url();
+    const Player me = registerPlayer(url);
+    httplib::Client client(url);
+    client.set_keep_alive(true);
+    client.set_read_timeout(30, 0);
+    const httplib::Headers token = {{"Valmo-Access-Token", me.accessToken}};
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto start = Clock::now();
+        const auto answer = client.Post("/storage/1.0/state", token, "key=progress&value=level-" + std::to_string(i) + "&encoding=SDKv1&force=true",
+            "application/x-www-form-urlencoded");
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+        EXPECT_EQ(200, answer->status);
+        EXPECT_LT(took, 20000) << "write " << i + 1 << " on the kept-alive connection";
+    }
+}
