@@ -9,6 +9,8 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -443,4 +445,96 @@ TEST(BackendAsPeer, KeptAliveWritesAreAnsweredAtOnce)
         EXPECT_EQ(200, answer->status);
         EXPECT_LT(took, 20000) << "write " << i + 1 << " on the kept-alive connection";
     }
+}
+
+namespace
+{
+// An App Store receipt as the local store kit writes it, signed with its default key.
+std::string appStoreReceipt(const json& inApp)
+{
+    const std::string payload = json {{"receipt_type", "ProductionSandbox"}, {"in_app", inApp}}.dump();
+    return backend::Base64Url(json {{"payload", payload}, {"signature", backend::LowerHex(backend::Hmac(EVP_sha256(), backend::Settings().receiptKey, payload))}}.dump(),
+        true);
+}
+
+// The Base64 SHA1withRSA signature of a Google Play purchase record.
+std::string playSignature(EVP_PKEY* key, const std::string& data)
+{
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    size_t length = 0;
+    EVP_DigestSignInit(context.get(), nullptr, EVP_sha1(), nullptr, key);
+    EVP_DigestSign(context.get(), nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    std::string signature(length, '\0');
+    EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    signature.resize(length);
+    return backend::Base64Url(signature, true);
+}
+}
+
+// A store's receipt proves a purchase only of the product the catalogue names for that store:
+// an App Store receipt of one product is refused for another, also where the catalogue names no
+// store product, and for a product the catalogue does not know; a Google Play purchase must be
+// signed under the app's licence key; a subscription's period is the receipt's, not the one the
+// request claims.
+TEST(BackendPayments, ReceiptsAreCheckedAgainstTheCatalogueAndTheStoresSignature)
+{
+    char pattern[] = "/tmp/cobble-receipts-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(2048), EVP_PKEY_free);
+    ASSERT_TRUE(key);
+    const std::string keyFile = std::string(pattern) + "/play.pem";
+    {
+        std::unique_ptr<BIO, decltype(&BIO_free)> out(BIO_new_file(keyFile.c_str(), "w"), BIO_free);
+        ASSERT_EQ(1, PEM_write_bio_PUBKEY(out.get(), key.get()));
+    }
+    plat::testing::BackendProcess process(std::vector<std::string> {"--google-play-key-file", keyFile});
+    const std::string url = process.Url();
+    const auto catalog = [&](const std::string& id, json value) {
+        value["id"] = id;
+        process.Control("PUT", "documents", json {{"collection", "catalog"}, {"key", id}, {"key2", ""}, {"value", value}});
+    };
+    catalog("gems", {{"type", "CONSUMABLE"}, {"itunesStoreProduct", {{"name", "store.gems"}}}, {"googlePlayStoreProduct", {{"name", "play.gems"}}}});
+    catalog("plain", {{"type", "CONSUMABLE"}});
+    catalog("vip", {{"type", "SUBSCRIPTION"}, {"itunesStoreProduct", {{"name", "store.vip"}}},
+                       {"properties", {{{"type", "STRING"}, {"name", "subscription_period_sec"}, {"value", "60"}}}}});
+    const Player me = registerPlayer(url);
+    const httplib::Headers token = {{"Valmo-Access-Token", me.accessToken}};
+    const auto buy = [&](const std::string& store, const json& body) {
+        const PeerAnswer answer = peerCall(url, "POST", "/payment/1/apps/cobble-cart/stores/" + store + "/purchase", body.dump(), token);
+        const json parsed = json::parse(answer.body, nullptr, false);
+        return parsed.is_object() ? parsed.value("status", "") : "HTTP " + std::to_string(answer.status);
+    };
+    const auto appStore = [&](const std::string& productId, const std::string& receiptProduct, const std::string& transaction) {
+        return json {{"productId", productId}, {"storeProductId", receiptProduct}, {"transactionId", transaction},
+            {"receipt-data", appStoreReceipt(json::array({{{"product_id", receiptProduct}, {"transaction_id", transaction}}}))}};
+    };
+    EXPECT_EQ("VALIDATION_FAILED", buy("itunes", appStore("gems", "store.coins", "t-1"))) << "a receipt of another product";
+    EXPECT_EQ("VALIDATION_FAILED", buy("itunes", appStore("plain", "store.coins", "t-2"))) << "a product with no App Store product named";
+    EXPECT_EQ("VALIDATION_FAILED", buy("itunes", appStore("unknown", "store.gems", "t-3"))) << "a product the catalogue does not know";
+    EXPECT_EQ("OK", buy("itunes", appStore("gems", "store.gems", "t-4")));
+
+    const std::string record = json {{"orderId", "GPA.1"}, {"productId", "play.gems"}, {"purchaseTime", 1700000000000LL}, {"purchaseState", 0}}.dump();
+    const std::string other = json {{"orderId", "GPA.2"}, {"productId", "play.coins"}, {"purchaseTime", 1700000000000LL}, {"purchaseState", 0}}.dump();
+    const auto play = [&](const std::string& data, const std::string& signature) {
+        return json {{"productId", "gems"}, {"storeProductId", "play.gems"}, {"receiptData", data}, {"signature", signature}};
+    };
+    EXPECT_EQ("VALIDATION_FAILED", buy("googleplay", play(record, "sig"))) << "a signature the key did not make";
+    EXPECT_EQ("VALIDATION_FAILED", buy("googleplay", play(record, playSignature(key.get(), other)))) << "the signature of another record";
+    EXPECT_EQ("VALIDATION_FAILED", buy("googleplay", play(other, playSignature(key.get(), other)))) << "a signed purchase of another product";
+    EXPECT_EQ("OK", buy("googleplay", play(record, playSignature(key.get(), record))));
+    EXPECT_EQ("RECEIPT_USED", buy("googleplay", play(record, playSignature(key.get(), record))));
+
+    const long long bought = 1700000000000LL;
+    json subscription = appStore("vip", "store.vip", "t-5");
+    subscription["receipt-data"] =
+        appStoreReceipt(json::array({{{"product_id", "store.vip"}, {"transaction_id", "t-5"}, {"purchase_date_ms", std::to_string(bought)}}}));
+    subscription["subscriptionPeriodStart"] = bought;
+    subscription["subscriptionPeriodEnd"] = 32503680000000LL; // the year 3000
+    EXPECT_EQ("OK", buy("itunes", subscription));
+    const json wallet = json::parse(peerCall(url, "GET", "/payment/1/apps/cobble-cart/player/wallet", "", token).body);
+    ASSERT_EQ(1u, wallet["subscriptions"].size()) << wallet.dump();
+    const json period = wallet["subscriptions"][0]["periods"][0]["period"];
+    EXPECT_EQ(bought, period.value("start", 0LL));
+    EXPECT_EQ(bought + 60000, period.value("end", 0LL)) << "the period the catalogue gives from the receipt's purchase";
+    std::filesystem::remove_all(pattern);
 }
