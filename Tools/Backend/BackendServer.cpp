@@ -65,7 +65,19 @@ std::optional<json> BackendServer::ReadDocuments(const std::string& text, std::s
 
 Response BackendServer::Serve(const Request& request)
 {
-    Response response = request.path.rfind("/_backend/", 0) == 0 ? Control(request) : m_Router.Serve(request, Url());
+    Response response;
+    if (request.path.rfind("/_backend/", 0) != 0)
+        response = m_Router.Serve(request, Url());
+    else
+        try
+        {
+            response = Control(request);
+        }
+        catch (const json::exception& failure)
+        {
+            // A member of the wrong type ("kind": 5): the body's fault, and nothing was written.
+            response = Error(400, std::string("control body member of the wrong type: ") + failure.what());
+        }
     if (m_Log)
         std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
     return response;
