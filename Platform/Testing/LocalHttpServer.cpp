@@ -610,7 +610,8 @@ void LocalHttpServer::Start(const Options& options)
     m_Impl->record = options.record;
     if (options.guarded && options.certificateFile.empty())
         m_Impl->handlerLimit = std::max(0, options.threads);
-    if (options.threads > 0 && !options.guarded)
+    // The guarded loop brings its own threads; TLS keeps the library's pool.
+    if (options.threads > 0 && !(options.guarded && options.certificateFile.empty()))
     {
         const int threads = options.threads;
         m_Impl->server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
