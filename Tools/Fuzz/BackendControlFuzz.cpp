@@ -12,14 +12,21 @@ namespace
 {
 std::unique_ptr<backend::BackendServer> s_Server;
 const char* const kToken = "fuzz-control-token";
-}
+int s_Inputs = 0;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void start()
 {
+    s_Server.reset();
     backend::BackendServer::Options options;
     options.controlToken = kToken;
     options.http.record = false;
     s_Server = std::make_unique<backend::BackendServer>(options);
+}
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    start();
     return 0;
 }
 
@@ -31,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t space = head.find(' ');
     if (space == std::string::npos || line == std::string::npos)
         return 0;
+    // The documents and journal entries the inputs put stay in its memory: a new one now and then.
+    if (++s_Inputs % 20000 == 0)
+        start();
     backend::Request request;
     request.method = head.substr(0, space);
     request.path = "/_backend/" + head.substr(space + 1);
