@@ -160,6 +160,13 @@ public:
             return Refuse(413, "Payload Too Large", "the body is larger than " + std::to_string(m_Options.maxBody) + " bytes");
         // A chunked body's framing is allowed an eighth more than the limit.
         m_BodyBudget = chunked ? m_Options.maxBody + m_Options.maxBody / 8 + 4096 : sized ? length : m_Options.maxBody;
+        // A peer that sends a request's head and body apart (without TCP_NODELAY) waits for the
+        // head's acknowledgement before the body: sent at once, not 40 ms later.
+        if ((chunked || length > 0) && m_Buffer.size() - end < (chunked ? 5 : length))
+        {
+            const int yes = 1;
+            setsockopt(m_Socket, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof(yes));
+        }
         return Head::Ready;
     }
 
@@ -227,8 +234,21 @@ public:
         return static_cast<ssize_t>(size);
     }
 
-    void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(getpeername, ip, port); }
-    void get_local_ip_and_port(std::string& ip, int& port) const override { Address(getsockname, ip, port); }
+    // Asked for each request; a connection's addresses do not change.
+    void get_remote_ip_and_port(std::string& ip, int& port) const override
+    {
+        if (m_RemotePort < 0)
+            Address(getpeername, m_RemoteIp, m_RemotePort);
+        ip = m_RemoteIp;
+        port = m_RemotePort;
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override
+    {
+        if (m_LocalPort < 0)
+            Address(getsockname, m_LocalIp, m_LocalPort);
+        ip = m_LocalIp;
+        port = m_LocalPort;
+    }
     socket_t socket() const override { return m_Socket; }
 
 private:
@@ -269,6 +289,16 @@ private:
     ssize_t Fill(Clock::time_point deadline)
     {
         char bytes[16 * 1024];
+        if (Clock::now() >= deadline)
+            return -1;
+        // What has arrived is read at once; only an empty socket is waited for.
+        const ssize_t ready = recv(m_Socket, bytes, sizeof bytes, MSG_DONTWAIT);
+        if (ready >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        {
+            if (ready > 0)
+                m_Buffer.append(bytes, static_cast<size_t>(ready));
+            return ready;
+        }
         for (;;)
         {
             if (m_Listening.load() < 0)
@@ -286,13 +316,7 @@ private:
             if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got > 0)
-            {
                 m_Buffer.append(bytes, static_cast<size_t>(got));
-                // A peer that sends a request's head and body apart (without TCP_NODELAY) waits
-                // for this acknowledgement before the body: sent at once, not 40 ms later.
-                const int yes = 1;
-                setsockopt(m_Socket, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof(yes));
-            }
             return got < 0 ? -1 : got;
         }
     }
@@ -347,6 +371,8 @@ private:
     size_t m_BodyBudget = 0;
     bool m_Refused = false;
     bool m_Broken = false;
+    mutable std::string m_RemoteIp, m_LocalIp;
+    mutable int m_RemotePort = -1, m_LocalPort = -1;
 };
 
 // A thread per connection, at most `limit` at once (later ones wait their turn): a connection

@@ -94,14 +94,18 @@ std::string wrongTypeText(Exchange& exchange, const std::string& message)
 }
 }
 
-Response Router::Dispatch(const Request& request, const std::string& baseUrl, bool tokenExpired)
+Response Router::Dispatch(Exchange& exchange, const Route* route)
 {
-    Exchange exchange(request, m_Database, m_Settings, baseUrl, tokenExpired);
+    const Request& request = exchange.request;
     if (const char* where = notUtf8(request))
         return exchange.Problem(400, std::string(where) + " is not UTF-8");
+    if (!route)
+        return Error(404, "not found");
+    if (route->app && exchange.Group(1) != m_Settings.clientId)
+        return exchange.Problem(404, "unknown application " + exchange.Group(1));
     try
     {
-        return Find(exchange);
+        return route->handler(exchange);
     }
     catch (const json::type_error& failure)
     {
@@ -111,20 +115,18 @@ Response Router::Dispatch(const Request& request, const std::string& baseUrl, bo
     }
 }
 
-Response Router::Find(Exchange& exchange)
+// The route of the request, its captures in the exchange; found before the database is held.
+const Router::Route* Router::Find(Exchange& exchange) const
 {
     const Request& request = exchange.request;
     for (const auto& route : m_Routes)
     {
         if (!route.method.empty() && route.method != request.method && !(route.method == "GET" && request.method == "HEAD"))
             continue;
-        if (!std::regex_match(request.path, exchange.match, route.pattern))
-            continue;
-        if (route.app && exchange.Group(1) != m_Settings.clientId)
-            return exchange.Problem(404, "unknown application " + exchange.Group(1));
-        return route.handler(exchange);
+        if (std::regex_match(request.path, exchange.match, route.pattern))
+            return &route;
     }
-    return Error(404, "not found");
+    return nullptr;
 }
 
 Response Router::Serve(const Request& request, const std::string& baseUrl)
@@ -151,8 +153,10 @@ Response Router::Serve(const Request& request, const std::string& baseUrl)
     {
         try
         {
+            Exchange exchange(request, m_Database, m_Settings, baseUrl, tokenExpired);
+            const Route* route = Find(exchange);
             Database::Transaction transaction(m_Database);
-            response = Dispatch(request, baseUrl, tokenExpired);
+            response = Dispatch(exchange, route);
             transaction.Commit();
         }
         catch (const BadRequest& refusal)
