@@ -538,3 +538,39 @@ TEST(BackendPayments, ReceiptsAreCheckedAgainstTheCatalogueAndTheStoresSignature
     EXPECT_EQ(bought + 60000, period.value("end", 0LL)) << "the period the catalogue gives from the receipt's purchase";
     std::filesystem::remove_all(pattern);
 }
+
+// Reads of a file database run beside each other and beside the writer, each on a read-only
+// connection of its own; a write in one is refused so that the request is answered again in a
+// write transaction.
+TEST(BackendDatabase, ReadersRunBesideEachOtherAndRefuseWrites)
+{
+    char pattern[] = "/tmp/cobble-readers-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    backend::Database database(std::string(pattern) + "/backend.sqlite");
+    {
+        backend::Database::Transaction write(database);
+        database.Put("storage", "player-1", "progress", json {{"value", "level-1"}});
+        write.Commit();
+    }
+    backend::Database::Transaction first(database, backend::Database::kReading);
+    EXPECT_EQ("level-1", database.Get("storage", "player-1", "progress")->value("value", ""));
+    EXPECT_THROW(database.Put("storage", "player-1", "progress", json {{"value", "level-2"}}), backend::Database::WriteWhileReading);
+    // Another reader and the writer do not wait for the open reader.
+    std::string seen;
+    std::thread other([&] {
+        {
+            backend::Database::Transaction second(database, backend::Database::kReading);
+            seen = database.Get("storage", "player-1", "progress")->value("value", "");
+        }
+        backend::Database::Transaction write(database);
+        database.Put("storage", "player-1", "progress", json {{"value", "level-3"}});
+        write.Commit();
+    });
+    other.join();
+    EXPECT_EQ("level-1", seen);
+    first.Commit();
+    backend::Database::Transaction later(database, backend::Database::kReading);
+    EXPECT_EQ("level-3", database.Get("storage", "player-1", "progress")->value("value", ""));
+    later.Commit();
+    std::filesystem::remove_all(pattern);
+}

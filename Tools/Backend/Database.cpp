@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -10,8 +11,34 @@
 
 namespace backend
 {
+// A read-only connection of a file database and its prepared statements.
+struct Reader
+{
+    sqlite3* connection = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements;
+    ~Reader()
+    {
+        for (auto& [sql, statement] : statements)
+            sqlite3_finalize(statement);
+        sqlite3_close(connection);
+    }
+};
+
 namespace
 {
+// The readers this thread's transactions hold, by database.
+thread_local std::vector<std::pair<const Database*, Reader*>> t_Readers;
+
+Reader* readerOf(const Database* database)
+{
+    for (auto it = t_Readers.rbegin(); it != t_Readers.rend(); ++it)
+        if (it->first == database)
+            return it->second;
+    return nullptr;
+}
+
+constexpr size_t kReaders = 8;
+
 // Resets a prepared statement when the call that used it ends, however it ends.
 struct StatementUse
 {
@@ -98,7 +125,43 @@ Database::~Database()
 
 void Database::Fail(const char* what)
 {
-    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(m_Connection));
+    sqlite3* handle = Handle();
+    if (readerOf(this) && (sqlite3_errcode(handle) & 0xff) == SQLITE_READONLY)
+        throw WriteWhileReading(std::string(what) + ": a write in a reading transaction");
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(handle));
+}
+
+sqlite3* Database::Handle()
+{
+    Reader* reader = readerOf(this);
+    return reader ? reader->connection : m_Connection;
+}
+
+Reader* Database::TakeReader()
+{
+    if (m_File == ":memory:" || m_File.empty())
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_ReadersMutex);
+    if (!m_FreeReaders.empty())
+    {
+        Reader* reader = m_FreeReaders.back();
+        m_FreeReaders.pop_back();
+        return reader;
+    }
+    if (m_Readers.size() >= kReaders)
+        return nullptr;
+    auto reader = std::make_unique<Reader>();
+    if (sqlite3_open_v2(m_File.c_str(), &reader->connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_busy_timeout(reader->connection, 10000);
+    m_Readers.push_back(std::move(reader));
+    return m_Readers.back().get();
+}
+
+void Database::GiveBack(Reader* reader)
+{
+    std::lock_guard<std::mutex> lock(m_ReadersMutex);
+    m_FreeReaders.push_back(reader);
 }
 
 bool Database::KeyedByValues()
@@ -116,7 +179,7 @@ bool Database::KeyedByValues()
 void Database::Execute(const char* sql)
 {
     char* error = nullptr;
-    if (sqlite3_exec(m_Connection, sql, nullptr, nullptr, &error) != SQLITE_OK)
+    if (sqlite3_exec(Handle(), sql, nullptr, nullptr, &error) != SQLITE_OK)
     {
         const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
@@ -126,13 +189,15 @@ void Database::Execute(const char* sql)
 
 sqlite3_stmt* Database::Prepare(const char* sql)
 {
-    auto it = m_Statements.find(sql);
-    if (it != m_Statements.end())
+    Reader* reader = readerOf(this);
+    auto& statements = reader ? reader->statements : m_Statements;
+    auto it = statements.find(sql);
+    if (it != statements.end())
         return it->second;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_Connection, sql, -1, &statement, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(reader ? reader->connection : m_Connection, sql, -1, &statement, nullptr) != SQLITE_OK)
         Fail(sql);
-    m_Statements.emplace(sql, statement);
+    statements.emplace(sql, statement);
     return statement;
 }
 
@@ -143,10 +208,44 @@ Database::Transaction::Transaction(Database& database, bool write)
     m_Database.Execute(write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
+Database::Transaction::Transaction(Database& database, Reading)
+    : m_Database(database)
+    , m_Lock(database.m_Mutex, std::defer_lock)
+    , m_Reader(database.TakeReader())
+{
+    if (!m_Reader)
+    {
+        m_Lock.lock();
+        m_Database.Execute("BEGIN");
+        return;
+    }
+    t_Readers.emplace_back(&database, m_Reader);
+    try
+    {
+        m_Database.Execute("BEGIN");
+    }
+    catch (...)
+    {
+        t_Readers.pop_back();
+        m_Database.GiveBack(m_Reader);
+        throw;
+    }
+}
+
 Database::Transaction::~Transaction()
 {
     if (m_Open)
-        sqlite3_exec(m_Database.m_Connection, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_Database.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_Reader)
+    {
+        for (auto it = t_Readers.rbegin(); it != t_Readers.rend(); ++it)
+            if (it->second == m_Reader)
+            {
+                t_Readers.erase(std::next(it).base());
+                break;
+            }
+        m_Database.GiveBack(m_Reader);
+    }
 }
 
 void Database::Transaction::Commit()
@@ -253,7 +352,7 @@ bool Database::Erase(const std::string& collection, const std::string& key, cons
     bindText(statement, 3, key2);
     if (sqlite3_step(statement) != SQLITE_DONE)
         Fail("erasing a document");
-    return sqlite3_changes(m_Connection) > 0;
+    return sqlite3_changes(Handle()) > 0;
 }
 
 void Database::EraseAll(const std::string& collection)

@@ -155,9 +155,26 @@ Response Router::Serve(const Request& request, const std::string& baseUrl)
         {
             Exchange exchange(request, m_Database, m_Settings, baseUrl, tokenExpired);
             const Route* route = Find(exchange);
-            Database::Transaction transaction(m_Database);
-            response = Dispatch(exchange, route);
-            transaction.Commit();
+            // A read is answered beside other reads; one that turns out to write is answered
+            // again in a write transaction (it wrote nothing: its connection cannot).
+            bool answered = false;
+            if (request.method == "GET" || request.method == "HEAD")
+                try
+                {
+                    Database::Transaction transaction(m_Database, Database::kReading);
+                    response = Dispatch(exchange, route);
+                    transaction.Commit();
+                    answered = true;
+                }
+                catch (const Database::WriteWhileReading&)
+                {
+                }
+            if (!answered)
+            {
+                Database::Transaction transaction(m_Database);
+                response = Dispatch(exchange, route);
+                transaction.Commit();
+            }
         }
         catch (const BadRequest& refusal)
         {
