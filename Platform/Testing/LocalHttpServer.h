@@ -96,6 +96,19 @@ public:
         int threads = 0;
         // Requests() keeps every request; a long-running server keeps none.
         bool record = true;
+        // A server facing peers it does not trust (the local backend) sets `guarded`: each
+        // connection is read by a thread of its own (at most `maxConnections`, so a slow or idle
+        // peer holds no one else's worker), a request's head and body must arrive within
+        // `requestMilliseconds` of its first byte (else 408 and the connection closes), a kept-alive
+        // connection waits `idleMilliseconds` for its next request, and a body above `maxBody`
+        // bytes is refused with 413: by its Content-Length before a byte of it is read, a chunked
+        // one as it streams. Plain HTTP only; TLS keeps the library's handling with the same
+        // body limit.
+        bool guarded = false;
+        size_t maxBody = 16u << 20;
+        int requestMilliseconds = 10000;
+        int idleMilliseconds = 5000;
+        int maxConnections = 1024;
     };
 
     LocalHttpServer();

@@ -1,5 +1,5 @@
 // cobble-backend: the local backend of the cloud services, its state in DIR/backend.sqlite.
-//   cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] [--receipt-key-file FILE]
+//   cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] [--receipt-key-file FILE] [--google-play-key-file PEM]
 //                  [--documents FILE]
 //                  [--certificate PEM --key PEM] [--token-lifetime SECONDS]
 //                  [--leaderboard-iv HEX] [--threads N] [--record-requests] [--log]
@@ -33,7 +33,7 @@ int usage(const char* problem)
 {
     std::fprintf(stderr, "cobble-backend: %s\n", problem);
     std::fprintf(stderr, "usage: cobble-backend --data DIR [--port N] [--client-id ID] [--secret-file FILE] "
-                         "[--receipt-key-file FILE] [--documents FILE] [--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
+                         "[--receipt-key-file FILE] [--google-play-key-file PEM] [--documents FILE] [--certificate PEM --key PEM] [--token-lifetime SECONDS] [--leaderboard-iv HEX] [--threads N] "
                          "[--record-requests] [--log] [--parent PID]\n");
     return 2;
 }
@@ -83,7 +83,7 @@ int readCommandLine(int argc, char** argv, CommandLine& line)
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
-        static const char* const kValued[] = {"--data", "--port", "--client-id", "--secret-file", "--receipt-key-file", "--documents", "--certificate", "--key",
+        static const char* const kValued[] = {"--data", "--port", "--client-id", "--secret-file", "--receipt-key-file", "--google-play-key-file", "--documents", "--certificate", "--key",
             "--token-lifetime", "--leaderboard-iv", "--threads", "--parent"};
         if (i + 1 == argc && std::find(std::begin(kValued), std::end(kValued), option) != std::end(kValued))
             return usage((option + " needs a value").c_str());
@@ -105,6 +105,11 @@ int readCommandLine(int argc, char** argv, CommandLine& line)
         {
             if (!readSecret(argv[++i], line.options.settings.receiptKey))
                 return usage("the receipt key file cannot be read or is empty");
+        }
+        else if (option == "--google-play-key-file")
+        {
+            if (!readSecret(argv[++i], line.options.settings.googlePlayKey))
+                return usage("the Google Play key file cannot be read or is empty");
         }
         else if (option == "--documents")
         {
@@ -179,7 +184,10 @@ int serve(backend::BackendServer::Options& options, const std::string& folder, i
 {
     try
     {
+        // The state is the user's alone: the folder 0700, the database (and its journal files,
+        // which take its mode) 0600.
         std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
         options.database = (std::filesystem::path(folder) / "backend.sqlite").string();
         options.controlToken = backend::RandomToken();
         if (!writePrivateFile(std::filesystem::path(folder) / "control-token", options.controlToken))

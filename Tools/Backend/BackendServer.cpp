@@ -1,5 +1,7 @@
 #include "Tools/Backend/BackendServer.h"
 
+#include "Tools/Backend/Codec.h"
+
 #include <openssl/crypto.h>
 
 #include <cstdio>
@@ -20,7 +22,10 @@ BackendServer::BackendServer(const Options& options)
             m_Database.Put(document["collection"].get<std::string>(), document["key"].get<std::string>(), document.value("key2", ""), document["value"]);
         transaction.Commit();
     }
-    m_Server = std::make_unique<plat::testing::LocalHttpServer>(options.http);
+    // Its peers are not trusted: slow or idle ones hold no other's worker, bodies are bounded.
+    plat::testing::LocalHttpServer::Options http = options.http;
+    http.guarded = true;
+    m_Server = std::make_unique<plat::testing::LocalHttpServer>(http);
     m_Server->HandleOthers([this](const Request& request) { return Serve(request); });
 }
 
@@ -33,7 +38,7 @@ std::optional<json> BackendServer::ReadDocuments(const std::string& text, std::s
             *error = reason;
         return std::optional<json>();
     };
-    json documents = json::parse(text, nullptr, false);
+    json documents = ParseJson(text);
     if (documents.is_discarded())
         return fail("the documents are not JSON");
     if (!documents.is_array())
@@ -60,7 +65,19 @@ std::optional<json> BackendServer::ReadDocuments(const std::string& text, std::s
 
 Response BackendServer::Serve(const Request& request)
 {
-    Response response = request.path.rfind("/_backend/", 0) == 0 ? Control(request) : m_Router.Serve(request, Url());
+    Response response;
+    if (request.path.rfind("/_backend/", 0) != 0)
+        response = m_Router.Serve(request, Url());
+    else
+        try
+        {
+            response = Control(request);
+        }
+        catch (const json::exception& failure)
+        {
+            // A member of the wrong type ("kind": 5): the body's fault, and nothing was written.
+            response = Error(400, std::string("control body member of the wrong type: ") + failure.what());
+        }
     if (m_Log)
         std::fprintf(stderr, "%s %s %d\n", request.method.c_str(), request.path.c_str(), response.status);
     return response;
@@ -94,7 +111,7 @@ Response BackendServer::Control(const Request& request)
     if (!sameSecret(request.Header("Backend-Control-Token"), m_ControlToken))
         return Error(401, "control token refused");
     const std::string what = request.path.substr(10);
-    const json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
+    const json body = ParseJson(request.body.empty() ? std::string("{}") : request.body);
     if (!body.is_object())
         return Error(400, "control body not a JSON object");
     if (what == "health" && request.method == "GET")

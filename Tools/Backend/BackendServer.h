@@ -47,8 +47,11 @@ public:
     Database& GetDatabase() { return m_Database; }
     std::vector<plat::testing::LocalHttpServer::Request> Requests() const { return m_Server->Requests(); }
 
-private:
+    // Answers one request as the server's threads do (the control endpoints or a service); the
+    // fuzz targets call it without a connection.
     Response Serve(const Request& request);
+
+private:
     Response Control(const Request& request);
 
     Database m_Database;

@@ -205,6 +205,8 @@ TEST_F(CobbleBackendTests, PurchasesReachTheWalletAndAreConsumed)
 {
     const SignedIn me = signUp(url);
     process.Control("PUT", "documents", json {{"collection", "products"}, {"key", "gems"}, {"key2", ""}, {"value", {{"type", "CONSUMABLE"}, {"items", {{{"name", "gem"}, {"amount", 5}}}}}}});
+    // The catalogue names the App Store product a receipt must be of.
+    process.Control("PUT", "documents", json {{"collection", "catalog"}, {"key", "gems"}, {"key2", ""}, {"value", {{"id", "gems"}, {"itunesStoreProduct", {{"name", "store.gems"}}}}}});
     // The store kit's receipt: Base64 of the payload and its signature under the receipt key.
     const auto receipt = [](const std::string& key, const std::string& transactionId) {
         const std::string payload = json {{"in_app", json::array({json {{"product_id", "store.gems"}, {"transaction_id", transactionId}}})}}.dump();

@@ -48,6 +48,9 @@ std::string Base64UrlDecode(std::string text)
     size_t padding = 0;
     for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it)
         ++padding;
+    // Only the last group's two bytes can be padding ("====" decodes to nothing).
+    if (padding > 2 || padding > static_cast<size_t>(length))
+        return std::string();
     bytes.resize(static_cast<size_t>(length) - padding);
     return bytes;
 }
@@ -233,5 +236,82 @@ long long NowMillis()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+bool JsonDepthWithin(const std::string& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+nlohmann::json ParseJson(const std::string& text)
+{
+    if (!JsonDepthWithin(text))
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+bool IsUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char lead = bytes[i];
+        size_t length = 0;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+        if (i + length >= size)
+            return false;
+        for (size_t k = 1; k <= length; ++k)
+        {
+            const unsigned char next = bytes[i + k];
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length + 1;
+    }
+    return true;
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/Json.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -32,5 +34,16 @@ bool Inflate(const std::string& data, std::string& out);
 // not a message or hold another wire type.
 bool MessageFields(const std::string& bytes, std::vector<std::pair<unsigned, std::string>>& fields);
 bool EndsWith(const std::string& text, const std::string& suffix);
+
+// JSON from outside (a request body, a seed file, a receipt): discarded (is_discarded()) when it
+// is not JSON or nests deeper than kMaxJsonDepth. Every outside JSON text goes through it: the
+// writer and the copies recurse into nested values, so a body 100,000 levels deep would end the
+// process.
+constexpr int kMaxJsonDepth = 64;
+nlohmann::json ParseJson(const std::string& text);
+// Whether the text's arrays and objects (outside its strings) nest at most `limit` deep.
+bool JsonDepthWithin(const std::string& text, int limit = kMaxJsonDepth);
+// Whether the bytes are UTF-8 (shortest forms, no surrogates): what the JSON writer accepts.
+bool IsUtf8(const std::string& text);
 long long NowMillis();
 }

@@ -42,7 +42,7 @@ const json& Exchange::Body()
 {
     if (!m_Parsed)
     {
-        m_Body = json::parse(request.body, nullptr, false);
+        m_Body = ParseJson(request.body);
         m_Parsed = true;
     }
     return m_Body;

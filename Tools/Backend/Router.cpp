@@ -1,8 +1,11 @@
 #include "Tools/Backend/Router.h"
 
+#include "Tools/Backend/Codec.h"
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <thread>
 
 namespace backend
@@ -22,20 +25,108 @@ void Router::Add(const std::string& method, const std::string& pattern, Handler 
     m_Routes.push_back({method, std::regex(expression), app != std::string::npos, std::move(handler)});
 }
 
-Response Router::Dispatch(const Request& request, const std::string& baseUrl, bool tokenExpired)
+namespace
 {
-    Exchange exchange(request, m_Database, m_Settings, baseUrl, tokenExpired);
+// Where text that is not UTF-8 enters (the path, the query, a form body), or nothing: such text
+// cannot go into the state or an answer, both JSON.
+const char* notUtf8(const Request& request)
+{
+    if (!IsUtf8(request.path))
+        return "the path";
+    const size_t query = request.target.find('?');
+    if (query != std::string::npos)
+        for (const auto& [name, value] : FormPairs(request.target.substr(query + 1)))
+            if (!IsUtf8(name) || !IsUtf8(value))
+                return "a query parameter";
+    if (request.Header("Content-Type").find("application/x-www-form-urlencoded") != std::string::npos)
+        for (const auto& [name, value] : FormPairs(request.body))
+            if (!IsUtf8(name) || !IsUtf8(value))
+                return "a form field";
+    return nullptr;
+}
+
+struct BadRequest : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+const char* typeName(const json& value)
+{
+    return value.is_string() ? "string" : value.is_boolean() ? "boolean" : value.is_number() ? "number" : value.is_object() ? "object" : value.is_array() ? "array" : "null";
+}
+
+// The members of the body (by their paths) of the type a type error names ("... but is number"):
+// the fields a handler found of the wrong type.
+void membersOfType(const json& value, const std::string& type, const std::string& path, std::vector<std::string>& found)
+{
+    if (value.is_object())
+        for (const auto& [name, member] : value.items())
+        {
+            const std::string at = path.empty() ? name : path + "." + name;
+            if (typeName(member) == type)
+                found.push_back(at);
+            membersOfType(member, type, at, found);
+        }
+    else if (value.is_array())
+        for (size_t i = 0; i < value.size(); ++i)
+            membersOfType(value[i], type, path + "[" + std::to_string(i) + "]", found);
+}
+
+std::string wrongTypeText(Exchange& exchange, const std::string& message)
+{
+    const size_t is = message.rfind("but is ");
+    std::vector<std::string> found;
+    if (is != std::string::npos && exchange.Body().is_object())
+        membersOfType(exchange.Body(), message.substr(is + 7), "", found);
+    std::string text = "a field of the body has the wrong type";
+    if (found.size() == 1)
+        text = "the field \"" + found[0] + "\" has the wrong type";
+    else if (!found.empty() && found.size() <= 8)
+    {
+        text = "one of the fields";
+        for (size_t i = 0; i < found.size(); ++i)
+            text += (i == 0 ? " \"" : ", \"") + found[i] + "\"";
+        text += " has the wrong type";
+    }
+    if (is != std::string::npos)
+        text += " (" + message.substr(message.find("type must be")) + ")";
+    return text;
+}
+}
+
+Response Router::Dispatch(Exchange& exchange, const Route* route)
+{
+    const Request& request = exchange.request;
+    if (const char* where = notUtf8(request))
+        return exchange.Problem(400, std::string(where) + " is not UTF-8");
+    if (!route)
+        return Error(404, "not found");
+    if (route->app && exchange.Group(1) != m_Settings.clientId)
+        return exchange.Problem(404, "unknown application " + exchange.Group(1));
+    try
+    {
+        return route->handler(exchange);
+    }
+    catch (const json::type_error& failure)
+    {
+        // A handler read a field of the body as a type it is not: the request's fault.
+        // What it wrote is rolled back; the refusal is answered and kept after it.
+        throw BadRequest(failure.id == 316 ? "a text of the request is not UTF-8" : wrongTypeText(exchange, failure.what()));
+    }
+}
+
+// The route of the request, its captures in the exchange; found before the database is held.
+const Router::Route* Router::Find(Exchange& exchange) const
+{
+    const Request& request = exchange.request;
     for (const auto& route : m_Routes)
     {
         if (!route.method.empty() && route.method != request.method && !(route.method == "GET" && request.method == "HEAD"))
             continue;
-        if (!std::regex_match(request.path, exchange.match, route.pattern))
-            continue;
-        if (route.app && exchange.Group(1) != m_Settings.clientId)
-            return exchange.Problem(404, "unknown application " + exchange.Group(1));
-        return route.handler(exchange);
+        if (std::regex_match(request.path, exchange.match, route.pattern))
+            return &route;
     }
-    return Error(404, "not found");
+    return nullptr;
 }
 
 Response Router::Serve(const Request& request, const std::string& baseUrl)
@@ -62,9 +153,35 @@ Response Router::Serve(const Request& request, const std::string& baseUrl)
     {
         try
         {
+            Exchange exchange(request, m_Database, m_Settings, baseUrl, tokenExpired);
+            const Route* route = Find(exchange);
+            // A read is answered beside other reads; one that turns out to write is answered
+            // again in a write transaction (it wrote nothing: its connection cannot).
+            bool answered = false;
+            if (request.method == "GET" || request.method == "HEAD")
+                try
+                {
+                    Database::Transaction transaction(m_Database, Database::kReading);
+                    response = Dispatch(exchange, route);
+                    transaction.Commit();
+                    answered = true;
+                }
+                catch (const Database::WriteWhileReading&)
+                {
+                }
+            if (!answered)
+            {
+                Database::Transaction transaction(m_Database);
+                response = Dispatch(exchange, route);
+                transaction.Commit();
+            }
+        }
+        catch (const BadRequest& refusal)
+        {
             Database::Transaction transaction(m_Database);
-            response = Dispatch(request, baseUrl, tokenExpired);
+            m_Database.Append("problems", refusal.what());
             transaction.Commit();
+            response = Error(400, refusal.what());
         }
         catch (const std::exception& failure)
         {

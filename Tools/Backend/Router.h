@@ -38,7 +38,8 @@ private:
         bool app;
         Handler handler;
     };
-    Response Dispatch(const Request& request, const std::string& baseUrl, bool tokenExpired);
+    const Route* Find(Exchange& exchange) const;
+    Response Dispatch(Exchange& exchange, const Route* route);
 
     Database& m_Database;
     Settings m_Settings;

@@ -19,6 +19,9 @@ struct Settings
     // The key the local store kit signs its receipts with (HMAC-SHA256), read from a file; the
     // default is the store kit's own default.
     std::string receiptKey = "cobble-storekit-receipt-key";
+    // The app's Google Play licence key (an RSA public key, PEM) that Google Play purchase
+    // records are signed under; empty: no Google Play purchase can be checked, so none is granted.
+    std::string googlePlayKey;
 
     // The secret padded with "=" to 32 bytes: the HMAC-SHA256 key of the signed texts.
     std::string SigningKey() const;

@@ -11,6 +11,8 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -43,7 +45,7 @@ json entryOf(const Database::Document& score, int rank)
     const json properties = score.value.value("properties", json::object());
     for (const auto& [name, value] : properties.items())
     {
-        const json number = json::parse(value.get<std::string>(), nullptr, false);
+        const json number = ParseJson(value.get<std::string>());
         points[name] = number.is_number() ? number : value;
     }
     return json {{"accountId", score.key2}, {"score", points}};
@@ -68,6 +70,8 @@ Response submit(Exchange& ex)
     if (ex.Header("EM") != "1" ||
         !decryptBatch(ex.Header("Valmo-Access-Token"), FromHex(ex.settings.leaderboardIv), Base64UrlDecode(ex.request.body), plain))
         return ex.Problem(400, "score batch not encrypted for this player");
+    if (!JsonDepthWithin(plain))
+        return ex.Problem(400, "score batch entry nested too deep");
     std::istringstream in(plain);
     int count = 0;
     while ((in >> std::ws).peek() != std::char_traits<char>::eof())
@@ -134,6 +138,8 @@ Response friendsScores(Exchange& ex)
     return Answer(200, json {{"scores", list}});
 }
 
+constexpr long long kMaxOffset = 1000000000;
+
 int amountOf(Exchange& ex)
 {
     const std::string text = ex.Query("amount");
@@ -156,9 +162,18 @@ Response scoreRange(Exchange& ex)
         long long own = 0;
         for (size_t i = 0; i < scores.size(); ++i)
             own = scores[i].key2 == playerId ? static_cast<long long>(i) : own;
+        // Far beyond any rank, and far from the ends of the integers the sum is made in.
         const std::string offset = ex.Query("offset");
-        const json parsed = json::parse(offset.empty() ? std::string("0") : offset, nullptr, false);
-        first = std::max(0LL, own - amount / 2 + (parsed.is_number_integer() ? parsed.get<long long>() : 0));
+        long long moved = 0;
+        if (!offset.empty())
+        {
+            char* end = nullptr;
+            errno = 0;
+            moved = std::strtoll(offset.c_str(), &end, 10);
+            if (end == offset.c_str() || *end != '\0' || errno == ERANGE || moved < -kMaxOffset || moved > kMaxOffset)
+                return ex.Problem(400, "score query offset is not a number between -1000000000 and 1000000000");
+        }
+        first = std::max(0LL, own - amount / 2 + moved);
     }
     json list = json::array();
     for (long long i = first; i < static_cast<long long>(scores.size()) && i < first + amount; ++i)

@@ -142,26 +142,18 @@ std::optional<json> readMessages(Exchange& ex, const Actor& actor, const std::st
         position = std::stoll(cursor);
     }
     const long long limit = amount > 0 ? std::min(amount, kMessagesPerFetch) : kMessagesPerFetch;
+    // Only the page's messages are read: a long (or large) history costs a fetch nothing.
     std::vector<json> chosen;
-    const auto all = ex.db.AllOf("messages", actor.key);
     if (backwards)
     {
-        for (auto it = all.rbegin(); it != all.rend() && static_cast<long long>(chosen.size()) < limit; ++it)
-        {
-            const long long number = it->value["number"].get<long long>();
-            if (cursor.empty() || cursor == "unread" || number < position)
-                chosen.insert(chosen.begin(), it->value);
-        }
+        const bool fromEnd = cursor.empty() || cursor == "unread";
+        for (const auto& document : ex.db.Page("messages", actor.key, "", fromEnd ? std::string() : numberKey(position), limit, true))
+            chosen.insert(chosen.begin(), document.value);
     }
     else
     {
-        for (const auto& document : all)
-        {
-            if (static_cast<long long>(chosen.size()) >= limit)
-                break;
-            if (document.value["number"].get<long long>() > position)
-                chosen.push_back(document.value);
-        }
+        for (const auto& document : ex.db.Page("messages", actor.key, numberKey(position), "", limit, false))
+            chosen.push_back(document.value);
         if (cursor == "unread" && !chosen.empty())
             ex.db.Put("messagingMarks", markKey, json {{"number", chosen.back()["number"]}});
     }
@@ -196,7 +188,7 @@ Response queryActor(Exchange& ex)
     return withActor(ex, 1, [&](const Actor& actor, const std::string&) {
         json answer = {{"ownerAccountId", actor.owner}, {"permissions", actor.document.value("permissions", json::array())},
             {"properties", json::object()}, {"relations", json::array()},
-            {"entitySize", static_cast<long long>(ex.db.AllOf("messages", actor.key).size())}};
+            {"entitySize", ex.db.Count("messages", actor.key)}};
         if (!actor.document.value("metadata", "").empty())
             answer["metadata"] = actor.document["metadata"];
         return Answer(200, answer);
@@ -237,6 +229,8 @@ Response postMessages(Exchange& ex)
         const bool wait = ex.Query("wait") == "true";
         const bool several = ex.request.Header("Content-Type").find("application/json") != std::string::npos;
         std::vector<std::string> contents;
+        if (several && !JsonDepthWithin(ex.request.body))
+            return ex.Problem(400, "message batch entry nested too deep");
         if (several)
         {
             std::istringstream in(ex.request.body);
@@ -256,6 +250,8 @@ Response postMessages(Exchange& ex)
                 contents.push_back(content.dump());
             }
         }
+        else if (!IsUtf8(ex.request.body))
+            return ex.Problem(400, "message text is not UTF-8");
         else if (!ex.request.body.empty())
             contents.push_back(ex.request.body);
         if (contents.empty())
@@ -292,16 +288,17 @@ Response deleteMessage(Exchange& ex)
     return withActor(ex, 3, [&](const Actor& actor, const std::string& player) {
         if (actor.owner != player)
             return Error(403, "permission denied");
+        // A message's id names its number: "msg-ACTOR-NUMBER".
         const std::string id = ex.Query("id");
-        for (const auto& document : ex.db.AllOf("messages", actor.key))
-        {
-            if (document.value.value("id", "") == id)
-            {
-                ex.db.Erase("messages", actor.key, document.key2);
-                return Answer(200, json::object());
-            }
-        }
-        return Error(404, "no such message");
+        const std::string prefix = "msg-" + actor.key + "-";
+        const std::string number = id.rfind(prefix, 0) == 0 ? id.substr(prefix.size()) : std::string();
+        if (number.empty() || number.size() > 18 || number.find_first_not_of("0123456789") != std::string::npos)
+            return Error(404, "no such message");
+        const auto message = ex.db.Get("messages", actor.key, numberKey(std::stoll(number)));
+        if (!message || message->value("id", "") != id)
+            return Error(404, "no such message");
+        ex.db.Erase("messages", actor.key, numberKey(std::stoll(number)));
+        return Answer(200, json::object());
     });
 }
 

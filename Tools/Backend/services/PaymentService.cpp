@@ -77,13 +77,13 @@ std::vector<json> paymentSignedStorePurchases(Exchange& ex, const json& receipt,
     for (char& c : text)
         c = c == '+' ? '-' : c == '/' ? '_'
                                       : c;
-    const json file = json::parse(Base64UrlDecode(text), nullptr, false);
+    const json file = ParseJson(Base64UrlDecode(text));
     if (!file.is_object() || !file.contains("payload") || !file["payload"].is_string() || !file.contains("signature") || !file["signature"].is_string())
         return purchases;
     const std::string payload = file["payload"];
     if (LowerHex(Hmac(EVP_sha256(), ex.settings.receiptKey, payload)) != file["signature"].get<std::string>())
         return purchases;
-    const json contents = json::parse(payload, nullptr, false);
+    const json contents = ParseJson(payload);
     if (!contents.is_object() || !contents.contains("in_app") || !contents["in_app"].is_array())
         return purchases;
     for (const json& entry : contents["in_app"])

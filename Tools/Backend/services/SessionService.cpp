@@ -31,7 +31,7 @@ bool signedEnvironment(Exchange& ex, const json& body)
     const std::string env = body["env"].get<std::string>();
     if (Base64Url(Hmac(EVP_sha256(), ex.settings.SigningKey(), env), false) != body["signature"].get<std::string>())
         return false;
-    const json environment = json::parse(Base64UrlDecode(env), nullptr, false);
+    const json environment = ParseJson(Base64UrlDecode(env));
     return environment.is_object() && environment.contains("app") && environment["app"].is_object() &&
            environment["app"].value("appId", "") == ex.settings.clientId;
 }
@@ -47,6 +47,25 @@ std::string newPlayer(Exchange& ex)
 json playerRecord(Exchange& ex, const std::string& playerId)
 {
     return ex.db.Get("players", playerId).value_or(json());
+}
+
+// What another player sees of a player: the id, the linked networks and the public data; never
+// the private data, the birthday or the gender.
+json publicRecord(const json& record)
+{
+    json shown = json::object();
+    if (!record.is_object())
+        return shown;
+    std::vector<std::string> members = {"id", "migrated"};
+    for (const auto& [network, member] : networkMembers())
+        members.push_back(member);
+    for (const std::string& member : members)
+        if (record.contains(member))
+            shown[member] = record[member];
+    const json empty = json::object();
+    const json& data = record.contains("data") && record["data"].is_object() ? record["data"] : empty;
+    shown["data"] = json {{"public", data.contains("public") && data["public"].is_object() ? data["public"] : empty}};
+    return shown;
 }
 
 void link(Exchange& ex, const std::string& playerId, const std::string& type, const std::string& networkId)
@@ -86,7 +105,7 @@ std::string networkIdOf(Exchange& ex, const std::string& type, const std::string
         const auto user = ex.db.Get("facebookUsers", SecretDigest(credentials));
         return user ? user->value("id", "") : std::string();
     }
-    const json parsed = json::parse(credentials, nullptr, false);
+    const json parsed = ParseJson(credentials);
     if (!parsed.is_object())
         return std::string();
     if (type == "gamecenter")
@@ -224,7 +243,8 @@ Response migrate(Exchange& ex)
 
 Response queryPlayers(Exchange& ex)
 {
-    if (ex.Player().empty())
+    const std::string self = ex.Player();
+    if (self.empty())
         return Error(401, "unauthorized");
     const json& body = ex.Body();
     if (!body.is_object() || !body.contains("values") || !body["values"].is_array())
@@ -246,7 +266,7 @@ Response queryPlayers(Exchange& ex)
         else
             return ex.Problem(400, "unknown id type " + type);
         if (!playerId.empty())
-            players[id] = playerRecord(ex, playerId);
+            players[id] = playerId == self ? playerRecord(ex, playerId) : publicRecord(playerRecord(ex, playerId));
     }
     return Answer(200, json {{"players", players}});
 }

@@ -13,10 +13,14 @@
 #include "Tools/Backend/Codec.h"
 #include "Tools/Backend/Router.h"
 
+#include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace backend
 {
@@ -106,8 +110,28 @@ json grantOf(Exchange& ex, const std::string& productId)
     return json {{"type", "CONSUMABLE"}, {"items", json::array({json {{"name", productId}, {"amount", 1}}})}};
 }
 
-// The wallet entry a purchase adds; subscriptions gather their periods in one entry.
-void grant(Exchange& ex, const std::string& playerId, const std::string& store, const json& body, const std::string& purchaseId)
+// A subscription's length from its catalogue entry's "subscription_period_sec" property, in
+// milliseconds; else the store's default (the simulator's clients take 180 s, as here).
+long long catalogPeriod(const std::optional<json>& entry, const std::string& store)
+{
+    if (entry)
+        for (const json& property : entry->value("properties", json::array()))
+        {
+            if (!property.is_object() || property.value("name", json()) != "subscription_period_sec" || !property.contains("value") ||
+                !property["value"].is_string())
+                continue;
+            const std::string value = property["value"].get<std::string>();
+            if (!value.empty() && value.size() < 10 && std::all_of(value.begin(), value.end(), ::isdigit))
+                return std::stoll(value) * 1000;
+        }
+    return store == "simulator" ? 180LL * 1000 : 30LL * 24 * 3600 * 1000;
+}
+
+// The wallet entry a purchase adds; subscriptions gather their periods in one entry. A period
+// comes from the store's receipt (`receipt`: its "start" and, when it says, "end" in
+// milliseconds), else from the catalogue: never from the client's request.
+void grant(Exchange& ex, const std::string& playerId, const std::string& store, const json& body, const std::string& purchaseId,
+    const json& receipt = json::object())
 {
     const std::string productId = body.value("productId", "");
     const json product = grantOf(ex, productId);
@@ -131,12 +155,9 @@ void grant(Exchange& ex, const std::string& playerId, const std::string& store, 
         json record = existing ? (*existing)["record"] : details;
         if (!record.contains("periods"))
             record["periods"] = json::array();
-        const long long start = body.contains("subscriptionPeriodStart") && body["subscriptionPeriodStart"].is_number_integer()
-                                    ? body["subscriptionPeriodStart"].get<long long>()
-                                    : now;
-        const long long end = body.contains("subscriptionPeriodEnd") && body["subscriptionPeriodEnd"].is_number_integer()
-                                  ? body["subscriptionPeriodEnd"].get<long long>()
-                                  : now + 30LL * 24 * 3600 * 1000;
+        const long long start = receipt.contains("start") && receipt["start"].is_number_integer() ? receipt["start"].get<long long>() : now;
+        const long long end = receipt.contains("end") && receipt["end"].is_number_integer() ? receipt["end"].get<long long>()
+                                                                                             : start + catalogPeriod(entry, store);
         record["periods"].push_back(json {{"period", {{"start", start}, {"end", end}}}});
         ex.db.Put("wallet", playerId, "subscription:" + productId, json {{"type", type}, {"record", record}});
         return;
@@ -159,7 +180,7 @@ std::optional<json> verifiedReceipt(const Settings& settings, const std::string&
 {
     if (base64.size() < 4 || base64.size() > (1 << 22))
         return std::nullopt;
-    const json receipt = json::parse(Base64UrlDecode(base64), nullptr, false);
+    const json receipt = ParseJson(Base64UrlDecode(base64));
     if (!receipt.is_object() || !receipt.contains("payload") || !receipt["payload"].is_string() || !receipt.contains("signature") || !receipt["signature"].is_string())
         return std::nullopt;
     const std::string payload = receipt["payload"].get<std::string>();
@@ -167,7 +188,7 @@ std::optional<json> verifiedReceipt(const Settings& settings, const std::string&
     const std::string given = receipt["signature"].get<std::string>();
     if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
         return std::nullopt;
-    const json parsed = json::parse(payload, nullptr, false);
+    const json parsed = ParseJson(payload);
     if (!parsed.is_object() || !parsed.contains("in_app") || !parsed["in_app"].is_array())
         return std::nullopt;
     return parsed["in_app"];
@@ -187,6 +208,65 @@ std::string text(const json& body, const char* key)
     return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : std::string();
 }
 
+// A receipt entry's times in milliseconds (numbers, or decimal texts as stores write them) as a
+// period's {"start"[, "end"]}.
+json receiptPeriod(const json& entry, const char* startKey, const char* endKey)
+{
+    const auto millis = [&](const char* key) -> std::optional<long long> {
+        if (!entry.contains(key))
+            return std::nullopt;
+        const json& value = entry[key];
+        if (value.is_number_integer())
+            return value.get<long long>();
+        const std::string digits = value.is_string() ? value.get<std::string>() : std::string();
+        if (digits.empty() || digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+            return std::nullopt;
+        return std::stoll(digits);
+    };
+    json period = json::object();
+    if (const auto start = millis(startKey))
+        period["start"] = *start;
+    if (const auto end = millis(endKey))
+        period["end"] = *end;
+    return period;
+}
+
+// A Google Play purchase: "receiptData" the purchase record the store signed, "signature" its
+// Base64 SHA1withRSA signature under the app's licence key (--google-play-key-file). No local
+// store kit signs Google Play purchases, so without a key nothing proves one. The record must
+// name the product the catalogue gives for Google Play, as purchased.
+std::optional<json> verifiedPlayPurchase(Exchange& ex, const json& body, std::string& reason)
+{
+    const std::string data = text(body, "receiptData"), signature = text(body, "signature");
+    if (data.empty() || signature.empty())
+        return reason = "the store's receipt is missing", std::nullopt;
+    if (ex.settings.googlePlayKey.empty())
+        return reason = "no Google Play key is set: Google Play receipts cannot be checked", std::nullopt;
+    std::unique_ptr<BIO, decltype(&BIO_free)> pem(BIO_new_mem_buf(ex.settings.googlePlayKey.data(), static_cast<int>(ex.settings.googlePlayKey.size())), BIO_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(pem ? PEM_read_bio_PUBKEY(pem.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    std::string standard = signature;
+    for (char& c : standard)
+        c = c == '+' ? '-' : c == '/' ? '_' : c;
+    const std::string raw = Base64UrlDecode(standard);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!key || raw.empty() || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1 ||
+        EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), reinterpret_cast<const unsigned char*>(data.data()),
+            data.size()) != 1)
+        return reason = "the receipt is not signed by the store", std::nullopt;
+    const json record = ParseJson(data);
+    if (!record.is_object() || text(record, "productId").empty() || (text(record, "orderId").empty() && text(record, "purchaseToken").empty()))
+        return reason = "the receipt is not a purchase record", std::nullopt;
+    if (record.contains("purchaseState") && record["purchaseState"] != 0)
+        return reason = "the receipt's purchase is not completed", std::nullopt;
+    const auto catalog = catalogEntry(ex, text(body, "productId"));
+    const std::string storeName = catalog ? catalogStoreName(*catalog, "googlePlayStoreProduct") : std::string();
+    if (storeName.empty())
+        return reason = "the catalogue names no Google Play product for it", std::nullopt;
+    if (text(record, "productId") != storeName)
+        return reason = "the receipt's purchase is of another product", std::nullopt;
+    return record;
+}
+
 // A purchase: the store's proof must be there, hold and be unused; granted once.
 Response purchase(Exchange& ex)
 {
@@ -198,6 +278,7 @@ Response purchase(Exchange& ex)
     if (!body.is_object() || !body.contains("productId") || !body["productId"].is_string() || !body.contains("storeProductId"))
         return ex.Problem(400, "purchase without productId and storeProductId");
     std::string receipt;
+    json period = json::object();
     if (store == "itunes")
     {
         const std::string transactionId = text(body, "transactionId");
@@ -207,23 +288,35 @@ Response purchase(Exchange& ex)
         const auto entry = receiptEntry(*inApp, "transaction_id", transactionId);
         if (!entry)
             return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the receipt does not list the transaction"}});
+        // Only the catalogue says which store product a product is: without its word the
+        // receipt proves nothing about this product.
         const auto catalog = catalogEntry(ex, body["productId"].get<std::string>());
-        const std::string storeName = catalog ? catalogStoreName(*catalog, "itunesStoreProduct") : std::string();
-        if (!storeName.empty() && entry->value("product_id", "") != storeName)
+        if (!catalog)
+            return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the catalogue has no such product"}});
+        const std::string storeName = catalogStoreName(*catalog, "itunesStoreProduct");
+        if (storeName.empty())
+            return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the catalogue names no App Store product for it"}});
+        if (entry->value("product_id", json()) != storeName)
             return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the receipt's transaction is of another product"}});
         receipt = "itunes:" + transactionId;
+        period = receiptPeriod(*entry, "purchase_date_ms", "expires_date_ms");
     }
     else if (store == "googleplay")
-        receipt = text(body, "receiptData").empty() || text(body, "signature").empty() ? std::string() : "googleplay:" + SecretDigest(text(body, "receiptData"));
+    {
+        std::string reason;
+        const auto purchased = verifiedPlayPurchase(ex, body, reason);
+        if (!purchased)
+            return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", reason}});
+        receipt = "googleplay:" + purchased->value("orderId", purchased->value("purchaseToken", ""));
+        period = receiptPeriod(*purchased, "purchaseTime", "expiryTimeMillis");
+    }
     else
         receipt = "simulator:" + ex.Next("purchase-");
-    if (receipt.empty())
-        return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "the store's receipt is missing"}});
     if (ex.db.Get("receipts", receipt))
         return Answer(200, json {{"status", "RECEIPT_USED"}, {"errorReason", "the receipt was used before"}, {"wallet", wallet(ex, playerId)}});
     const std::string purchaseId = ex.Next("purchase-");
     ex.db.Put("receipts", receipt, json {{"player", playerId}, {"purchaseId", purchaseId}});
-    grant(ex, playerId, store, body, purchaseId);
+    grant(ex, playerId, store, body, purchaseId, period);
     return Answer(200, json {{"status", "OK"}, {"wallet", wallet(ex, playerId)}});
 }
 
@@ -263,7 +356,8 @@ Response restore(Exchange& ex)
         return Answer(200, json {{"status", "VALIDATION_FAILED"}, {"errorReason", "only non-consumables and subscriptions are restored"}});
     const std::string purchaseId = ex.Next("purchase-");
     ex.db.Put("receipts", receipt, json {{"player", playerId}, {"purchaseId", purchaseId}});
-    grant(ex, playerId, "itunes", json {{"productId", productId}, {"storeProductId", storeName}}, purchaseId);
+    grant(ex, playerId, "itunes", json {{"productId", productId}, {"storeProductId", storeName}}, purchaseId,
+        receiptPeriod(*entry, "purchase_date_ms", "expires_date_ms"));
     return Answer(200, json {{"status", "OK"}, {"wallet", wallet(ex, playerId)}});
 }
 

@@ -1,0 +1,1 @@
+cobble_benchmark(BackendBench DEPS ToolsBackend)
