@@ -13,6 +13,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorJobs.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -445,11 +446,27 @@ void SampleBoneRigs_Animator(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
+// The same passes as the player runs them: the director hands each stage's animators over as one
+// batch.
+void SampleBoneRigs_AnimatorBatch(benchmark::State& state)
+{
+    World& world = GetBoneWorld();
+    const std::vector<float> deltas(world.animators.size(), float(kFrame));
+    for (auto _ : state)
+    {
+        AnimatorJobs::UpdateAnimators(world.animators.data(), deltas.data(), world.animators.size());
+        AnimatorJobs::EvaluateAnimators(world.animators.data(), deltas.data(), world.animators.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
 BENCHMARK(SampleRigs_AnimationBesidePlainLoop)->DenseRange(0, kLayoutCount - 1)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(1.0));
 BENCHMARK(SampleRigs_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(SampleRigs_Animation)->Unit(benchmark::kMillisecond);
 BENCHMARK(SampleBoneRigs_Animation)->Unit(benchmark::kMillisecond);
 BENCHMARK(SampleBoneRigs_Animator)->Unit(benchmark::kMillisecond);
+BENCHMARK(SampleBoneRigs_AnimatorBatch)->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)
@@ -486,6 +503,9 @@ int main(int argc, char** argv)
     if (legacy > 0.0 && animator > 0.0)
         std::printf("20-bone rigs per frame: Animation %.3f ms, Animator %.3f ms; Animator / Animation: %.2fx (goal: at most 2x)\n", legacy * 1e3, animator * 1e3,
             animator / legacy);
+    const double batch = reporter.Seconds("SampleBoneRigs_AnimatorBatch");
+    if (legacy > 0.0 && batch > 0.0)
+        std::printf("the same Animators as the director runs them, one batch of %d per pass: %.3f ms, %.2fx the Animation\n", kObjects, batch * 1e3, batch / legacy);
     benchmark::Shutdown();
     return 0;
 }

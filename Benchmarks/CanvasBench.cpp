@@ -344,6 +344,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     // The canvas builds on the job workers, as in the player.
     InitializeJobSystems();
+    std::printf("the canvas built on %d job workers\n", GetJobQueueWorkerCount());
+    std::fflush(stdout);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

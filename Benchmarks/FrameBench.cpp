@@ -71,6 +71,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Mathf.h"
@@ -2241,7 +2242,7 @@ public:
         std::printf("\n%d frames of the test scene under a shadowed sun at %dx%d, %d draws each, %zu lit renderers, a %d x %d shadow map: player %.1f frames/s, raw GL %.1f frames/s\n",
             kFrames, ThePlayer().width, ThePlayer().height, s_ShadowScene.playerDraws, s_ShadowScene.recipe.lit.size(), s_ShadowScene.recipe.lights.shadowMapSize,
             s_ShadowScene.recipe.lights.shadowMapSize, kFrames / shadowed, kFrames / raw);
-        std::printf("shadowed player / raw GL time: %.2fx (goal: at most 1.5x; the raw program drew each lit renderer into the map and then shadowed, and %zu other draws)\n",
+        std::printf("shadowed player / raw GL time: %.2fx (goal: at most 1.4x; the raw program drew each lit renderer into the map and then shadowed, and %zu other draws)\n",
             shadowed / raw, s_ShadowScene.recipe.draws.size());
     }
 
@@ -2318,6 +2319,10 @@ int main(int argc, char** argv)
     RegisterEpisodeCases();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (s_Player != nullptr)
+        std::printf("\nthe player ran with %d job workers and %s on %d usable processors; the GL driver rasterized on the calling thread (LP_NUM_THREADS=%s)\n",
+            GetJobQueueWorkerCount(), GetBackgroundJobQueue() != nullptr ? "one background worker" : "no background worker", AllowedProcessors(),
+            std::getenv("LP_NUM_THREADS"));
     reporter.PrintRatios();
     reporter.PrintLitRatio();
     reporter.PrintShadowRatio();

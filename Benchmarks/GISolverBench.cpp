@@ -234,6 +234,9 @@ BENCHMARK(SolverUpdate)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // No thread group is given: the update manager's one kit thread solves alone.
+    std::printf("the solver ran on its update manager's one worker thread, without a thread group\n");
+    std::fflush(stdout);
     BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double plain = reporter.Seconds("PlainLoop");

@@ -1,6 +1,9 @@
 // The job system against a plain std::thread pool (mutex, condition variable, queue of
 // std::function) with the same number of workers, in one run: scheduling and completing
-// 10,000 empty jobs, and a parallel-for over 1,000,000 floats cut into the same ranges.
+// 10,000 empty jobs, and a parallel-for over 1,000,000 floats cut into the same ranges. Both
+// run with one worker fewer than the usable processors, and never fewer than two workers: with one
+// worker a job is never taken by a thief or woken for on another thread, which is the cost
+// measured; pinned to one core the workers share it with the scheduling thread.
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/JobRanges.h"
@@ -11,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -20,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace
 {
@@ -250,8 +256,13 @@ int main(int argc, char** argv)
 {
     Thread::SetMainThreadID();
     GetMemoryManager().AttachMainThread();
-    InitializeJobSystems();
+    const unsigned processors = std::thread::hardware_concurrency();
+    cpu_set_t usable;
+    const int usableCount = sched_getaffinity(0, sizeof(usable), &usable) == 0 ? CPU_COUNT(&usable) : int(processors);
+    CreateJobQueue("Zizav Job System", "Worker Thread", std::max(2, usableCount - 1));
     g_Pool = new ThreadPool(GetJobQueueWorkerCount());
+    std::printf("%d job workers and %d thread pool workers on %d usable processors\n", GetJobQueueWorkerCount(), GetJobQueueWorkerCount(), usableCount);
+    std::fflush(stdout);
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

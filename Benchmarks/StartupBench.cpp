@@ -26,8 +26,8 @@
 // The engine runs on the real clock, not on the harness's manual one: that clock holds still through
 // a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
 // work before the wait was asked for (the boot scene's first frame, before the splash) would pass
-// as the wait. The engine starts once per process: the start and each level load are timed once;
-// the floors are the best of a few.
+// as the wait. The engine starts once per process: the start is timed once; the episode is loaded
+// through a few times, each level load's best and median printed; the floors are the best of a few.
 #include "BestTimeReporter.h"
 #include "FrameReplay.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -41,7 +41,10 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/Allocator/LabelCounts.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/WorkClock.h"
@@ -266,6 +269,12 @@ struct Span
     double floorObjects = 0;
     size_t objects = 0;
     uint64_t objectBytes = 0;
+    // The third floor's share: the scene file opened and its objects made by the engine's own
+    // read (each produced of its stored class and read from the bytes as a load reads it, with no
+    // instance ID, no awakening, nothing told of it); how many it made, and how many of its
+    // classes have no factory here (none are left out when it is 0).
+    double floorRead = 0;
+    size_t readObjects = 0, readSkipped = 0;
     // The frames the load presented, as the GL saw them (captured in a second load of the level,
     // untimed), for the floor that draws them again; why a frame's capture is not faithful, and
     // in how many pixels the raw program's picture of the last frame differs from the player's.
@@ -281,8 +290,40 @@ struct Span
     double askSeconds = 0;
     std::vector<std::pair<double, double>> frameSeconds;
     std::pair<double, double> settledFrame;
+    // Every timed load of a level, the first among them: the whole load, and the load without
+    // the rest of its frames (as `load` in the table).
+    std::vector<double> loadSeconds, loadWithoutFrames;
     bool done = false;
 };
+
+// The timed loads of each level: the episode is loaded through this many times, one level after
+// the other, each tapped once the screen before it has settled. The first round's records feed
+// the floors.
+int LoadRounds()
+{
+    return BenchRepetitions(5);
+}
+
+// The load without the rest of its frames: its frames' drawing taken out, their first draws of a
+// program in a state (the driver's code generation, which the floor does too) kept in.
+double BestOf(const std::vector<double>& times)
+{
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
+double MedianOf(std::vector<double> times)
+{
+    if (times.empty())
+        return 0.0;
+    std::sort(times.begin(), times.end());
+    const size_t half = times.size() / 2;
+    return times.size() % 2 == 1 ? times[half] : (times[half - 1] + times[half]) / 2;
+}
+
+double LoadWithoutFrames(const Span& span)
+{
+    return span.seconds - span.work[workclock::kFrameDraw] + span.firstDrawsInFrames;
+}
 
 // Every draw recorded so far, in order, also those between the spans (recording stays on after
 // the first span begins): the driver keeps the code it generated for them.
@@ -502,8 +543,9 @@ struct Player
         if (frames < 0)
             return false;
         const labelcounts::Uncounted aside;
-        settleFrames.resize(size_t(index) + 1);
-        settleFrames[size_t(index)] = frames;
+        // The first round's, which the table prints beside its spans.
+        if (settleFrames.size() <= size_t(index))
+            settleFrames.push_back(frames);
         return true;
     }
     // The frames drawn until the screen has settled; -1 when the player ended.
@@ -536,7 +578,8 @@ struct Player
                                                                                                                                                     : nullptr;
     }
 
-    // Each level of the first episode through the flow, to its first frame that answers a tap.
+    // Each level of the first episode through the flow, to its first frame that answers a tap,
+    // the episode loaded through `LoadRounds` times; the first round's spans are kept whole.
     const char* LoadLevels()
     {
         if (!harness->Step([] { Flow()->EnterEpisode(0); }))
@@ -544,52 +587,65 @@ struct Player
         int count = 0;
         harness->Step([&] { count = Flow()->get_LevelCount(); });
         Cobblecart::LevelManager* previous = nullptr;
-        for (int index = 0; index < count; ++index)
-        {
-            if (!Settle(index))
-                return "the player ended";
-            Span span;
-            BeginSpan();
-            const double start = Now();
-            bool asked = false;
-            if (!harness->Step([&] { asked = Flow()->LoadLevel(index); }) || !asked)
-                return "the flow did not load a level";
-            const double asking = Now() - start;
-            std::vector<std::pair<double, double>> frameSeconds;
-            Cobblecart::LevelManager* level = nullptr;
-            int frames = 0;
-            for (; frames < 100000 && level == nullptr; ++frames)
+        for (int round = 0; round < LoadRounds(); ++round)
+            for (int index = 0; index < count; ++index)
             {
-                const double frameStart = Now(), drawing = workclock::Seconds(workclock::kFrameDraw);
-                if (!Frame())
+                if (!Settle(index))
                     return "the player ended";
+                Span span;
+                Cobblecart::LevelManager* level = nullptr;
+                if (const char* failed = LoadLevel(index, previous, span, level))
+                    return failed;
+                previous = level;
+                const labelcounts::Uncounted aside;
+                if (round > 0)
                 {
-                    const labelcounts::Uncounted aside;
-                    frameSeconds.emplace_back(Now() - frameStart, workclock::Seconds(workclock::kFrameDraw) - drawing);
+                    levels[size_t(index)].loadSeconds.push_back(span.seconds);
+                    levels[size_t(index)].loadWithoutFrames.push_back(LoadWithoutFrames(span));
+                    continue;
                 }
-                level = LevelUp(previous);
-            }
-            if (level == nullptr)
-                return "a level did not come";
-            EndSpan(span, Now() - start);
-            span.frames = frames;
-            {
-                const labelcounts::Uncounted aside;
-                span.askSeconds = asking;
-                span.settledFrame = settledFrame;
-                span.frameSeconds = std::move(frameSeconds);
-            }
-            System::String* name = level->GetLevelName();
-            {
-                const labelcounts::Uncounted aside;
+                span.loadSeconds.push_back(span.seconds);
+                span.loadWithoutFrames.push_back(LoadWithoutFrames(span));
+                System::String* name = level->GetLevelName();
                 levelNames.push_back(name != nullptr ? name->ToUtf8() : std::string("?"));
+                NoteMemory("in level " + std::to_string(index) + " " + levelNames.back(), span.reads);
+                levels.push_back(std::move(span));
             }
-            NoteMemory("in level " + std::to_string(index) + " " + levelNames.back(), span.reads);
-            const labelcounts::Uncounted aside;
-            levels.push_back(std::move(span));
-            previous = level;
-        }
         return count > 0 ? nullptr : "the episode has no levels";
+    }
+
+    // One timed load of the level at `index`, from the flow's ask to the level that answers a tap.
+    const char* LoadLevel(int index, Cobblecart::LevelManager* previous, Span& span, Cobblecart::LevelManager*& level)
+    {
+        BeginSpan();
+        const double start = Now();
+        bool asked = false;
+        if (!harness->Step([&] { asked = Flow()->LoadLevel(index); }) || !asked)
+            return "the flow did not load a level";
+        const double asking = Now() - start;
+        std::vector<std::pair<double, double>> frameSeconds;
+        level = nullptr;
+        int frames = 0;
+        for (; frames < 100000 && level == nullptr; ++frames)
+        {
+            const double frameStart = Now(), drawing = workclock::Seconds(workclock::kFrameDraw);
+            if (!Frame())
+                return "the player ended";
+            {
+                const labelcounts::Uncounted aside;
+                frameSeconds.emplace_back(Now() - frameStart, workclock::Seconds(workclock::kFrameDraw) - drawing);
+            }
+            level = LevelUp(previous);
+        }
+        if (level == nullptr)
+            return "a level did not come";
+        EndSpan(span, Now() - start);
+        span.frames = frames;
+        const labelcounts::Uncounted aside;
+        span.askSeconds = asking;
+        span.settledFrame = settledFrame;
+        span.frameSeconds = std::move(frameSeconds);
+        return nullptr;
     }
 
     // The frames each level's load presents, as the GL saw them, for the floor that draws them
@@ -898,6 +954,60 @@ double MakeObjects(const SceneMessages& messages)
     return seconds;
 }
 
+// The bytes of the span's scene files ("level<index>"), read before any clock.
+std::vector<std::string> SceneFilesOf(const Span& span)
+{
+    std::vector<std::string> files;
+    for (const workclock::Read& read : span.reads)
+        if (read.bytes != 0 && std::filesystem::path(read.path).filename().string().rfind("level", 0) == 0)
+        {
+            std::ifstream in(read.path, std::ios::binary);
+            files.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    return files;
+}
+
+// The scene's objects made by the engine's read of the same bytes: each file opened from memory,
+// each object produced by its class's factory and read as a load reads it, nothing else (the
+// load's registration, awakening, script start and managers' set-up left out); freed after the clock.
+double ReadSceneObjects(const std::vector<std::string>& files, size_t& objects, size_t& skipped)
+{
+    std::vector<dynamic_array<uint8_t>> bytes;
+    for (const std::string& file : files)
+        bytes.emplace_back(kMemTempAlloc).assign(reinterpret_cast<const uint8_t*>(file.data()), reinterpret_cast<const uint8_t*>(file.data()) + file.size());
+    std::vector<Object*> made;
+    std::vector<SerializedFile*> opened;
+    objects = skipped = 0;
+    const double start = Now();
+    for (const dynamic_array<uint8_t>& data : bytes)
+    {
+        SerializedFile* file = new SerializedFile();
+        opened.push_back(file);
+        if (file->OpenForRead(new MemoryCacheReader(data), 0) != 0)
+            continue;
+        made.reserve(made.size() + file->GetObjects().size());
+        for (const ObjectEntry& entry : file->GetObjects())
+        {
+            const RuntimeTypeInfo* type = entry.typeIndex >= 0 && size_t(entry.typeIndex) < file->GetTypes().size() ? file->GetTypes()[size_t(entry.typeIndex)].type : nullptr;
+            if (type == nullptr || type->factory == nullptr)
+            {
+                ++skipped;
+                continue;
+            }
+            Object* object = type->factory(kMemBaseObject, kCreateObjectFromNonMainThread);
+            file->ReadObject(entry, false, true, nullptr, nullptr, *object);
+            made.push_back(object);
+        }
+    }
+    const double seconds = Now() - start;
+    objects = made.size();
+    for (Object* object : made)
+        DestructAndFreeObject(object);
+    for (SerializedFile* file : opened)
+        file->Release();
+    return seconds;
+}
+
 void Startup_Floor(benchmark::State& state, bool drawn)
 {
     Player& player = ThePlayer();
@@ -1151,6 +1261,30 @@ void LevelLoads_FloorObjects(benchmark::State& state)
     }
 }
 
+// Every level's scene objects made by the engine's own read, the best kept beside its drawn floor.
+void LevelLoads_FloorRead(benchmark::State& state)
+{
+    Player& player = ThePlayer();
+    if (player.failed != nullptr)
+        return state.SkipWithError(player.failed);
+    std::vector<std::vector<std::string>> files;
+    for (const Span& span : player.levels)
+        files.push_back(SceneFilesOf(span));
+    for (auto _ : state)
+    {
+        double total = 0;
+        for (size_t i = 0; i < player.levels.size(); ++i)
+        {
+            Span& span = player.levels[i];
+            const double seconds = ReadSceneObjects(files[i], span.readObjects, span.readSkipped);
+            if (span.floorRead == 0 || seconds < span.floorRead)
+                span.floorRead = seconds;
+            total += seconds;
+        }
+        state.SetIterationTime(total);
+    }
+}
+
 BENCHMARK(Startup_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(Startup_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(Startup_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
@@ -1159,6 +1293,7 @@ BENCHMARK(LevelLoads_Player)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK_CAPTURE(LevelLoads_Floor, Linked, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK_CAPTURE(LevelLoads_Floor, Drawn, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK(LevelLoads_FloorObjects)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
+BENCHMARK(LevelLoads_FloorRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 BENCHMARK(LevelLoads_FloorFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(BenchRepetitions(5));
 
 // The loading work of a span, over all threads or on the player's thread alone; the frames it
@@ -1272,6 +1407,7 @@ public:
         const Player& player = *s_Player;
         if (player.failed != nullptr || !player.startup.done)
             return;
+        std::printf("\nthe player ran with %d job workers, one background worker and its loading thread\n", GetJobQueueWorkerCount());
         const double total = player.startup.seconds;
         const double floor = player.startup.floor, linked = player.startup.floorLinked;
         const double prescribed = player.splashes + player.waitStage;
@@ -1375,11 +1511,15 @@ public:
         std::printf("What each floor holds. The floor: the files the load read, read again; the GL programs it built, compiled and linked; its\n"
                     "texture uploads; one small draw with each program in each state the engine first drew it in (the driver's code generation),\n"
                     "not the frames' pictures. The older floor: the reads, compiles and links alone. The second floor: the floor, and the scene\n"
-                    "file's objects parsed by protobuf. The floor with its frames drawn: the floor, and the frames the load presented drawn again\n"
+                    "file's objects parsed by protobuf. The third floor: the floor, and the scene file's objects made by the engine's own read\n"
+                    "(produced of their classes and read from the bytes, nothing awoken, registered or started). The floor with its frames drawn: the floor, and the frames the load presented drawn again\n"
                     "by a raw GL program at the player's size from the player's own draws of them (their shaders, uniforms, textures, vertices\n"
                     "and state, captured in a second, untimed load of each level), set beside the whole load, its frames in it:\n");
         double worst = 0, worstTotal = 0, worstLinked = 0, worstSecond = 0, worstFrames = 0, sum = 0, drawn = 0;
         size_t worstIndex = 0, worstTotalIndex = 0, worstLinkedIndex = 0, worstSecondIndex = 0, worstFramesIndex = 0;
+        // The timed loads' median and best against the third floor.
+        double worstThirdMedian = 0, worstThirdBest = 0;
+        size_t worstThirdMedianIndex = 0, worstThirdBestIndex = 0;
         for (size_t i = 0; i < player.levels.size(); ++i)
         {
             const Span& span = player.levels[i];
@@ -1403,6 +1543,23 @@ public:
                     span.objects, double(span.objectBytes) / 1e6, span.floorObjects * 1e3, second * 1e3, load / second);
                 if (load / second > worstSecond)
                     worstSecond = load / second, worstSecondIndex = i;
+            }
+            // The third floor: the floor, and the scene's objects made by the engine's own read.
+            if (span.floor > 0 && span.floorRead > 0)
+            {
+                const double third = span.floor + span.floorRead;
+                const double best = BestOf(span.loadWithoutFrames), median = MedianOf(span.loadWithoutFrames);
+                std::printf("  third floor (the floor, and the scene file opened and its %zu objects made by the engine's own read, each produced of its "
+                            "class and read from the bytes, nothing awoken or registered: %.2f ms%s): %.2f ms\n",
+                    span.readObjects, span.floorRead * 1e3, span.readSkipped > 0 ? "; some classes had no factory" : "", third * 1e3);
+                std::printf("  %zu timed loads: whole best %.1f ms, median %.1f ms; without the rest of the frames best %.1f ms, median %.1f ms; "
+                            "against the third floor best %.2fx, median %.2fx\n",
+                    span.loadSeconds.size(), BestOf(span.loadSeconds) * 1e3, MedianOf(span.loadSeconds) * 1e3, best * 1e3, median * 1e3, best / third,
+                    median / third);
+                if (median / third > worstThirdMedian)
+                    worstThirdMedian = median / third, worstThirdMedianIndex = i;
+                if (best / third > worstThirdBest)
+                    worstThirdBest = best / third, worstThirdBestIndex = i;
             }
             if (span.floorFrames > 0)
             {
@@ -1438,8 +1595,13 @@ public:
         std::printf("worst level load without its frames / older floor (reads, compiles and links): %.2fx (%s)\n", worstLinked,
             player.levelNames[worstLinkedIndex].c_str());
         if (worstSecond > 0)
-            std::printf("worst level load without its prescribed frames / second floor (the floor and the scene's objects made): %.2fx (%s)\n", worstSecond,
-                player.levelNames[worstSecondIndex].c_str());
+            std::printf("worst level load without its prescribed frames / second floor (the floor and the scene's objects parsed by protobuf): %.2fx (%s)\n",
+                worstSecond, player.levelNames[worstSecondIndex].c_str());
+        if (worstThirdMedian > 0)
+            std::printf("worst level load without its prescribed frames / third floor (the floor and the scene's objects made by the engine's read) over %d "
+                        "timed loads of each level: median %.2fx (%s; goal: at most 2x), best %.2fx (%s)\n",
+                LoadRounds(), worstThirdMedian, player.levelNames[worstThirdMedianIndex].c_str(), worstThirdBest,
+                player.levelNames[worstThirdBestIndex].c_str());
         if (worstFrames > 0)
             std::printf("worst level load with its frames / floor with its frames drawn: %.2fx (%s; goal: at most 1.5x)\n", worstFrames,
                 player.levelNames[worstFramesIndex].c_str());

@@ -116,6 +116,8 @@ int main(int argc, char** argv)
     Server();
 
     benchmark::Initialize(&argc, argv);
+    std::printf("the web request ran with %d job workers and one background worker, its transfers on the URL session's own thread; the local server answered on its own threads\n", GetJobQueueWorkerCount());
+    std::fflush(stdout);
     BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double web = reporter.Seconds("webRequest");

@@ -396,6 +396,16 @@ void AnimationLayerMixerPlayable::AllocateBindings(const AnimationEvaluationCons
     AnimationPlayable::AllocateBindings(constant);
 }
 
+void AnimationLayerMixerPlayable::CollectFrameMemory(AnimationFrameMemory& memory) const
+{
+    for (const AnimationEvaluationResult* result : m_LayerOutputs)
+    {
+        memory.blocks.emplace_back(result, sizeof(*result));
+        memory.values.push_back(result->values);
+        memory.masks.push_back(result->mask);
+    }
+}
+
 void AnimationLayerMixerPlayable::DeallocateBindings()
 {
     for (vuzuriz::animation::ValueMask* mask : m_LayerMasks)

@@ -69,6 +69,8 @@ public:
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, const AnimationEvaluationInput& input, AnimationEvaluationOutput& output) override;
     void CollectEvents(float weight, std::vector<AnimationEventRecord>& events) override;
+    // Each layer's kept output, which its evaluation reads and writes whole.
+    void CollectFrameMemory(AnimationFrameMemory& memory) const override;
     void AllocateBindings(const AnimationEvaluationConstant& constant) override;
     void DeallocateBindings() override;
 

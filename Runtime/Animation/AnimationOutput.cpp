@@ -980,6 +980,9 @@ void AnimationOutputBinding::CollectFrameLines(std::vector<const void*>& lines)
         AddArrayLines(lines, h.changedMask + ref.index, 1);
         AddArrayLines(lines, h.interestMask + ref.index, 1);
         AddArrayLines(lines, h.scaleType + ref.index, 1);
+        // A write marks the entry's subtree changed, walking it through the next indices.
+        AddArrayLines(lines, h.subtreeSize + ref.index, 1);
+        AddArrayLines(lines, h.nextIndex + ref.index, 1);
     }
 }
 
@@ -1245,12 +1248,20 @@ void AnimationPlayableOutput::CollectFrameLines(std::vector<const void*>& lines,
         const GameObject::Container& components = target->GetComponentContainerInternal();
         AddArrayLines(found, components.data(), components.size());
     }
+    AnimationFrameMemory memory;
     for (const AnimationPlayable* node : nodes)
     {
         AddCacheLines(found, node, kNodeBytes);
         if (node->GetInputCount() > 0)
             AddArrayLines(found, &node->GetInput(0), size_t(node->GetInputCount()));
+        node->CollectFrameMemory(memory);
     }
+    for (const auto& [data, bytes] : memory.blocks)
+        AddCacheLines(found, data, bytes);
+    for (const vuzuriz::animation::ValueArray* values : memory.values)
+        AddValueLines(found, values);
+    for (const vuzuriz::animation::ValueMask* mask : memory.masks)
+        AddMaskLines(found, mask);
     if (m_Binding != nullptr)
         m_Binding->CollectFrameLines(found);
     // Each line once, in the order found (the graph before the binding), up to `most`.

@@ -643,6 +643,20 @@ vuzuriz::animation::ClipStepInput AnimationClipPlayable::BuildStepInput(const An
     return input;
 }
 
+void AnimationClipPlayable::CollectFrameMemory(AnimationFrameMemory& memory) const
+{
+    if (const vuzuriz::animation::StreamCache* cache = m_ClipMemory)
+    {
+        memory.blocks.emplace_back(cache, sizeof(*cache));
+        memory.blocks.emplace_back(cache->entries, sizeof(float) * vuzuriz::animation::kStreamCacheEntryFloats * cache->curveCount);
+    }
+    if (const vuzuriz::animation::ClipOutput* output = m_ClipOutput)
+    {
+        memory.blocks.emplace_back(output, sizeof(*output));
+        memory.blocks.emplace_back(output->m_Values, sizeof(float) * output->m_Count);
+    }
+}
+
 void AnimationClipPlayable::SampledValuesWriter::Write(void* context, const float*)
 {
     SampledValuesWriter& writer = *static_cast<SampledValuesWriter*>(context);

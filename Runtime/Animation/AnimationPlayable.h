@@ -15,7 +15,9 @@
 #include "Runtime/Math/Vector3f.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class DependentList;
@@ -174,6 +176,15 @@ void ResetMotionOutput(AnimationEvaluationResult& result);
 void ResetHumanPoses(AnimationEvaluationResult& result);
 
 // What a clip node reports for the animation events of one frame.
+// What a node's evaluation reads and writes every frame beyond its own first lines: blocks, and
+// value arrays and masks whole.
+struct AnimationFrameMemory
+{
+    std::vector<std::pair<const void*, size_t>> blocks;
+    std::vector<const vuzuriz::animation::ValueArray*> values;
+    std::vector<const vuzuriz::animation::ValueMask*> masks;
+};
+
 struct AnimationEventRecord
 {
     AnimationClip* clip = nullptr;
@@ -228,6 +239,8 @@ public:
     virtual bool QueryInputsFlag();
     virtual Object* GetAsset() { return nullptr; }
     virtual void SetLastEventWeight(float) {}
+    // The node's own frame memory, fetched ahead with the rest of the animator's frame.
+    virtual void CollectFrameMemory(AnimationFrameMemory&) const {}
 
     // The animation node input i reaches through passthrough nodes; null for none.
     AnimationPlayable* ResolveInput(int index) const;
@@ -276,6 +289,8 @@ public:
     void DeallocateBindings() override;
     Object* GetAsset() override;
     void SetLastEventWeight(float weight) override { m_LastEventWeight = weight; }
+    // The stream cache and the clip output: a sample reads the one and writes the other whole.
+    void CollectFrameMemory(AnimationFrameMemory& memory) const override;
 
     // A different clip marks the node's bindings dirty.
     void SetClip(AnimationClip* clip);

@@ -451,6 +451,21 @@ void AnimatorControllerPlayable::OnDestroy()
     AnimationPlayable::OnDestroy();
 }
 
+void AnimatorControllerPlayable::CollectFrameMemory(AnimationFrameMemory& memory) const
+{
+    m_Memory.CollectUsedRanges(memory.blocks);
+    memory.blocks.emplace_back(m_Machines.data(), m_Machines.size() * sizeof(MachineRecord));
+    for (const MachineRecord& record : m_Machines)
+    {
+        memory.blocks.emplace_back(record.mixers.data(), record.mixers.size() * sizeof(record.mixers[0]));
+        memory.blocks.emplace_back(record.stateMixers.data(), record.stateMixers.size() * sizeof(record.stateMixers[0]));
+        memory.blocks.emplace_back(record.clipNodes.data(), record.clipNodes.size() * sizeof(record.clipNodes[0]));
+        for (const std::vector<AnimationClipPlayable*>& nodes : record.clipNodes)
+            memory.blocks.emplace_back(nodes.data(), nodes.size() * sizeof(nodes[0]));
+    }
+    memory.blocks.emplace_back(m_ClipLengths.data(), m_ClipLengths.size() * sizeof(float));
+}
+
 void AnimatorControllerPlayable::UpdateLayerWeights()
 {
     if (m_LayerMixer == nullptr || m_Constant == nullptr)

@@ -164,6 +164,9 @@ public:
     const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const override;
 
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    // The controller memory and scratch the state machines advance in, and the records that
+    // drive the subtree from them.
+    void CollectFrameMemory(AnimationFrameMemory& memory) const override;
     // Changes whenever the subtree gets nodes or clips its bindings do not cover yet.
     uint32_t GetSubtreeVersion() const { return m_SubtreeVersion; }
 

@@ -598,8 +598,9 @@ bool AnimatorJobs::BeginEvaluatePass(Animator& animator, EvaluateJobRecord& reco
     record.evaluates = animator.GetOutput()->PrepareEvaluation();
     if (animator.IsBound())
         animator.evaluationContext.sourcesOverrideRoot = animator.SourcesOverrideRoot();
-    // Half the first-level cache: many more lines fetched at once push each other out before use.
-    constexpr size_t kMostFrameLines = 256;
+    // Under half a 48 KiB first-level cache: many more lines fetched at once push each other out
+    // before use. A 20-bone rig on a two-state controller finds about 300.
+    constexpr size_t kMostFrameLines = 320;
     AnimatorBatchState& state = animator.m_BatchState;
     if (const uint32_t build = animator.GetOutput()->GetBindingBuild(); build != state.frameLinesBuild)
     {

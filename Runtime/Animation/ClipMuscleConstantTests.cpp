@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -724,6 +725,37 @@ TEST(BlobAllocatorTests, AChainedAllocatorGrowsByWholeBlocksAndARefusedBlockChan
     EXPECT_EQ(0u, chain.GetBlockCount());
     EXPECT_NE(nullptr, chain.Allocate(16, 16));
     EXPECT_EQ(1u, chain.GetBlockCount());
+}
+TEST(BlobAllocatorTests, AChainedAllocatorsUsedRangesHoldEveryAllocationAndEndAtItsCursor)
+{
+    memory::ChainedAllocator chain(kMemAnimation, 256);
+    std::vector<std::pair<const void*, size_t>> ranges;
+    chain.CollectUsedRanges(ranges);
+    EXPECT_TRUE(ranges.empty());
+    // A reserved block nothing was taken from yet holds nothing.
+    chain.Reserve(128);
+    chain.CollectUsedRanges(ranges);
+    EXPECT_TRUE(ranges.empty());
+    std::vector<std::pair<const uint8_t*, size_t>> taken;
+    for (size_t size : {100, 20, 200, 300, 8})
+        taken.emplace_back(static_cast<const uint8_t*>(chain.Allocate(size, 8)), size);
+    chain.CollectUsedRanges(ranges);
+    EXPECT_EQ(chain.GetBlockCount(), ranges.size());
+    for (const auto& [at, size] : taken)
+    {
+        const bool inside = std::any_of(ranges.begin(), ranges.end(), [&](const std::pair<const void*, size_t>& range) {
+            const uint8_t* first = static_cast<const uint8_t*>(range.first);
+            return at >= first && at + size <= first + range.second;
+        });
+        EXPECT_TRUE(inside) << size;
+    }
+    // The last block's range ends where the last allocation does.
+    const auto& last = ranges.back();
+    EXPECT_EQ(taken.back().first + taken.back().second, static_cast<const uint8_t*>(last.first) + last.second);
+    chain.Reset();
+    ranges.clear();
+    chain.CollectUsedRanges(ranges);
+    EXPECT_TRUE(ranges.empty());
 }
 // A binding as the first form stored it: the class as a class record named "classID".
 struct FirstFormBinding

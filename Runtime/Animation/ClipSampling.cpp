@@ -10,7 +10,7 @@ namespace vuzuriz::animation
 {
 namespace
 {
-constexpr int kEntryFloats = 5;
+constexpr int kEntryFloats = kStreamCacheEntryFloats;
 
 float WordAsFloat(uint32_t word)
 {

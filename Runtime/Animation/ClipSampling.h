@@ -66,6 +66,9 @@ struct Clip
 };
 
 // Per streamed curve: segment start time and the four coefficients.
+// Floats per streamed curve in the cache: the segment's start time and its four coefficients.
+constexpr int kStreamCacheEntryFloats = 5;
+
 struct StreamCache
 {
     float* entries;

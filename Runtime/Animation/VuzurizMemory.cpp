@@ -106,6 +106,16 @@ void ChainedAllocator::Reset()
     m_Cursor = nullptr;
 }
 
+void ChainedAllocator::CollectUsedRanges(std::vector<std::pair<const void*, size_t>>& ranges) const
+{
+    for (const Block* block = m_Head; block != nullptr; block = block->next)
+    {
+        const size_t used = block == m_Tail ? size_t(m_Cursor - block->first) : block->capacity;
+        if (used > 0)
+            ranges.emplace_back(block->first, used);
+    }
+}
+
 size_t ChainedAllocator::GetBlockCount() const
 {
     size_t count = 0;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace vuzuriz
 {
@@ -122,6 +124,8 @@ public:
     // Frees every block; the block size and label stay.
     void Reset();
     size_t GetBlockCount() const;
+    // The bytes handed out so far, a range per block: the last one's up to its cursor.
+    void CollectUsedRanges(std::vector<std::pair<const void*, size_t>>& ranges) const;
 
 private:
     struct Block
