@@ -33,6 +33,8 @@ namespace
 struct StoreState
 {
     std::unique_ptr<KeyValueStore> store;
+    // The user the store is open for.
+    std::string userId;
     // In the schema's order, which is the order of every walk over them.
     std::vector<std::unique_ptr<ISyncedEntry>> entries;
 };
@@ -192,15 +194,16 @@ void SyncedProgressStore::Start()
     if (!IsAlive(levelData))
         return;
     dataVersion = GameProgress::GetInt(kDataVersionKey, 0);
-    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
-    if (manager != nullptr && manager->get_IsSignedIn())
-        Initialize();
-    else
-        GameServices::add_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
     GameServices::add_Notice(GameServices::kNewSession, this, &ResetNotice);
     GameProgress::add_Saved(this, &SyncedProgressStore::OnSaved);
     // A loaded scene applies what the file held at start-up, then downloads.
     TypedEvent<SceneLoadingEvent>::AddListener(this, &SceneLoaded);
+    // Also when signed in already: the social account that gives the user identifier may be
+    // linked later in the session, and the manager tells that link as a sign-in.
+    GameServices::add_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
+    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+    if (manager != nullptr && manager->get_IsSignedIn())
+        Initialize();
 }
 
 void SyncedProgressStore::OnServicesReset()
@@ -212,6 +215,7 @@ void SyncedProgressStore::OnServicesReset()
 void SyncedProgressStore::OnDestroy()
 {
     OnServicesReset();
+    CloseStore();
     GameServices::remove_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
     GameServices::remove_Notice(GameServices::kNewSession, this, &ResetNotice);
 }
@@ -265,6 +269,7 @@ void SyncedProgressStore::CloseStore()
     if (s_State.store != nullptr)
         s_State.store->Save();
     s_State.store.reset();
+    s_State.userId.clear();
 }
 
 void SyncedProgressStore::Initialize()
@@ -272,6 +277,16 @@ void SyncedProgressStore::Initialize()
     if (!CanSync())
         return;
     const std::string userId = UserId();
+    // A sign-in after the services' reset (a new session) follows saves again.
+    GameProgress::remove_Saved(this, &SyncedProgressStore::OnSaved);
+    GameProgress::add_Saved(this, &SyncedProgressStore::OnSaved);
+    TypedEvent<SceneLoadingEvent>::RemoveListener(this, &SceneLoaded);
+    TypedEvent<SceneLoadingEvent>::AddListener(this, &SceneLoaded);
+    // A sign-in of the user whose store is open changes nothing more.
+    if (s_State.store != nullptr && s_State.userId == userId)
+        return;
+    CloseStore();
+    s_State.userId = userId;
     const bool existed = UserFileExists(userId);
     OpenUserStore(userId);
     if (existed)
