@@ -181,6 +181,7 @@ TEST_F(GameSocialSync, FirstHomeFinishesTheFirstLevelLinksTheSocialAccountAndIts
         GameProgress::SetIndexedState(level, 1, true, false);
         GameProgress::SetIndexedState(level, 2, true, false);
         GameProgress::SetStars(level, 3);
+        GameProgress::SetSuffixBool(level, true);
         GameProgress::Save();
     }));
     // Nothing is synced before the link: no social user, no values.
@@ -189,8 +190,9 @@ TEST_F(GameSocialSync, FirstHomeFinishesTheFirstLevelLinksTheSocialAccountAndIts
     ASSERT_NO_FATAL_FAILURE(LinkFromTheSettings());
     EXPECT_EQ(1u, SocialAccounts());
     EXPECT_EQ(plat::social::SocialNetwork::Shared().UserId(), GameServices::get_BackendClient()->get_NetworkUserId());
-    // Completed, with the three challenges: bits 0, 1 and 2.
+    // Completed, with the three challenges (bits 0, 1 and 2) and the level's flag (bit 6).
     ASSERT_TRUE(FramesUntil([&] { return (StoredFirstWord(GameServices::get_BackendClient()->get_PlayerId()) & 7u) == 7u; }));
+    EXPECT_EQ(71u, StoredFirstWord(GameServices::get_BackendClient()->get_PlayerId()) & 127u);
     std::ofstream(folder / "first-user") << GameServices::get_BackendClient()->get_NetworkUserId() << "\n";
 }
 

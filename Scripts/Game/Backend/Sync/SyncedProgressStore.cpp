@@ -494,6 +494,8 @@ void SyncedProgressStore::ReadLevelWord(const std::string& n, LevelWordsEntry& e
         word |= 16;
     if (GameProgress::IsIndexedStateBonus(n, 2))
         word |= 32;
+    if (GameProgress::GetSuffixBool(n))
+        word |= 64;
     const std::int32_t kindBase = alternate ? 3 : 0;
     for (std::int32_t k = 0; k < 3; ++k)
         if (GameProgress::GetEventCount(kindBase + k, n) >= 1)
