@@ -1,5 +1,7 @@
 #include "Platform/Social/SocialNetwork.h"
 
+#include "Platform/Social/SocialAnswers.h"
+
 #include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/UserFolders.h"
@@ -44,7 +46,7 @@ public:
     void DidReceiveData(URLSession&, URLSessionDataTask&, const uint8_t* data, size_t size) override
     {
         // An answer of the network is a small JSON object; anything longer is no answer.
-        if (m_Body.size() + size > kMaximumBody)
+        if (m_Body.size() + size > kMaximumAnswer)
             m_TooLong = true;
         else
             m_Body.append(reinterpret_cast<const char*>(data), size);
@@ -65,7 +67,6 @@ public:
     }
 
 private:
-    static constexpr size_t kMaximumBody = 64 * 1024;
     std::function<void(int, const std::string&)> m_Done;
     std::mutex m_Mutex;
     std::shared_ptr<URLSession> m_Session;
@@ -97,7 +98,7 @@ std::string PersonName()
     return user != nullptr && user[0] != '\0' ? user : "Player";
 }
 
-json ParsedObject(const std::string& body)
+json SessionObject(const std::string& body)
 {
     json parsed = json::parse(body, nullptr, false);
     return parsed.is_object() ? parsed : json::object();
@@ -156,7 +157,7 @@ void SocialNetwork::LoadSession()
     keychain::Item item;
     if (keychain::CopyMatching(kSessionService, kSessionAccount, &item) != keychain::kSuccess)
         return;
-    const json session = ParsedObject(item.data);
+    const json session = SessionObject(item.data);
     if (session.value("server", "") != m_Server || !session["accessToken"].is_string() || !session["userId"].is_string())
         return;
     m_Token = session["accessToken"].get<std::string>();
@@ -185,13 +186,11 @@ bool SocialNetwork::ReadAccount(Account& account) const
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const json stored = ParsedObject(text.str());
-    if (!stored["id"].is_string() || !stored["secret"].is_string())
+    AccountRecord stored;
+    if (!ReadAccountRecord(text.str(), stored))
         return false;
-    account.id = stored["id"].get<std::string>();
-    account.secret = stored["secret"].get<std::string>();
-    account.name = stored.value("name", "");
-    return !account.id.empty() && !account.secret.empty();
+    account = Account {stored.id, stored.secret, stored.name};
+    return true;
 }
 
 bool SocialNetwork::WriteAccount(const Account& account) const
@@ -246,10 +245,10 @@ void SocialNetwork::LogIn(const std::vector<std::string>&, LoginDone done)
 void SocialNetwork::MakeAccount(const std::string& name, LoginDone done)
 {
     Exchange("POST", m_Server + "/social/1/accounts", json {{"name", name}}.dump(), [this, name, done](int status, const std::string& body) {
-        const json made = ParsedObject(body);
+        AccountRecord made;
         Account account;
-        if (status == 201 && made["id"].is_string() && made["secret"].is_string())
-            account = Account {made["id"].get<std::string>(), made["secret"].get<std::string>(), made.value("name", name)};
+        if (status == 201 && ReadAccountRecord(body, made))
+            account = Account {made.id, made.secret, made.name.empty() ? name : made.name};
         if (account.id.empty() || !WriteAccount(account))
         {
             m_LoginRunning = false;
@@ -272,13 +271,13 @@ void SocialNetwork::SignIn(const Account& account, const std::string& name, bool
             return;
         }
         m_LoginRunning = false;
-        const json granted = ParsedObject(answer);
-        if (status != 200 || !granted["accessToken"].is_string() || !granted["userId"].is_string())
+        std::string token, userId;
+        if (status != 200 || !ReadGrantedToken(answer, token, userId))
         {
             done(false);
             return;
         }
-        StoreSession(granted["accessToken"].get<std::string>(), granted["userId"].get<std::string>());
+        StoreSession(token, userId);
         done(true);
     });
 }
@@ -319,11 +318,7 @@ void SocialNetwork::GraphGet(const std::string& query, GraphDone done)
             done(nullptr);
             return;
         }
-        std::map<std::string, std::string> result;
-        const json fields = ParsedObject(body);
-        for (const auto& [key, value] : fields.items())
-            if (value.is_string())
-                result[key] = value.get<std::string>();
+        const std::map<std::string, std::string> result = ReadGraphFields(body);
         done(&result);
     });
 }
