@@ -6,6 +6,7 @@
 // social button and its dialog, and its progress reaches the backend's database; the second,
 // empty home links the same account the same way and finds the first level finished.
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Social.h"
 #include "Platform/Social/SocialNetwork.h"
 #include "Platform/Testing/BackendProcess.h"
@@ -21,6 +22,7 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/PathRecordSet.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
@@ -38,6 +40,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game_social_sync_startup_tests
 {
@@ -53,6 +56,20 @@ std::string FirstLevel()
 {
     LevelCatalog* catalog = GameProgress::get_Instance()->levelCatalog;
     return (*(*catalog->episodes)[0]->levels)[0]->name->ToUtf8();
+}
+
+// A collection of the level data for the test: the shipped data has none. Its items 0 and 13
+// are keyed "meadow%1" and "meadow%b1" (the second run of the stickers' numbering).
+constexpr std::int32_t kStickerCount = 14;
+void AddStickers()
+{
+    LevelCatalog* catalog = GameProgress::get_Instance()->levelCatalog;
+    auto* record = plat::do2rur::New<CollectionRecord>();
+    record->key = System::String::New(Manifest::Progress::kCollectionIds[1]);
+    record->path = System::String::New("Collections/meadow_set");
+    record->itemCount = kStickerCount;
+    catalog->collectionRecords = plat::do2rur::NewArray<CollectionRecord*>(1);
+    (*catalog->collectionRecords)[0] = record;
 }
 
 // The word of a level slot in a level words text.
@@ -162,6 +179,14 @@ protected:
         const auto stored = database->Get("gameValues", player, LevelWordsEntry(0, 0).Key());
         return stored ? WordOf(stored->value("value", ""), 0) : 0;
     }
+    // The collection's bits the backend keeps for the game player.
+    std::vector<std::uint8_t> StoredStickers(const std::string& player) const
+    {
+        auto database = server->OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        const auto stored = database->Get("gameValues", player, CollectionBitsEntry(Manifest::Progress::kCollectionIds[1], "meadow", kStickerCount).Key());
+        return stored ? SyncedEntryText::FromBase64(stored->value("value", "")) : std::vector<std::uint8_t>();
+    }
     std::size_t SocialAccounts() const
     {
         auto database = server->OpenDatabase();
@@ -182,6 +207,9 @@ TEST_F(GameSocialSync, FirstHomeFinishesTheFirstLevelLinksTheSocialAccountAndIts
         GameProgress::SetIndexedState(level, 2, true, false);
         GameProgress::SetStars(level, 3);
         GameProgress::SetSuffixBool(level, true);
+        AddStickers();
+        GameProgress::SetInt("meadow%1", 1);
+        GameProgress::SetInt("meadow%b1", 1);
         GameProgress::Save();
     }));
     // Nothing is synced before the link: no social user, no values.
@@ -193,6 +221,10 @@ TEST_F(GameSocialSync, FirstHomeFinishesTheFirstLevelLinksTheSocialAccountAndIts
     // Completed, with the three challenges (bits 0, 1 and 2) and the level's flag (bit 6).
     ASSERT_TRUE(FramesUntil([&] { return (StoredFirstWord(GameServices::get_BackendClient()->get_PlayerId()) & 7u) == 7u; }));
     EXPECT_EQ(71u, StoredFirstWord(GameServices::get_BackendClient()->get_PlayerId()) & 127u);
+    // The stickers' items 0 and 13: bits 0 and 13 of two bytes, and bit 14, the completion the
+    // write-back of the download marks for a collection with any item.
+    ASSERT_TRUE(FramesUntil([&] { return StoredStickers(GameServices::get_BackendClient()->get_PlayerId()) == std::vector<std::uint8_t> {0x01, 0x60}; }))
+        << StoredStickers(GameServices::get_BackendClient()->get_PlayerId()).size();
     std::ofstream(folder / "first-user") << GameServices::get_BackendClient()->get_NetworkUserId() << "\n";
 }
 
@@ -200,8 +232,12 @@ TEST_F(GameSocialSync, SecondEmptyHomeLinksTheSameSocialAccountAndFindsTheFirstL
 {
     ASSERT_NO_FATAL_FAILURE(Boot("home-second"));
     std::string level;
-    ASSERT_TRUE(harness->Step([&] { level = FirstLevel(); }));
+    ASSERT_TRUE(harness->Step([&] {
+        level = FirstLevel();
+        AddStickers();
+    }));
     EXPECT_FALSE(GameProgress::GetPrefixedInt(level));
+    EXPECT_FALSE(GameProgress::HasKey("meadow%b1"));
     EXPECT_EQ(0, GameProgress::GetStars(level));
     ASSERT_NO_FATAL_FAILURE(LinkFromTheSettings());
     // The same person's account: no new one; the game player is the first home's.
@@ -216,6 +252,11 @@ TEST_F(GameSocialSync, SecondEmptyHomeLinksTheSameSocialAccountAndFindsTheFirstL
     EXPECT_EQ(firstUser, GameServices::get_BackendClient()->get_NetworkUserId());
     // The level select shows the level finished: it is the progress the screens read.
     EXPECT_TRUE(GameProgress::IsIndexedStateSet(level, 2));
+    // The stickers collected, counted and the collection marked.
+    EXPECT_EQ(2, GameProgress::GetInt("meadow%1", 0));
+    EXPECT_EQ(2, GameProgress::GetInt("meadow%b1", 0));
+    EXPECT_EQ(2, GameProgress::GetFoundCount("meadow"));
+    EXPECT_TRUE(GameProgress::GetPrefixedBool(Manifest::Progress::kCollectionIds[1]));
 }
 }
 }
