@@ -11,6 +11,7 @@
 #include "Platform/Core/ScreenLayers.h"
 #include "Platform/Core/UserFolders.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/Social/SocialNetwork.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/StoreKit/StoreKit.h"
 #include "Platform/UI/Application.h"
@@ -519,6 +520,12 @@ bool SetUpCloud(const PlayerOptions& options)
     mln::Application::SERVER_PRODUCTION = std::string(Cobblecart::InternetCheck::ServerAddressStripA) + BackendHost(options.backend) + Cobblecart::InternetCheck::ServerAddressStripB;
     if (plat::storekit::Products().empty())
         plat::storekit::SetProducts(Cobblecart::StoreProductsOfTheShop());
+    // The social network's login is the backend's too; the person's account is the machine
+    // user's, shared by every home.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* userHome = std::getenv("HOME");
+    const std::string dataFolder = dataHome != nullptr && dataHome[0] != '\0' ? dataHome : userHome != nullptr && userHome[0] != '\0' ? std::string(userHome) + "/.local/share" : std::string();
+    plat::social::SocialNetwork::Shared().Configure(options.backend, kClientId, dataFolder.empty() ? std::string() : dataFolder + "/cobblecart-social");
     return true;
 }
 

@@ -10,14 +10,17 @@
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ServiceDocuments.h"
 #include "Content/Manifest/Shop.h"
+#include "Content/Manifest/Social.h"
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/TimeLimit.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/Social/SocialNetwork.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/ChildProcess.h"
 #include "Platform/UI/AlertOverlay.h"
 #include "Platform/UI/AlertView.h"
+#include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
@@ -1021,4 +1024,113 @@ TEST_F(WindowPlay, TheMouseOpensThePrivacyPageOfTheAccountOverTheGameAndClosesIt
     EXPECT_FALSE(isPage(At(Read("privacy"), close))) << "the close control is drawn over the page";
     EXPECT_FALSE(isPage(after)) << "closed: the game again";
     EXPECT_EQ(before.r, after.r);
+}
+
+namespace
+{
+// The first level's word in the synced values the backend keeps for each game player.
+std::vector<uint32_t> StoredFirstLevelWords(const plat::testing::BackendProcess& server)
+{
+    std::vector<uint32_t> words;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& stored : database->All("gameValues"))
+    {
+        if (stored.key2 != "levelWords0")
+            continue;
+        const std::vector<uint8_t> bytes = Cobblecart::SyncedEntryText::FromBase64(stored.value.value("value", ""));
+        if (bytes.size() < 4)
+            continue;
+        words.push_back(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    }
+    return words;
+}
+
+// The social button's plate beside its mark: the network's blue before the link, green after.
+bool IsSocialBlue(Rgb c) { return c.b > c.g + 30 && c.b > c.r + 60; }
+bool IsSocialGreen(Rgb c) { return c.g > c.b + 30 && c.g > c.r + 40; }
+}
+
+// Signed in to a local backend, a person opens the settings, presses the social button, the
+// connect dialog's Connect and the login sheet's Continue: the first home, whose first three
+// levels are finished, sends its progress to the backend; a second, empty home linked to the same
+// person's account the same way takes that progress.
+TEST_F(WindowPlay, TheMouseLinksTheSocialAccountInTheSettingsAndAnEmptyHomeGetsTheProgressOfTheFirst)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Social = Manifest::Social;
+    DataSetBackend backend(m_Player);
+    // The person's social account lives beside the homes, as the player keeps it in the user's
+    // data folder.
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string previousData = previous != nullptr ? previous : "";
+    setenv("XDG_DATA_HOME", (m_Work / "data").c_str(), 1);
+    const Point settings = MenuWindowOf(Menus::kSettingsButtonAt[0], Menus::kSettingsButtonAt[1]);
+    const Point social = MenuWindowOf(Social::kButtonAt[0], Social::kButtonAt[1]);
+    const Point plate = MenuWindowOf(Social::kButtonAt[0] - 0.2f * Social::kButtonSize, Social::kButtonAt[1] - 0.2f * Social::kButtonSize);
+    // The dialog stands in the middle of the view, its buttons on its lower edge and its close
+    // control in its upper right corner.
+    const Point connect = MenuWindowOf(0.0f, -Social::kDialogSize[1] * 0.5f + 1.0f);
+    const Point close = MenuWindowOf(Social::kDialogSize[0] * 0.5f - Social::kDialogCloseSize * 0.5f, Social::kDialogSize[1] * 0.5f - Social::kDialogCloseSize * 0.5f);
+    const char* user = std::getenv("USER");
+    const plat::ui::AlertView sheet(plat::social::kLoginSheetTitle,
+        std::string("Cobblecart would like to use your Facebook account, ") + (user != nullptr && user[0] != '\0' ? user : "Player") + ".", std::vector<std::string> {"Cancel", "Continue"}, nullptr);
+    const plat::ui::AlertOverlay::Layout layout = plat::ui::AlertOverlay::LayOut(sheet, kFrameWidth, kFrameHeight);
+    ASSERT_EQ(2u, layout.buttons.size());
+    const Point proceed = WindowOfFrame(layout.buttons[1].x + layout.buttons[1].width * 0.5f, layout.buttons[1].y + layout.buttons[1].height * 0.5f);
+    const auto road = [&](const std::string& run) {
+        std::ostringstream events;
+        events << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+               << "0 scene " << Menus::kMainMenuScene << "\n"
+               << "120 down " << settings.x << " " << settings.y << "\n"
+               << "121 up " << settings.x << " " << settings.y << "\n"
+               << "200 shot " << Shot(run + "-settings") << "\n"
+               << "201 down " << social.x << " " << social.y << "\n"
+               << "202 up " << social.x << " " << social.y << "\n"
+               << "300 shot " << Shot(run + "-dialog") << "\n"
+               << "301 down " << connect.x << " " << connect.y << "\n"
+               << "302 up " << connect.x << " " << connect.y << "\n"
+               << "400 shot " << Shot(run + "-sheet") << "\n"
+               << "401 down " << proceed.x << " " << proceed.y << "\n"
+               << "402 up " << proceed.x << " " << proceed.y << "\n"
+               << "700 shot " << Shot(run + "-connected") << "\n"
+               << "701 down " << close.x << " " << close.y << "\n"
+               << "702 up " << close.x << " " << close.y << "\n"
+               << "800 shot " << Shot(run + "-linked") << "\n";
+        return events.str();
+    };
+    const auto expectScreens = [&](const std::string& run) {
+        SCOPED_TRACE(run);
+        const Rgb before = At(Read(run + "-settings"), plate), after = At(Read(run + "-linked"), plate);
+        EXPECT_TRUE(IsSocialBlue(before)) << before.r << " " << before.g << " " << before.b;
+        EXPECT_TRUE(IsSocialGreen(after)) << after.r << " " << after.g << " " << after.b;
+        // The dialog's blue plate stood where the settings' panel was; the sheet's Continue under
+        // the pointer.
+        const Rgb dialog = At(Read(run + "-dialog"), MenuWindowOf(-3.5f, 0.0f));
+        EXPECT_TRUE(IsSocialBlue(dialog)) << dialog.r << " " << dialog.g << " " << dialog.b;
+        EXPECT_EQ((Rgb {222, 228, 240}), At(Read(run + "-sheet"), proceed));
+        // Closed: the settings again.
+        EXPECT_FALSE(IsSocialBlue(At(Read(run + "-linked"), MenuWindowOf(-3.5f, 0.0f))));
+    };
+    constexpr int kLoadFrames = 2400;
+    FinishFirstThreeLevels("first");
+    ASSERT_EQ(0, Play("first", road("first"), kLoadFrames + 810, nullptr, backend.online)) << (m_Work / "first.out");
+    expectScreens("first");
+    // The first home's progress is at the backend: the first level finished.
+    const std::vector<uint32_t> words = StoredFirstLevelWords(backend.server);
+    ASSERT_EQ(1u, words.size());
+    EXPECT_EQ(1u, words[0] & 1u);
+
+    ASSERT_EQ(0, Play("second", road("second"), kLoadFrames + 810, nullptr, backend.online)) << (m_Work / "second.out");
+    expectScreens("second");
+    if (previous != nullptr)
+        setenv("XDG_DATA_HOME", previousData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    // One game player holds the values, and the second home's progress has the first level.
+    EXPECT_EQ(1u, StoredFirstLevelWords(backend.server).size());
+    namespace Progress = Manifest::Progress;
+    Cobblecart::KeyValueStore store((m_Work / "second-home" / "Documents" / Progress::kDefaultFile).string(), true, Cobblecart::GameProgress::PassText("", Progress::kDefaultSecret));
+    store.Load();
+    EXPECT_EQ(1, store.GetInt(std::string(Level::kSceneName) + Progress::kCompletedSuffix, 0));
 }

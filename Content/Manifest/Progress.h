@@ -64,6 +64,12 @@ inline constexpr const char* kSuffixBoolSuffix = ".bool";
 inline constexpr const char* kObjectiveSeparator = "@";
 inline constexpr const char* kFoundSeparator = "%";
 inline constexpr const char* kFoundCountSuffix = ".found";
+// The synced collections' item keys: a collection's base name, the separator and an item suffix;
+// the three collections whose items are numbered in runs, their run formats, and the text the
+// collection's reset number is kept under.
+inline constexpr const char* kCollectionIds[3] = {"gallery", "stickers", "trophies"};
+inline constexpr const char* kCollectionSuffixFormats[6] = {"{0}", "b{0}", "gold", "{0}", "s{0}", "t{0}"};
+inline constexpr const char* kCollectionResetText = "collectionReset.";
 inline constexpr const char* kGridPrefix = "cobblecart.grid.";
 inline constexpr const char* kGridSeparator = "x";
 inline constexpr const char* kPairPrefix = "cobblecart.pair.";

@@ -120,6 +120,7 @@
 #include "Tools/DataGen/ReachPlacementsB.h"
 #include "Tools/DataGen/ReachPlacementsC.h"
 #include "Tools/DataGen/ReachPlacementsD.h"
+#include "Tools/DataGen/SocialContent.h"
 #include "Tools/DataGen/ReachPlacementsE.h"
 #include "Tools/DataGen/CreditsContent.h"
 #include "Tools/DataGen/DailyContent.h"
@@ -1253,6 +1254,7 @@ GameObject& MakeSettingsPanel(MenuBuilder& b, Cobblecart::MainMenu& menu)
     AddLinkButtons(b, settings, menu);
     DailyMenuAuthoring settingsAuthoring = MenuDailyAuthoring(b);
     AddNotificationToggle(settingsAuthoring, settings);
+    AddSocialButton(settingsAuthoring, settings);
     AddMenuPanelLayout(settingsAuthoring, settings);
     // A prefab: the menu makes the panel of it at its start and finds the sound toggle there.
     menu.settingsPrefab = MenuWrap(settings);

@@ -1,6 +1,8 @@
 #include "Scripts/Game/leagues/SocialLogin.h"
 
 #include "Content/Manifest/Social.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/Social/SocialNetwork.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -36,16 +38,47 @@ void LocalSocialSdk::Init(System::Object* target, Done done)
         done(target);
 }
 
-void LocalSocialSdk::LogIn(const std::vector<std::string>&, System::Object* target, LoginDone done)
+namespace
 {
-    if (done != nullptr)
-        done(target, false);
+// A target kept alive by a handle until the platform's answer comes.
+std::uint32_t Hold(System::Object* target) { return target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u; }
+
+System::Object* Release(std::uint32_t handle)
+{
+    if (handle == 0)
+        return nullptr;
+    auto* target = reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(handle));
+    do2rur_gchandle_free(handle);
+    return target;
+}
 }
 
-void LocalSocialSdk::GraphGet(const std::string&, System::Object* target, GraphDone done)
+bool LocalSocialSdk::IsLoggedIn() { return plat::social::SocialNetwork::Shared().IsLoggedIn(); }
+
+std::string LocalSocialSdk::AccessToken() { return plat::social::SocialNetwork::Shared().AccessToken(); }
+
+std::string LocalSocialSdk::UserId() { return plat::social::SocialNetwork::Shared().UserId(); }
+
+void LocalSocialSdk::LogIn(const std::vector<std::string>& readPermissions, System::Object* target, LoginDone done)
 {
-    if (done != nullptr)
-        done(target, nullptr);
+    const std::uint32_t handle = Hold(target);
+    plat::social::SocialNetwork::Shared().LogIn(readPermissions, [handle, done](bool loggedIn) {
+        System::Object* held = Release(handle);
+        if (done != nullptr)
+            done(held, loggedIn);
+    });
+}
+
+void LocalSocialSdk::LogOut() { plat::social::SocialNetwork::Shared().LogOut(); }
+
+void LocalSocialSdk::GraphGet(const std::string& query, System::Object* target, GraphDone done)
+{
+    const std::uint32_t handle = Hold(target);
+    plat::social::SocialNetwork::Shared().GraphGet(query, [handle, done](const std::map<std::string, std::string>* result) {
+        System::Object* held = Release(handle);
+        if (done != nullptr)
+            done(held, result);
+    });
 }
 
 // ---- The login manager.

@@ -43,16 +43,19 @@ private:
     static inline SocialSdk* s_Current = nullptr;
 };
 
-// The SDK on this device: no network, so no account to log in to.
+// The SDK on this device: the platform's social network login (Platform/Social), answered by
+// the backend the player was pointed at; without one no login succeeds.
 class LocalSocialSdk : public SocialSdk
 {
 public:
     void Init(System::Object* target, Done done) override;
     bool IsInitialized() override { return m_Initialized; }
-    bool IsLoggedIn() override { return false; }
-    void LogIn(const std::vector<std::string>&, System::Object* target, LoginDone done) override;
-    void LogOut() override {}
-    void GraphGet(const std::string&, System::Object* target, GraphDone done) override;
+    bool IsLoggedIn() override;
+    void LogIn(const std::vector<std::string>& readPermissions, System::Object* target, LoginDone done) override;
+    void LogOut() override;
+    void GraphGet(const std::string& query, System::Object* target, GraphDone done) override;
+    std::string AccessToken() override;
+    std::string UserId() override;
 
 private:
     bool m_Initialized = false;
@@ -127,6 +130,7 @@ public:
     void SetConnectVisuals(bool on);
     void Refresh();
     void OnPressed();
+    DO2RUR_METHOD(OnPressed)
     void ShowLoginDialog();
     void ShowAccountDialog();
     void OnDialogClosed();

@@ -24,6 +24,7 @@ namespace Cobblecart
 class AssetRef;
 class BasePart;
 class CakeRaceTrackSet;
+class CollectionRecord;
 class LevelCatalogue;
 class SoundLibrary;
 class VariantSet;
@@ -269,6 +270,8 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<EpisodeData*>*, episodes)
     DO2RUR_FIELD(Public, plat::do2rur::Array<LevelRecord*>*, customLevels)
     DO2RUR_FIELD(Public, plat::do2rur::Array<PathRecordA*>*, sequenceLevels)
+    // The collections whose items the synced progress carries (none in the shipped data).
+    DO2RUR_FIELD(Public, plat::do2rur::Array<CollectionRecord*>*, collectionRecords)
     // The game's levels by name and the records levels set beyond their own.
     DO2RUR_FIELD(Public, LevelCatalogue*, levelCatalogue)
     // The reward boxes' assets: the opening screen and the box library, one box model per box

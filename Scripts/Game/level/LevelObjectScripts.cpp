@@ -33,6 +33,7 @@ DO2RUR_DEFINE(Cobblecart::CollectiblePlace, "Cobblecart.dll", "Cobblecart", "Col
 DO2RUR_DEFINE(Cobblecart::LocalizedTextTable, "Cobblecart.dll", "Cobblecart", "LocalizedTextTable")
 DO2RUR_DEFINE(Cobblecart::MeshSprite, "Cobblecart.dll", "Cobblecart", "MeshSprite")
 DO2RUR_DEFINE(Cobblecart::PathRecordB, "Cobblecart.dll", "Cobblecart", "PathRecordB")
+DO2RUR_DEFINE(Cobblecart::CollectionRecord, "Cobblecart.dll", "Cobblecart", "CollectionRecord")
 DO2RUR_DEFINE(Cobblecart::PathRecordSet, "Cobblecart.dll", "Cobblecart", "PathRecordSet")
 DO2RUR_DEFINE(Cobblecart::ModePrefabLoader::Bounds, "Cobblecart.dll", "Cobblecart", "ModePrefabLoader/Bounds")
 DO2RUR_DEFINE(Cobblecart::ModePrefabLoader, "Cobblecart.dll", "Cobblecart", "ModePrefabLoader")
@@ -120,7 +121,7 @@ void RegisterLevelObjectClasses(plat::do2rur::AssemblyBuilder& a)
     using namespace Cobblecart;
     a.Reg<StandardGameMode>().Reg<CollectiblePlace>();
     a.Reg<LocalizedTextTable>().Reg<MeshSprite>().Reg<SpriteFrame>().Reg<SpriteAnimation>().Reg<MeshSpriteSelector>().Reg<SpriteFrameTable>();
-    a.Reg<ItemGrid>().Reg<FittedItemRow>().Reg<PathRecordB>().Reg<PathRecordSet>();
+    a.Reg<ItemGrid>().Reg<FittedItemRow>().Reg<PathRecordB>().Reg<CollectionRecord>().Reg<PathRecordSet>();
     a.Reg<ModePrefabLoader::Bounds>().Reg<ModePrefabLoader>().Reg<PrefabSpawner>();
     a.Reg<MaterialTableEntry>().Reg<TextureGroup>().Reg<MaterialTable>();
     a.Reg<SpriteToken>().Reg<SpriteTokenRegistry>().Reg<InlineSpriteText>();

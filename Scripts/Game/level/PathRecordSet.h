@@ -24,6 +24,16 @@ public:
     DO2RUR_END
 };
 
+// A collection of the level data: its identifier is the key, the base name of its path keys its
+// items' progress, and it has a number of items.
+class CollectionRecord : public PathRecordB
+{
+    DO2RUR_CLASS(CollectionRecord, PathRecordB)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, itemCount)
+    DO2RUR_END
+};
+
 class PathRecordSet : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PathRecordSet, ZizavEngine::NuboBehaviour)

@@ -74,7 +74,8 @@ public:
     using ReadyHandler = void (*)(System::Object* target);
     static void add_Ready(System::Object* target, ReadyHandler handler);
     static void remove_Ready(System::Object* target, ReadyHandler handler);
-    // The installed backend, else the answers the device gives without one.
+    // The installed backend, else the game backend's while it is signed in, else the answers
+    // the device gives without one.
     static CakeRaceBackend* get_Answering();
 
 private:

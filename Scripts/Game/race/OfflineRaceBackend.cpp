@@ -1,5 +1,8 @@
 #include "Scripts/Game/race/OfflineRaceBackend.h"
 
+#include "Scripts/Game/boot/BackendApi.h"
+#include "Scripts/Game/race/GameRaceBackend.h"
+
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -36,7 +39,12 @@ void CakeRaceBackend::remove_Ready(System::Object* target, ReadyHandler handler)
 
 CakeRaceBackend* CakeRaceBackend::get_Answering()
 {
-    return s_Current != nullptr ? s_Current : &OfflineRaceBackend::get_Instance();
+    if (s_Current != nullptr)
+        return s_Current;
+    // Signed in to the game backend, the scores reach the league's board there too.
+    if (BackendApi::get_IsConnected())
+        return &GameRaceBackend::get_Instance();
+    return &OfflineRaceBackend::get_Instance();
 }
 
 OfflineRaceBackend& OfflineRaceBackend::get_Instance()

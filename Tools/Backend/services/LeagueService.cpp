@@ -1,7 +1,8 @@
 // The weekly leagues of the game's own backend, as server functions of `POST /Client/CallFunction`
-// (session calls): a league's top entries, the player's own entry in a league and a player's
-// history of weeks. A league's entries are the "leagueScores" documents of the league (key the
-// league number, key2 the player, value {"score"[, "name"]}), ranked from 0 by score, best first,
+// (session calls): a league's top entries, the player's own entry in a league, a player's history
+// of weeks, and a finished race's score submitted to a league (league 0 adds the wins up, 1 to 6
+// keep the highest total). A league's entries are the "leagueScores" documents of the league
+// (key the league number, key2 the player, value {"score"[, "name"]}), ranked from 0 by score, best first,
 // ties by player id; the name is the entry's own or else the player's display name. A player's
 // history is the "leagueHistory" document of the player: {"week0": {"week", "league", "rank",
 // "score"}, ...}. Other function names are refused.
@@ -98,6 +99,24 @@ Response CallFunction(Exchange& ex)
             return Invalid("functionParameter: playerId");
         const auto history = ex.db.Get("leagueHistory", parameter["playerId"].get<std::string>());
         return Result(json {{"weeks", history && history->is_object() ? *history : json::object()}});
+    }
+    if (name == "submitLeagueScore")
+    {
+        // League 0 counts the player's race wins (each submission adds its score); a league of
+        // 1 to 6 keeps the highest total submitted.
+        const bool counted = parameter.contains("league") && parameter["league"].is_number_integer() && parameter["league"].get<int>() == 0;
+        const int league = counted ? 0 : LeagueOf(parameter);
+        if (!counted && league == 0)
+            return Invalid("functionParameter: league from 0 to 6");
+        if (!parameter.contains("score") || !parameter["score"].is_number_integer() || parameter["score"].get<long long>() < 0 || parameter["score"].get<long long>() > 1000000000LL)
+            return Invalid("functionParameter: score from 0 to 1000000000");
+        const long long submitted = parameter["score"].get<long long>();
+        const auto held = ex.db.Get("leagueScores", std::to_string(league), player);
+        json entry = held && held->is_object() ? *held : json::object();
+        const long long before = entry.value("score", 0LL);
+        entry["score"] = counted ? before + submitted : std::max(before, submitted);
+        ex.db.Put("leagueScores", std::to_string(league), player, entry);
+        return Result(json {{"score", entry["score"]}});
     }
     return GameRefusal(400, 1000, "Unknown function", "functionName: " + name, "UnknownFunction");
 }

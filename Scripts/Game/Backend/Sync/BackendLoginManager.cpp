@@ -258,6 +258,8 @@ void BackendLoginManager::OnDisplayNameSet(BackendResult123* answer)
 
 void BackendLoginManager::RefreshProfile(BackendResult064*)
 {
+    // The linked account gives the player the user identifier progress is synced under.
+    GameServices::RaiseNotice(GameServices::kGameBackendSignedIn);
     if (FacebookLogin* social = GenericSingleton<FacebookLogin>::GetInstance())
         social->RequestNames(this, &BackendLoginManager::OnProfileNames);
     BackendClient* account = GameServices::get_BackendClient();

@@ -20,6 +20,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/PathRecordSet.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -33,6 +34,8 @@ namespace
 struct StoreState
 {
     std::unique_ptr<KeyValueStore> store;
+    // The user the store is open for.
+    std::string userId;
     // In the schema's order, which is the order of every walk over them.
     std::vector<std::unique_ptr<ISyncedEntry>> entries;
 };
@@ -192,15 +195,16 @@ void SyncedProgressStore::Start()
     if (!IsAlive(levelData))
         return;
     dataVersion = GameProgress::GetInt(kDataVersionKey, 0);
-    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
-    if (manager != nullptr && manager->get_IsSignedIn())
-        Initialize();
-    else
-        GameServices::add_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
     GameServices::add_Notice(GameServices::kNewSession, this, &ResetNotice);
     GameProgress::add_Saved(this, &SyncedProgressStore::OnSaved);
     // A loaded scene applies what the file held at start-up, then downloads.
     TypedEvent<SceneLoadingEvent>::AddListener(this, &SceneLoaded);
+    // Also when signed in already: the social account that gives the user identifier may be
+    // linked later in the session, and the manager tells that link as a sign-in.
+    GameServices::add_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
+    BackendLoginManager* manager = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+    if (manager != nullptr && manager->get_IsSignedIn())
+        Initialize();
 }
 
 void SyncedProgressStore::OnServicesReset()
@@ -212,6 +216,7 @@ void SyncedProgressStore::OnServicesReset()
 void SyncedProgressStore::OnDestroy()
 {
     OnServicesReset();
+    CloseStore();
     GameServices::remove_Notice(GameServices::kGameBackendSignedIn, this, &SignedInNotice);
     GameServices::remove_Notice(GameServices::kNewSession, this, &ResetNotice);
 }
@@ -265,6 +270,7 @@ void SyncedProgressStore::CloseStore()
     if (s_State.store != nullptr)
         s_State.store->Save();
     s_State.store.reset();
+    s_State.userId.clear();
 }
 
 void SyncedProgressStore::Initialize()
@@ -272,6 +278,16 @@ void SyncedProgressStore::Initialize()
     if (!CanSync())
         return;
     const std::string userId = UserId();
+    // A sign-in after the services' reset (a new session) follows saves again.
+    GameProgress::remove_Saved(this, &SyncedProgressStore::OnSaved);
+    GameProgress::add_Saved(this, &SyncedProgressStore::OnSaved);
+    TypedEvent<SceneLoadingEvent>::RemoveListener(this, &SceneLoaded);
+    TypedEvent<SceneLoadingEvent>::AddListener(this, &SceneLoaded);
+    // A sign-in of the user whose store is open changes nothing more.
+    if (s_State.store != nullptr && s_State.userId == userId)
+        return;
+    CloseStore();
+    s_State.userId = userId;
     const bool existed = UserFileExists(userId);
     OpenUserStore(userId);
     if (existed)
@@ -291,7 +307,9 @@ void SyncedProgressStore::BuildEntries(bool writeTexts)
     for (std::int32_t i = 0; i < groups; ++i)
         PutEntry(std::make_unique<LevelWordsEntry>(i, static_cast<std::int32_t>(LevelNames(levelData, i).size())));
     PutEntry(std::make_unique<LevelWordsEntry>(-1, static_cast<std::int32_t>(LevelNames(levelData, -1).size())));
-    // The level data holds no collection records, so no collection entries follow.
+    for (std::int32_t i = 0; levelData != nullptr && levelData->collectionRecords != nullptr && i < levelData->collectionRecords->Length(); ++i)
+        if (CollectionRecord* record = (*levelData->collectionRecords)[i]; record != nullptr && record->key != nullptr && record->itemCount >= 0)
+            PutEntry(std::make_unique<CollectionBitsEntry>(Utf8(record->key), Utf8(record->get_BaseName()), record->itemCount));
     PutEntry(std::make_unique<SlotCountsEntry>(0, 0, nullptr));
     PutEntry(std::make_unique<ExperienceEntry>(1, 0, -1));
     PutEntry(std::make_unique<FiveCountersEntry>(0, 0, 0, 0, 0));
@@ -479,6 +497,8 @@ void SyncedProgressStore::ReadLevelWord(const std::string& n, LevelWordsEntry& e
         word |= 16;
     if (GameProgress::IsIndexedStateBonus(n, 2))
         word |= 32;
+    if (GameProgress::GetSuffixBool(n))
+        word |= 64;
     const std::int32_t kindBase = alternate ? 3 : 0;
     for (std::int32_t k = 0; k < 3; ++k)
         if (GameProgress::GetEventCount(kindBase + k, n) >= 1)
@@ -513,6 +533,54 @@ void SyncedProgressStore::WriteLevelWord(const std::string& n, const LevelWordsE
         GameProgress::SetStars(n, achieved);
 }
 
+std::string SyncedProgressStore::CollectionItemKey(const CollectionBitsEntry& entry, std::int32_t i)
+{
+    const auto& ids = ProgressKeys::kCollectionIds;
+    const auto& formats = ProgressKeys::kCollectionSuffixFormats;
+    const auto filled = [](const char* format, std::int32_t n) { return SyncedEntryText::Format(format, {std::to_string(n)}); };
+    std::string suffix;
+    if (entry.recordId == ids[0])
+        suffix = i <= 10 ? filled(formats[0], i + 1) : i <= 18 ? filled(formats[1], i - 10) : std::string(formats[2]);
+    else if (entry.recordId == ids[1])
+        suffix = i <= 12 ? filled(formats[0], i + 1) : filled(formats[1], i - 12);
+    else if (entry.recordId == ids[2])
+        suffix = i <= 21 ? filled(formats[3], i + 1) : i <= 31 ? filled(formats[4], i - 21) : filled(formats[5], i - 31);
+    else
+        suffix = filled(formats[0], i + 1);
+    return entry.baseName + ProgressKeys::kFoundSeparator + suffix;
+}
+
+void SyncedProgressStore::ReadCollectionBits(CollectionBitsEntry& entry)
+{
+    for (std::int32_t i = 0; i < entry.itemCount; ++i)
+        if (GameProgress::HasKey(CollectionItemKey(entry, i)))
+            entry.SetBit(i);
+    if (GameProgress::GetPrefixedBool(entry.recordId))
+        entry.SetCompleteBit();
+}
+
+void SyncedProgressStore::WriteCollectionBits(CollectionBitsEntry& entry)
+{
+    std::int32_t collected = 0;
+    for (std::int32_t i = 0; i < entry.itemCount; ++i)
+    {
+        if (!entry.GetBit(i))
+            continue;
+        const std::string key = CollectionItemKey(entry, i);
+        const bool before = GameProgress::GetInt(key, 0) != 0;
+        GameProgress::SetInt(key, 2);
+        if (!before)
+            GameProgress::SetInt(entry.baseName + ProgressKeys::kFoundCountSuffix, GameProgress::GetInt(entry.baseName + ProgressKeys::kFoundCountSuffix, 0) + 1);
+        ++collected;
+    }
+    if (collected > 0 || entry.IsComplete())
+    {
+        entry.SetCompleteBit();
+        GameProgress::SetPrefixedBool(entry.recordId, true);
+        GameProgress::SetPrefixedInt(std::string(ProgressKeys::kCollectionResetText) + entry.recordId, 0);
+    }
+}
+
 void SyncedProgressStore::TakeSnapshot(bool send)
 {
     if (s_State.store == nullptr || downloadInFlight)
@@ -530,6 +598,13 @@ void SyncedProgressStore::TakeSnapshot(bool send)
             const std::vector<std::string> names = LevelNames(levelData, words->groupIndex);
             for (std::size_t j = 0; j < names.size(); ++j)
                 ReadLevelWord(names[j], fresh, static_cast<std::int32_t>(j), words->groupIndex >= 0 && (j + 1) % 5 == 0);
+            text = fresh.ValueText();
+            kind = 2;
+        }
+        else if (auto* bits = dynamic_cast<CollectionBitsEntry*>(entry))
+        {
+            CollectionBitsEntry fresh = CollectionBitsEntry::ZeroedLike(*bits);
+            ReadCollectionBits(fresh);
             text = fresh.ValueText();
             kind = 2;
         }
@@ -614,6 +689,8 @@ void SyncedProgressStore::ApplyToGame()
             for (std::size_t j = 0; j < names.size(); ++j)
                 WriteLevelWord(names[j], *words, static_cast<std::int32_t>(j), words->groupIndex >= 0 && (j + 1) % 5 == 0);
         }
+        else if (auto* bits = dynamic_cast<CollectionBitsEntry*>(entry))
+            WriteCollectionBits(*bits);
         else if (auto* counters = dynamic_cast<FiveCountersEntry*>(entry))
             for (std::int32_t letter = 0; letter < 5; ++letter)
                 GameProgress::SetCounter(letter, counters->GetValue(letter));

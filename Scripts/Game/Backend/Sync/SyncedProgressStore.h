@@ -17,6 +17,7 @@
 namespace Cobblecart
 {
 class ISyncedEntry;
+class CollectionBitsEntry;
 class KeyValueStore;
 class LevelWordsEntry;
 
@@ -83,6 +84,13 @@ public:
     // The level word of a level from local progress, ORed into the entry's slot.
     static void ReadLevelWord(const std::string& levelName, LevelWordsEntry& entry, std::int32_t slot, bool alternate);
     static void WriteLevelWord(const std::string& levelName, const LevelWordsEntry& entry, std::int32_t slot, bool alternate);
+    // The collection's item bits from local progress (an item is set when its key exists), and
+    // its completion bit from the collection's prefixed flag.
+    static void ReadCollectionBits(CollectionBitsEntry& entry);
+    // Collects the set items into local progress and marks a collection with any as complete.
+    static void WriteCollectionBits(CollectionBitsEntry& entry);
+    // The progress key of item i of the collection.
+    static std::string CollectionItemKey(const CollectionBitsEntry& entry, std::int32_t item);
     // The stored text of an entry key in the user's file ("" without a store).
     static std::string StoredText(const std::string& key);
     static const ISyncedEntry* Entry(const std::string& key);
