@@ -82,31 +82,9 @@ float HalfToFloat(uint16_t half)
 // cannot encode get zero bytes.
 std::vector<uint8_t> EncodeTexel(uint32_t format, const float rgba[4])
 {
-    const MTLPixelFormatLayout layout = GetMTLPixelFormatLayout(format);
-    std::vector<uint8_t> texel(layout.bytes, 0);
-    const FormatChannels channels = ChannelsOf(format);
-    for (int c = 0; c < channels.count; ++c)
-    {
-        const float value = rgba[channels.order[c]];
-        switch (channels.kind)
-        {
-        case ChannelKind::Unorm8:
-            texel[size_t(c)] = uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-            break;
-        case ChannelKind::Float16:
-        {
-            const uint16_t half = FloatToHalf(value);
-            memcpy(&texel[size_t(c) * 2], &half, 2);
-            break;
-        }
-        case ChannelKind::Float32:
-            memcpy(&texel[size_t(c) * 4], &value, 4);
-            break;
-        case ChannelKind::Other:
-            break;
-        }
-    }
-    return texel;
+    uint8_t bytes[kMTLMaxTexelBytes];
+    const size_t size = EncodeMTLTexelInto(format, rgba, bytes);
+    return std::vector<uint8_t>(bytes, bytes + size);
 }
 
 // The bytes of one level/slice (and depth plane) of an attachment: every sample of every texel.
@@ -495,9 +473,35 @@ void MTLBlitCommandEncoder::GenerateMipmaps(const std::shared_ptr<MTLTexture>& t
         }
     });
 }
-std::vector<uint8_t> EncodeMTLTexel(uint32_t format, const float rgba[4])
+size_t EncodeMTLTexelInto(uint32_t format, const float rgba[4], uint8_t* texel)
 {
-    return EncodeTexel(format, rgba);
+    const MTLPixelFormatLayout layout = GetMTLPixelFormatLayout(format);
+    if (layout.bytes > kMTLMaxTexelBytes)
+        return 0;
+    memset(texel, 0, layout.bytes);
+    const FormatChannels channels = ChannelsOf(format);
+    for (int c = 0; c < channels.count; ++c)
+    {
+        const float value = rgba[channels.order[c]];
+        switch (channels.kind)
+        {
+        case ChannelKind::Unorm8:
+            texel[size_t(c)] = uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+            break;
+        case ChannelKind::Float16:
+        {
+            const uint16_t half = FloatToHalf(value);
+            memcpy(&texel[size_t(c) * 2], &half, 2);
+            break;
+        }
+        case ChannelKind::Float32:
+            memcpy(&texel[size_t(c) * 4], &value, 4);
+            break;
+        case ChannelKind::Other:
+            break;
+        }
+    }
+    return layout.bytes;
 }
 
 void DecodeMTLTexel(uint32_t format, const uint8_t* texel, float rgba[4])

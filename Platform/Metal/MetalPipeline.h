@@ -271,7 +271,10 @@ void SampleMTLTexture(const MTLTexture& texture, const MTLSamplerDescriptor& sam
 // Level 0 of a 3D texture at (u, v, w) (w across its depth planes), filtered in all three axes.
 void SampleMTLTexture3D(const MTLTexture& texture, const MTLSamplerDescriptor& sampler, float u, float v, float w, float out[4]);
 // One texel of a format from (red, green, blue, alpha) and back (8-bit, 16- and 32-bit float
-// channels; others give zero bytes and read 0).
-std::vector<uint8_t> EncodeMTLTexel(uint32_t format, const float rgba[4]);
+// channels; others give zero bytes and read 0). The encoding writes the texel's bytes into room
+// for kMTLMaxTexelBytes and answers how many (0 for a block larger than that), so a fragment's
+// write allocates nothing.
+constexpr size_t kMTLMaxTexelBytes = 16;
+size_t EncodeMTLTexelInto(uint32_t format, const float rgba[4], uint8_t* texel);
 void DecodeMTLTexel(uint32_t format, const uint8_t* texel, float rgba[4]);
 }

@@ -370,9 +370,10 @@ void BlendIntoSample(const Target& color, const MTLRenderPipelineColorAttachment
     for (int c = 0; c < 4; ++c)
         if ((blend.writeMask & (8u >> c)) == 0)
             result[c] = destination[c];
-    const std::vector<uint8_t> bytes = EncodeMTLTexel(color.texture->PixelFormat(), result);
-    if (bytes.size() == color.texelBytes)
-        memcpy(texel, bytes.data(), bytes.size());
+    uint8_t bytes[kMTLMaxTexelBytes];
+    const size_t size = EncodeMTLTexelInto(color.texture->PixelFormat(), result, bytes);
+    if (size == color.texelBytes)
+        memcpy(texel, bytes, size);
 }
 
 // The pixels of the scissor the triangle covers: each fragment the fragment function keeps goes
