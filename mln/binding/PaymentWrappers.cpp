@@ -378,7 +378,15 @@ extern "C"
     {
         if (!textsGiven({identifier}))
             return;
-        service(payment)->completeExternalPurchase(identifier, proceed != 0);
+        // A provider without purchases started in the store refuses the answer by throwing.
+        try
+        {
+            service(payment)->completeExternalPurchase(identifier, proceed != 0);
+        }
+        catch (const mln::Exception& error)
+        {
+            reportArgumentException(BindingArgumentExceptionKind::Argument, error.what(), "identifier");
+        }
     }
 
     void _Mln_Payment_director_connect(void* payment, MlnPaymentSuccessEntry success, MlnPaymentProgressEntry progress,

@@ -270,6 +270,19 @@ TEST_F(PaymentWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
     _Mln_delete_Payment(payment);
 }
 
+// A provider that takes no answer for purchases started in the store refuses one: the refusal is
+// reported for the script to raise, and nothing is thrown through the export.
+TEST_F(PaymentWrappers, AnAnswerToAnExternalPurchaseTheProviderCannotTakeIsReportedNotThrown)
+{
+    void* payment = LocalDirector();
+    EXPECT_EQ(0, _Mln_Payment_Initialize(payment, Handle(50), Handle(50), Handle(50)));
+    ASSERT_TRUE(PumpUntil([] { return !s_Answers.successes.empty() || !s_Answers.errors.empty(); }));
+    EXPECT_NO_THROW(_Mln_Payment_CompleteExternalPurchase(payment, "external-1", 1));
+    EXPECT_EQ((std::vector<std::string> {"completeExternalPurchase not supported for Simulator"}), s_Reports.argument);
+    EXPECT_TRUE(s_Reports.argumentNull.empty());
+    _Mln_delete_Payment(payment);
+}
+
 TEST_F(PaymentWrappers, APlainServiceTakesNoEntryPoints)
 {
     auto* plain = new mln::Payment(kCatalog, "Simulator");
