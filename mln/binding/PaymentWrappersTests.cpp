@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace
@@ -281,6 +282,38 @@ TEST_F(PaymentWrappers, AnAnswerToAnExternalPurchaseTheProviderCannotTakeIsRepor
     EXPECT_EQ((std::vector<std::string> {"completeExternalPurchase not supported for Simulator"}), s_Reports.argument);
     EXPECT_TRUE(s_Reports.argumentNull.empty());
     _Mln_delete_Payment(payment);
+}
+
+// Texts the SDK reads as JSON and refuses by throwing: each refusal is reported for the script to
+// raise, nothing is made and nothing is thrown through the export.
+TEST_F(PaymentWrappers, MalformedCatalogsAndVoucherDataAreReportedNotThrown)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void*()> make;
+        void (*free)(void*);
+    };
+    const std::vector<Case> cases = {
+        {"a catalog without its product list", [] { return _Mln_new_Payment_0("{}", "Simulator"); }, _Mln_delete_Payment},
+        {"a catalog whose products are no list", [] { return _Mln_new_Payment_1("{\"products\":{}}"); },
+            _Mln_delete_Payment},
+        {"client data that is no JSON", [] { return _Mln_new_Payment_Voucher_1("v", "gems", 1, 0, "not json", 0, "s", 1); },
+            _Mln_delete_Payment_Voucher},
+        {"client data that is no JSON, no expiry", [] { return _Mln_new_Payment_Voucher_2("v", "gems", 1, 0, "{", 0, "s"); },
+            _Mln_delete_Payment_Voucher},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.what);
+        s_Reports = Reports();
+        void* made = nullptr;
+        EXPECT_NO_THROW(made = entry.make());
+        EXPECT_EQ(nullptr, made);
+        entry.free(made);
+        EXPECT_EQ(1u, s_Reports.argument.size());
+        EXPECT_TRUE(s_Reports.argumentNull.empty());
+    }
 }
 
 TEST_F(PaymentWrappers, APlainServiceTakesNoEntryPoints)
