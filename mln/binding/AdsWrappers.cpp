@@ -1,6 +1,7 @@
 #include "mln/binding/AdsWrappers.h"
 
 #include "mln/binding/CallbackAdapter.h"
+#include "mln/core/Exception.h"
 
 #include <initializer_list>
 
@@ -118,7 +119,16 @@ extern "C"
     {
         if (!ads_wrappers::given(session, ads_wrappers::kNullSession))
             return nullptr;
-        return static_cast<Ads*>(new SwigDirector_Ads(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));
+        // A holder without a session is refused by the service's throw; the script side gets a report.
+        try
+        {
+            return static_cast<Ads*>(new SwigDirector_Ads(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));
+        }
+        catch (const mln::Exception& error)
+        {
+            reportArgumentException(BindingArgumentExceptionKind::Argument, error.what(), "session");
+            return nullptr;
+        }
     }
 
     void _Mln_delete_Ads(void* ads)

@@ -1,4 +1,5 @@
 #include "mln/binding/AdsWrappers.h"
+#include "mln/binding/ExportTableTesting.h"
 
 #include "mln/session/TestSession.h"
 
@@ -166,4 +167,90 @@ TEST_F(AdsWrappers, MembersReportTheirFirstNullArgumentAndLeaveTheServiceAlone)
     EXPECT_TRUE(s_NullReports.empty());
     _Mln_delete_Ads(ads);
 }
+}
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace ads_exports_tests
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kStringMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+const char* const kBytes = "std::vector< unsigned char > const & type is null";
+
+// The ads service's exports, in declaration order.
+const std::vector<ExportRow> kAdsExports = {
+    MLN_EXPORT_ROW(_Mln_new_Ads, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Ads, self("Ads")),
+    MLN_EXPORT_ROW(_Mln_Ads_director_connect, self("Ads"), value(), value(), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_AddPlacement_0, self("Ads"), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_AddPlacement_1, self("Ads"), text(), handle()),
+    MLN_EXPORT_ROW(_Mln_Ads_AddPlacement_2, self("Ads"), text(), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_AddPlacementNormalized, self("Ads"), text(), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_StartSession, self("Ads")),
+    MLN_EXPORT_ROW(_Mln_Ads_Show, self("Ads"), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_Hide, self("Ads"), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_SetTargetingParams_0, self("Ads"), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_Ads_SetTargetingParams_1, self("Ads"), text(), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_Ads_SetStateChangedHandler, self("Ads"), handle()),
+    MLN_EXPORT_ROW(_Mln_Ads_SetSizeChangedHandler, self("Ads"), handle()),
+    MLN_EXPORT_ROW(_Mln_Ads_SetActionInvokedHandler, self("Ads"), handle()),
+    MLN_EXPORT_ROW(_Mln_Ads_SetRewardResultHandler, self("Ads"), handle()),
+    MLN_EXPORT_ROW(_Mln_Ads_SetNewContentHandler, self("Ads"), handle()),
+    MLN_EXPORT_ROW(_Mln_Ads_GetState, self("Ads"), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_HandleClick, self("Ads"), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_TrackEvent_0, self("Ads"), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_TrackEvent_1, self("Ads"), text(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_RefreshNativePlacement, self("Ads"), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_SetTrackingParams, self("Ads"), text(), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_Ads_OnSizeChangedHandler, self("Ads"), handle(), text(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnSizeChangedHandlerSwigExplicitAds, self("Ads"), handle(), text(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnActionInvokedHandler, self("Ads"), handle(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnActionInvokedHandlerSwigExplicitAds, self("Ads"), handle(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnRendererHandler, self("Ads"), handle(), text(), text(), checked(kBytes, "bytes")),
+    MLN_EXPORT_ROW(_Mln_Ads_OnRendererHandlerSwigExplicitAds, self("Ads"), handle(), text(), text(), checked(kBytes, "bytes")),
+    MLN_EXPORT_ROW(_Mln_Ads_OnStateChangedHandler, self("Ads"), handle(), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnStateChangedHandlerSwigExplicitAds, self("Ads"), handle(), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnNewContentHandler, self("Ads"), handle(), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnNewContentHandlerSwigExplicitAds, self("Ads"), handle(), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnRewardResultHandler, self("Ads"), handle(), text(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Ads_OnRewardResultHandlerSwigExplicitAds, self("Ads"), handle(), text(), value(), text()),
+};
+
+class AdsExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Ads(m_Ads);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "Ads")
+            return m_Ads != nullptr ? m_Ads : (m_Ads = _Mln_new_Ads(&m_Session));
+        if (provider == "string map")
+            return &m_StringMap;
+        if (provider == "bytes")
+            return &m_Bytes;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Ads = nullptr;
+    std::map<std::string, std::string> m_StringMap {{"key", "value"}};
+    std::vector<unsigned char> m_Bytes {1, 2};
+};
+
+TEST_P(AdsExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, AdsExportTable, testing::ValuesIn(kAdsExports), ExportTableTest::Name);
 }

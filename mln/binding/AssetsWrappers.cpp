@@ -1,6 +1,7 @@
 #include "mln/binding/AssetsWrappers.h"
 
 #include "mln/binding/CallbackAdapter.h"
+#include "mln/core/Exception.h"
 
 #include <map>
 #include <string>
@@ -30,6 +31,21 @@ bool given(const void* argument, const char* message)
         return true;
     reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, message, nullptr);
     return false;
+}
+
+// A holder without a session is refused by the service's throw; the script side gets a report.
+template<typename Make>
+Assets* refusedWithoutSession(Make&& make)
+{
+    try
+    {
+        return make();
+    }
+    catch (const mln::Exception& error)
+    {
+        reportArgumentException(BindingArgumentExceptionKind::Argument, error.what(), "session");
+        return nullptr;
+    }
 }
 
 Assets* service(void* address)
@@ -156,7 +172,9 @@ extern "C"
             reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, assets_wrappers::kNullSession, nullptr);
             return nullptr;
         }
-        return static_cast<Assets*>(new SwigDirector_Assets(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session)));
+        return assets_wrappers::refusedWithoutSession([&] {
+            return new SwigDirector_Assets(*static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session));
+        });
     }
 
     void* _Mln_new_Assets_1(void* session, unsigned int resumeDownloads)
@@ -166,8 +184,10 @@ extern "C"
             reportArgumentException(BindingArgumentExceptionKind::ArgumentNull, assets_wrappers::kNullSession, nullptr);
             return nullptr;
         }
-        return static_cast<Assets*>(new SwigDirector_Assets(
-            *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session), resumeDownloads != 0));
+        return assets_wrappers::refusedWithoutSession([&] {
+            return new SwigDirector_Assets(
+                *static_cast<std::shared_ptr<mln::IdentitySessionBase>*>(session), resumeDownloads != 0);
+        });
     }
 
     void _Mln_delete_Assets(void* assets)

@@ -1,4 +1,5 @@
 #include "mln/binding/AssetsWrappers.h"
+#include "mln/binding/ExportTableTesting.h"
 
 #include "mln/session/TestSession.h"
 
@@ -186,4 +187,100 @@ TEST_F(AssetsWrappers, NullArgumentsReportInOrderAndHandlesPassThroughUnchanged)
     EXPECT_TRUE(s_NullReports.empty());
     _Mln_delete_Assets(assets);
 }
+}
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace assets_exports_tests
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kStringMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+const char* const kNames = "std::vector< std::string > const & type is null";
+const char* const kInfos = "std::map< std::string,mln::Assets::Info,std::less< std::string > > const & type is null";
+
+// The asset service's and its record's exports, in declaration order.
+const std::vector<ExportRow> kAssetsExports = {
+    MLN_EXPORT_ROW(_Mln_new_Assets_0, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_new_Assets_1, checked(kSession, "session"), value()),
+    MLN_EXPORT_ROW(_Mln_delete_Assets, self("Assets")),
+    MLN_EXPORT_ROW(_Mln_Assets_director_connect, self("Assets"), value(), value(), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Assets_Info),
+    MLN_EXPORT_ROW(_Mln_delete_Assets_Info, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_Name_set, self("Info"), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_Name_get, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_Hash_set, self("Info"), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_Hash_get, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_CdnUrl_set, self("Info"), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_CdnUrl_get, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_Size_set, self("Info"), value()),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_Size_get, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Assets_Info_ToString, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Assets_Get, self("Assets"), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_GetChecksum, self("Assets"), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_Load_0, self("Assets"), checked(kNames, "names"), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_Load_1, self("Assets"), checked(kNames, "names"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_Load_2, self("Assets"), checked(kNames, "names"), value(), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_Load_3, self("Assets"), checked(kNames, "names"), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_LoadMetadata_0, self("Assets"), checked(kNames, "names"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_LoadMetadata_1, self("Assets"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_RemoveObsoleteAssets_0, self("Assets"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_RemoveObsoleteAssets_1, self("Assets"), handle()),
+    MLN_EXPORT_ROW(_Mln_Assets_RemoveObsoleteAssets_2, self("Assets")),
+    MLN_EXPORT_ROW(_Mln_Assets_OnRemoveObsoleteAssetsFailedCallback, self("Assets"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_OnRemoveObsoleteAssetsFailedCallbackSwigExplicitAssets, self("Assets"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_OnProgressCallback, self("Assets"), handle(), checked(kStringMap, "string map"), checked(kNames, "names"), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Assets_OnProgressCallbackSwigExplicitAssets, self("Assets"), handle(), checked(kStringMap, "string map"), checked(kNames, "names"), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Assets_OnLoadMetadataSuccessCallback, self("Assets"), handle(), checked(kInfos, "infos")),
+    MLN_EXPORT_ROW(_Mln_Assets_OnLoadMetadataSuccessCallbackSwigExplicitAssets, self("Assets"), handle(), checked(kInfos, "infos")),
+    MLN_EXPORT_ROW(_Mln_Assets_OnSuccessCallback, self("Assets"), handle(), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_Assets_OnSuccessCallbackSwigExplicitAssets, self("Assets"), handle(), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_Assets_OnErrorCallback, self("Assets"), handle(), checked(kNames, "names"), checked(kNames, "names"), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_OnErrorCallbackSwigExplicitAssets, self("Assets"), handle(), checked(kNames, "names"), checked(kNames, "names"), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Assets_OnRemoveObsoleteAssetsCompleteCallback, self("Assets"), handle(), checked(kNames, "names")),
+    MLN_EXPORT_ROW(_Mln_Assets_OnRemoveObsoleteAssetsCompleteCallbackSwigExplicitAssets, self("Assets"), handle(), checked(kNames, "names")),
+};
+
+class AssetsExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Assets(m_Assets);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "Assets")
+            return m_Assets != nullptr ? m_Assets : (m_Assets = _Mln_new_Assets_0(&m_Session));
+        if (provider == "Info")
+            return &m_Info;
+        if (provider == "names")
+            return &m_Names;
+        if (provider == "string map")
+            return &m_StringMap;
+        if (provider == "infos")
+            return &m_Infos;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Assets = nullptr;
+    mln::Assets::Info m_Info;
+    std::vector<std::string> m_Names {"level1"};
+    std::map<std::string, std::string> m_StringMap {{"level1", "/tmp/level1"}};
+    std::map<std::string, mln::Assets::Info> m_Infos {{"level1", m_Info}};
+};
+
+TEST_P(AssetsExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, AssetsExportTable, testing::ValuesIn(kAssetsExports), ExportTableTest::Name);
 }

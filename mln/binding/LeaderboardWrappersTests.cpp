@@ -1,4 +1,5 @@
 #include "mln/binding/BindingRuntime.h"
+#include "mln/binding/ExportTableTesting.h"
 #include "mln/binding/LeaderboardWrappers.h"
 #include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MatchmakerWrappers.h"
@@ -432,4 +433,163 @@ TEST_F(LeaderboardWrappers, HooksReachTheScriptOnlyThroughAConnectedDirector)
     EXPECT_TRUE(s_Null.empty());
     EXPECT_EQ(1, identity.use_count());
 }
+}
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace leaderboard_exports_tests
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kScore = "mln::Leaderboard::Score const & type is null";
+const char* const kResult = "mln::Leaderboard::Result const & type is null";
+const char* const kScores = "std::vector< mln::Leaderboard::Score > const & type is null";
+const char* const kResults = "std::vector< mln::Leaderboard::Result > const & type is null";
+const char* const kIds = "std::vector< std::string > const & type is null";
+const char* const kItems = "Attempt to dereference null std::vector< mln::GameLogs::Item >";
+const char* const kItem = "mln::GameLogs::Item const & type is null";
+const char* const kAttributes = "mln::VariantMap const & type is null";
+
+// The game-log, leaderboard and matchmaking exports, in declaration order.
+const std::vector<ExportRow> kLeaderboardExports = {
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Leaderboard, self("Leaderboard")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_SubmitScore, self("Leaderboard"), checked(kScore, "score"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_SubmitScores, self("Leaderboard"), checked(kScores, "scores"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_FetchScore, self("Leaderboard"), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_FetchScores, self("Leaderboard"), checked(kIds, "ids"), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Matchmake, self("Leaderboard"), text(), value(), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_FetchTopScores, self("Leaderboard"), text(), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnScoresFetchedCallback, self("Leaderboard"), handle(), checked(kResults, "results")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnScoresFetchedCallbackSwigExplicitLeaderboard, self("Leaderboard"), handle(), checked(kResults, "results")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnScoreSubmittedCallback, self("Leaderboard"), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnScoreSubmittedCallbackSwigExplicitLeaderboard, self("Leaderboard"), handle()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnScoreFetchedCallback, self("Leaderboard"), handle(), checked(kResult, "result")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnScoreFetchedCallbackSwigExplicitLeaderboard, self("Leaderboard"), handle(), checked(kResult, "result")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnErrorCallback, self("Leaderboard"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_OnErrorCallbackSwigExplicitLeaderboard, self("Leaderboard"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_director_connect, self("Leaderboard"), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard_Score_0, text()),
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard_Score_1, checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard_Score_2),
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard_Score_3, text(), text()),
+    MLN_EXPORT_ROW(_Mln_delete_Leaderboard_Score, self("Score")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_GetAccountId, self("Score")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_GetLevelName, self("Score")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_SetPoints, self("Score"), value()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_GetPoints, self("Score")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_SetProperty, self("Score"), text(), text()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_HasProperty, self("Score"), text()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_GetProperty, self("Score"), text()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_GetProperties, self("Score")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_FromString, text()),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Score_ToString, self("Score")),
+    MLN_EXPORT_ROW(_Mln_LeaderboardScores_EQU, checked(kScore, "score"), checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_LeaderboardScores_NEQ, checked(kScore, "score"), checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_LeaderboardScores_LT, checked(kScore, "score"), checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_LeaderboardScores_LTE, checked(kScore, "score"), checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_LeaderboardScores_GT, checked(kScore, "score"), checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_LeaderboardScores_GTE, checked(kScore, "score"), checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard_Result_0),
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard_Result_1, value(), checked(kScore, "score")),
+    MLN_EXPORT_ROW(_Mln_new_Leaderboard_Result_2, checked(kResult, "result")),
+    MLN_EXPORT_ROW(_Mln_delete_Leaderboard_Result, self("Result")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Result_GetRank, self("Result")),
+    MLN_EXPORT_ROW(_Mln_Leaderboard_Result_GetScore, self("Result")),
+    MLN_EXPORT_ROW(_Mln_new_GameLogs, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_GameLogs, self("GameLogs")),
+    MLN_EXPORT_ROW(_Mln_GameLogs_Post, self("GameLogs"), text(), checked(kItems, "items"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_GameLogs_OnSuccessCallback, self("GameLogs"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_GameLogs_OnSuccessCallbackSwigExplicitGameLogs, self("GameLogs"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_GameLogs_OnErrorCallback, self("GameLogs"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_GameLogs_OnErrorCallbackSwigExplicitGameLogs, self("GameLogs"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_GameLogs_director_connect, self("GameLogs"), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_GameLogs_Item_0, text(), text(), text(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_GameLogs_Item_1, checked(kItem, "item")),
+    MLN_EXPORT_ROW(_Mln_delete_GameLogs_Item, self("Item")),
+    MLN_EXPORT_ROW(_Mln_new_OfflineMatchmaker, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_OfflineMatchmaker, self("OfflineMatchmaker")),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_GetAttributes, self("OfflineMatchmaker"), handle()),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_SetAttributes, self("OfflineMatchmaker"), checked(kAttributes, "attributes"), handle()),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_MatchUsers_0, self("OfflineMatchmaker"), text(), checked(kAttributes, "attributes"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_MatchUsers_1, self("OfflineMatchmaker"), text(), checked(kAttributes, "attributes"), handle()),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_OnMatchUsersCallback, self("OfflineMatchmaker"), handle(), value(), checked(kIds, "ids")),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_OnMatchUsersCallbackSwigExplicitOfflineMatchmaker, self("OfflineMatchmaker"), handle(), value(), checked(kIds, "ids")),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_OnSetAttributesCallback, self("OfflineMatchmaker"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_OnSetAttributesCallbackSwigExplicitOfflineMatchmaker, self("OfflineMatchmaker"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_OnGetAttributesCallback, self("OfflineMatchmaker"), handle(), value(), checked(kAttributes, "attributes")),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_OnGetAttributesCallbackSwigExplicitOfflineMatchmaker, self("OfflineMatchmaker"), handle(), value(), checked(kAttributes, "attributes")),
+    MLN_EXPORT_ROW(_Mln_OfflineMatchmaker_director_connect, self("OfflineMatchmaker"), value(), value(), value()),
+};
+
+class LeaderboardExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Leaderboard(m_Leaderboard);
+        _Mln_delete_GameLogs(m_GameLogs);
+        _Mln_delete_OfflineMatchmaker(m_Matchmaker);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "Leaderboard")
+            return made(m_Leaderboard, _Mln_new_Leaderboard);
+        if (provider == "GameLogs")
+            return made(m_GameLogs, _Mln_new_GameLogs);
+        if (provider == "OfflineMatchmaker")
+            return made(m_Matchmaker, _Mln_new_OfflineMatchmaker);
+        if (provider == "Score" || provider == "score")
+            return &m_Score;
+        if (provider == "Result" || provider == "result")
+            return &m_Result;
+        if (provider == "Item" || provider == "item")
+            return &m_Item;
+        if (provider == "scores")
+            return &m_Scores;
+        if (provider == "results")
+            return &m_Results;
+        if (provider == "ids")
+            return &m_Ids;
+        if (provider == "items")
+            return &m_Items;
+        if (provider == "attributes")
+            return &m_Attributes;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    void* made(void*& service, void* (*create)(void*))
+    {
+        if (service == nullptr)
+            service = create(&m_Session);
+        return service;
+    }
+
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Leaderboard = nullptr;
+    void* m_GameLogs = nullptr;
+    void* m_Matchmaker = nullptr;
+    mln::Leaderboard::Score m_Score {"level", "account"};
+    mln::Leaderboard::Result m_Result {1, m_Score};
+    mln::GameLogs::Item m_Item {"crash", "log.txt", "text/plain", nullptr, 0};
+    std::vector<mln::Leaderboard::Score> m_Scores {m_Score};
+    std::vector<mln::Leaderboard::Result> m_Results {m_Result};
+    std::vector<std::string> m_Ids {"account"};
+    std::vector<mln::GameLogs::Item> m_Items {m_Item};
+    mln::OfflineMatchmaker::Attributes m_Attributes;
+};
+
+TEST_P(LeaderboardExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaderboard, LeaderboardExportTable, testing::ValuesIn(kLeaderboardExports),
+    ExportTableTest::Name);
 }

@@ -1,9 +1,11 @@
 #include "mln/binding/BindingRuntime.h"
+#include "mln/binding/ExportTableTesting.h"
 #include "mln/binding/MailboxWrappers.h"
 #include "mln/binding/MessagingWrappers.h"
 
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
+#include "mln/session/TestSession.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -457,4 +459,244 @@ TEST_F(MessagingWrappers, EachExportReportsOnlyItsFirstNullArgument)
     _Mln_delete_StringDict(map);
     _Mln_delete_Messaging_ActorHandle(actor);
 }
+}
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace messaging_exports_tests
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kActor = "mln::Messaging::ActorHandle const & type is null";
+const char* const kPermissions = "mln::Messaging::ActorPermissions const & type is null";
+const char* const kInfo = "mln::Messaging::ActorInfo const & type is null";
+const char* const kRequest = "mln::Messaging::FetchRequest const & type is null";
+const char* const kResponse = "mln::Messaging::FetchResponse const & type is null";
+const char* const kRequests = "std::vector< mln::Messaging::FetchRequest > const & type is null";
+const char* const kResponses = "std::vector< mln::Messaging::FetchResponse > const & type is null";
+const char* const kMessage = "mln::Message const & type is null";
+const char* const kSentMessage = "mln::Message & type is null";
+const char* const kMessages = "std::vector< mln::Message > const & type is null";
+const char* const kSentMessages = "std::vector< mln::Message > & type is null";
+const char* const kStringMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+
+// The messaging, message and mailbox exports, in declaration order.
+const std::vector<ExportRow> kMessagingExports = {
+    MLN_EXPORT_ROW(_Mln_new_Messaging_0, checked(kSession, "session"), text()),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_1, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Messaging, self("Messaging")),
+    MLN_EXPORT_ROW(_Mln_Messaging_GetServiceName, self("Messaging")),
+    MLN_EXPORT_ROW(_Mln_Messaging_director_connect, self("Messaging"), value(), value(), value(), value(), value(), value(), value(), value(), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_CreateActor_0, self("Messaging"), text(), checked(kPermissions, "permissions"), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_CreateActor_1, self("Messaging"), text(), checked(kPermissions, "permissions"), text(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_CreateActor_2, self("Messaging"), text(), checked(kPermissions, "permissions"), text()),
+    MLN_EXPORT_ROW(_Mln_Messaging_CreateActor_3, self("Messaging"), text(), checked(kPermissions, "permissions"), text(), value(), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_CreateActor_4, self("Messaging"), text(), checked(kPermissions, "permissions"), text(), value(), value(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_CreateActor_5, self("Messaging"), text(), checked(kPermissions, "permissions"), text(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_DeleteActor_0, self("Messaging"), checked(kActor, "actor"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_DeleteActor_1, self("Messaging"), checked(kActor, "actor"), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_DeleteActor_2, self("Messaging"), checked(kActor, "actor")),
+    MLN_EXPORT_ROW(_Mln_Messaging_QueryActor_0, self("Messaging"), checked(kActor, "actor"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_QueryActor_1, self("Messaging"), checked(kActor, "actor"), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_QueryActor_2, self("Messaging"), checked(kActor, "actor")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ModifyActorPermissions_0, self("Messaging"), checked(kActor, "actor"), checked(kPermissions, "permissions"), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_ModifyActorPermissions_1, self("Messaging"), checked(kActor, "actor"), checked(kPermissions, "permissions"), text(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_ModifyActorPermissions_2, self("Messaging"), checked(kActor, "actor"), checked(kPermissions, "permissions"), text()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Tell_0, self("Messaging"), checked(kActor, "actor"), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Tell_1, self("Messaging"), checked(kActor, "actor"), value(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Tell_2, self("Messaging"), checked(kActor, "actor"), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Tell_3, self("Messaging"), checked(kActor, "actor"), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Tell_4, self("Messaging"), checked(kActor, "actor"), value(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Tell_5, self("Messaging"), checked(kActor, "actor"), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_0, self("Messaging"), checked(kActor, "actor"), value(), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_1, self("Messaging"), checked(kActor, "actor"), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_2, self("Messaging"), checked(kActor, "actor"), value(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_3, self("Messaging"), checked(kActor, "actor"), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_4, self("Messaging"), checked(kActor, "actor"), value(), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_5, self("Messaging"), checked(kActor, "actor"), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_6, self("Messaging"), checked(kActor, "actor"), value(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Ask_7, self("Messaging"), checked(kActor, "actor"), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_DeleteMessage_0, self("Messaging"), checked(kActor, "actor"), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_DeleteMessage_1, self("Messaging"), checked(kActor, "actor"), text(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_DeleteMessage_2, self("Messaging"), checked(kActor, "actor"), text()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Fetch_0, self("Messaging"), checked(kActor, "actor"), text(), value(), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Fetch_1, self("Messaging"), checked(kActor, "actor"), text(), value(), value(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_Fetch_2, self("Messaging"), checked(kActor, "actor"), text(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchMany_0, self("Messaging"), checked(kRequests, "requests"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchMany_1, self("Messaging"), checked(kRequests, "requests"), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchMany_2, self("Messaging"), checked(kRequests, "requests")),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorHandle_0),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorHandle_1, text(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorHandle_2, text()),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorHandle_3, checked(kActor, "actor")),
+    MLN_EXPORT_ROW(_Mln_delete_Messaging_ActorHandle, self("ActorHandle")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorHandle_GetActorType, self("ActorHandle")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorHandle_GetId, self("ActorHandle")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorHandle_SetId, self("ActorHandle"), text()),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorPermissions_0),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorPermissions_1, checked(kPermissions, "permissions")),
+    MLN_EXPORT_ROW(_Mln_delete_Messaging_ActorPermissions, self("ActorPermissions")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorPermissions_SetPermission, self("ActorPermissions"), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorPermissions_RemovePermission, self("ActorPermissions"), text()),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorPermissions_GetPermissions, self("ActorPermissions")),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorInfo_0),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorInfo_1, text(), checked(kStringMap, "string map"), checked(kStringMap, "string map"), checked(kPermissions, "permissions"), text(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_ActorInfo_2, checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_delete_Messaging_ActorInfo, self("ActorInfo")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorInfo_GetOwnerAccountId, self("ActorInfo")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorInfo_GetMetadata, self("ActorInfo")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorInfo_GetRelations, self("ActorInfo")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorInfo_GetProperties, self("ActorInfo")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorInfo_GetPermissions, self("ActorInfo")),
+    MLN_EXPORT_ROW(_Mln_Messaging_ActorInfo_GetMessageCount, self("ActorInfo")),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_FetchRequest_0, checked(kActor, "actor"), text(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_FetchRequest_1, checked(kRequest, "request")),
+    MLN_EXPORT_ROW(_Mln_delete_Messaging_FetchRequest, self("FetchRequest")),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchRequest_GetActorHandle, self("FetchRequest")),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchRequest_GetCursor, self("FetchRequest")),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchRequest_GetDirection, self("FetchRequest")),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchRequest_GetAmount, self("FetchRequest")),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_FetchResponse_0, checked(kActor, "actor"), checked(kMessages, "messages"), text()),
+    MLN_EXPORT_ROW(_Mln_new_Messaging_FetchResponse_1, checked(kResponse, "response")),
+    MLN_EXPORT_ROW(_Mln_delete_Messaging_FetchResponse, self("FetchResponse")),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchResponse_GetActorHandle, self("FetchResponse")),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchResponse_GetMessages, self("FetchResponse")),
+    MLN_EXPORT_ROW(_Mln_Messaging_FetchResponse_GetErrorMessage, self("FetchResponse")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageSentCallback, self("Messaging"), handle(), checked(kSentMessage, "message")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageSentCallbackSwigExplicitMessaging, self("Messaging"), handle(), checked(kSentMessage, "message")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageFetchedCallback, self("Messaging"), handle(), checked(kMessages, "messages")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageFetchedCallbackSwigExplicitMessaging, self("Messaging"), handle(), checked(kMessages, "messages")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorDeletedCallback, self("Messaging"), handle(), checked(kActor, "actor")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorDeletedCallbackSwigExplicitMessaging, self("Messaging"), handle(), checked(kActor, "actor")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessagesFetchedCallback, self("Messaging"), handle(), checked(kResponses, "responses")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessagesFetchedCallbackSwigExplicitMessaging, self("Messaging"), handle(), checked(kResponses, "responses")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageResponseReceivedCallback, self("Messaging"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageResponseReceivedCallbackSwigExplicitMessaging, self("Messaging"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageResponsesReceivedCallback, self("Messaging"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageResponsesReceivedCallbackSwigExplicitMessaging, self("Messaging"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessagesSentCallback, self("Messaging"), handle(), checked(kSentMessages, "messages")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessagesSentCallbackSwigExplicitMessaging, self("Messaging"), handle(), checked(kSentMessages, "messages")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorPermissionsModifiedCallback, self("Messaging"), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorPermissionsModifiedCallbackSwigExplicitMessaging, self("Messaging"), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorQueriedCallback, self("Messaging"), handle(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorQueriedCallbackSwigExplicitMessaging, self("Messaging"), handle(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorCreatedCallback, self("Messaging"), handle(), checked(kActor, "actor")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnActorCreatedCallbackSwigExplicitMessaging, self("Messaging"), handle(), checked(kActor, "actor")),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnErrorCallback, self("Messaging"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnErrorCallbackSwigExplicitMessaging, self("Messaging"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageDeletedCallback, self("Messaging"), handle()),
+    MLN_EXPORT_ROW(_Mln_Messaging_OnMessageDeletedCallbackSwigExplicitMessaging, self("Messaging"), handle()),
+    MLN_EXPORT_ROW(_Mln_new_Message_0, text()),
+    MLN_EXPORT_ROW(_Mln_new_Message_1, checked(kMessage, "message")),
+    MLN_EXPORT_ROW(_Mln_new_Message_2),
+    MLN_EXPORT_ROW(_Mln_new_Message_3, text(), text(), text(), text(), text(), text(), value(), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_delete_Message, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetMessageType, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetId, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetCreatorId, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetSenderId, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetCursor, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetContent, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetTimestamp, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_GetCustom_0, self("Message"), text()),
+    MLN_EXPORT_ROW(_Mln_Message_GetCustom_1, self("Message")),
+    MLN_EXPORT_ROW(_Mln_Message_SetId, self("Message"), text()),
+    MLN_EXPORT_ROW(_Mln_new_Mailbox, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Mailbox, self("Mailbox")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_GetState, self("Mailbox")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_SetStateChangedCallback, self("Mailbox"), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_SetMessagesReceivedCallback, self("Mailbox"), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_Send, self("Mailbox"), text(), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_Erase, self("Mailbox"), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_GetMessages, self("Mailbox")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_Sync, self("Mailbox")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_StartMonitoring, self("Mailbox")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_StopMonitoring, self("Mailbox")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnSendErrorCallback, self("Mailbox"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnSendErrorCallbackSwigExplicitMailbox, self("Mailbox"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnEraseSuccessCallback, self("Mailbox"), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnEraseSuccessCallbackSwigExplicitMailbox, self("Mailbox"), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnStateChangedCallback, self("Mailbox"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnStateChangedCallbackSwigExplicitMailbox, self("Mailbox"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnSendSuccessCallback, self("Mailbox"), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnSendSuccessCallbackSwigExplicitMailbox, self("Mailbox"), handle()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnMessagesReceivedCallback, self("Mailbox"), handle(), checked(kMessages, "messages")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnMessagesReceivedCallbackSwigExplicitMailbox, self("Mailbox"), handle(), checked(kMessages, "messages")),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnEraseErrorCallback, self("Mailbox"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_OnEraseErrorCallbackSwigExplicitMailbox, self("Mailbox"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Mailbox_director_connect, self("Mailbox"), value(), value(), value(), value(), value(), value()),
+};
+
+class MessagingExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Messaging(m_Messaging);
+        _Mln_delete_Mailbox(m_Mailbox);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "Messaging")
+        {
+            if (m_Messaging == nullptr)
+                m_Messaging = _Mln_new_Messaging_1(&m_Session);
+            return m_Messaging;
+        }
+        if (provider == "Mailbox")
+        {
+            if (m_Mailbox == nullptr)
+                m_Mailbox = _Mln_new_Mailbox(&m_Session);
+            return m_Mailbox;
+        }
+        if (provider == "ActorHandle" || provider == "actor")
+            return &m_Actor;
+        if (provider == "ActorPermissions" || provider == "permissions")
+            return &m_Permissions;
+        if (provider == "ActorInfo" || provider == "info")
+            return &m_Info;
+        if (provider == "FetchRequest" || provider == "request")
+            return &m_Request;
+        if (provider == "FetchResponse" || provider == "response")
+            return &m_Response;
+        if (provider == "Message" || provider == "message")
+            return &m_Message;
+        if (provider == "messages")
+            return &m_Messages;
+        if (provider == "requests")
+            return &m_Requests;
+        if (provider == "responses")
+            return &m_Responses;
+        if (provider == "string map")
+            return &m_StringMap;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Messaging = nullptr;
+    void* m_Mailbox = nullptr;
+    mln::Messaging::ActorHandle m_Actor {"room", "r1"};
+    mln::Messaging::ActorPermissions m_Permissions;
+    mln::Messaging::ActorInfo m_Info;
+    mln::Messaging::FetchRequest m_Request {m_Actor, "", mln::Messaging::Forwards, 1};
+    mln::Message m_Message {"hello"};
+    std::vector<mln::Message> m_Messages {m_Message};
+    mln::Messaging::FetchResponse m_Response {m_Actor, m_Messages, ""};
+    std::vector<mln::Messaging::FetchRequest> m_Requests {m_Request};
+    std::vector<mln::Messaging::FetchResponse> m_Responses {m_Response};
+    std::map<std::string, std::string> m_StringMap {{"key", "value"}};
+};
+
+TEST_P(MessagingExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Messaging, MessagingExportTable, testing::ValuesIn(kMessagingExports), ExportTableTest::Name);
 }

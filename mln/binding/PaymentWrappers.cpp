@@ -164,13 +164,33 @@ void setProviderInfo(void* record, const char* name, const char* price, const ch
     product(record).setProviderInfo(name, price, description, unformattedPrice, currencyCode, countryCode);
 }
 
+// Runs an SDK constructor that reads a text as JSON and throws on one it cannot take; the refusal
+// is reported for the script to raise and nothing is made.
+template<typename Make>
+auto refusedJson(Make&& make, const char* paramName) -> decltype(make())
+{
+    try
+    {
+        return make();
+    }
+    catch (const std::exception& error)
+    {
+        reportArgumentException(BindingArgumentExceptionKind::Argument, error.what(), paramName);
+        return nullptr;
+    }
+}
+
 void* newVoucher(const char* id, const char* productId, unsigned int consumable, unsigned int autorenewable,
     const char* clientData, int sourceType, const char* sourceId, unsigned long long expirationTime)
 {
     if (!textsGiven({id, productId, clientData, sourceId}))
         return nullptr;
-    return new Payment::Voucher(id, productId, consumable != 0, autorenewable != 0, clientData,
-        static_cast<Payment::Voucher::SourceType>(sourceType), sourceId, expirationTime);
+    return refusedJson(
+        [&] {
+            return new Payment::Voucher(id, productId, consumable != 0, autorenewable != 0, clientData,
+                static_cast<Payment::Voucher::SourceType>(sourceType), sourceId, expirationTime);
+        },
+        "clientData");
 }
 }
 
@@ -180,7 +200,7 @@ extern "C"
     {
         if (!textsGiven({first, second}))
             return nullptr;
-        return static_cast<Payment*>(new SwigDirector_Payment(first, second));
+        return refusedJson([&] { return static_cast<Payment*>(new SwigDirector_Payment(first, second)); }, "first");
     }
 
     void* _Mln_new_Payment_1(const char* first)
@@ -378,7 +398,15 @@ extern "C"
     {
         if (!textsGiven({identifier}))
             return;
-        service(payment)->completeExternalPurchase(identifier, proceed != 0);
+        // A provider without purchases started in the store refuses the answer by throwing.
+        try
+        {
+            service(payment)->completeExternalPurchase(identifier, proceed != 0);
+        }
+        catch (const mln::Exception& error)
+        {
+            reportArgumentException(BindingArgumentExceptionKind::Argument, error.what(), "identifier");
+        }
     }
 
     void _Mln_Payment_director_connect(void* payment, MlnPaymentSuccessEntry success, MlnPaymentProgressEntry progress,

@@ -1,11 +1,15 @@
 #include "mln/binding/BindingRuntime.h"
+#include "mln/binding/ExportTableTesting.h"
 #include "mln/binding/PaymentWrappers.h"
 
 #include "Platform/Core/DispatchQueue.h"
+#include "mln/payment/Purchase.h"
 #include "mln/session/CloudTestSupport.h"
+#include "mln/session/TestSession.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace
@@ -267,6 +271,51 @@ TEST_F(PaymentWrappers, AnswersReachTheConnectedEntryPointsWithTheirHandles)
     _Mln_delete_Payment(payment);
 }
 
+// A provider that takes no answer for purchases started in the store refuses one: the refusal is
+// reported for the script to raise, and nothing is thrown through the export.
+TEST_F(PaymentWrappers, AnAnswerToAnExternalPurchaseTheProviderCannotTakeIsReportedNotThrown)
+{
+    void* payment = LocalDirector();
+    EXPECT_EQ(0, _Mln_Payment_Initialize(payment, Handle(50), Handle(50), Handle(50)));
+    ASSERT_TRUE(PumpUntil([] { return !s_Answers.successes.empty() || !s_Answers.errors.empty(); }));
+    EXPECT_NO_THROW(_Mln_Payment_CompleteExternalPurchase(payment, "external-1", 1));
+    EXPECT_EQ((std::vector<std::string> {"completeExternalPurchase not supported for Simulator"}), s_Reports.argument);
+    EXPECT_TRUE(s_Reports.argumentNull.empty());
+    _Mln_delete_Payment(payment);
+}
+
+// Texts the SDK reads as JSON and refuses by throwing: each refusal is reported for the script to
+// raise, nothing is made and nothing is thrown through the export.
+TEST_F(PaymentWrappers, MalformedCatalogsAndVoucherDataAreReportedNotThrown)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void*()> make;
+        void (*free)(void*);
+    };
+    const std::vector<Case> cases = {
+        {"a catalog without its product list", [] { return _Mln_new_Payment_0("{}", "Simulator"); }, _Mln_delete_Payment},
+        {"a catalog whose products are no list", [] { return _Mln_new_Payment_1("{\"products\":{}}"); },
+            _Mln_delete_Payment},
+        {"client data that is no JSON", [] { return _Mln_new_Payment_Voucher_1("v", "gems", 1, 0, "not json", 0, "s", 1); },
+            _Mln_delete_Payment_Voucher},
+        {"client data that is no JSON, no expiry", [] { return _Mln_new_Payment_Voucher_2("v", "gems", 1, 0, "{", 0, "s"); },
+            _Mln_delete_Payment_Voucher},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.what);
+        s_Reports = Reports();
+        void* made = nullptr;
+        EXPECT_NO_THROW(made = entry.make());
+        EXPECT_EQ(nullptr, made);
+        entry.free(made);
+        EXPECT_EQ(1u, s_Reports.argument.size());
+        EXPECT_TRUE(s_Reports.argumentNull.empty());
+    }
+}
+
 TEST_F(PaymentWrappers, APlainServiceTakesNoEntryPoints)
 {
     auto* plain = new mln::Payment(kCatalog, "Simulator");
@@ -282,4 +331,170 @@ TEST_F(PaymentWrappers, APlainServiceTakesNoEntryPoints)
     EXPECT_TRUE(s_Answers.successes.empty() && s_Answers.errors.empty());
     _Mln_delete_Payment(payment);
 }
+}
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace payment_exports_tests
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kInfo = "mln::Payment::Info const & type is null";
+const char* const kProduct = "mln::Payment::Product const & type is null";
+const char* const kVoucher = "mln::Payment::Voucher const & type is null";
+
+// The payment service's exports and those of its records, in declaration order.
+const std::vector<ExportRow> kPaymentExports = {
+    MLN_EXPORT_ROW(_Mln_new_Payment_0, text(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_1, text()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_2, checked(kSession, "session"), text(), text(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_3, checked(kSession, "session"), text(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_4, checked(kSession, "session"), text()),
+    MLN_EXPORT_ROW(_Mln_delete_Payment, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_IsSupported),
+    MLN_EXPORT_ROW(_Mln_Payment_PreInitProvider),
+    MLN_EXPORT_ROW(_Mln_Payment_GetProviders),
+    MLN_EXPORT_ROW(_Mln_Payment_Initialize, self("Payment"), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_InitializeWithExternalPurchaseCallback, self("Payment"), handle(), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_IsInitialized, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_IsEnabled, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_GetCapabilities, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_GetProviderName, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_FetchCatalog_0, self("Payment"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_FetchCatalog_1, self("Payment"), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_FetchCatalog_2, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_GetCachedCatalog_0, text(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_GetCachedCatalog_1, text()),
+    MLN_EXPORT_ROW(_Mln_Payment_GetCatalog, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_PurchaseProduct_0, self("Payment"), checked(kProduct, "product"), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_PurchaseProduct_1, self("Payment"), checked(kProduct, "product"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_PurchaseProduct_2, self("Payment"), checked(kProduct, "product"), handle(), handle(), value(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_PurchaseProduct_3, self("Payment"), checked(kProduct, "product"), handle(), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_Payment_RestorePurchases_0, self("Payment"), handle(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_RestorePurchases_1, self("Payment"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_RestorePurchases_2, self("Payment"), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_RestorePurchases_3, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_FetchWallet_0, self("Payment"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_FetchWallet_1, self("Payment"), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_FetchWallet_2, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_GetVouchers, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_ConsumeVoucher_0, self("Payment"), checked(kVoucher, "voucher"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_ConsumeVoucher_1, self("Payment"), checked(kVoucher, "voucher"), handle()),
+    MLN_EXPORT_ROW(_Mln_Payment_ConsumeVoucher_2, self("Payment"), checked(kVoucher, "voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_SetStealthMode, self("Payment")),
+    MLN_EXPORT_ROW(_Mln_Payment_CompleteExternalPurchase, self("Payment"), text(), value()),
+    MLN_EXPORT_ROW(_Mln_Payment_director_connect, self("Payment"), value(), value(), value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Payment_OnSuccessCallback, self("Payment"), handle(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_OnSuccessCallbackSwigExplicitPayment, self("Payment"), handle(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_OnProgressCallback, self("Payment"), handle(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Payment_OnProgressCallbackSwigExplicitPayment, self("Payment"), handle(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Payment_OnPurchaseErrorCallback, self("Payment"), handle(), value(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Payment_OnPurchaseErrorCallbackSwigExplicitPayment, self("Payment"), handle(), value(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Payment_OnExternalPurchaseCallback, self("Payment"), handle(), checked(kProduct, "product"), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_OnExternalPurchaseCallbackSwigExplicitPayment, self("Payment"), handle(), checked(kProduct, "product"), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_OnPurchaseSuccessCallback, self("Payment"), handle(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Payment_OnPurchaseSuccessCallbackSwigExplicitPayment, self("Payment"), handle(), checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_Payment_OnErrorCallback, self("Payment"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_OnErrorCallbackSwigExplicitPayment, self("Payment"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_Info, checked(kInfo, "info")),
+    MLN_EXPORT_ROW(_Mln_delete_Payment_Info, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Payment_Info_GetStatus, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Payment_Info_GetTransactionId, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Payment_Info_GetProductId, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Payment_Info_GetReceiptId, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Payment_Info_GetPurchaseId, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Payment_Info_GetVoucherId, self("Info")),
+    MLN_EXPORT_ROW(_Mln_Payment_Info_StatusToString, value()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_SubscriptionPeriod),
+    MLN_EXPORT_ROW(_Mln_delete_Payment_SubscriptionPeriod, self("SubscriptionPeriod")),
+    MLN_EXPORT_ROW(_Mln_Payment_SubscriptionPeriod_NumberOfUnits_set, self("SubscriptionPeriod"), value()),
+    MLN_EXPORT_ROW(_Mln_Payment_SubscriptionPeriod_NumberOfUnits_get, self("SubscriptionPeriod")),
+    MLN_EXPORT_ROW(_Mln_Payment_SubscriptionPeriod_TimePeriodUnit_set, self("SubscriptionPeriod"), value()),
+    MLN_EXPORT_ROW(_Mln_Payment_SubscriptionPeriod_TimePeriodUnit_get, self("SubscriptionPeriod")),
+    MLN_EXPORT_ROW(_Mln_new_Payment_Product_0, checked(kProduct, "product")),
+    MLN_EXPORT_ROW(_Mln_new_Payment_Product_1, text()),
+    MLN_EXPORT_ROW(_Mln_delete_Payment_Product, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetId, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetProviderId, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetProductType, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetToken, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetName, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetReferenceName, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetPrice, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetUnformattedPrice, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetCurrencyCode, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetCountryCode, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetReferencePrice, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetDescription, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetProviderData, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetProviderDataString, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetClientData, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetClientDataString, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_GetSubscriptionPeriod, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_ToJson, self("Product")),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_TypeToString, value()),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_SetProviderInfo_0, self("Product"), text(), text(), text(), text(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_SetProviderInfo_1, self("Product"), text(), text(), text(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_SetProviderInfo_2, self("Product"), text(), text(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_SetProviderInfo_3, self("Product"), text(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_Payment_Product_SetSubscriptionInfo, self("Product"), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_Voucher_0, checked(kVoucher, "voucher")),
+    MLN_EXPORT_ROW(_Mln_new_Payment_Voucher_1, text(), text(), value(), value(), text(), value(), text(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Payment_Voucher_2, text(), text(), value(), value(), text(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_delete_Payment_Voucher, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_IsConsumable, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_IsAutorenewable, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_GetId, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_GetProductId, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_GetClientData, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_GetClientDataString, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_GetSourceType, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_GetSourceId, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_GetExpirationTime, self("Voucher")),
+    MLN_EXPORT_ROW(_Mln_Payment_Voucher_TypeToString, value()),
+};
+
+class PaymentExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Payment(m_Payment);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "Payment")
+        {
+            if (m_Payment == nullptr)
+                m_Payment = _Mln_new_Payment_0("{\"products\":[]}", "Simulator");
+            return m_Payment;
+        }
+        if (provider == "Product" || provider == "product")
+            return &m_Product;
+        if (provider == "Voucher" || provider == "voucher")
+            return &m_Voucher;
+        if (provider == "info")
+            return &m_Info;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Payment = nullptr;
+    mln::Payment::Product m_Product {"{\"id\":\"gems\"}"};
+    mln::Payment::Voucher m_Voucher {"v", "gems", true, false, "{}", mln::Payment::Voucher::SourceType::PURCHASE, "s"};
+    mln::Payment::Info m_Info {mln::payment::Purchase {mln::Payment::Info::PurchaseStatus::PURCHASE_SUCCEEDED, "gems"}};
+};
+
+TEST_P(PaymentExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Payment, PaymentExportTable, testing::ValuesIn(kPaymentExports), ExportTableTest::Name);
 }

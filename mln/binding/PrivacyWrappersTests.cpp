@@ -1,6 +1,7 @@
 #include "mln/binding/PrivacyWrappers.h"
 
 #include "mln/binding/BindingRuntime.h"
+#include "mln/binding/ExportTableTesting.h"
 #include "mln/binding/PrivacyDirectors.h"
 #include "mln/core/Application.h"
 #include "mln/session/TestSession.h"
@@ -437,4 +438,245 @@ TEST_F(PrivacyWrappers, TheServicesHookExportsReachTheDirectorOrTheBase)
     _Mln_delete_Summary(summary);
     _Mln_delete_Eraser(eraser);
 }
+}
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace privacy_exports_tests
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+const char* const kConsent = "mln::Consents::Consent const & type is null";
+const char* const kSection = "mln::Consents::Section const & type is null";
+const char* const kSections = "Attempt to dereference null std::vector< mln::Consents::Section > const";
+const char* const kConsentItems = "std::vector< mln::Consents::Consent > const & type is null";
+const char* const kGrants = "std::vector< std::string > const & type is null";
+const char* const kErasure = "mln::Eraser::Erasure const & type is null";
+const char* const kResponse = "mln::Summary::Response const & type is null";
+const char* const kStringMap = "std::map< std::string,std::string,std::less< std::string > > const & type is null";
+
+// The consents service and its records.
+const std::vector<ExportRow> kConsentsExports = {
+    MLN_EXPORT_ROW(_Mln_new_Consents, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Consents, self("Consents")),
+    MLN_EXPORT_ROW(_Mln_Consents_GetConsents, self("Consents"), text(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Consents_UpdateAnswer, self("Consents"), text(), text(), value(), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Consents_director_connect, self("Consents"), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Consents_OnUpdateAnswerSuccessCallback, self("Consents"), handle()),
+    MLN_EXPORT_ROW(_Mln_Consents_OnUpdateAnswerSuccessCallbackSwigExplicitConsents, self("Consents"), handle()),
+    MLN_EXPORT_ROW(_Mln_Consents_OnGetConsentsSuccessCallback, self("Consents"), handle(), checked(kConsentItems, "consents")),
+    MLN_EXPORT_ROW(_Mln_Consents_OnGetConsentsSuccessCallbackSwigExplicitConsents, self("Consents"), handle(), checked(kConsentItems, "consents")),
+    MLN_EXPORT_ROW(_Mln_Consents_OnErrorCallback, self("Consents"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Consents_OnErrorCallbackSwigExplicitConsents, self("Consents"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Consents_Consent_0, text(), text(), value(), checked(kSections, "sections"), checked(kStringMap, "string map"), checked(kGrants, "grants"), value()),
+    MLN_EXPORT_ROW(_Mln_new_Consents_Consent_1, checked(kConsent, "consent")),
+    MLN_EXPORT_ROW(_Mln_delete_Consents_Consent, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Id_set, self("Consent"), text()),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Id_get, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Version_set, self("Consent"), text()),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Version_get, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Answer_set, self("Consent"), value()),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Answer_get, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Sections_set, self("Consent"), value()),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Sections_get, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Properties_set, self("Consent"), value()),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Properties_get, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Grants_set, self("Consent"), value()),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Grants_get, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Modified_set, self("Consent"), value()),
+    MLN_EXPORT_ROW(_Mln_Consents_Consent_Modified_get, self("Consent")),
+    MLN_EXPORT_ROW(_Mln_new_Consents_Section_0, text(), text(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Consents_Section_1, checked(kSection, "section")),
+    MLN_EXPORT_ROW(_Mln_delete_Consents_Section, self("Section")),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Id_set, self("Section"), text()),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Id_get, self("Section")),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Text_set, self("Section"), text()),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Text_get, self("Section")),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Locale_set, self("Section"), text()),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Locale_get, self("Section")),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Url_set, self("Section"), text()),
+    MLN_EXPORT_ROW(_Mln_Consents_Section_Url_get, self("Section")),
+};
+
+// The eraser, the summary, their records, the legal dialogs and the privacy page.
+const std::vector<ExportRow> kLegalExports = {
+    MLN_EXPORT_ROW(_Mln_new_Eraser_Erasure_0),
+    MLN_EXPORT_ROW(_Mln_new_Eraser_Erasure_1, value(), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Eraser_Erasure_2, checked(kErasure, "erasure")),
+    MLN_EXPORT_ROW(_Mln_delete_Eraser_Erasure, self("Erasure")),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_State_set, self("Erasure"), value()),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_State_get, self("Erasure")),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_Created_set, self("Erasure"), value()),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_Created_get, self("Erasure")),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_LastModified_set, self("Erasure"), value()),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_LastModified_get, self("Erasure")),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_ScheduledErasure_set, self("Erasure"), value()),
+    MLN_EXPORT_ROW(_Mln_Eraser_Erasure_ScheduledErasure_get, self("Erasure")),
+    MLN_EXPORT_ROW(_Mln_new_Eraser, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Eraser, self("Eraser")),
+    MLN_EXPORT_ROW(_Mln_Eraser_RequestErasure, self("Eraser"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Eraser_GetErasureState, self("Eraser"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Eraser_CancelErasure, self("Eraser"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Eraser_director_connect, self("Eraser"), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Summary, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Summary, self("Summary")),
+    MLN_EXPORT_ROW(_Mln_Summary_RequestSummary, self("Summary"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_Summary_director_connect, self("Summary"), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_Summary_Response_0),
+    MLN_EXPORT_ROW(_Mln_new_Summary_Response_1, value(), value(), value(), value(), text(), text(), text()),
+    MLN_EXPORT_ROW(_Mln_new_Summary_Response_2, checked(kResponse, "response")),
+    MLN_EXPORT_ROW(_Mln_delete_Summary_Response, self("Response")),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_State_set, self("Response"), value()),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_State_get, self("Response")),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Requested_set, self("Response"), value()),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Requested_get, self("Response")),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Completed_set, self("Response"), value()),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Completed_get, self("Response")),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_EstimatedCompletion_set, self("Response"), value()),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_EstimatedCompletion_get, self("Response")),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Id_set, self("Response"), text()),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Id_get, self("Response")),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Url_set, self("Response"), text()),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Url_get, self("Response")),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Details_set, self("Response"), text()),
+    MLN_EXPORT_ROW(_Mln_Summary_Response_Details_get, self("Response")),
+    MLN_EXPORT_ROW(_Mln_new_ErasureDialog_0, checked(kSession, "session"), text()),
+    MLN_EXPORT_ROW(_Mln_new_ErasureDialog_1, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_ErasureDialog, self("ErasureDialog")),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_Initialize, self("ErasureDialog"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_Show, self("ErasureDialog"), handle()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_GetErasureCompleted, self("ErasureDialog")),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_IsSupported),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_director_connect, self("ErasureDialog"), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_new_TosDialog_0, checked(kSession, "session"), text()),
+    MLN_EXPORT_ROW(_Mln_new_TosDialog_1, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_new_TosDialog_2, checked(kSession, "session"), checked(kConsent, "consent")),
+    MLN_EXPORT_ROW(_Mln_delete_TosDialog, self("TosDialog")),
+    MLN_EXPORT_ROW(_Mln_TosDialog_Initialize, self("TosDialog"), handle(), handle()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_Show, self("TosDialog"), handle()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_GetTosState, self("TosDialog")),
+    MLN_EXPORT_ROW(_Mln_TosDialog_TosConsentIdentifier),
+    MLN_EXPORT_ROW(_Mln_TosDialog_IsSupported),
+    MLN_EXPORT_ROW(_Mln_TosDialog_director_connect, self("TosDialog"), value(), value(), value()),
+    MLN_EXPORT_ROW(_Mln_Eraser_OnSuccessCallback, self("Eraser"), handle(), checked(kErasure, "erasure")),
+    MLN_EXPORT_ROW(_Mln_Eraser_OnSuccessCallbackSwigExplicitEraser, self("Eraser"), handle(), checked(kErasure, "erasure")),
+    MLN_EXPORT_ROW(_Mln_Eraser_OnErrorCallback, self("Eraser"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Eraser_OnErrorCallbackSwigExplicitEraser, self("Eraser"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Eraser_OnCancelSuccessCallback, self("Eraser"), handle()),
+    MLN_EXPORT_ROW(_Mln_Eraser_OnCancelSuccessCallbackSwigExplicitEraser, self("Eraser"), handle()),
+    MLN_EXPORT_ROW(_Mln_Summary_OnSuccessCallback, self("Summary"), handle(), checked(kResponse, "response")),
+    MLN_EXPORT_ROW(_Mln_Summary_OnSuccessCallbackSwigExplicitSummary, self("Summary"), handle(), checked(kResponse, "response")),
+    MLN_EXPORT_ROW(_Mln_Summary_OnErrorCallback, self("Summary"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_Summary_OnErrorCallbackSwigExplicitSummary, self("Summary"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_OnInitSuccessCallback, self("ErasureDialog"), handle()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_OnInitSuccessCallbackSwigExplicitErasureDialog, self("ErasureDialog"), handle()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_OnDialogDismissedCallback, self("ErasureDialog"), handle()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_OnDialogDismissedCallbackSwigExplicitErasureDialog, self("ErasureDialog"), handle()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_OnErrorCallback, self("ErasureDialog"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_ErasureDialog_OnErrorCallbackSwigExplicitErasureDialog, self("ErasureDialog"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_OnInitSuccessCallback, self("TosDialog"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_OnInitSuccessCallbackSwigExplicitTosDialog, self("TosDialog"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_OnDialogDismissedCallback, self("TosDialog"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_OnDialogDismissedCallbackSwigExplicitTosDialog, self("TosDialog"), handle(), value()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_OnErrorCallback, self("TosDialog"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_TosDialog_OnErrorCallbackSwigExplicitTosDialog, self("TosDialog"), handle(), value(), text()),
+    MLN_EXPORT_ROW(_Mln_PrivacyWeb_Open_0, checked(kSession, "session"), text()),
+    MLN_EXPORT_ROW(_Mln_PrivacyWeb_Open_1, checked(kSession, "session"), text(), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_PrivacyWeb_OpenCustom_0, checked(kSession, "session"), text(), text()),
+    MLN_EXPORT_ROW(_Mln_PrivacyWeb_OpenCustom_1, checked(kSession, "session"), text(), text(), checked(kStringMap, "string map")),
+    MLN_EXPORT_ROW(_Mln_new_PrivacyWeb),
+    MLN_EXPORT_ROW(_Mln_delete_PrivacyWeb, self("PrivacyWeb")),
+};
+
+class PrivacyExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Consents(m_Consents);
+        _Mln_delete_Eraser(m_Eraser);
+        _Mln_delete_Summary(m_Summary);
+        _Mln_delete_ErasureDialog(m_ErasureDialog);
+        _Mln_delete_TosDialog(m_TosDialog);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "Consents")
+            return made(m_Consents, _Mln_new_Consents);
+        if (provider == "Eraser")
+            return made(m_Eraser, _Mln_new_Eraser);
+        if (provider == "Summary")
+            return made(m_Summary, _Mln_new_Summary);
+        if (provider == "ErasureDialog")
+            return made(m_ErasureDialog, _Mln_new_ErasureDialog_1);
+        if (provider == "TosDialog")
+            return made(m_TosDialog, _Mln_new_TosDialog_1);
+        if (provider == "Consent" || provider == "consent")
+            return &m_Consent;
+        if (provider == "Section" || provider == "section")
+            return &m_Section;
+        if (provider == "sections")
+            return &m_Sections;
+        if (provider == "consents")
+            return &m_Consents_;
+        if (provider == "grants")
+            return &m_Grants;
+        if (provider == "Erasure" || provider == "erasure")
+            return &m_Erasure;
+        if (provider == "Response" || provider == "response")
+            return &m_Response;
+        if (provider == "string map")
+            return &m_StringMap;
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    void* made(void*& service, void* (*create)(void*))
+    {
+        if (service == nullptr)
+            service = create(&m_Session);
+        return service;
+    }
+
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Consents = nullptr;
+    void* m_Eraser = nullptr;
+    void* m_Summary = nullptr;
+    void* m_ErasureDialog = nullptr;
+    void* m_TosDialog = nullptr;
+    mln::Consents::Section m_Section {"s", "text", "en", "https://example.invalid/s"};
+    std::vector<mln::Consents::Section> m_Sections {m_Section};
+    std::map<std::string, std::string> m_StringMap {{"key", "value"}};
+    std::vector<std::string> m_Grants {"ads"};
+    mln::Consents::Consent m_Consent {"tos", "1", mln::Consents::YES, m_Sections, m_StringMap, m_Grants, 0};
+    std::vector<mln::Consents::Consent> m_Consents_ {m_Consent};
+    mln::Eraser::Erasure m_Erasure;
+    mln::Summary::Response m_Response;
+};
+
+class ConsentsExportTable : public PrivacyExportTable
+{
+};
+
+class LegalExportTable : public PrivacyExportTable
+{
+};
+
+TEST_P(ConsentsExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+TEST_P(LegalExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Consents, ConsentsExportTable, testing::ValuesIn(kConsentsExports), ExportTableTest::Name);
+INSTANTIATE_TEST_SUITE_P(Legal, LegalExportTable, testing::ValuesIn(kLegalExports), ExportTableTest::Name);
 }

@@ -240,3 +240,53 @@ TEST_P(TokenAnalyticsConfigurationExportTable, ChecksItsArgumentsInOrderAndRepor
 INSTANTIATE_TEST_SUITE_P(TokenAnalyticsConfiguration, TokenAnalyticsConfigurationExportTable,
     testing::ValuesIn(kTokenAnalyticsConfigurationExports), ExportTableTest::Name);
 }
+
+// Named, not anonymous: the test files share one jumbo unit.
+namespace attribution_exports_tests
+{
+using namespace mln::binding::testing;
+
+const char* const kSession = "Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
+
+// The attribution service's exports, in declaration order.
+const std::vector<ExportRow> kAttributionExports = {
+    MLN_EXPORT_ROW(_Mln_new_Attribution, checked(kSession, "session")),
+    MLN_EXPORT_ROW(_Mln_delete_Attribution, self("Attribution")),
+    MLN_EXPORT_ROW(_Mln_Attribution_SetDeferredDeepLinkHandler, self("Attribution"), handle()),
+    MLN_EXPORT_ROW(_Mln_Attribution_SendPostInstallEvent, text()),
+    MLN_EXPORT_ROW(_Mln_Attribution_OnDeferredDeepLinkHandler, self("Attribution"), handle(), text()),
+    MLN_EXPORT_ROW(_Mln_Attribution_OnDeferredDeepLinkHandlerSwigExplicitAttribution, self("Attribution"), handle(), text()),
+    MLN_EXPORT_ROW(_Mln_Attribution_director_connect, self("Attribution"), value()),
+};
+
+class AttributionExportTable : public ExportTableTest
+{
+protected:
+    void TearDown() override
+    {
+        _Mln_delete_Attribution(m_Attribution);
+        ExportTableTest::TearDown();
+    }
+
+    void* Object(const std::string& provider) override
+    {
+        if (provider == "session")
+            return &m_Session;
+        if (provider == "Attribution")
+            return m_Attribution != nullptr ? m_Attribution : (m_Attribution = _Mln_new_Attribution(&m_Session));
+        ADD_FAILURE() << "no live " << provider << " in this table's fixture";
+        return nullptr;
+    }
+
+private:
+    std::shared_ptr<mln::IdentitySessionBase> m_Session = std::make_shared<mln::TestSession>();
+    void* m_Attribution = nullptr;
+};
+
+TEST_P(AttributionExportTable, ChecksItsArgumentsInOrderAndReportsTheFirstNullOnce)
+{
+    CheckRow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Attribution, AttributionExportTable, testing::ValuesIn(kAttributionExports), ExportTableTest::Name);
+}
