@@ -13,6 +13,7 @@
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/TimeLimit.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/Media/MediaClipWriter.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/ChildProcess.h"
@@ -30,6 +31,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -843,6 +846,35 @@ int MagentaPixels(const plat::CapturedFrame& frame)
     return count;
 }
 
+// The high bits of the clip's frame number as a shot of the window shows the video: the clip is
+// fitted into the window, its frame number's bits are white or black cells across its bottom
+// quarter, most significant first; the last two lie under the skip control and are not read.
+int ShownFrameBits(const plat::CapturedFrame& frame)
+{
+    const plat::MediaClipLayout clip;
+    const double fit = std::min(double(frame.width) / clip.width, double(frame.height) / clip.height);
+    const double w = clip.width * fit, h = clip.height * fit;
+    const double left = (frame.width - w) / 2, top = (frame.height - h) / 2;
+    int bits = 0;
+    for (int cell = 0; cell < plat::MediaClipWriter::kFrameBits - 2; ++cell)
+    {
+        const Point p {static_cast<int>(left + (cell + 0.5) * w / plat::MediaClipWriter::kFrameBits), static_cast<int>(top + h * 7 / 8)};
+        bits = bits * 2 + (At(frame, p).g > 128 ? 1 : 0);
+    }
+    return bits;
+}
+
+// The calls of each of the backend's ad tracking pixels, as it answered them.
+std::map<std::string, int> TrackingPixelCalls(const plat::testing::BackendProcess& server)
+{
+    std::map<std::string, int> calls;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& entry : database->Entries("adTracking"))
+        ++calls[entry.value("event", "")];
+    return calls;
+}
+
 // Signed in to a local backend holding the data set's documents, a person opens the shop's
 // free-coins offer: its video comes from the backend's ad server, plays over the game to its end,
 // and the offer's reward from the catalogue is granted; the coins counter grows.
@@ -867,11 +899,19 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
     // The offer was ready with its gold Watch button under the pointer.
     const Rgb gold = At(Read("ready"), watch);
     EXPECT_TRUE(gold.r > 200 && gold.b < 120) << gold.r << " " << gold.g << " " << gold.b;
-    // The video showed over the game.
+    // The video showed over the game, its frames changing while it played.
     int seen = 0;
+    std::set<int> shownFrames;
     for (int i = 0; i < kVideoShots; ++i)
-        seen = std::max(seen, MagentaPixels(Read("video" + std::to_string(i))));
+    {
+        const plat::CapturedFrame shot = Read("video" + std::to_string(i));
+        const int magenta = MagentaPixels(shot);
+        seen = std::max(seen, magenta);
+        if (magenta > 100)
+            shownFrames.insert(ShownFrameBits(shot));
+    }
     EXPECT_GT(seen, 100);
+    EXPECT_GE(shownFrames.size(), 2u);
     EXPECT_EQ(0, MagentaPixels(Read("rewarded")));
     // The dialog closed with the reward, and the counter went from one digit ("0") to two.
     const Rgb after = At(Read("rewarded"), watch);
@@ -893,10 +933,14 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
     const auto requests = server.Requests();
     for (const char* event : Docs::kTrackedEvents)
     {
-        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        const std::string path = std::string(Docs::kTrackingPath) + event;
         const auto count = std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
         EXPECT_EQ(std::string(event) == "skip" ? 0 : 1, count) << event;
     }
+    // And the backend answered each of those calls from its tracking pixel.
+    const auto answered = TrackingPixelCalls(server);
+    for (const char* event : Docs::kTrackedEvents)
+        EXPECT_EQ(std::string(event) == "skip" ? 0 : 1, answered.count(event) != 0 ? answered.at(event) : 0) << event;
 }
 
 // The same offer, its video closed by its close button while it plays: nothing is granted.
@@ -923,7 +967,7 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferClosesItsVideoWhileItPlaysAndIs
     // and the counter still shows one digit.
     const auto requests = server.Requests();
     const auto calls = [&](const char* event) {
-        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        const std::string path = std::string(Docs::kTrackingPath) + event;
         return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
     };
     EXPECT_EQ(1, calls("start"));
@@ -974,7 +1018,7 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoFailsToLoadAndIsGrant
     EXPECT_GE(std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == clip; }), 1);
     for (const char* event : Docs::kTrackedEvents)
     {
-        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        const std::string path = std::string(Docs::kTrackingPath) + event;
         EXPECT_EQ(0, std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; })) << event;
     }
     {

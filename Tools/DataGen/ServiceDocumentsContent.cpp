@@ -62,7 +62,7 @@ std::string CatalogueText()
 
 std::string Tracking(const char* event)
 {
-    return std::string("{content}/") + Docs::kTrackingPrefix + event;
+    return std::string("{tracking}/") + event;
 }
 
 std::string InlineAd()
