@@ -14,6 +14,7 @@
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/TimeLimit.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/Media/MediaClipWriter.h"
 #include "Platform/Social/SocialNetwork.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/Testing/BackendProcess.h"
@@ -29,11 +30,18 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -845,6 +853,52 @@ int MagentaPixels(const plat::CapturedFrame& frame)
     return count;
 }
 
+// A port of 127.0.0.1 no one listens on now, for a backend that is to come back where it was.
+int FreeLoopbackPort()
+{
+    const int socketHandle = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (socketHandle >= 0 && bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (socketHandle >= 0)
+        close(socketHandle);
+    return port;
+}
+
+// The high bits of the clip's frame number as a shot of the window shows the video: the clip is
+// fitted into the window, its frame number's bits are white or black cells across its bottom
+// quarter, most significant first; the last two lie under the skip control and are not read.
+int ShownFrameBits(const plat::CapturedFrame& frame)
+{
+    const plat::MediaClipLayout clip;
+    const double fit = std::min(double(frame.width) / clip.width, double(frame.height) / clip.height);
+    const double w = clip.width * fit, h = clip.height * fit;
+    const double left = (frame.width - w) / 2, top = (frame.height - h) / 2;
+    int bits = 0;
+    for (int cell = 0; cell < plat::MediaClipWriter::kFrameBits - 2; ++cell)
+    {
+        const Point p {static_cast<int>(left + (cell + 0.5) * w / plat::MediaClipWriter::kFrameBits), static_cast<int>(top + h * 7 / 8)};
+        bits = bits * 2 + (At(frame, p).g > 128 ? 1 : 0);
+    }
+    return bits;
+}
+
+// The calls of each of the backend's ad tracking pixels, as it answered them.
+std::map<std::string, int> TrackingPixelCalls(const plat::testing::BackendProcess& server)
+{
+    std::map<std::string, int> calls;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& entry : database->Entries("adTracking"))
+        ++calls[entry.value("event", "")];
+    return calls;
+}
+
 // Signed in to a local backend holding the data set's documents, a person opens the shop's
 // free-coins offer: its video comes from the backend's ad server, plays over the game to its end,
 // and the offer's reward from the catalogue is granted; the coins counter grows.
@@ -868,11 +922,19 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
     // The offer was ready with its gold Watch button under the pointer.
     const Rgb gold = At(Read("ready"), watch);
     EXPECT_TRUE(gold.r > 200 && gold.b < 120) << gold.r << " " << gold.g << " " << gold.b;
-    // The video showed over the game.
+    // The video showed over the game, its frames changing while it played.
     int seen = 0;
+    std::set<int> shownFrames;
     for (int i = 0; i < kVideoShots; ++i)
-        seen = std::max(seen, MagentaPixels(Read("video" + std::to_string(i))));
+    {
+        const plat::CapturedFrame shot = Read("video" + std::to_string(i));
+        const int magenta = MagentaPixels(shot);
+        seen = std::max(seen, magenta);
+        if (magenta > 100)
+            shownFrames.insert(ShownFrameBits(shot));
+    }
     EXPECT_GT(seen, 100);
+    EXPECT_GE(shownFrames.size(), 2u);
     EXPECT_EQ(0, MagentaPixels(Read("rewarded")));
     // The dialog closed with the reward, and the counter went from one digit ("0") to two.
     const Rgb after = At(Read("rewarded"), watch);
@@ -894,10 +956,95 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoPlaysOverTheGameAndGr
     const auto requests = server.Requests();
     for (const char* event : Docs::kTrackedEvents)
     {
-        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        const std::string path = std::string(Docs::kTrackingPath) + event;
         const auto count = std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
         EXPECT_EQ(std::string(event) == "skip" ? 0 : 1, count) << event;
     }
+    // And the backend answered each of those calls from its tracking pixel.
+    const auto answered = TrackingPixelCalls(server);
+    for (const char* event : Docs::kTrackedEvents)
+        EXPECT_EQ(std::string(event) == "skip" ? 0 : 1, answered.count(event) != 0 ? answered.at(event) : 0) << event;
+}
+
+// Signed in to a local backend, a person opens the shop while the backend is down (killed after
+// the sign-in): the products are sold out. The backend starts again on its port; the person opens
+// the shop again, which asks for the catalogue again, shows the prices and sells the pouch.
+TEST_F(WindowPlay, TheMouseBuysInTheShopAfterTheBackendWasDownAndStartedAgain)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Shop = Manifest::Shop;
+    const int port = FreeLoopbackPort();
+    ASSERT_GT(port, 0);
+    plat::testing::BackendProcess server(std::vector<std::string> {"--documents",
+        (std::filesystem::path(m_Player).parent_path() / "Data" / Shop::kCatalogDocumentsFile).string(), "--port", std::to_string(port)});
+    const std::vector<std::string> online {"--backend", server.Url()};
+    const Shop::StoreProduct& pouch = Shop::kStoreProducts[0];
+    const Point shopButton = MenuWindowOf(Menus::kShopButtonAt[0], Menus::kShopButtonAt[1]), card = MenuWindowOf(-4.6f, -0.4f),
+                closeShop = CloseShopButton();
+    char price[32];
+    std::snprintf(price, sizeof price, "$%lld.%02lld", pouch.priceMicros / 1000000, pouch.priceMicros / 10000 % 100);
+    const plat::ui::AlertView sheet(plat::storekit::kPurchaseSheetTitle, std::string("Do you want to buy one ") + pouch.title + " for " + price + "?",
+        std::vector<std::string> {"Cancel", "Buy"}, nullptr);
+    const plat::ui::AlertOverlay::Layout layout = plat::ui::AlertOverlay::LayOut(sheet, kFrameWidth, kFrameHeight);
+    ASSERT_EQ(2u, layout.buttons.size());
+    const plat::ui::AlertOverlay::Rect& buy = layout.buttons[1];
+    const Point buyButton = WindowOfFrame(buy.x + buy.width * 0.5f, buy.y + buy.height * 0.5f);
+    // The shots "down" and "up" tell this test when to stop and start the backend; the player
+    // waits for neither.
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "60 shot " << Shot("down") << "\n"
+         << "400 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "401 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "700 shot " << Shot("sold") << "\n"
+         << "701 down " << card.x << " " << card.y << "\n"
+         << "702 up " << card.x << " " << card.y << "\n"
+         << "900 shot " << Shot("still") << "\n"
+         << "901 down " << closeShop.x << " " << closeShop.y << "\n"
+         << "902 up " << closeShop.x << " " << closeShop.y << "\n"
+         << "1000 shot " << Shot("up") << "\n"
+         << "1600 down " << shopButton.x << " " << shopButton.y << "\n"
+         << "1601 up " << shopButton.x << " " << shopButton.y << "\n"
+         << "1900 shot " << Shot("prices") << "\n"
+         << "1901 down " << card.x << " " << card.y << "\n"
+         << "1902 up " << card.x << " " << card.y << "\n"
+         << "2020 shot " << Shot("sheet") << "\n"
+         << "2021 down " << buyButton.x << " " << buyButton.y << "\n"
+         << "2022 up " << buyButton.x << " " << buyButton.y << "\n"
+         << "2300 shot " << Shot("bought") << "\n";
+    std::atomic<bool> played {false};
+    std::thread backendHand([&] {
+        const auto waitFor = [&](const std::string& name) {
+            while (!played && !std::filesystem::exists(Shot(name)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return !played.load();
+        };
+        if (waitFor("down"))
+            server.Stop();
+        if (waitFor("up"))
+            server.Start();
+    });
+    constexpr int kLoadFrames = 2400;
+    const int status = Play("restart", road.str(), kLoadFrames + 2310, nullptr, online);
+    played = true;
+    backendHand.join();
+    ASSERT_EQ(0, status) << (m_Work / "restart.out");
+    ASSERT_TRUE(server.Running());
+    EXPECT_EQ(online[1], server.Url()) << "the backend came back on its port";
+    // While it was down the shop had nothing to sell: no sheet over its cards.
+    const Rgb stillColour = At(Read("still"), buyButton);
+    EXPECT_NE((Rgb {222, 228, 240}), stillColour);
+    // Started again, it was asked for the catalogue and sold the pouch once.
+    const auto requests = server.Requests();
+    EXPECT_GE(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.path.find("/player/catalog") != std::string::npos; }), 1);
+    const Rgb buyColour = At(Read("sheet"), buyButton);
+    EXPECT_EQ((Rgb {222, 228, 240}), buyColour) << buyColour.r << " " << buyColour.g << " " << buyColour.b;
+    EXPECT_EQ(1, StoredReceipts(server));
+    EXPECT_EQ(1, StoredUsed(server));
+    const int before = CounterPixels(Read("prices")), after = CounterPixels(Read("bought"));
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 2 * before) << before;
 }
 
 // The same offer, its video closed by its close button while it plays: nothing is granted.
@@ -924,7 +1071,7 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferClosesItsVideoWhileItPlaysAndIs
     // and the counter still shows one digit.
     const auto requests = server.Requests();
     const auto calls = [&](const char* event) {
-        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        const std::string path = std::string(Docs::kTrackingPath) + event;
         return std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; });
     };
     EXPECT_EQ(1, calls("start"));
@@ -975,7 +1122,7 @@ TEST_F(WindowPlay, TheMouseTakesTheFreeCoinsOfferWhoseVideoFailsToLoadAndIsGrant
     EXPECT_GE(std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == clip; }), 1);
     for (const char* event : Docs::kTrackedEvents)
     {
-        const std::string path = std::string("/adcontent/") + Docs::kTrackingPrefix + event;
+        const std::string path = std::string(Docs::kTrackingPath) + event;
         EXPECT_EQ(0, std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; })) << event;
     }
     {

@@ -14,7 +14,8 @@ inline constexpr int kRewardedAmount = 25;
 inline constexpr const char* kRewardedAdId = "free-coins-video";
 inline constexpr const char* kRewardedInline = "free-coins-inline.xml";
 inline constexpr const char* kRewardedClip = "free-coins.mp4";
-inline constexpr const char* kTrackingPrefix = "track-";
+// The path of the backend's tracking pixels; the ad's events are named after it.
+inline constexpr const char* kTrackingPath = "/adtrack/";
 inline constexpr const char* kTrackedEvents[7] = {"impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete", "skip"};
 inline constexpr int kClipFrames = 40;
 inline constexpr int kClipFramesPerSecond = 20;

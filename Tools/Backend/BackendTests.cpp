@@ -312,6 +312,28 @@ TEST_F(CobbleBackendTests, AnAssetIsServedWholeOrByTheRangeAsked)
     }
 }
 
+// An ad's content names the tracking pixels by "{tracking}/"; each is answered with a pixel,
+// anonymously, and kept; another path under it is not one.
+TEST_F(CobbleBackendTests, AnAdsTrackingPixelsAreNamedInItsContentAnsweredAndKept)
+{
+    process.Control("PUT", "documents",
+        json {{"collection", "adContents"}, {"key", "tracked.xml"}, {"key2", ""},
+            {"value", {{"bytes", backend::Base64Url("<Impression>{tracking}/impression</Impression>", true)}}}});
+    const Answer content = call(url, "GET", "/adcontent/tracked.xml");
+    EXPECT_EQ(200, content.status);
+    EXPECT_EQ("<Impression>" + url + "/adtrack/impression</Impression>", content.body);
+    const Answer pixel = call(url, "GET", "/adtrack/impression?cb=7");
+    EXPECT_EQ(200, pixel.status);
+    EXPECT_EQ(0, pixel.body.compare(0, 6, "GIF89a"));
+    EXPECT_EQ(404, call(url, "GET", "/adtrack/a/b").status);
+    auto database = process.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    int kept = 0;
+    for (const auto& entry : database->Entries("adTracking"))
+        kept += entry.value("event", "") == "impression" && entry.value("target", "") == "/adtrack/impression?cb=7" ? 1 : 0;
+    EXPECT_EQ(1, kept);
+}
+
 TEST_F(CobbleBackendTests, ControlEndpointsNeedTheControlToken)
 {
     EXPECT_EQ(401, call(url, "GET", "/_backend/health").status);

@@ -303,9 +303,10 @@ void AddLeagueDialog(DailyMenuAuthoring& a, GameObject& root)
 void AddLeagueButton(DailyMenuAuthoring& a, GameObject& screen, Cobblecart::EpisodeSelectionScreen& selection)
 {
     GameObject& button = a.make(L::kMenuButton, Vector3f(L::kMenuButtonAt[0], L::kMenuButtonAt[1], 0), &screen);
-    AddMenuPicture(a, button, "LeagueMenuButton", ButtonPlatePicture(2.2f, 0.8f, Rgb(232, 170, 40), kNoMark, 0.3f), kPixels, 1);
-    GameObject& star = a.make("Star", Vector3f(-0.75f, 0, -0.05f), &button);
+    // Wide enough for the star at its left and the name beside it, neither over the other.
+    AddMenuPicture(a, button, "LeagueMenuButton", ButtonPlatePicture(2.8f, 0.8f, Rgb(232, 170, 40), kNoMark, 0.3f), kPixels, 1);
+    GameObject& star = a.make("Star", Vector3f(-1.05f, 0, -0.05f), &button);
     AddMenuPicture(a, star, "LeagueMenuStar", StepStar(0.5f, Rgb(255, 230, 120)), kPixels, 2);
-    LocalizedLabel(a, "Label", L::kMenuButtonKey, L::kMenuButtonText, Vector3f(0.2f, 0, -0.1f), button, 0.16f, false);
-    Pressable(a, button, Vector3f(2.2f, 0.8f, 0.2f), selection, "OnScreen10Pressed");
+    LocalizedLabel(a, "Label", L::kMenuButtonKey, L::kMenuButtonText, Vector3f(0.3f, 0, -0.1f), button, 0.16f, false);
+    Pressable(a, button, Vector3f(2.8f, 0.8f, 0.2f), selection, "OnScreen10Pressed");
 }

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/ServiceDocumentsContent.h"
 
+#include "Content/Manifest/Daily.h"
 #include "Content/Manifest/KeyedEntries.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Sections.h"
@@ -62,7 +63,7 @@ std::string CatalogueText()
 
 std::string Tracking(const char* event)
 {
-    return std::string("{content}/") + Docs::kTrackingPrefix + event;
+    return std::string("{tracking}/") + event;
 }
 
 std::string InlineAd()
@@ -108,6 +109,19 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
         Document("adContents", Docs::kRewardedInline, {{"bytes", Base64Url(InlineAd())}}),
         Document("adContents", Docs::kRewardedClip, {{"bytes", Base64Url(clipBytes)}}),
     };
+    std::string more;
+    for (const nlohmann::ordered_json& document : added)
+        more += ",\n  " + document.dump();
+    // The daily challenges' pictures, which the game asks the asset service for by challenge name.
+    const std::string pictureFolder = Manifest::Daily::kPictureFolder, pictureSuffix = Manifest::Daily::kPictureSuffix;
+    for (const auto& [path, bytes] : files)
+        if (path.rfind(pictureFolder, 0) == 0 && path.size() > pictureFolder.size() + pictureSuffix.size() &&
+            path.compare(path.size() - pictureSuffix.size(), pictureSuffix.size(), pictureSuffix) == 0)
+        {
+            const std::string name = path.substr(pictureFolder.size(), path.size() - pictureFolder.size() - pictureSuffix.size());
+            more += ",\n  " + Document("assets", name, {{"bytes", Base64Url(bytes)}, {"size", bytes.size()}, {"hash", Md5Hex(bytes)}}).dump();
+        }
+    documents = std::find_if(files.begin(), files.end(), [](const auto& file) { return file.first == Manifest::Shop::kCatalogDocumentsFile; });
     std::string& text = documents->second;
     const size_t end = text.rfind("\n]");
     if (end == std::string::npos)
@@ -115,9 +129,6 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
         error = "the backend's documents file is not a list";
         return false;
     }
-    std::string more;
-    for (const nlohmann::ordered_json& document : added)
-        more += ",\n  " + document.dump();
     text.insert(end, more);
     return true;
 }

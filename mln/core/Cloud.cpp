@@ -19,6 +19,8 @@ lang::event::Event<void()> Cloud::SIGNET_DESTROY;
 namespace
 {
 std::atomic<int> g_requestTimeout {0};
+// The server's offset plus one; 0 while none is known, so that a server whose clock agrees with
+// the device's to the second (a local backend) counts as known.
 std::atomic<uint64_t> g_serverTimeOffset {0};
 
 // The server's time is in seconds since the epoch, so the device's must be too: the framework's
@@ -47,13 +49,13 @@ void Cloud::setServerTime(unsigned long long seconds)
     const uint64_t now = deviceSeconds();
     if (seconds < now)
         return;
-    g_serverTimeOffset.exchange(seconds - now);
+    g_serverTimeOffset.exchange(seconds - now + 1);
 }
 
 unsigned long long Cloud::getServerTime()
 {
     const uint64_t offset = g_serverTimeOffset.load();
-    return offset == 0 ? 0 : offset + deviceSeconds();
+    return offset == 0 ? 0 : offset - 1 + deviceSeconds();
 }
 
 void Cloud::initDefaultPaths(AppMetaData)

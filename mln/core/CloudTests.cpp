@@ -20,6 +20,24 @@ TEST(Cloud, RequestTimeoutDefaultsTo30SecondsForNonPositiveValues)
     }
 }
 
+// A server on the device's own machine agrees with its clock to the second: its time is known.
+TEST(Cloud, AServerTimeEqualToTheDevicesIsKnown)
+{
+    const auto deviceNow = [] {
+        return static_cast<unsigned long long>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+    // Set within one second of the device's clock (again when the second turned meanwhile).
+    unsigned long long now = 0;
+    do
+    {
+        now = deviceNow();
+        Cloud::setServerTime(now);
+    } while (deviceNow() != now);
+    EXPECT_GE(Cloud::getServerTime(), now);
+    EXPECT_LE(Cloud::getServerTime(), now + 2);
+}
+
 TEST(Cloud, ServerTimeKeepsTheOffsetOfAClockAhead)
 {
     // Server times are seconds since the epoch, read against the device's wall clock.

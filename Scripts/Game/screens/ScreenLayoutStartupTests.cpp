@@ -6,6 +6,7 @@
 // Runs in a process of its own.
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
 #include "Content/Manifest/RaceHud.h"
@@ -388,6 +389,20 @@ TEST_F(ScreenLayout, TheEpisodeAndLevelSelectsDrawNoTextOverAnother)
     Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
     ASSERT_NE(nullptr, screen);
     ExpectNoOverlap("level select", 60);
+    // The league button's name lies on its plate and beside its star, not over it.
+    ZizavEngine::GameObject* leagueObject = ZizavEngine::GameObject::Find(System::String::New(Manifest::Leagues::kMenuButton));
+    ASSERT_NE(nullptr, leagueObject);
+    ZizavEngine::Transform* league = leagueObject->get_transform();
+    const auto bounds = [](ZizavEngine::Transform* at) {
+        auto* renderer = at != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject()) : nullptr;
+        EXPECT_NE(nullptr, renderer);
+        return renderer != nullptr ? renderer->get_bounds() : ZizavEngine::Bounds {};
+    };
+    const ZizavEngine::Bounds plate = bounds(league), star = bounds(league->Find(System::String::New("Star"))),
+                              name = bounds(league->Find(System::String::New("Label")));
+    EXPECT_GE(name.get_min().x, plate.get_min().x);
+    EXPECT_LE(name.get_max().x, plate.get_max().x);
+    EXPECT_GE(name.get_min().x, star.get_max().x) << "the league button's name over its star";
 }
 
 TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)

@@ -33,25 +33,40 @@ CloudBilling::~CloudBilling() = default;
 
 bool CloudBilling::Initialize(bool, Done onSuccess, Done onFailure, Update onPurchaseUpdate)
 {
+    m_OnInitialized = std::move(onSuccess);
+    m_OnInitializationFailed = std::move(onFailure);
+    m_OnPurchaseUpdate = std::move(onPurchaseUpdate);
+    StartInitialization();
+    return true;
+}
+
+void CloudBilling::StartInitialization()
+{
+    m_Initializing = true;
+    m_InitializationFailed = false;
     m_Proxy->Initialize(
-        [this, onSuccess] {
+        [this] {
+            m_Initializing = false;
             m_Ready = true;
-            if (onSuccess)
-                onSuccess();
+            if (m_OnInitialized)
+                m_OnInitialized();
             std::vector<ProductList> waiting;
             waiting.swap(m_WaitingLists);
             for (const ProductList& onList : waiting)
                 RequestProducts(onList);
         },
-        [onFailure](BillingSdk::ErrorCode, const std::string&) {
-            if (onFailure)
-                onFailure();
+        [this](BillingSdk::ErrorCode, const std::string&) {
+            m_Initializing = false;
+            m_InitializationFailed = true;
+            // Their askers hear nothing now and ask again; a later success answers those.
+            m_WaitingLists.clear();
+            if (m_OnInitializationFailed)
+                m_OnInitializationFailed();
         },
-        [onPurchaseUpdate](const BillingSdk::PurchaseInfo& info) {
-            if (onPurchaseUpdate)
-                onPurchaseUpdate(static_cast<std::int32_t>(info.GetStatus()));
+        [this](const BillingSdk::PurchaseInfo& info) {
+            if (m_OnPurchaseUpdate)
+                m_OnPurchaseUpdate(static_cast<std::int32_t>(info.GetStatus()));
         });
-    return true;
 }
 
 void CloudBilling::RequestProducts(ProductList onList)
@@ -59,6 +74,9 @@ void CloudBilling::RequestProducts(ProductList onList)
     if (!m_Ready && !m_Proxy->IsInitialized())
     {
         m_WaitingLists.push_back(std::move(onList));
+        // The catalogue could not be loaded before (the backend was unreachable): asked again.
+        if (m_InitializationFailed && !m_Initializing)
+            StartInitialization();
         return;
     }
     std::vector<std::string> names;

@@ -83,9 +83,19 @@ public:
     MlnBinding::Billing& Proxy() { return *m_Proxy; }
 
 private:
+    // Asks the proxy to initialise with the last caller's callbacks (the catalogue is loaded then).
+    void StartInitialization();
+
     std::unique_ptr<MlnBinding::Billing> m_Proxy;
     // Product lists asked for before the service was ready: answered once it is.
     std::vector<ProductList> m_WaitingLists;
+    Done m_OnInitialized;
+    Done m_OnInitializationFailed;
+    Update m_OnPurchaseUpdate;
     bool m_Ready = false;
+    bool m_Initializing = false;
+    // The last initialisation failed (the catalogue could not be loaded): the next product
+    // request tries again.
+    bool m_InitializationFailed = false;
 };
 }

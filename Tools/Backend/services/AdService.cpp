@@ -18,14 +18,14 @@ std::string fieldOf(const std::vector<std::pair<std::string, std::string>>& fiel
     return std::string();
 }
 
-// "{content}/" in an ad or a text content file stands for this server's content address, which
-// stored documents cannot know (the port is chosen at start).
+// "{content}/" in an ad or a text content file stands for this server's content address, and
+// "{tracking}/" for its tracking pixels' address, which stored documents cannot know (the port is
+// chosen at start).
 std::string withContentAddress(std::string text, const std::string& baseUrl)
 {
-    static const std::string mark = "{content}/";
-    const std::string address = baseUrl + "/adcontent/";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + address.size()))
-        text.replace(at, mark.size(), address);
+    for (const auto& [mark, address] : {std::pair<std::string, std::string> {"{content}/", baseUrl + "/adcontent/"}, {"{tracking}/", baseUrl + "/adtrack/"}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + address.size()))
+            text.replace(at, mark.size(), address);
     return text;
 }
 
