@@ -806,6 +806,14 @@ void ZizavWebRequest::set_chunkedTransfer(bool value)
     RaiseForCode(icall(this, value));
 }
 
+void ZizavWebRequest::set_maximumResponseLength(std::uint64_t bytes)
+{
+    if (!get_isModifiable())
+        Throw<System::InvalidOperationException>("The maximum response length cannot be set once the request has been sent");
+    WEBREQUEST_NATIVE(std::int32_t, SetMaximumResponseLength, std::uint64_t);
+    RaiseForCode(icall(this, bytes));
+}
+
 void ZizavWebRequest::SetRequestHeader(System::String* name, System::String* value)
 {
     if (name == nullptr || name->get_Length() == 0)

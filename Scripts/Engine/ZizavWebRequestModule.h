@@ -235,6 +235,9 @@ public:
     DO2RUR_METHOD(IsExecuting)
     void set_chunkedTransfer(bool value);
     DO2RUR_METHOD(set_chunkedTransfer)
+    // The most body bytes the answer may have (0, the default, for no limit), set before
+    // sending: a longer answer fails the request ("Response larger than the maximum length").
+    void set_maximumResponseLength(std::uint64_t bytes);
     void SetRequestHeader(System::String* name, System::String* value);
     DO2RUR_METHOD(SetRequestHeader)
     UploadHandler* get_uploadHandler() { return m_UploadHandler; }

@@ -78,7 +78,13 @@ namespace ZizavEngine
 {
 void WWW::Ctor(System::String* url)
 {
+    Ctor(url, std::uint64_t(0));
+}
+
+void WWW::Ctor(System::String* url, std::uint64_t maximumResponseLength)
+{
     _uwr = Networking::ZizavWebRequest::Get(url);
+    _uwr->set_maximumResponseLength(maximumResponseLength);
     _uwr->SendWebRequest();
 }
 
@@ -91,6 +97,11 @@ void WWW::Ctor(System::String* url, WWWForm* form)
 
 void WWW::Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, System::Collections::IDictionary* headers)
 {
+    Ctor(url, postData, headers, 0);
+}
+
+void WWW::Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, System::Collections::IDictionary* headers, std::uint64_t maximumResponseLength)
+{
     _uwr = New<Networking::ZizavWebRequest>(url, System::String::New(postData == nullptr ? "GET" : "POST"));
     _uwr->set_chunkedTransfer(false);
     Networking::UploadHandler* upload = New<Networking::UploadHandlerRaw>(postData);
@@ -102,6 +113,7 @@ void WWW::Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData,
     System::Collections::IDictionaryEnumerator* entries = headers->GetEnumerator();
     while (entries->MoveNext())
         _uwr->SetRequestHeader(plat::do2rur::Cast<System::String>(entries->get_Key()), plat::do2rur::Cast<System::String>(entries->get_Value()));
+    _uwr->set_maximumResponseLength(maximumResponseLength);
     _uwr->SendWebRequest();
 }
 

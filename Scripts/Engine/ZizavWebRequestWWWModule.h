@@ -18,11 +18,16 @@ class WWW : public KeepWaitingInstruction
 public:
     void Ctor(System::String* url);
     DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*))
+    // A GET whose answer may have at most `maximumResponseLength` body bytes (0 for no limit).
+    void Ctor(System::String* url, std::uint64_t maximumResponseLength);
     void Ctor(System::String* url, WWWForm* form);
     DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*, WWWForm*))
     // Headers: a dictionary of header names to values, set in its enumeration order.
     void Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, System::Collections::IDictionary* headers);
     DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*, plat::do2rur::Array<std::uint8_t>*, System::Collections::IDictionary*))
+    // The same with the most body bytes the answer may have (0 for no limit); the engine's own
+    // callers bound what outside servers may send. Null post data makes it a GET.
+    void Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, System::Collections::IDictionary* headers, std::uint64_t maximumResponseLength);
 
     static System::String* EscapeURL(System::String* s);
     DO2RUR_METHOD_AS(EscapeURL, System::String* (*)(System::String*))

@@ -58,6 +58,11 @@ std::int32_t TransportVFS::Send(TransportRequest& record)
     }
     m_StatusCode = 200;
     std::uint64_t remaining = file.accessorHandler->Size(file);
+    if (record.maximumResponseLength != 0 && remaining > record.maximumResponseLength)
+    {
+        file.accessorHandler->Close(file);
+        return kWebErrorResponseTooLarge;
+    }
     DownloadHandler* download = record.download;
     if (download != nullptr)
         download->ReceiveContentLength(std::uint32_t(remaining));

@@ -118,6 +118,9 @@ void TransportiPhone::Cancel()
 
 std::int32_t TransportiPhone::GetErrorAfterResponse() const
 {
+    // An over-long answer is that, whatever its status: its body was cut short.
+    if (m_ErrorCode == kWebErrorResponseTooLarge)
+        return kWebErrorResponseTooLarge;
     return GetResponseCode() >= 400 ? kWebErrorGenericHttpError : m_ErrorCode.load();
 }
 
@@ -141,6 +144,8 @@ std::int32_t TransportiPhone::Send(TransportRequest& record)
     m_CompletionPending = true;
     m_StartTime = GetTimeSinceStartup();
     m_Timeout = record.timeout / 1000.0;
+    m_MaximumLength = record.maximumResponseLength;
+    m_Received = 0;
 
     std::map<std::string, std::string> headers;
     for (const HeaderHelper::Entry& entry : record.headers->Entries())
@@ -212,6 +217,14 @@ bool TransportiPhone::CheckTimeout()
     return false;
 }
 
+bool TransportiPhone::CheckLength(std::uint64_t bytes)
+{
+    if (m_MaximumLength == 0 || bytes <= m_MaximumLength)
+        return false;
+    AbortWithCode(kWebErrorResponseTooLarge);
+    return true;
+}
+
 void TransportiPhone::CompleteOnce()
 {
     if (m_CompletionPending.exchange(false))
@@ -249,6 +262,9 @@ void TransportiPhone::ReportResponse(std::uint32_t expectedLength)
         CompleteOnce();
         return;
     }
+    // The announced length is checked before a handler reserves room for it.
+    if (CheckLength(expectedLength))
+        return;
     if (expectedLength != 0 && download != nullptr)
         download->ReceiveContentLength(expectedLength);
 }
@@ -256,6 +272,8 @@ void TransportiPhone::ReportResponse(std::uint32_t expectedLength)
 void TransportiPhone::ReportData(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t expectedLength)
 {
     if (m_Aborted || CheckTimeout() || IsFollowableRedirect())
+        return;
+    if (CheckLength(m_Received += length))
         return;
     if (DownloadHandler* download = m_Download)
     {

@@ -39,6 +39,8 @@ private:
     void AbortWithCode(std::int32_t code);
     // Aborts with 14 when the time-out has passed; answers whether it did.
     bool CheckTimeout();
+    // Aborts with 39 when `bytes` pass the maximum response length; answers whether it did.
+    bool CheckLength(std::uint64_t bytes);
     // Calls OnTransportDone once per send.
     void CompleteOnce();
     bool IsFollowableRedirect() const;
@@ -56,4 +58,7 @@ private:
     std::atomic<std::int32_t> m_ErrorCode {0};
     double m_StartTime = 0.0;
     double m_Timeout = 0.0;
+    // The record's maximum response length (0 for none) and the body bytes of this send so far.
+    std::uint64_t m_MaximumLength = 0;
+    std::atomic<std::uint64_t> m_Received {0};
 };

@@ -154,6 +154,10 @@ std::int32_t ZizavWebRequest_SetChunked(ScriptingObjectPtr self, bool chunked)
 {
     return Self<ZizavWebRequest>(self).SetChunked(chunked);
 }
+std::int32_t ZizavWebRequest_SetMaximumResponseLength(ScriptingObjectPtr self, std::uint64_t bytes)
+{
+    return Self<ZizavWebRequest>(self).SetMaximumResponseLength(bytes);
+}
 std::int32_t ZizavWebRequest_InternalSetRequestHeader(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingStringPtr value)
 {
     ZizavWebRequest& request = Self<ZizavWebRequest>(self);
@@ -259,6 +263,7 @@ void RegisterWebRequestInternalCalls()
     WEBREQUEST_ICALL(ZizavWebRequest, get_isNetworkError);
     WEBREQUEST_ICALL(ZizavWebRequest, get_isHttpError);
     WEBREQUEST_ICALL(ZizavWebRequest, SetChunked);
+    WEBREQUEST_ICALL(ZizavWebRequest, SetMaximumResponseLength);
     WEBREQUEST_ICALL(ZizavWebRequest, InternalSetRequestHeader);
     WEBREQUEST_ICALL(ZizavWebRequest, SetUploadHandler);
     WEBREQUEST_ICALL(ZizavWebRequest, SetDownloadHandler);

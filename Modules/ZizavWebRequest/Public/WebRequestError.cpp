@@ -40,13 +40,14 @@ const char* const kWebErrorTexts[] = {
     "Invalid HTTP Method",
     "Not implemented",
     "No Internet Connection",
+    "Response larger than the maximum length",
 };
-static_assert(sizeof(kWebErrorTexts) / sizeof(kWebErrorTexts[0]) == kWebErrorNoInternetConnection - kWebErrorUnknown + 1);
+static_assert(sizeof(kWebErrorTexts) / sizeof(kWebErrorTexts[0]) == kWebErrorResponseTooLarge - kWebErrorUnknown + 1);
 }
 
 const char* GetWebErrorString(std::int32_t code)
 {
-    if (code < kWebErrorUnknown || code > kWebErrorNoInternetConnection)
+    if (code < kWebErrorUnknown || code > kWebErrorResponseTooLarge)
         return nullptr;
     return kWebErrorTexts[code - kWebErrorUnknown];
 }
@@ -66,6 +67,7 @@ std::int32_t WebErrorFromPlatformError(int platformCode)
     case -1015:
     case -1016: return kWebErrorUnrecognizedContentEncoding;
     case -1102: return kWebErrorReadError;
+    case -1103: return kWebErrorResponseTooLarge;
     case -1200: return kWebErrorSSLCannotConnect;
     case -3003: return kWebErrorWriteError;
     case 122: return kWebErrorLoginFailed;

@@ -45,9 +45,11 @@ enum ZizavWebRequestError : std::int32_t
     kWebErrorInvalidMethod = 36,
     kWebErrorNotImplemented = 37,
     kWebErrorNoInternetConnection = 38,
+    // An answer longer than the request's maximum response length.
+    kWebErrorResponseTooLarge = 39,
 };
 
-// The text of a code from 2 to 38; null for every other code.
+// The text of a code from 2 to 39; null for every other code.
 const char* GetWebErrorString(std::int32_t code);
 
 // The result code for a platform URL-loading error code.

@@ -120,7 +120,7 @@ TEST_F(WebRequestScriptApiTests, ANewRequestAndItsMethods)
     request->Dispose();
     EXPECT_NE(std::string::npos, Raised([&] { request->get_isDone(); }).find("_zizav_self"));
     EXPECT_EQ(nullptr, ScriptRequest::GetWebErrorString(0));
-    EXPECT_EQ(nullptr, ScriptRequest::GetWebErrorString(39));
+    EXPECT_EQ(nullptr, ScriptRequest::GetWebErrorString(40));
     EXPECT_EQ("Redirect limit exceeded", U(ScriptRequest::GetWebErrorString(18)));
 }
 

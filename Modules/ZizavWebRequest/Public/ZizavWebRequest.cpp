@@ -101,6 +101,7 @@ struct WebRequestSteps
         TransportRequest record;
         record.url = r.GetUrl();
         record.timeout = r.m_Timeout;
+        record.maximumResponseLength = r.m_MaximumResponseLength;
         record.method = r.m_Method;
         record.customMethod.assign(r.m_CustomMethod.c_str());
         record.chunked = r.m_Chunked;
@@ -300,6 +301,14 @@ std::int32_t ZizavWebRequest::SetTimeoutMsec(std::uint32_t timeout)
     if (!IsModifiable())
         return kWebErrorCannotModifyRequest;
     m_Timeout = timeout;
+    return kWebErrorOK;
+}
+
+std::int32_t ZizavWebRequest::SetMaximumResponseLength(std::uint64_t bytes)
+{
+    if (!IsModifiable())
+        return kWebErrorCannotModifyRequest;
+    m_MaximumResponseLength = bytes;
     return kWebErrorOK;
 }
 

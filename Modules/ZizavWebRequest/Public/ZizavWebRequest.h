@@ -58,6 +58,10 @@ public:
     std::int32_t SetCustomMethod(const char* verb);
     std::int32_t SetChunked(bool chunked);
     std::int32_t SetTimeoutMsec(std::uint32_t timeout);
+    // The most body bytes an answer may have, 0 for no limit: a longer answer, announced or
+    // delivered, fails the request with 39 before more of it is kept.
+    std::int32_t SetMaximumResponseLength(std::uint64_t bytes);
+    std::uint64_t GetMaximumResponseLength() const { return m_MaximumResponseLength; }
     std::int32_t SetRedirectLimit(std::int32_t limit);
     std::int32_t InternalSetRequestHeader(const char* name, const char* value);
     std::int32_t SetUploadHandler(UploadHandler* handler);
@@ -135,6 +139,7 @@ private:
     ScriptingDomainPtr m_Domain = nullptr;
     std::atomic<ZizavWebRequestAsyncOperation*> m_AsyncOperation {nullptr};
     std::uint32_t m_Timeout = 0;
+    std::uint64_t m_MaximumResponseLength = 0;
     bool m_Chunked = false;
 };
 

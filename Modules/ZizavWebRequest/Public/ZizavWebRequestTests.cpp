@@ -78,12 +78,13 @@ TEST(WebRequestErrors, TextsAndPlatformCodes)
 {
     EXPECT_EQ(nullptr, GetWebErrorString(0));
     EXPECT_EQ(nullptr, GetWebErrorString(1));
-    EXPECT_EQ(nullptr, GetWebErrorString(39));
+    EXPECT_EQ(nullptr, GetWebErrorString(40));
     EXPECT_STREQ("Unknown Error", GetWebErrorString(2));
     EXPECT_STREQ("Request aborted", GetWebErrorString(17));
     EXPECT_STREQ("No Internet Connection", GetWebErrorString(38));
+    EXPECT_STREQ("Response larger than the maximum length", GetWebErrorString(39));
     const std::pair<int, int> mapping[] = {{-999, 17}, {-1001, 14}, {-72007, 14}, {-1003, 7}, {-1004, 8}, {-1007, 18}, {-1009, 38},
-        {-1010, 30}, {-1015, 26}, {-1102, 12}, {-1200, 16}, {-1201, 23}, {-1206, 23}, {-1207, 2}, {-3003, 11}, {122, 27}, {300, 20},
+        {-1010, 30}, {-1015, 26}, {-1102, 12}, {-1103, 39}, {-1200, 16}, {-1201, 23}, {-1206, 23}, {-1207, 2}, {-3003, 11}, {122, 27}, {300, 20},
         {303, 32}, {305, 5}, {306, 6}, {-1005, 2}};
     for (const auto& [platform, expected] : mapping)
         EXPECT_EQ(expected, WebErrorFromPlatformError(platform)) << platform;
@@ -198,6 +199,7 @@ TEST_F(WebRequestTests, SettersOnlyWhileModifiableAndSendingTwiceFails)
     EXPECT_EQ(31, request->SetUrl("http://127.0.0.1/other"));
     EXPECT_EQ(31, request->InternalSetRequestHeader("X-Late", "1"));
     EXPECT_EQ(31, request->SetDownloadHandler(nullptr));
+    EXPECT_EQ(31, request->SetMaximumResponseLength(1));
     std::int32_t code = 0;
     EXPECT_EQ(nullptr, request->BeginWebRequest(&code));
     EXPECT_EQ(35, code);
@@ -534,6 +536,79 @@ TEST_F(WebRequestTests, ChunkedAndLargeResponsesArriveWhole)
             EXPECT_LT(download.GetExpectedLength(), 2 * kLarge);
         request->Release();
     }
+}
+
+// A hostile answer (a GiB announced, or streamed without a length) fails the request at the
+// caller's maximum with neither its bytes nor its announced length kept; one of exactly the
+// maximum arrives whole, and so does a local file only when it fits.
+TEST_F(WebRequestTests, AnAnswerPastTheMaximumLengthFailsTheRequest)
+{
+    const std::uint64_t kMaximum = 1u << 20;
+    LocalHttpServer server;
+    std::atomic<long long> written {0};
+    auto stream = [&written](long long length, long long total) {
+        return [&written, length, total](const LocalHttpServer::Request&) {
+            LocalHttpServer::StreamedResponse response;
+            response.length = length;
+            response.write = [&written, total](const LocalHttpServer::BodyWriter& write) {
+                const std::string block(1 << 16, 'x');
+                for (long long at = 0; at < total && write(block.data(), std::size_t(std::min<long long>(block.size(), total - at))); at += block.size())
+                    written += std::min<long long>(block.size(), total - at);
+            };
+            return response;
+        };
+    };
+    server.HandleStream("GET", "/announced", stream(1LL << 30, 64LL << 20));
+    server.HandleStream("GET", "/chunked", stream(-1, 64LL << 20));
+    server.HandleStream("GET", "/exact", stream(kMaximum, kMaximum));
+    server.HandleStream("GET", "/exact-chunked", stream(-1, kMaximum));
+    const struct
+    {
+        const char* path;
+        std::int32_t error;
+    } cases[] = {{"/announced", 39}, {"/chunked", 39}, {"/exact", 0}, {"/exact-chunked", 0}};
+    for (const auto& each : cases)
+    {
+        written = 0;
+        ZizavWebRequest* request = ZizavWebRequest::Create();
+        request->SetUrl(server.URL(each.path).c_str());
+        DownloadHandlerBuffer* download = DownloadHandlerBuffer::Create(nullptr);
+        request->SetDownloadHandler(download);
+        download->Release();
+        EXPECT_EQ(0, request->SetMaximumResponseLength(kMaximum));
+        std::int32_t code = 0;
+        request->BeginWebRequest(&code)->Release();
+        ASSERT_TRUE(Finish(*request)) << each.path;
+        EXPECT_EQ(each.error, request->GetError()) << each.path;
+        const DownloadHandler& received = *request->GetDownloadHandler();
+        EXPECT_LE(received.GetExpectedLength(), 2 * kMaximum) << each.path;
+        if (each.error == 0)
+        {
+            EXPECT_EQ(kWebRequestDone, request->GetState()) << each.path;
+            EXPECT_EQ(kMaximum, received.GetDataSize()) << each.path;
+        }
+        else
+        {
+            EXPECT_EQ(kWebRequestNetworkError, request->GetState()) << each.path;
+            EXPECT_STREQ("Response larger than the maximum length", GetWebErrorString(request->GetError()));
+            EXPECT_LE(received.GetDataSize(), kMaximum) << each.path;
+            // The server was stopped long before its 64 MiB: little past the maximum was read.
+            EXPECT_LT(written.load(), 32LL << 20) << each.path;
+        }
+        request->Release();
+    }
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "cobble-webrequest-maximum.bin";
+    std::ofstream(path, std::ios::binary) << std::string(kMaximum + 1, 'f');
+    ZizavWebRequest* local = ZizavWebRequest::Create();
+    local->SetUrl(("file://" + path.string()).c_str());
+    local->SetMaximumResponseLength(kMaximum);
+    std::int32_t code = 0;
+    local->BeginWebRequest(&code)->Release();
+    ASSERT_TRUE(Finish(*local));
+    EXPECT_EQ(39, local->GetError());
+    local->Release();
+    std::filesystem::remove(path);
 }
 
 TEST_F(WebRequestTests, LocalFilesReadThroughTheFileSystem)

@@ -34,6 +34,7 @@
 #include "Scripts/Engine/UI/Events/InputModuleBase.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
 #include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/InputFieldText.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
@@ -59,8 +60,6 @@ constexpr char16_t kLineFeed = 10, kReturn = 13, kEndOfText = 3;
 // Removed from every assigned value (a stray NUL ends text on the native side), and from single
 // lines the breaks a keyboard cannot type there.
 constexpr char16_t kAlwaysRemoved = 0, kSingleLineRemoved[] = {kReturn, kLineFeed};
-// The characters of an address beyond letters and digits.
-constexpr char16_t kEmailSpecialCharacters[] = u"!#$%&'*+-/=?^_`{|}~";
 // The select-all command of the GUI's command events.
 constexpr char kSelectAllCommand[] = "SelectAll";
 // The caret object's name is the field's followed by this.
@@ -69,11 +68,6 @@ constexpr char kCaretSuffix[] = " Input Caret";
 std::u16string U16(System::String* s)
 {
     return Utf16Of(s);
-}
-
-bool Contains(const std::u16string& s, char16_t c)
-{
-    return s.find(c) != std::u16string::npos;
 }
 
 bool SameString(System::String* a, System::String* b)
@@ -878,7 +872,7 @@ void InputField::AppendText(System::String* input)
     if (m_ReadOnly || ScreenKeyboardSupported())
         return;
     for (char16_t c : U16(input))
-        if (c >= 32 || c == u'\t' || c == kLineFeed || c == kReturn)
+        if (IsPastedCharacterTaken(c))
             AppendCharacter(c);
 }
 
@@ -982,73 +976,7 @@ char16_t InputField::FilterCharacter(System::String* text, std::int32_t index, c
 {
     if (m_CharacterFilter == CharacterFilter::None || !get_enabled())
         return c;
-    const std::u16string t = U16(text);
-    const std::int32_t n = static_cast<std::int32_t>(t.size());
-    const std::int32_t a = get_anchorIndexWithComposition(), f = get_focusIndexWithComposition();
-    const auto before = [&](char16_t x) { return index > 0 && index <= n && t[std::size_t(index - 1)] == x; };
-    const auto at = [&](char16_t x) { return index >= 0 && index < n && t[std::size_t(index)] == x; };
-    switch (m_CharacterFilter)
-    {
-    case CharacterFilter::WholeNumber:
-    case CharacterFilter::DecimalNumber:
-    {
-        const bool startsWithMinus = n > 0 && t[0] == u'-';
-        const bool beforeMinus = index == 0 && startsWithMinus;
-        const bool minusSelected = startsWithMinus && ((a == 0 && f > 0) || (f == 0 && a > 0));
-        const bool atStart = a == 0 || f == 0;
-        if (beforeMinus && !minusSelected)
-            return 0;
-        if (c >= u'0' && c <= u'9')
-            return c;
-        if (c == u'-')
-            return index == 0 || atStart ? c : 0;
-        if (c == u'.')
-            return m_CharacterFilter == CharacterFilter::DecimalNumber && !Contains(t, u'.') ? c : 0;
-        return 0;
-    }
-    case CharacterFilter::LettersAndDigits:
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : 0;
-    case CharacterFilter::PersonName:
-        if (u_isalpha(c))
-        {
-            if (u_islower(c) && (index == 0 || before(u' ')))
-                return char16_t(u_toupper(c));
-            if (u_isupper(c) && index > 0 && !before(u' ') && !before(u'\''))
-                return char16_t(u_tolower(c));
-            return c;
-        }
-        if (c == u'\'')
-        {
-            if (Contains(t, u'\'') || before(u' ') || before(u'\'') || at(u' ') || at(u'\''))
-                return 0;
-            return c;
-        }
-        if (c == u' ')
-        {
-            if (before(u' ') || before(u'\'') || at(u' ') || at(u'\''))
-                return 0;
-            return c;
-        }
-        return 0;
-    case CharacterFilter::EmailAddress:
-        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
-            return c;
-        if (c == u'@' && !Contains(t, u'@'))
-            return c;
-        if (std::u16string(kEmailSpecialCharacters).find(c) != std::u16string::npos)
-            return c;
-        if (c == u'.')
-        {
-            if (n == 0)
-                return c;
-            const char16_t here = t[std::size_t(std::clamp(index, 0, n - 1))];
-            const char16_t next = t[std::size_t(std::clamp(index + 1, 0, n - 1))];
-            return here == u'.' || next == u'.' ? 0 : c;
-        }
-        return 0;
-    case CharacterFilter::None: break;
-    }
-    return c;
+    return FilterInputCharacter(m_CharacterFilter, U16(text), index, get_anchorIndexWithComposition(), get_focusIndexWithComposition(), c);
 }
 
 // Selection and moves.

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
+#include "Scripts/Engine/UI/InputFieldText.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/Selectable.h"
@@ -60,15 +61,6 @@ enum class InputEntryType : std::int32_t
     Plain = 0,
     AutoCorrected = 1,
     Masked = 2,
-};
-enum class CharacterFilter : std::int32_t
-{
-    None = 0,
-    WholeNumber = 1,
-    DecimalNumber = 2,
-    LettersAndDigits = 3,
-    PersonName = 4,
-    EmailAddress = 5,
 };
 enum class EditOutcome : std::int32_t
 {
@@ -141,7 +133,7 @@ class InputField : public Selectable,
 {
     DO2RUR_CLASS(InputField, Selectable)
 public:
-    static constexpr std::int32_t kMaxTextLength = 16382;
+    static constexpr std::int32_t kMaxTextLength = kInputFieldMaxTextLength;
     static constexpr float kHorizontalScrollDelay = 0.05f;
     static constexpr float kVerticalScrollDelay = 0.1f;
 

@@ -4,6 +4,7 @@
 // backend's faults) over each of the three connections, with the client-wide events. Runs in a
 // process of its own (the engine starts once).
 #include "Content/Manifest/Backend.h"
+#include "Modules/ZizavWebRequest/Public/WebRequestError.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Metadata.h"
@@ -544,11 +545,10 @@ TEST_P(GameBackendClientStartup, TheBackendsFailuresAreLoggedOnceForEachKind)
 }
 
 // An answer far past the backend client's largest (a GiB declared, or streamed without a length)
-// is the call's error, read no further than the limit.
+// is the call's error, read no further than the limit, over every connection.
 TEST_P(GameBackendClientStartup, AnAnswerPastTheLargestIsTheCallsError)
 {
-    if (GetParam() != 1)
-        GTEST_SKIP() << "the engine's web connections take the engine's own limits";
+    const std::string tooLarge = GetParam() == 1 ? BackendThreadedConnection::kAnswerTooLarge : GetWebErrorString(kWebErrorResponseTooLarge);
     ASSERT_TRUE(SignIn("device-13"));
     LocalHttpServer hostile;
     std::atomic<long long> written {0};
@@ -571,7 +571,7 @@ TEST_P(GameBackendClientStartup, AnAnswerPastTheLargestIsTheCallsError)
         ASSERT_TRUE(SetName("Greedy"));
         EXPECT_EQ(1, s_Seen.errors) << length;
         EXPECT_EQ(0, s_Seen.results) << length;
-        EXPECT_NE(std::string::npos, s_Seen.details.find(BackendThreadedConnection::kAnswerTooLarge)) << length << " " << s_Seen.details;
+        EXPECT_NE(std::string::npos, s_Seen.details.find(tooLarge)) << length << " " << s_Seen.details;
     }
     // Of the two 64 MiB answers, little more than the limit was read of each.
     EXPECT_LT(written.load(), 2 * (32LL << 20));

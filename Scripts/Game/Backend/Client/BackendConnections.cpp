@@ -193,6 +193,7 @@ void BackendResponseHandling::Complete(BackendCallRecord* record, System::String
 plat::do2rur::Iterator BackendResponseHandling::UploadCoroutine(System::String* url, Array<std::uint8_t>* body, BackendContinuation* onDone, BackendTextCallback* onError)
 {
     auto* request = ZizavEngine::Networking::ZizavWebRequest::Put(url, body);
+    request->set_maximumResponseLength(kMaxAnswerBytes);
     request->SendWebRequest();
     while (!request->get_isDone())
         co_yield nullptr;
@@ -212,7 +213,8 @@ plat::do2rur::Iterator BackendResponseHandling::UploadCoroutine(System::String* 
 void BackendWwwConnection::SendCall(BackendCallRecord* record)
 {
     BackendResponseHandling::PrepareCall(record);
-    auto* www = plat::do2rur::New<ZizavEngine::WWW>(record->url, record->body, static_cast<System::Collections::IDictionary*>(record->headers));
+    auto* www = plat::do2rur::New<ZizavEngine::WWW>(record->url, record->body, static_cast<System::Collections::IDictionary*>(record->headers),
+        BackendResponseHandling::kMaxAnswerBytes);
     BackendHttpTransport::get_Instance()->StartCoroutine(RunCall(www, record));
 }
 
@@ -239,7 +241,7 @@ plat::do2rur::Iterator BackendWwwConnection::RunPlainRequest(System::String* url
 {
     if (body == nullptr)
     {
-        auto* www = plat::do2rur::New<ZizavEngine::WWW>(url);
+        auto* www = plat::do2rur::New<ZizavEngine::WWW>(url, BackendResponseHandling::kMaxAnswerBytes);
         co_yield www;
         System::String* error = www->get_error();
         if (HasText(error))
@@ -270,6 +272,7 @@ plat::do2rur::Iterator BackendWebRequestConnection::CallCoroutine(BackendCallRec
     request->set_uploadHandler(plat::do2rur::New<UploadHandlerRaw>(record->body));
     request->set_downloadHandler(plat::do2rur::New<DownloadHandlerBuffer>());
     request->set_method(ScriptString(BackendResponseHandling::kMethod));
+    request->set_maximumResponseLength(BackendResponseHandling::kMaxAnswerBytes);
     for (std::int32_t i = 0; i < record->headers->get_Count(); ++i)
         request->SetRequestHeader(plat::do2rur::Cast<System::String>(record->headers->KeyAt(i)), plat::do2rur::Cast<System::String>(record->headers->ValueAt(i)));
     request->SendWebRequest();
@@ -308,6 +311,7 @@ plat::do2rur::Iterator BackendWebRequestConnection::TransferCoroutine(System::St
     auto* request = plat::do2rur::New<ZizavWebRequest>(url);
     request->set_downloadHandler(plat::do2rur::New<DownloadHandlerBuffer>());
     request->set_method(ScriptString(BackendResponseHandling::kMethod));
+    request->set_maximumResponseLength(BackendResponseHandling::kMaxAnswerBytes);
     request->SendWebRequest();
     while (!request->get_isDone())
         co_yield nullptr;

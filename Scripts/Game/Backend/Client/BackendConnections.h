@@ -38,6 +38,9 @@ public:
     // answer must not grow the player by hundreds of megabytes.
     static constexpr std::size_t kMaxInflatedBytes = 16u << 20;
     static constexpr const char* kInflatedTooLarge = "The answer inflates past 16 MiB";
+    // The most body bytes the engine's WWW and web request take of one answer, as the worker
+    // connection does: a hostile length, announced or streamed, fails the call at this size.
+    static constexpr std::uint64_t kMaxAnswerBytes = 16u << 20;
 
     // Sets the content type and, when the settings ask, compresses the body with its headers.
     static void PrepareCall(BackendCallRecord* record);
