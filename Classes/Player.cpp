@@ -524,7 +524,8 @@ bool SetUpCloud(const PlayerOptions& options)
     // user's, shared by every home.
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     const char* userHome = std::getenv("HOME");
-    const std::string dataFolder = dataHome != nullptr && dataHome[0] != '\0' ? dataHome : userHome != nullptr && userHome[0] != '\0' ? std::string(userHome) + "/.local/share" : std::string();
+    const std::string dataFolder = dataHome != nullptr && dataHome[0] != '\0' ? dataHome : userHome != nullptr && userHome[0] != '\0' ? std::string(userHome) + "/.local/share"
+                                                                                                                                      : std::string();
     plat::social::SocialNetwork::Shared().Configure(options.backend, kClientId, dataFolder.empty() ? std::string() : dataFolder + "/cobblecart-social");
     return true;
 }

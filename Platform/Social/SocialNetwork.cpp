@@ -179,7 +179,8 @@ std::string SocialNetwork::UserId() { return IsLoggedIn() ? m_UserId : std::stri
 bool SocialNetwork::ReadAccount(Account& account) const
 {
     const std::string path = (std::filesystem::path(m_AccountFolder) / kAccountFile).string();
-    struct stat info {};
+    struct stat info
+    {};
     // Another user's file, or one others may read, holds no secret of this person.
     if (m_AccountFolder.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
         return false;

@@ -94,7 +94,8 @@ TEST_F(SocialNetworkTest, ContinueLogsThePersonsAccountInAndASecondHomeFindsTheS
     const std::string user = Network().UserId();
     EXPECT_EQ(0u, user.rfind("social-", 0)) << user;
     EXPECT_EQ(1u, Accounts());
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ(0, ::stat(AccountFile().c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 0777);
 

@@ -159,7 +159,8 @@ public:
         if (!chunked && sized && length > m_Options.maxBody)
             return Refuse(413, "Payload Too Large", "the body is larger than " + std::to_string(m_Options.maxBody) + " bytes");
         // A chunked body's framing is allowed an eighth more than the limit.
-        m_BodyBudget = chunked ? m_Options.maxBody + m_Options.maxBody / 8 + 4096 : sized ? length : m_Options.maxBody;
+        m_BodyBudget = chunked ? m_Options.maxBody + m_Options.maxBody / 8 + 4096 : sized ? length
+                                                                                          : m_Options.maxBody;
         // A peer that sends a request's head and body apart (without TCP_NODELAY) waits for the
         // head's acknowledgement before the body: sent at once, not 40 ms later.
         if ((chunked || length > 0) && m_Buffer.size() - end < (chunked ? 5 : length))

@@ -186,7 +186,7 @@ PeerAnswer peerCall(const std::string& url, const std::string& method, const std
 {
     httplib::Client client(url);
     client.set_read_timeout(30, 0);
-    const httplib::Result result = method == "GET" ? client.Get(path.c_str(), headers)
+    const httplib::Result result = method == "GET"   ? client.Get(path.c_str(), headers)
                                    : method == "PUT" ? client.Put(path.c_str(), headers, body, type.c_str())
                                                      : client.Post(path.c_str(), headers, body, type.c_str());
     return result ? PeerAnswer {result->status, result->body} : PeerAnswer {0, httplib::to_string(result.error())};

@@ -52,7 +52,11 @@ struct BadRequest : std::runtime_error
 
 const char* typeName(const json& value)
 {
-    return value.is_string() ? "string" : value.is_boolean() ? "boolean" : value.is_number() ? "number" : value.is_object() ? "object" : value.is_array() ? "array" : "null";
+    return value.is_string() ? "string" : value.is_boolean() ? "boolean"
+                                      : value.is_number()    ? "number"
+                                      : value.is_object()    ? "object"
+                                      : value.is_array()     ? "array"
+                                                             : "null";
 }
 
 // The members of the body (by their paths) of the type a type error names ("... but is number"):

@@ -105,7 +105,8 @@ TEST_F(SignInSaveScoreStartup, AScriptSignsInSavesAndLoadsItsProgressAndSubmitsA
     bool restored = false;
     ASSERT_TRUE(harness->Step([&] {
         again = new Session(parameters);
-        again->Restore(refreshToken, [&] { restored = true; }, [&](std::int32_t code) { failed = code; });
+        again->Restore(
+            refreshToken, [&] { restored = true; }, [&](std::int32_t code) { failed = code; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return restored || failed; }));
     ASSERT_EQ(std::nullopt, failed);
@@ -140,14 +141,16 @@ TEST_F(SignInSaveScoreStartup, AScriptSignsInSavesAndLoadsItsProgressAndSubmitsA
         board = new Leaderboard(*session);
         Leaderboard::Score score(level);
         score.SetPoints(340);
-        board->SubmitScore(score, [&] { submitted = true; }, [&](Leaderboard::ErrorCode code) { submitFailed = code; });
+        board->SubmitScore(
+            score, [&] { submitted = true; }, [&](Leaderboard::ErrorCode code) { submitFailed = code; });
     }));
     ASSERT_TRUE(FramesUntil([&] { return submitted || submitFailed; }));
     ASSERT_EQ(std::nullopt, submitFailed);
     EXPECT_EQ(1u, StoredScores(level));
     std::optional<Leaderboard::Result> own;
     ASSERT_TRUE(harness->Step([&] {
-        board->FetchScore(level, [&](const Leaderboard::Result& result) { own.emplace(result); }, [](Leaderboard::ErrorCode) {});
+        board->FetchScore(
+            level, [&](const Leaderboard::Result& result) { own.emplace(result); }, [](Leaderboard::ErrorCode) {});
     }));
     ASSERT_TRUE(FramesUntil([&] { return own.has_value(); }));
     EXPECT_EQ(player, own->GetScore().GetAccountId());

@@ -14,7 +14,7 @@ class ZizavWebRequest;
 struct TransportRequest
 {
     EngineString url;
-    std::uint32_t timeout = 0; // milliseconds, 0 for none
+    std::uint32_t timeout = 0;               // milliseconds, 0 for none
     std::uint64_t maximumResponseLength = 0; // bytes of one answer's body, 0 for none
     std::int32_t method = 0;
     EngineString customMethod;

@@ -86,7 +86,8 @@ TEST_F(GameCloudStartup, TheDailyBoardLoadsByItselfOnlineFromABackendWhoseClockA
     ASSERT_EQ(3u, pictures.size());
     EXPECT_TRUE(FramesUntil([&] {
         return std::all_of(pictures.begin(), pictures.end(), [](Cobblecart::ChallengePicture* picture) { return picture->get_State() == 3; });
-    })) << pictures[0]->get_State() << " " << pictures[1]->get_State() << " " << pictures[2]->get_State();
+    })) << pictures[0]->get_State()
+        << " " << pictures[1]->get_State() << " " << pictures[2]->get_State();
     for (Cobblecart::ChallengePicture* picture : pictures)
         EXPECT_EQ(1u, backend.RequestsTo("/cdn/" + picture->get_AssetName()->ToUtf8()).size()) << picture->get_AssetName()->ToUtf8();
 }

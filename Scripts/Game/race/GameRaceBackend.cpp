@@ -19,6 +19,7 @@ void GameRaceBackend::SubmitScore(std::int32_t league, std::int32_t score)
     request.functionName = kSubmitFunction;
     request.functionParameter = BackendJsonValue {{"league", league}, {"score", score}};
     // The board shows what the backend kept; a failed submission leaves it for the next one.
-    BackendApi::CallServerFunction(request, [](const ServerFunctionResult&) {}, [](BackendError*) {});
+    BackendApi::CallServerFunction(
+        request, [](const ServerFunctionResult&) {}, [](BackendError*) {});
 }
 }

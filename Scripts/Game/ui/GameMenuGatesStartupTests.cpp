@@ -371,7 +371,8 @@ TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOut
     EXPECT_EQ(2, sdk.logins);
     EXPECT_FALSE(dialog->get_IsOpen());
     EXPECT_TRUE(GuiEnabled());
-    // The device's own SDK answers a login at once: the menus must not stay off.
+    // The device's own SDK, with no network behind it, refuses a login on the next turn of the
+    // run loop: the menus must not stay off.
     Cobblecart::SocialSdk::set_Current(nullptr);
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::SocialSdk::get_Current()->Init(nullptr, nullptr);
@@ -380,6 +381,7 @@ TEST_F(GameMenuGatesStartup, TheConnectDialogLogsInWithTheMenusOffAndShowsTheOut
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(Cobblecart::FacebookLogin::IsInitialized());
     ASSERT_TRUE(s_Harness->Step([&] { dialog->Connect(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(dialog->failureContent->get_activeSelf());
     EXPECT_TRUE(GuiEnabled());
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -157,7 +157,7 @@ void grant(Exchange& ex, const std::string& playerId, const std::string& store, 
             record["periods"] = json::array();
         const long long start = receipt.contains("start") && receipt["start"].is_number_integer() ? receipt["start"].get<long long>() : now;
         const long long end = receipt.contains("end") && receipt["end"].is_number_integer() ? receipt["end"].get<long long>()
-                                                                                             : start + catalogPeriod(entry, store);
+                                                                                            : start + catalogPeriod(entry, store);
         record["periods"].push_back(json {{"period", {{"start", start}, {"end", end}}}});
         ex.db.Put("wallet", playerId, "subscription:" + productId, json {{"type", type}, {"record", record}});
         return;
@@ -246,7 +246,8 @@ std::optional<json> verifiedPlayPurchase(Exchange& ex, const json& body, std::st
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(pem ? PEM_read_bio_PUBKEY(pem.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
     std::string standard = signature;
     for (char& c : standard)
-        c = c == '+' ? '-' : c == '/' ? '_' : c;
+        c = c == '+' ? '-' : c == '/' ? '_'
+                                      : c;
     const std::string raw = Base64UrlDecode(standard);
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!key || raw.empty() || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha1(), nullptr, key.get()) != 1 ||

@@ -540,11 +540,13 @@ std::string SyncedProgressStore::CollectionItemKey(const CollectionBitsEntry& en
     const auto filled = [](const char* format, std::int32_t n) { return SyncedEntryText::Format(format, {std::to_string(n)}); };
     std::string suffix;
     if (entry.recordId == ids[0])
-        suffix = i <= 10 ? filled(formats[0], i + 1) : i <= 18 ? filled(formats[1], i - 10) : std::string(formats[2]);
+        suffix = i <= 10 ? filled(formats[0], i + 1) : i <= 18 ? filled(formats[1], i - 10)
+                                                               : std::string(formats[2]);
     else if (entry.recordId == ids[1])
         suffix = i <= 12 ? filled(formats[0], i + 1) : filled(formats[1], i - 12);
     else if (entry.recordId == ids[2])
-        suffix = i <= 21 ? filled(formats[3], i + 1) : i <= 31 ? filled(formats[4], i - 21) : filled(formats[5], i - 31);
+        suffix = i <= 21 ? filled(formats[3], i + 1) : i <= 31 ? filled(formats[4], i - 21)
+                                                               : filled(formats[5], i - 31);
     else
         suffix = filled(formats[0], i + 1);
     return entry.baseName + ProgressKeys::kFoundSeparator + suffix;
