@@ -202,9 +202,9 @@ void MlnSdkDictEnumerator<Traits>::Reset()
 
 // The exports of one map type, as the members of its traits.
 #define MLN_SDK_DICT_EXPORTS(Name)                                      \
-    static constexpr auto Delete = &_Mln_delete_##Name;                 \
-    static constexpr auto New0 = &_Mln_new_##Name##_0;                  \
-    static constexpr auto New1 = &_Mln_new_##Name##_1;                  \
+    static constexpr auto Delete = &MlnSdkPInvoke::Mln_delete_##Name;   \
+    static constexpr auto New0 = &MlnSdkPInvoke::Mln_new_##Name##_0;    \
+    static constexpr auto New1 = &MlnSdkPInvoke::Mln_new_##Name##_1;    \
     static constexpr auto Size = &_Mln_##Name##_size;                   \
     static constexpr auto Empty = &_Mln_##Name##_empty;                 \
     static constexpr auto Clear = &_Mln_##Name##_Clear;                 \

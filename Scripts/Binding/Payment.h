@@ -11,19 +11,6 @@
 #include <string>
 #include <vector>
 
-// The exports that release the service and release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_Payment(void*);
-    void _Mln_delete_Payment_Info(void*);
-    void* _Mln_new_Payment_Info(void*);
-    void _Mln_delete_Payment_SubscriptionPeriod(void*);
-    void _Mln_delete_Payment_Product(void*);
-    void* _Mln_new_Payment_Product_0(void*);
-    void _Mln_delete_Payment_Voucher(void*);
-    void* _Mln_new_Payment_Voucher_0(void*);
-}
-
 // The payment broker's service as scripts hold it: a catalog sold through a payment provider,
 // purchases, restores and the player's wallet of vouchers. Every request answers later, inside
 // Application::Update, through the callbacks it was given; a request refused at once
@@ -32,7 +19,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Payment : public MlnSdkDirectorProxy<Payment, &_Mln_delete_Payment>
+class Payment : public MlnSdkDirectorProxy<Payment, &MlnSdkPInvoke::Mln_delete_Payment>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Payment";
@@ -53,7 +40,7 @@ public:
 
     // Each record proxy owns its native record, or views one inside another object (then valid
     // only while that object lives).
-    class Info : public MlnSdkProxy<Info, &_Mln_delete_Payment_Info, &_Mln_new_Payment_Info>
+    class Info : public MlnSdkProxy<Info, &MlnSdkPInvoke::Mln_delete_Payment_Info, &MlnSdkPInvoke::Mln_new_Payment_Info>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.Info";
@@ -79,7 +66,7 @@ public:
         static std::string StatusToString(PurchaseStatus status);
     };
 
-    class SubscriptionPeriod : public MlnSdkProxy<SubscriptionPeriod, &_Mln_delete_Payment_SubscriptionPeriod>
+    class SubscriptionPeriod : public MlnSdkProxy<SubscriptionPeriod, &MlnSdkPInvoke::Mln_delete_Payment_SubscriptionPeriod>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.SubscriptionPeriod";
@@ -101,7 +88,7 @@ public:
         PeriodUnit TimePeriodUnit() const;
     };
 
-    class Product : public MlnSdkProxy<Product, &_Mln_delete_Payment_Product, &_Mln_new_Payment_Product_0>
+    class Product : public MlnSdkProxy<Product, &MlnSdkPInvoke::Mln_delete_Payment_Product, &MlnSdkPInvoke::Mln_new_Payment_Product_0>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.Product";
@@ -144,7 +131,7 @@ public:
             const std::string& unformattedPrice, const std::string& currencyCode, const std::string& countryCode);
     };
 
-    class Voucher : public MlnSdkProxy<Voucher, &_Mln_delete_Payment_Voucher, &_Mln_new_Payment_Voucher_0>
+    class Voucher : public MlnSdkProxy<Voucher, &MlnSdkPInvoke::Mln_delete_Payment_Voucher, &MlnSdkPInvoke::Mln_new_Payment_Voucher_0>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Payment.Voucher";

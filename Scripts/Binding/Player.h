@@ -9,13 +9,6 @@
 #include <memory>
 #include <string>
 
-// The exports that release and copy a player's data.
-extern "C"
-{
-    void _Mln_delete_PlayerData(void*);
-    void* _Mln_new_PlayerData_1(void*);
-}
-
 // The SDK's current player as scripts hold it: its identifiers and login networks, read at once,
 // and its data, read as a copy and written back asynchronously. Each update answers once,
 // inside Application::Update. Callers hand only native callbacks.
@@ -25,7 +18,7 @@ class NetworkCredentials;
 
 // Two small maps of texts (public and private), a birthday and a gender. A copy of the player's,
 // so edits reach the player only through Player::SetData.
-class PlayerData : public MlnSdkProxy<PlayerData, &_Mln_delete_PlayerData, &_Mln_new_PlayerData_1>
+class PlayerData : public MlnSdkProxy<PlayerData, &MlnSdkPInvoke::Mln_delete_PlayerData, &MlnSdkPInvoke::Mln_new_PlayerData_1>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.PlayerData";

@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/ServiceWrappers.h"
 
 namespace MlnBinding
 {
@@ -30,7 +29,7 @@ PushNotifications::PushNotifications(const std::shared_ptr<mln::IdentitySessionB
         throw ArgumentNullError("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_PushNotifications(&holder, deviceToken.c_str());
+    nativePtr = MlnSdkPInvoke::Mln_new_PushNotifications(&holder, deviceToken.c_str());
     if (nativePtr != nullptr)
         ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
@@ -45,14 +44,14 @@ void PushNotifications::Dispose()
 {
     if (isDisposed)
         return;
-    _Mln_delete_PushNotifications(nativePtr);
+    MlnSdkPInvoke::Mln_delete_PushNotifications(nativePtr);
     nativePtr = nullptr;
     ReleaseCallbacks(isDisposed);
 }
 
 void PushNotifications::ConnectDirector()
 {
-    _Mln_PushNotifications_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
+    MlnSdkPInvoke::Mln_PushNotifications_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
 
 void PushNotifications::CheckDisposed() const
@@ -76,20 +75,20 @@ void* PushNotifications::RegisterRequest(const SuccessCallback& onSuccess, const
 void PushNotifications::RegisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_PushNotifications_RegisterDevice(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_PushNotifications_RegisterDevice(nativePtr, handle, handle);
 }
 
 void PushNotifications::UnregisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_PushNotifications_UnregisterDevice(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_PushNotifications_UnregisterDevice(nativePtr, handle, handle);
 }
 
 void PushNotifications::NotificationClicked(const std::string& campaignId, const SuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_PushNotifications_NotificationClicked(nativePtr, campaignId.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_PushNotifications_NotificationClicked(nativePtr, campaignId.c_str(), handle, handle);
     if (MlnSdkPendingException::IsPending())
     {
         // Refused at once: no answer will come for this handle.
@@ -101,7 +100,7 @@ void PushNotifications::NotificationClicked(const std::string& campaignId, const
 std::string PushNotifications::GetDeviceToken() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_PushNotifications_GetDeviceToken(nativePtr));
+    return MlnSdkPInvoke::Mln_PushNotifications_GetDeviceToken(nativePtr);
 }
 
 void PushNotifications::OnSuccessCallback(const SuccessCallback& callback)

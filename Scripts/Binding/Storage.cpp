@@ -3,7 +3,6 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/StorageWrappers.h"
 
 namespace MlnBinding
 {
@@ -53,12 +52,12 @@ Storage::Storage(const Session& session)
 }
 
 Storage::Storage(const std::shared_ptr<mln::IdentitySessionBase>& session, Scope scope)
-    : Storage(storage_proxy::madeOn(session, [scope](void* holder) { return _Mln_new_Storage_0(holder, scope); }))
+    : Storage(storage_proxy::madeOn(session, [scope](void* holder) { return MlnSdkPInvoke::Mln_new_Storage_0(holder, scope); }))
 {
 }
 
 Storage::Storage(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Storage(storage_proxy::madeOn(session, [](void* holder) { return _Mln_new_Storage_1(holder); }))
+    : Storage(storage_proxy::madeOn(session, [](void* holder) { return MlnSdkPInvoke::Mln_new_Storage_1(holder); }))
 {
 }
 
@@ -79,14 +78,14 @@ void Storage::Dispose()
 {
     if (isDisposed)
         return;
-    _Mln_delete_Storage(nativePtr);
+    MlnSdkPInvoke::Mln_delete_Storage(nativePtr);
     nativePtr = nullptr;
     ReleaseCallbacks(isDisposed);
 }
 
 void Storage::ConnectDirector()
 {
-    _Mln_Storage_director_connect(nativePtr, &DirectorOnDataGetErrorCallback, &DirectorOnDataByAccountIdGetCallback,
+    MlnSdkPInvoke::Mln_Storage_director_connect(nativePtr, &DirectorOnDataGetErrorCallback, &DirectorOnDataByAccountIdGetCallback,
         &DirectorOnDataSetConflictCallback, &DirectorOnDataGetCallback, &DirectorOnDataSetCallback,
         &DirectorOnDataSetFailedCallback);
 }
@@ -112,7 +111,7 @@ void Storage::Set(const std::string& key, const std::string& value, const SetCal
     storage_proxy::require(onError, "onError");
     storage_proxy::require(onConflict, "onConflict");
     void* handle = RegisterRequest(onSuccess, onError, onConflict);
-    _Mln_Storage_Set_0(nativePtr, key.c_str(), value.c_str(), handle, handle, handle, mode);
+    MlnSdkPInvoke::Mln_Storage_Set_0(nativePtr, key.c_str(), value.c_str(), handle, handle, handle, mode);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -123,7 +122,7 @@ void Storage::Set(const std::string& key, const std::string& value, const SetCal
     storage_proxy::require(onError, "onError");
     storage_proxy::require(onConflict, "onConflict");
     void* handle = RegisterRequest(onSuccess, onError, onConflict);
-    _Mln_Storage_Set_1(nativePtr, key.c_str(), value.c_str(), handle, handle, handle);
+    MlnSdkPInvoke::Mln_Storage_Set_1(nativePtr, key.c_str(), value.c_str(), handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -132,7 +131,7 @@ void Storage::Get(const std::string& key, const GetCallback& onSuccess, const Ge
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_Storage_Get_0(nativePtr, key.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_Storage_Get_0(nativePtr, key.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -143,7 +142,7 @@ void Storage::Get(const std::vector<std::string>& accountIds, const std::string&
     storage_proxy::require(onError, "onError");
     void* handle = RegisterRequest(onSuccess, onError);
     const StringList ids(&accountIds);
-    _Mln_Storage_Get_1(nativePtr, StringList::GetNativePtr(&ids), key.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_Storage_Get_1(nativePtr, StringList::GetNativePtr(&ids), key.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -13,13 +13,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release and copy a summary's answer record.
-extern "C"
-{
-    void _Mln_delete_Summary_Response(void*);
-    void* _Mln_new_Summary_Response_2(void*);
-}
-
 // The summary of the data the backend holds about the player, as scripts ask for it. Each
 // request answers once, inside Application::Update. Callers hand only native callbacks.
 namespace MlnBinding
@@ -38,7 +31,7 @@ public:
 
     // A state, three times in whole seconds, and the texts of the summary. One handed to a
     // success callback views the answer's record and is valid only during that call.
-    class Response : public MlnSdkProxy<Response, &_Mln_delete_Summary_Response, &_Mln_new_Summary_Response_2>
+    class Response : public MlnSdkProxy<Response, &MlnSdkPInvoke::Mln_delete_Summary_Response, &MlnSdkPInvoke::Mln_new_Summary_Response_2>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Summary.Response";

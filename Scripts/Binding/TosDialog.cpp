@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
 {
@@ -38,18 +37,18 @@ TosDialog::TosDialog(const Session& session)
 }
 
 TosDialog::TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& text)
-    : TosDialog(tos_dialog_proxy::madeOn(session, [&](void* holder) { return _Mln_new_TosDialog_0(holder, text.c_str()); }))
+    : TosDialog(tos_dialog_proxy::madeOn(session, [&](void* holder) { return MlnSdkPInvoke::Mln_new_TosDialog_0(holder, text.c_str()); }))
 {
 }
 
 TosDialog::TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : TosDialog(tos_dialog_proxy::madeOn(session, [](void* holder) { return _Mln_new_TosDialog_1(holder); }))
+    : TosDialog(tos_dialog_proxy::madeOn(session, [](void* holder) { return MlnSdkPInvoke::Mln_new_TosDialog_1(holder); }))
 {
 }
 
 TosDialog::TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const Consents::Consent& consent)
     : TosDialog(tos_dialog_proxy::madeOn(session, [&](void* holder) {
-        return _Mln_new_TosDialog_2(holder, Consents::Consent::GetNativePtr(&consent));
+        return MlnSdkPInvoke::Mln_new_TosDialog_2(holder, Consents::Consent::GetNativePtr(&consent));
     }))
 {
 }
@@ -70,14 +69,14 @@ void TosDialog::Dispose()
 {
     if (isDisposed)
         return;
-    _Mln_delete_TosDialog(nativePtr);
+    MlnSdkPInvoke::Mln_delete_TosDialog(nativePtr);
     nativePtr = nullptr;
     ReleaseCallbacks(isDisposed);
 }
 
 void TosDialog::ConnectDirector()
 {
-    _Mln_TosDialog_director_connect(nativePtr, &DirectorOnInitSuccessCallback, &DirectorOnDialogDismissedCallback,
+    MlnSdkPInvoke::Mln_TosDialog_director_connect(nativePtr, &DirectorOnInitSuccessCallback, &DirectorOnDialogDismissedCallback,
         &DirectorOnErrorCallback);
 }
 
@@ -108,31 +107,31 @@ void TosDialog::Initialize(const InitSuccessCallback& onInitSuccess, const Error
     if (!onError)
         throw ArgumentError("Initialize needs an error callback", "onError");
     void* handle = MlnSdkCallbackTable::AsHandle(RegisterRequest(onInitSuccess, onError));
-    _Mln_TosDialog_Initialize(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_TosDialog_Initialize(nativePtr, handle, handle);
 }
 
 TosDialog::TosState TosDialog::GetTosState() const
 {
     CheckDisposed();
-    return static_cast<TosState>(_Mln_TosDialog_GetTosState(nativePtr));
+    return static_cast<TosState>(MlnSdkPInvoke::Mln_TosDialog_GetTosState(nativePtr));
 }
 
 void TosDialog::Show(const DialogDismissedCallback& onDismissed)
 {
     if (!onDismissed)
         throw ArgumentError("Show needs a dismissed callback", "onDismissed");
-    _Mln_TosDialog_Show(nativePtr, MlnSdkCallbackTable::AsHandle(RegisterRequest(onDismissed)));
+    MlnSdkPInvoke::Mln_TosDialog_Show(nativePtr, MlnSdkCallbackTable::AsHandle(RegisterRequest(onDismissed)));
 }
 
 std::string TosDialog::TosConsentIdentifier()
 {
     MlnSdkPInvoke::Ensure();
-    return MlnSdkPInvoke::TakeText(_Mln_TosDialog_TosConsentIdentifier());
+    return MlnSdkPInvoke::Mln_TosDialog_TosConsentIdentifier();
 }
 
 bool TosDialog::IsSupported()
 {
-    return _Mln_TosDialog_IsSupported() != 0;
+    return MlnSdkPInvoke::Mln_TosDialog_IsSupported() != 0;
 }
 
 void TosDialog::OnInitSuccessCallback(const InitSuccessCallback& callback, TosState state)

@@ -5,17 +5,11 @@
 #include <cstdint>
 #include <string>
 
-// The export that releases a version record.
-extern "C"
-{
-    void _Mln_delete_Version(void*);
-}
-
 // A version record of the SDK: four numbers and a text, each its own field. MlnSdkModule hands
 // out views of the SDK's two records, which live as long as the process.
 namespace MlnBinding
 {
-class Version : public MlnSdkProxy<Version, &_Mln_delete_Version>
+class Version : public MlnSdkProxy<Version, &MlnSdkPInvoke::Mln_delete_Version>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Version";
