@@ -9,7 +9,6 @@ namespace MlnBinding
 namespace storage_proxy
 {
 const char* const kTag = "Storage";
-const char* const kProxyName = "MlnBinding.Storage";
 
 template<typename Callback>
 const Callback& present(const Callback& callback)
@@ -62,25 +61,11 @@ Storage::Storage(const std::shared_ptr<mln::IdentitySessionBase>& session)
 }
 
 Storage::Storage(void* made)
-    : nativePtr(made)
+    : MlnSdkDirectorProxy(made, true)
 {
     // A refused storage is never connected.
     MlnSdkPendingException::ThrowIfPending();
     ConnectDirector();
-}
-
-Storage::~Storage()
-{
-    Dispose();
-}
-
-void Storage::Dispose()
-{
-    if (isDisposed)
-        return;
-    MlnSdkPInvoke::Mln_delete_Storage(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
 }
 
 void Storage::ConnectDirector()
@@ -90,27 +75,13 @@ void Storage::ConnectDirector()
         &DirectorOnDataSetFailedCallback);
 }
 
-template<class... Callbacks>
-void* Storage::RegisterRequest(const Callbacks&... callbacks)
-{
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
-    (group->Add(callbacks), ...);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
-    if (isDisposed)
-    {
-        ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(storage_proxy::kProxyName);
-    }
-    return MlnSdkCallbackTable::AsHandle(handle);
-}
-
 void Storage::Set(const std::string& key, const std::string& value, const SetCallback& onSuccess,
     const SetFailedCallback& onError, const ConflictCallback& onConflict, UploadMode mode)
 {
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
     storage_proxy::require(onConflict, "onConflict");
-    void* handle = RegisterRequest(onSuccess, onError, onConflict);
+    void* handle = Register(onSuccess, onError, onConflict);
     MlnSdkPInvoke::Mln_Storage_Set_0(nativePtr, key.c_str(), value.c_str(), handle, handle, handle, mode);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -121,7 +92,7 @@ void Storage::Set(const std::string& key, const std::string& value, const SetCal
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
     storage_proxy::require(onConflict, "onConflict");
-    void* handle = RegisterRequest(onSuccess, onError, onConflict);
+    void* handle = Register(onSuccess, onError, onConflict);
     MlnSdkPInvoke::Mln_Storage_Set_1(nativePtr, key.c_str(), value.c_str(), handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -130,7 +101,7 @@ void Storage::Get(const std::string& key, const GetCallback& onSuccess, const Ge
 {
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
-    void* handle = RegisterRequest(onSuccess, onError);
+    void* handle = Register(onSuccess, onError);
     MlnSdkPInvoke::Mln_Storage_Get_0(nativePtr, key.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -140,7 +111,7 @@ void Storage::Get(const std::vector<std::string>& accountIds, const std::string&
 {
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
-    void* handle = RegisterRequest(onSuccess, onError);
+    void* handle = Register(onSuccess, onError);
     const StringList ids(&accountIds);
     MlnSdkPInvoke::Mln_Storage_Get_1(nativePtr, StringList::GetNativePtr(&ids), key.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
