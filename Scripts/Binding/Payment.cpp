@@ -152,14 +152,14 @@ Payment::SubscriptionPeriod::SubscriptionPeriod(void* pointer, bool owns)
 std::uint32_t Payment::SubscriptionPeriod::NumberOfUnits() const
 {
     if (nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Payment.SubscriptionPeriod");
+        throw ObjectDisposedError("SubscriptionPeriod");
     return MlnSdkPInvoke::Mln_Payment_SubscriptionPeriod_NumberOfUnits_get(nativePtr);
 }
 
 Payment::SubscriptionPeriod::PeriodUnit Payment::SubscriptionPeriod::TimePeriodUnit() const
 {
     if (nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Payment.SubscriptionPeriod");
+        throw ObjectDisposedError("SubscriptionPeriod");
     return static_cast<PeriodUnit>(MlnSdkPInvoke::Mln_Payment_SubscriptionPeriod_TimePeriodUnit_get(nativePtr));
 }
 

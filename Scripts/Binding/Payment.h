@@ -22,7 +22,7 @@ class Session;
 class Payment : public MlnSdkDirectorProxy<Payment, &MlnSdkPInvoke::Mln_delete_Payment>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Payment";
+    static constexpr const char* kProxyName = "Payment";
     enum ErrorCode : std::int32_t
     {
         Accepted = 0,
@@ -43,7 +43,7 @@ public:
     class Info : public MlnSdkProxy<Info, &MlnSdkPInvoke::Mln_delete_Payment_Info, &MlnSdkPInvoke::Mln_new_Payment_Info>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.Info";
+        static constexpr const char* kProxyName = "Info";
         enum PurchaseStatus : std::int32_t
         {
             Succeeded = 0,
@@ -69,7 +69,7 @@ public:
     class SubscriptionPeriod : public MlnSdkProxy<SubscriptionPeriod, &MlnSdkPInvoke::Mln_delete_Payment_SubscriptionPeriod>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.SubscriptionPeriod";
+        static constexpr const char* kProxyName = "SubscriptionPeriod";
         enum PeriodUnit : std::int32_t
         {
             Day = 0,
@@ -91,7 +91,7 @@ public:
     class Product : public MlnSdkProxy<Product, &MlnSdkPInvoke::Mln_delete_Payment_Product, &MlnSdkPInvoke::Mln_new_Payment_Product_0>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.Product";
+        static constexpr const char* kProxyName = "Product";
         enum ProductType : std::int32_t
         {
             Consumable = 0,
@@ -134,7 +134,7 @@ public:
     class Voucher : public MlnSdkProxy<Voucher, &MlnSdkPInvoke::Mln_delete_Payment_Voucher, &MlnSdkPInvoke::Mln_new_Payment_Voucher_0>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.Voucher";
+        static constexpr const char* kProxyName = "Voucher";
         enum SourceType : std::int32_t
         {
             Purchase = 0,

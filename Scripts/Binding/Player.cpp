@@ -10,7 +10,7 @@ namespace MlnBinding
 namespace player_proxy
 {
 const char* const kTag = "Player";
-const char* const kProxyName = "MlnBinding.Player";
+const char* const kProxyName = "Player";
 
 template<typename Callback>
 const Callback& present(const Callback& callback)

@@ -21,7 +21,7 @@ class NetworkCredentials;
 class PlayerData : public MlnSdkProxy<PlayerData, &MlnSdkPInvoke::Mln_delete_PlayerData, &MlnSdkPInvoke::Mln_new_PlayerData_1>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.PlayerData";
+    static constexpr const char* kProxyName = "PlayerData";
     enum Gender : std::int32_t
     {
         Unspecified = 0,

@@ -8,7 +8,7 @@ namespace MlnBinding
 namespace push_notifications_proxy
 {
 const char* const kTag = "PushNotifications";
-const char* const kProxyName = "MlnBinding.PushNotifications";
+const char* const kProxyName = "PushNotifications";
 
 void requirePresent(bool present)
 {

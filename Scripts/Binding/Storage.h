@@ -25,7 +25,7 @@ class Session;
 class Storage : public MlnSdkDirectorProxy<Storage, &MlnSdkPInvoke::Mln_delete_Storage>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Storage";
+    static constexpr const char* kProxyName = "Storage";
 
     enum Scope : std::int32_t
     {

@@ -8,7 +8,7 @@ namespace MlnBinding
 namespace summary_proxy
 {
 const char* const kTag = "Summary";
-const char* const kProxyName = "MlnBinding.Summary";
+const char* const kProxyName = "Summary";
 
 void requirePresent(bool present)
 {

@@ -34,7 +34,7 @@ public:
     class Response : public MlnSdkProxy<Response, &MlnSdkPInvoke::Mln_delete_Summary_Response, &MlnSdkPInvoke::Mln_new_Summary_Response_2>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Summary.Response";
+        static constexpr const char* kProxyName = "Response";
         enum SummaryState : std::int32_t
         {
             Undefined = 0,

@@ -8,7 +8,7 @@ namespace MlnBinding
 namespace tos_dialog_proxy
 {
 const char* const kTag = "TosDialog";
-const char* const kProxyName = "MlnBinding.TosDialog";
+const char* const kProxyName = "TosDialog";
 
 void requirePresent(bool present)
 {

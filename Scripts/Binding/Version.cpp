@@ -39,10 +39,10 @@ std::string Version::GetString() const
     return text;
 }
 
-void Version::SetString(const std::string& value)
+void Version::SetString(MlnSdkText value)
 {
     CheckDisposed();
-    MlnSdkPInvoke::Mln_Version_String_set(nativePtr, value.c_str());
+    MlnSdkPInvoke::Mln_Version_String_set(nativePtr, value);
     MlnSdkPendingException::ThrowIfPending();
 }
 }

@@ -12,7 +12,7 @@ namespace MlnBinding
 class Version : public MlnSdkProxy<Version, &MlnSdkPInvoke::Mln_delete_Version>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Version";
+    static constexpr const char* kProxyName = "Version";
     // All numbers 0 and an empty text.
     Version();
     Version(void* nativePtr, bool ownsNative);
@@ -30,6 +30,7 @@ public:
     std::int32_t GetHotfix() const;
     void SetHotfix(std::int32_t value);
     std::string GetString() const;
-    void SetString(const std::string& value);
+    // A null text is the export's "null string" error, and the record keeps its text.
+    void SetString(MlnSdkText value);
 };
 }
