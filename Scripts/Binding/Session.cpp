@@ -49,6 +49,14 @@ std::string Request(const TokenProvider& closure)
     return Session::OnAttachedTokenUpdateRequestedCallback(closure.provider);
 }
 
+// An answer whose callback is missing: every answer names the same parameter.
+template<class Callback>
+void Present(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A session answer has no callback to go to", "callback");
+}
+
 template<class Callback>
 void Require(const Callback& callback, const char* name)
 {
@@ -415,34 +423,34 @@ void Session::SavePrivateValue(const std::string& key, const std::string& value,
 
 void Session::OnFailureCallback(const ErrorCallback& callback, std::int32_t code)
 {
-    session_proxy::Require(callback, "error");
+    session_proxy::Present(callback);
     callback(static_cast<ErrorCode>(code));
 }
 
 void Session::OnFindPlayersSuccessCallback(const FindPlayersCallback& callback, const Players& players)
 {
     MlnSdkPendingException::ThrowIfPending();
-    session_proxy::Require(callback, "find-players");
+    session_proxy::Present(callback);
     callback(players);
 }
 
 void Session::OnNewSessionSuccessCallback(const SuccessCallback& callback)
 {
-    session_proxy::Require(callback, "success");
+    session_proxy::Present(callback);
     callback();
 }
 
 void Session::OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const mln::AccessToken& token)
 {
     MlnSdkPendingException::ThrowIfPending();
-    session_proxy::Require(callback, "access-token");
+    session_proxy::Present(callback);
     const mln::AccessToken copy = token;
     callback(copy);
 }
 
 std::string Session::OnAttachedTokenUpdateRequestedCallback(const TokenRequestCallback& callback)
 {
-    session_proxy::Require(callback, "token-request");
+    session_proxy::Present(callback);
     return callback();
 }
 
