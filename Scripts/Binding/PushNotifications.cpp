@@ -8,7 +8,16 @@ namespace MlnBinding
 namespace push_notifications_proxy
 {
 const char* const kTag = "PushNotifications";
-const char* const kProxyName = "PushNotifications";
+
+// Refused here: the export takes an empty session, whose service then throws on every request.
+void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& deviceToken)
+{
+    if (!session)
+        throw ArgumentNullError("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return MlnSdkPInvoke::Mln_new_PushNotifications(&holder, deviceToken);
+}
 
 void requirePresent(bool present)
 {
@@ -23,41 +32,21 @@ PushNotifications::PushNotifications(const Session& session, const std::string& 
 }
 
 PushNotifications::PushNotifications(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& deviceToken)
+    : PushNotifications(push_notifications_proxy::newService(session, deviceToken))
 {
-    // Refused here: the export takes an empty session, whose service then throws on every request.
-    if (!session)
-        throw ArgumentNullError("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = MlnSdkPInvoke::Mln_new_PushNotifications(&holder, deviceToken.c_str());
+}
+
+PushNotifications::PushNotifications(void* made)
+    : MlnSdkDirectorProxy(made, true)
+{
     if (nativePtr != nullptr)
         ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
 }
 
-PushNotifications::~PushNotifications()
-{
-    Dispose();
-}
-
-void PushNotifications::Dispose()
-{
-    if (isDisposed)
-        return;
-    MlnSdkPInvoke::Mln_delete_PushNotifications(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
 void PushNotifications::ConnectDirector()
 {
     MlnSdkPInvoke::Mln_PushNotifications_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
-}
-
-void PushNotifications::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(push_notifications_proxy::kProxyName);
 }
 
 void* PushNotifications::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError)

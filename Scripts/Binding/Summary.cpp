@@ -8,7 +8,12 @@ namespace MlnBinding
 namespace summary_proxy
 {
 const char* const kTag = "Summary";
-const char* const kProxyName = "Summary";
+
+void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return MlnSdkPInvoke::Mln_new_Summary(&holder);
+}
 
 void requirePresent(bool present)
 {
@@ -92,26 +97,15 @@ Summary::Summary(const Session& session)
 }
 
 Summary::Summary(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : Summary((MlnSdkPInvoke::Ensure(), summary_proxy::newService(session)))
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = MlnSdkPInvoke::Mln_new_Summary(&holder);
+}
+
+Summary::Summary(void* made)
+    : MlnSdkDirectorProxy(made, true)
+{
     MlnSdkPendingException::ThrowIfPending();
     ConnectDirector();
-}
-
-Summary::~Summary()
-{
-    Dispose();
-}
-
-void Summary::Dispose()
-{
-    if (isDisposed)
-        return;
-    MlnSdkPInvoke::Mln_delete_Summary(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
 }
 
 void Summary::ConnectDirector()
@@ -131,7 +125,7 @@ std::uintptr_t Summary::RegisterRequest(const SuccessCallback& onSuccess, const 
     if (isDisposed)
     {
         ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(summary_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
     }
     return handle;
 }

@@ -19,9 +19,11 @@ namespace MlnBinding
 {
 class Session;
 
-class Summary : public MlnSdkDirector
+class Summary : public MlnSdkDirectorProxy<Summary, &MlnSdkPInvoke::Mln_delete_Summary>
 {
 public:
+    static constexpr const char* kProxyName = "Summary";
+
     // The service's codes, passed on unchanged.
     enum ErrorCode : std::int32_t
     {
@@ -71,11 +73,8 @@ public:
     explicit Summary(const Session& session);
     // A null session raises the null-argument error.
     explicit Summary(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~Summary();
     Summary(const Summary&) = delete;
     Summary& operator=(const Summary&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
 
     void RequestSummary(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 
@@ -85,13 +84,12 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
+    // Takes the service an export made, then raises what the export reported.
+    explicit Summary(void* nativePtr);
     void ConnectDirector();
     std::uintptr_t RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 
     static void DirectorOnSuccessCallback(void* handle, void* response);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
-
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
 };
 }

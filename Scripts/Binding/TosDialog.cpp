@@ -8,7 +8,6 @@ namespace MlnBinding
 namespace tos_dialog_proxy
 {
 const char* const kTag = "TosDialog";
-const char* const kProxyName = "TosDialog";
 
 void requirePresent(bool present)
 {
@@ -54,36 +53,16 @@ TosDialog::TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, c
 }
 
 TosDialog::TosDialog(void* made)
-    : nativePtr(made)
+    : MlnSdkDirectorProxy(made, true)
 {
     MlnSdkPendingException::ThrowIfPending();
     ConnectDirector();
-}
-
-TosDialog::~TosDialog()
-{
-    Dispose();
-}
-
-void TosDialog::Dispose()
-{
-    if (isDisposed)
-        return;
-    MlnSdkPInvoke::Mln_delete_TosDialog(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
 }
 
 void TosDialog::ConnectDirector()
 {
     MlnSdkPInvoke::Mln_TosDialog_director_connect(nativePtr, &DirectorOnInitSuccessCallback, &DirectorOnDialogDismissedCallback,
         &DirectorOnErrorCallback);
-}
-
-void TosDialog::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(tos_dialog_proxy::kProxyName);
 }
 
 template<class... Callbacks>
@@ -95,7 +74,7 @@ std::uintptr_t TosDialog::RegisterRequest(const Callbacks&... callbacks)
     if (isDisposed)
     {
         ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(tos_dialog_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
     }
     return handle;
 }
