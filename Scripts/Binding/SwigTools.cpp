@@ -26,6 +26,16 @@ void SessionSharedPtr::Dispose()
     disposed = true;
 }
 
+void SessionSharedPtr::Free()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (nativePtr != nullptr)
+        MlnSdkPInvoke::Mln_SwigTools_FreeSessionSharedPtr(nativePtr);
+    nativePtr = nullptr;
+    ownsPtr = false;
+    disposed = true;
+}
+
 std::unique_ptr<SessionSharedPtr> SwigTools::MakeSessionSharedPtr(void* session)
 {
     void* address = MlnSdkPInvoke::Mln_SwigTools_MakeSessionSharedPtr(session);
@@ -48,6 +58,25 @@ void* SwigTools::GetSessionPtr(const SessionSharedPtr& holder)
 {
     void* address = SessionSharedPtr::GetNativePtr(&holder);
     return address != nullptr ? MlnSdkPInvoke::Mln_SwigTools_GetSessionPtr(address) : nullptr;
+}
+
+void* SwigTools::GetIdentitySessionBasePtr(const IdentitySharedPtr& holder)
+{
+    void* address = IdentitySharedPtr::GetNativePtr(&holder);
+    return address != nullptr ? MlnSdkPInvoke::Mln_SwigTools_GetIdentitySessionBasePtr(address) : nullptr;
+}
+
+void SwigTools::FreeSessionSharedPtr(SessionSharedPtr* holder)
+{
+    if (holder != nullptr)
+        holder->Free();
+}
+
+// The identity holder always owns the reference it adopted: its disposal is the free.
+void SwigTools::FreeIdentitySharedPtr(IdentitySharedPtr* holder)
+{
+    if (holder != nullptr)
+        holder->Dispose();
 }
 
 StringDict SwigTools::ToStringDict(const std::map<std::string, std::string>& dictionary)
