@@ -70,9 +70,13 @@ Storage::Storage(void* made)
 
 void Storage::ConnectDirector()
 {
-    MlnSdkPInvoke::Mln_Storage_director_connect(nativePtr, &DirectorOnDataGetErrorCallback, &DirectorOnDataByAccountIdGetCallback,
-        &DirectorOnDataSetConflictCallback, &DirectorOnDataGetCallback, &DirectorOnDataSetCallback,
-        &DirectorOnDataSetFailedCallback);
+    const DirectorGetErrorDelegate getError = &DirectorOnDataGetErrorCallback;
+    const DirectorAccountValuesDelegate accountValues = &DirectorOnDataByAccountIdGetCallback;
+    const DirectorConflictDelegate conflict = &DirectorOnDataSetConflictCallback;
+    const DirectorGetDelegate get = &DirectorOnDataGetCallback;
+    const DirectorSetDelegate set = &DirectorOnDataSetCallback;
+    const DirectorSetFailedDelegate setFailed = &DirectorOnDataSetFailedCallback;
+    MlnSdkPInvoke::Mln_Storage_director_connect(nativePtr, getError, accountValues, conflict, get, set, setFailed);
 }
 
 void Storage::Set(const std::string& key, const std::string& value, const SetCallback& onSuccess,

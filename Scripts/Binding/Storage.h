@@ -59,6 +59,14 @@ public:
     using ConflictCallback =
         std::function<std::string(const std::string& key, const std::string& localValue, const std::string& serverValue)>;
 
+    // The native director's six callbacks, in its connection order, each given the handle first.
+    using DirectorGetErrorDelegate = MlnStorageKeyCodeEntry;
+    using DirectorAccountValuesDelegate = MlnStorageAccountValuesEntry;
+    using DirectorConflictDelegate = MlnStorageConflictEntry;
+    using DirectorGetDelegate = MlnStorageGetEntry;
+    using DirectorSetDelegate = MlnStorageSetEntry;
+    using DirectorSetFailedDelegate = MlnStorageKeyCodeEntry;
+
     Storage(const Session& session, Scope scope);
     explicit Storage(const Session& session);
     // A null session raises the null-argument error.

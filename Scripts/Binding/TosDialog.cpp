@@ -61,8 +61,10 @@ TosDialog::TosDialog(void* made)
 
 void TosDialog::ConnectDirector()
 {
-    MlnSdkPInvoke::Mln_TosDialog_director_connect(nativePtr, &DirectorOnInitSuccessCallback, &DirectorOnDialogDismissedCallback,
-        &DirectorOnErrorCallback);
+    const DirectorInitSuccessDelegate initSuccess = &DirectorOnInitSuccessCallback;
+    const DirectorDialogDismissedDelegate dismissed = &DirectorOnDialogDismissedCallback;
+    const DirectorErrorDelegate error = &DirectorOnErrorCallback;
+    MlnSdkPInvoke::Mln_TosDialog_director_connect(nativePtr, initSuccess, dismissed, error);
 }
 
 template<class... Callbacks>

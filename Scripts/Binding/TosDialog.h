@@ -45,6 +45,11 @@ public:
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
     using InitSuccessCallback = MlnSdkDelegate<struct InitSuccessTag, void(TosState state)>;
 
+    // The native director's three callbacks, in its connection order, each given the handle first.
+    using DirectorInitSuccessDelegate = MlnPrivacyStateEntry;
+    using DirectorDialogDismissedDelegate = MlnPrivacyStateEntry;
+    using DirectorErrorDelegate = MlnPrivacyErrorEntry;
+
     // The text is the locale of the terms; empty for the device's.
     TosDialog(const Session& session, const std::string& text);
     explicit TosDialog(const Session& session);
