@@ -10,7 +10,6 @@ namespace MlnBinding
 namespace player_proxy
 {
 const char* const kTag = "Player";
-const char* const kProxyName = "Player";
 
 template<typename Callback>
 const Callback& present(const Callback& callback)
@@ -113,7 +112,7 @@ PlayerData::Gender PlayerData::GetGender() const
 // Player.
 
 Player::Player(const std::shared_ptr<void>& owner, void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns), keepAlive(owner)
+    : MlnSdkDirectorProxy(pointer, owns), keepAlive(owner)
 {
     MlnSdkPInvoke::Ensure();
     ConnectDirector();
@@ -130,16 +129,10 @@ Player::~Player()
     Dispose();
 }
 
+// The owner that keeps a borrowed player goes only after the player's proxy let go of it.
 void Player::Dispose()
 {
-    if (isDisposed)
-        return;
-    // A borrowed player stays connected: its later answers find no callback and are dropped.
-    if (ownsNative)
-        MlnSdkPInvoke::Mln_delete_Player(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    ReleaseCallbacks(isDisposed);
+    MlnSdkDirectorProxy::Dispose();
     keepAlive.reset();
 }
 
@@ -152,7 +145,7 @@ void Player::ConnectDirector()
 void Player::CheckDisposed() const
 {
     if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError(player_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
 }
 
 void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -168,7 +161,7 @@ void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallb
     if (isDisposed || nativePtr == nullptr)
     {
         ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(player_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
     }
     return MlnSdkCallbackTable::AsHandle(handle);
 }

@@ -48,9 +48,11 @@ public:
     Gender GetGender() const;
 };
 
-class Player : public MlnSdkDirector
+class Player : public MlnSdkDirectorProxy<Player, &MlnSdkPInvoke::Mln_delete_Player>
 {
 public:
+    static constexpr const char* kProxyName = "Player";
+
     // The service's codes, passed on unchanged.
     enum ErrorCode : std::int32_t
     {
@@ -71,7 +73,8 @@ public:
     explicit Player(const Player& other);
     ~Player();
     Player& operator=(const Player&) = delete;
-    // Deletes an owned native player, then forgets every callback still waiting for it.
+    // Deletes an owned native player, then forgets every callback still waiting for it; a
+    // borrowed player stays connected, and its later answers find no callback.
     void Dispose();
 
     // The login networks: a released credentials record raises the null-argument error.
@@ -89,8 +92,6 @@ public:
     static void OnFailureCallback(const ErrorCallback& callback, ErrorCode code);
     static void OnSuccessCallback(const SuccessCallback& callback);
 
-    static void* GetNativePtr(const Player* player) { return player ? player->nativePtr : nullptr; }
-
 private:
     void ConnectDirector();
     void CheckDisposed() const;
@@ -99,9 +100,6 @@ private:
     static void DirectorOnFailureCallback(void* handle, int code);
     static void DirectorOnSuccessCallback(void* handle);
 
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
-    bool isDisposed = false;
     std::shared_ptr<void> keepAlive;
 };
 }
