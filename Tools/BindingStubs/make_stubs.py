@@ -11,6 +11,8 @@ export's buffer freed, a text result parameter through std::string&, and the exp
 answers as bool; everything else passes unchanged.
 
   make_stubs.py [--cxx COMPILER] [--check]   (--check: fail when the files are not current)
+  make_stubs.py --direct                     (lists the sources outside mln/binding that still
+                                              name an export instead of its stub)
 """
 import argparse
 import glob
@@ -143,11 +145,29 @@ def render(exports, entries):
     return files
 
 
+def list_direct_calls():
+    generated = os.path.join(OUT, "MlnSdkPInvokeStubs.cpp")
+    found = 0
+    for folder, _, names in os.walk(os.path.join(ROOT, "Scripts")):
+        for name in sorted(names):
+            path = os.path.join(folder, name)
+            if not name.endswith((".h", ".cpp")) or name.endswith("Tests.cpp") or path == generated:
+                continue
+            count = len(re.findall(r"(?<![\w:])_Mln_\w+", open(path, errors="replace").read()))
+            if count:
+                found += 1
+                print("%s: %d" % (os.path.relpath(path, ROOT), count))
+    return 1 if found else 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--cxx", default=os.environ.get("CXX", "g++"))
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--direct", action="store_true")
     arguments = parser.parse_args()
+    if arguments.direct:
+        return list_direct_calls()
     exports, entries = parse(preprocess(arguments.cxx))
     stale = []
     for name, text in render(exports, entries).items():
