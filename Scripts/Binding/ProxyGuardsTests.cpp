@@ -1,6 +1,7 @@
 #include "Scripts/Binding/MlnSdkDict.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/PaymentLists.h"
 #include "Scripts/Binding/Payment.h"
 #include "Scripts/Binding/Player.h"
 #include "Scripts/Binding/PushNotifications.h"
@@ -65,6 +66,10 @@ std::string outcome(const std::function<void()>& call)
     catch (const ArgumentError& error)
     {
         return error.ParamName() == "earlier" ? "pending" : std::string("argument:") + error.what();
+    }
+    catch (const InvalidOperationError& error)
+    {
+        return std::string("operation:") + error.what();
     }
     catch (const std::exception& error)
     {
@@ -185,6 +190,109 @@ TEST(ProxyGuards, AnswerDispatchers)
     };
     checkAll(rows);
     EXPECT_EQ(0, called);
+}
+
+// The collections' own argument and state checks, before or instead of their export.
+TEST(CollectionChecks, ArgumentsAndEnumeratorStates)
+{
+    MlnSdkPInvoke::Ensure();
+    const auto vouchers = [] {
+        WalletVouchers list;
+        list.Add(Payment::Voucher("v1", "gems", true, false, "", Payment::Voucher::SourceType {}, ""));
+        list.Add(Payment::Voucher("v2", "gems", true, false, "", Payment::Voucher::SourceType {}, ""));
+        return list;
+    };
+    const auto texts = [] {
+        const std::vector<std::string> given {"a", "b", "c"};
+        return StringList(&given);
+    };
+    const auto map = [] {
+        StringDict dict;
+        dict.Add("k", "v");
+        return dict;
+    };
+    const std::string negative = std::string("range:");
+    const std::string tooMany = std::string("argument:") + MlnSdkListTexts::kTooMany;
+    const std::string notStarted = std::string("operation:") + MlnSdkListTexts::kNotStarted;
+    const std::string modified = std::string("operation:") + MlnSdkListTexts::kModified;
+    std::vector<Payment::Voucher> none;
+    const Row rows[] = {
+        {"WalletVouchers.CopyTo", "null array", "null:", [&] { vouchers().CopyTo(nullptr); }},
+        {"WalletVouchers.CopyTo", "index negative", "range:index", [&] { vouchers().CopyTo(-1, &none, 0, 0); }},
+        {"WalletVouchers.CopyTo", "array index negative", "range:arrayIndex", [&] { vouchers().CopyTo(0, &none, -1, 0); }},
+        {"WalletVouchers.CopyTo", "count negative", "range:count", [&] { vouchers().CopyTo(0, &none, 0, -1); }},
+        {"WalletVouchers.CopyTo", "more than the array holds", tooMany, [&] { vouchers().CopyTo(&none); }},
+        {"WalletVouchers.CopyTo", "more than the list holds", tooMany,
+            [&] {
+                std::vector<Payment::Voucher> three;
+                for (int i = 0; i < 3; ++i)
+                    three.emplace_back(nullptr, false);
+                vouchers().CopyTo(1, &three, 0, 2);
+            }},
+        {"WalletVouchers.Capacity set", "below the count", "range:Capacity", [&] { vouchers().SetCapacity(1); }},
+        {"WalletVouchers.Capacity set", "negative", "range:Capacity", [&] { vouchers().SetCapacity(-1); }},
+        {"WalletVouchers.Capacity set", "at the count", "", [&] { vouchers().SetCapacity(2); }},
+        {"WalletVouchers constructor from a collection", "null collection", "null:",
+            [] { WalletVouchers list(static_cast<const std::vector<Payment::Voucher>*>(nullptr)); }},
+        {"WalletVouchers.IsReadOnly", "disposed", "disposed:WalletVouchers",
+            disposed<WalletVouchers>(vouchers, [](WalletVouchers& l) { l.IsReadOnly(); })},
+        {"StringList.getitem", "index past the end", "range:index", [&] { texts().Get(3); }},
+        {"StringList.GetRange", "range past the end", "argument:invalid range", [&] { texts().GetRange(2, 2); }},
+        {"StringList enumerator Current", "before MoveNext", notStarted,
+            [&] {
+                StringList list = texts();
+                list.GetEnumerator().Current();
+            }},
+        {"StringList enumerator Current", "after the last", modified,
+            [&] {
+                StringList list = texts();
+                StringListEnumerator step = list.GetEnumerator();
+                while (step.MoveNext())
+                {
+                }
+                step.Current();
+            }},
+        {"StringList enumerator MoveNext", "count changed", "",
+            [&] {
+                StringList list = texts();
+                StringListEnumerator step = list.GetEnumerator();
+                list.Add(std::string("d"));
+                EXPECT_FALSE(step.MoveNext());
+            }},
+        {"StringList enumerator Reset", "count changed", modified,
+            [&] {
+                StringList list = texts();
+                StringListEnumerator step = list.GetEnumerator();
+                list.RemoveAt(0);
+                step.Reset();
+            }},
+        {"StringDict.CopyTo", "array index negative", "range:arrayIndex",
+            [&] {
+                std::vector<std::pair<std::string, std::string>> pairs(1);
+                map().CopyTo(&pairs, -1);
+            }},
+        {"StringDict.CopyTo", "more than the array holds", tooMany,
+            [&] {
+                std::vector<std::pair<std::string, std::string>> pairs(1);
+                map().CopyTo(&pairs, 1);
+            }},
+        {"StringDict.TryGetValue", "key absent", "",
+            [&] {
+                std::string value = "kept";
+                EXPECT_FALSE(map().TryGetValue("absent", value));
+            }},
+        {"StringDict.Contains a pair", "key absent", "range:key not found", [&] { map().Contains({"absent", "v"}); }},
+        {"StringDict.Remove a pair", "other value", "",
+            [&] {
+                StringDict dict = map();
+                EXPECT_FALSE(dict.Remove(std::pair<const std::string, std::string>("k", "w")));
+                EXPECT_EQ(1, dict.Count());
+            }},
+        {"StringDict.Keys", "disposed", "disposed:StringDict", disposed<StringDict>(map, [](StringDict& d) { d.Keys(); })},
+        {"VariantDict.Values", "disposed", "disposed:VariantDict",
+            disposed<VariantDict>([] { return VariantDict(); }, [](VariantDict& d) { d.Values(); })},
+    };
+    checkAll(rows);
 }
 
 class ProxyGuardsSignedIn : public mln::testing::CloudFixture
