@@ -1,5 +1,7 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 
+#include "mln/session/CloudTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,6 +13,19 @@ using namespace MlnBinding;
 
 namespace
 {
+// What the session director's entry points were handed.
+void* s_FailureHandle = nullptr;
+int s_FailureCode = -1;
+void HeardFailure(void* handle, int code)
+{
+    s_FailureHandle = handle;
+    s_FailureCode = code;
+}
+const char* AnswerToken(void* handle)
+{
+    return handle == reinterpret_cast<void*>(7) ? "token-7" : "other";
+}
+
 // The failure the last stub call left, as "kind:parameter"; empty when none.
 std::string pendingReport()
 {
@@ -113,6 +128,25 @@ TEST(MlnSdkPInvokeStubs, EachArgumentKindCrossesTheBoundaryConverted)
                 ASSERT_NE(sdk, nullptr);
                 EXPECT_EQ(MlnSdkPInvoke::Mln_SdkVersion_get(), sdk);
             }},
+        {"records by view (their address inside the list) and by value (a new copy each read)",
+            [] {
+                void* list = MlnSdkPInvoke::Mln_new_LeaderboardScores_0();
+                void* score = MlnSdkPInvoke::Mln_new_Leaderboard_Score_2();
+                MlnSdkPInvoke::Mln_Leaderboard_Score_SetPoints(score, 12);
+                MlnSdkPInvoke::Mln_LeaderboardScores_Add(list, score);
+                MlnSdkPInvoke::Mln_delete_Leaderboard_Score(score);
+                void* view = MlnSdkPInvoke::Mln_LeaderboardScores_getitem(list, 0);
+                EXPECT_EQ(view, MlnSdkPInvoke::Mln_LeaderboardScores_getitem(list, 0));
+                void* copy = MlnSdkPInvoke::Mln_LeaderboardScores_getitemcopy(list, 0);
+                EXPECT_NE(copy, view);
+                MlnSdkPInvoke::Mln_Leaderboard_Score_SetPoints(view, 13);
+                EXPECT_EQ(MlnSdkPInvoke::Mln_Leaderboard_Score_GetPoints(copy), 12);
+                EXPECT_TRUE(MlnSdkPInvoke::Mln_LeaderboardScores_NEQ(copy, view));
+                MlnSdkPInvoke::Mln_delete_Leaderboard_Score(copy);
+                EXPECT_EQ(MlnSdkPInvoke::Mln_LeaderboardScores_getitem(list, 1), nullptr);
+                EXPECT_EQ(pendingReport(), "range:index");
+                MlnSdkPInvoke::Mln_delete_LeaderboardScores(list);
+            }},
         {"bytes, doubles and a text made from a variant",
             [] {
                 void* list = MlnSdkPInvoke::Mln_new_ByteList_0();
@@ -135,4 +169,25 @@ TEST(MlnSdkPInvokeStubs, EachArgumentKindCrossesTheBoundaryConverted)
         test.check();
         EXPECT_FALSE(MlnSdkPendingException::IsPending());
     }
+}
+
+// A director's function pointers go through the connect stub, and a callback handle comes back to
+// them unchanged through the director-callback stubs; a session in an app-data folder of its own.
+using MlnSdkPInvokeDirectorStubs = mln::testing::CloudFixture;
+
+TEST_F(MlnSdkPInvokeDirectorStubs, FunctionPointersAreConnectedAndHandlesComeBackToThem)
+{
+    mln::IdentitySessionParameters parameters = Parameters();
+    void* session = MlnSdkPInvoke::Mln_new_Session(&parameters);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(MlnSdkPInvoke::Mln_Session_Upcast(session), session);
+    MlnSdkPInvoke::Mln_Session_director_connect(session, &HeardFailure, nullptr, nullptr, nullptr, &AnswerToken);
+    void* handle = reinterpret_cast<void*>(std::uintptr_t {7});
+    MlnSdkPInvoke::Mln_Session_OnFailureCallback(session, handle, 4);
+    EXPECT_EQ(s_FailureHandle, handle);
+    EXPECT_EQ(s_FailureCode, 4);
+    EXPECT_EQ(MlnSdkPInvoke::Mln_Session_OnAttachedTokenUpdateRequestedCallback(session, handle), "token-7");
+    MlnSdkPInvoke::Mln_Session_director_connect(session, nullptr, nullptr, nullptr, nullptr, nullptr);
+    MlnSdkPInvoke::Mln_delete_Session(session);
+    EXPECT_FALSE(MlnSdkPendingException::IsPending());
 }
