@@ -201,37 +201,36 @@ void MlnSdkDictEnumerator<Traits>::Reset()
 }
 
 // The exports of one map type, as the members of its traits.
-#define MLN_SDK_DICT_EXPORTS(Name)                                      \
-    static constexpr auto Delete = &_Mln_delete_##Name;                 \
-    static constexpr auto New0 = &_Mln_new_##Name##_0;                  \
-    static constexpr auto New1 = &_Mln_new_##Name##_1;                  \
-    static constexpr auto Size = &_Mln_##Name##_size;                   \
-    static constexpr auto Empty = &_Mln_##Name##_empty;                 \
-    static constexpr auto Clear = &_Mln_##Name##_Clear;                 \
-    static constexpr auto GetItem = &_Mln_##Name##_getitem;             \
-    static constexpr auto SetItem = &_Mln_##Name##_setitem;             \
-    static constexpr auto ContainsKey = &_Mln_##Name##_ContainsKey;     \
-    static constexpr auto Add = &_Mln_##Name##_Add;                     \
-    static constexpr auto Remove = &_Mln_##Name##_Remove;               \
-    static constexpr auto Begin = &_Mln_##Name##_create_iterator_begin; \
-    static constexpr auto NextKey = &_Mln_##Name##_get_next_key;        \
-    static constexpr auto DestroyIterator = &_Mln_##Name##_destroy_iterator;
+#define MLN_SDK_DICT_EXPORTS(Name)                                                    \
+    static constexpr auto Delete = &MlnSdkPInvoke::Mln_delete_##Name;                 \
+    static constexpr auto New0 = &MlnSdkPInvoke::Mln_new_##Name##_0;                  \
+    static constexpr auto New1 = &MlnSdkPInvoke::Mln_new_##Name##_1;                  \
+    static constexpr auto Size = &MlnSdkPInvoke::Mln_##Name##_size;                   \
+    static constexpr auto Empty = &MlnSdkPInvoke::Mln_##Name##_empty;                 \
+    static constexpr auto Clear = &MlnSdkPInvoke::Mln_##Name##_Clear;                 \
+    static constexpr auto GetItem = &MlnSdkPInvoke::Mln_##Name##_getitem;             \
+    static constexpr auto SetItem = &MlnSdkPInvoke::Mln_##Name##_setitem;             \
+    static constexpr auto ContainsKey = &MlnSdkPInvoke::Mln_##Name##_ContainsKey;     \
+    static constexpr auto Add = &MlnSdkPInvoke::Mln_##Name##_Add;                     \
+    static constexpr auto Remove = &MlnSdkPInvoke::Mln_##Name##_Remove;               \
+    static constexpr auto Begin = &MlnSdkPInvoke::Mln_##Name##_create_iterator_begin; \
+    static constexpr auto NextKey = &MlnSdkPInvoke::Mln_##Name##_get_next_key;        \
+    static constexpr auto DestroyIterator = &MlnSdkPInvoke::Mln_##Name##_destroy_iterator;
 
 struct TextKeys
 {
     using Key = std::string;
     static const char* PassKey(const Key& key) { return key.c_str(); }
-    static Key TakeKey(char* key) { return MlnSdkPInvoke::TakeText(key); }
+    static Key TakeKey(Key key) { return key; }
 };
 
-// A text result is taken over once; one dropped after a report is freed.
+// Text results come from the stubs as strings of their own.
 struct TextValues
 {
     using Value = std::string;
     static const char* PassValue(const Value& value) { return value.c_str(); }
-    static Value TakeValue(char* value) { return MlnSdkPInvoke::TakeText(value); }
+    static Value TakeValue(Value value) { return value; }
     static bool Same(const Value& read, const Value& given) { return read == given; }
-    static void Drop(char*& value) { value = (MlnSdkPInvoke::TakeText(value), nullptr); }
     template<typename Number>
     static void Drop(Number)
     {
@@ -277,14 +276,14 @@ class Variant;
 
 struct VariantDictTraits : TextKeys, RecordViews<Variant>
 {
-    static constexpr const char* kProxyName = "MlnBinding.VariantDict";
+    static constexpr const char* kProxyName = "VariantDict";
     static constexpr bool kPairEnumerator = true;
     MLN_SDK_DICT_EXPORTS(VariantDict)
 };
 
 struct StringDictTraits : TextKeys, TextValues
 {
-    static constexpr const char* kProxyName = "MlnBinding.StringDict";
+    static constexpr const char* kProxyName = "StringDict";
     static constexpr bool kPairEnumerator = true;
     MLN_SDK_DICT_EXPORTS(StringDict)
 };

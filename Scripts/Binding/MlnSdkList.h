@@ -342,29 +342,29 @@ void MlnSdkListEnumerator<Traits>::Reset()
 }
 
 // The exports of one list type, as the members of its traits (the services' list headers use it too).
-#define MLN_SDK_LIST_EXPORTS(Name)                                  \
-    static constexpr auto Delete = &_Mln_delete_##Name;             \
-    static constexpr auto New0 = &_Mln_new_##Name##_0;              \
-    static constexpr auto New1 = &_Mln_new_##Name##_1;              \
-    static constexpr auto New2 = &_Mln_new_##Name##_2;              \
-    static constexpr auto Size = &_Mln_##Name##_size;               \
-    static constexpr auto Capacity = &_Mln_##Name##_capacity;       \
-    static constexpr auto Reserve = &_Mln_##Name##_reserve;         \
-    static constexpr auto GetItem = &_Mln_##Name##_getitem;         \
-    static constexpr auto GetItemCopy = &_Mln_##Name##_getitemcopy; \
-    static constexpr auto SetItem = &_Mln_##Name##_setitem;         \
-    static constexpr auto Add = &_Mln_##Name##_Add;                 \
-    static constexpr auto AddRange = &_Mln_##Name##_AddRange;       \
-    static constexpr auto GetRange = &_Mln_##Name##_GetRange;       \
-    static constexpr auto Insert = &_Mln_##Name##_Insert;           \
-    static constexpr auto InsertRange = &_Mln_##Name##_InsertRange; \
-    static constexpr auto RemoveAt = &_Mln_##Name##_RemoveAt;       \
-    static constexpr auto RemoveRange = &_Mln_##Name##_RemoveRange; \
-    static constexpr auto Repeat = &_Mln_##Name##_Repeat;           \
-    static constexpr auto Reverse0 = &_Mln_##Name##_Reverse_0;      \
-    static constexpr auto Reverse1 = &_Mln_##Name##_Reverse_1;      \
-    static constexpr auto SetRange = &_Mln_##Name##_SetRange;       \
-    static constexpr auto Clear = &_Mln_##Name##_Clear;
+#define MLN_SDK_LIST_EXPORTS(Name)                                                \
+    static constexpr auto Delete = &MlnSdkPInvoke::Mln_delete_##Name;             \
+    static constexpr auto New0 = &MlnSdkPInvoke::Mln_new_##Name##_0;              \
+    static constexpr auto New1 = &MlnSdkPInvoke::Mln_new_##Name##_1;              \
+    static constexpr auto New2 = &MlnSdkPInvoke::Mln_new_##Name##_2;              \
+    static constexpr auto Size = &MlnSdkPInvoke::Mln_##Name##_size;               \
+    static constexpr auto Capacity = &MlnSdkPInvoke::Mln_##Name##_capacity;       \
+    static constexpr auto Reserve = &MlnSdkPInvoke::Mln_##Name##_reserve;         \
+    static constexpr auto GetItem = &MlnSdkPInvoke::Mln_##Name##_getitem;         \
+    static constexpr auto GetItemCopy = &MlnSdkPInvoke::Mln_##Name##_getitemcopy; \
+    static constexpr auto SetItem = &MlnSdkPInvoke::Mln_##Name##_setitem;         \
+    static constexpr auto Add = &MlnSdkPInvoke::Mln_##Name##_Add;                 \
+    static constexpr auto AddRange = &MlnSdkPInvoke::Mln_##Name##_AddRange;       \
+    static constexpr auto GetRange = &MlnSdkPInvoke::Mln_##Name##_GetRange;       \
+    static constexpr auto Insert = &MlnSdkPInvoke::Mln_##Name##_Insert;           \
+    static constexpr auto InsertRange = &MlnSdkPInvoke::Mln_##Name##_InsertRange; \
+    static constexpr auto RemoveAt = &MlnSdkPInvoke::Mln_##Name##_RemoveAt;       \
+    static constexpr auto RemoveRange = &MlnSdkPInvoke::Mln_##Name##_RemoveRange; \
+    static constexpr auto Repeat = &MlnSdkPInvoke::Mln_##Name##_Repeat;           \
+    static constexpr auto Reverse0 = &MlnSdkPInvoke::Mln_##Name##_Reverse_0;      \
+    static constexpr auto Reverse1 = &MlnSdkPInvoke::Mln_##Name##_Reverse_1;      \
+    static constexpr auto SetRange = &MlnSdkPInvoke::Mln_##Name##_SetRange;       \
+    static constexpr auto Clear = &MlnSdkPInvoke::Mln_##Name##_Clear;
 
 struct ByteListTraits
 {
@@ -372,10 +372,10 @@ struct ByteListTraits
     static constexpr const char* kProxyName = "MlnBinding.ByteList";
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(ByteList)
-    static constexpr auto Contains = &_Mln_ByteList_Contains;
-    static constexpr auto IndexOf = &_Mln_ByteList_IndexOf;
-    static constexpr auto LastIndexOf = &_Mln_ByteList_LastIndexOf;
-    static constexpr auto Remove = &_Mln_ByteList_Remove;
+    static constexpr auto Contains = &MlnSdkPInvoke::Mln_ByteList_Contains;
+    static constexpr auto IndexOf = &MlnSdkPInvoke::Mln_ByteList_IndexOf;
+    static constexpr auto LastIndexOf = &MlnSdkPInvoke::Mln_ByteList_LastIndexOf;
+    static constexpr auto Remove = &MlnSdkPInvoke::Mln_ByteList_Remove;
     static Element View(unsigned char value) { return value; }
     static Element Own(unsigned char value) { return value; }
     static unsigned char Pass(Element value) { return value; }
@@ -385,15 +385,15 @@ struct ByteListTraits
 struct StringListTraits
 {
     using Element = std::string;
-    static constexpr const char* kProxyName = "MlnBinding.StringList";
+    static constexpr const char* kProxyName = "StringList";
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(StringList)
-    static constexpr auto Contains = &_Mln_StringList_Contains;
-    static constexpr auto IndexOf = &_Mln_StringList_IndexOf;
-    static constexpr auto LastIndexOf = &_Mln_StringList_LastIndexOf;
-    static constexpr auto Remove = &_Mln_StringList_Remove;
-    static Element View(char* text) { return MlnSdkPInvoke::TakeText(text); }
-    static Element Own(char* text) { return MlnSdkPInvoke::TakeText(text); }
+    static constexpr auto Contains = &MlnSdkPInvoke::Mln_StringList_Contains;
+    static constexpr auto IndexOf = &MlnSdkPInvoke::Mln_StringList_IndexOf;
+    static constexpr auto LastIndexOf = &MlnSdkPInvoke::Mln_StringList_LastIndexOf;
+    static constexpr auto Remove = &MlnSdkPInvoke::Mln_StringList_Remove;
+    static Element View(Element text) { return text; }
+    static Element Own(Element text) { return text; }
     static const char* Pass(const Element& value) { return value.c_str(); }
     static const char* Pass(const Element* value) { return value ? value->c_str() : nullptr; }
 };

@@ -289,8 +289,8 @@ TEST(MlnSdkList, RecordAndTextListsWalkWithTheirOwnEnumeratorsUntilTheListGoes)
     ASSERT_TRUE(words.MoveNext());
     EXPECT_EQ("a", words.Current());
     texts.Dispose();
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { words.MoveNext(); }));
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.StringList", Thrown([&] { texts.GetEnumerator(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: StringList", Thrown([&] { words.MoveNext(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: StringList", Thrown([&] { texts.GetEnumerator(); }));
 }
 TEST(MlnSdkList, MessagingAndGameLogListsCopyTheirRecordsAndCheckDisposalAsTheirShapeSays)
 {

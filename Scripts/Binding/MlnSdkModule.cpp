@@ -2,8 +2,6 @@
 
 #include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/LeaderboardWrappers.h"
-#include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
 {
@@ -27,20 +25,20 @@ const SignetSdk& signetSdk()
 {
     static const SignetSdk values = [] {
         SignetSdk read {};
-        read.major = _Mln_SignetSdkMajor_get();
-        read.minor = _Mln_SignetSdkMinor_get();
-        read.revision = _Mln_SignetSdkRevision_get();
-        read.hotfix = _Mln_SignetSdkHotfix_get();
-        read.version = _Mln_SignetSdkVersion_get();
+        read.major = MlnSdkPInvoke::Mln_SignetSdkMajor_get();
+        read.minor = MlnSdkPInvoke::Mln_SignetSdkMinor_get();
+        read.revision = MlnSdkPInvoke::Mln_SignetSdkRevision_get();
+        read.hotfix = MlnSdkPInvoke::Mln_SignetSdkHotfix_get();
+        read.version = MlnSdkPInvoke::Mln_SignetSdkVersion_get();
         return read;
     }();
     return values;
 }
 
-bool compare(unsigned int (*compareNative)(void*, void*), const Leaderboard::Score* first, const Leaderboard::Score* second)
+bool compare(bool (*compareNative)(void*, void*), const Leaderboard::Score* first, const Leaderboard::Score* second)
 {
     signetSdk();
-    const bool holds = compareNative(Leaderboard::Score::GetNativePtr(first), Leaderboard::Score::GetNativePtr(second)) != 0;
+    const bool holds = compareNative(Leaderboard::Score::GetNativePtr(first), Leaderboard::Score::GetNativePtr(second));
     MlnSdkPendingException::ThrowIfPending();
     return holds;
 }
@@ -74,14 +72,14 @@ std::int32_t MlnSdkModule::SignetSdkVersion()
 std::optional<Version> MlnSdkModule::SdkVersion()
 {
     signetSdk();
-    void* record = _Mln_SdkVersion_get();
+    void* record = MlnSdkPInvoke::Mln_SdkVersion_get();
     return record != nullptr ? std::optional<Version>(std::in_place, record, false) : std::nullopt;
 }
 
 std::optional<Version> MlnSdkModule::EngineVersion()
 {
     signetSdk();
-    void* record = _Mln_EngineVersion_get();
+    void* record = MlnSdkPInvoke::Mln_EngineVersion_get();
     return record != nullptr ? std::optional<Version>(std::in_place, record, false) : std::nullopt;
 }
 
@@ -100,36 +98,36 @@ void MlnSdkModule::InitializeWithPath(const std::string& path)
 void MlnSdkModule::RemoveSessionRefreshToken()
 {
     signetSdk();
-    _Mln_RemoveSessionRefreshToken();
+    MlnSdkPInvoke::Mln_RemoveSessionRefreshToken();
 }
 
 bool MlnSdkModule::LeaderboardScores_EQU(const Leaderboard::Score* first, const Leaderboard::Score* second)
 {
-    return compare(_Mln_LeaderboardScores_EQU, first, second);
+    return compare(MlnSdkPInvoke::Mln_LeaderboardScores_EQU, first, second);
 }
 
 bool MlnSdkModule::LeaderboardScores_NEQ(const Leaderboard::Score* first, const Leaderboard::Score* second)
 {
-    return compare(_Mln_LeaderboardScores_NEQ, first, second);
+    return compare(MlnSdkPInvoke::Mln_LeaderboardScores_NEQ, first, second);
 }
 
 bool MlnSdkModule::LeaderboardScores_LT(const Leaderboard::Score* first, const Leaderboard::Score* second)
 {
-    return compare(_Mln_LeaderboardScores_LT, first, second);
+    return compare(MlnSdkPInvoke::Mln_LeaderboardScores_LT, first, second);
 }
 
 bool MlnSdkModule::LeaderboardScores_LTE(const Leaderboard::Score* first, const Leaderboard::Score* second)
 {
-    return compare(_Mln_LeaderboardScores_LTE, first, second);
+    return compare(MlnSdkPInvoke::Mln_LeaderboardScores_LTE, first, second);
 }
 
 bool MlnSdkModule::LeaderboardScores_GT(const Leaderboard::Score* first, const Leaderboard::Score* second)
 {
-    return compare(_Mln_LeaderboardScores_GT, first, second);
+    return compare(MlnSdkPInvoke::Mln_LeaderboardScores_GT, first, second);
 }
 
 bool MlnSdkModule::LeaderboardScores_GTE(const Leaderboard::Score* first, const Leaderboard::Score* second)
 {
-    return compare(_Mln_LeaderboardScores_GTE, first, second);
+    return compare(MlnSdkPInvoke::Mln_LeaderboardScores_GTE, first, second);
 }
 }

@@ -1,7 +1,6 @@
 #include "Scripts/Binding/MlnSdkModule.h"
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/CoreWrappers.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +61,7 @@ TEST(Version, ANewRecordIsEmptyAndItsFieldsAreIndependent)
     version.SetString("kept");
     try
     {
-        _Mln_Version_String_set(Version::GetNativePtr(&version), nullptr);
-        MlnSdkPendingException::ThrowIfPending();
+        version.SetString(nullptr);
         ADD_FAILURE() << "a null text was taken";
     }
     catch (const ArgumentNullError& error)

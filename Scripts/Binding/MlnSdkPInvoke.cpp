@@ -1,7 +1,6 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 
 #include "mln/binding/BindingRuntime.h"
-#include "mln/binding/Containers.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -273,17 +272,17 @@ std::string MlnSdkPInvoke::TakeText(char* text)
 std::map<std::string, std::string> MlnSdkPInvoke::Dictionary(void* map)
 {
     std::map<std::string, std::string> copy;
-    const unsigned int size = _Mln_StringDict_size(map);
+    const unsigned int size = MlnSdkPInvoke::Mln_StringDict_size(map);
     // An empty map makes no native iterator.
     if (size == 0)
         return copy;
-    void* iterator = _Mln_StringDict_create_iterator_begin(map);
+    void* iterator = MlnSdkPInvoke::Mln_StringDict_create_iterator_begin(map);
     for (unsigned int i = 0; i < size; ++i)
     {
-        std::string key = TakeText(_Mln_StringDict_get_next_key(map, iterator));
-        copy[key] = TakeText(_Mln_StringDict_getitem(map, key.c_str()));
+        std::string key = MlnSdkPInvoke::Mln_StringDict_get_next_key(map, iterator);
+        copy[key] = MlnSdkPInvoke::Mln_StringDict_getitem(map, key);
     }
-    _Mln_StringDict_destroy_iterator(map, iterator);
+    MlnSdkPInvoke::Mln_StringDict_destroy_iterator(map, iterator);
     MlnSdkPendingException::ThrowIfPending();
     return copy;
 }
@@ -291,9 +290,9 @@ std::map<std::string, std::string> MlnSdkPInvoke::Dictionary(void* map)
 std::vector<std::string> MlnSdkPInvoke::Texts(void* list)
 {
     std::vector<std::string> texts;
-    const int count = _Mln_StringList_size(list);
+    const int count = MlnSdkPInvoke::Mln_StringList_size(list);
     for (int i = 0; i < count; ++i)
-        texts.push_back(TakeText(_Mln_StringList_getitem(list, i)));
+        texts.push_back(MlnSdkPInvoke::Mln_StringList_getitem(list, i));
     return texts;
 }
 

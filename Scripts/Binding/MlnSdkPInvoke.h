@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkPInvokeEntries.h"
+
+#include <cstddef>
 #include <exception>
 #include <map>
 #include <stdexcept>
@@ -155,6 +158,29 @@ public:
     static char* CopyString(const char* text);
 };
 
+// A text handed to an export: the characters of a string, already UTF-8, or null, which the
+// export reports as a null string. Valid for the call it is made for.
+struct MlnSdkText
+{
+    MlnSdkText(const std::string& text)
+        : data(text.c_str())
+    {
+    }
+    MlnSdkText(const char* text)
+        : data(text)
+    {
+    }
+    MlnSdkText(std::nullptr_t)
+        : data(nullptr)
+    {
+    }
+
+    const char* data;
+};
+
+// The native-call class: the one way from the proxies to the exports. Each stub `Mln_<Name>`
+// calls `_Mln_<Name>` with the same arguments in order and converts texts and 0/1 answers; it
+// checks nothing and keeps nothing, so the caller tests for a pending failure after it.
 class MlnSdkPInvoke
 {
 public:
@@ -168,6 +194,8 @@ public:
     static std::map<std::string, std::string> Dictionary(void* map);
     // The texts of the native vector behind the address.
     static std::vector<std::string> Texts(void* list);
+
+#include "Scripts/Binding/MlnSdkPInvokeStubs.inc"
 };
 
 class MlnSdkPendingException

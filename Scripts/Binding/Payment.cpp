@@ -3,7 +3,6 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/PaymentWrappers.h"
 
 #include <map>
 #include <memory>
@@ -25,16 +24,16 @@ std::vector<Payment::Product> productsOf(void* products, bool owned)
     std::vector<Payment::Product> copies;
     if (products != nullptr)
     {
-        const int count = _Mln_CatalogProducts_size(products);
+        const int count = MlnSdkPInvoke::Mln_CatalogProducts_size(products);
         copies.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
         {
             // The copy owns its record; the view only reads the vector's element.
-            const Payment::Product view(_Mln_CatalogProducts_getitem(products, i), false);
+            const Payment::Product view(MlnSdkPInvoke::Mln_CatalogProducts_getitem(products, i), false);
             copies.push_back(view);
         }
         if (owned)
-            _Mln_delete_CatalogProducts(products);
+            MlnSdkPInvoke::Mln_delete_CatalogProducts(products);
     }
     MlnSdkPendingException::ThrowIfPending();
     return copies;
@@ -99,49 +98,49 @@ Payment::Info::Info(void* pointer, bool owns)
 Payment::Info::PurchaseStatus Payment::Info::GetStatus() const
 {
     CheckDisposed();
-    return static_cast<PurchaseStatus>(_Mln_Payment_Info_GetStatus(nativePtr));
+    return static_cast<PurchaseStatus>(MlnSdkPInvoke::Mln_Payment_Info_GetStatus(nativePtr));
 }
 
 std::string Payment::Info::GetTransactionId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Info_GetTransactionId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Info_GetTransactionId(nativePtr);
 }
 
 std::string Payment::Info::GetProductId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Info_GetProductId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Info_GetProductId(nativePtr);
 }
 
 std::string Payment::Info::GetReceiptId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Info_GetReceiptId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Info_GetReceiptId(nativePtr);
 }
 
 std::string Payment::Info::GetPurchaseId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Info_GetPurchaseId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Info_GetPurchaseId(nativePtr);
 }
 
 std::string Payment::Info::GetVoucherId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Info_GetVoucherId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Info_GetVoucherId(nativePtr);
 }
 
 std::string Payment::Info::StatusToString(PurchaseStatus status)
 {
     MlnSdkPInvoke::Ensure();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Info_StatusToString(status));
+    return MlnSdkPInvoke::Mln_Payment_Info_StatusToString(status);
 }
 
 // SubscriptionPeriod.
 
 Payment::SubscriptionPeriod::SubscriptionPeriod()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_SubscriptionPeriod()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Payment_SubscriptionPeriod()), true)
 {
 }
 
@@ -153,15 +152,15 @@ Payment::SubscriptionPeriod::SubscriptionPeriod(void* pointer, bool owns)
 std::uint32_t Payment::SubscriptionPeriod::NumberOfUnits() const
 {
     if (nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Payment.SubscriptionPeriod");
-    return _Mln_Payment_SubscriptionPeriod_NumberOfUnits_get(nativePtr);
+        throw ObjectDisposedError("SubscriptionPeriod");
+    return MlnSdkPInvoke::Mln_Payment_SubscriptionPeriod_NumberOfUnits_get(nativePtr);
 }
 
 Payment::SubscriptionPeriod::PeriodUnit Payment::SubscriptionPeriod::TimePeriodUnit() const
 {
     if (nativePtr == nullptr)
-        throw ObjectDisposedError("MlnBinding.Payment.SubscriptionPeriod");
-    return static_cast<PeriodUnit>(_Mln_Payment_SubscriptionPeriod_TimePeriodUnit_get(nativePtr));
+        throw ObjectDisposedError("SubscriptionPeriod");
+    return static_cast<PeriodUnit>(MlnSdkPInvoke::Mln_Payment_SubscriptionPeriod_TimePeriodUnit_get(nativePtr));
 }
 
 // Product.
@@ -174,16 +173,16 @@ Payment::Product::Product(void* pointer, bool owns)
 Payment::Product::Product(const std::string& json)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Payment_Product_1(json.c_str());
+    nativePtr = MlnSdkPInvoke::Mln_new_Payment_Product_1(json.c_str());
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
 
-#define PAYMENT_PRODUCT_TEXT(Member)                                              \
-    std::string Payment::Product::Member() const                                  \
-    {                                                                             \
-        CheckDisposed();                                                          \
-        return MlnSdkPInvoke::TakeText(_Mln_Payment_Product_##Member(nativePtr)); \
+#define PAYMENT_PRODUCT_TEXT(Member)                                   \
+    std::string Payment::Product::Member() const                       \
+    {                                                                  \
+        CheckDisposed();                                               \
+        return MlnSdkPInvoke::Mln_Payment_Product_##Member(nativePtr); \
     }
 PAYMENT_PRODUCT_TEXT(GetId)
 PAYMENT_PRODUCT_TEXT(GetProviderId)
@@ -203,42 +202,42 @@ PAYMENT_PRODUCT_TEXT(ToJson)
 Payment::Product::ProductType Payment::Product::GetProductType() const
 {
     CheckDisposed();
-    return static_cast<ProductType>(_Mln_Payment_Product_GetProductType(nativePtr));
+    return static_cast<ProductType>(MlnSdkPInvoke::Mln_Payment_Product_GetProductType(nativePtr));
 }
 
 std::int32_t Payment::Product::GetReferencePrice() const
 {
     CheckDisposed();
-    return _Mln_Payment_Product_GetReferencePrice(nativePtr);
+    return MlnSdkPInvoke::Mln_Payment_Product_GetReferencePrice(nativePtr);
 }
 
 std::map<std::string, std::string> Payment::Product::GetProviderData() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Payment_Product_GetProviderData(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Payment_Product_GetProviderData(nativePtr));
 }
 
 std::map<std::string, std::string> Payment::Product::GetClientData() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Payment_Product_GetClientData(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Payment_Product_GetClientData(nativePtr));
 }
 
 Payment::SubscriptionPeriod Payment::Product::GetSubscriptionPeriod() const
 {
-    return SubscriptionPeriod(nativePtr ? _Mln_Payment_Product_GetSubscriptionPeriod(nativePtr) : nullptr, false);
+    return SubscriptionPeriod(nativePtr ? MlnSdkPInvoke::Mln_Payment_Product_GetSubscriptionPeriod(nativePtr) : nullptr, false);
 }
 
 std::string Payment::Product::TypeToString(ProductType type)
 {
     MlnSdkPInvoke::Ensure();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Product_TypeToString(type));
+    return MlnSdkPInvoke::Mln_Payment_Product_TypeToString(type);
 }
 
 void Payment::Product::SetProviderInfo(const std::string& name, const std::string& price, const std::string& description)
 {
     CheckDisposed();
-    _Mln_Payment_Product_SetProviderInfo_3(nativePtr, name.c_str(), price.c_str(), description.c_str());
+    MlnSdkPInvoke::Mln_Payment_Product_SetProviderInfo_3(nativePtr, name.c_str(), price.c_str(), description.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -246,7 +245,7 @@ void Payment::Product::SetProviderInfo(const std::string& name, const std::strin
     const std::string& unformattedPrice)
 {
     CheckDisposed();
-    _Mln_Payment_Product_SetProviderInfo_2(nativePtr, name.c_str(), price.c_str(), description.c_str(), unformattedPrice.c_str());
+    MlnSdkPInvoke::Mln_Payment_Product_SetProviderInfo_2(nativePtr, name.c_str(), price.c_str(), description.c_str(), unformattedPrice.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -254,7 +253,7 @@ void Payment::Product::SetProviderInfo(const std::string& name, const std::strin
     const std::string& unformattedPrice, const std::string& currencyCode)
 {
     CheckDisposed();
-    _Mln_Payment_Product_SetProviderInfo_1(nativePtr, name.c_str(), price.c_str(), description.c_str(),
+    MlnSdkPInvoke::Mln_Payment_Product_SetProviderInfo_1(nativePtr, name.c_str(), price.c_str(), description.c_str(),
         unformattedPrice.c_str(), currencyCode.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -263,7 +262,7 @@ void Payment::Product::SetProviderInfo(const std::string& name, const std::strin
     const std::string& unformattedPrice, const std::string& currencyCode, const std::string& countryCode)
 {
     CheckDisposed();
-    _Mln_Payment_Product_SetProviderInfo_0(nativePtr, name.c_str(), price.c_str(), description.c_str(),
+    MlnSdkPInvoke::Mln_Payment_Product_SetProviderInfo_0(nativePtr, name.c_str(), price.c_str(), description.c_str(),
         unformattedPrice.c_str(), currencyCode.c_str(), countryCode.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -279,7 +278,7 @@ Payment::Voucher::Voucher(const std::string& id, const std::string& productId, b
     const std::string& clientData, SourceType sourceType, const std::string& sourceId)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Payment_Voucher_2(id.c_str(), productId.c_str(), consumable ? 1 : 0, autorenewable ? 1 : 0,
+    nativePtr = MlnSdkPInvoke::Mln_new_Payment_Voucher_2(id.c_str(), productId.c_str(), consumable ? 1 : 0, autorenewable ? 1 : 0,
         clientData.c_str(), sourceType, sourceId.c_str());
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
@@ -289,7 +288,7 @@ Payment::Voucher::Voucher(const std::string& id, const std::string& productId, b
     const std::string& clientData, SourceType sourceType, const std::string& sourceId, std::uint64_t expirationTime)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Payment_Voucher_1(id.c_str(), productId.c_str(), consumable ? 1 : 0, autorenewable ? 1 : 0,
+    nativePtr = MlnSdkPInvoke::Mln_new_Payment_Voucher_1(id.c_str(), productId.c_str(), consumable ? 1 : 0, autorenewable ? 1 : 0,
         clientData.c_str(), sourceType, sourceId.c_str(), expirationTime);
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
@@ -298,61 +297,61 @@ Payment::Voucher::Voucher(const std::string& id, const std::string& productId, b
 bool Payment::Voucher::IsConsumable() const
 {
     CheckDisposed();
-    return _Mln_Payment_Voucher_IsConsumable(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Payment_Voucher_IsConsumable(nativePtr) != 0;
 }
 
 bool Payment::Voucher::IsAutorenewable() const
 {
     CheckDisposed();
-    return _Mln_Payment_Voucher_IsAutorenewable(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Payment_Voucher_IsAutorenewable(nativePtr) != 0;
 }
 
 std::string Payment::Voucher::GetId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Voucher_GetId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Voucher_GetId(nativePtr);
 }
 
 std::string Payment::Voucher::GetProductId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Voucher_GetProductId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Voucher_GetProductId(nativePtr);
 }
 
 std::map<std::string, std::string> Payment::Voucher::GetClientData() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Payment_Voucher_GetClientData(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Payment_Voucher_GetClientData(nativePtr));
 }
 
 std::string Payment::Voucher::GetClientDataString() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Voucher_GetClientDataString(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Voucher_GetClientDataString(nativePtr);
 }
 
 Payment::Voucher::SourceType Payment::Voucher::GetSourceType() const
 {
     CheckDisposed();
-    return static_cast<SourceType>(_Mln_Payment_Voucher_GetSourceType(nativePtr));
+    return static_cast<SourceType>(MlnSdkPInvoke::Mln_Payment_Voucher_GetSourceType(nativePtr));
 }
 
 std::string Payment::Voucher::GetSourceId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Voucher_GetSourceId(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_Voucher_GetSourceId(nativePtr);
 }
 
 std::uint64_t Payment::Voucher::GetExpirationTime() const
 {
     CheckDisposed();
-    return _Mln_Payment_Voucher_GetExpirationTime(nativePtr);
+    return MlnSdkPInvoke::Mln_Payment_Voucher_GetExpirationTime(nativePtr);
 }
 
 std::string Payment::Voucher::TypeToString(SourceType type)
 {
     MlnSdkPInvoke::Ensure();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_Voucher_TypeToString(type));
+    return MlnSdkPInvoke::Mln_Payment_Voucher_TypeToString(type);
 }
 
 // The service.
@@ -366,25 +365,25 @@ Payment::Payment(void* pointer, bool owns)
 // Each adopts its service before the pending check: a service whose construction reported a
 // failure is still released with the proxy.
 Payment::Payment(const std::string& catalogJson)
-    : Payment((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_1(catalogJson.c_str())), true)
+    : Payment((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Payment_1(catalogJson.c_str())), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const std::string& catalogJson, const std::string& providerName)
-    : Payment((MlnSdkPInvoke::Ensure(), _Mln_new_Payment_0(catalogJson.c_str(), providerName.c_str())), true)
+    : Payment((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Payment_0(catalogJson.c_str(), providerName.c_str())), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId)
-    : Payment(newOnSession(session, [&](void* holder) { return _Mln_new_Payment_4(holder, bundleId.c_str()); }), true)
+    : Payment(newOnSession(session, [&](void* holder) { return MlnSdkPInvoke::Mln_new_Payment_4(holder, bundleId.c_str()); }), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName)
-    : Payment(newOnSession(session, [&](void* holder) { return _Mln_new_Payment_3(holder, bundleId.c_str(), providerName.c_str()); }),
+    : Payment(newOnSession(session, [&](void* holder) { return MlnSdkPInvoke::Mln_new_Payment_3(holder, bundleId.c_str(), providerName.c_str()); }),
           true)
 {
     MlnSdkPendingException::ThrowIfPending();
@@ -392,7 +391,7 @@ Payment::Payment(const Session& session, const std::string& bundleId, const std:
 
 Payment::Payment(const Session& session, const std::string& bundleId, const std::string& providerName, bool wallet)
     : Payment(newOnSession(session,
-                  [&](void* holder) { return _Mln_new_Payment_2(holder, bundleId.c_str(), providerName.c_str(), wallet ? 1 : 0); }),
+                  [&](void* holder) { return MlnSdkPInvoke::Mln_new_Payment_2(holder, bundleId.c_str(), providerName.c_str(), wallet ? 1 : 0); }),
           true)
 {
     MlnSdkPendingException::ThrowIfPending();
@@ -411,7 +410,7 @@ void Payment::ConnectDirector()
     directorDelegate3 = &DirectorOnExternalPurchaseCallback;
     directorDelegate4 = &DirectorOnPurchaseSuccessCallback;
     directorDelegate5 = &DirectorOnErrorCallback;
-    _Mln_Payment_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+    MlnSdkPInvoke::Mln_Payment_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
         directorDelegate4, directorDelegate5);
 }
 
@@ -459,33 +458,33 @@ void Payment::FreeInitializationHandles()
 
 bool Payment::IsSupported()
 {
-    return _Mln_Payment_IsSupported() != 0;
+    return MlnSdkPInvoke::Mln_Payment_IsSupported() != 0;
 }
 
 void Payment::PreInitProvider()
 {
-    _Mln_Payment_PreInitProvider();
+    MlnSdkPInvoke::Mln_Payment_PreInitProvider();
 }
 
 std::vector<std::string> Payment::GetProviders()
 {
     MlnSdkPInvoke::Ensure();
-    void* list = _Mln_Payment_GetProviders();
+    void* list = MlnSdkPInvoke::Mln_Payment_GetProviders();
     std::vector<std::string> names = MlnSdkPInvoke::Texts(list);
-    _Mln_delete_StringList(list);
+    MlnSdkPInvoke::Mln_delete_StringList(list);
     return names;
 }
 
 std::vector<Payment::Product> Payment::GetCachedCatalog(const std::string& catalogName)
 {
     MlnSdkPInvoke::Ensure();
-    return productsOf(_Mln_Payment_GetCachedCatalog_1(catalogName.c_str()), true);
+    return productsOf(MlnSdkPInvoke::Mln_Payment_GetCachedCatalog_1(catalogName.c_str()), true);
 }
 
 std::vector<Payment::Product> Payment::GetCachedCatalog(const std::string& catalogName, const std::string& providerName)
 {
     MlnSdkPInvoke::Ensure();
-    return productsOf(_Mln_Payment_GetCachedCatalog_0(catalogName.c_str(), providerName.c_str()), true);
+    return productsOf(MlnSdkPInvoke::Mln_Payment_GetCachedCatalog_0(catalogName.c_str(), providerName.c_str()), true);
 }
 
 Payment::ErrorCode Payment::Initialize(const SuccessCallback& onSuccess, const ErrorCallback& onError,
@@ -495,7 +494,7 @@ Payment::ErrorCode Payment::Initialize(const SuccessCallback& onSuccess, const E
     const std::uintptr_t handle = RegisterRequest(onSuccess, onError);
     FreeInitializationHandles();
     Stand(onInfo, infoCallbackHandle);
-    const int code = _Mln_Payment_Initialize(nativePtr, asHandle(handle), asHandle(handle), asHandle(infoCallbackHandle));
+    const int code = MlnSdkPInvoke::Mln_Payment_Initialize(nativePtr, asHandle(handle), asHandle(handle), asHandle(infoCallbackHandle));
     if (code != Accepted)
         FreeInitializationHandles();
     return Finish(handle, code);
@@ -509,7 +508,7 @@ Payment::ErrorCode Payment::InitializeWithExternalPurchaseCallback(const Success
     FreeInitializationHandles();
     Stand(onInfo, infoCallbackHandle);
     Stand(onExternalPurchase, externalPurchaseHandle);
-    const int code = _Mln_Payment_InitializeWithExternalPurchaseCallback(nativePtr, asHandle(handle), asHandle(handle),
+    const int code = MlnSdkPInvoke::Mln_Payment_InitializeWithExternalPurchaseCallback(nativePtr, asHandle(handle), asHandle(handle),
         asHandle(infoCallbackHandle), asHandle(externalPurchaseHandle));
     if (code != Accepted)
         FreeInitializationHandles();
@@ -519,25 +518,25 @@ Payment::ErrorCode Payment::InitializeWithExternalPurchaseCallback(const Success
 bool Payment::IsInitialized() const
 {
     CheckDisposed();
-    return _Mln_Payment_IsInitialized(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Payment_IsInitialized(nativePtr) != 0;
 }
 
 bool Payment::IsEnabled() const
 {
     CheckDisposed();
-    return _Mln_Payment_IsEnabled(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Payment_IsEnabled(nativePtr) != 0;
 }
 
 std::int32_t Payment::GetCapabilities() const
 {
     CheckDisposed();
-    return _Mln_Payment_GetCapabilities(nativePtr);
+    return MlnSdkPInvoke::Mln_Payment_GetCapabilities(nativePtr);
 }
 
 std::string Payment::GetProviderName() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Payment_GetProviderName(nativePtr));
+    return MlnSdkPInvoke::Mln_Payment_GetProviderName(nativePtr);
 }
 
 Payment::ErrorCode Payment::FetchCatalog()
@@ -552,19 +551,19 @@ Payment::ErrorCode Payment::FetchCatalog(const SuccessCallback& onSuccess)
 
 Payment::ErrorCode Payment::FetchCatalog(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    return Request([&](void* handle) { return _Mln_Payment_FetchCatalog_0(nativePtr, handle, handle); }, false, onSuccess, onError);
+    return Request([&](void* handle) { return MlnSdkPInvoke::Mln_Payment_FetchCatalog_0(nativePtr, handle, handle); }, false, onSuccess, onError);
 }
 
 std::vector<Payment::Product> Payment::GetCatalog() const
 {
     CheckDisposed();
-    return productsOf(_Mln_Payment_GetCatalog(nativePtr), false);
+    return productsOf(MlnSdkPInvoke::Mln_Payment_GetCatalog(nativePtr), false);
 }
 
 Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const PurchaseSuccessCallback& onSuccess,
     const PurchaseErrorCallback& onError, const ProgressCallback& onProgress)
 {
-    return Request([&](void* handle) { return _Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), handle, handle, handle); },
+    return Request([&](void* handle) { return MlnSdkPInvoke::Mln_Payment_PurchaseProduct_0(nativePtr, nativeOf(product), handle, handle, handle); },
         true, onSuccess, onError, onProgress);
 }
 
@@ -573,10 +572,7 @@ Payment::ErrorCode Payment::PurchaseProduct(const Product& product, const Purcha
 {
     return Request(
         [&](void* handle) {
-            char* started = nullptr;
-            const int code = _Mln_Payment_PurchaseProduct_2(nativePtr, nativeOf(product), handle, handle, &started, handle);
-            transactionId = MlnSdkPInvoke::TakeText(started);
-            return code;
+            return MlnSdkPInvoke::Mln_Payment_PurchaseProduct_2(nativePtr, nativeOf(product), handle, handle, transactionId, handle);
         },
         true, onSuccess, onError, onProgress);
 }
@@ -599,7 +595,7 @@ Payment::ErrorCode Payment::RestorePurchases(const SuccessCallback& onSuccess, c
 Payment::ErrorCode Payment::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError,
     const ProgressCallback& onProgress)
 {
-    return Request([&](void* handle) { return _Mln_Payment_RestorePurchases_0(nativePtr, handle, handle, handle); }, false, onSuccess,
+    return Request([&](void* handle) { return MlnSdkPInvoke::Mln_Payment_RestorePurchases_0(nativePtr, handle, handle, handle); }, false, onSuccess,
         onError, onProgress);
 }
 
@@ -615,19 +611,19 @@ Payment::ErrorCode Payment::FetchWallet(const SuccessCallback& onSuccess)
 
 Payment::ErrorCode Payment::FetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    return Request([&](void* handle) { return _Mln_Payment_FetchWallet_0(nativePtr, handle, handle); }, false, onSuccess, onError);
+    return Request([&](void* handle) { return MlnSdkPInvoke::Mln_Payment_FetchWallet_0(nativePtr, handle, handle); }, false, onSuccess, onError);
 }
 
 std::vector<Payment::Voucher> Payment::GetVouchers() const
 {
     CheckDisposed();
-    void* vouchers = _Mln_Payment_GetVouchers(nativePtr);
+    void* vouchers = MlnSdkPInvoke::Mln_Payment_GetVouchers(nativePtr);
     std::vector<Voucher> copies;
-    const int count = _Mln_WalletVouchers_size(vouchers);
+    const int count = MlnSdkPInvoke::Mln_WalletVouchers_size(vouchers);
     copies.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
-        const Voucher view(_Mln_WalletVouchers_getitem(vouchers, i), false);
+        const Voucher view(MlnSdkPInvoke::Mln_WalletVouchers_getitem(vouchers, i), false);
         copies.push_back(view);
     }
     MlnSdkPendingException::ThrowIfPending();
@@ -646,20 +642,20 @@ Payment::ErrorCode Payment::ConsumeVoucher(const Voucher& voucher, const Success
 
 Payment::ErrorCode Payment::ConsumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    return Request([&](void* handle) { return _Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), handle, handle); }, true,
+    return Request([&](void* handle) { return MlnSdkPInvoke::Mln_Payment_ConsumeVoucher_0(nativePtr, nativeOf(voucher), handle, handle); }, true,
         onSuccess, onError);
 }
 
 void Payment::SetStealthMode()
 {
     CheckDisposed();
-    _Mln_Payment_SetStealthMode(nativePtr);
+    MlnSdkPInvoke::Mln_Payment_SetStealthMode(nativePtr);
 }
 
 void Payment::CompleteExternalPurchase(const std::string& productId, bool proceed)
 {
     CheckDisposed();
-    _Mln_Payment_CompleteExternalPurchase(nativePtr, productId.c_str(), proceed ? 1 : 0);
+    MlnSdkPInvoke::Mln_Payment_CompleteExternalPurchase(nativePtr, productId.c_str(), proceed ? 1 : 0);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -11,19 +11,6 @@
 #include <string>
 #include <vector>
 
-// The exports that release the service and release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_Payment(void*);
-    void _Mln_delete_Payment_Info(void*);
-    void* _Mln_new_Payment_Info(void*);
-    void _Mln_delete_Payment_SubscriptionPeriod(void*);
-    void _Mln_delete_Payment_Product(void*);
-    void* _Mln_new_Payment_Product_0(void*);
-    void _Mln_delete_Payment_Voucher(void*);
-    void* _Mln_new_Payment_Voucher_0(void*);
-}
-
 // The payment broker's service as scripts hold it: a catalog sold through a payment provider,
 // purchases, restores and the player's wallet of vouchers. Every request answers later, inside
 // Application::Update, through the callbacks it was given; a request refused at once
@@ -32,10 +19,10 @@ namespace MlnBinding
 {
 class Session;
 
-class Payment : public MlnSdkDirectorProxy<Payment, &_Mln_delete_Payment>
+class Payment : public MlnSdkDirectorProxy<Payment, &MlnSdkPInvoke::Mln_delete_Payment>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Payment";
+    static constexpr const char* kProxyName = "Payment";
     enum ErrorCode : std::int32_t
     {
         Accepted = 0,
@@ -53,10 +40,10 @@ public:
 
     // Each record proxy owns its native record, or views one inside another object (then valid
     // only while that object lives).
-    class Info : public MlnSdkProxy<Info, &_Mln_delete_Payment_Info, &_Mln_new_Payment_Info>
+    class Info : public MlnSdkProxy<Info, &MlnSdkPInvoke::Mln_delete_Payment_Info, &MlnSdkPInvoke::Mln_new_Payment_Info>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.Info";
+        static constexpr const char* kProxyName = "Info";
         enum PurchaseStatus : std::int32_t
         {
             Succeeded = 0,
@@ -79,10 +66,10 @@ public:
         static std::string StatusToString(PurchaseStatus status);
     };
 
-    class SubscriptionPeriod : public MlnSdkProxy<SubscriptionPeriod, &_Mln_delete_Payment_SubscriptionPeriod>
+    class SubscriptionPeriod : public MlnSdkProxy<SubscriptionPeriod, &MlnSdkPInvoke::Mln_delete_Payment_SubscriptionPeriod>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.SubscriptionPeriod";
+        static constexpr const char* kProxyName = "SubscriptionPeriod";
         enum PeriodUnit : std::int32_t
         {
             Day = 0,
@@ -101,10 +88,10 @@ public:
         PeriodUnit TimePeriodUnit() const;
     };
 
-    class Product : public MlnSdkProxy<Product, &_Mln_delete_Payment_Product, &_Mln_new_Payment_Product_0>
+    class Product : public MlnSdkProxy<Product, &MlnSdkPInvoke::Mln_delete_Payment_Product, &MlnSdkPInvoke::Mln_new_Payment_Product_0>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.Product";
+        static constexpr const char* kProxyName = "Product";
         enum ProductType : std::int32_t
         {
             Consumable = 0,
@@ -144,10 +131,10 @@ public:
             const std::string& unformattedPrice, const std::string& currencyCode, const std::string& countryCode);
     };
 
-    class Voucher : public MlnSdkProxy<Voucher, &_Mln_delete_Payment_Voucher, &_Mln_new_Payment_Voucher_0>
+    class Voucher : public MlnSdkProxy<Voucher, &MlnSdkPInvoke::Mln_delete_Payment_Voucher, &MlnSdkPInvoke::Mln_new_Payment_Voucher_0>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Payment.Voucher";
+        static constexpr const char* kProxyName = "Voucher";
         enum SourceType : std::int32_t
         {
             Purchase = 0,

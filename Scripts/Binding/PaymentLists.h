@@ -8,14 +8,14 @@ namespace MlnBinding
 {
 struct CatalogProductsTraits : RecordListElements<Payment::Product>
 {
-    static constexpr const char* kProxyName = "MlnBinding.CatalogProducts";
+    static constexpr const char* kProxyName = "CatalogProducts";
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(CatalogProducts)
 };
 
 struct WalletVouchersTraits : RecordListElements<Payment::Voucher>
 {
-    static constexpr const char* kProxyName = "MlnBinding.WalletVouchers";
+    static constexpr const char* kProxyName = "WalletVouchers";
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(WalletVouchers)
 };

@@ -4,14 +4,12 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/SwigTools.h"
-#include "mln/binding/PlayerWrappers.h"
 
 namespace MlnBinding
 {
 namespace player_proxy
 {
 const char* const kTag = "Player";
-const char* const kProxyName = "MlnBinding.Player";
 
 template<typename Callback>
 const Callback& present(const Callback& callback)
@@ -33,7 +31,7 @@ bool accepted(const Setter& set)
 // PlayerData.
 
 PlayerData::PlayerData()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_PlayerData_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_PlayerData_0()), true)
 {
 }
 
@@ -45,83 +43,83 @@ PlayerData::PlayerData(void* pointer, bool owns)
 std::map<std::string, std::string> PlayerData::GetPublic() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_PlayerData_GetPublic(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_PlayerData_GetPublic(nativePtr));
 }
 
 std::map<std::string, std::string> PlayerData::GetPrivate() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_PlayerData_GetPrivate(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_PlayerData_GetPrivate(nativePtr));
 }
 
 bool PlayerData::SetPublic(const std::map<std::string, std::string>& values)
 {
     CheckDisposed();
     const StringDict native = SwigTools::ToStringDict(values);
-    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPublic_0(nativePtr, StringDict::GetNativePtr(&native)); });
+    return player_proxy::accepted([&] { return MlnSdkPInvoke::Mln_PlayerData_SetPublic_0(nativePtr, StringDict::GetNativePtr(&native)); });
 }
 
 bool PlayerData::SetPublic(const std::string& key, const std::string& value)
 {
     CheckDisposed();
-    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPublic_1(nativePtr, key.c_str(), value.c_str()); });
+    return player_proxy::accepted([&] { return MlnSdkPInvoke::Mln_PlayerData_SetPublic_1(nativePtr, key.c_str(), value.c_str()); });
 }
 
 bool PlayerData::SetPrivate(const std::map<std::string, std::string>& values)
 {
     CheckDisposed();
     const StringDict native = SwigTools::ToStringDict(values);
-    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPrivate_0(nativePtr, StringDict::GetNativePtr(&native)); });
+    return player_proxy::accepted([&] { return MlnSdkPInvoke::Mln_PlayerData_SetPrivate_0(nativePtr, StringDict::GetNativePtr(&native)); });
 }
 
 bool PlayerData::SetPrivate(const std::string& key, const std::string& value)
 {
     CheckDisposed();
-    return player_proxy::accepted([&] { return _Mln_PlayerData_SetPrivate_1(nativePtr, key.c_str(), value.c_str()); });
+    return player_proxy::accepted([&] { return MlnSdkPInvoke::Mln_PlayerData_SetPrivate_1(nativePtr, key.c_str(), value.c_str()); });
 }
 
 void PlayerData::SetBirthday(const std::string& birthday)
 {
     CheckDisposed();
-    _Mln_PlayerData_SetBirthday(nativePtr, birthday.c_str());
+    MlnSdkPInvoke::Mln_PlayerData_SetBirthday(nativePtr, birthday.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void PlayerData::SetBirthdayFromAge(std::uint32_t age)
 {
     CheckDisposed();
-    _Mln_PlayerData_SetBirthdayFromAge(nativePtr, age);
+    MlnSdkPInvoke::Mln_PlayerData_SetBirthdayFromAge(nativePtr, age);
 }
 
 std::string PlayerData::GetBirthday() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_PlayerData_GetBirthday(nativePtr));
+    return MlnSdkPInvoke::Mln_PlayerData_GetBirthday(nativePtr);
 }
 
 void PlayerData::SetGender(Gender gender)
 {
     CheckDisposed();
-    _Mln_PlayerData_SetGender(nativePtr, gender);
+    MlnSdkPInvoke::Mln_PlayerData_SetGender(nativePtr, gender);
 }
 
 PlayerData::Gender PlayerData::GetGender() const
 {
     CheckDisposed();
-    return static_cast<Gender>(_Mln_PlayerData_GetGender(nativePtr));
+    return static_cast<Gender>(MlnSdkPInvoke::Mln_PlayerData_GetGender(nativePtr));
 }
 
 // Player.
 
 Player::Player(const std::shared_ptr<void>& owner, void* pointer, bool owns)
-    : nativePtr(pointer), ownsNative(owns), keepAlive(owner)
+    : MlnSdkDirectorProxy(pointer, owns), keepAlive(owner)
 {
     MlnSdkPInvoke::Ensure();
     ConnectDirector();
 }
 
 Player::Player(const Player& other)
-    : Player(other.keepAlive, (MlnSdkPInvoke::Ensure(), _Mln_new_Player_0(GetNativePtr(&other))), true)
+    : Player(other.keepAlive, (MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Player_0(GetNativePtr(&other))), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -131,29 +129,23 @@ Player::~Player()
     Dispose();
 }
 
+// The owner that keeps a borrowed player goes only after the player's proxy let go of it.
 void Player::Dispose()
 {
-    if (isDisposed)
-        return;
-    // A borrowed player stays connected: its later answers find no callback and are dropped.
-    if (ownsNative)
-        _Mln_delete_Player(nativePtr);
-    nativePtr = nullptr;
-    ownsNative = false;
-    ReleaseCallbacks(isDisposed);
+    MlnSdkDirectorProxy::Dispose();
     keepAlive.reset();
 }
 
 void Player::ConnectDirector()
 {
     if (nativePtr != nullptr)
-        _Mln_Player_director_connect(nativePtr, &DirectorOnFailureCallback, &DirectorOnSuccessCallback);
+        MlnSdkPInvoke::Mln_Player_director_connect(nativePtr, &DirectorOnFailureCallback, &DirectorOnSuccessCallback);
 }
 
 void Player::CheckDisposed() const
 {
     if (isDisposed || nativePtr == nullptr)
-        throw ObjectDisposedError(player_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
 }
 
 void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -169,7 +161,7 @@ void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallb
     if (isDisposed || nativePtr == nullptr)
     {
         ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(player_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
     }
     return MlnSdkCallbackTable::AsHandle(handle);
 }
@@ -177,7 +169,7 @@ void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallb
 void Player::AddNetwork(const NetworkCredentials& credentials, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_Player_AddNetwork(nativePtr, NetworkCredentials::GetNativePtr(&credentials), handle, handle);
+    MlnSdkPInvoke::Mln_Player_AddNetwork(nativePtr, NetworkCredentials::GetNativePtr(&credentials), handle, handle);
     if (MlnSdkPendingException::IsPending())
     {
         // Refused at once: no answer will come for this handle.
@@ -189,38 +181,38 @@ void Player::AddNetwork(const NetworkCredentials& credentials, const SuccessCall
 void Player::RemoveNetwork(std::int32_t provider, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_Player_RemoveNetwork(nativePtr, provider, handle, handle);
+    MlnSdkPInvoke::Mln_Player_RemoveNetwork(nativePtr, provider, handle, handle);
 }
 
 std::string Player::GetPlayerId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Player_GetPlayerId(nativePtr));
+    return MlnSdkPInvoke::Mln_Player_GetPlayerId(nativePtr);
 }
 
 std::string Player::GetCustomerId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Player_GetCustomerId(nativePtr));
+    return MlnSdkPInvoke::Mln_Player_GetCustomerId(nativePtr);
 }
 
 std::map<std::int32_t, std::string> Player::GetNetworks() const
 {
     CheckDisposed();
     // A copy: a later change of the player leaves it as it was.
-    return MlnSdkDictCopy(NetworkProviderDict(_Mln_Player_GetNetworks(nativePtr), false), [](const std::string& name) { return name; });
+    return MlnSdkDictCopy(NetworkProviderDict(MlnSdkPInvoke::Mln_Player_GetNetworks(nativePtr), false), [](const std::string& name) { return name; });
 }
 
 PlayerData Player::GetData() const
 {
     CheckDisposed();
-    return PlayerData(_Mln_Player_GetData(nativePtr), true);
+    return PlayerData(MlnSdkPInvoke::Mln_Player_GetData(nativePtr), true);
 }
 
 void Player::SetData(const PlayerData& data, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_Player_SetData(nativePtr, PlayerData::GetNativePtr(&data), handle, handle);
+    MlnSdkPInvoke::Mln_Player_SetData(nativePtr, PlayerData::GetNativePtr(&data), handle, handle);
     if (MlnSdkPendingException::IsPending())
     {
         ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
@@ -231,7 +223,7 @@ void Player::SetData(const PlayerData& data, const SuccessCallback& onSuccess, c
 bool Player::IsMigrated() const
 {
     CheckDisposed();
-    return _Mln_Player_IsMigrated(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Player_IsMigrated(nativePtr) != 0;
 }
 
 void Player::OnFailureCallback(const ErrorCallback& callback, ErrorCode code)

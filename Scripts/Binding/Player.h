@@ -9,13 +9,6 @@
 #include <memory>
 #include <string>
 
-// The exports that release and copy a player's data.
-extern "C"
-{
-    void _Mln_delete_PlayerData(void*);
-    void* _Mln_new_PlayerData_1(void*);
-}
-
 // The SDK's current player as scripts hold it: its identifiers and login networks, read at once,
 // and its data, read as a copy and written back asynchronously. Each update answers once,
 // inside Application::Update. Callers hand only native callbacks.
@@ -25,10 +18,10 @@ class NetworkCredentials;
 
 // Two small maps of texts (public and private), a birthday and a gender. A copy of the player's,
 // so edits reach the player only through Player::SetData.
-class PlayerData : public MlnSdkProxy<PlayerData, &_Mln_delete_PlayerData, &_Mln_new_PlayerData_1>
+class PlayerData : public MlnSdkProxy<PlayerData, &MlnSdkPInvoke::Mln_delete_PlayerData, &MlnSdkPInvoke::Mln_new_PlayerData_1>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.PlayerData";
+    static constexpr const char* kProxyName = "PlayerData";
     enum Gender : std::int32_t
     {
         Unspecified = 0,
@@ -55,9 +48,11 @@ public:
     Gender GetGender() const;
 };
 
-class Player : public MlnSdkDirector
+class Player : public MlnSdkDirectorProxy<Player, &MlnSdkPInvoke::Mln_delete_Player>
 {
 public:
+    static constexpr const char* kProxyName = "Player";
+
     // The service's codes, passed on unchanged.
     enum ErrorCode : std::int32_t
     {
@@ -78,7 +73,8 @@ public:
     explicit Player(const Player& other);
     ~Player();
     Player& operator=(const Player&) = delete;
-    // Deletes an owned native player, then forgets every callback still waiting for it.
+    // Deletes an owned native player, then forgets every callback still waiting for it; a
+    // borrowed player stays connected, and its later answers find no callback.
     void Dispose();
 
     // The login networks: a released credentials record raises the null-argument error.
@@ -96,8 +92,6 @@ public:
     static void OnFailureCallback(const ErrorCallback& callback, ErrorCode code);
     static void OnSuccessCallback(const SuccessCallback& callback);
 
-    static void* GetNativePtr(const Player* player) { return player ? player->nativePtr : nullptr; }
-
 private:
     void ConnectDirector();
     void CheckDisposed() const;
@@ -106,9 +100,6 @@ private:
     static void DirectorOnFailureCallback(void* handle, int code);
     static void DirectorOnSuccessCallback(void* handle);
 
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
-    bool isDisposed = false;
     std::shared_ptr<void> keepAlive;
 };
 }

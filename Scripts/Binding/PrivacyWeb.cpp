@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/SwigTools.h"
-#include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
 {
@@ -24,7 +23,7 @@ void opened(const std::shared_ptr<mln::IdentitySessionBase>& session, const Open
 
 void PrivacyWeb::Open(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale)
 {
-    privacy_web_proxy::opened(session, [&](void* holder) { _Mln_PrivacyWeb_Open_0(holder, locale.c_str()); });
+    privacy_web_proxy::opened(session, [&](void* holder) { MlnSdkPInvoke::Mln_PrivacyWeb_Open_0(holder, locale.c_str()); });
 }
 
 void PrivacyWeb::Open(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale,
@@ -32,7 +31,7 @@ void PrivacyWeb::Open(const std::shared_ptr<mln::IdentitySessionBase>& session, 
 {
     privacy_web_proxy::opened(session, [&](void* holder) {
         const StringDict extra = SwigTools::ToStringDict(parameters);
-        _Mln_PrivacyWeb_Open_1(holder, locale.c_str(), StringDict::GetNativePtr(&extra));
+        MlnSdkPInvoke::Mln_PrivacyWeb_Open_1(holder, locale.c_str(), StringDict::GetNativePtr(&extra));
     });
 }
 
@@ -40,7 +39,7 @@ void PrivacyWeb::OpenCustom(const std::shared_ptr<mln::IdentitySessionBase>& ses
     const std::string& url)
 {
     privacy_web_proxy::opened(session,
-        [&](void* holder) { _Mln_PrivacyWeb_OpenCustom_0(holder, locale.c_str(), url.c_str()); });
+        [&](void* holder) { MlnSdkPInvoke::Mln_PrivacyWeb_OpenCustom_0(holder, locale.c_str(), url.c_str()); });
 }
 
 void PrivacyWeb::OpenCustom(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale,
@@ -48,7 +47,7 @@ void PrivacyWeb::OpenCustom(const std::shared_ptr<mln::IdentitySessionBase>& ses
 {
     privacy_web_proxy::opened(session, [&](void* holder) {
         const StringDict extra = SwigTools::ToStringDict(parameters);
-        _Mln_PrivacyWeb_OpenCustom_1(holder, locale.c_str(), url.c_str(), StringDict::GetNativePtr(&extra));
+        MlnSdkPInvoke::Mln_PrivacyWeb_OpenCustom_1(holder, locale.c_str(), url.c_str(), StringDict::GetNativePtr(&extra));
     });
 }
 }

@@ -2,14 +2,22 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/ServiceWrappers.h"
 
 namespace MlnBinding
 {
 namespace push_notifications_proxy
 {
 const char* const kTag = "PushNotifications";
-const char* const kProxyName = "MlnBinding.PushNotifications";
+
+// Refused here: the export takes an empty session, whose service then throws on every request.
+void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& deviceToken)
+{
+    if (!session)
+        throw ArgumentNullError("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", "session");
+    MlnSdkPInvoke::Ensure();
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return MlnSdkPInvoke::Mln_new_PushNotifications(&holder, deviceToken);
+}
 
 void requirePresent(bool present)
 {
@@ -24,41 +32,21 @@ PushNotifications::PushNotifications(const Session& session, const std::string& 
 }
 
 PushNotifications::PushNotifications(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& deviceToken)
+    : PushNotifications(push_notifications_proxy::newService(session, deviceToken))
 {
-    // Refused here: the export takes an empty session, whose service then throws on every request.
-    if (!session)
-        throw ArgumentNullError("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_PushNotifications(&holder, deviceToken.c_str());
+}
+
+PushNotifications::PushNotifications(void* made)
+    : MlnSdkDirectorProxy(made, true)
+{
     if (nativePtr != nullptr)
         ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
 }
 
-PushNotifications::~PushNotifications()
-{
-    Dispose();
-}
-
-void PushNotifications::Dispose()
-{
-    if (isDisposed)
-        return;
-    _Mln_delete_PushNotifications(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
 void PushNotifications::ConnectDirector()
 {
-    _Mln_PushNotifications_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
-}
-
-void PushNotifications::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(push_notifications_proxy::kProxyName);
+    MlnSdkPInvoke::Mln_PushNotifications_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
 
 void* PushNotifications::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -76,20 +64,20 @@ void* PushNotifications::RegisterRequest(const SuccessCallback& onSuccess, const
 void PushNotifications::RegisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_PushNotifications_RegisterDevice(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_PushNotifications_RegisterDevice(nativePtr, handle, handle);
 }
 
 void PushNotifications::UnregisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_PushNotifications_UnregisterDevice(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_PushNotifications_UnregisterDevice(nativePtr, handle, handle);
 }
 
 void PushNotifications::NotificationClicked(const std::string& campaignId, const SuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_PushNotifications_NotificationClicked(nativePtr, campaignId.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_PushNotifications_NotificationClicked(nativePtr, campaignId.c_str(), handle, handle);
     if (MlnSdkPendingException::IsPending())
     {
         // Refused at once: no answer will come for this handle.
@@ -101,7 +89,7 @@ void PushNotifications::NotificationClicked(const std::string& campaignId, const
 std::string PushNotifications::GetDeviceToken() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_PushNotifications_GetDeviceToken(nativePtr));
+    return MlnSdkPInvoke::Mln_PushNotifications_GetDeviceToken(nativePtr);
 }
 
 void PushNotifications::OnSuccessCallback(const SuccessCallback& callback)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,9 +20,11 @@ namespace MlnBinding
 {
 class Session;
 
-class PushNotifications : public MlnSdkDirector
+class PushNotifications : public MlnSdkDirectorProxy<PushNotifications, &MlnSdkPInvoke::Mln_delete_PushNotifications>
 {
 public:
+    static constexpr const char* kProxyName = "PushNotifications";
+
     using SuccessCallback = std::function<void()>;
     // The service's code (an HTTP status, or 0 without an answer) and its message.
     using ErrorCallback = std::function<void(std::int32_t code, const std::string& message)>;
@@ -29,11 +32,8 @@ public:
     PushNotifications(const Session& session, const std::string& deviceToken);
     // A null session raises the null-argument error.
     PushNotifications(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& deviceToken);
-    ~PushNotifications();
     PushNotifications(const PushNotifications&) = delete;
     PushNotifications& operator=(const PushNotifications&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
 
     // A disposed service refuses before anything is registered.
     void RegisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError);
@@ -48,14 +48,12 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, std::int32_t code, const std::string& message);
 
 private:
+    // Takes the service an export made, then raises what the export reported.
+    explicit PushNotifications(void* nativePtr);
     void ConnectDirector();
-    void CheckDisposed() const;
     void* RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 
     static void DirectorOnSuccessCallback(void* handle);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
-
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
 };
 }

@@ -5,7 +5,6 @@
 #include "Scripts/Binding/OtherPlayer.h"
 #include "Scripts/Binding/Player.h"
 #include "Scripts/Binding/SwigTools.h"
-#include "mln/binding/SessionWrappers.h"
 #include "mln/session/AccessToken.h"
 #include "mln/session/NetworkCredentials.h"
 
@@ -50,6 +49,14 @@ std::string Request(const TokenProvider& closure)
     return Session::OnAttachedTokenUpdateRequestedCallback(closure.provider);
 }
 
+// An answer whose callback is missing: every answer names the same parameter.
+template<class Callback>
+void Present(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError("A session answer has no callback to go to", "callback");
+}
+
 template<class Callback>
 void Require(const Callback& callback, const char* name)
 {
@@ -59,7 +66,7 @@ void Require(const Callback& callback, const char* name)
 }
 
 Session::Session(const IdentitySessionParameters& parameters)
-    : Session((MlnSdkPInvoke::Ensure(), SwigTools::MakeSessionSharedPtr(_Mln_new_Session(IdentitySessionParameters::GetNativePtr(&parameters)))))
+    : Session((MlnSdkPInvoke::Ensure(), SwigTools::MakeSessionSharedPtr(MlnSdkPInvoke::Mln_new_Session(IdentitySessionParameters::GetNativePtr(&parameters)))))
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -121,13 +128,13 @@ void Session::ConnectDirector()
     const DirectorNewSessionDelegate newSession = &DirectorOnNewSessionSuccessCallback;
     const DirectorAccessTokenDelegate accessToken = &DirectorOnUpdateAccessTokenCallback;
     const DirectorTokenRequestDelegate tokenRequest = &DirectorOnAttachedTokenUpdateRequestedCallback;
-    _Mln_Session_director_connect(nativePtr, failure, findPlayers, newSession, accessToken, tokenRequest);
+    MlnSdkPInvoke::Mln_Session_director_connect(nativePtr, failure, findPlayers, newSession, accessToken, tokenRequest);
 }
 
 void Session::DisconnectDirector()
 {
     if (nativePtr != nullptr)
-        _Mln_Session_director_connect(nativePtr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        MlnSdkPInvoke::Mln_Session_director_connect(nativePtr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void Session::CheckSessionDisposed() const
@@ -155,7 +162,7 @@ void Session::RegisterPlayer(const SuccessCallback& onSuccess, const ErrorCallba
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
     void* handle = MlnSdkCallbackTable::AsHandle(Register(onSuccess, onError));
-    _Mln_Session_RegisterPlayer(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Session_RegisterPlayer(nativePtr, handle, handle);
 }
 
 void Session::Login(const NetworkCredentials* credentials, const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -163,7 +170,7 @@ void Session::Login(const NetworkCredentials* credentials, const SuccessCallback
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
     const std::uintptr_t handle = Register(onSuccess, onError);
-    _Mln_Session_Login(nativePtr, NetworkCredentials::GetNativePtr(credentials), MlnSdkCallbackTable::AsHandle(handle),
+    MlnSdkPInvoke::Mln_Session_Login(nativePtr, NetworkCredentials::GetNativePtr(credentials), MlnSdkCallbackTable::AsHandle(handle),
         MlnSdkCallbackTable::AsHandle(handle));
     EndIfRefused(handle);
 }
@@ -182,7 +189,7 @@ void Session::Restore(const SuccessCallback& onSuccess, const ErrorCallback& onE
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
     void* handle = MlnSdkCallbackTable::AsHandle(Register(onSuccess, onError));
-    _Mln_Session_Restore_0(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Session_Restore_0(nativePtr, handle, handle);
 }
 
 void Session::Restore(const std::string& refreshToken, const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -190,7 +197,7 @@ void Session::Restore(const std::string& refreshToken, const SuccessCallback& on
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
     const std::uintptr_t handle = Register(onSuccess, onError);
-    _Mln_Session_Restore_1(nativePtr, refreshToken.c_str(), MlnSdkCallbackTable::AsHandle(handle),
+    MlnSdkPInvoke::Mln_Session_Restore_1(nativePtr, refreshToken.c_str(), MlnSdkCallbackTable::AsHandle(handle),
         MlnSdkCallbackTable::AsHandle(handle));
     EndIfRefused(handle);
 }
@@ -210,13 +217,13 @@ void Session::Attach(const TokenRequestCallback& tokenProvider, const ErrorCallb
     }
     if (tokenProvider)
         tokenProviderHandle = MlnSdkCallbackTable::Register(std::move(closure));
-    _Mln_Session_Attach(nativePtr, MlnSdkCallbackTable::AsHandle(tokenProviderHandle), MlnSdkCallbackTable::AsHandle(handle));
+    MlnSdkPInvoke::Mln_Session_Attach(nativePtr, MlnSdkCallbackTable::AsHandle(tokenProviderHandle), MlnSdkCallbackTable::AsHandle(handle));
 }
 
 bool Session::HasRestorableSession()
 {
     MlnSdkPInvoke::Ensure();
-    return _Mln_Session_HasRestorableSession() != 0;
+    return MlnSdkPInvoke::Mln_Session_HasRestorableSession() != 0;
 }
 
 void Session::FindPlayers(IdType type, const std::vector<std::string>& ids, const FindPlayersCallback& onSuccess,
@@ -226,7 +233,7 @@ void Session::FindPlayers(IdType type, const std::vector<std::string>& ids, cons
     session_proxy::Require(onError, "error");
     const std::uintptr_t handle = Register(onSuccess, onError);
     std::vector<std::string> list = ids;
-    _Mln_Session_FindPlayers(nativePtr, static_cast<int>(type), &list, MlnSdkCallbackTable::AsHandle(handle),
+    MlnSdkPInvoke::Mln_Session_FindPlayers(nativePtr, static_cast<int>(type), &list, MlnSdkCallbackTable::AsHandle(handle),
         MlnSdkCallbackTable::AsHandle(handle));
     EndIfRefused(handle);
 }
@@ -234,14 +241,14 @@ void Session::FindPlayers(IdType type, const std::vector<std::string>& ids, cons
 std::string Session::GetRefreshToken() const
 {
     CheckSessionDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Session_GetRefreshToken(nativePtr));
+    return MlnSdkPInvoke::Mln_Session_GetRefreshToken(nativePtr);
 }
 
 mln::AccessToken Session::GetAccessToken() const
 {
     CheckSessionDisposed();
     // The export's heap copy: each call gives a token of the caller's own.
-    const std::unique_ptr<mln::AccessToken> made(static_cast<mln::AccessToken*>(_Mln_Session_GetAccessToken(nativePtr)));
+    const std::unique_ptr<mln::AccessToken> made(static_cast<mln::AccessToken*>(MlnSdkPInvoke::Mln_Session_GetAccessToken(nativePtr)));
     return *made;
 }
 
@@ -250,25 +257,25 @@ void Session::UpdateAccessToken(const AccessTokenCallback& onSuccess, const Erro
     session_proxy::Require(onSuccess, "success");
     session_proxy::Require(onError, "error");
     void* handle = MlnSdkCallbackTable::AsHandle(Register(onSuccess, onError));
-    _Mln_Session_UpdateAccessToken_0(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Session_UpdateAccessToken_0(nativePtr, handle, handle);
 }
 
 void Session::UpdateAccessToken()
 {
     CheckSessionDisposed();
-    _Mln_Session_UpdateAccessToken_1(nativePtr);
+    MlnSdkPInvoke::Mln_Session_UpdateAccessToken_1(nativePtr);
 }
 
 std::string Session::GetEncodedAppEnv() const
 {
     CheckSessionDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Session_GetEncodedAppEnv(nativePtr));
+    return MlnSdkPInvoke::Mln_Session_GetEncodedAppEnv(nativePtr);
 }
 
 std::string Session::GetEnvironment(const IdentitySessionParameters& parameters)
 {
     MlnSdkPInvoke::Ensure();
-    std::string environment = MlnSdkPInvoke::TakeText(_Mln_Session_GetEnvironment(IdentitySessionParameters::GetNativePtr(&parameters)));
+    std::string environment = MlnSdkPInvoke::Mln_Session_GetEnvironment(IdentitySessionParameters::GetNativePtr(&parameters));
     MlnSdkPendingException::ThrowIfPending();
     return environment;
 }
@@ -276,38 +283,38 @@ std::string Session::GetEnvironment(const IdentitySessionParameters& parameters)
 std::int64_t Session::GetSessionId() const
 {
     CheckSessionDisposed();
-    return static_cast<std::int64_t>(_Mln_Session_GetSessionId(nativePtr));
+    return static_cast<std::int64_t>(MlnSdkPInvoke::Mln_Session_GetSessionId(nativePtr));
 }
 
 std::string Session::GetAccountId() const
 {
     CheckSessionDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Session_GetAccountId(nativePtr));
+    return MlnSdkPInvoke::Mln_Session_GetAccountId(nativePtr);
 }
 
 std::string Session::GetSharedAccountId() const
 {
     CheckSessionDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Session_GetSharedAccountId(nativePtr));
+    return MlnSdkPInvoke::Mln_Session_GetSharedAccountId(nativePtr);
 }
 
 std::string Session::GetAccessTokenString() const
 {
     CheckSessionDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Session_GetAccessTokenString(nativePtr));
+    return MlnSdkPInvoke::Mln_Session_GetAccessTokenString(nativePtr);
 }
 
 IdentitySessionParameters Session::GetParams() const
 {
     CheckSessionDisposed();
-    const IdentitySessionParameters own(_Mln_Session_GetParams(nativePtr), false);
+    const IdentitySessionParameters own(MlnSdkPInvoke::Mln_Session_GetParams(nativePtr), false);
     return IdentitySessionParameters(own);
 }
 
 std::unique_ptr<Player> Session::GetCurrentPlayer() const
 {
     CheckSessionDisposed();
-    return std::make_unique<Player>(Identity(), _Mln_Session_GetCurrentPlayer(nativePtr), false);
+    return std::make_unique<Player>(Identity(), MlnSdkPInvoke::Mln_Session_GetCurrentPlayer(nativePtr), false);
 }
 
 std::string Session::PlayerId() const
@@ -416,34 +423,34 @@ void Session::SavePrivateValue(const std::string& key, const std::string& value,
 
 void Session::OnFailureCallback(const ErrorCallback& callback, std::int32_t code)
 {
-    session_proxy::Require(callback, "error");
+    session_proxy::Present(callback);
     callback(static_cast<ErrorCode>(code));
 }
 
 void Session::OnFindPlayersSuccessCallback(const FindPlayersCallback& callback, const Players& players)
 {
     MlnSdkPendingException::ThrowIfPending();
-    session_proxy::Require(callback, "find-players");
+    session_proxy::Present(callback);
     callback(players);
 }
 
 void Session::OnNewSessionSuccessCallback(const SuccessCallback& callback)
 {
-    session_proxy::Require(callback, "success");
+    session_proxy::Present(callback);
     callback();
 }
 
 void Session::OnUpdateAccessTokenCallback(const AccessTokenCallback& callback, const mln::AccessToken& token)
 {
     MlnSdkPendingException::ThrowIfPending();
-    session_proxy::Require(callback, "access-token");
+    session_proxy::Present(callback);
     const mln::AccessToken copy = token;
     callback(copy);
 }
 
 std::string Session::OnAttachedTokenUpdateRequestedCallback(const TokenRequestCallback& callback)
 {
-    session_proxy::Require(callback, "token-request");
+    session_proxy::Present(callback);
     return callback();
 }
 

@@ -3,14 +3,12 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/StorageWrappers.h"
 
 namespace MlnBinding
 {
 namespace storage_proxy
 {
 const char* const kTag = "Storage";
-const char* const kProxyName = "MlnBinding.Storage";
 
 template<typename Callback>
 const Callback& present(const Callback& callback)
@@ -53,56 +51,32 @@ Storage::Storage(const Session& session)
 }
 
 Storage::Storage(const std::shared_ptr<mln::IdentitySessionBase>& session, Scope scope)
-    : Storage(storage_proxy::madeOn(session, [scope](void* holder) { return _Mln_new_Storage_0(holder, scope); }))
+    : Storage(storage_proxy::madeOn(session, [scope](void* holder) { return MlnSdkPInvoke::Mln_new_Storage_0(holder, scope); }))
 {
 }
 
 Storage::Storage(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Storage(storage_proxy::madeOn(session, [](void* holder) { return _Mln_new_Storage_1(holder); }))
+    : Storage(storage_proxy::madeOn(session, [](void* holder) { return MlnSdkPInvoke::Mln_new_Storage_1(holder); }))
 {
 }
 
 Storage::Storage(void* made)
-    : nativePtr(made)
+    : MlnSdkDirectorProxy(made, true)
 {
     // A refused storage is never connected.
     MlnSdkPendingException::ThrowIfPending();
     ConnectDirector();
 }
 
-Storage::~Storage()
-{
-    Dispose();
-}
-
-void Storage::Dispose()
-{
-    if (isDisposed)
-        return;
-    _Mln_delete_Storage(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
 void Storage::ConnectDirector()
 {
-    _Mln_Storage_director_connect(nativePtr, &DirectorOnDataGetErrorCallback, &DirectorOnDataByAccountIdGetCallback,
-        &DirectorOnDataSetConflictCallback, &DirectorOnDataGetCallback, &DirectorOnDataSetCallback,
-        &DirectorOnDataSetFailedCallback);
-}
-
-template<class... Callbacks>
-void* Storage::RegisterRequest(const Callbacks&... callbacks)
-{
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
-    (group->Add(callbacks), ...);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
-    if (isDisposed)
-    {
-        ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(storage_proxy::kProxyName);
-    }
-    return MlnSdkCallbackTable::AsHandle(handle);
+    const DirectorGetErrorDelegate getError = &DirectorOnDataGetErrorCallback;
+    const DirectorAccountValuesDelegate accountValues = &DirectorOnDataByAccountIdGetCallback;
+    const DirectorConflictDelegate conflict = &DirectorOnDataSetConflictCallback;
+    const DirectorGetDelegate get = &DirectorOnDataGetCallback;
+    const DirectorSetDelegate set = &DirectorOnDataSetCallback;
+    const DirectorSetFailedDelegate setFailed = &DirectorOnDataSetFailedCallback;
+    MlnSdkPInvoke::Mln_Storage_director_connect(nativePtr, getError, accountValues, conflict, get, set, setFailed);
 }
 
 void Storage::Set(const std::string& key, const std::string& value, const SetCallback& onSuccess,
@@ -111,8 +85,8 @@ void Storage::Set(const std::string& key, const std::string& value, const SetCal
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
     storage_proxy::require(onConflict, "onConflict");
-    void* handle = RegisterRequest(onSuccess, onError, onConflict);
-    _Mln_Storage_Set_0(nativePtr, key.c_str(), value.c_str(), handle, handle, handle, mode);
+    void* handle = Register(onSuccess, onError, onConflict);
+    MlnSdkPInvoke::Mln_Storage_Set_0(nativePtr, key.c_str(), value.c_str(), handle, handle, handle, mode);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -122,8 +96,8 @@ void Storage::Set(const std::string& key, const std::string& value, const SetCal
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
     storage_proxy::require(onConflict, "onConflict");
-    void* handle = RegisterRequest(onSuccess, onError, onConflict);
-    _Mln_Storage_Set_1(nativePtr, key.c_str(), value.c_str(), handle, handle, handle);
+    void* handle = Register(onSuccess, onError, onConflict);
+    MlnSdkPInvoke::Mln_Storage_Set_1(nativePtr, key.c_str(), value.c_str(), handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -131,8 +105,8 @@ void Storage::Get(const std::string& key, const GetCallback& onSuccess, const Ge
 {
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
-    void* handle = RegisterRequest(onSuccess, onError);
-    _Mln_Storage_Get_0(nativePtr, key.c_str(), handle, handle);
+    void* handle = Register(onSuccess, onError);
+    MlnSdkPInvoke::Mln_Storage_Get_0(nativePtr, key.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -141,9 +115,9 @@ void Storage::Get(const std::vector<std::string>& accountIds, const std::string&
 {
     storage_proxy::require(onSuccess, "onSuccess");
     storage_proxy::require(onError, "onError");
-    void* handle = RegisterRequest(onSuccess, onError);
+    void* handle = Register(onSuccess, onError);
     const StringList ids(&accountIds);
-    _Mln_Storage_Get_1(nativePtr, StringList::GetNativePtr(&ids), key.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_Storage_Get_1(nativePtr, StringList::GetNativePtr(&ids), key.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 

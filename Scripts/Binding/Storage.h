@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,11 @@ namespace MlnBinding
 {
 class Session;
 
-class Storage : public MlnSdkDirector
+class Storage : public MlnSdkDirectorProxy<Storage, &MlnSdkPInvoke::Mln_delete_Storage>
 {
 public:
+    static constexpr const char* kProxyName = "Storage";
+
     enum Scope : std::int32_t
     {
         Verbatim = 0,
@@ -56,16 +59,21 @@ public:
     using ConflictCallback =
         std::function<std::string(const std::string& key, const std::string& localValue, const std::string& serverValue)>;
 
+    // The native director's six callbacks, in its connection order, each given the handle first.
+    using DirectorGetErrorDelegate = MlnStorageKeyCodeEntry;
+    using DirectorAccountValuesDelegate = MlnStorageAccountValuesEntry;
+    using DirectorConflictDelegate = MlnStorageConflictEntry;
+    using DirectorGetDelegate = MlnStorageGetEntry;
+    using DirectorSetDelegate = MlnStorageSetEntry;
+    using DirectorSetFailedDelegate = MlnStorageKeyCodeEntry;
+
     Storage(const Session& session, Scope scope);
     explicit Storage(const Session& session);
     // A null session raises the null-argument error.
     Storage(const std::shared_ptr<mln::IdentitySessionBase>& session, Scope scope);
     explicit Storage(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~Storage();
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
-    // Deletes the native storage, then forgets every callback still waiting for it.
-    void Dispose();
 
     void Set(const std::string& key, const std::string& value, const SetCallback& onSuccess,
         const SetFailedCallback& onError, const ConflictCallback& onConflict, UploadMode mode);
@@ -89,9 +97,6 @@ public:
 private:
     explicit Storage(void* nativePtr);
     void ConnectDirector();
-    // A request's group of the callbacks it was given.
-    template<class... Callbacks>
-    void* RegisterRequest(const Callbacks&... callbacks);
 
     static void DirectorOnDataGetErrorCallback(void* handle, char* key, int code);
     static void DirectorOnDataByAccountIdGetCallback(void* handle, char* key, void* values);
@@ -99,8 +104,5 @@ private:
     static void DirectorOnDataGetCallback(void* handle, char* key, char* value);
     static void DirectorOnDataSetCallback(void* handle, char* key);
     static void DirectorOnDataSetFailedCallback(void* handle, char* key, int code);
-
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
 };
 }

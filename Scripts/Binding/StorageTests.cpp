@@ -141,6 +141,26 @@ TEST_F(StorageProxy, AReadOverAccountsAnswersTheirValuesAndAThrowingCallbackIsSt
     EXPECT_EQ(0u, storage.PendingCallbackCount());
 }
 
+// A script that drops its storage inside the storage's own answer: the native storage, still
+// running below the callback, goes only after the answer, and the next write of a new storage works.
+TEST_F(StorageProxy, AStorageDisposedInsideItsOwnAnswerIsDeletedAfterTheAnswer)
+{
+    auto storage = std::make_unique<Storage>(*session);
+    bool stored = false;
+    storage->Set(
+        "inside", "1",
+        [&](const std::string&) {
+            stored = true;
+            storage.reset();
+        },
+        [&](const std::string&, Storage::ErrorCode) { stored = true; }, kKeepLocal);
+    ASSERT_TRUE(PumpUntil([&] { return stored; }));
+    EXPECT_EQ(nullptr, storage);
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ("1", Read("inside"));
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+}
+
 TEST_F(StorageProxy, RefusedRequestsKeepNothingAndADisposedStorageHearsNothing)
 {
     Storage storage(*session);

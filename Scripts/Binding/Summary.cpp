@@ -2,14 +2,18 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
 {
 namespace summary_proxy
 {
 const char* const kTag = "Summary";
-const char* const kProxyName = "MlnBinding.Summary";
+
+void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
+{
+    std::shared_ptr<mln::IdentitySessionBase> holder = session;
+    return MlnSdkPInvoke::Mln_new_Summary(&holder);
+}
 
 void requirePresent(bool present)
 {
@@ -21,7 +25,7 @@ void requirePresent(bool present)
 // Response.
 
 Summary::Response::Response()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Summary_Response_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Summary_Response_0()), true)
 {
 }
 
@@ -29,7 +33,7 @@ Summary::Response::Response(SummaryState state, std::int64_t requested, std::int
     std::int64_t estimatedCompletion, const std::string& id, const std::string& url, const std::string& details)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Summary_Response_1(state, requested, completed, estimatedCompletion, id.c_str(), url.c_str(),
+    Adopt(MlnSdkPInvoke::Mln_new_Summary_Response_1(state, requested, completed, estimatedCompletion, id.c_str(), url.c_str(),
         details.c_str()));
 }
 
@@ -41,44 +45,44 @@ Summary::Response::Response(void* pointer, bool owns)
 Summary::Response::SummaryState Summary::Response::GetState() const
 {
     CheckDisposed();
-    return static_cast<SummaryState>(_Mln_Summary_Response_State_get(nativePtr));
+    return static_cast<SummaryState>(MlnSdkPInvoke::Mln_Summary_Response_State_get(nativePtr));
 }
 
 void Summary::Response::SetState(SummaryState value)
 {
     CheckDisposed();
-    _Mln_Summary_Response_State_set(nativePtr, value);
+    MlnSdkPInvoke::Mln_Summary_Response_State_set(nativePtr, value);
 }
 
-#define SUMMARY_RESPONSE_TIME(Field)                           \
-    std::int64_t Summary::Response::Get##Field() const         \
-    {                                                          \
-        CheckDisposed();                                       \
-        return _Mln_Summary_Response_##Field##_get(nativePtr); \
-    }                                                          \
-    void Summary::Response::Set##Field(std::int64_t value)     \
-    {                                                          \
-        CheckDisposed();                                       \
-        _Mln_Summary_Response_##Field##_set(nativePtr, value); \
+#define SUMMARY_RESPONSE_TIME(Field)                                         \
+    std::int64_t Summary::Response::Get##Field() const                       \
+    {                                                                        \
+        CheckDisposed();                                                     \
+        return MlnSdkPInvoke::Mln_Summary_Response_##Field##_get(nativePtr); \
+    }                                                                        \
+    void Summary::Response::Set##Field(std::int64_t value)                   \
+    {                                                                        \
+        CheckDisposed();                                                     \
+        MlnSdkPInvoke::Mln_Summary_Response_##Field##_set(nativePtr, value); \
     }
 SUMMARY_RESPONSE_TIME(Requested)
 SUMMARY_RESPONSE_TIME(Completed)
 SUMMARY_RESPONSE_TIME(EstimatedCompletion)
 #undef SUMMARY_RESPONSE_TIME
 
-#define SUMMARY_RESPONSE_TEXT(Field)                                                                 \
-    std::string Summary::Response::Get##Field() const                                                \
-    {                                                                                                \
-        CheckDisposed();                                                                             \
-        std::string value = MlnSdkPInvoke::TakeText(_Mln_Summary_Response_##Field##_get(nativePtr)); \
-        MlnSdkPendingException::ThrowIfPending();                                                    \
-        return value;                                                                                \
-    }                                                                                                \
-    void Summary::Response::Set##Field(const std::string& value)                                     \
-    {                                                                                                \
-        CheckDisposed();                                                                             \
-        _Mln_Summary_Response_##Field##_set(nativePtr, value.c_str());                               \
-        MlnSdkPendingException::ThrowIfPending();                                                    \
+#define SUMMARY_RESPONSE_TEXT(Field)                                                      \
+    std::string Summary::Response::Get##Field() const                                     \
+    {                                                                                     \
+        CheckDisposed();                                                                  \
+        std::string value = MlnSdkPInvoke::Mln_Summary_Response_##Field##_get(nativePtr); \
+        MlnSdkPendingException::ThrowIfPending();                                         \
+        return value;                                                                     \
+    }                                                                                     \
+    void Summary::Response::Set##Field(const std::string& value)                          \
+    {                                                                                     \
+        CheckDisposed();                                                                  \
+        MlnSdkPInvoke::Mln_Summary_Response_##Field##_set(nativePtr, value.c_str());      \
+        MlnSdkPendingException::ThrowIfPending();                                         \
     }
 SUMMARY_RESPONSE_TEXT(Id)
 SUMMARY_RESPONSE_TEXT(Url)
@@ -93,31 +97,20 @@ Summary::Summary(const Session& session)
 }
 
 Summary::Summary(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : Summary((MlnSdkPInvoke::Ensure(), summary_proxy::newService(session)))
 {
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_Summary(&holder);
+}
+
+Summary::Summary(void* made)
+    : MlnSdkDirectorProxy(made, true)
+{
     MlnSdkPendingException::ThrowIfPending();
     ConnectDirector();
 }
 
-Summary::~Summary()
-{
-    Dispose();
-}
-
-void Summary::Dispose()
-{
-    if (isDisposed)
-        return;
-    _Mln_delete_Summary(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
 void Summary::ConnectDirector()
 {
-    _Mln_Summary_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
+    MlnSdkPInvoke::Mln_Summary_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
 
 std::uintptr_t Summary::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -132,7 +125,7 @@ std::uintptr_t Summary::RegisterRequest(const SuccessCallback& onSuccess, const 
     if (isDisposed)
     {
         ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(summary_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
     }
     return handle;
 }
@@ -140,7 +133,7 @@ std::uintptr_t Summary::RegisterRequest(const SuccessCallback& onSuccess, const 
 void Summary::RequestSummary(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = MlnSdkCallbackTable::AsHandle(RegisterRequest(onSuccess, onError));
-    _Mln_Summary_RequestSummary(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Summary_RequestSummary(nativePtr, handle, handle);
 }
 
 void Summary::OnSuccessCallback(const SuccessCallback& callback, const Response& response)

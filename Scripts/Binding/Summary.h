@@ -13,22 +13,17 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release and copy a summary's answer record.
-extern "C"
-{
-    void _Mln_delete_Summary_Response(void*);
-    void* _Mln_new_Summary_Response_2(void*);
-}
-
 // The summary of the data the backend holds about the player, as scripts ask for it. Each
 // request answers once, inside Application::Update. Callers hand only native callbacks.
 namespace MlnBinding
 {
 class Session;
 
-class Summary : public MlnSdkDirector
+class Summary : public MlnSdkDirectorProxy<Summary, &MlnSdkPInvoke::Mln_delete_Summary>
 {
 public:
+    static constexpr const char* kProxyName = "Summary";
+
     // The service's codes, passed on unchanged.
     enum ErrorCode : std::int32_t
     {
@@ -38,10 +33,10 @@ public:
 
     // A state, three times in whole seconds, and the texts of the summary. One handed to a
     // success callback views the answer's record and is valid only during that call.
-    class Response : public MlnSdkProxy<Response, &_Mln_delete_Summary_Response, &_Mln_new_Summary_Response_2>
+    class Response : public MlnSdkProxy<Response, &MlnSdkPInvoke::Mln_delete_Summary_Response, &MlnSdkPInvoke::Mln_new_Summary_Response_2>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Summary.Response";
+        static constexpr const char* kProxyName = "Response";
         enum SummaryState : std::int32_t
         {
             Undefined = 0,
@@ -78,11 +73,8 @@ public:
     explicit Summary(const Session& session);
     // A null session raises the null-argument error.
     explicit Summary(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~Summary();
     Summary(const Summary&) = delete;
     Summary& operator=(const Summary&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
 
     void RequestSummary(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 
@@ -92,13 +84,12 @@ public:
     static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
+    // Takes the service an export made, then raises what the export reported.
+    explicit Summary(void* nativePtr);
     void ConnectDirector();
     std::uintptr_t RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallback& onError);
 
     static void DirectorOnSuccessCallback(void* handle, void* response);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
-
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
 };
 }

@@ -1,7 +1,6 @@
 #include "Scripts/Binding/SwigTools.h"
 
 #include "Scripts/Binding/IdentitySession.h"
-#include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
 {
@@ -21,7 +20,17 @@ void SessionSharedPtr::Dispose()
     if (disposed)
         return;
     if (nativePtr != nullptr && ownsPtr)
-        _Mln_SwigTools_FreeSessionSharedPtr(nativePtr);
+        MlnSdkPInvoke::Mln_SwigTools_FreeSessionSharedPtr(nativePtr);
+    nativePtr = nullptr;
+    ownsPtr = false;
+    disposed = true;
+}
+
+void SessionSharedPtr::Free()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (nativePtr != nullptr)
+        MlnSdkPInvoke::Mln_SwigTools_FreeSessionSharedPtr(nativePtr);
     nativePtr = nullptr;
     ownsPtr = false;
     disposed = true;
@@ -29,26 +38,45 @@ void SessionSharedPtr::Dispose()
 
 std::unique_ptr<SessionSharedPtr> SwigTools::MakeSessionSharedPtr(void* session)
 {
-    void* address = _Mln_SwigTools_MakeSessionSharedPtr(session);
+    void* address = MlnSdkPInvoke::Mln_SwigTools_MakeSessionSharedPtr(session);
     return address != nullptr ? std::make_unique<SessionSharedPtr>(address, true) : nullptr;
 }
 
 std::unique_ptr<SessionSharedPtr> SwigTools::CopySessionSharedPtr(const SessionSharedPtr& holder)
 {
-    void* address = _Mln_SwigTools_CopySessionSharedPtr(SessionSharedPtr::GetNativePtr(&holder));
+    void* address = MlnSdkPInvoke::Mln_SwigTools_CopySessionSharedPtr(SessionSharedPtr::GetNativePtr(&holder));
     return address != nullptr ? std::make_unique<SessionSharedPtr>(address, true) : nullptr;
 }
 
 std::unique_ptr<IdentitySharedPtr> SwigTools::DowncastSessionSharedPtr(const SessionSharedPtr* holder)
 {
-    void* address = holder != nullptr ? _Mln_SwigTools_DowncastSessionSharedPtr(SessionSharedPtr::GetNativePtr(holder)) : nullptr;
+    void* address = holder != nullptr ? MlnSdkPInvoke::Mln_SwigTools_DowncastSessionSharedPtr(SessionSharedPtr::GetNativePtr(holder)) : nullptr;
     return address != nullptr ? std::make_unique<IdentitySharedPtr>(address) : nullptr;
 }
 
 void* SwigTools::GetSessionPtr(const SessionSharedPtr& holder)
 {
     void* address = SessionSharedPtr::GetNativePtr(&holder);
-    return address != nullptr ? _Mln_SwigTools_GetSessionPtr(address) : nullptr;
+    return address != nullptr ? MlnSdkPInvoke::Mln_SwigTools_GetSessionPtr(address) : nullptr;
+}
+
+void* SwigTools::GetIdentitySessionBasePtr(const IdentitySharedPtr& holder)
+{
+    void* address = IdentitySharedPtr::GetNativePtr(&holder);
+    return address != nullptr ? MlnSdkPInvoke::Mln_SwigTools_GetIdentitySessionBasePtr(address) : nullptr;
+}
+
+void SwigTools::FreeSessionSharedPtr(SessionSharedPtr* holder)
+{
+    if (holder != nullptr)
+        holder->Free();
+}
+
+// The identity holder always owns the reference it adopted: its disposal is the free.
+void SwigTools::FreeIdentitySharedPtr(IdentitySharedPtr* holder)
+{
+    if (holder != nullptr)
+        holder->Dispose();
 }
 
 StringDict SwigTools::ToStringDict(const std::map<std::string, std::string>& dictionary)

@@ -24,6 +24,8 @@ public:
     SessionSharedPtr& operator=(const SessionSharedPtr&) = delete;
 
     void Dispose();
+    // Frees the reference now, owned or not; the holder is released with it.
+    void Free();
     // Zero for null and for a released holder.
     static void* GetNativePtr(const SessionSharedPtr* holder) { return holder != nullptr ? holder->nativePtr : nullptr; }
 
@@ -45,6 +47,12 @@ public:
     // The holder's session as the base the services receive, sharing its ownership.
     static std::unique_ptr<IdentitySharedPtr> DowncastSessionSharedPtr(const SessionSharedPtr* holder);
     static void* GetSessionPtr(const SessionSharedPtr& holder);
+    // The base the identity holder's reference points to; null for a released holder.
+    static void* GetIdentitySessionBasePtr(const IdentitySharedPtr& holder);
+    // Each frees the holder's reference at once and releases the holder, so that its disposal
+    // frees nothing more; a null holder frees nothing.
+    static void FreeSessionSharedPtr(SessionSharedPtr* holder);
+    static void FreeIdentitySharedPtr(IdentitySharedPtr* holder);
 
     // New owned maps with the entries; the native map orders its keys itself and keeps copies of
     // the values.

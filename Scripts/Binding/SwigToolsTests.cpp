@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/session/CloudTestSupport.h"
+#include "Scripts/Binding/IdentitySession.h"
 #include "mln/session/Session.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,26 @@ TEST_F(SwigToolsSessions, EachOwningHolderDropsOneReferenceOfTheSession)
         const SessionSharedPtr view(SessionSharedPtr::GetNativePtr(first.get()), false);
     }
     EXPECT_EQ(1, watched.use_count());
+    // The base view shares the session and reads the same object; freeing it drops its reference.
+    std::unique_ptr<IdentitySharedPtr> base = SwigTools::DowncastSessionSharedPtr(first.get());
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(2, watched.use_count());
+    EXPECT_EQ(static_cast<mln::IdentitySessionBase*>(native), SwigTools::GetIdentitySessionBasePtr(*base));
+    SwigTools::FreeIdentitySharedPtr(base.get());
+    SwigTools::FreeIdentitySharedPtr(nullptr);
+    EXPECT_EQ(1, watched.use_count());
+    EXPECT_EQ(nullptr, SwigTools::GetIdentitySessionBasePtr(*base));
+
+    // An explicit free drops the reference once: the holder's disposal frees nothing more.
+    std::unique_ptr<SessionSharedPtr> freed = SwigTools::CopySessionSharedPtr(*first);
+    EXPECT_EQ(2, watched.use_count());
+    SwigTools::FreeSessionSharedPtr(freed.get());
+    SwigTools::FreeSessionSharedPtr(nullptr);
+    EXPECT_EQ(1, watched.use_count());
+    EXPECT_EQ(nullptr, SessionSharedPtr::GetNativePtr(freed.get()));
+    freed.reset();
+    EXPECT_EQ(1, watched.use_count());
+
     first->Dispose();
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(nullptr, SessionSharedPtr::GetNativePtr(first.get()));

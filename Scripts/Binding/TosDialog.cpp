@@ -2,14 +2,12 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
 {
 namespace tos_dialog_proxy
 {
 const char* const kTag = "TosDialog";
-const char* const kProxyName = "MlnBinding.TosDialog";
 
 void requirePresent(bool present)
 {
@@ -38,53 +36,35 @@ TosDialog::TosDialog(const Session& session)
 }
 
 TosDialog::TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& text)
-    : TosDialog(tos_dialog_proxy::madeOn(session, [&](void* holder) { return _Mln_new_TosDialog_0(holder, text.c_str()); }))
+    : TosDialog(tos_dialog_proxy::madeOn(session, [&](void* holder) { return MlnSdkPInvoke::Mln_new_TosDialog_0(holder, text.c_str()); }))
 {
 }
 
 TosDialog::TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : TosDialog(tos_dialog_proxy::madeOn(session, [](void* holder) { return _Mln_new_TosDialog_1(holder); }))
+    : TosDialog(tos_dialog_proxy::madeOn(session, [](void* holder) { return MlnSdkPInvoke::Mln_new_TosDialog_1(holder); }))
 {
 }
 
 TosDialog::TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const Consents::Consent& consent)
     : TosDialog(tos_dialog_proxy::madeOn(session, [&](void* holder) {
-        return _Mln_new_TosDialog_2(holder, Consents::Consent::GetNativePtr(&consent));
+        return MlnSdkPInvoke::Mln_new_TosDialog_2(holder, Consents::Consent::GetNativePtr(&consent));
     }))
 {
 }
 
 TosDialog::TosDialog(void* made)
-    : nativePtr(made)
+    : MlnSdkDirectorProxy(made, true)
 {
     MlnSdkPendingException::ThrowIfPending();
     ConnectDirector();
 }
 
-TosDialog::~TosDialog()
-{
-    Dispose();
-}
-
-void TosDialog::Dispose()
-{
-    if (isDisposed)
-        return;
-    _Mln_delete_TosDialog(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
 void TosDialog::ConnectDirector()
 {
-    _Mln_TosDialog_director_connect(nativePtr, &DirectorOnInitSuccessCallback, &DirectorOnDialogDismissedCallback,
-        &DirectorOnErrorCallback);
-}
-
-void TosDialog::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(tos_dialog_proxy::kProxyName);
+    const DirectorInitSuccessDelegate initSuccess = &DirectorOnInitSuccessCallback;
+    const DirectorDialogDismissedDelegate dismissed = &DirectorOnDialogDismissedCallback;
+    const DirectorErrorDelegate error = &DirectorOnErrorCallback;
+    MlnSdkPInvoke::Mln_TosDialog_director_connect(nativePtr, initSuccess, dismissed, error);
 }
 
 template<class... Callbacks>
@@ -96,7 +76,7 @@ std::uintptr_t TosDialog::RegisterRequest(const Callbacks&... callbacks)
     if (isDisposed)
     {
         ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(tos_dialog_proxy::kProxyName);
+        throw ObjectDisposedError(kProxyName);
     }
     return handle;
 }
@@ -108,31 +88,31 @@ void TosDialog::Initialize(const InitSuccessCallback& onInitSuccess, const Error
     if (!onError)
         throw ArgumentError("Initialize needs an error callback", "onError");
     void* handle = MlnSdkCallbackTable::AsHandle(RegisterRequest(onInitSuccess, onError));
-    _Mln_TosDialog_Initialize(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_TosDialog_Initialize(nativePtr, handle, handle);
 }
 
 TosDialog::TosState TosDialog::GetTosState() const
 {
     CheckDisposed();
-    return static_cast<TosState>(_Mln_TosDialog_GetTosState(nativePtr));
+    return static_cast<TosState>(MlnSdkPInvoke::Mln_TosDialog_GetTosState(nativePtr));
 }
 
 void TosDialog::Show(const DialogDismissedCallback& onDismissed)
 {
     if (!onDismissed)
         throw ArgumentError("Show needs a dismissed callback", "onDismissed");
-    _Mln_TosDialog_Show(nativePtr, MlnSdkCallbackTable::AsHandle(RegisterRequest(onDismissed)));
+    MlnSdkPInvoke::Mln_TosDialog_Show(nativePtr, MlnSdkCallbackTable::AsHandle(RegisterRequest(onDismissed)));
 }
 
 std::string TosDialog::TosConsentIdentifier()
 {
     MlnSdkPInvoke::Ensure();
-    return MlnSdkPInvoke::TakeText(_Mln_TosDialog_TosConsentIdentifier());
+    return MlnSdkPInvoke::Mln_TosDialog_TosConsentIdentifier();
 }
 
 bool TosDialog::IsSupported()
 {
-    return _Mln_TosDialog_IsSupported() != 0;
+    return MlnSdkPInvoke::Mln_TosDialog_IsSupported() != 0;
 }
 
 void TosDialog::OnInitSuccessCallback(const InitSuccessCallback& callback, TosState state)

@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/Consents.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/MlnSdkPInvoke.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,9 +21,11 @@ namespace MlnBinding
 {
 class Session;
 
-class TosDialog : public MlnSdkDirector
+class TosDialog : public MlnSdkDirectorProxy<TosDialog, &MlnSdkPInvoke::Mln_delete_TosDialog>
 {
 public:
+    static constexpr const char* kProxyName = "TosDialog";
+
     // 0 until an initialization succeeded; then 2 when the terms are accepted, else 1.
     enum TosState : std::int32_t
     {
@@ -42,6 +45,11 @@ public:
     using ErrorCallback = std::function<void(ErrorCode code, const std::string& message)>;
     using InitSuccessCallback = MlnSdkDelegate<struct InitSuccessTag, void(TosState state)>;
 
+    // The native director's three callbacks, in its connection order, each given the handle first.
+    using DirectorInitSuccessDelegate = MlnPrivacyStateEntry;
+    using DirectorDialogDismissedDelegate = MlnPrivacyStateEntry;
+    using DirectorErrorDelegate = MlnPrivacyErrorEntry;
+
     // The text is the locale of the terms; empty for the device's.
     TosDialog(const Session& session, const std::string& text);
     explicit TosDialog(const Session& session);
@@ -51,11 +59,8 @@ public:
     // The dialog of a consent the caller holds: loaded when it is the terms consent. A released
     // consent raises the null-argument error.
     TosDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const Consents::Consent& consent);
-    ~TosDialog();
     TosDialog(const TosDialog&) = delete;
     TosDialog& operator=(const TosDialog&) = delete;
-    // Deletes the native dialog, then forgets every callback still waiting for it.
-    void Dispose();
 
     void Initialize(const InitSuccessCallback& onInitSuccess, const ErrorCallback& onError);
     TosState GetTosState() const;
@@ -74,7 +79,6 @@ private:
     // Takes the dialog an export made, then raises what the export reported.
     explicit TosDialog(void* nativePtr);
     void ConnectDirector();
-    void CheckDisposed() const;
     // A request's group of the callbacks it was given.
     template<class... Callbacks>
     std::uintptr_t RegisterRequest(const Callbacks&... callbacks);
@@ -82,8 +86,5 @@ private:
     static void DirectorOnInitSuccessCallback(void* handle, int state);
     static void DirectorOnDialogDismissedCallback(void* handle, int state);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
-
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
 };
 }

@@ -1,12 +1,11 @@
 #include "Scripts/Binding/Variant.h"
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
 {
 Variant::Variant()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Variant_0()), true)
 {
 }
 
@@ -18,26 +17,26 @@ Variant::Variant(const std::string& text)
 Variant::Variant(const char* text)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Variant_1(text));
+    Adopt(MlnSdkPInvoke::Mln_new_Variant_1(text));
 }
 
 Variant::Variant(bool value)
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_2(value ? 1 : 0)), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Variant_2(value ? 1 : 0)), true)
 {
 }
 
 Variant::Variant(int value)
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_3(value)), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Variant_3(value)), true)
 {
 }
 
 Variant::Variant(std::int64_t value)
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_4(value)), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Variant_4(value)), true)
 {
 }
 
 Variant::Variant(double value)
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Variant_5(value)), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Variant_5(value)), true)
 {
 }
 
@@ -49,13 +48,13 @@ Variant::Variant(void* pointer, bool owns)
 Variant::VariantType Variant::GetVariantType() const
 {
     CheckDisposed();
-    return static_cast<VariantType>(_Mln_Variant_GetVariantType(nativePtr));
+    return static_cast<VariantType>(MlnSdkPInvoke::Mln_Variant_GetVariantType(nativePtr));
 }
 
 std::string Variant::StringValue() const
 {
     GetVariantType();
-    std::string text = MlnSdkPInvoke::TakeText(_Mln_Variant_StringValue(nativePtr));
+    std::string text = MlnSdkPInvoke::Mln_Variant_StringValue(nativePtr);
     MlnSdkPendingException::ThrowIfPending();
     return text;
 }
@@ -63,7 +62,7 @@ std::string Variant::StringValue() const
 std::int64_t Variant::IntValue() const
 {
     GetVariantType();
-    const std::int64_t value = _Mln_Variant_IntValue(nativePtr);
+    const std::int64_t value = MlnSdkPInvoke::Mln_Variant_IntValue(nativePtr);
     MlnSdkPendingException::ThrowIfPending();
     return value;
 }
@@ -71,7 +70,7 @@ std::int64_t Variant::IntValue() const
 double Variant::DoubleValue() const
 {
     GetVariantType();
-    const double value = _Mln_Variant_DoubleValue(nativePtr);
+    const double value = MlnSdkPInvoke::Mln_Variant_DoubleValue(nativePtr);
     MlnSdkPendingException::ThrowIfPending();
     return value;
 }
@@ -79,7 +78,7 @@ double Variant::DoubleValue() const
 bool Variant::BoolValue() const
 {
     GetVariantType();
-    const bool value = _Mln_Variant_BoolValue(nativePtr) != 0;
+    const bool value = MlnSdkPInvoke::Mln_Variant_BoolValue(nativePtr) != 0;
     MlnSdkPendingException::ThrowIfPending();
     return value;
 }

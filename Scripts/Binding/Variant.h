@@ -5,19 +5,12 @@
 #include <cstdint>
 #include <string>
 
-// The exports that release and copy a value.
-extern "C"
-{
-    void _Mln_delete_Variant(void*);
-    void* _Mln_new_Variant_6(void*);
-}
-
 // The SDK's tagged value as scripts hold it: it fills the variant dictionaries of the matchmaker's
 // attributes and of the session's profile fields.
 namespace MlnBinding
 {
 // A typed value: nothing, a text, a truth value, an integer or a double.
-class Variant : public MlnSdkProxy<Variant, &_Mln_delete_Variant, &_Mln_new_Variant_6>
+class Variant : public MlnSdkProxy<Variant, &MlnSdkPInvoke::Mln_delete_Variant, &MlnSdkPInvoke::Mln_new_Variant_6>
 {
 public:
     static constexpr const char* kProxyName = "Variant";

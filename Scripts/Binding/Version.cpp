@@ -1,12 +1,11 @@
 #include "Scripts/Binding/Version.h"
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
 {
 Version::Version()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Version()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Version()), true)
 {
 }
 
@@ -15,16 +14,16 @@ Version::Version(void* pointer, bool owns)
 {
 }
 
-#define VERSION_NUMBER(Field)                         \
-    std::int32_t Version::Get##Field() const          \
-    {                                                 \
-        CheckDisposed();                              \
-        return _Mln_Version_##Field##_get(nativePtr); \
-    }                                                 \
-    void Version::Set##Field(std::int32_t value)      \
-    {                                                 \
-        CheckDisposed();                              \
-        _Mln_Version_##Field##_set(nativePtr, value); \
+#define VERSION_NUMBER(Field)                                       \
+    std::int32_t Version::Get##Field() const                        \
+    {                                                               \
+        CheckDisposed();                                            \
+        return MlnSdkPInvoke::Mln_Version_##Field##_get(nativePtr); \
+    }                                                               \
+    void Version::Set##Field(std::int32_t value)                    \
+    {                                                               \
+        CheckDisposed();                                            \
+        MlnSdkPInvoke::Mln_Version_##Field##_set(nativePtr, value); \
     }
 VERSION_NUMBER(Major)
 VERSION_NUMBER(Minor)
@@ -35,15 +34,15 @@ VERSION_NUMBER(Hotfix)
 std::string Version::GetString() const
 {
     CheckDisposed();
-    std::string text = MlnSdkPInvoke::TakeText(_Mln_Version_String_get(nativePtr));
+    std::string text = MlnSdkPInvoke::Mln_Version_String_get(nativePtr);
     MlnSdkPendingException::ThrowIfPending();
     return text;
 }
 
-void Version::SetString(const std::string& value)
+void Version::SetString(MlnSdkText value)
 {
     CheckDisposed();
-    _Mln_Version_String_set(nativePtr, value.c_str());
+    MlnSdkPInvoke::Mln_Version_String_set(nativePtr, value);
     MlnSdkPendingException::ThrowIfPending();
 }
 }

@@ -5,20 +5,14 @@
 #include <cstdint>
 #include <string>
 
-// The export that releases a version record.
-extern "C"
-{
-    void _Mln_delete_Version(void*);
-}
-
 // A version record of the SDK: four numbers and a text, each its own field. MlnSdkModule hands
 // out views of the SDK's two records, which live as long as the process.
 namespace MlnBinding
 {
-class Version : public MlnSdkProxy<Version, &_Mln_delete_Version>
+class Version : public MlnSdkProxy<Version, &MlnSdkPInvoke::Mln_delete_Version>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Version";
+    static constexpr const char* kProxyName = "Version";
     // All numbers 0 and an empty text.
     Version();
     Version(void* nativePtr, bool ownsNative);
@@ -36,6 +30,7 @@ public:
     std::int32_t GetHotfix() const;
     void SetHotfix(std::int32_t value);
     std::string GetString() const;
-    void SetString(const std::string& value);
+    // A null text is the export's "null string" error, and the record keeps its text.
+    void SetString(MlnSdkText value);
 };
 }
