@@ -70,7 +70,7 @@ public:
 protected:
     virtual void Dispose(bool disposing);
     // The type named by the disposed error.
-    virtual const char* TypeName() const { return "MlnBinding.IdentitySessionBase"; }
+    virtual const char* TypeName() const { return "IdentitySessionBase"; }
     void CheckDisposed() const;
     void* BasePtr() const { return nativePtr; }
 

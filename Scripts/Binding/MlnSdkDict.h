@@ -291,14 +291,14 @@ struct StringDictTraits : TextKeys, TextValues
 
 struct ItemsDictTraits : TextKeys, NumberValues<std::uint32_t>
 {
-    static constexpr const char* kProxyName = "MlnBinding.ItemsDict";
+    static constexpr const char* kProxyName = "ItemsDict";
     static constexpr bool kPlain = true;
     MLN_SDK_DICT_EXPORTS(ItemsDict)
 };
 
 struct MessagingActorPermissionsDictTraits : TextKeys, NumberValues<std::int32_t>
 {
-    static constexpr const char* kProxyName = "MlnBinding.MessagingActorPermissionsDict";
+    static constexpr const char* kProxyName = "MessagingActorPermissionsDict";
     MLN_SDK_DICT_EXPORTS(MessagingActorPermissionsDict)
 };
 
@@ -306,7 +306,7 @@ struct MessagingActorPermissionsDictTraits : TextKeys, NumberValues<std::int32_t
 struct NetworkProviderDictTraits : TextValues
 {
     using Key = std::int32_t;
-    static constexpr const char* kProxyName = "MlnBinding.NetworkProviderDict";
+    static constexpr const char* kProxyName = "NetworkProviderDict";
     static Key PassKey(Key key) { return key; }
     static Key TakeKey(Key key) { return key; }
     MLN_SDK_DICT_EXPORTS(NetworkProviderDict)
@@ -317,7 +317,7 @@ class OtherPlayer;
 // Players found by a search, under their ids; the values are views into the map.
 struct OtherPlayerDictTraits : TextKeys, RecordViews<OtherPlayer>
 {
-    static constexpr const char* kProxyName = "MlnBinding.OtherPlayerDict";
+    static constexpr const char* kProxyName = "OtherPlayerDict";
     MLN_SDK_DICT_EXPORTS(OtherPlayerDict)
 };
 

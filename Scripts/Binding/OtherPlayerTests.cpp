@@ -97,10 +97,10 @@ TEST(OtherPlayerProxy, ReleasedSourcesAreRefusedAndDisposedRecordsRefuseEveryMem
         {"copy of a released player", [&] { OtherPlayer copy(player); }, "null|mln::OtherPlayer const & type is null|"},
         {"copy of released data", [&] { OtherPlayerData copy(data); }, "null|mln::OtherPlayerData const & type is null|"},
         {"data of a released record", [&] { OtherPlayerData copy(own); }, "null|mln::PlayerData const & type is null|"},
-        {"id", [&] { player.GetPlayerId(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayer"},
-        {"data", [&] { player.GetData(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayer"},
-        {"networks", [&] { player.GetNetworks(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayer"},
-        {"public", [&] { data.GetPublic(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayerData"},
+        {"id", [&] { player.GetPlayerId(); }, "disposed|Cannot access a disposed object: OtherPlayer"},
+        {"data", [&] { player.GetData(); }, "disposed|Cannot access a disposed object: OtherPlayer"},
+        {"networks", [&] { player.GetNetworks(); }, "disposed|Cannot access a disposed object: OtherPlayer"},
+        {"public", [&] { data.GetPublic(); }, "disposed|Cannot access a disposed object: OtherPlayerData"},
     };
     for (const Case& entry : cases)
     {
@@ -179,7 +179,7 @@ TEST(OtherPlayerDictProxy, RefusalsRaiseTheMapsTextsAndLeaveItUnchanged)
     disposed.Dispose();
     const char* const kMissing = nullptr;
     const std::string kMapped = "null|std::map< std::string,mln::OtherPlayer >::mapped_type const & type is null|";
-    const std::string kDisposed = "disposed|Cannot access a disposed object: MlnBinding.OtherPlayerDict";
+    const std::string kDisposed = "disposed|Cannot access a disposed object: OtherPlayerDict";
     struct Case
     {
         const char* name;

@@ -130,7 +130,7 @@ public:
 
 protected:
     void Dispose(bool disposing) override;
-    const char* TypeName() const override { return "MlnBinding.Session"; }
+    const char* TypeName() const override { return "Session"; }
 
 private:
     void CheckSessionDisposed() const;

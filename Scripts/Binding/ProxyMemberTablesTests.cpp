@@ -1,0 +1,184 @@
+#include "Scripts/Binding/IdentitySession.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/IdentityToSessionMigration.h"
+#include "Scripts/Binding/MlnSdkProxyTesting.h"
+#include "Scripts/Binding/NetworkCredentials.h"
+#include "Scripts/Binding/NetworkTime.h"
+#include "Scripts/Binding/OtherPlayer.h"
+#include "Scripts/Binding/Player.h"
+#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/Variant.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/PlayerFactory.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The member tables of the credential, identity session, network time and other-player proxies:
+// which members refuse a disposed proxy and which raise a failure left pending on their thread.
+namespace MlnBinding
+{
+namespace
+{
+using testing::Disposed;
+using testing::ExpectMemberTable;
+using testing::ProxyMember;
+
+// Over the local backend; every test ends with no callback handle left registered.
+class ProxyMemberTables : public mln::testing::CloudFixture
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        MlnSdkPendingException::Clear();
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        CloudFixture::TearDown();
+    }
+    IdentitySessionParameters ScriptParameters() const { return IdentitySessionParameters(Parameters()); }
+};
+
+TEST_F(ProxyMemberTables, NetworkCredentials)
+{
+    using P = NetworkCredentials;
+    ExpectMemberTable<P>("NetworkCredentials", [] { return std::make_unique<P>(2, "player"); },
+        {
+            {"constructor", Disposed::Works, true, [](P&) { P made(4, std::string("token")); }},
+            {"copy constructor", Disposed::Unchecked, true, [](P& p) { P copy(p); }},
+            {"GetNetworkProvider", Disposed::Refused, false, [](P& p) { EXPECT_EQ(2, p.GetNetworkProvider()); }},
+            // The name of a provider the SDK does not know is reported, not carried across.
+            {"GetNetworkName", Disposed::Refused, true, [](P& p) { EXPECT_EQ("dummy", p.GetNetworkName()); }},
+            {"GetCredentials", Disposed::Refused, false, [](P& p) { EXPECT_EQ("player", p.GetCredentials()); }},
+            {"Dummy Create", Disposed::Works, true, [](P&) { DummyNetworkCredentialsBuilder::Create("a"); }},
+            {"Facebook Create", Disposed::Works, true, [](P&) { FacebookNetworkCredentialsBuilder::Create("a"); }},
+            {"Google Create (4)", Disposed::Works, true, [](P&) { GoogleNetworkCredentialsBuilder::Create("a", "b", "c", "d"); }},
+            {"Google Create (2)", Disposed::Works, true, [](P&) { GoogleNetworkCredentialsBuilder::Create("a", "b"); }},
+            {"GameCenter Create", Disposed::Works, true,
+                [](P&) { GameCenterNetworkCredentialsBuilder::Create("p", "b", "s", "u", "sig", 7); }},
+        });
+}
+
+TEST_F(ProxyMemberTables, GameCenterNetworkCredentialsBuilder)
+{
+    using P = GameCenterNetworkCredentialsBuilder;
+    ExpectMemberTable<P>("GameCenterNetworkCredentialsBuilder", [] { return std::make_unique<P>(); },
+        {
+            {"constructor", Disposed::Works, false, [](P&) { P made; }},
+            {"Authenticate", Disposed::Refused, false,
+                [](P& p) { p.Authenticate([](const NetworkCredentials&) {}, [](const std::string&) {}); }},
+        });
+}
+
+TEST_F(ProxyMemberTables, IdentitySessionParameters)
+{
+    using P = IdentitySessionParameters;
+    ExpectMemberTable<P>("IdentitySessionParameters", [this] { return std::make_unique<P>(ScriptParameters()); },
+        {
+            {"constructor", Disposed::Works, false, [](P&) { P made; }},
+            // Through its property accesses.
+            {"copy constructor", Disposed::Unchecked, true, [](P& p) { P copy(p); }},
+            {"ServerUrl get", Disposed::Refused, true, [](P& p) { p.get_ServerUrl(); }},
+            {"ServerUrl set", Disposed::Refused, true, [](P& p) { p.set_ServerUrl("http://127.0.0.1:1"); }},
+            {"ClientId get", Disposed::Refused, true, [](P& p) { p.get_ClientId(); }},
+            {"ClientId set", Disposed::Refused, true, [](P& p) { p.set_ClientId("app"); }},
+            {"ClientVersion get", Disposed::Refused, true, [](P& p) { p.get_ClientVersion(); }},
+            {"ClientVersion set", Disposed::Refused, true, [](P& p) { p.set_ClientVersion("1"); }},
+            {"ClientSecret get", Disposed::Refused, true, [](P& p) { p.get_ClientSecret(); }},
+            {"ClientSecret set", Disposed::Refused, true, [](P& p) { p.set_ClientSecret("s"); }},
+            {"Locale get", Disposed::Refused, true, [](P& p) { p.get_Locale(); }},
+            {"Locale set", Disposed::Refused, true, [](P& p) { p.set_Locale("en_GB"); }},
+            {"DistributionChannel get", Disposed::Refused, true, [](P& p) { p.get_DistributionChannel(); }},
+            {"DistributionChannel set", Disposed::Refused, true, [](P& p) { p.set_DistributionChannel("AppStore"); }},
+            {"Definition get", Disposed::Refused, true, [](P& p) { p.get_Definition(); }},
+            {"Definition set", Disposed::Refused, true, [](P& p) { p.set_Definition("d"); }},
+            {"BuildId get", Disposed::Refused, true, [](P& p) { p.get_BuildId(); }},
+            {"BuildId set", Disposed::Refused, true, [](P& p) { p.set_BuildId("b"); }},
+        });
+}
+
+TEST_F(ProxyMemberTables, IdentitySessionBase)
+{
+    using P = Session;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    ExpectMemberTable<P>("Session", [&] { return std::make_unique<P>(parameters); },
+        {
+            {"GetAccountId", Disposed::Refused, false, [](P& p) { p.GetAccountId(); }},
+            {"GetSharedAccountId", Disposed::Refused, false, [](P& p) { p.GetSharedAccountId(); }},
+            {"GetAccessTokenString", Disposed::Refused, false, [](P& p) { p.GetAccessTokenString(); }},
+            {"GetParams", Disposed::Refused, false, [](P& p) { p.IdentitySessionBase::GetParams(); }},
+            {"SetProfileField", Disposed::Refused, true, [](P& p) { p.SetProfileField("title", Variant("Baron")); }},
+            {"SetProfileFields", Disposed::Refused, true,
+                [](P& p) { p.SetProfileFields(std::map<std::string, Variant> {{"level", Variant(3)}}); }},
+            {"ClearProfileFields", Disposed::Refused, false, [](P& p) { p.ClearProfileFields(); }},
+            {"GetProfileFieldsAsJson", Disposed::Refused, false, [](P& p) { p.GetProfileFieldsAsJson(); }},
+        });
+}
+
+TEST_F(ProxyMemberTables, IdentityToSessionMigration)
+{
+    using P = IdentityToSessionMigration;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    const NetworkCredentials credentials = DummyNetworkCredentialsBuilder::Create("player");
+    auto success = [](std::unique_ptr<Session>) {};
+    auto successWithIds = [](std::unique_ptr<Session>, const std::map<std::string, std::string>&) {};
+    auto failure = [](std::int32_t) {};
+    ExpectMemberTable<P>("IdentityToSessionMigration", [&] { return std::make_unique<P>(parameters); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(parameters); }},
+            {"RestoreMigratableIdentity (2)", Disposed::Refused, false,
+                [&](P& p) { p.RestoreMigratableIdentity(success, failure); }},
+            {"RestoreMigratableIdentity (3)", Disposed::Refused, true,
+                [&](P& p) { p.RestoreMigratableIdentity({"id-1"}, successWithIds, failure); }},
+            {"LoginMigratableIdentity (3)", Disposed::Refused, true,
+                [&](P& p) { p.LoginMigratableIdentity(&credentials, success, failure); }},
+            {"LoginMigratableIdentity (4)", Disposed::Refused, true,
+                [&](P& p) { p.LoginMigratableIdentity(&credentials, {"id-1"}, successWithIds, failure); }},
+            {"IsExistingIdentityUser", Disposed::Refused, true,
+                [&](P& p) { p.IsExistingIdentityUser(&credentials, [](bool) {}, failure); }},
+        });
+}
+
+TEST_F(ProxyMemberTables, NetworkTime)
+{
+    using P = NetworkTime;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    Session session(parameters);
+    ExpectMemberTable<P>("NetworkTime", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"Sync", Disposed::Refused, false,
+                [](P& p) { p.Sync([](std::uint64_t) {}, [](std::int32_t, const std::string&) {}); }},
+            {"GetTime", Disposed::Refused, false, [](P& p) { p.GetTime(); }},
+            {"IsSync", Disposed::Refused, false, [](P& p) { p.IsSync(); }},
+            {"OnSyncSuccessCallback", Disposed::Works, false, [](P&) { P::OnSyncSuccessCallback([](std::uint64_t) {}, 1); }},
+            {"OnSyncErrorCallback", Disposed::Works, true,
+                [](P&) { P::OnSyncErrorCallback([](std::int32_t, const std::string&) {}, 400, "x"); }},
+        });
+    session.Dispose();
+}
+
+TEST_F(ProxyMemberTables, OtherPlayerAndItsData)
+{
+    mln::OtherPlayer rival = mln::OtherPlayerFactory::parseJSON(
+        util::toJSON(R"({"id":"rival","googleNetworkId":"g-1","data":{"public":{"title":"Baron"}}})").asObject());
+    using P = OtherPlayer;
+    ExpectMemberTable<P>("OtherPlayer", [&] { return std::make_unique<P>(P(&rival, false)); },
+        {
+            {"copy constructor", Disposed::Unchecked, true, [](P& p) { P copy(p); }},
+            {"GetPlayerId", Disposed::Refused, false, [](P& p) { EXPECT_EQ("rival", p.GetPlayerId()); }},
+            {"GetData", Disposed::Refused, false, [](P& p) { p.GetData(); }},
+            // Through the borrowed map's enumeration, whose reads check.
+            {"GetNetworks", Disposed::Refused, true, [](P& p) { EXPECT_EQ(1u, p.GetNetworks().size()); }},
+        });
+    using D = OtherPlayerData;
+    ExpectMemberTable<D>("OtherPlayerData", [&] { return std::make_unique<D>(P(&rival, false).GetData()); },
+        {
+            {"constructor (player data)", Disposed::Works, true, [](D&) { D made {PlayerData()}; }},
+            {"copy constructor", Disposed::Unchecked, true, [](D& d) { D copy(d); }},
+            {"GetPublic", Disposed::Refused, true, [](D& d) { EXPECT_EQ(1u, d.GetPublic().size()); }},
+        });
+}
+}
+}
