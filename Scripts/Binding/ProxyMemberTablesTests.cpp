@@ -1,9 +1,11 @@
+#include "Scripts/Binding/GameLogs.h"
 #include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
+#include "Scripts/Binding/OfflineMatchmaker.h"
 #include "Scripts/Binding/OtherPlayer.h"
 #include "Scripts/Binding/Player.h"
 #include "Scripts/Binding/Session.h"
@@ -179,6 +181,54 @@ TEST_F(ProxyMemberTables, OtherPlayerAndItsData)
             {"copy constructor", Disposed::Unchecked, true, [](D& d) { D copy(d); }},
             {"GetPublic", Disposed::Refused, true, [](D& d) { EXPECT_EQ(1u, d.GetPublic().size()); }},
         });
+}
+
+TEST_F(ProxyMemberTables, GameLogsAndItsItems)
+{
+    using P = GameLogs;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    Session session(parameters);
+    const GameLogs::Item item("crash", "log.txt", "text/plain", {'o', 'k'});
+    ExpectMemberTable<P>("GameLogs", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"Post", Disposed::Refused, true,
+                [&](P& p) { p.Post("crash", {&item}, [](std::int64_t) {}, [](std::int32_t, const std::string&) {}); }},
+            {"OnSuccessCallback", Disposed::Works, false, [](P&) { P::OnSuccessCallback([](std::int64_t) {}, 1); }},
+            {"OnErrorCallback", Disposed::Works, true,
+                [](P&) { P::OnErrorCallback([](std::int32_t, const std::string&) {}, 1, "x"); }},
+        });
+    using I = GameLogs::Item;
+    ExpectMemberTable<I>("Item", [] { return std::make_unique<I>("crash", "log.txt", "text/plain", std::vector<unsigned char> {'a'}); },
+        {
+            {"constructor", Disposed::Works, true, [](I&) { I made("d", "f", "t", {}); }},
+            {"copy constructor", Disposed::Unchecked, true, [](I& i) { I copy(i); }},
+        });
+    session.Dispose();
+}
+
+TEST_F(ProxyMemberTables, OfflineMatchmaker)
+{
+    using P = OfflineMatchmaker;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    Session session(parameters);
+    const P::Attributes attributes {{"level", Variant(3)}};
+    ExpectMemberTable<P>("OfflineMatchmaker", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"GetAttributes", Disposed::Refused, false, [](P& p) { p.GetAttributes([](P::ResultCode, const P::Attributes&) {}); }},
+            {"SetAttributes", Disposed::Refused, true, [&](P& p) { p.SetAttributes(attributes, [](P::ResultCode) {}); }},
+            {"MatchUsers (4)", Disposed::Refused, true,
+                [&](P& p) { p.MatchUsers("near", attributes, [](P::ResultCode, const std::vector<std::string>&) {}, 5); }},
+            {"MatchUsers (3)", Disposed::Refused, true,
+                [&](P& p) { p.MatchUsers("near", attributes, [](P::ResultCode, const std::vector<std::string>&) {}); }},
+            {"OnMatchUsersCallback", Disposed::Works, true,
+                [](P&) { P::OnMatchUsersCallback([](P::ResultCode, const std::vector<std::string>&) {}, P::Success, {}); }},
+            {"OnSetAttributesCallback", Disposed::Works, false, [](P&) { P::OnSetAttributesCallback([](P::ResultCode) {}, P::Success); }},
+            {"OnGetAttributesCallback", Disposed::Works, true,
+                [](P&) { P::OnGetAttributesCallback([](P::ResultCode, const P::Attributes&) {}, P::Success, {}); }},
+        });
+    session.Dispose();
 }
 }
 }
