@@ -1,3 +1,5 @@
+#include "Scripts/Binding/Eraser.h"
+#include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/GameLogs.h"
 #include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/IdentitySessionParameters.h"
@@ -227,6 +229,56 @@ TEST_F(ProxyMemberTables, OfflineMatchmaker)
             {"OnSetAttributesCallback", Disposed::Works, false, [](P&) { P::OnSetAttributesCallback([](P::ResultCode) {}, P::Success); }},
             {"OnGetAttributesCallback", Disposed::Works, true,
                 [](P&) { P::OnGetAttributesCallback([](P::ResultCode, const P::Attributes&) {}, P::Success, {}); }},
+        });
+    session.Dispose();
+}
+
+TEST_F(ProxyMemberTables, EraserAndItsErasure)
+{
+    using P = Eraser;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    Session session(parameters);
+    auto success = [](const Eraser::Erasure&) {};
+    auto error = [](Eraser::ErrorCode, const std::string&) {};
+    ExpectMemberTable<P>("Eraser", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"RequestErasure", Disposed::Refused, false, [&](P& p) { p.RequestErasure(success, error); }},
+            {"GetErasureState", Disposed::Refused, false, [&](P& p) { p.GetErasureState(success, error); }},
+            {"CancelErasure", Disposed::Refused, false, [&](P& p) { p.CancelErasure([] {}, error); }},
+            {"OnSuccessCallback", Disposed::Works, true, [&](P&) { P::OnSuccessCallback(success, Eraser::Erasure()); }},
+            {"OnErrorCallback", Disposed::Works, true, [&](P&) { P::OnErrorCallback(error, 1, "x"); }},
+            {"OnCancelSuccessCallback", Disposed::Works, false, [](P&) { P::OnCancelSuccessCallback([] {}); }},
+        });
+    using E = Eraser::Erasure;
+    ExpectMemberTable<E>("Erasure", [] { return std::make_unique<E>(E::ErasureState(1), 10, 20, 30); },
+        {
+            {"constructor ()", Disposed::Works, false, [](E&) { E made; }},
+            {"constructor (parts)", Disposed::Works, false, [](E&) { E made(E::ErasureState(0), 1, 2, 3); }},
+            {"copy constructor", Disposed::Unchecked, true, [](E& e) { E copy(e); }},
+            {"State get", Disposed::Refused, false, [](E& e) { e.GetState(); }},
+            // The setters of a released record change nothing.
+            {"State set", Disposed::Works, false, [](E& e) { e.SetState(E::ErasureState(2)); }},
+            {"Created get", Disposed::Refused, false, [](E& e) { EXPECT_EQ(10, e.GetCreated()); }},
+            {"Created set", Disposed::Works, false, [](E& e) { e.SetCreated(11); }},
+            {"LastModified get", Disposed::Refused, false, [](E& e) { EXPECT_EQ(20, e.GetLastModified()); }},
+            {"LastModified set", Disposed::Works, false, [](E& e) { e.SetLastModified(21); }},
+            {"ScheduledErasure get", Disposed::Refused, false, [](E& e) { EXPECT_EQ(30, e.GetScheduledErasure()); }},
+            {"ScheduledErasure set", Disposed::Works, false, [](E& e) { e.SetScheduledErasure(31); }},
+        });
+    using D = ErasureDialog;
+    auto dialogError = [](ErasureDialog::ErrorCode, const std::string&) {};
+    ExpectMemberTable<D>("ErasureDialog", [&] { return std::make_unique<D>(session, "en"); },
+        {
+            {"constructor (2)", Disposed::Works, true, [&](D&) { D made(session, "de"); }},
+            {"constructor (1)", Disposed::Works, true, [&](D&) { D made(session); }},
+            {"Initialize", Disposed::Refused, false, [&](D& d) { d.Initialize([] {}, dialogError); }},
+            {"Show", Disposed::Refused, false, [](D& d) { d.Show([] {}); }},
+            {"GetErasureCompleted", Disposed::Refused, false, [](D& d) { EXPECT_FALSE(d.GetErasureCompleted()); }},
+            {"IsSupported", Disposed::Works, false, [](D&) { D::IsSupported(); }},
+            {"OnInitSuccessCallback", Disposed::Works, false, [](D&) { D::OnInitSuccessCallback([] {}); }},
+            {"OnDialogDismissedCallback", Disposed::Works, false, [](D&) { D::OnDialogDismissedCallback([] {}); }},
+            {"OnErrorCallback", Disposed::Works, true, [&](D&) { D::OnErrorCallback(dialogError, 1, "x"); }},
         });
     session.Dispose();
 }
