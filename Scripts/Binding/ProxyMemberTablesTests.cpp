@@ -4,6 +4,7 @@
 #include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
+#include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
@@ -279,6 +280,67 @@ TEST_F(ProxyMemberTables, EraserAndItsErasure)
             {"OnInitSuccessCallback", Disposed::Works, false, [](D&) { D::OnInitSuccessCallback([] {}); }},
             {"OnDialogDismissedCallback", Disposed::Works, false, [](D&) { D::OnDialogDismissedCallback([] {}); }},
             {"OnErrorCallback", Disposed::Works, true, [&](D&) { D::OnErrorCallback(dialogError, 1, "x"); }},
+        });
+    session.Dispose();
+}
+
+TEST_F(ProxyMemberTables, LeaderboardAndItsRecords)
+{
+    using P = Leaderboard;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    Session session(parameters);
+    const Leaderboard::Score score("level-1", "player");
+    auto submitted = [] {};
+    auto failed = [](Leaderboard::ErrorCode) {};
+    auto fetched = [](const Leaderboard::Result&) {};
+    auto fetchedAll = [](const std::vector<Leaderboard::Result>&) {};
+    ExpectMemberTable<P>("Leaderboard", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"SubmitScore", Disposed::Refused, true, [&](P& p) { p.SubmitScore(score, submitted, failed); }},
+            {"SubmitScores", Disposed::Refused, true, [&](P& p) { p.SubmitScores({score}, submitted, failed); }},
+            {"FetchScore", Disposed::Refused, true, [&](P& p) { p.FetchScore("level-1", fetched, failed); }},
+            {"FetchScores", Disposed::Refused, true, [&](P& p) { p.FetchScores({"player"}, "level-1", fetchedAll, failed); }},
+            {"Matchmake", Disposed::Refused, true, [&](P& p) { p.Matchmake("level-1", 0, 5, fetchedAll, failed); }},
+            {"FetchTopScores", Disposed::Refused, true, [&](P& p) { p.FetchTopScores("level-1", 5, fetchedAll, failed); }},
+            {"OnScoresFetchedCallback", Disposed::Works, true, [&](P&) { P::OnScoresFetchedCallback(fetchedAll, {}); }},
+            {"OnScoreSubmittedCallback", Disposed::Works, false, [&](P&) { P::OnScoreSubmittedCallback(submitted); }},
+            {"OnScoreFetchedCallback", Disposed::Works, true, [&](P&) { P::OnScoreFetchedCallback(fetched, Leaderboard::Result()); }},
+            {"OnErrorCallback", Disposed::Works, false, [&](P&) { P::OnErrorCallback(failed, Leaderboard::NotFound); }},
+        });
+    using R = Leaderboard::Result;
+    ExpectMemberTable<R>("Result", [&] { return std::make_unique<R>(3, score); },
+        {
+            {"constructor ()", Disposed::Works, false, [](R&) { R made; }},
+            {"constructor (rank, score)", Disposed::Works, true, [&](R&) { R made(1, score); }},
+            {"copy constructor", Disposed::Unchecked, true, [](R& r) { R copy(r); }},
+            {"GetRank", Disposed::Refused, false, [](R& r) { EXPECT_EQ(3, r.GetRank()); }},
+            // Through the copy of its score.
+            {"GetScore", Disposed::Refused, true, [](R& r) { EXPECT_EQ("player", r.GetScore().GetAccountId()); }},
+        });
+    using S = Leaderboard::Score;
+    ExpectMemberTable<S>("Score", [] { return std::make_unique<S>("level-1", "player"); },
+        {
+            {"constructor (level)", Disposed::Works, true, [](S&) { S made("level-2"); }},
+            {"copy constructor", Disposed::Unchecked, true, [](S& s) { S copy(s); }},
+            {"constructor ()", Disposed::Works, false, [](S&) { S made; }},
+            {"constructor (level, account)", Disposed::Works, true, [](S&) { S made("level-2", "rival"); }},
+            {"==", Disposed::Unchecked, true, [&](S& s) { (void)(s == score); }},
+            {"!=", Disposed::Unchecked, true, [&](S& s) { (void)(s != score); }},
+            {"<", Disposed::Unchecked, true, [&](S& s) { (void)(s < score); }},
+            {"<=", Disposed::Unchecked, true, [&](S& s) { (void)(s <= score); }},
+            {">", Disposed::Unchecked, true, [&](S& s) { (void)(s > score); }},
+            {">=", Disposed::Unchecked, true, [&](S& s) { (void)(s >= score); }},
+            {"GetAccountId", Disposed::Refused, false, [](S& s) { EXPECT_EQ("player", s.GetAccountId()); }},
+            {"GetLevelName", Disposed::Refused, false, [](S& s) { EXPECT_EQ("level-1", s.GetLevelName()); }},
+            {"SetPoints", Disposed::Refused, false, [](S& s) { s.SetPoints(12); }},
+            {"GetPoints", Disposed::Refused, false, [](S& s) { s.GetPoints(); }},
+            {"SetProperty", Disposed::Refused, true, [](S& s) { s.SetProperty("car", "red"); }},
+            {"HasProperty", Disposed::Refused, true, [](S& s) { s.HasProperty("car"); }},
+            {"GetProperty", Disposed::Refused, true, [](S& s) { s.GetProperty("car"); }},
+            {"GetProperties", Disposed::Refused, false, [](S& s) { s.GetProperties(); }},
+            {"FromString", Disposed::Works, true, [&](S&) { S::FromString(score.ToString()); }},
+            {"ToString", Disposed::Refused, false, [](S& s) { s.ToString(); }},
         });
     session.Dispose();
 }
