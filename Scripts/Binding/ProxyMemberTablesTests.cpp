@@ -5,6 +5,7 @@
 #include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
@@ -341,6 +342,59 @@ TEST_F(ProxyMemberTables, LeaderboardAndItsRecords)
             {"GetProperties", Disposed::Refused, false, [](S& s) { s.GetProperties(); }},
             {"FromString", Disposed::Works, true, [&](S&) { S::FromString(score.ToString()); }},
             {"ToString", Disposed::Refused, false, [](S& s) { s.ToString(); }},
+        });
+    session.Dispose();
+}
+
+TEST_F(ProxyMemberTables, MailboxAndItsMessages)
+{
+    using P = Mailbox;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    Session session(parameters);
+    auto done = [] {};
+    auto failed = [](Mailbox::ErrorCode) {};
+    auto received = [](const std::vector<Message>&) {};
+    ExpectMemberTable<P>("Mailbox", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"GetState", Disposed::Refused, false, [](P& p) { EXPECT_EQ(Mailbox::NotSynced, p.GetState()); }},
+            {"SetStateChangedCallback", Disposed::Refused, false, [](P& p) { p.SetStateChangedCallback([](Mailbox::StateType) {}); }},
+            {"SetStateChangedCallback (none)", Disposed::Refused, false, [](P& p) { p.SetStateChangedCallback(nullptr); }},
+            {"SetMessagesReceivedCallback", Disposed::Refused, false, [&](P& p) { p.SetMessagesReceivedCallback(received); }},
+            {"Send", Disposed::Refused, true, [&](P& p) { p.Send("rival", "hello", done, failed); }},
+            {"Erase", Disposed::Refused, true, [&](P& p) { p.Erase("message-1", done, failed); }},
+            // Through the borrowed list's enumeration, whose element reads check.
+            {"GetMessages", Disposed::Refused, true, [](P& p) { EXPECT_TRUE(p.GetMessages().empty()); }},
+            {"Sync", Disposed::Refused, false, [](P& p) { p.Sync(); }},
+            {"StartMonitoring", Disposed::Refused, false, [](P& p) { p.StartMonitoring(); }},
+            {"StopMonitoring", Disposed::Refused, false, [](P& p) { p.StopMonitoring(); }},
+            {"OnSendErrorCallback", Disposed::Works, false, [&](P&) { P::OnSendErrorCallback(failed, Mailbox::Other); }},
+            {"OnEraseErrorCallback", Disposed::Works, false, [&](P&) { P::OnEraseErrorCallback(failed, Mailbox::Other); }},
+            {"OnSendSuccessCallback", Disposed::Works, false, [&](P&) { P::OnSendSuccessCallback(done); }},
+            {"OnEraseSuccessCallback", Disposed::Works, false, [&](P&) { P::OnEraseSuccessCallback(done); }},
+            {"OnStateChangedCallback", Disposed::Works, false,
+                [](P&) { P::OnStateChangedCallback([](Mailbox::StateType) {}, Mailbox::Synced); }},
+            {"OnMessagesReceivedCallback", Disposed::Works, true, [&](P&) { P::OnMessagesReceivedCallback(received, {}); }},
+        });
+    using M = Message;
+    ExpectMemberTable<M>("Message",
+        [] { return std::make_unique<M>("note", "id-1", "c-1", "creator", "sender", "hello", 5, std::map<std::string, std::string> {{"k", "v"}}); },
+        {
+            {"constructor (content)", Disposed::Works, true, [](M&) { M made(std::string("hi")); }},
+            {"copy constructor", Disposed::Unchecked, true, [](M& m) { M copy(m); }},
+            {"constructor ()", Disposed::Works, false, [](M&) { M made; }},
+            {"constructor (parts)", Disposed::Works, true, [](M&) { M made("t", "i", "c", "cr", "s", "x", 1, {{"a", "b"}}); }},
+            {"GetMessageType", Disposed::Refused, false, [](M& m) { EXPECT_EQ("note", m.GetMessageType()); }},
+            {"GetId", Disposed::Refused, false, [](M& m) { EXPECT_EQ("id-1", m.GetId()); }},
+            {"GetCreatorId", Disposed::Refused, false, [](M& m) { EXPECT_EQ("creator", m.GetCreatorId()); }},
+            {"GetSenderId", Disposed::Refused, false, [](M& m) { EXPECT_EQ("sender", m.GetSenderId()); }},
+            {"GetCursor", Disposed::Refused, false, [](M& m) { EXPECT_EQ("c-1", m.GetCursor()); }},
+            {"GetTimestamp", Disposed::Refused, false, [](M& m) { EXPECT_EQ(5u, m.GetTimestamp()); }},
+            {"GetContent", Disposed::Refused, false, [](M& m) { EXPECT_EQ("hello", m.GetContent()); }},
+            {"GetCustom (key)", Disposed::Refused, true, [](M& m) { EXPECT_EQ("v", m.GetCustom("k")); }},
+            // Through the borrowed map's enumeration, whose reads check.
+            {"GetCustom ()", Disposed::Refused, true, [](M& m) { EXPECT_EQ(1u, m.GetCustom().size()); }},
+            {"SetId", Disposed::Refused, true, [](M& m) { m.SetId("id-2"); }},
         });
     session.Dispose();
 }
