@@ -6,6 +6,7 @@
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/Mailbox.h"
+#include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
@@ -397,6 +398,140 @@ TEST_F(ProxyMemberTables, MailboxAndItsMessages)
             {"SetId", Disposed::Refused, true, [](M& m) { m.SetId("id-2"); }},
         });
     session.Dispose();
+}
+
+TEST_F(ProxyMemberTables, MessagingService)
+{
+    using P = Messaging;
+    const IdentitySessionParameters parameters = ScriptParameters();
+    Session session(parameters);
+    const Messaging::ActorHandle actor("room", "1");
+    const Messaging::ActorPermissions permissions;
+    const Message message("hello");
+    const std::vector<Message> messages {message};
+    const Messaging::ErrorCallback onError([](Messaging::ErrorCode) {});
+    const Messaging::MessageSentCallback onSent([](const Message&) {});
+    const Messaging::MessagesSentCallback onAllSent([](const std::vector<Message>&) {});
+    ExpectMemberTable<P>("Messaging", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor (session, name)", Disposed::Works, true, [&](P&) { P made(session, "messaging"); }},
+            {"constructor (session)", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"GetServiceName", Disposed::Refused, false, [](P& p) { EXPECT_EQ("messaging", p.GetServiceName()); }},
+            {"CreateActor", Disposed::Refused, true,
+                [&](P& p) { p.CreateActor("room", permissions, "", Messaging::ActorCreatedCallback([](const Messaging::ActorHandle&) {}), onError); }},
+            {"CreateActor (ttl)", Disposed::Refused, true, [&](P& p) { p.CreateActor("room", permissions, "", 60, 60); }},
+            {"DeleteActor", Disposed::Refused, true,
+                [&](P& p) { p.DeleteActor(actor, Messaging::ActorDeletedCallback([](const Messaging::ActorHandle&) {}), onError); }},
+            {"QueryActor", Disposed::Refused, true,
+                [&](P& p) { p.QueryActor(actor, Messaging::ActorQueriedCallback([](const Messaging::ActorInfo&) {}), onError); }},
+            {"ModifyActorPermissions", Disposed::Refused, true,
+                [&](P& p) { p.ModifyActorPermissions(actor, permissions, "", Messaging::ActorPermissionsModifiedCallback([] {}), onError); }},
+            {"Tell", Disposed::Refused, true, [&](P& p) { p.Tell(actor, message, onSent, onError); }},
+            {"Tell (list)", Disposed::Refused, true, [&](P& p) { p.Tell(actor, messages, onAllSent, onError); }},
+            {"Ask", Disposed::Refused, true,
+                [&](P& p) { p.Ask(actor, message, onSent, Messaging::MessageResponseReceivedCallback([](const Message&) {}), onError); }},
+            {"Ask (list)", Disposed::Refused, true, [&](P& p) {
+                 p.Ask(actor, messages, onAllSent, Messaging::MessageResponsesReceivedCallback([](const std::vector<Message>&) {}), onError);
+             }},
+            {"DeleteMessage", Disposed::Refused, true,
+                [&](P& p) { p.DeleteMessage(actor, "message-1", Messaging::MessageDeletedCallback([] {}), onError); }},
+            {"Fetch", Disposed::Refused, true, [&](P& p) {
+                 p.Fetch(actor, "", Messaging::Forward, 5, Messaging::MessageFetchedCallback([](const std::vector<Message>&) {}), onError);
+             }},
+            {"FetchMany", Disposed::Refused, true, [&](P& p) {
+                 p.FetchMany({Messaging::FetchRequest(actor, "", Messaging::Forward, 5)},
+                     Messaging::MessagesFetchedCallback([](const std::vector<Messaging::FetchResponse>&) {}), onError);
+             }},
+            // The invoke steps: those handing on a record or a list raise a pending failure first.
+            {"OnMessageSentCallback", Disposed::Works, true, [&](P&) { P::OnMessageSentCallback(onSent, message); }},
+            {"OnMessageFetchedCallback", Disposed::Works, true,
+                [&](P&) { P::OnMessageFetchedCallback(Messaging::MessageFetchedCallback([](const std::vector<Message>&) {}), messages); }},
+            {"OnActorDeletedCallback", Disposed::Works, true,
+                [&](P&) { P::OnActorDeletedCallback(Messaging::ActorDeletedCallback([](const Messaging::ActorHandle&) {}), actor); }},
+            {"OnMessagesFetchedCallback", Disposed::Works, true, [&](P&) {
+                 P::OnMessagesFetchedCallback(Messaging::MessagesFetchedCallback([](const std::vector<Messaging::FetchResponse>&) {}), {});
+             }},
+            {"OnMessageResponseReceivedCallback", Disposed::Works, true, [&](P&) {
+                 P::OnMessageResponseReceivedCallback(Messaging::MessageResponseReceivedCallback([](const Message&) {}), message);
+             }},
+            {"OnMessageResponsesReceivedCallback", Disposed::Works, true, [&](P&) {
+                 P::OnMessageResponsesReceivedCallback(
+                     Messaging::MessageResponsesReceivedCallback([](const std::vector<Message>&) {}), messages);
+             }},
+            {"OnMessagesSentCallback", Disposed::Works, true, [&](P&) { P::OnMessagesSentCallback(onAllSent, messages); }},
+            {"OnActorPermissionsModifiedCallback", Disposed::Works, false,
+                [](P&) { P::OnActorPermissionsModifiedCallback(Messaging::ActorPermissionsModifiedCallback([] {})); }},
+            {"OnActorQueriedCallback", Disposed::Works, true, [](P&) {
+                 P::OnActorQueriedCallback(Messaging::ActorQueriedCallback([](const Messaging::ActorInfo&) {}), Messaging::ActorInfo());
+             }},
+            {"OnActorCreatedCallback", Disposed::Works, true,
+                [&](P&) { P::OnActorCreatedCallback(Messaging::ActorCreatedCallback([](const Messaging::ActorHandle&) {}), actor); }},
+            {"OnErrorCallback", Disposed::Works, false, [&](P&) { P::OnErrorCallback(onError, Messaging::Other); }},
+            {"OnMessageDeletedCallback", Disposed::Works, false,
+                [](P&) { P::OnMessageDeletedCallback(Messaging::MessageDeletedCallback([] {})); }},
+        });
+    session.Dispose();
+}
+
+TEST_F(ProxyMemberTables, MessagingRecords)
+{
+    using H = Messaging::ActorHandle;
+    ExpectMemberTable<H>("ActorHandle", [] { return std::make_unique<H>("room", "1"); },
+        {
+            {"constructor ()", Disposed::Works, false, [](H&) { H made; }},
+            {"constructor (type, id)", Disposed::Works, true, [](H&) { H made("room", "2"); }},
+            {"constructor (type)", Disposed::Works, true, [](H&) { H made(std::string("room")); }},
+            {"copy constructor", Disposed::Unchecked, true, [](H& h) { H copy(h); }},
+            {"GetActorType", Disposed::Refused, false, [](H& h) { EXPECT_EQ("room", h.GetActorType()); }},
+            {"SetId", Disposed::Refused, true, [](H& h) { h.SetId("3"); }},
+            {"GetId", Disposed::Refused, false, [](H& h) { h.GetId(); }},
+        });
+    using A = Messaging::ActorPermissions;
+    ExpectMemberTable<A>("ActorPermissions", [] { return std::make_unique<A>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](A&) { A made; }},
+            {"copy constructor", Disposed::Unchecked, true, [](A& a) { A copy(a); }},
+            {"SetPermission", Disposed::Refused, true, [](A& a) { a.SetPermission("rival", Messaging::Read); }},
+            {"RemovePermission", Disposed::Refused, true, [](A& a) { a.RemovePermission("rival"); }},
+            {"GetPermissions", Disposed::Refused, false, [](A& a) { a.GetPermissions(); }},
+        });
+    const A permissions;
+    using I = Messaging::ActorInfo;
+    ExpectMemberTable<I>("ActorInfo", [&] { return std::make_unique<I>("owner", std::map<std::string, std::string> {{"r", "1"}},
+                                                 std::map<std::string, std::string> {{"p", "2"}}, permissions, "meta", 4); },
+        {
+            {"constructor ()", Disposed::Works, false, [](I&) { I made; }},
+            {"constructor (parts)", Disposed::Works, true, [&](I&) { I made("o", {}, {}, permissions, "", 0); }},
+            {"copy constructor", Disposed::Unchecked, true, [](I& i) { I copy(i); }},
+            {"GetOwnerAccountId", Disposed::Refused, false, [](I& i) { EXPECT_EQ("owner", i.GetOwnerAccountId()); }},
+            {"GetRelations", Disposed::Refused, true, [](I& i) { EXPECT_EQ(1u, i.GetRelations().size()); }},
+            {"GetProperties", Disposed::Refused, true, [](I& i) { EXPECT_EQ(1u, i.GetProperties().size()); }},
+            // The records inside another come out as owning copies, through the copy constructor.
+            {"GetPermissions", Disposed::Refused, true, [](I& i) { i.GetPermissions(); }},
+            {"GetMetadata", Disposed::Refused, false, [](I& i) { EXPECT_EQ("meta", i.GetMetadata()); }},
+            {"GetMessageCount", Disposed::Refused, false, [](I& i) { EXPECT_EQ(4, i.GetMessageCount()); }},
+        });
+    const Messaging::ActorHandle actor("room", "1");
+    using R = Messaging::FetchRequest;
+    ExpectMemberTable<R>("FetchRequest", [&] { return std::make_unique<R>(actor, "c", Messaging::Backward, 3); },
+        {
+            {"constructor", Disposed::Works, true, [&](R&) { R made(actor, "", Messaging::Forward, 1); }},
+            {"copy constructor", Disposed::Unchecked, true, [](R& r) { R copy(r); }},
+            {"GetActorHandle", Disposed::Refused, true, [](R& r) { EXPECT_EQ("1", r.GetActorHandle().GetId()); }},
+            {"GetCursor", Disposed::Refused, false, [](R& r) { EXPECT_EQ("c", r.GetCursor()); }},
+            {"GetDirection", Disposed::Refused, false, [](R& r) { EXPECT_EQ(Messaging::Backward, r.GetDirection()); }},
+            {"GetAmount", Disposed::Refused, false, [](R& r) { EXPECT_EQ(3u, r.GetAmount()); }},
+        });
+    using F = Messaging::FetchResponse;
+    ExpectMemberTable<F>("FetchResponse", [&] { return std::make_unique<F>(actor, std::vector<Message> {Message("m")}, "none"); },
+        {
+            {"constructor", Disposed::Works, true, [&](F&) { F made(actor, {}, ""); }},
+            {"copy constructor", Disposed::Unchecked, true, [](F& f) { F copy(f); }},
+            {"GetActorHandle", Disposed::Refused, true, [](F& f) { f.GetActorHandle(); }},
+            // Through the borrowed list's enumeration, whose element reads check.
+            {"GetMessages", Disposed::Refused, true, [](F& f) { EXPECT_EQ(1u, f.GetMessages().size()); }},
+            {"GetErrorMessage", Disposed::Refused, false, [](F& f) { EXPECT_EQ("none", f.GetErrorMessage()); }},
+        });
 }
 }
 }
