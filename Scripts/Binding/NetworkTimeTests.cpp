@@ -5,11 +5,14 @@
 #include "mln/core/AppDataTesting.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
 #include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -107,6 +110,46 @@ TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
     // An empty session is refused before the service would dereference it.
     EXPECT_THROW(NetworkTime {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
     EXPECT_FALSE(MlnSdkPendingException::IsPending());
+}
+
+// A signed-in player's script synchronises with the local backend, whose clock runs an hour
+// ahead: one answer, on the thread that runs the update, with the server's time; every instance
+// then reads that clock.
+class NetworkTimeOverBackend : public mln::testing::SignedInFixture<mln::Session>
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        SignedInFixture::TearDown();
+    }
+};
+
+TEST_F(NetworkTimeOverBackend, ASyncFromAScriptAnswersOnceOnTheUpdateThreadWithTheServersTime)
+{
+    backend.SetClockOffsetSeconds(3600);
+    NetworkTime time(std::static_pointer_cast<mln::IdentitySessionBase>(session));
+    std::vector<std::uint64_t> answers;
+    std::vector<std::string> errors;
+    std::thread::id answeredOn;
+    time.Sync(
+        [&](std::uint64_t serverTime) {
+            answeredOn = std::this_thread::get_id();
+            answers.push_back(serverTime);
+        },
+        [&](std::int32_t code, const std::string& message) { errors.push_back(std::to_string(code) + " " + message); });
+    const auto expected = static_cast<std::uint64_t>(std::time(nullptr)) + 3600;
+    ASSERT_TRUE(PumpUntil([&] { return !answers.empty() || !errors.empty(); }));
+    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(1u, answers.size()) << (errors.empty() ? "" : errors.front());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(std::this_thread::get_id(), answeredOn);
+    EXPECT_NEAR(static_cast<double>(expected), static_cast<double>(answers.front()), 5.0);
+    EXPECT_TRUE(time.IsSync());
+    NetworkTime other(std::static_pointer_cast<mln::IdentitySessionBase>(session));
+    EXPECT_TRUE(other.IsSync());
+    EXPECT_NEAR(static_cast<double>(time.GetTime()), static_cast<double>(other.GetTime()), 1.0);
+    EXPECT_EQ(0u, time.PendingCallbackCount());
 }
 }
 }
