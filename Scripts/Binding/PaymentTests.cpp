@@ -5,7 +5,9 @@
 #include "mln/binding/PaymentWrappers.h"
 #include "mln/session/CloudTestSupport.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace MlnBinding
 {
@@ -229,6 +231,39 @@ TEST_F(PaymentProxy, AnAnswerWithAForeignOrZeroHandleDeliversNothing)
 }
 
 // Values outside the enumerations read as the native side's fallback text.
+// A script thread keeps initializing while another disposes the service: the standing handles of
+// every initialization are freed, none is registered after the disposal.
+TEST_F(PaymentProxy, InitializationsWhileAnotherThreadDisposesLeaveNoHandleBehind)
+{
+    for (int round = 0; round < 10; ++round)
+    {
+        auto payment = std::make_unique<Payment>(kCatalog, "Simulator");
+        std::atomic<bool> started {false};
+        std::thread initializer([&] {
+            try
+            {
+                for (;;)
+                {
+                    payment->InitializeWithExternalPurchaseCallback([](const std::string&) {}, [](Payment::ErrorCode, const std::string&) {},
+                        [](const Payment::Info&) {}, [](const Payment::Product&, const std::string&) {});
+                    started = true;
+                }
+            }
+            catch (const ObjectDisposedError&)
+            {
+            }
+        });
+        while (!started)
+            std::this_thread::yield();
+        payment->Dispose();
+        initializer.join();
+        payment.reset();
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+    }
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+}
+
 TEST(PaymentRecords, OutOfRangeEnumerationsReadAsTheFallbackTexts)
 {
     struct Case
