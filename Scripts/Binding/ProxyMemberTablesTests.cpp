@@ -1,10 +1,12 @@
 #include "Scripts/Binding/Eraser.h"
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/GameLogs.h"
+#include "Scripts/Binding/GameLogsLists.h"
 #include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/LeaderboardLists.h"
 #include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
@@ -531,6 +533,78 @@ TEST_F(ProxyMemberTables, MessagingRecords)
             // Through the borrowed list's enumeration, whose element reads check.
             {"GetMessages", Disposed::Refused, true, [](F& f) { EXPECT_EQ(1u, f.GetMessages().size()); }},
             {"GetErrorMessage", Disposed::Refused, false, [](F& f) { EXPECT_EQ("none", f.GetErrorMessage()); }},
+        });
+}
+
+// A strict list makes the disposed check in every member, its constant properties included; a
+// plain one answers those without it.
+TEST_F(ProxyMemberTables, StrictAndPlainLists)
+{
+    using L = LeaderboardScores;
+    const Leaderboard::Score score("level-1", "player");
+    auto scores = [&] {
+        auto list = std::make_unique<L>();
+        list->Add(score);
+        list->Add(score);
+        return list;
+    };
+    ExpectMemberTable<L>("LeaderboardScores", scores,
+        {
+            {"constructor ()", Disposed::Works, false, [](L&) { L made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](L& l) { L copy(&l); }},
+            {"constructor (capacity)", Disposed::Works, true, [](L&) { L made(4); }},
+            {"IsFixedSize", Disposed::Refused, false, [](L& l) { EXPECT_FALSE(l.IsFixedSize()); }},
+            {"IsReadOnly", Disposed::Refused, false, [](L& l) { EXPECT_FALSE(l.IsReadOnly()); }},
+            {"IsSynchronized", Disposed::Refused, false, [](L& l) { EXPECT_FALSE(l.IsSynchronized()); }},
+            {"indexer get", Disposed::Refused, true, [](L& l) { l.Get(0); }},
+            {"indexer set", Disposed::Refused, true, [&](L& l) { l.Set(0, score); }},
+            {"Capacity get", Disposed::Refused, false, [](L& l) { l.GetCapacity(); }},
+            {"Capacity set", Disposed::Refused, false, [](L& l) { l.SetCapacity(8); }},
+            {"Count", Disposed::Refused, false, [](L& l) { EXPECT_EQ(2, l.Count()); }},
+            {"CopyTo", Disposed::Refused, true, [](L& l) {
+                 std::vector<Leaderboard::Score> copies(2);
+                 l.CopyTo(&copies);
+             }},
+            {"GetEnumerator", Disposed::Refused, false, [](L& l) { l.GetEnumerator(); }},
+            {"Clear", Disposed::Refused, false, [](L& l) { l.Clear(); }},
+            {"Add", Disposed::Refused, true, [&](L& l) { l.Add(score); }},
+            {"getitemcopy", Disposed::Refused, true, [](L& l) { l.getitemcopy(1); }},
+            {"AddRange", Disposed::Refused, true, [&](L& l) {
+                 const L more;
+                 l.AddRange(&more);
+             }},
+            {"GetRange", Disposed::Refused, true, [](L& l) { l.GetRange(0, 1); }},
+            {"Insert", Disposed::Refused, true, [&](L& l) { l.Insert(1, score); }},
+            {"InsertRange", Disposed::Refused, true, [&](L& l) {
+                 const L more;
+                 l.InsertRange(0, &more);
+             }},
+            {"RemoveAt", Disposed::Refused, true, [](L& l) { l.RemoveAt(0); }},
+            {"RemoveRange", Disposed::Refused, true, [](L& l) { l.RemoveRange(0, 1); }},
+            {"Repeat", Disposed::Works, true, [&](L&) { L::Repeat(score, 2); }},
+            {"Reverse ()", Disposed::Refused, false, [](L& l) { l.Reverse(); }},
+            {"Reverse (range)", Disposed::Refused, true, [](L& l) { l.Reverse(0, 2); }},
+            {"SetRange", Disposed::Refused, true, [&](L& l) {
+                 L one;
+                 one.Add(score);
+                 l.SetRange(0, &one);
+             }},
+        });
+    using G = GameLogItems;
+    const GameLogs::Item item("crash", "log.txt", "text/plain", {'o'});
+    ExpectMemberTable<G>("GameLogItems", [&] {
+        auto list = std::make_unique<G>();
+        list->Add(item);
+        return list;
+    },
+        {
+            {"IsFixedSize", Disposed::Works, false, [](G& g) { EXPECT_FALSE(g.IsFixedSize()); }},
+            {"IsReadOnly", Disposed::Works, false, [](G& g) { EXPECT_FALSE(g.IsReadOnly()); }},
+            {"IsSynchronized", Disposed::Works, false, [](G& g) { EXPECT_FALSE(g.IsSynchronized()); }},
+            {"Count", Disposed::Refused, false, [](G& g) { EXPECT_EQ(1, g.Count()); }},
+            {"indexer get", Disposed::Refused, true, [](G& g) { g.Get(0); }},
+            {"Add", Disposed::Refused, true, [&](G& g) { g.Add(item); }},
+            {"Clear", Disposed::Refused, false, [](G& g) { g.Clear(); }},
         });
 }
 }
