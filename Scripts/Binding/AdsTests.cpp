@@ -72,7 +72,7 @@ TEST_F(AdsProxyTest, AnEventWithAHandleOfAnotherKindReachesNoHandler)
     {
         test.event();
         EXPECT_TRUE(Logged("An answer came with the handle of another kind of request")) << test.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << test.name;
     }
     EXPECT_FALSE(Logged("A script callback failed"));
     MlnSdkCallbackTable::Erase(MlnSdkCallbackTable::OfHandle(foreign));
@@ -142,7 +142,7 @@ TEST_F(AdsProxyTest, DisposalForgetsEveryHandleAndEveryMemberRefusesAfterIt)
     EXPECT_THROW(ads.SetTargetingParams(nullptr), ArgumentNullError);
     EXPECT_THROW(ads.SetTrackingParams("top", nullptr), ArgumentNullError);
     EXPECT_NO_THROW(ads.SetTargetingParams("top", &params));
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     ads.AddPlacement("top", Renderer(true));
     ads.SetSizeChangedHandler([](const std::string&, std::int32_t, std::int32_t) {});
     ads.SetNewContentHandler([](const std::string&, std::int32_t) {});

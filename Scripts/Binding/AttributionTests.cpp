@@ -115,7 +115,7 @@ TEST(AttributionPostInstall, TheEventGoesOutWithoutAnInstance)
     Attribution::SendPostInstallEvent("tutorial_done");
     lang::analytics::removeListener(&heard);
     EXPECT_EQ(std::vector<std::string> {"tutorial_done"}, heard.events);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // Which members refuse a disposed proxy and which raise a failure left pending on their thread.

@@ -71,7 +71,7 @@ TEST(ConsentsRecords, ARecordReadsBackWhatItWasGivenAndEachReadOfItsSectionsIsIt
     consent.Dispose();
     EXPECT_THROW(consent.GetSections(), ObjectDisposedError);
     EXPECT_EQ("privacy", copy.GetId());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 class ConsentsProxy : public mln::testing::SignedInFixture<mln::Session>
@@ -158,7 +158,7 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
     EXPECT_NE("NO", backend.ConsentAnswer(PlayerId(), "tos"));
 
     EXPECT_THROW(Consents {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // The invoke members run a report still pending first, then refuse a missing callback.
@@ -175,11 +175,11 @@ TEST(ConsentsInvoke, APendingReportGoesFirstAndAMissingCallbackIsRefused)
     // A record copied from a released one leaves the null-record report pending until raised.
     MlnSdkPInvoke::Ensure();
     EXPECT_EQ(nullptr, _Mln_new_Consents_Consent_1(nullptr));
-    ASSERT_TRUE(MlnSdkPendingException::IsPending());
+    ASSERT_TRUE(MlnSdkPendingException::Pending());
     EXPECT_THROW(Consents::InvokeError([&](Consents::ErrorCode, const std::string&) { ++ran; }, Consents::NoResponse, ""),
         ArgumentNullError);
     EXPECT_EQ(1, ran);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // Which members refuse a disposed proxy and which raise a failure left pending on their thread.

@@ -43,7 +43,7 @@ TEST(MailboxRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
     {
         EXPECT_THROW(entry.call(), ArgumentNullError) << entry.request;
         EXPECT_EQ(0u, mailbox.PendingCallbackCount()) << entry.request;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.request;
     }
 }
 

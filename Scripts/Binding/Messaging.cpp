@@ -333,7 +333,7 @@ void Messaging::Send(const Prepare& prepare, const Call& call, const Callbacks&.
             registered = RegisterCallbacks(request);
         call(handle);
         // A call the export refused reached no service: nothing will answer it.
-        if (registered && MlnSdkPendingException::IsPending())
+        if (registered && MlnSdkPendingException::Pending())
             ReleaseCallbackHandle(*registered);
     }
     catch (...)

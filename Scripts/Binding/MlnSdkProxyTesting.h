@@ -41,7 +41,7 @@ inline constexpr const char* kLeftPending = "left pending by an earlier call";
 
 inline void LeaveFailurePending()
 {
-    MlnSdkPendingException::Put(std::make_exception_ptr(ApplicationError(kLeftPending)));
+    MlnSdkPendingException::Set(std::make_exception_ptr(ApplicationError(kLeftPending)));
 }
 
 // The failure a member raised: its kind and text, "none" when it raised nothing.
@@ -88,7 +88,7 @@ void ExpectMemberTable(const std::string& proxyName, const std::function<std::un
         if (row.pendingCheck)
         {
             EXPECT_EQ(std::string("application|") + kLeftPending, ownThread);
-            EXPECT_FALSE(MlnSdkPendingException::IsPending());
+            EXPECT_FALSE(MlnSdkPendingException::Pending());
         }
         else
         {
@@ -112,7 +112,7 @@ void ExpectMemberTable(const std::string& proxyName, const std::function<std::un
         other.join();
         EXPECT_EQ("none", whileOtherHolds);
         EXPECT_EQ(std::string("application|") + kLeftPending, otherTakes);
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
 
         proxy->Dispose();
         proxy->Dispose();

@@ -109,7 +109,7 @@ TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
 
     // An empty session is refused before the service would dereference it.
     EXPECT_THROW(NetworkTime {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // A signed-in player's script synchronises with the local backend, whose clock runs an hour

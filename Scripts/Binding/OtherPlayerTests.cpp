@@ -73,7 +73,7 @@ TEST(OtherPlayerProxy, RecordsReadTheirIdNetworksAndPublicDataAsCopies)
     const OtherPlayer bareView(&bare, false);
     EXPECT_TRUE(bareView.GetNetworks().empty());
     EXPECT_TRUE(bareView.GetData().GetPublic().empty());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // Copies of released records are refused with the native types' texts; every member of a
@@ -105,7 +105,7 @@ TEST(OtherPlayerProxy, ReleasedSourcesAreRefusedAndDisposedRecordsRefuseEveryMem
     for (const Case& entry : cases)
     {
         EXPECT_EQ(entry.thrown, OtherPlayerThrown(entry.call)) << entry.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.name;
     }
     EXPECT_EQ("rival", rival.getPlayerId());
 }
@@ -163,7 +163,7 @@ TEST(OtherPlayerDictProxy, EntriesAreStoredAsCopiesReadAsViewsAndCopiedOutToOutl
     EXPECT_EQ("bare", copied.at("a").GetPlayerId());
     EXPECT_EQ((std::map<std::int32_t, std::string> {{0, "f-1"}, {4, "g-1"}}), copied.at("b").GetNetworks());
     EXPECT_EQ("rival", independent.Get("b").GetPlayerId());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // What the native map refuses reaches the caller with the map's texts and changes nothing; a
@@ -204,7 +204,7 @@ TEST(OtherPlayerDictProxy, RefusalsRaiseTheMapsTextsAndLeaveItUnchanged)
     for (const Case& entry : cases)
     {
         EXPECT_EQ(entry.thrown, OtherPlayerThrown(entry.call)) << entry.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.name;
     }
     EXPECT_EQ((std::vector<std::string> {"a"}), players.Keys());
     EXPECT_EQ("rival", players.Get("a").GetPlayerId());

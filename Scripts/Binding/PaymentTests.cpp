@@ -115,7 +115,7 @@ TEST_F(PaymentProxy, RefusalsAndBadArgumentsLeaveNoCallbacksBehind)
     {
         EXPECT_STREQ("mln::Payment::Product const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_EQ(1u, payment->PendingCallbackCount());
     EXPECT_THROW(released.GetId(), ObjectDisposedError);
 
@@ -224,7 +224,7 @@ TEST_F(PaymentProxy, AnAnswerWithAForeignOrZeroHandleDeliversNothing)
         test.answer(nullptr);
         EXPECT_TRUE(Logged("An answer came without a callback handle")) << test.name;
         EXPECT_FALSE(Logged("A script callback failed")) << test.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << test.name;
     }
     EXPECT_EQ(7, *MlnSdkCallbackTable::FindAs<int>(MlnSdkCallbackTable::AsHandle(foreign), "Test"));
     MlnSdkCallbackTable::Erase(foreign);
@@ -296,7 +296,7 @@ TEST(PaymentRecords, OutOfRangeEnumerationsReadAsTheFallbackTexts)
     {
         EXPECT_STREQ("mln::Payment::Product const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 TEST_F(PaymentProxy, RecordsConvertTheirValues)

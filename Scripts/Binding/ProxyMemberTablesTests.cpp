@@ -41,7 +41,7 @@ class ProxyMemberTables : public mln::testing::CloudFixture
 protected:
     void TearDown() override
     {
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
         MlnSdkPendingException::Clear();
         EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
         CloudFixture::TearDown();

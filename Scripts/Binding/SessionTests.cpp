@@ -384,7 +384,7 @@ TEST_F(SessionProxy, AServiceMadeFromADisposedSessionRaisesTheNullReferenceError
     for (const auto& service : services)
     {
         EXPECT_THROW(service.make(), NullReferenceError) << service.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << service.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << service.name;
     }
 }
 
@@ -507,7 +507,7 @@ TEST_F(SessionProxy, ParametersCopyEveryTextAndDisposedOnesMakeNoSession)
             EXPECT_STREQ("mln::IdentitySessionParameters const & type is null", error.what()) << index;
         }
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // Each holder of a session is one more owner; the session goes with the last.
