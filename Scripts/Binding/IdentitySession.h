@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,7 +77,8 @@ protected:
 
 private:
     void* nativePtr = nullptr;
-    bool disposed = false;
+    // Tested and set outside the lock, from any thread.
+    std::atomic<bool> disposed {false};
     std::unique_ptr<IdentitySharedPtr> holder;
     std::mutex lock;
 };

@@ -4,16 +4,20 @@
 #include "Scripts/Binding/Consents.h"
 #include "Scripts/Binding/Eraser.h"
 #include "Scripts/Binding/GameLogs.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/Leaderboard.h"
 #include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/Messaging.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
+#include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
 #include "Scripts/Binding/OfflineMatchmaker.h"
 #include "Scripts/Binding/Session.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +78,27 @@ TEST_F(ServiceDisposal, TwoThreadsDisposingAtOnceReleaseTheServiceOnce)
         ServiceOf<NetworkTime>("NetworkTime", [](NetworkTime& p) { p.Sync([](std::uint64_t) {}, [](std::int32_t, const std::string&) {}); }),
         ServiceOf<OfflineMatchmaker>("OfflineMatchmaker",
             [](OfflineMatchmaker& p) { p.GetAttributes([](OfflineMatchmaker::ResultCode, const OfflineMatchmaker::Attributes&) {}); }),
+        {"Session",
+            [this](const Session&) {
+                auto proxy = std::make_shared<Session>(IdentitySessionParameters(Parameters()));
+                proxy->RegisterPlayer([] {}, [](std::int32_t) {});
+                return std::static_pointer_cast<void>(proxy);
+            },
+            [](void* proxy) { static_cast<Session*>(proxy)->Dispose(); }},
+        {"IdentityToSessionMigration",
+            [this](const Session&) {
+                auto proxy = std::make_shared<IdentityToSessionMigration>(IdentitySessionParameters(Parameters()));
+                proxy->RestoreMigratableIdentity([](std::unique_ptr<Session>) {}, [](std::int32_t) {});
+                return std::static_pointer_cast<void>(proxy);
+            },
+            [](void* proxy) { static_cast<IdentityToSessionMigration*>(proxy)->Dispose(); }},
+        {"GameCenterNetworkCredentialsBuilder",
+            [](const Session&) {
+                auto proxy = std::make_shared<GameCenterNetworkCredentialsBuilder>();
+                proxy->Authenticate([](const NetworkCredentials&) {}, [](const std::string&) {});
+                return std::static_pointer_cast<void>(proxy);
+            },
+            [](void* proxy) { static_cast<GameCenterNetworkCredentialsBuilder*>(proxy)->Dispose(); }},
     };
     for (const Service& service : services)
     {
