@@ -9,6 +9,7 @@
 #include "Scripts/Binding/LeaderboardLists.h"
 #include "Scripts/Binding/Mailbox.h"
 #include "Scripts/Binding/Messaging.h"
+#include "Scripts/Binding/MlnSdkDict.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/NetworkTime.h"
@@ -605,6 +606,44 @@ TEST_F(ProxyMemberTables, StrictAndPlainLists)
             {"indexer get", Disposed::Refused, true, [](G& g) { g.Get(0); }},
             {"Add", Disposed::Refused, true, [&](G& g) { g.Add(item); }},
             {"Clear", Disposed::Refused, false, [](G& g) { g.Clear(); }},
+        });
+}
+
+// The network dictionary asks for and removes its keys without the pending check; the others check.
+TEST_F(ProxyMemberTables, Dictionaries)
+{
+    using N = NetworkProviderDict;
+    ExpectMemberTable<N>("NetworkProviderDict", [] {
+        auto map = std::make_unique<N>();
+        map->Add(0, "f-1");
+        map->Add(4, "g-1");
+        return map;
+    },
+        {
+            {"constructor ()", Disposed::Works, false, [](N&) { N made; }},
+            {"copy constructor", Disposed::Unchecked, true, [](N& n) { N copy(&n); }},
+            {"indexer get", Disposed::Refused, true, [](N& n) { EXPECT_EQ("f-1", n.Get(0)); }},
+            {"indexer set", Disposed::Refused, true, [](N& n) { n.Set(2, "d-1"); }},
+            {"Count", Disposed::Refused, false, [](N& n) { EXPECT_EQ(2, n.Count()); }},
+            {"Keys", Disposed::Refused, false, [](N& n) { EXPECT_EQ((std::vector<std::int32_t> {0, 4}), n.Keys()); }},
+            {"ContainsKey", Disposed::Refused, false, [](N& n) { EXPECT_TRUE(n.ContainsKey(4)); }},
+            {"Remove", Disposed::Refused, false, [](N& n) { n.Remove(4); }},
+            {"Add", Disposed::Refused, true, [](N& n) { n.Add(n.ContainsKey(3) ? 1 : 3, "z-1"); }},
+            {"empty", Disposed::Refused, false, [](N& n) { EXPECT_FALSE(n.empty()); }},
+            {"Clear", Disposed::Refused, false, [](N& n) { n.Clear(); }},
+        });
+    using M = MessagingActorPermissionsDict;
+    ExpectMemberTable<M>("MessagingActorPermissionsDict", [] {
+        auto map = std::make_unique<M>();
+        map->Add("rival", 3);
+        return map;
+    },
+        {
+            {"indexer get", Disposed::Refused, true, [](M& m) { EXPECT_EQ(3, m.Get("rival")); }},
+            {"ContainsKey", Disposed::Refused, true, [](M& m) { EXPECT_TRUE(m.ContainsKey("rival")); }},
+            {"Remove", Disposed::Refused, true, [](M& m) { m.Remove("rival"); }},
+            {"Add", Disposed::Refused, true, [](M& m) { m.Add("friend-" + std::to_string(m.Count()), 1); }},
+            {"Count", Disposed::Refused, false, [](M& m) { EXPECT_EQ(1, m.Count()); }},
         });
 }
 }
