@@ -1,13 +1,11 @@
 #include "Scripts/Binding/NetworkTime.h"
 
-#include "Platform/Testing/CloudBackendFake.h"
+#include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/core/AppDataTesting.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Session.h"
-#include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +22,19 @@ namespace
 {
 using namespace std::chrono_literals;
 
-class NetworkTimeProxy : public ::testing::Test
+// A signed-in session over the local backend; every test ends with no callback handle left.
+class NetworkTimeProxy : public mln::testing::SignedInFixture<mln::Session>
 {
 protected:
-    mln::testing::AppDataFolder appData;
-    plat::testing::CloudBackendFake backend;
-    std::shared_ptr<mln::TestSession> session = std::make_shared<mln::TestSession>();
     std::vector<std::string> heard;
-    const std::string path = "/session/1/apps/app/time";
+    const std::string path = "/time";
 
-    void SetUp() override
+    void TearDown() override
     {
-        session->m_params.ServerUrl = backend.URL("");
-        session->m_params.ClientId = "app";
-        session->m_params.ClientSecret = "short-secret";
-        mln::Cloud::setRequestTimeout(10000);
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        SignedInFixture::TearDown();
     }
-
+    std::shared_ptr<mln::IdentitySessionBase> Identity() const { return std::static_pointer_cast<mln::IdentitySessionBase>(session); }
     NetworkTime::SyncSuccessCallback Success()
     {
         return [this](std::uint64_t time) { heard.push_back("ok " + std::to_string(time)); };
@@ -49,22 +43,17 @@ protected:
     {
         return [this](std::int32_t code, const std::string& message) { heard.push_back(std::to_string(code) + " " + message); };
     }
-    // Pumps the SDK's events until `count` answers came or a while passed.
+    // Runs frames until `count` answers came or a while passed.
     void Await(size_t count)
     {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (heard.size() < count && std::chrono::steady_clock::now() < end)
-        {
-            mln::Application::update();
-            std::this_thread::sleep_for(5ms);
-        }
+        PumpUntil([&] { return heard.size() >= count; }, 10s);
     }
 };
 
 TEST_F(NetworkTimeProxy, EachSyncAnswersItsOwnCallersOnceAndADisposedProxyHearsNothing)
 {
-    backend.Answer("GET", path, 503, "busy");
-    NetworkTime time(session);
+    backend.Override("GET", path, 503, "busy");
+    NetworkTime time(Identity());
     time.Sync(Success(), Error());
     time.Sync(Success(), Error());
     EXPECT_EQ(2u, time.PendingCallbackCount());
@@ -72,7 +61,7 @@ TEST_F(NetworkTimeProxy, EachSyncAnswersItsOwnCallersOnceAndADisposedProxyHearsN
     EXPECT_EQ((std::vector<std::string> {"500 Failed to get network time: busy", "500 Failed to get network time: busy"}), heard);
     EXPECT_EQ(0u, time.PendingCallbackCount());
     // Every instance reads the one clock, which no answer has set.
-    NetworkTime other(session);
+    NetworkTime other(Identity());
     EXPECT_EQ(time.GetTime(), other.GetTime());
     EXPECT_EQ(time.IsSync(), other.IsSync());
 
@@ -96,7 +85,7 @@ TEST_F(NetworkTimeProxy, EachSyncAnswersItsOwnCallersOnceAndADisposedProxyHearsN
 
 TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
 {
-    NetworkTime time(session);
+    NetworkTime time(Identity());
     EXPECT_THROW(time.Sync(nullptr, Error()), ArgumentNullError);
     EXPECT_THROW(time.Sync(Success(), nullptr), ArgumentNullError);
     EXPECT_EQ(0u, time.PendingCallbackCount());
@@ -115,20 +104,10 @@ TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
 // A signed-in player's script synchronises with the local backend, whose clock runs an hour
 // ahead: one answer, on the thread that runs the update, with the server's time; every instance
 // then reads that clock.
-class NetworkTimeOverBackend : public mln::testing::SignedInFixture<mln::Session>
-{
-protected:
-    void TearDown() override
-    {
-        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
-        SignedInFixture::TearDown();
-    }
-};
-
-TEST_F(NetworkTimeOverBackend, ASyncFromAScriptAnswersOnceOnTheUpdateThreadWithTheServersTime)
+TEST_F(NetworkTimeProxy, ASyncFromAScriptAnswersOnceOnTheUpdateThreadWithTheServersTime)
 {
     backend.SetClockOffsetSeconds(3600);
-    NetworkTime time(std::static_pointer_cast<mln::IdentitySessionBase>(session));
+    NetworkTime time(Identity());
     std::vector<std::uint64_t> answers;
     std::vector<std::string> errors;
     std::thread::id answeredOn;
@@ -146,7 +125,7 @@ TEST_F(NetworkTimeOverBackend, ASyncFromAScriptAnswersOnceOnTheUpdateThreadWithT
     EXPECT_EQ(std::this_thread::get_id(), answeredOn);
     EXPECT_NEAR(static_cast<double>(expected), static_cast<double>(answers.front()), 5.0);
     EXPECT_TRUE(time.IsSync());
-    NetworkTime other(std::static_pointer_cast<mln::IdentitySessionBase>(session));
+    NetworkTime other(Identity());
     EXPECT_TRUE(other.IsSync());
     EXPECT_NEAR(static_cast<double>(time.GetTime()), static_cast<double>(other.GetTime()), 1.0);
     EXPECT_EQ(0u, time.PendingCallbackCount());
