@@ -41,7 +41,7 @@ TEST(AccessTokenProxy, TokensTellTheirExpiryAndCopiesOutliveTheirOriginal)
     {
         EXPECT_STREQ("mln::AccessToken const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

@@ -13,22 +13,6 @@ namespace ads_proxy
 {
 const char* const kTag = "Ads";
 
-// Handlers of ads events running on this thread. A service disposed from inside one of its own
-// events is still running the code that called the handler, so it is deleted only once that has
-// returned: after the update that delivered the event.
-thread_local int t_EventDepth = 0;
-std::mutex s_DeferredLock;
-std::vector<void*> s_Deferred;
-
-// Counts the handler of an ads event running on this thread while it lives.
-struct EventScope
-{
-    EventScope() { ++t_EventDepth; }
-    ~EventScope() { --t_EventDepth; }
-    EventScope(const EventScope&) = delete;
-    EventScope& operator=(const EventScope&) = delete;
-};
-
 // A native map of text to text holding the pairs, for one call.
 class StringMap
 {
@@ -61,16 +45,27 @@ Ads::Ads(const Session& session)
 {
 }
 
-Ads::Ads(const std::shared_ptr<mln::IdentitySessionBase>& session)
+namespace ads_proxy
+{
+void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
 {
     if (!session)
         throw ArgumentNullError("Ads needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_Ads(&holder);
-    ownsNative = true;
-    ConnectDirector();
+    return _Mln_new_Ads(&holder);
+}
+}
+
+Ads::Ads(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : Ads(ads_proxy::made(session), true)
+{
     MlnSdkPendingException::ThrowIfPending();
+}
+
+Ads::Ads(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
+{
     ConnectDirector();
 }
 
@@ -86,43 +81,13 @@ void Ads::ConnectDirector()
         &DirectorOnRewardResultHandler);
 }
 
-void Ads::ReleaseNative()
-{
-    std::lock_guard<std::mutex> guard(lock);
-    if (nativePtr != nullptr && ownsNative)
-    {
-        ownsNative = false;
-        if (ads_proxy::t_EventDepth > 0)
-        {
-            std::lock_guard<std::mutex> deferred(ads_proxy::s_DeferredLock);
-            ads_proxy::s_Deferred.push_back(nativePtr);
-        }
-        else
-        {
-            _Mln_delete_Ads(nativePtr);
-        }
-    }
-    nativePtr = nullptr;
-}
-
-void Ads::ReleaseDeferred()
-{
-    std::vector<void*> released;
-    {
-        std::lock_guard<std::mutex> deferred(ads_proxy::s_DeferredLock);
-        released.swap(ads_proxy::s_Deferred);
-    }
-    for (void* service : released)
-        _Mln_delete_Ads(service);
-}
-
 void Ads::Dispose()
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     if (isDisposed)
         return;
-    ReleaseNative();
+    MlnSdkDirectorProxy::Dispose();
     {
-        std::lock_guard<std::mutex> guard(lock);
         for (std::uintptr_t* slot : {&stateChangedHandle, &actionInvokedHandle, &rewardResultHandle, &newContentHandle, &sizeChangedHandle})
         {
             if (*slot != 0)
@@ -136,20 +101,9 @@ void Ads::Dispose()
     isDisposed = true;
 }
 
-void* Ads::GetNativePtr(const Ads* ads)
-{
-    return ads != nullptr ? ads->nativePtr : nullptr;
-}
-
-void Ads::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(kProxyName);
-}
-
 size_t Ads::HandleCount() const
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     size_t count = 0;
     for (std::uintptr_t handle : {stateChangedHandle, actionInvokedHandle, rewardResultHandle, newContentHandle, sizeChangedHandle})
         count += handle != 0 && MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(handle), ads_proxy::kTag) ? 1 : 0;
@@ -168,6 +122,7 @@ void Ads::AddPlacement(const std::string& placement)
 
 void Ads::AddPlacement(const std::string& placement, const RendererHandler& renderer)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     std::uintptr_t handle = 0;
     if (renderer)
@@ -241,30 +196,35 @@ void Ads::SetTargetingParams(const std::string& placement, const std::map<std::s
 
 void Ads::SetStateChangedHandler(const StateChangedHandler& handler)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     _Mln_Ads_SetStateChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, stateChangedHandle)));
 }
 
 void Ads::SetSizeChangedHandler(const SizeChangedHandler& handler)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     _Mln_Ads_SetSizeChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, sizeChangedHandle)));
 }
 
 void Ads::SetActionInvokedHandler(const ActionInvokedHandler& handler)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     _Mln_Ads_SetActionInvokedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, actionInvokedHandle)));
 }
 
 void Ads::SetRewardResultHandler(const RewardResultHandler& handler)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     _Mln_Ads_SetRewardResultHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, rewardResultHandle)));
 }
 
 void Ads::SetNewContentHandler(const NewContentHandler& handler)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     _Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, newContentHandle)));
 }
@@ -325,7 +285,6 @@ void Ads::DirectorOnSizeChangedHandler(void* handle, char* placement, int width,
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<SizeChangedHandler>(handle, ads_proxy::kTag, [&](const SizeChangedHandler& handler) {
-        const ads_proxy::EventScope scope;
         InvokeSizeChanged(handler, name, width, height);
     });
 }
@@ -336,7 +295,6 @@ int Ads::DirectorOnActionInvokedHandler(void* handle, char* placement, char* act
     const std::string text = MlnSdkPInvoke::TakeText(action);
     bool handled = false;
     MlnSdkDirector::DispatchStanding<ActionInvokedHandler>(handle, ads_proxy::kTag, [&](const ActionInvokedHandler& handler) {
-        const ads_proxy::EventScope scope;
         handled = InvokeActionInvoked(handler, name, text);
     });
     return handled ? 1 : 0;
@@ -348,7 +306,6 @@ int Ads::DirectorOnRendererHandler(void* handle, char* placement, char* contentT
     const std::string type = MlnSdkPInvoke::TakeText(contentType);
     bool drawn = false;
     MlnSdkDirector::DispatchStanding<RendererHandler>(handle, ads_proxy::kTag, [&](const RendererHandler& handler) {
-        const ads_proxy::EventScope scope;
         drawn = InvokeRenderer(handler, name, type, content);
     });
     return drawn ? 1 : 0;
@@ -358,7 +315,6 @@ void Ads::DirectorOnStateChangedHandler(void* handle, char* placement, int state
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<StateChangedHandler>(handle, ads_proxy::kTag, [&](const StateChangedHandler& handler) {
-        const ads_proxy::EventScope scope;
         InvokeStateChanged(handler, name, static_cast<State>(state));
     });
 }
@@ -367,7 +323,6 @@ void Ads::DirectorOnNewContentHandler(void* handle, char* placement, int count)
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<NewContentHandler>(handle, ads_proxy::kTag, [&](const NewContentHandler& handler) {
-        const ads_proxy::EventScope scope;
         InvokeNewContent(handler, name, count);
     });
 }
@@ -377,7 +332,6 @@ void Ads::DirectorOnRewardResultHandler(void* handle, char* placement, int resul
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     const std::string text = MlnSdkPInvoke::TakeText(data);
     MlnSdkDirector::DispatchStanding<RewardResultHandler>(handle, ads_proxy::kTag, [&](const RewardResultHandler& handler) {
-        const ads_proxy::EventScope scope;
         InvokeRewardResult(handler, name, static_cast<RewardResult>(result), text);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Scripts/Binding/MlnSdkCallbacks.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +15,11 @@ namespace mln
 class IdentitySessionBase;
 }
 
+extern "C"
+{
+    void _Mln_delete_Ads(void*);
+}
+
 // The SDK's ads service of the session as scripts hold it. Its handlers run from
 // Application::Update, each kept under a handle the native side carries back; a handler
 // replaced or a proxy disposed forgets its handle, so a late event finds nothing and is dropped.
@@ -21,7 +28,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Ads
+class Ads : public MlnSdkDirectorProxy<Ads, &_Mln_delete_Ads>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Ads";
@@ -62,17 +69,12 @@ public:
     explicit Ads(const Session& session);
     // A null session raises the null-argument error before anything is made.
     explicit Ads(const std::shared_ptr<mln::IdentitySessionBase>& session);
+    // Adopts a native service and connects its director.
+    Ads(void* nativePtr, bool ownsNative);
     ~Ads();
-    Ads(const Ads&) = delete;
-    Ads& operator=(const Ads&) = delete;
-    // Deletes the native service (no event comes after), then forgets every handler. From inside
-    // one of the service's own events the deletion waits for ReleaseDeferred.
+    // Deletes the native service (no event comes after; from inside one of its own events, after
+    // that event returned), then forgets every handler, under the proxy's own lock.
     void Dispose();
-    // Deletes the services disposed from inside their own events; Application::Update calls it
-    // once the events it delivered have returned.
-    static void ReleaseDeferred();
-    // Null for null and for a released proxy; the disposed flag is not tested.
-    static void* GetNativePtr(const Ads* ads);
 
     void AddPlacement(const std::string& placement);
     // An empty renderer registers the placement with no handler: its content reaches nobody.
@@ -106,9 +108,7 @@ public:
     size_t HandleCount() const;
 
 private:
-    void CheckDisposed() const;
     void ConnectDirector();
-    void ReleaseNative();
 
     static void DirectorOnSizeChangedHandler(void* handle, char* placement, int width, int height);
     static int DirectorOnActionInvokedHandler(void* handle, char* placement, char* action);
@@ -124,15 +124,12 @@ private:
     static void InvokeNewContent(const NewContentHandler& handler, const std::string& placement, std::int32_t count);
     static void InvokeRewardResult(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data);
 
-    bool isDisposed = false;
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
+    // Guarded by the proxy's monitor.
     std::uintptr_t stateChangedHandle = 0;
     std::uintptr_t actionInvokedHandle = 0;
     std::uintptr_t rewardResultHandle = 0;
     std::uintptr_t newContentHandle = 0;
     std::vector<std::uintptr_t> rendererHandles;
     std::uintptr_t sizeChangedHandle = 0;
-    mutable std::mutex lock;
 };
 }

@@ -3,12 +3,14 @@
 #include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkProxyTesting.h"
 #include "Tessel/util/JSON.h"
 #include "mln/binding/AdsWrappers.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -70,7 +72,7 @@ TEST_F(AdsProxyTest, AnEventWithAHandleOfAnotherKindReachesNoHandler)
     {
         test.event();
         EXPECT_TRUE(Logged("An answer came with the handle of another kind of request")) << test.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << test.name;
     }
     EXPECT_FALSE(Logged("A script callback failed"));
     MlnSdkCallbackTable::Erase(MlnSdkCallbackTable::OfHandle(foreign));
@@ -140,7 +142,7 @@ TEST_F(AdsProxyTest, DisposalForgetsEveryHandleAndEveryMemberRefusesAfterIt)
     EXPECT_THROW(ads.SetTargetingParams(nullptr), ArgumentNullError);
     EXPECT_THROW(ads.SetTrackingParams("top", nullptr), ArgumentNullError);
     EXPECT_NO_THROW(ads.SetTargetingParams("top", &params));
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     ads.AddPlacement("top", Renderer(true));
     ads.SetSizeChangedHandler([](const std::string&, std::int32_t, std::int32_t) {});
     ads.SetNewContentHandler([](const std::string&, std::int32_t) {});
@@ -227,6 +229,75 @@ TEST_F(AdsProxyTest, AHandlerThatEndsItsOwnProxyLeavesTheServiceToFinishItsEvent
         EXPECT_EQ(1, ended) << each.name;
         ads.reset();
     }
+}
+
+// Which members refuse a disposed proxy and which raise a failure left pending on their thread.
+TEST_F(AdsProxyTest, EachMemberMakesTheChecksOfItsRow)
+{
+    using testing::Disposed;
+    using P = Ads;
+    const std::map<std::string, std::string> parameters {{"level", "3"}};
+    testing::ExpectMemberTable<P>("MlnBinding.Ads", [&] { return std::make_unique<P>(*session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(*session); }},
+            {"AddPlacement (1)", Disposed::Refused, true, [](P& p) { p.AddPlacement("banner"); }},
+            {"AddPlacement (2)", Disposed::Refused, true, [&](P& p) { p.AddPlacement("native", Renderer(true)); }},
+            {"AddPlacement (5)", Disposed::Refused, true, [](P& p) { p.AddPlacement("banner", 0, 0, 320, 50); }},
+            {"AddPlacementNormalized", Disposed::Refused, true, [](P& p) { p.AddPlacementNormalized("banner", 0, 0, 1, 0.1f); }},
+            {"StartSession", Disposed::Refused, false, [](P& p) { p.StartSession(); }},
+            {"Show", Disposed::Refused, true, [](P& p) { p.Show("banner"); }},
+            {"Hide", Disposed::Refused, true, [](P& p) { p.Hide("banner"); }},
+            {"SetTargetingParams (1)", Disposed::Refused, true, [&](P& p) { p.SetTargetingParams(&parameters); }},
+            {"SetTargetingParams (2)", Disposed::Refused, true, [&](P& p) { p.SetTargetingParams("banner", &parameters); }},
+            {"SetStateChangedHandler", Disposed::Refused, false, [](P& p) { p.SetStateChangedHandler([](const std::string&, Ads::State) {}); }},
+            {"SetSizeChangedHandler", Disposed::Refused, false,
+                [](P& p) { p.SetSizeChangedHandler([](const std::string&, std::int32_t, std::int32_t) {}); }},
+            {"SetActionInvokedHandler", Disposed::Refused, false,
+                [](P& p) { p.SetActionInvokedHandler([](const std::string&, const std::string&) { return true; }); }},
+            {"SetRewardResultHandler", Disposed::Refused, false,
+                [](P& p) { p.SetRewardResultHandler([](const std::string&, Ads::RewardResult, const std::string&) {}); }},
+            {"SetNewContentHandler", Disposed::Refused, false, [](P& p) { p.SetNewContentHandler([](const std::string&, std::int32_t) {}); }},
+            {"GetState", Disposed::Refused, true, [](P& p) { p.GetState("banner"); }},
+            {"HandleClick", Disposed::Refused, true, [](P& p) { p.HandleClick("banner"); }},
+            {"TrackEvent (2)", Disposed::Refused, true, [](P& p) { p.TrackEvent("banner", Ads::EventType::Impression); }},
+            {"TrackEvent (3)", Disposed::Refused, true, [](P& p) { p.TrackEvent("banner", Ads::EventType::Click, "x"); }},
+            {"RefreshNativePlacement", Disposed::Refused, true, [](P& p) { p.RefreshNativePlacement("native"); }},
+            {"SetTrackingParams", Disposed::Refused, true, [&](P& p) { p.SetTrackingParams("banner", &parameters); }},
+        });
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+}
+
+// A script thread keeps giving handlers while another disposes the proxy: each handle given before
+// the disposal is freed by it, none is kept after, and the native service goes once.
+TEST_F(AdsProxyTest, HandlersGivenWhileAnotherThreadDisposesAreAllFreed)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        auto ads = std::make_unique<Ads>(*session);
+        std::atomic<bool> started {false};
+        std::thread giver([&] {
+            try
+            {
+                for (int i = 0;; ++i)
+                {
+                    ads->AddPlacement("native-" + std::to_string(i), Renderer(true));
+                    ads->SetStateChangedHandler([](const std::string&, Ads::State) {});
+                    started = true;
+                }
+            }
+            catch (const ObjectDisposedError&)
+            {
+            }
+        });
+        while (!started)
+            std::this_thread::yield();
+        ads->Dispose();
+        giver.join();
+        EXPECT_EQ(0u, ads->HandleCount());
+        ads.reset();
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+    }
+    PumpFor(std::chrono::milliseconds(20));
 }
 }
 }

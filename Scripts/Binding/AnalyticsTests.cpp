@@ -22,7 +22,7 @@ TEST(AnalyticsProxy, LogRefusesANullMapAndEveryFormRefusesOnceDisposed)
     EXPECT_NO_THROW(analytics.Log("", &parameters));
     EXPECT_NO_THROW(analytics.Log("level_done"));
     EXPECT_THROW(analytics.Log("level_done", nullptr), ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     analytics.Dispose();
     analytics.Dispose();
     EXPECT_EQ(nullptr, Analytics::GetNativePtr(&analytics));

@@ -96,7 +96,6 @@ void Application::Update()
 {
     MlnSdkPInvoke::Ensure();
     _Mln_Application_Update();
-    Ads::ReleaseDeferred();
 }
 
 void Application::Activate()
@@ -125,7 +124,6 @@ void Application::Destroy()
 {
     MlnSdkPInvoke::Ensure();
     _Mln_Application_Destroy();
-    Ads::ReleaseDeferred();
 }
 
 void Application::SetLogger(const MlnSdkLogCallback& logger)

@@ -116,7 +116,7 @@ TEST_F(ApplicationProxy, ServiceConfigurationNeedsAMapAndLeavesNothingPending)
     const std::map<std::string, std::string> values {{"key", "value"}};
     EXPECT_NO_THROW(Application::OverwriteServiceConfiguration("ads", "{}", &values));
     EXPECT_THROW(Application::OverwriteServiceConfiguration("ads", "{}", nullptr), ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // The instance owns the empty native object: released once, a second Dispose does nothing.

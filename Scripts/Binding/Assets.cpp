@@ -59,10 +59,10 @@ std::map<std::string, Assets::Info> records(void* infos)
 }
 }
 
+// The new export reports nothing: a failure left by an earlier call waits for the next checking one.
 Assets::Info::Info()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Assets_Info()), true)
 {
-    MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Assets_Info());
 }
 
 Assets::Info::Info(const Info* other)
@@ -128,56 +128,34 @@ Assets::Assets(const Session& session, bool resumeDownloads)
 {
 }
 
-Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session)
+namespace assets_proxy
 {
-    Make(session, nullptr);
-}
-
-Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads)
-{
-    Make(session, &resumeDownloads);
-}
-
-void Assets::Make(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads)
+void* made(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads)
 {
     if (!session)
         throw ArgumentNullError("Assets needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = resumeDownloads ? _Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : _Mln_new_Assets_0(&holder);
-    ownsNative = true;
-    ConnectDirector();
+    return resumeDownloads ? _Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : _Mln_new_Assets_0(&holder);
+}
+}
+
+Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : Assets(assets_proxy::made(session, nullptr), true)
+{
     MlnSdkPendingException::ThrowIfPending();
+}
+
+Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads)
+    : Assets(assets_proxy::made(session, &resumeDownloads), true)
+{
+    MlnSdkPendingException::ThrowIfPending();
+}
+
+Assets::Assets(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
+{
     ConnectDirector();
-}
-
-Assets::~Assets()
-{
-    Dispose();
-}
-
-void Assets::Dispose()
-{
-    if (isDisposed)
-        return;
-    if (nativePtr != nullptr && ownsNative)
-    {
-        ownsNative = false;
-        _Mln_delete_Assets(nativePtr);
-    }
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
-void* Assets::GetNativePtr(const Assets* assets)
-{
-    return assets != nullptr ? assets->nativePtr : nullptr;
-}
-
-void Assets::CheckDisposed() const
-{
-    if (isDisposed)
-        throw ObjectDisposedError(kProxyName);
 }
 
 void Assets::ConnectDirector()
@@ -189,13 +167,7 @@ void Assets::ConnectDirector()
 
 void* Assets::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group)
 {
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
-    if (isDisposed)
-    {
-        ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(kProxyName);
-    }
-    return MlnSdkCallbackTable::AsHandle(handle);
+    return RegisterGroup(std::move(group));
 }
 
 std::string Assets::Get(const std::string& name)

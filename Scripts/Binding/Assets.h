@@ -13,6 +13,7 @@
 // The exports that release and copy the records below.
 extern "C"
 {
+    void _Mln_delete_Assets(void*);
     void _Mln_delete_Assets_Info(void*);
 }
 
@@ -29,7 +30,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Assets : public MlnSdkDirector
+class Assets : public MlnSdkDirectorProxy<Assets, &_Mln_delete_Assets>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Assets";
@@ -86,13 +87,8 @@ public:
     // A null session raises the null-argument error before anything is made.
     explicit Assets(const std::shared_ptr<mln::IdentitySessionBase>& session);
     Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads);
-    ~Assets();
-    Assets(const Assets&) = delete;
-    Assets& operator=(const Assets&) = delete;
-    // Deletes the native service, then forgets every request still waiting for it.
-    void Dispose();
-    // Null for null and for a released proxy; the disposed flag is not tested.
-    static void* GetNativePtr(const Assets* assets);
+    // Adopts a native service and connects its director.
+    Assets(void* nativePtr, bool ownsNative);
 
     // The full path of the asset's local file; empty when it has none.
     std::string Get(const std::string& name);
@@ -116,8 +112,6 @@ public:
     static std::string CacheFolderName();
 
 private:
-    void Make(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads);
-    void CheckDisposed() const;
     void ConnectDirector();
     // Registers the request's group of callbacks (refused while disposed) and hands back its handle.
     void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group);
@@ -128,9 +122,5 @@ private:
     static void DirectorOnSuccessCallback(void* handle, void* paths);
     static void DirectorOnErrorCallback(void* handle, void* failed, void* missing, int code, char* message);
     static void DirectorOnRemoveObsoleteAssetsCompleteCallback(void* handle, void* removed);
-
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
-    bool isDisposed = false;
 };
 }

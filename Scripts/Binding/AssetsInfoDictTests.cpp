@@ -82,7 +82,7 @@ TEST(AssetsInfoDictProxy, RecordsAreStoredAsCopiesAndReadAsViewsInByteOrder)
     exact[1].first = "kept";
     EXPECT_EQ(std::string("argument|") + MlnSdkListTexts::kTooMany + "|", AssetsDictThrown([&] { infos.CopyTo(&exact, 1); }));
     EXPECT_EQ("kept", exact[1].first);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 TEST(AssetsInfoDictProxy, RefusalsRaiseTheMapsTextsAndADisposedDictionaryRefusesEveryMember)
@@ -116,7 +116,7 @@ TEST(AssetsInfoDictProxy, RefusalsRaiseTheMapsTextsAndADisposedDictionaryRefuses
     for (const Case& entry : cases)
     {
         EXPECT_EQ(entry.thrown, AssetsDictThrown(entry.call)) << entry.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.name;
     }
     EXPECT_EQ((std::vector<std::string> {"a"}), infos.Keys());
 }

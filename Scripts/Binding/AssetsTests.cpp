@@ -1,4 +1,5 @@
 #include "Scripts/Binding/Assets.h"
+#include "Scripts/Binding/MlnSdkProxyTesting.h"
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
@@ -223,6 +224,52 @@ TEST_F(AssetsProxyTest, ACallbackThatDestroysItsProxyEndsItsRequestQuietly)
         EXPECT_EQ(1, ended);
         EXPECT_TRUE(heard.empty());
     }
+}
+
+// Which members refuse a disposed proxy and which raise a failure left pending on their thread.
+TEST_F(AssetsProxyTest, EachMemberMakesTheChecksOfItsRow)
+{
+    using testing::Disposed;
+    using P = Assets;
+    auto loaded = [](const Assets::Paths&) {};
+    auto failed = [](const Assets::Names&, const Assets::Names&, Assets::ErrorCode, const std::string&) {};
+    auto progress = [](const Assets::Paths&, const Assets::Names&, double, double) {};
+    auto described = [](const std::map<std::string, Assets::Info>&) {};
+    auto removed = [](const Assets::Names&) {};
+    testing::ExpectMemberTable<P>("MlnBinding.Assets", [&] { return std::make_unique<P>(*session); },
+        {
+            {"constructor (1)", Disposed::Works, true, [&](P&) { P made(*session); }},
+            {"constructor (2)", Disposed::Works, true, [&](P&) { P made(*session, false); }},
+            {"Get", Disposed::Refused, true, [](P& p) { p.Get("missing"); }},
+            {"GetChecksum", Disposed::Refused, true, [](P& p) { p.GetChecksum("missing"); }},
+            {"Load (4)", Disposed::Refused, true, [&](P& p) { p.Load({"a"}, loaded, failed, progress); }},
+            {"Load (3)", Disposed::Refused, true, [&](P& p) { p.Load({"a"}, loaded, failed); }},
+            {"Load (5)", Disposed::Refused, true, [&](P& p) { p.Load({"a"}, 0, loaded, failed, progress); }},
+            {"Load (4, flags)", Disposed::Refused, true, [&](P& p) { p.Load({"a"}, 0, loaded, failed); }},
+            {"LoadMetadata (3)", Disposed::Refused, true, [&](P& p) { p.LoadMetadata({"a"}, described, failed); }},
+            {"LoadMetadata (2)", Disposed::Refused, false, [&](P& p) { p.LoadMetadata(described, failed); }},
+            {"RemoveObsoleteAssets (2)", Disposed::Refused, false,
+                [&](P& p) { p.RemoveObsoleteAssets(removed, [](Assets::ErrorCode, const std::string&) {}); }},
+            {"RemoveObsoleteAssets (1)", Disposed::Refused, false, [&](P& p) { p.RemoveObsoleteAssets(removed); }},
+            {"RemoveObsoleteAssets (0)", Disposed::Refused, false, [](P& p) { p.RemoveObsoleteAssets(); }},
+        });
+    using I = Assets::Info;
+    testing::ExpectMemberTable<I>("MlnBinding.Assets.Info", [] { return std::make_unique<I>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](I&) { I made; }},
+            // Through the other's property reads.
+            {"constructor (other)", Disposed::Unchecked, true, [](I& i) { I copy(&i); }},
+            {"Name get", Disposed::Refused, true, [](I& i) { i.GetName(); }},
+            {"Name set", Disposed::Refused, true, [](I& i) { i.SetName("a"); }},
+            {"Hash get", Disposed::Refused, true, [](I& i) { i.GetHash(); }},
+            {"Hash set", Disposed::Refused, true, [](I& i) { i.SetHash("h"); }},
+            {"CdnUrl get", Disposed::Refused, true, [](I& i) { i.GetCdnUrl(); }},
+            {"CdnUrl set", Disposed::Refused, true, [](I& i) { i.SetCdnUrl("u"); }},
+            {"Size get", Disposed::Refused, false, [](I& i) { i.GetSize(); }},
+            {"Size set", Disposed::Refused, false, [](I& i) { i.SetSize(3); }},
+            {"ToString", Disposed::Refused, false, [](I& i) { i.ToString(); }},
+        });
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
 }
 }
 }

@@ -16,40 +16,28 @@ Attribution::Attribution(const Session& session)
 {
 }
 
-Attribution::Attribution(const std::shared_ptr<mln::IdentitySessionBase>& session)
+namespace attribution_proxy
+{
+void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
 {
     if (!session)
         throw ArgumentNullError("Attribution needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_Attribution(&holder);
-    ownsNative = true;
-    ConnectDirector();
+    return _Mln_new_Attribution(&holder);
+}
+}
+
+Attribution::Attribution(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : Attribution(attribution_proxy::made(session), true)
+{
     MlnSdkPendingException::ThrowIfPending();
+}
+
+Attribution::Attribution(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
+{
     ConnectDirector();
-}
-
-Attribution::~Attribution()
-{
-    Dispose();
-}
-
-void Attribution::Dispose()
-{
-    if (isDisposed)
-        return;
-    if (nativePtr != nullptr && ownsNative)
-    {
-        ownsNative = false;
-        _Mln_delete_Attribution(nativePtr);
-    }
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
-}
-
-void* Attribution::GetNativePtr(const Attribution* attribution)
-{
-    return attribution != nullptr ? attribution->nativePtr : nullptr;
 }
 
 void Attribution::ConnectDirector()
@@ -61,15 +49,7 @@ void Attribution::SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& hand
 {
     if (!handler)
         throw ArgumentNullError("SetDeferredDeepLinkHandler needs a handler", "handler");
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
-    group->Add(handler);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
-    if (isDisposed)
-    {
-        ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(kProxyName);
-    }
-    _Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, MlnSdkCallbackTable::AsHandle(handle));
+    _Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, Register(handler));
 }
 
 void Attribution::SendPostInstallEvent(const std::string& event)

@@ -11,6 +11,11 @@ namespace mln
 class IdentitySessionBase;
 }
 
+extern "C"
+{
+    void _Mln_delete_Attribution(void*);
+}
+
 // The SDK's install attribution of the session as scripts hold it: the deferred deep link (the
 // link followed before the install) reaches the handler set, once, inside Application::Update;
 // post-install events go out without an instance. Callers hand only native callbacks.
@@ -18,7 +23,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Attribution : public MlnSdkDirector
+class Attribution : public MlnSdkDirectorProxy<Attribution, &_Mln_delete_Attribution>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Attribution";
@@ -27,13 +32,8 @@ public:
     explicit Attribution(const Session& session);
     // A null session raises the null-argument error before anything is made.
     explicit Attribution(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~Attribution();
-    Attribution(const Attribution&) = delete;
-    Attribution& operator=(const Attribution&) = delete;
-    // Deletes the native service, then forgets every handler still waiting.
-    void Dispose();
-    // Null for null and for a released proxy; the disposed flag is not tested.
-    static void* GetNativePtr(const Attribution* attribution);
+    // Adopts a native service and connects its director.
+    Attribution(void* nativePtr, bool ownsNative);
 
     // The service keeps the last handler set; the link released its handler once delivered, an
     // earlier one stays kept until disposal. A null handler is refused.
@@ -46,9 +46,5 @@ private:
 
     static void DirectorOnDeferredDeepLinkHandler(void* handle, char* link);
     static void InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link);
-
-    void* nativePtr = nullptr;
-    bool ownsNative = false;
-    bool isDisposed = false;
 };
 }

@@ -1,4 +1,5 @@
 #include "Scripts/Binding/Attribution.h"
+#include "Scripts/Binding/MlnSdkProxyTesting.h"
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
@@ -114,7 +115,21 @@ TEST(AttributionPostInstall, TheEventGoesOutWithoutAnInstance)
     Attribution::SendPostInstallEvent("tutorial_done");
     lang::analytics::removeListener(&heard);
     EXPECT_EQ(std::vector<std::string> {"tutorial_done"}, heard.events);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
+}
+
+// Which members refuse a disposed proxy and which raise a failure left pending on their thread.
+TEST_F(AttributionProxyTest, EachMemberMakesTheChecksOfItsRow)
+{
+    using testing::Disposed;
+    using P = Attribution;
+    testing::ExpectMemberTable<P>("MlnBinding.Attribution", [&] { return std::make_unique<P>(*session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(*session); }},
+            {"SetDeferredDeepLinkHandler", Disposed::Refused, false, [](P& p) { p.SetDeferredDeepLinkHandler([](const std::string&) {}); }},
+            {"SendPostInstallEvent", Disposed::Works, true, [](P&) { P::SendPostInstallEvent("install"); }},
+        });
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
 }
 }
 }

@@ -192,7 +192,7 @@ TEST_F(BillingProxy, RefusedArgumentsCallNothingAndTheirRegistrationWaitsForDisp
         {
             EXPECT_EQ(nullptr, c.nullMessage) << c.name;
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << c.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << c.name;
         EXPECT_EQ(++registered, billing.PendingCallbackCount()) << c.name;
     }
     PumpFor(std::chrono::milliseconds(100));
@@ -210,10 +210,10 @@ TEST_F(BillingProxy, AFailureLeftPendingIsThrownInPlaceOfTheAnswer)
     EXPECT_EQ(1u, billing.PendingCallbackCount());
     // An export called without the check that would have thrown its report.
     EXPECT_EQ(nullptr, _Mln_new_Billing_PurchaseDetails_1(nullptr));
-    ASSERT_TRUE(MlnSdkPendingException::IsPending());
+    ASSERT_TRUE(MlnSdkPendingException::Pending());
     ASSERT_TRUE(PumpUntil([&] { return billing.PendingCallbackCount() == 0; }));
     EXPECT_TRUE(failures.empty());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_TRUE(Logged("A script callback failed: mln::Billing::PurchaseDetails const & type is null"));
 }
 
@@ -426,7 +426,7 @@ TEST(BillingLists, TheStoresListsAreCheckedOnlyWhereTheyReachTheirVector)
     strict.Dispose();
     EXPECT_THROW(strict.IsReadOnly(), ObjectDisposedError);
     EXPECT_THROW(strict.CopyTo(0, nullptr, 0, 0), ObjectDisposedError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

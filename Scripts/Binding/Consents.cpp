@@ -12,7 +12,6 @@ namespace MlnBinding
 namespace consents_proxy
 {
 const char* const kTag = "Consents";
-const char* const kProxyName = "MlnBinding.Consents";
 
 // Owned copies of the records behind a native vector, which a view only reads.
 template<class List>
@@ -156,27 +155,27 @@ Consents::Consents(const Session& session)
 {
 }
 
-Consents::Consents(const std::shared_ptr<mln::IdentitySessionBase>& session)
+namespace consents_proxy
+{
+void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    nativePtr = _Mln_new_Consents(&holder);
+    return _Mln_new_Consents(&holder);
+}
+}
+
+// The export refuses a null session; the proxy is built first and frees what it adopted.
+Consents::Consents(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : Consents(consents_proxy::made(session), true)
+{
     MlnSdkPendingException::ThrowIfPending();
+}
+
+Consents::Consents(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
+{
     ConnectDirector();
-}
-
-Consents::~Consents()
-{
-    Dispose();
-}
-
-void Consents::Dispose()
-{
-    if (isDisposed)
-        return;
-    _Mln_delete_Consents(nativePtr);
-    nativePtr = nullptr;
-    ReleaseCallbacks(isDisposed);
 }
 
 void Consents::ConnectDirector()
@@ -198,13 +197,7 @@ std::uintptr_t Consents::RegisterRequest(GetConsentsSuccessCallback onConsents, 
     if (onUpdated)
         group->Add(onUpdated);
     group->Add(onError);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
-    if (isDisposed)
-    {
-        ReleaseCallbackHandle(handle);
-        throw ObjectDisposedError(consents_proxy::kProxyName);
-    }
-    return handle;
+    return MlnSdkCallbackTable::OfHandle(RegisterGroup(std::move(group)));
 }
 
 void Consents::GetConsents(const std::string& locale, const GetConsentsSuccessCallback& onSuccess, const ErrorCallback& onError)

@@ -15,9 +15,10 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release and copy the consent records.
+// The exports that release the service and release and copy the consent records.
 extern "C"
 {
+    void _Mln_delete_Consents(void*);
     void _Mln_delete_Consents_Consent(void*);
     void* _Mln_new_Consents_Consent_1(void*);
     void _Mln_delete_Consents_Section(void*);
@@ -31,9 +32,10 @@ namespace MlnBinding
 {
 class Session;
 
-class Consents : public MlnSdkDirector
+class Consents : public MlnSdkDirectorProxy<Consents, &_Mln_delete_Consents>
 {
 public:
+    static constexpr const char* kProxyName = "MlnBinding.Consents";
     enum Answer : std::int32_t
     {
         NotAnswered = 0,
@@ -105,11 +107,8 @@ public:
     explicit Consents(const Session& session);
     // A null session raises the null-argument error.
     explicit Consents(const std::shared_ptr<mln::IdentitySessionBase>& session);
-    ~Consents();
-    Consents(const Consents&) = delete;
-    Consents& operator=(const Consents&) = delete;
-    // Deletes the native service, then forgets every callback still waiting for it.
-    void Dispose();
+    // Adopts a native service and connects its director.
+    Consents(void* nativePtr, bool ownsNative);
 
     // An empty locale is the device's.
     void GetConsents(const std::string& locale, const GetConsentsSuccessCallback& onSuccess, const ErrorCallback& onError);
@@ -130,8 +129,5 @@ private:
     static void DirectorOnUpdateAnswerSuccessCallback(void* handle);
     static void DirectorOnGetConsentsSuccessCallback(void* handle, void* consents);
     static void DirectorOnErrorCallback(void* handle, int code, char* message);
-
-    void* nativePtr = nullptr;
-    bool isDisposed = false;
 };
 }

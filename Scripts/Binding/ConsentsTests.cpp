@@ -1,4 +1,5 @@
 #include "Scripts/Binding/Consents.h"
+#include "Scripts/Binding/MlnSdkProxyTesting.h"
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/session/CloudTestSupport.h"
@@ -70,7 +71,7 @@ TEST(ConsentsRecords, ARecordReadsBackWhatItWasGivenAndEachReadOfItsSectionsIsIt
     consent.Dispose();
     EXPECT_THROW(consent.GetSections(), ObjectDisposedError);
     EXPECT_EQ("privacy", copy.GetId());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 class ConsentsProxy : public mln::testing::SignedInFixture<mln::Session>
@@ -157,7 +158,7 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
     EXPECT_NE("NO", backend.ConsentAnswer(PlayerId(), "tos"));
 
     EXPECT_THROW(Consents {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // The invoke members run a report still pending first, then refuse a missing callback.
@@ -174,11 +175,61 @@ TEST(ConsentsInvoke, APendingReportGoesFirstAndAMissingCallbackIsRefused)
     // A record copied from a released one leaves the null-record report pending until raised.
     MlnSdkPInvoke::Ensure();
     EXPECT_EQ(nullptr, _Mln_new_Consents_Consent_1(nullptr));
-    ASSERT_TRUE(MlnSdkPendingException::IsPending());
+    ASSERT_TRUE(MlnSdkPendingException::Pending());
     EXPECT_THROW(Consents::InvokeError([&](Consents::ErrorCode, const std::string&) { ++ran; }, Consents::NoResponse, ""),
         ArgumentNullError);
     EXPECT_EQ(1, ran);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
+}
+
+// Which members refuse a disposed proxy and which raise a failure left pending on their thread.
+TEST_F(ConsentsProxy, EachMemberMakesTheChecksOfItsRow)
+{
+    using testing::Disposed;
+    using P = Consents;
+    auto error = [](Consents::ErrorCode, const std::string&) {};
+    testing::ExpectMemberTable<P>("MlnBinding.Consents", [&] { return std::make_unique<P>(session); },
+        {
+            {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
+            {"GetConsents", Disposed::Refused, true, [&](P& p) { p.GetConsents("en", [](std::vector<Consents::Consent>) {}, error); }},
+            {"UpdateAnswer", Disposed::Refused, true, [&](P& p) { p.UpdateAnswer("tos", "1", Consents::Yes, [] {}, error); }},
+            {"InvokeUpdateAnswerSuccess", Disposed::Works, false, [](P&) { P::InvokeUpdateAnswerSuccess([] {}); }},
+            {"InvokeGetConsentsSuccess", Disposed::Works, true, [](P&) { P::InvokeGetConsentsSuccess([](std::vector<Consents::Consent>) {}, {}); }},
+            {"InvokeError", Disposed::Works, true, [&](P&) { P::InvokeError(error, Consents::BadRequest, "x"); }},
+        });
+    using C = Consents::Consent;
+    testing::ExpectMemberTable<C>("MlnBinding.Consents.Consent",
+        [] { return std::make_unique<C>("tos", "1", Consents::No, std::vector<Consents::Section> {}, std::map<std::string, std::string> {{"k", "v"}},
+                 std::vector<std::string> {"g"}, 5); },
+        {
+            {"constructor", Disposed::Works, true, [](C&) { C made("id", "2", Consents::Yes, {}, {}, {}, 0); }},
+            {"copy constructor", Disposed::Unchecked, true, [](C& c) { C copy(c); }},
+            {"Id get", Disposed::Refused, true, [](C& c) { EXPECT_EQ("tos", c.GetId()); }},
+            {"Id set", Disposed::Unchecked, true, [](C& c) { c.SetId("privacy"); }},
+            {"Version get", Disposed::Refused, true, [](C& c) { EXPECT_EQ("1", c.GetVersion()); }},
+            {"Version set", Disposed::Unchecked, true, [](C& c) { c.SetVersion("2"); }},
+            {"Answer get", Disposed::Refused, false, [](C& c) { EXPECT_EQ(Consents::No, c.GetAnswer()); }},
+            {"Answer set", Disposed::Unchecked, false, [](C& c) { c.SetAnswer(Consents::Yes); }},
+            {"Sections get", Disposed::Refused, false, [](C& c) { c.GetSections(); }},
+            // Through the borrowed map's enumeration, whose reads check.
+            {"Properties get", Disposed::Refused, true, [](C& c) { EXPECT_EQ(1u, c.GetProperties().size()); }},
+            {"Grants get", Disposed::Refused, false, [](C& c) { EXPECT_EQ(1u, c.GetGrants().size()); }},
+            {"Modified get", Disposed::Refused, false, [](C& c) { EXPECT_EQ(5, c.GetModified()); }},
+            {"Modified set", Disposed::Unchecked, false, [](C& c) { c.SetModified(6); }},
+        });
+    using S = Consents::Section;
+    testing::ExpectMemberTable<S>("MlnBinding.Consents.Section", [] { return std::make_unique<S>("s", "text", "en", "https://x"); },
+        {
+            {"constructor", Disposed::Works, true, [](S&) { S made("a", "b", "c", "d"); }},
+            {"copy constructor", Disposed::Unchecked, true, [](S& s) { S copy(s); }},
+            {"Id get", Disposed::Refused, true, [](S& s) { EXPECT_EQ("s", s.GetId()); }},
+            {"Text get", Disposed::Refused, true, [](S& s) { EXPECT_EQ("text", s.GetText()); }},
+            {"Locale get", Disposed::Refused, true, [](S& s) { EXPECT_EQ("en", s.GetLocale()); }},
+            {"Url get", Disposed::Refused, true, [](S& s) { EXPECT_EQ("https://x", s.GetUrl()); }},
+            {"Id set", Disposed::Unchecked, true, [](S& s) { s.SetId("t"); }},
+            {"Url set", Disposed::Unchecked, true, [](S& s) { s.SetUrl("https://y"); }},
+        });
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
 }
 }
 }

@@ -230,7 +230,7 @@ TEST(DirectorInvokeSteps, APendingFailureIsRaisedFirstWhereTheStepChecksForIt)
             EXPECT_STREQ("left by an earlier call", error.what()) << step.name;
         }
         EXPECT_NE(step.raisesPending, ran) << step.name;
-        EXPECT_NE(step.raisesPending, MlnSdkPendingException::IsPending()) << step.name;
+        EXPECT_NE(step.raisesPending, MlnSdkPendingException::Pending()) << step.name;
         MlnSdkPendingException::Clear();
     }
 }
@@ -242,7 +242,7 @@ TEST(DirectorInvokeSteps, AMissingCallbackIsTheNullArgumentError)
     {
         bool ran = false;
         EXPECT_THROW(step.invoke(false, ran), ArgumentNullError) << step.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << step.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << step.name;
     }
 }
 }

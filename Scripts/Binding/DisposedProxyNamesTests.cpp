@@ -84,7 +84,7 @@ TEST(DisposedProxies, AMemberOfADisposedProxyNamesItsOwnClass)
         {
             EXPECT_EQ(std::string("Cannot access a disposed object: ") + test.expected, error.what());
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.expected;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << test.expected;
     }
 }
 }

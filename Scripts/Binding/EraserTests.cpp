@@ -58,7 +58,7 @@ TEST(EraserRecords, ARecordReadsBackWhatItWasGivenAndACopyIsItsOwn)
     {
         EXPECT_STREQ("mln::Eraser::Erasure const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_EQ(3, copy.GetScheduledErasure());
 }
 
@@ -123,7 +123,7 @@ TEST_F(EraserProxy, RefusedRequestsSendNothingAndADisposedEraserHearsNothing)
     EXPECT_EQ(0, heard);
 
     EXPECT_THROW(Eraser {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

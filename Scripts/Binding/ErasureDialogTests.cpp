@@ -106,7 +106,7 @@ TEST_F(ErasureDialogProxy, TheConstructorWithoutALocaleMakesADialogLikeAnEmptyLo
         dialog->Initialize(Ready(), Failed());
         ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
         EXPECT_EQ((std::vector<std::string> {"ready"}), heard);
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(ErasureDialogProxy, RefusedCallsSendNothingAndADisposedDialogHearsNothing
     {
         EXPECT_STREQ("null string", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

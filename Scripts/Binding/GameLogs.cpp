@@ -69,7 +69,7 @@ void GameLogs::Post(const std::string& description, const std::vector<const Item
     void* list = _Mln_new_GameLogItems_0();
     for (const Item* item : items)
         _Mln_GameLogItems_Add(list, Item::GetNativePtr(item));
-    if (MlnSdkPendingException::IsPending())
+    if (MlnSdkPendingException::Pending())
     {
         // A null or released item: nothing is sent, and no answer will come.
         _Mln_delete_GameLogItems(list);

@@ -8,7 +8,7 @@ namespace MlnBinding
 {
 struct GameLogItemsTraits : RecordListElements<GameLogs::Item>
 {
-    static constexpr const char* kProxyName = "MlnBinding.GameLogItems";
+    static constexpr const char* kProxyName = "GameLogItems";
     static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(GameLogItems)
 };

@@ -89,7 +89,7 @@ TEST_F(GameLogsProxy, RefusedPostsSendNothingAndADisposedServiceHearsNothing)
     for (const Refused& entry : refused)
     {
         EXPECT_THROW(entry.post(), ArgumentNullError) << entry.what;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.what;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.what;
         EXPECT_EQ(0u, logs.PendingCallbackCount()) << entry.what;
     }
     EXPECT_TRUE(backend.RequestsTo("player/logs").empty());
@@ -103,7 +103,7 @@ TEST_F(GameLogsProxy, RefusedPostsSendNothingAndADisposedServiceHearsNothing)
     EXPECT_TRUE(heard.empty());
 
     EXPECT_THROW(GameLogs {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

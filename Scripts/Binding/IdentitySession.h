@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,13 +71,14 @@ public:
 protected:
     virtual void Dispose(bool disposing);
     // The type named by the disposed error.
-    virtual const char* TypeName() const { return "MlnBinding.IdentitySessionBase"; }
+    virtual const char* TypeName() const { return "IdentitySessionBase"; }
     void CheckDisposed() const;
     void* BasePtr() const { return nativePtr; }
 
 private:
     void* nativePtr = nullptr;
-    bool disposed = false;
+    // Tested and set outside the lock, from any thread.
+    std::atomic<bool> disposed {false};
     std::unique_ptr<IdentitySharedPtr> holder;
     std::mutex lock;
 };

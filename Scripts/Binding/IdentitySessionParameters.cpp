@@ -5,10 +5,10 @@
 
 namespace MlnBinding
 {
+// The new export reports nothing: a failure left by an earlier call waits for the next checking one.
 IdentitySessionParameters::IdentitySessionParameters()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_IdentitySessionParameters()), true)
 {
-    MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_IdentitySessionParameters());
 }
 
 IdentitySessionParameters::IdentitySessionParameters(const IdentitySessionParameters& other)

@@ -20,7 +20,7 @@ namespace MlnBinding
 class IdentitySessionParameters : public MlnSdkProxy<IdentitySessionParameters, &_Mln_delete_IdentitySessionParameters>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.IdentitySessionParameters";
+    static constexpr const char* kProxyName = "IdentitySessionParameters";
 
     IdentitySessionParameters();
     // A new record with the other's eight texts, read and written one by one.

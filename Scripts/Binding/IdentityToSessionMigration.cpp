@@ -55,7 +55,7 @@ void IdentityToSessionMigration::ConnectDirector()
 // A call the export refused started nothing: no answer will release its callbacks.
 void IdentityToSessionMigration::EndIfRefused(void* handle)
 {
-    if (!MlnSdkPendingException::IsPending())
+    if (!MlnSdkPendingException::Pending())
         return;
     ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
     MlnSdkPendingException::ThrowIfPending();

@@ -27,7 +27,7 @@ class Session;
 class IdentityToSessionMigration : public MlnSdkDirectorProxy<IdentityToSessionMigration, &_Mln_delete_IdentityToSessionMigration>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.IdentityToSessionMigration";
+    static constexpr const char* kProxyName = "IdentityToSessionMigration";
     using SuccessCallback = std::function<void(std::unique_ptr<Session> session)>;
     using SuccessWithIdsCallback =
         std::function<void(std::unique_ptr<Session> session, const std::map<std::string, std::string>& ids)>;

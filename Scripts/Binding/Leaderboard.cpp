@@ -122,9 +122,9 @@ Leaderboard::Score Leaderboard::Score::FromString(const std::string& text)
 {
     MlnSdkPInvoke::Ensure();
     // A text the SDK cannot read is reported by the export: the pending argument error.
-    void* read = _Mln_Leaderboard_Score_FromString(text.c_str());
+    Score read(_Mln_Leaderboard_Score_FromString(text.c_str()), true);
     MlnSdkPendingException::ThrowIfPending();
-    return Score(read, true);
+    return read;
 }
 
 bool Leaderboard::Score::operator==(const Score& other) const
@@ -228,7 +228,7 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
     void* list = _Mln_new_LeaderboardScores_0();
     for (const Score& score : scores)
         _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
-    if (MlnSdkPendingException::IsPending())
+    if (MlnSdkPendingException::Pending())
     {
         // A released score: nothing is sent, and no answer will come.
         _Mln_delete_LeaderboardScores(list);

@@ -8,13 +8,13 @@ namespace MlnBinding
 {
 struct LeaderboardScoresTraits : RecordListElements<Leaderboard::Score>
 {
-    static constexpr const char* kProxyName = "MlnBinding.LeaderboardScores";
+    static constexpr const char* kProxyName = "LeaderboardScores";
     MLN_SDK_LIST_EXPORTS(LeaderboardScores)
 };
 
 struct LeaderboardResultsTraits : RecordListElements<Leaderboard::Result>
 {
-    static constexpr const char* kProxyName = "MlnBinding.LeaderboardResults";
+    static constexpr const char* kProxyName = "LeaderboardResults";
     MLN_SDK_LIST_EXPORTS(LeaderboardResults)
 };
 

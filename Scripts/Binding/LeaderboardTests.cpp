@@ -56,7 +56,7 @@ TEST(LeaderboardRecords, ScoresCompareByPointsAndReadBackTheirText)
     {
         EXPECT_STREQ("mln::Leaderboard::Score const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 TEST(LeaderboardRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
 {
@@ -90,7 +90,7 @@ TEST(LeaderboardRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
     {
         EXPECT_THROW(entry.call(), ArgumentNullError) << entry.request;
         EXPECT_EQ(0u, board.PendingCallbackCount()) << entry.request;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.request;
     }
 }
 }

@@ -154,6 +154,7 @@ void Mailbox::ConnectDirector()
 
 void Mailbox::Dispose()
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     if (isDisposed)
         return;
     MlnSdkDirectorProxy::Dispose();
@@ -162,6 +163,7 @@ void Mailbox::Dispose()
 
 void Mailbox::ReleaseStandingCallbacks()
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     MlnSdkCallbackTable::Erase(stateChangedHandle);
     MlnSdkCallbackTable::Erase(messagesReceivedHandle);
     stateChangedHandle = 0;
@@ -176,12 +178,14 @@ Mailbox::StateType Mailbox::GetState() const
 
 void Mailbox::SetStateChangedCallback(const StateChangedCallback& callback)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     _Mln_Mailbox_SetStateChangedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, stateChangedHandle)));
 }
 
 void Mailbox::SetMessagesReceivedCallback(const MessagesReceivedCallback& callback)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     _Mln_Mailbox_SetMessagesReceivedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, messagesReceivedHandle)));
 }

@@ -72,10 +72,11 @@ Messaging::ActorHandle::ActorHandle(const std::string& actorType, const std::str
     Adopt(_Mln_new_Messaging_ActorHandle_1(actorType.c_str(), id.c_str()));
 }
 
+// The empty records' exports report nothing: a failure left by an earlier call waits for the next
+// checking one.
 Messaging::ActorHandle::ActorHandle()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorHandle_0()), true)
 {
-    MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Messaging_ActorHandle_0());
 }
 
 Messaging::ActorHandle::ActorHandle(const std::string& actorType)
@@ -111,9 +112,8 @@ std::string Messaging::ActorHandle::GetId() const
 // ActorPermissions.
 
 Messaging::ActorPermissions::ActorPermissions()
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorPermissions_0()), true)
 {
-    MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Messaging_ActorPermissions_0());
 }
 
 Messaging::ActorPermissions::ActorPermissions(void* pointer, bool owns)
@@ -333,7 +333,7 @@ void Messaging::Send(const Prepare& prepare, const Call& call, const Callbacks&.
             registered = RegisterCallbacks(request);
         call(handle);
         // A call the export refused reached no service: nothing will answer it.
-        if (registered && MlnSdkPendingException::IsPending())
+        if (registered && MlnSdkPendingException::Pending())
             ReleaseCallbackHandle(*registered);
     }
     catch (...)

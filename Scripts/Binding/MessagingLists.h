@@ -9,19 +9,19 @@ namespace MlnBinding
 {
 struct MessagesTraits : RecordListElements<Message>
 {
-    static constexpr const char* kProxyName = "MlnBinding.Messages";
+    static constexpr const char* kProxyName = "Messages";
     MLN_SDK_LIST_EXPORTS(Messages)
 };
 
 struct MessagingFetchRequestsTraits : RecordListElements<Messaging::FetchRequest>
 {
-    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchRequests";
+    static constexpr const char* kProxyName = "MessagingFetchRequests";
     MLN_SDK_LIST_EXPORTS(MessagingFetchRequests)
 };
 
 struct MessagingFetchResponsesTraits : RecordListElements<Messaging::FetchResponse>
 {
-    static constexpr const char* kProxyName = "MlnBinding.MessagingFetchResponses";
+    static constexpr const char* kProxyName = "MessagingFetchResponses";
     MLN_SDK_LIST_EXPORTS(MessagingFetchResponses)
 };
 

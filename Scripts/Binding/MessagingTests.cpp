@@ -37,7 +37,7 @@ TEST(MessagingRecords, PermissionsKeepTheFirstEntryOfAnAccountAndRefuseWhatTheSe
     for (const Refused& refused : std::vector<Refused> {{"", Messaging::Read}, {"acc-3", 4}, {"acc-3", -1}})
     {
         EXPECT_ANY_THROW(permissions.SetPermission(refused.account, refused.permission)) << "'" << refused.account << "' " << refused.permission;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
     }
     EXPECT_EQ(2u, permissions.GetPermissions().size());
     // Removing an account without an entry changes nothing.
@@ -138,7 +138,7 @@ TEST(MessagingRequests, ARequestMissingACallbackIsRefusedBeforeAnythingIsSent)
     {
         EXPECT_THROW(entry.call(), ArgumentNullError) << entry.request;
         EXPECT_EQ(0u, messaging.PendingCallbackCount()) << entry.request;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.request;
     }
 }
 TEST(MessagingRecords, AHandleNamesATypeAloneUntilItIsGivenAnId)
@@ -198,7 +198,7 @@ TEST(MessagingRecords, AFullActorInfoKeepsCopiesOfWhatItWasGiven)
     {
         EXPECT_STREQ("mln::Messaging::ActorPermissions const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 TEST(MessagingService, TheServiceIsNamedAsGivenOrMessagingAndADisposedSessionMakesNone)
@@ -222,7 +222,7 @@ TEST(MessagingService, TheServiceIsNamedAsGivenOrMessagingAndADisposedSessionMak
         catch (const NullReferenceError&)
         {
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
     }
 }
 
@@ -297,7 +297,7 @@ TEST(MessagingService, ARequestTheExportRefusesKeepsNoRegistration)
             EXPECT_STREQ("mln::Messaging::ActorHandle const & type is null", error.what()) << i;
         }
         EXPECT_EQ(0u, messaging.PendingCallbackCount()) << i;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << i;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << i;
     }
 }
 
@@ -365,7 +365,7 @@ TEST(MessagingRecords, FetchRequestsAndResponsesKeepCopiesOfWhatTheyWereGiven)
                 EXPECT_STREQ(entry.message, error.what()) << entry.what;
             }
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.what;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.what;
     }
 }
 
@@ -419,7 +419,7 @@ TEST_F(MessagingFetchMany, EachActorsMessagesComeBackInOneAnswerAndRefusedFetche
     EXPECT_THROW(messaging.FetchMany({}, nullptr, onError), ArgumentNullError);
     EXPECT_THROW(messaging.FetchMany({}, onFetched, nullptr), ArgumentNullError);
     EXPECT_EQ(0u, messaging.PendingCallbackCount());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 TEST_F(MessagingFetchMany, ATellOfSeveralMessagesSendsCopiesAndAnswersWithTheirIds)
 {
@@ -469,7 +469,7 @@ TEST_F(MessagingFetchMany, ATellOfSeveralMessagesSendsCopiesAndAnswersWithTheirI
     for (const Refused& entry : refused)
     {
         EXPECT_THROW(entry.call(), ArgumentNullError) << entry.what;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.what;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.what;
         EXPECT_EQ(0u, messaging.PendingCallbackCount()) << entry.what;
     }
 }

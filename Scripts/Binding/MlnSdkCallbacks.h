@@ -304,9 +304,11 @@ protected:
     void* nativePtr = nullptr;
     bool ownsNative = false;
     std::atomic<bool> isDisposed {false};
+    // The proxy's own lock: its release, and what a derived proxy keeps besides its groups
+    // (standing handlers), change only under it.
+    mutable std::recursive_mutex monitor;
 
 private:
     const std::thread::id answerThread;
-    std::recursive_mutex monitor;
 };
 }

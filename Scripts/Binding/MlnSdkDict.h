@@ -19,6 +19,9 @@ namespace MlnBinding
 template<class Traits>
 class MlnSdkDict;
 
+template<class Traits>
+constexpr bool kUncheckedKeys = requires { requires Traits::kUncheckedKeys; };
+
 // A dictionary's enumerator: walks a snapshot of the keys taken when it was made, reading each
 // value live, while the dictionary keeps the count it began with.
 template<class Traits>
@@ -94,7 +97,15 @@ public:
         value = Get(key);
         return true;
     }
-    bool ContainsKey(const Key& key) const { return checked(Traits::ContainsKey, Traits::PassKey(key)) != 0; }
+    // A map whose keys cannot fail to cross (traits with kUncheckedKeys set) asks and removes
+    // without the pending check.
+    bool ContainsKey(const Key& key) const
+    {
+        if constexpr (kUncheckedKeys<Traits>)
+            return call(Traits::ContainsKey, Traits::PassKey(key)) != 0;
+        else
+            return checked(Traits::ContainsKey, Traits::PassKey(key)) != 0;
+    }
     std::int32_t Count() const { return static_cast<std::int32_t>(size()); }
     unsigned int size() const { return call(Traits::Size); }
     bool empty() const { return call(Traits::Empty) != 0; }
@@ -145,7 +156,13 @@ public:
 
     void Add(const Key& key, const Value& value) { checked(Traits::Add, Traits::PassKey(key), Traits::PassValue(value)); }
     void Add(const Pair& pair) { Add(pair.first, pair.second); }
-    bool Remove(const Key& key) { return checked(Traits::Remove, Traits::PassKey(key)) != 0; }
+    bool Remove(const Key& key)
+    {
+        if constexpr (kUncheckedKeys<Traits>)
+            return call(Traits::Remove, Traits::PassKey(key)) != 0;
+        else
+            return checked(Traits::Remove, Traits::PassKey(key)) != 0;
+    }
     // The pair's key looked up through the indexer (an absent key raises) and its value compared.
     bool Contains(const Pair& pair) const
     {
@@ -290,14 +307,14 @@ struct StringDictTraits : TextKeys, TextValues
 
 struct ItemsDictTraits : TextKeys, NumberValues<std::uint32_t>
 {
-    static constexpr const char* kProxyName = "MlnBinding.ItemsDict";
+    static constexpr const char* kProxyName = "ItemsDict";
     static constexpr bool kPlain = true;
     MLN_SDK_DICT_EXPORTS(ItemsDict)
 };
 
 struct MessagingActorPermissionsDictTraits : TextKeys, NumberValues<std::int32_t>
 {
-    static constexpr const char* kProxyName = "MlnBinding.MessagingActorPermissionsDict";
+    static constexpr const char* kProxyName = "MessagingActorPermissionsDict";
     MLN_SDK_DICT_EXPORTS(MessagingActorPermissionsDict)
 };
 
@@ -305,7 +322,8 @@ struct MessagingActorPermissionsDictTraits : TextKeys, NumberValues<std::int32_t
 struct NetworkProviderDictTraits : TextValues
 {
     using Key = std::int32_t;
-    static constexpr const char* kProxyName = "MlnBinding.NetworkProviderDict";
+    static constexpr const char* kProxyName = "NetworkProviderDict";
+    static constexpr bool kUncheckedKeys = true;
     static Key PassKey(Key key) { return key; }
     static Key TakeKey(Key key) { return key; }
     MLN_SDK_DICT_EXPORTS(NetworkProviderDict)
@@ -316,7 +334,7 @@ class OtherPlayer;
 // Players found by a search, under their ids; the values are views into the map.
 struct OtherPlayerDictTraits : TextKeys, RecordViews<OtherPlayer>
 {
-    static constexpr const char* kProxyName = "MlnBinding.OtherPlayerDict";
+    static constexpr const char* kProxyName = "OtherPlayerDict";
     MLN_SDK_DICT_EXPORTS(OtherPlayerDict)
 };
 

@@ -72,7 +72,7 @@ TEST(MlnSdkDict, KeysComeInByteOrderAndRefusalsRaiseWithTheMapUnchanged)
         {"copy to negative start", [&] { items.CopyTo(&array, -1); }, "range|" + negative + "|arrayIndex"},
         {"copy to past the array", [&] { items.CopyTo(&array, 1); }, std::string("argument|") + MlnSdkListTexts::kTooMany + "|"},
         {"copy to exactly fills", [&] { items.CopyTo(&array, 0); }, "none"},
-        {"disposed map", [&] { disposed.Keys(); }, "disposed|Cannot access a disposed object: MlnBinding.ItemsDict"},
+        {"disposed map", [&] { disposed.Keys(); }, "disposed|Cannot access a disposed object: ItemsDict"},
     };
     for (const Case& c : cases)
     {
@@ -131,7 +131,7 @@ TEST(MlnSdkDict, EnumerationWalksASnapshotOfKeysAndReadsValuesLive)
     MessagingActorPermissionsDict view(native, false);
     EXPECT_EQ(2, view.Get("u"));
     view.Dispose();
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.MessagingActorPermissionsDict", DictThrown([&] { view.Get("u"); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: MessagingActorPermissionsDict", DictThrown([&] { view.Get("u"); }));
     EXPECT_EQ(1u, _Mln_MessagingActorPermissionsDict_size(native));
     _Mln_delete_MessagingActorPermissionsDict(native);
 }
@@ -173,8 +173,8 @@ TEST(MlnSdkDict, ADisposedItemsDictChecksOnlyWhereItReachesItsMap)
     MessagingActorPermissionsDict permissions;
     permissions.Add("acc-1", 1);
     permissions.Dispose();
-    const std::string itemsGone = "disposed|Cannot access a disposed object: MlnBinding.ItemsDict";
-    const std::string permissionsGone = "disposed|Cannot access a disposed object: MlnBinding.MessagingActorPermissionsDict";
+    const std::string itemsGone = "disposed|Cannot access a disposed object: ItemsDict";
+    const std::string permissionsGone = "disposed|Cannot access a disposed object: MessagingActorPermissionsDict";
     struct Case
     {
         const char* what;

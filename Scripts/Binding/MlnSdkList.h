@@ -58,7 +58,7 @@ protected:
             auto result = exported(this->nativePtr, args...);
             if constexpr (requires { Traits::Drop(result); })
             {
-                if (MlnSdkPendingException::IsPending())
+                if (MlnSdkPendingException::Pending())
                     Traits::Drop(result);
             }
             MlnSdkPendingException::ThrowIfPending();
@@ -222,7 +222,13 @@ public:
             element.WatchShape(m_Shape.Count(), this->ownsNative);
         return element;
     }
-    Element getitemcopy(std::int32_t index) const { return Traits::Own(checked(Traits::GetItemCopy, index)); }
+    // The copy is owned before the pending check, so that a failure raised here frees it.
+    Element getitemcopy(std::int32_t index) const
+    {
+        Element copy = Traits::Own(call(Traits::GetItemCopy, index));
+        MlnSdkPendingException::ThrowIfPending();
+        return copy;
+    }
     void setitem(std::int32_t index, const Element& value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
 
     void Add(const Element& value) { changing(Traits::Add, Traits::Pass(value)); }
@@ -231,7 +237,12 @@ public:
     void Insert(std::int32_t index, const Element* value) { changing(Traits::Insert, index, Traits::Pass(value)); }
     void Set(std::int32_t index, const Element* value) { checked(Traits::SetItem, index, Traits::Pass(value)); }
     void AddRange(const MlnSdkList* values) { changing(Traits::AddRange, Base::GetNativePtr(values)); }
-    MlnSdkList GetRange(std::int32_t index, std::int32_t count) const { return owning(checked(Traits::GetRange, index, count)); }
+    MlnSdkList GetRange(std::int32_t index, std::int32_t count) const
+    {
+        MlnSdkList range = owning(call(Traits::GetRange, index, count));
+        MlnSdkPendingException::ThrowIfPending();
+        return range;
+    }
     void Insert(std::int32_t index, const Element& value) { changing(Traits::Insert, index, Traits::Pass(value)); }
     void InsertRange(std::int32_t index, const MlnSdkList* values) { changing(Traits::InsertRange, index, Base::GetNativePtr(values)); }
     void RemoveAt(std::int32_t index) { changing(Traits::RemoveAt, index); }
@@ -304,9 +315,9 @@ private:
     static MlnSdkList repeat(Passed value, std::int32_t count)
     {
         MlnSdkPInvoke::Ensure();
-        void* made = Traits::Repeat(value, count);
+        MlnSdkList made = owning(Traits::Repeat(value, count));
         MlnSdkPendingException::ThrowIfPending();
-        return owning(made);
+        return made;
     }
     static MlnSdkList owning(void* nativePtr) { return MlnSdkList(nativePtr, nativePtr != nullptr); }
     bool flag() const

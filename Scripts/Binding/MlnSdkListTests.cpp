@@ -261,7 +261,7 @@ TEST(MlnSdkList, RecordsGoInAsCopiesAndComeOutAsViewsOrOwnedCopies)
     EXPECT_EQ(nullScore, Thrown([&] { scores.Insert(0, static_cast<const Leaderboard::Score*>(nullptr)); }));
     EXPECT_EQ(0, scores.Count());
     scores.Dispose();
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: LeaderboardScores", Thrown([&] { scores.IsReadOnly(); }));
 }
 TEST(MlnSdkList, RecordAndTextListsWalkWithTheirOwnEnumeratorsUntilTheListGoes)
 {
@@ -341,10 +341,10 @@ TEST(MlnSdkList, MessagingAndGameLogListsCopyTheirRecordsAndCheckDisposalAsTheir
     }
     // The message and game-log lists check disposal first; the game-log items answer their
     // constant properties without it.
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.MessagingFetchRequests", Thrown([&] { cases[0].readOnly(); }));
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.MessagingFetchResponses", Thrown([&] { cases[1].readOnly(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: MessagingFetchRequests", Thrown([&] { cases[0].readOnly(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: MessagingFetchResponses", Thrown([&] { cases[1].readOnly(); }));
     EXPECT_FALSE(cases[2].readOnly());
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.GameLogItems", Thrown([&] { items.Count(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: GameLogItems", Thrown([&] { items.Count(); }));
 }
 TEST(MlnSdkList, TextListsSearchByteForByteAndRefuseAMissingText)
 {

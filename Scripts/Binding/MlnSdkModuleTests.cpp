@@ -123,7 +123,7 @@ TEST(MlnSdkModule, ANullOrReleasedScoreIsTheNativeSidesNullArgument)
         {
             EXPECT_STREQ("mln::Leaderboard::Score const & type is null", error.what());
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
     }
 }
 }

@@ -35,19 +35,19 @@ enum class Kind
     Stored,
 };
 
-struct Pending
+struct PendingReport
 {
     Kind kind;
     std::string message;
     std::string paramName;
     // The report made earlier in the same call, raised nested inside this one.
-    std::shared_ptr<const Pending> inner;
+    std::shared_ptr<const PendingReport> inner;
     // A failure stored as it is, raised unchanged.
     std::exception_ptr stored;
 };
 
 // What this thread's last call reported; a second report of one call wraps the first.
-thread_local std::optional<Pending> pendingException;
+thread_local std::optional<PendingReport> pendingException;
 // Threads with a report not yet raised: nothing pending costs one read, no thread-local access.
 std::atomic<int> pendingCount {0};
 
@@ -60,14 +60,14 @@ std::string textOf(const char* text)
 
 void store(Kind kind, const char* message, const char* paramName)
 {
-    Pending report {kind, textOf(message), textOf(paramName), nullptr, nullptr};
+    PendingReport report {kind, textOf(message), textOf(paramName), nullptr, nullptr};
     if (pendingException)
     {
         // The null and out-of-range errors carry the earlier report in their text; the others nest it.
         if (kind == Kind::ArgumentNull || kind == Kind::ArgumentOutOfRange)
             report.message += kEarlierSeparator + pendingException->message;
         else
-            report.inner = std::make_shared<const Pending>(std::move(*pendingException));
+            report.inner = std::make_shared<const PendingReport>(std::move(*pendingException));
         pendingException = std::move(report);
         return;
     }
@@ -84,7 +84,7 @@ template<class Error>
     throw std::move(error);
 }
 
-[[noreturn]] void raise(const Pending& pending, bool nested)
+[[noreturn]] void raise(const PendingReport& pending, bool nested)
 {
     if (pending.stored)
         std::rethrow_exception(pending.stored);
@@ -124,7 +124,7 @@ template<class Error>
     throwAs(SystemError(message), nested);
 }
 
-[[noreturn]] void raiseChain(const Pending& pending)
+[[noreturn]] void raiseChain(const PendingReport& pending)
 {
     if (!pending.inner)
         raise(pending, false);
@@ -296,12 +296,12 @@ std::vector<std::string> MlnSdkPInvoke::Texts(void* list)
     return texts;
 }
 
-bool MlnSdkPendingException::IsPending()
+bool MlnSdkPendingException::Pending()
 {
     return pendingCount.load(std::memory_order_relaxed) > 0 && pendingException.has_value();
 }
 
-void MlnSdkPendingException::Put(std::exception_ptr error)
+void MlnSdkPendingException::Set(std::exception_ptr error)
 {
     if (pendingException)
     {
@@ -327,22 +327,22 @@ void MlnSdkPendingException::Put(std::exception_ptr error)
     catch (...)
     {
     }
-    pendingException = Pending {Kind::Stored, std::move(message), std::string(), nullptr, error};
+    pendingException = PendingReport {Kind::Stored, std::move(message), std::string(), nullptr, error};
     pendingCount.fetch_add(1);
 }
 
 void MlnSdkPendingException::ThrowIfPending()
 {
-    if (!IsPending())
+    if (!Pending())
         return;
-    std::rethrow_exception(Take());
+    std::rethrow_exception(Retrieve());
 }
 
-std::exception_ptr MlnSdkPendingException::Take()
+std::exception_ptr MlnSdkPendingException::Retrieve()
 {
     if (pendingCount.load(std::memory_order_relaxed) < 1 || !pendingException)
         return nullptr;
-    const Pending pending = std::move(*pendingException);
+    const PendingReport pending = std::move(*pendingException);
     Clear();
     try
     {

@@ -203,14 +203,14 @@ class MlnSdkPendingException
 public:
     // Stores a failure for this thread. A thread that still holds one keeps it, and the
     // ApplicationError naming it is raised with `error` nested.
-    static void Put(std::exception_ptr error);
-    static bool IsPending();
+    static void Set(std::exception_ptr error);
+    static bool Pending();
     // Throws what an export reported on this thread, and clears it. A report that followed another
     // in one call is thrown with the earlier one nested (std::nested_exception), except the null
     // and out-of-range errors, whose message ends with the earlier one's.
     static void ThrowIfPending();
     // What ThrowIfPending would raise, taken from this thread without raising it; null when none.
-    static std::exception_ptr Take();
+    static std::exception_ptr Retrieve();
     static void Clear();
 };
 }

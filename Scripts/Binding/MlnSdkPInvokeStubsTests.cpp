@@ -167,7 +167,7 @@ TEST(MlnSdkPInvokeStubs, EachArgumentKindCrossesTheBoundaryConverted)
     {
         SCOPED_TRACE(test.kind);
         test.check();
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
     }
 }
 
@@ -189,5 +189,5 @@ TEST_F(MlnSdkPInvokeDirectorStubs, FunctionPointersAreConnectedAndHandlesComeBac
     EXPECT_EQ(MlnSdkPInvoke::Mln_Session_OnAttachedTokenUpdateRequestedCallback(session, handle), "token-7");
     MlnSdkPInvoke::Mln_Session_director_connect(session, nullptr, nullptr, nullptr, nullptr, nullptr);
     MlnSdkPInvoke::Mln_delete_Session(session);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }

@@ -67,7 +67,7 @@ Raised raised()
 TEST(MlnSdkPendingException, NothingPendingRaisesNothing)
 {
     MlnSdkPInvoke::Ensure();
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_NO_THROW(MlnSdkPendingException::ThrowIfPending());
 }
 
@@ -75,10 +75,10 @@ TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
 {
     MlnSdkPInvoke::Ensure();
     mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "mln::Leaderboard::Score const & type is null", nullptr);
-    EXPECT_TRUE(MlnSdkPendingException::IsPending());
+    EXPECT_TRUE(MlnSdkPendingException::Pending());
     bool seenElsewhere = true;
     std::thread other([&] {
-        seenElsewhere = MlnSdkPendingException::IsPending();
+        seenElsewhere = MlnSdkPendingException::Pending();
         MlnSdkPendingException::ThrowIfPending();
     });
     other.join();
@@ -88,29 +88,29 @@ TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
     EXPECT_EQ(seen.type, "null");
     EXPECT_EQ(seen.message, "mln::Leaderboard::Score const & type is null");
     EXPECT_EQ(seen.paramName, "");
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_EQ(raised().type, "");
 }
 
-TEST(MlnSdkPendingException, TakeRemovesTheReportWithoutRaisingIt)
+TEST(MlnSdkPendingException, RetrieveRemovesTheReportWithoutRaisingIt)
 {
     MlnSdkPInvoke::Ensure();
-    EXPECT_EQ(nullptr, MlnSdkPendingException::Take());
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
     mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, "index out of range", "index");
-    const std::exception_ptr taken = MlnSdkPendingException::Take();
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
-    EXPECT_EQ(nullptr, MlnSdkPendingException::Take());
+    const std::exception_ptr taken = MlnSdkPendingException::Retrieve();
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
+    EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
     EXPECT_THROW(std::rethrow_exception(taken), ArgumentOutOfRangeError);
 }
 
 TEST(MlnSdkPendingException, SetOnAThreadThatHoldsAFailureKeepsItAndRaisesTheConflict)
 {
     MlnSdkPInvoke::Ensure();
-    MlnSdkPendingException::Put(std::make_exception_ptr(std::logic_error("first")));
-    EXPECT_TRUE(MlnSdkPendingException::IsPending());
+    MlnSdkPendingException::Set(std::make_exception_ptr(std::logic_error("first")));
+    EXPECT_TRUE(MlnSdkPendingException::Pending());
     try
     {
-        MlnSdkPendingException::Put(std::make_exception_ptr(std::out_of_range("second")));
+        MlnSdkPendingException::Set(std::make_exception_ptr(std::out_of_range("second")));
         ADD_FAILURE() << "the second failure was stored";
     }
     catch (const ApplicationError& conflict)
@@ -120,7 +120,7 @@ TEST(MlnSdkPendingException, SetOnAThreadThatHoldsAFailureKeepsItAndRaisesTheCon
     }
     // The first is still the one raised, unchanged.
     EXPECT_THROW(MlnSdkPendingException::ThrowIfPending(), std::logic_error);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // Two reports during one call: the later one is raised and keeps the earlier one, nested or in its
@@ -165,7 +165,7 @@ TEST(MlnSdkPendingException, ASecondReportOfOneCallKeepsTheFirst)
         EXPECT_EQ(seen.paramName, test.expected.paramName) << test.expected.message;
         EXPECT_EQ(seen.nestedType, test.expected.nestedType) << test.expected.message;
         EXPECT_EQ(seen.nestedMessage, test.expected.nestedMessage) << test.expected.message;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.expected.message;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << test.expected.message;
     }
 }
 
@@ -195,7 +195,7 @@ TEST(MlnSdkExceptionCallbacks, EachGeneralCallbackRaisesItsOwnTypeWithTheEarlier
     for (size_t slot = 0; slot < std::size(cases); ++slot)
     {
         cases[slot].callback("native failure");
-        EXPECT_TRUE(MlnSdkPendingException::IsPending()) << slot;
+        EXPECT_TRUE(MlnSdkPendingException::Pending()) << slot;
         try
         {
             MlnSdkPendingException::ThrowIfPending();
@@ -213,7 +213,7 @@ TEST(MlnSdkExceptionCallbacks, EachGeneralCallbackRaisesItsOwnTypeWithTheEarlier
         EXPECT_EQ(seen.message, "second") << slot;
         EXPECT_EQ(seen.nestedType, "null") << slot;
         EXPECT_EQ(seen.nestedMessage, "first") << slot;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << slot;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << slot;
     }
 }
 

@@ -50,11 +50,20 @@ template<class Derived, void (*Delete)(void*), void* (*Copy)(void*) = nullptr>
 class MlnSdkProxy
 {
 public:
-    // An owning copy; a disposed original makes the export report its null argument.
+    // An owning copy; a disposed original makes the export report its null argument. A copy that
+    // raises is not destroyed, so it frees what it made before the failure leaves.
     MlnSdkProxy(const MlnSdkProxy& other)
         : nativePtr((MlnSdkPInvoke::Ensure(), Copy(other.nativePtr))), ownsNative(true)
     {
-        MlnSdkPendingException::ThrowIfPending();
+        try
+        {
+            MlnSdkPendingException::ThrowIfPending();
+        }
+        catch (...)
+        {
+            ReleaseNative();
+            throw;
+        }
     }
     MlnSdkProxy(MlnSdkProxy&& other) noexcept
         : nativePtr(other.nativePtr), ownsNative(other.ownsNative), isDisposed(other.isDisposed)

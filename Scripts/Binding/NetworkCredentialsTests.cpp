@@ -61,7 +61,7 @@ TEST(NetworkCredentialsProxy, UnknownProvidersAndNullArgumentsAreRaisedNotCarrie
     for (const std::int32_t provider : {-1, 5, 1000})
     {
         EXPECT_THROW(NetworkCredentials(provider, "x"), ArgumentOutOfRangeError) << provider;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << provider;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << provider;
     }
 
     // A record with a provider the SDK has no name for, as the export would accept it.
@@ -76,7 +76,7 @@ TEST(NetworkCredentialsProxy, UnknownProvidersAndNullArgumentsAreRaisedNotCarrie
     {
         EXPECT_STREQ("Invalid network", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_EQ("x", odd.GetCredentials());
 
     struct NullCase
@@ -105,7 +105,7 @@ TEST(NetworkCredentialsProxy, UnknownProvidersAndNullArgumentsAreRaisedNotCarrie
         {
             EXPECT_STREQ(entry.message, error.what()) << entry.what;
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.what;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.what;
     }
 
     // Copying a released proxy is the export's null argument, raised from the copy.
@@ -113,7 +113,7 @@ TEST(NetworkCredentialsProxy, UnknownProvidersAndNullArgumentsAreRaisedNotCarrie
     released.Dispose();
     EXPECT_EQ(nullptr, NetworkCredentials::GetNativePtr(&released));
     EXPECT_THROW(NetworkCredentials {released}, ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 class GameCenterBuilderProxy : public ::testing::Test
 {

@@ -1,15 +1,16 @@
 #include "Scripts/Binding/NetworkTime.h"
 
-#include "Platform/Testing/CloudBackendFake.h"
+#include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/core/AppDataTesting.h"
 #include "mln/core/Application.h"
 #include "mln/core/Cloud.h"
-#include "mln/session/TestSession.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/Session.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,23 +22,19 @@ namespace
 {
 using namespace std::chrono_literals;
 
-class NetworkTimeProxy : public ::testing::Test
+// A signed-in session over the local backend; every test ends with no callback handle left.
+class NetworkTimeProxy : public mln::testing::SignedInFixture<mln::Session>
 {
 protected:
-    mln::testing::AppDataFolder appData;
-    plat::testing::CloudBackendFake backend;
-    std::shared_ptr<mln::TestSession> session = std::make_shared<mln::TestSession>();
     std::vector<std::string> heard;
-    const std::string path = "/session/1/apps/app/time";
+    const std::string path = "/time";
 
-    void SetUp() override
+    void TearDown() override
     {
-        session->m_params.ServerUrl = backend.URL("");
-        session->m_params.ClientId = "app";
-        session->m_params.ClientSecret = "short-secret";
-        mln::Cloud::setRequestTimeout(10000);
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        SignedInFixture::TearDown();
     }
-
+    std::shared_ptr<mln::IdentitySessionBase> Identity() const { return std::static_pointer_cast<mln::IdentitySessionBase>(session); }
     NetworkTime::SyncSuccessCallback Success()
     {
         return [this](std::uint64_t time) { heard.push_back("ok " + std::to_string(time)); };
@@ -46,22 +43,17 @@ protected:
     {
         return [this](std::int32_t code, const std::string& message) { heard.push_back(std::to_string(code) + " " + message); };
     }
-    // Pumps the SDK's events until `count` answers came or a while passed.
+    // Runs frames until `count` answers came or a while passed.
     void Await(size_t count)
     {
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (heard.size() < count && std::chrono::steady_clock::now() < end)
-        {
-            mln::Application::update();
-            std::this_thread::sleep_for(5ms);
-        }
+        PumpUntil([&] { return heard.size() >= count; }, 10s);
     }
 };
 
 TEST_F(NetworkTimeProxy, EachSyncAnswersItsOwnCallersOnceAndADisposedProxyHearsNothing)
 {
-    backend.Answer("GET", path, 503, "busy");
-    NetworkTime time(session);
+    backend.Override("GET", path, 503, "busy");
+    NetworkTime time(Identity());
     time.Sync(Success(), Error());
     time.Sync(Success(), Error());
     EXPECT_EQ(2u, time.PendingCallbackCount());
@@ -69,7 +61,7 @@ TEST_F(NetworkTimeProxy, EachSyncAnswersItsOwnCallersOnceAndADisposedProxyHearsN
     EXPECT_EQ((std::vector<std::string> {"500 Failed to get network time: busy", "500 Failed to get network time: busy"}), heard);
     EXPECT_EQ(0u, time.PendingCallbackCount());
     // Every instance reads the one clock, which no answer has set.
-    NetworkTime other(session);
+    NetworkTime other(Identity());
     EXPECT_EQ(time.GetTime(), other.GetTime());
     EXPECT_EQ(time.IsSync(), other.IsSync());
 
@@ -93,7 +85,7 @@ TEST_F(NetworkTimeProxy, EachSyncAnswersItsOwnCallersOnceAndADisposedProxyHearsN
 
 TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
 {
-    NetworkTime time(session);
+    NetworkTime time(Identity());
     EXPECT_THROW(time.Sync(nullptr, Error()), ArgumentNullError);
     EXPECT_THROW(time.Sync(Success(), nullptr), ArgumentNullError);
     EXPECT_EQ(0u, time.PendingCallbackCount());
@@ -106,7 +98,37 @@ TEST_F(NetworkTimeProxy, RefusedCallsSendNothing)
 
     // An empty session is refused before the service would dereference it.
     EXPECT_THROW(NetworkTime {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
+}
+
+// A signed-in player's script synchronises with the local backend, whose clock runs an hour
+// ahead: one answer, on the thread that runs the update, with the server's time; every instance
+// then reads that clock.
+TEST_F(NetworkTimeProxy, ASyncFromAScriptAnswersOnceOnTheUpdateThreadWithTheServersTime)
+{
+    backend.SetClockOffsetSeconds(3600);
+    NetworkTime time(Identity());
+    std::vector<std::uint64_t> answers;
+    std::vector<std::string> errors;
+    std::thread::id answeredOn;
+    time.Sync(
+        [&](std::uint64_t serverTime) {
+            answeredOn = std::this_thread::get_id();
+            answers.push_back(serverTime);
+        },
+        [&](std::int32_t code, const std::string& message) { errors.push_back(std::to_string(code) + " " + message); });
+    const auto expected = static_cast<std::uint64_t>(std::time(nullptr)) + 3600;
+    ASSERT_TRUE(PumpUntil([&] { return !answers.empty() || !errors.empty(); }));
+    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_EQ(1u, answers.size()) << (errors.empty() ? "" : errors.front());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(std::this_thread::get_id(), answeredOn);
+    EXPECT_NEAR(static_cast<double>(expected), static_cast<double>(answers.front()), 5.0);
+    EXPECT_TRUE(time.IsSync());
+    NetworkTime other(Identity());
+    EXPECT_TRUE(other.IsSync());
+    EXPECT_NEAR(static_cast<double>(time.GetTime()), static_cast<double>(other.GetTime()), 1.0);
+    EXPECT_EQ(0u, time.PendingCallbackCount());
 }
 }
 }

@@ -36,7 +36,7 @@ void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes, OfflineM
     void* map = _Mln_new_VariantDict_0();
     for (const auto& [key, value] : attributes)
         _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
-    if (MlnSdkPendingException::IsPending())
+    if (MlnSdkPendingException::Pending())
     {
         _Mln_delete_VariantDict(map);
         owner.ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));

@@ -42,7 +42,7 @@ int refusedReads(const Variant& value)
             ++refused;
         }
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     return refused;
 }
 
@@ -126,7 +126,7 @@ TEST(Variant, NullTextAndNullOrReleasedCopiesAreTheNativeSidesNullArguments)
         {
             EXPECT_STREQ(test.message, error.what()) << test.name;
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << test.name;
     }
 }
 
@@ -155,7 +155,7 @@ TEST(OfflineMatchmakerRequests, ARequestWithoutItsCallbackIsRefusedBeforeAnythin
     {
         EXPECT_THROW(entry.call(), ArgumentNullError) << entry.request;
         EXPECT_EQ(0u, matchmaker.PendingCallbackCount()) << entry.request;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.request;
     }
 }
 
@@ -198,7 +198,7 @@ TEST(OfflineMatchmakerRequests, AReleasedAttributeValueRefusesTheRequestBeforeIt
             EXPECT_NE(nullptr, std::strstr(error.what(), "const & type is null")) << entry.request;
         }
         EXPECT_EQ(0u, matchmaker.PendingCallbackCount()) << entry.request;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.request;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.request;
     }
     EXPECT_FALSE(answered);
 }

@@ -26,7 +26,7 @@ class PlayerData;
 class OtherPlayerData : public MlnSdkProxy<OtherPlayerData, &_Mln_delete_OtherPlayerData, &_Mln_new_OtherPlayerData_1>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.OtherPlayerData";
+    static constexpr const char* kProxyName = "OtherPlayerData";
     // A copy of all of the data; a released data record raises the null-argument error.
     explicit OtherPlayerData(const PlayerData& data);
     OtherPlayerData(void* nativePtr, bool ownsNative);
@@ -39,7 +39,7 @@ public:
 class OtherPlayer : public MlnSdkProxy<OtherPlayer, &_Mln_delete_OtherPlayer, &_Mln_new_OtherPlayer_1>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.OtherPlayer";
+    static constexpr const char* kProxyName = "OtherPlayer";
     OtherPlayer(void* nativePtr, bool ownsNative);
 
     std::string GetPlayerId() const;

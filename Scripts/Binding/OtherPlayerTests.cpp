@@ -73,7 +73,7 @@ TEST(OtherPlayerProxy, RecordsReadTheirIdNetworksAndPublicDataAsCopies)
     const OtherPlayer bareView(&bare, false);
     EXPECT_TRUE(bareView.GetNetworks().empty());
     EXPECT_TRUE(bareView.GetData().GetPublic().empty());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // Copies of released records are refused with the native types' texts; every member of a
@@ -97,15 +97,15 @@ TEST(OtherPlayerProxy, ReleasedSourcesAreRefusedAndDisposedRecordsRefuseEveryMem
         {"copy of a released player", [&] { OtherPlayer copy(player); }, "null|mln::OtherPlayer const & type is null|"},
         {"copy of released data", [&] { OtherPlayerData copy(data); }, "null|mln::OtherPlayerData const & type is null|"},
         {"data of a released record", [&] { OtherPlayerData copy(own); }, "null|mln::PlayerData const & type is null|"},
-        {"id", [&] { player.GetPlayerId(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayer"},
-        {"data", [&] { player.GetData(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayer"},
-        {"networks", [&] { player.GetNetworks(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayer"},
-        {"public", [&] { data.GetPublic(); }, "disposed|Cannot access a disposed object: MlnBinding.OtherPlayerData"},
+        {"id", [&] { player.GetPlayerId(); }, "disposed|Cannot access a disposed object: OtherPlayer"},
+        {"data", [&] { player.GetData(); }, "disposed|Cannot access a disposed object: OtherPlayer"},
+        {"networks", [&] { player.GetNetworks(); }, "disposed|Cannot access a disposed object: OtherPlayer"},
+        {"public", [&] { data.GetPublic(); }, "disposed|Cannot access a disposed object: OtherPlayerData"},
     };
     for (const Case& entry : cases)
     {
         EXPECT_EQ(entry.thrown, OtherPlayerThrown(entry.call)) << entry.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.name;
     }
     EXPECT_EQ("rival", rival.getPlayerId());
 }
@@ -163,7 +163,7 @@ TEST(OtherPlayerDictProxy, EntriesAreStoredAsCopiesReadAsViewsAndCopiedOutToOutl
     EXPECT_EQ("bare", copied.at("a").GetPlayerId());
     EXPECT_EQ((std::map<std::int32_t, std::string> {{0, "f-1"}, {4, "g-1"}}), copied.at("b").GetNetworks());
     EXPECT_EQ("rival", independent.Get("b").GetPlayerId());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // What the native map refuses reaches the caller with the map's texts and changes nothing; a
@@ -179,7 +179,7 @@ TEST(OtherPlayerDictProxy, RefusalsRaiseTheMapsTextsAndLeaveItUnchanged)
     disposed.Dispose();
     const char* const kMissing = nullptr;
     const std::string kMapped = "null|std::map< std::string,mln::OtherPlayer >::mapped_type const & type is null|";
-    const std::string kDisposed = "disposed|Cannot access a disposed object: MlnBinding.OtherPlayerDict";
+    const std::string kDisposed = "disposed|Cannot access a disposed object: OtherPlayerDict";
     struct Case
     {
         const char* name;
@@ -204,7 +204,7 @@ TEST(OtherPlayerDictProxy, RefusalsRaiseTheMapsTextsAndLeaveItUnchanged)
     for (const Case& entry : cases)
     {
         EXPECT_EQ(entry.thrown, OtherPlayerThrown(entry.call)) << entry.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << entry.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << entry.name;
     }
     EXPECT_EQ((std::vector<std::string> {"a"}), players.Keys());
     EXPECT_EQ("rival", players.Get("a").GetPlayerId());

@@ -416,6 +416,7 @@ void Payment::ConnectDirector()
 
 void Payment::Dispose()
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     if (isDisposed)
         return;
     // No answer comes once the service is gone; then its callbacks can be forgotten.
@@ -490,6 +491,8 @@ std::vector<Payment::Product> Payment::GetCachedCatalog(const std::string& catal
 Payment::ErrorCode Payment::Initialize(const SuccessCallback& onSuccess, const ErrorCallback& onError,
     const ProgressCallback& onInfo)
 {
+    // The standing handles change and go under the proxy's own lock.
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     const std::uintptr_t handle = RegisterRequest(onSuccess, onError);
     FreeInitializationHandles();
@@ -503,6 +506,7 @@ Payment::ErrorCode Payment::Initialize(const SuccessCallback& onSuccess, const E
 Payment::ErrorCode Payment::InitializeWithExternalPurchaseCallback(const SuccessCallback& onSuccess,
     const ErrorCallback& onError, const ProgressCallback& onInfo, const ExternalPurchaseCallback& onExternalPurchase)
 {
+    std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     const std::uintptr_t handle = RegisterRequest(onSuccess, onError);
     FreeInitializationHandles();

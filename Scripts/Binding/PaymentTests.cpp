@@ -5,7 +5,9 @@
 #include "mln/binding/PaymentWrappers.h"
 #include "mln/session/CloudTestSupport.h"
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace MlnBinding
 {
@@ -113,7 +115,7 @@ TEST_F(PaymentProxy, RefusalsAndBadArgumentsLeaveNoCallbacksBehind)
     {
         EXPECT_STREQ("mln::Payment::Product const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_EQ(1u, payment->PendingCallbackCount());
     EXPECT_THROW(released.GetId(), ObjectDisposedError);
 
@@ -222,13 +224,46 @@ TEST_F(PaymentProxy, AnAnswerWithAForeignOrZeroHandleDeliversNothing)
         test.answer(nullptr);
         EXPECT_TRUE(Logged("An answer came without a callback handle")) << test.name;
         EXPECT_FALSE(Logged("A script callback failed")) << test.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << test.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << test.name;
     }
     EXPECT_EQ(7, *MlnSdkCallbackTable::FindAs<int>(MlnSdkCallbackTable::AsHandle(foreign), "Test"));
     MlnSdkCallbackTable::Erase(foreign);
 }
 
 // Values outside the enumerations read as the native side's fallback text.
+// A script thread keeps initializing while another disposes the service: the standing handles of
+// every initialization are freed, none is registered after the disposal.
+TEST_F(PaymentProxy, InitializationsWhileAnotherThreadDisposesLeaveNoHandleBehind)
+{
+    for (int round = 0; round < 10; ++round)
+    {
+        auto payment = std::make_unique<Payment>(kCatalog, "Simulator");
+        std::atomic<bool> started {false};
+        std::thread initializer([&] {
+            try
+            {
+                for (;;)
+                {
+                    payment->InitializeWithExternalPurchaseCallback([](const std::string&) {}, [](Payment::ErrorCode, const std::string&) {},
+                        [](const Payment::Info&) {}, [](const Payment::Product&, const std::string&) {});
+                    started = true;
+                }
+            }
+            catch (const ObjectDisposedError&)
+            {
+            }
+        });
+        while (!started)
+            std::this_thread::yield();
+        payment->Dispose();
+        initializer.join();
+        payment.reset();
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+    }
+    PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+}
+
 TEST(PaymentRecords, OutOfRangeEnumerationsReadAsTheFallbackTexts)
 {
     struct Case
@@ -261,7 +296,7 @@ TEST(PaymentRecords, OutOfRangeEnumerationsReadAsTheFallbackTexts)
     {
         EXPECT_STREQ("mln::Payment::Product const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 TEST_F(PaymentProxy, RecordsConvertTheirValues)

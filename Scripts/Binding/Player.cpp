@@ -170,7 +170,7 @@ void Player::AddNetwork(const NetworkCredentials& credentials, const SuccessCall
 {
     void* handle = RegisterRequest(onSuccess, onError);
     MlnSdkPInvoke::Mln_Player_AddNetwork(nativePtr, NetworkCredentials::GetNativePtr(&credentials), handle, handle);
-    if (MlnSdkPendingException::IsPending())
+    if (MlnSdkPendingException::Pending())
     {
         // Refused at once: no answer will come for this handle.
         ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
@@ -213,7 +213,7 @@ void Player::SetData(const PlayerData& data, const SuccessCallback& onSuccess, c
 {
     void* handle = RegisterRequest(onSuccess, onError);
     MlnSdkPInvoke::Mln_Player_SetData(nativePtr, PlayerData::GetNativePtr(&data), handle, handle);
-    if (MlnSdkPendingException::IsPending())
+    if (MlnSdkPendingException::Pending())
     {
         ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();

@@ -76,7 +76,7 @@ TEST(PlayerDataRecords, TheSettersRefuseWhatTheServiceWouldAndKeepTheOldValues)
     data.Dispose();
     EXPECT_THROW(data.GetPublic(), ObjectDisposedError);
     EXPECT_THROW(data.SetPrivate("k", "v"), ObjectDisposedError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // A player over no native player (a session without one) refuses every change before it reaches
@@ -202,7 +202,7 @@ TEST_F(PlayerProxy, RefusedUpdatesKeepNothingAndADisposedPlayerHearsNothing)
     {
         EXPECT_STREQ("mln::Player const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

@@ -84,7 +84,7 @@ void checkAll(const Row (&rows)[Count])
     for (const Row& row : rows)
     {
         EXPECT_EQ(row.expected, outcome(row.call)) << row.member << " when " << row.condition;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << row.member << " when " << row.condition;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << row.member << " when " << row.condition;
         MlnSdkPendingException::Clear();
     }
 }

@@ -78,7 +78,7 @@ void PushNotifications::NotificationClicked(const std::string& campaignId, const
 {
     void* handle = RegisterRequest(onSuccess, onError);
     MlnSdkPInvoke::Mln_PushNotifications_NotificationClicked(nativePtr, campaignId.c_str(), handle, handle);
-    if (MlnSdkPendingException::IsPending())
+    if (MlnSdkPendingException::Pending())
     {
         // Refused at once: no answer will come for this handle.
         ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));

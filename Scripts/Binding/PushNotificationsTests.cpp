@@ -91,7 +91,7 @@ TEST_F(PushNotificationsProxy, RefusedRequestsKeepNothingAndADisposedServiceHear
     // An empty session is refused before a service is made that would throw on every request.
     EXPECT_THROW(PushNotifications(std::shared_ptr<mln::IdentitySessionBase>(), "t"), ArgumentNullError);
     EXPECT_THROW(PushNotifications::OnErrorCallback(nullptr, 0, ""), ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

@@ -178,7 +178,7 @@ void Session::Login(const NetworkCredentials* credentials, const SuccessCallback
 // A call the export refused started nothing: no answer will release its callbacks.
 void Session::EndIfRefused(std::uintptr_t handle)
 {
-    if (!MlnSdkPendingException::IsPending())
+    if (!MlnSdkPendingException::Pending())
         return;
     ReleaseCallbackHandle(handle);
     MlnSdkPendingException::ThrowIfPending();

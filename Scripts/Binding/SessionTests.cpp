@@ -13,6 +13,7 @@
 #include "Scripts/Binding/Storage.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "Scripts/Binding/Variant.h"
+#include "Tessel/util/RegistryAccessor.h"
 #include "mln/binding/SessionWrappers.h"
 #include "mln/session/AccessToken.h"
 #include "mln/session/CloudTestSupport.h"
@@ -383,7 +384,7 @@ TEST_F(SessionProxy, AServiceMadeFromADisposedSessionRaisesTheNullReferenceError
     for (const auto& service : services)
     {
         EXPECT_THROW(service.make(), NullReferenceError) << service.name;
-        EXPECT_FALSE(MlnSdkPendingException::IsPending()) << service.name;
+        EXPECT_FALSE(MlnSdkPendingException::Pending()) << service.name;
     }
 }
 
@@ -506,7 +507,7 @@ TEST_F(SessionProxy, ParametersCopyEveryTextAndDisposedOnesMakeNoSession)
             EXPECT_STREQ("mln::IdentitySessionParameters const & type is null", error.what()) << index;
         }
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 // Each holder of a session is one more owner; the session goes with the last.
@@ -563,6 +564,44 @@ TEST_F(SessionProxy, AMigrationWithoutAStoredIdentityFailsItsRestoreOnce)
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(1u, failures.size());
     EXPECT_EQ(0, sessions);
+}
+
+// A script restores the identity an earlier installation stored on the local backend: one answer,
+// a signed-in session of the script's own that outlives the migration, and the public ids mapped
+// to the migrated player.
+TEST_F(SessionProxy, AStoredIdentityIsMigratedFromAScriptIntoASessionOfItsOwn)
+{
+    const std::string identityRefresh = backend.AddIdentity();
+    {
+        util::RegistryAccessor framework(true);
+        framework.registry()["cloud"]["ValmoIdentityRefreshToken"] = identityRefresh;
+    }
+    auto migration = std::make_unique<IdentityToSessionMigration>(Parameters());
+    ASSERT_TRUE(migration->HasMigratableIdentity());
+    std::vector<std::unique_ptr<Session>> sessions;
+    std::map<std::string, std::string> ids;
+    std::vector<std::int32_t> failures;
+    migration->RestoreMigratableIdentity({"pub-1"},
+        [&](std::unique_ptr<Session> migrated, const std::map<std::string, std::string>& mapped) {
+            sessions.push_back(std::move(migrated));
+            ids = mapped;
+        },
+        [&](std::int32_t code) { failures.push_back(code); });
+    ASSERT_TRUE(PumpUntil([&] { return !sessions.empty() || !failures.empty(); }));
+    PumpFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(1u, sessions.size()) << (failures.empty() ? -1 : failures.front());
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+    migration->Dispose();
+    migration.reset();
+    const std::string accountId = sessions.front()->GetAccountId();
+    EXPECT_FALSE(accountId.empty());
+    const std::unique_ptr<Player> player = sessions.front()->GetCurrentPlayer();
+    ASSERT_NE(nullptr, player);
+    EXPECT_TRUE(player->IsMigrated());
+    EXPECT_EQ((std::map<std::string, std::string> {{"pub-1", player->GetPlayerId()}}), ids);
+    EXPECT_TRUE(backend.Problems().empty());
+    sessions.front()->Dispose();
 }
 }
 }

@@ -190,7 +190,7 @@ TEST_F(StorageProxy, RefusedRequestsKeepNothingAndADisposedStorageHearsNothing)
         EXPECT_STREQ("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >", error.what());
     }
     EXPECT_THROW(Storage::OnDataSetCallback(nullptr, "k"), ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

@@ -56,7 +56,7 @@ TEST(SummaryRecords, AResponseReadsBackWhatItWasGivenAndAReleasedOneIsRefused)
     {
         EXPECT_STREQ("mln::Summary::Response const & type is null", error.what());
     }
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 class SummaryProxy : public mln::testing::SignedInFixture<mln::Session>
@@ -111,7 +111,7 @@ TEST_F(SummaryProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
 
     EXPECT_THROW(Summary {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
     EXPECT_THROW(Summary::OnErrorCallback(nullptr, Summary::ServerError, ""), ArgumentNullError);
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }
 }

@@ -48,7 +48,7 @@ TEST(TosDialogStatics, TheTermsConsentAndTheSupportAreKnownWithoutADialog)
 {
     EXPECT_EQ("tos", TosDialog::TosConsentIdentifier());
     EXPECT_TRUE(TosDialog::IsSupported());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 TEST_F(TosDialogProxy, TheTermsAreLoadedShownAndTheAcceptanceReachesTheDismissedCallbackOnce)
@@ -110,7 +110,7 @@ TEST_F(TosDialogProxy, ADialogOfAHeldTermsConsentIsLoadedFromItAndAReleasedOneIs
     }
     EXPECT_THROW(TosDialog {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
     EXPECT_TRUE(backend.RequestsTo("player/consents").empty());
-    EXPECT_FALSE(MlnSdkPendingException::IsPending());
+    EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
 TEST_F(TosDialogProxy, RefusedCallsSendNothingAndADisposedDialogHearsNothing)

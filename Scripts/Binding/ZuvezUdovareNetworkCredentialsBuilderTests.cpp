@@ -35,7 +35,7 @@ TEST(ZuvezUdovareNetworkCredentialsBuilder, EachCreateMakesItsOwnCredentialsAndA
         {
             EXPECT_STREQ("null string", error.what());
         }
-        EXPECT_FALSE(MlnSdkPendingException::IsPending());
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
     }
 }
 
