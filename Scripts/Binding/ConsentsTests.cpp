@@ -191,8 +191,10 @@ TEST_F(ConsentsProxy, EachMemberMakesTheChecksOfItsRow)
     testing::ExpectMemberTable<P>("MlnBinding.Consents", [&] { return std::make_unique<P>(session); },
         {
             {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
-            {"GetConsents", Disposed::Refused, true, [&](P& p) { p.GetConsents("en", [](std::vector<Consents::Consent>) {}, error); }},
-            {"UpdateAnswer", Disposed::Refused, true, [&](P& p) { p.UpdateAnswer("tos", "1", Consents::Yes, [] {}, error); }},
+            {"GetConsents", Disposed::Refused, true, [&](P& p) { p.GetConsents(
+                                                                     "en", [](std::vector<Consents::Consent>) {}, error); }},
+            {"UpdateAnswer", Disposed::Refused, true, [&](P& p) { p.UpdateAnswer(
+                                                                      "tos", "1", Consents::Yes, [] {}, error); }},
             {"InvokeUpdateAnswerSuccess", Disposed::Works, false, [](P&) { P::InvokeUpdateAnswerSuccess([] {}); }},
             {"InvokeGetConsentsSuccess", Disposed::Works, true, [](P&) { P::InvokeGetConsentsSuccess([](std::vector<Consents::Consent>) {}, {}); }},
             {"InvokeError", Disposed::Works, true, [&](P&) { P::InvokeError(error, Consents::BadRequest, "x"); }},

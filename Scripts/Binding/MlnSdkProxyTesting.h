@@ -22,8 +22,8 @@ namespace MlnBinding::testing
 // What a member does once its proxy was disposed.
 enum class Disposed
 {
-    Refused, // the object-disposed error naming the proxy, before anything else
-    Works, // a static member or a constant: unchanged
+    Refused,   // the object-disposed error naming the proxy, before anything else
+    Works,     // a static member or a constant: unchanged
     Unchecked, // something else, shown by the proxy's own tests
 };
 

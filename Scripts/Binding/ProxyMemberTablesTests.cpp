@@ -146,7 +146,8 @@ TEST_F(ProxyMemberTables, IdentityToSessionMigration)
             {"LoginMigratableIdentity (4)", Disposed::Refused, true,
                 [&](P& p) { p.LoginMigratableIdentity(&credentials, {"id-1"}, successWithIds, failure); }},
             {"IsExistingIdentityUser", Disposed::Refused, true,
-                [&](P& p) { p.IsExistingIdentityUser(&credentials, [](bool) {}, failure); }},
+                [&](P& p) { p.IsExistingIdentityUser(
+                                &credentials, [](bool) {}, failure); }},
         });
 }
 
@@ -201,7 +202,8 @@ TEST_F(ProxyMemberTables, GameLogsAndItsItems)
         {
             {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
             {"Post", Disposed::Refused, true,
-                [&](P& p) { p.Post("crash", {&item}, [](std::int64_t) {}, [](std::int32_t, const std::string&) {}); }},
+                [&](P& p) { p.Post(
+                                "crash", {&item}, [](std::int64_t) {}, [](std::int32_t, const std::string&) {}); }},
             {"OnSuccessCallback", Disposed::Works, false, [](P&) { P::OnSuccessCallback([](std::int64_t) {}, 1); }},
             {"OnErrorCallback", Disposed::Works, true,
                 [](P&) { P::OnErrorCallback([](std::int32_t, const std::string&) {}, 1, "x"); }},
@@ -227,7 +229,8 @@ TEST_F(ProxyMemberTables, OfflineMatchmaker)
             {"GetAttributes", Disposed::Refused, false, [](P& p) { p.GetAttributes([](P::ResultCode, const P::Attributes&) {}); }},
             {"SetAttributes", Disposed::Refused, true, [&](P& p) { p.SetAttributes(attributes, [](P::ResultCode) {}); }},
             {"MatchUsers (4)", Disposed::Refused, true,
-                [&](P& p) { p.MatchUsers("near", attributes, [](P::ResultCode, const std::vector<std::string>&) {}, 5); }},
+                [&](P& p) { p.MatchUsers(
+                                "near", attributes, [](P::ResultCode, const std::vector<std::string>&) {}, 5); }},
             {"MatchUsers (3)", Disposed::Refused, true,
                 [&](P& p) { p.MatchUsers("near", attributes, [](P::ResultCode, const std::vector<std::string>&) {}); }},
             {"OnMatchUsersCallback", Disposed::Works, true,
@@ -436,8 +439,7 @@ TEST_F(ProxyMemberTables, MessagingService)
             {"Ask (list)", Disposed::Refused, true, [&](P& p) {
                  p.Ask(actor, messages, onAllSent, Messaging::MessageResponsesReceivedCallback([](const std::vector<Message>&) {}), onError);
              }},
-            {"DeleteMessage", Disposed::Refused, true,
-                [&](P& p) { p.DeleteMessage(actor, "message-1", Messaging::MessageDeletedCallback([] {}), onError); }},
+            {"DeleteMessage", Disposed::Refused, true, [&](P& p) { p.DeleteMessage(actor, "message-1", Messaging::MessageDeletedCallback([] {}), onError); }},
             {"Fetch", Disposed::Refused, true, [&](P& p) {
                  p.Fetch(actor, "", Messaging::Forward, 5, Messaging::MessageFetchedCallback([](const std::vector<Message>&) {}), onError);
              }},
@@ -447,10 +449,8 @@ TEST_F(ProxyMemberTables, MessagingService)
              }},
             // The invoke steps: those handing on a record or a list raise a pending failure first.
             {"OnMessageSentCallback", Disposed::Works, true, [&](P&) { P::OnMessageSentCallback(onSent, message); }},
-            {"OnMessageFetchedCallback", Disposed::Works, true,
-                [&](P&) { P::OnMessageFetchedCallback(Messaging::MessageFetchedCallback([](const std::vector<Message>&) {}), messages); }},
-            {"OnActorDeletedCallback", Disposed::Works, true,
-                [&](P&) { P::OnActorDeletedCallback(Messaging::ActorDeletedCallback([](const Messaging::ActorHandle&) {}), actor); }},
+            {"OnMessageFetchedCallback", Disposed::Works, true, [&](P&) { P::OnMessageFetchedCallback(Messaging::MessageFetchedCallback([](const std::vector<Message>&) {}), messages); }},
+            {"OnActorDeletedCallback", Disposed::Works, true, [&](P&) { P::OnActorDeletedCallback(Messaging::ActorDeletedCallback([](const Messaging::ActorHandle&) {}), actor); }},
             {"OnMessagesFetchedCallback", Disposed::Works, true, [&](P&) {
                  P::OnMessagesFetchedCallback(Messaging::MessagesFetchedCallback([](const std::vector<Messaging::FetchResponse>&) {}), {});
              }},
@@ -462,16 +462,13 @@ TEST_F(ProxyMemberTables, MessagingService)
                      Messaging::MessageResponsesReceivedCallback([](const std::vector<Message>&) {}), messages);
              }},
             {"OnMessagesSentCallback", Disposed::Works, true, [&](P&) { P::OnMessagesSentCallback(onAllSent, messages); }},
-            {"OnActorPermissionsModifiedCallback", Disposed::Works, false,
-                [](P&) { P::OnActorPermissionsModifiedCallback(Messaging::ActorPermissionsModifiedCallback([] {})); }},
+            {"OnActorPermissionsModifiedCallback", Disposed::Works, false, [](P&) { P::OnActorPermissionsModifiedCallback(Messaging::ActorPermissionsModifiedCallback([] {})); }},
             {"OnActorQueriedCallback", Disposed::Works, true, [](P&) {
                  P::OnActorQueriedCallback(Messaging::ActorQueriedCallback([](const Messaging::ActorInfo&) {}), Messaging::ActorInfo());
              }},
-            {"OnActorCreatedCallback", Disposed::Works, true,
-                [&](P&) { P::OnActorCreatedCallback(Messaging::ActorCreatedCallback([](const Messaging::ActorHandle&) {}), actor); }},
+            {"OnActorCreatedCallback", Disposed::Works, true, [&](P&) { P::OnActorCreatedCallback(Messaging::ActorCreatedCallback([](const Messaging::ActorHandle&) {}), actor); }},
             {"OnErrorCallback", Disposed::Works, false, [&](P&) { P::OnErrorCallback(onError, Messaging::Other); }},
-            {"OnMessageDeletedCallback", Disposed::Works, false,
-                [](P&) { P::OnMessageDeletedCallback(Messaging::MessageDeletedCallback([] {})); }},
+            {"OnMessageDeletedCallback", Disposed::Works, false, [](P&) { P::OnMessageDeletedCallback(Messaging::MessageDeletedCallback([] {})); }},
         });
     session.Dispose();
 }
@@ -501,7 +498,7 @@ TEST_F(ProxyMemberTables, MessagingRecords)
     const A permissions;
     using I = Messaging::ActorInfo;
     ExpectMemberTable<I>("ActorInfo", [&] { return std::make_unique<I>("owner", std::map<std::string, std::string> {{"r", "1"}},
-                                                 std::map<std::string, std::string> {{"p", "2"}}, permissions, "meta", 4); },
+                                                std::map<std::string, std::string> {{"p", "2"}}, permissions, "meta", 4); },
         {
             {"constructor ()", Disposed::Works, false, [](I&) { I made; }},
             {"constructor (parts)", Disposed::Works, true, [&](I&) { I made("o", {}, {}, permissions, "", 0); }},

@@ -65,15 +65,17 @@ TEST_F(ServiceDisposal, TwoThreadsDisposingAtOnceReleaseTheServiceOnce)
     const std::vector<Service> services {
         ServiceOf<Ads>("Ads", [](Ads& p) { p.SetStateChangedHandler([](const std::string&, Ads::State) {}); }),
         ServiceOf<Assets>("Assets", [](Assets& p) { p.LoadMetadata([](const std::map<std::string, Assets::Info>&) {},
-                                        [](const Assets::Names&, const Assets::Names&, Assets::ErrorCode, const std::string&) {}); }),
+                                                        [](const Assets::Names&, const Assets::Names&, Assets::ErrorCode, const std::string&) {}); }),
         ServiceOf<Attribution>("Attribution", [](Attribution& p) { p.SetDeferredDeepLinkHandler([](const std::string&) {}); }),
         ServiceOf<Consents>("Consents",
-            [](Consents& p) { p.GetConsents("en", [](std::vector<Consents::Consent>) {}, [](Consents::ErrorCode, const std::string&) {}); }),
+            [](Consents& p) { p.GetConsents(
+                                  "en", [](std::vector<Consents::Consent>) {}, [](Consents::ErrorCode, const std::string&) {}); }),
         ServiceOf<Eraser>("Eraser",
             [](Eraser& p) { p.GetErasureState([](const Eraser::Erasure&) {}, [](Eraser::ErrorCode, const std::string&) {}); }),
         ServiceOf<GameLogs>("GameLogs", [](GameLogs&) {}),
         ServiceOf<Leaderboard>("Leaderboard",
-            [](Leaderboard& p) { p.FetchScore("level-1", [](const Leaderboard::Result&) {}, [](Leaderboard::ErrorCode) {}); }),
+            [](Leaderboard& p) { p.FetchScore(
+                                     "level-1", [](const Leaderboard::Result&) {}, [](Leaderboard::ErrorCode) {}); }),
         ServiceOf<Mailbox>("Mailbox", [](Mailbox& p) { p.SetStateChangedCallback([](Mailbox::StateType) {}); }),
         ServiceOf<NetworkTime>("NetworkTime", [](NetworkTime& p) { p.Sync([](std::uint64_t) {}, [](std::int32_t, const std::string&) {}); }),
         ServiceOf<OfflineMatchmaker>("OfflineMatchmaker",

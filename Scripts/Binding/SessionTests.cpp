@@ -581,7 +581,8 @@ TEST_F(SessionProxy, AStoredIdentityIsMigratedFromAScriptIntoASessionOfItsOwn)
     std::vector<std::unique_ptr<Session>> sessions;
     std::map<std::string, std::string> ids;
     std::vector<std::int32_t> failures;
-    migration->RestoreMigratableIdentity({"pub-1"},
+    migration->RestoreMigratableIdentity(
+        {"pub-1"},
         [&](std::unique_ptr<Session> migrated, const std::map<std::string, std::string>& mapped) {
             sessions.push_back(std::move(migrated));
             ids = mapped;
