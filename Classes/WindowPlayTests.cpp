@@ -1184,8 +1184,7 @@ TEST_F(WindowPlay, TheMouseAnswersTheTermsRequestsAnErasureOnThePrivacyPageAndCa
 
     // The date the dialog names is pinned, so that its title, and so its button, has one place.
     constexpr long long kErasureSeconds = 1925114400LL;
-    backend.server.Control("PUT", "documents", backend::json {{"collection", "erasures"}, {"key", player}, {"key2", ""},
-        {"value", {{"state", "SCHEDULED"}, {"created", 0}, {"lastModified", 0}, {"scheduledErasure", kErasureSeconds * 1000}}}});
+    backend.server.Control("PUT", "documents", backend::json {{"collection", "erasures"}, {"key", player}, {"key2", ""}, {"value", {{"state", "SCHEDULED"}, {"created", 0}, {"lastModified", 0}, {"scheduledErasure", kErasureSeconds * 1000}}}});
     const std::string title = lang::Format("Your purchases, game progress, and personal data will be erased on {0}", mln::core::l10n::getLocalDateAndTime(kErasureSeconds)).format();
     const Point cancel = AlertButton(title, "To continue playing, you can cancel the erasure.", {"Cancel Erasure"}, 0);
     std::ostringstream second;

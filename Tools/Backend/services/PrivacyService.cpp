@@ -149,12 +149,12 @@ Response accountPage(Exchange& ex, const std::string& playerId, const std::strin
     const std::string state = erasure ? erasure->value("state", "") : std::string("NONE");
     const bool scheduled = state == "SCHEDULED";
     const std::string form = state == "NONE" || scheduled
-        ? "<form method=\"post\" action=\"/privacyweb/erasure\"><input type=\"hidden\" name=\"token\" value=\"" + escapeHtml(token) +
-              "\"><input type=\"hidden\" name=\"locale\" value=\"" + escapeHtml(locale) + "\"><input type=\"hidden\" name=\"action\" value=\"" +
-              (scheduled ? "cancel" : "erase") + "\"><button id=\"erasureButton\" type=\"submit\" style=\"position:absolute;left:25%;top:45%;width:50%;height:30%;" +
-              "font-size:24px;border:0;color:#fff;background:" + (scheduled ? "#2563eb" : "#b91c1c") + "\">" +
-              (scheduled ? "Cancel erasure" : "Request erasure") + "</button></form>"
-        : std::string();
+                                 ? "<form method=\"post\" action=\"/privacyweb/erasure\"><input type=\"hidden\" name=\"token\" value=\"" + escapeHtml(token) +
+                                       "\"><input type=\"hidden\" name=\"locale\" value=\"" + escapeHtml(locale) + "\"><input type=\"hidden\" name=\"action\" value=\"" +
+                                       (scheduled ? "cancel" : "erase") + "\"><button id=\"erasureButton\" type=\"submit\" style=\"position:absolute;left:25%;top:45%;width:50%;height:30%;" +
+                                       "font-size:24px;border:0;color:#fff;background:" + (scheduled ? "#2563eb" : "#b91c1c") + "\">" +
+                                       (scheduled ? "Cancel erasure" : "Request erasure") + "</button></form>"
+                                 : std::string();
     return Text(200, "text/html; charset=utf-8",
         "<!DOCTYPE html><html><head><meta name=\"viewport\" content=\"width=device-width\"><title>Privacy</title></head>"
         "<body style=\"margin:0;background:#14532d;color:#fff;font-family:sans-serif\"><h1 id=\"player\">" +
