@@ -1134,27 +1134,27 @@ TEST_F(WindowPlay, TheMouseAnswersTheTermsRequestsAnErasureOnThePrivacyPageAndCa
     std::ostringstream first;
     first << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
           << "0 scene " << Menus::kMainMenuScene << "\n"
-          << "400 shot " << Shot("asked") << "\n"
-          << "401 down " << read.x << " " << read.y << "\n"
-          << "402 up " << read.x << " " << read.y << "\n"
-          << "800 shot " << Shot("read") << "\n"
-          << "801 down " << accept.x << " " << accept.y << "\n"
-          << "802 up " << accept.x << " " << accept.y << "\n"
-          << "900 shot " << Shot("accepted") << "\n"
-          << "901 down " << close.x << " " << close.y << "\n"
-          << "902 up " << close.x << " " << close.y << "\n"
-          << "1000 down " << settings.x << " " << settings.y << "\n"
-          << "1001 up " << settings.x << " " << settings.y << "\n"
-          << "1100 down " << credits.x << " " << credits.y << "\n"
-          << "1101 up " << credits.x << " " << credits.y << "\n"
-          << "1200 down " << privacy.x << " " << privacy.y << "\n"
-          << "1201 up " << privacy.x << " " << privacy.y << "\n"
-          << "1600 shot " << Shot("account") << "\n"
-          << "1601 down " << erasure.x << " " << erasure.y << "\n"
-          << "1602 up " << erasure.x << " " << erasure.y << "\n"
-          << "2000 shot " << Shot("requested") << "\n";
+          << "900 shot " << Shot("asked") << "\n"
+          << "901 down " << read.x << " " << read.y << "\n"
+          << "902 up " << read.x << " " << read.y << "\n"
+          << "1300 shot " << Shot("read") << "\n"
+          << "1301 down " << accept.x << " " << accept.y << "\n"
+          << "1302 up " << accept.x << " " << accept.y << "\n"
+          << "1400 shot " << Shot("accepted") << "\n"
+          << "1401 down " << close.x << " " << close.y << "\n"
+          << "1402 up " << close.x << " " << close.y << "\n"
+          << "1500 down " << settings.x << " " << settings.y << "\n"
+          << "1501 up " << settings.x << " " << settings.y << "\n"
+          << "1600 down " << credits.x << " " << credits.y << "\n"
+          << "1601 up " << credits.x << " " << credits.y << "\n"
+          << "1700 down " << privacy.x << " " << privacy.y << "\n"
+          << "1701 up " << privacy.x << " " << privacy.y << "\n"
+          << "2100 shot " << Shot("account") << "\n"
+          << "2101 down " << erasure.x << " " << erasure.y << "\n"
+          << "2102 up " << erasure.x << " " << erasure.y << "\n"
+          << "2500 shot " << Shot("requested") << "\n";
     constexpr int kLoadFrames = 2400;
-    ASSERT_EQ(0, Play("consents", first.str(), kLoadFrames + 2010, nullptr, backend.online, "consents")) << (m_Work / "consents.out");
+    ASSERT_EQ(0, Play("consents", first.str(), kLoadFrames + 2510, nullptr, backend.online, "consents")) << (m_Work / "consents.out");
     // The terms dialog over the dimmed game; read, their page under the dialog that came back;
     // accepted, the page alone.
     const plat::CapturedFrame asked = Read("asked"), readShot = Read("read"), accepted = Read("accepted");
@@ -1190,11 +1190,11 @@ TEST_F(WindowPlay, TheMouseAnswersTheTermsRequestsAnErasureOnThePrivacyPageAndCa
     std::ostringstream second;
     second << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
            << "0 scene " << Menus::kMainMenuScene << "\n"
-           << "400 shot " << Shot("erasure") << "\n"
-           << "401 down " << cancel.x << " " << cancel.y << "\n"
-           << "402 up " << cancel.x << " " << cancel.y << "\n"
-           << "600 shot " << Shot("cancelled") << "\n";
-    ASSERT_EQ(0, Play("erasure", second.str(), kLoadFrames + 610, nullptr, backend.online, "consents")) << (m_Work / "erasure.out");
+           << "900 shot " << Shot("erasure") << "\n"
+           << "901 down " << cancel.x << " " << cancel.y << "\n"
+           << "902 up " << cancel.x << " " << cancel.y << "\n"
+           << "1100 shot " << Shot("cancelled") << "\n";
+    ASSERT_EQ(0, Play("erasure", second.str(), kLoadFrames + 1110, nullptr, backend.online, "consents")) << (m_Work / "erasure.out");
     const Rgb dimmed = At(Read("erasure"), corner), after = At(Read("cancelled"), corner);
     EXPECT_LT(dimmed.r + dimmed.g + dimmed.b + 60, after.r + after.g + after.b) << "the erasure dialog dims the game until its button is pressed";
     auto database = backend.server.OpenDatabase();
