@@ -6,6 +6,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/OpenURL.h"
 #include "Platform/Core/PlatformString.h"
 #include "Platform/Core/Process.h"
 #include "Platform/Core/ScreenLayers.h"
@@ -31,7 +32,9 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
+#include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/shop/StoreProducts.h"
+#include "mln/ads/PageBrowser.h"
 #include "mln/core/Application.h"
 #include "mln/session/IdentitySessionParameters.h"
 
@@ -516,6 +519,12 @@ bool SetUpCloud(const PlayerOptions& options)
     Cobblecart::GameServices::SetSessionParameters(&parameters);
     // The local backend answers the game backend's calls too.
     Cobblecart::GameServices::SetBackendAddress(options.backend);
+    // The backend answers the game's site too (its legal pages); without one the links go to
+    // the game's own site.
+    std::string site = options.backend;
+    while (!site.empty() && site.back() == '/')
+        site.pop_back();
+    Cobblecart::ExternalLinks::SetSiteAddress(site + Manifest::Links::kBackendSitePath);
     // The game's reachability check looks up and pings the backend's host.
     mln::Application::SERVER_PRODUCTION = std::string(Cobblecart::InternetCheck::ServerAddressStripA) + BackendHost(options.backend) + Cobblecart::InternetCheck::ServerAddressStripB;
     if (plat::storekit::Products().empty())
@@ -677,6 +686,10 @@ int CobblecartMain(int argc, char** argv)
 
     if (options->window && !AddWindow(*options, loop))
         return 2;
+    // The window draws web pages over the game: the URLs the game opens show there, as a
+    // phone's browser would show them.
+    if (options->window)
+        plat::SetURLOpener(&mln::ads::PageBrowser::openURL);
 
     if (!options->scene.empty())
         AddSceneSwitch(options->scene, loop);

@@ -5,6 +5,7 @@
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/MenuLinks.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/Progress.h"
@@ -21,6 +22,8 @@
 #include "Platform/Testing/ChildProcess.h"
 #include "Platform/UI/AlertOverlay.h"
 #include "Platform/UI/AlertView.h"
+#include "Tessel/lang/Format.h"
+#include "mln/core/Platform.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -730,13 +733,17 @@ namespace
 {
 
 // A local backend holding the data set's documents (the shop's catalogue, the keyed-entries
-// catalogue, the rewarded placement's video ad), and the player's options that sign in to it.
+// catalogue, the rewarded placement's video ad, the terms of service), and the player's options
+// that sign in to it. Roads that are not about the terms play where none are asked: their
+// dialog would stand over the screens they look at.
 struct DataSetBackend
 {
-    explicit DataSetBackend(const std::string& player)
+    explicit DataSetBackend(const std::string& player, bool askTerms = false)
         : server(std::vector<std::string> {"--documents", (std::filesystem::path(player).parent_path() / "Data" / Manifest::Shop::kCatalogDocumentsFile).string()})
         , online {"--backend", server.Url()}
     {
+        if (!askTerms)
+            server.Control("PUT", "documents", backend::json {{"collection", "consents"}, {"key", ""}, {"key2", ""}, {"value", backend::json::array()}});
     }
     plat::testing::BackendProcess server;
     std::vector<std::string> online;
@@ -1171,6 +1178,176 @@ TEST_F(WindowPlay, TheMouseOpensThePrivacyPageOfTheAccountOverTheGameAndClosesIt
     EXPECT_FALSE(isPage(At(Read("privacy"), close))) << "the close control is drawn over the page";
     EXPECT_FALSE(isPage(after)) << "closed: the game again";
     EXPECT_EQ(before.r, after.r);
+}
+
+namespace
+{
+// The backend's legal pages of the game's site, told apart by their colours.
+bool IsTermsPage(Rgb c) { return c.r == 88 && c.g == 28 && c.b == 135; }
+bool IsPrivacyPolicyPage(Rgb c) { return c.r == 30 && c.g == 58 && c.b == 138; }
+// The account's privacy page and its erasure button (red to request, blue to withdraw).
+bool IsAccountPage(Rgb c) { return c.r == 20 && c.g == 83 && c.b == 45; }
+bool IsRequestErasureButton(Rgb c) { return c.r == 185 && c.g == 28 && c.b == 28; }
+bool IsCancelErasureButton(Rgb c) { return c.r == 37 && c.g == 99 && c.b == 235; }
+
+// The window point of an alert's button on the frame.
+Point AlertButton(const std::string& title, const std::string& message, const std::vector<std::string>& buttons, size_t index)
+{
+    const plat::ui::AlertView alert(title, message, buttons, nullptr);
+    const plat::ui::AlertOverlay::Layout layout = plat::ui::AlertOverlay::LayOut(alert, kFrameWidth, kFrameHeight);
+    EXPECT_LT(index, layout.buttons.size());
+    const plat::ui::AlertOverlay::Rect& button = layout.buttons.at(index);
+    return WindowOfFrame(button.x + button.width * 0.5f, button.y + button.height * 0.5f);
+}
+
+size_t RequestsTo(plat::testing::BackendProcess& server, const std::string& path)
+{
+    const auto requests = server.Requests();
+    return static_cast<size_t>(std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; }));
+}
+}
+
+// Signed in to a local backend, a person opens the settings and their Terms and Privacy links:
+// the backend's pages of the game's site open over the game in its web view (where before a
+// notice said no browser was there), and the page's close button takes each away.
+TEST_F(WindowPlay, TheMouseOpensTheSettingsLegalPagesFromTheLocalBackendOverTheGame)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Links = Manifest::MenuLinks;
+    DataSetBackend backend(m_Player);
+    const Point settings = MenuWindowOf(Menus::kSettingsButtonAt[0], Menus::kSettingsButtonAt[1]);
+    const Point privacy = MenuWindowOf(Links::kButtonAt[1][0], Links::kButtonAt[1][1]);
+    const Point terms = MenuWindowOf(Links::kButtonAt[2][0], Links::kButtonAt[2][1]);
+    const Point close = WindowOfFrame(kFrameWidth - 50.0f, 50.0f);
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 down " << settings.x << " " << settings.y << "\n"
+         << "121 up " << settings.x << " " << settings.y << "\n"
+         << "300 shot " << Shot("settings") << "\n"
+         << "301 down " << terms.x << " " << terms.y << "\n"
+         << "302 up " << terms.x << " " << terms.y << "\n"
+         << "700 shot " << Shot("terms") << "\n"
+         << "701 down " << close.x << " " << close.y << "\n"
+         << "702 up " << close.x << " " << close.y << "\n"
+         << "800 shot " << Shot("terms-closed") << "\n"
+         << "801 down " << privacy.x << " " << privacy.y << "\n"
+         << "802 up " << privacy.x << " " << privacy.y << "\n"
+         << "1200 shot " << Shot("policy") << "\n"
+         << "1201 down " << close.x << " " << close.y << "\n"
+         << "1202 up " << close.x << " " << close.y << "\n"
+         << "1300 shot " << Shot("policy-closed") << "\n";
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("legal", road.str(), kLoadFrames + 1310, nullptr, backend.online)) << (m_Work / "legal.out");
+    const Point corner = WindowOfFrame(20, kFrameHeight - 20);
+    const Rgb before = At(Read("settings"), corner);
+    EXPECT_FALSE(IsTermsPage(before) || IsPrivacyPolicyPage(before)) << before.r << " " << before.g << " " << before.b;
+    const Rgb termsShown = At(Read("terms"), corner), policyShown = At(Read("policy"), corner);
+    EXPECT_TRUE(IsTermsPage(termsShown)) << termsShown.r << " " << termsShown.g << " " << termsShown.b;
+    EXPECT_TRUE(IsPrivacyPolicyPage(policyShown)) << policyShown.r << " " << policyShown.g << " " << policyShown.b;
+    // Closed, the settings panel again (the scenery around it moves on).
+    const Point panel = WindowOfFrame(kFrameWidth * 0.5f, kFrameHeight * 0.83f);
+    for (const char* shot : {"terms-closed", "policy-closed"})
+    {
+        const Rgb closed = At(Read(shot), corner);
+        EXPECT_FALSE(IsTermsPage(closed) || IsPrivacyPolicyPage(closed)) << shot;
+        EXPECT_EQ(At(Read("settings"), panel), At(Read(shot), panel)) << shot << ": the settings again";
+    }
+    // Both pages came from the backend, once each, by the game's link addresses.
+    EXPECT_EQ(2u, RequestsTo(backend.server, "/links/go"));
+}
+
+// Signed in to a local backend that asks for its terms of service, a person reads them from the
+// terms dialog (the page comes over the game, the dialog comes back), accepts them, opens the
+// account's privacy page from the credits and requests its erasure there; the next start of the
+// game shows the scheduled erasure, whose button cancels it. The backend's database follows.
+TEST_F(WindowPlay, TheMouseAnswersTheTermsRequestsAnErasureOnThePrivacyPageAndCancelsItInTheNextStart)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Docs = Manifest::ServiceDocuments;
+    DataSetBackend backend(m_Player, true);
+    const std::vector<std::string> termsButtons {Docs::kTermsAccept, Docs::kTermsRead};
+    const Point read = AlertButton(Docs::kTermsTitle, Docs::kTermsBody, termsButtons, 1);
+    const Point accept = AlertButton(Docs::kTermsTitle, Docs::kTermsBody, termsButtons, 0);
+    const Point close = WindowOfFrame(kFrameWidth - 50.0f, 50.0f);
+    const Point settings = MenuWindowOf(Menus::kSettingsButtonAt[0], Menus::kSettingsButtonAt[1]);
+    const Point credits = MenuWindowOf(-2.0f, -2.5f);
+    const Point privacy = MenuWindowOf(0.8f, -5.0f);
+    // The erasure button stands in the middle of the account's page.
+    const Point erasure = WindowOfFrame(kFrameWidth * 0.5f, kFrameHeight * 0.6f);
+    // A point of the button beside its label.
+    const Point erasureButton = WindowOfFrame(kFrameWidth * 0.5f - 140.0f, kFrameHeight * 0.6f);
+    const Point corner = WindowOfFrame(20, kFrameHeight - 20);
+    std::ostringstream first;
+    first << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+          << "0 scene " << Menus::kMainMenuScene << "\n"
+          << "900 shot " << Shot("asked") << "\n"
+          << "901 down " << read.x << " " << read.y << "\n"
+          << "902 up " << read.x << " " << read.y << "\n"
+          << "1300 shot " << Shot("read") << "\n"
+          << "1301 down " << accept.x << " " << accept.y << "\n"
+          << "1302 up " << accept.x << " " << accept.y << "\n"
+          << "1400 shot " << Shot("accepted") << "\n"
+          << "1401 down " << close.x << " " << close.y << "\n"
+          << "1402 up " << close.x << " " << close.y << "\n"
+          << "1500 down " << settings.x << " " << settings.y << "\n"
+          << "1501 up " << settings.x << " " << settings.y << "\n"
+          << "1600 down " << credits.x << " " << credits.y << "\n"
+          << "1601 up " << credits.x << " " << credits.y << "\n"
+          << "1700 down " << privacy.x << " " << privacy.y << "\n"
+          << "1701 up " << privacy.x << " " << privacy.y << "\n"
+          << "2100 shot " << Shot("account") << "\n"
+          << "2101 down " << erasure.x << " " << erasure.y << "\n"
+          << "2102 up " << erasure.x << " " << erasure.y << "\n"
+          << "2500 shot " << Shot("requested") << "\n";
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("consents", first.str(), kLoadFrames + 2510, nullptr, backend.online, "consents")) << (m_Work / "consents.out");
+    // The terms dialog over the dimmed game; read, their page under the dialog that came back;
+    // accepted, the page alone.
+    const plat::CapturedFrame asked = Read("asked"), readShot = Read("read"), accepted = Read("accepted");
+    const Rgb dimmedPage = At(readShot, corner);
+    EXPECT_FALSE(IsTermsPage(At(asked, corner)));
+    EXPECT_TRUE(dimmedPage.b > dimmedPage.g + 30 && dimmedPage.r > dimmedPage.g) << "the terms page under the dialog: " << dimmedPage.r << " " << dimmedPage.g << " " << dimmedPage.b;
+    EXPECT_TRUE(IsTermsPage(At(accepted, corner))) << "accepted: the dialog is gone";
+    EXPECT_EQ(1u, RequestsTo(backend.server, "/legal/terms"));
+    std::string player;
+    {
+        auto database = backend.server.OpenDatabase();
+        backend::Database::Transaction look(*database, false);
+        const auto answers = database->All("consentAnswers");
+        ASSERT_EQ(1u, answers.size());
+        player = answers[0].key;
+        EXPECT_EQ(Docs::kTermsConsent, answers[0].key2);
+        EXPECT_EQ("YES", answers[0].value.value("answer", ""));
+        EXPECT_EQ(Docs::kTermsVersion, answers[0].value.value("version", ""));
+        const auto scheduled = database->Get("erasures", player);
+        ASSERT_TRUE(scheduled.has_value()) << "the page's button filed the erasure";
+        EXPECT_EQ("SCHEDULED", scheduled->value("state", ""));
+    }
+    const Rgb page = At(Read("account"), corner);
+    EXPECT_TRUE(IsAccountPage(page)) << page.r << " " << page.g << " " << page.b;
+    EXPECT_TRUE(IsRequestErasureButton(At(Read("account"), erasureButton)));
+    EXPECT_TRUE(IsCancelErasureButton(At(Read("requested"), erasureButton))) << "the page shows the erasure filed";
+
+    // The date the dialog names is pinned, so that its title, and so its button, has one place.
+    constexpr long long kErasureSeconds = 1925114400LL;
+    backend.server.Control("PUT", "documents", backend::json {{"collection", "erasures"}, {"key", player}, {"key2", ""}, {"value", {{"state", "SCHEDULED"}, {"created", 0}, {"lastModified", 0}, {"scheduledErasure", kErasureSeconds * 1000}}}});
+    const std::string title = lang::Format("Your purchases, game progress, and personal data will be erased on {0}", mln::core::l10n::getLocalDateAndTime(kErasureSeconds)).format();
+    const Point cancel = AlertButton(title, "To continue playing, you can cancel the erasure.", {"Cancel Erasure"}, 0);
+    std::ostringstream second;
+    second << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+           << "0 scene " << Menus::kMainMenuScene << "\n"
+           << "900 shot " << Shot("erasure") << "\n"
+           << "901 down " << cancel.x << " " << cancel.y << "\n"
+           << "902 up " << cancel.x << " " << cancel.y << "\n"
+           << "1100 shot " << Shot("cancelled") << "\n";
+    ASSERT_EQ(0, Play("erasure", second.str(), kLoadFrames + 1110, nullptr, backend.online, "consents")) << (m_Work / "erasure.out");
+    const Rgb dimmed = At(Read("erasure"), corner), after = At(Read("cancelled"), corner);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b + 60, after.r + after.g + after.b) << "the erasure dialog dims the game until its button is pressed";
+    auto database = backend.server.OpenDatabase();
+    backend::Database::Transaction look(*database, false);
+    EXPECT_FALSE(database->Get("erasures", player).has_value()) << "the dialog's button withdrew the erasure";
+    EXPECT_EQ(1u, database->All("consentAnswers").size());
 }
 
 namespace

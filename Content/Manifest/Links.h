@@ -8,8 +8,15 @@ namespace Manifest
 namespace Links
 {
 inline constexpr const char* kObject = "ExternalLinks";
+// The game's site (a setting: a player signed in to a local backend has it answer the links),
+// then the two bases' paths.
+inline constexpr const char* kSite = "https://links.cobblecart.example";
+inline constexpr const char* kFullPath = "/full?";
+inline constexpr const char* kShortPath = "/go?";
 inline constexpr const char* kFullBase = "https://links.cobblecart.example/full?";
 inline constexpr const char* kShortBase = "https://links.cobblecart.example/go?";
+// Where a local backend answers the site's pages, under its own address.
+inline constexpr const char* kBackendSitePath = "/links";
 inline constexpr const char* kPlatformTabletNew = "platform=ios-tablet-new";
 inline constexpr const char* kPlatformTablet = "platform=ios-tablet";
 inline constexpr const char* kPlatformPhoneOld = "platform=ios-phone-old";

@@ -19,5 +19,14 @@ inline constexpr const char* kTrackingPath = "/adtrack/";
 inline constexpr const char* kTrackedEvents[7] = {"impression", "start", "firstQuartile", "midpoint", "thirdQuartile", "complete", "skip"};
 inline constexpr int kClipFrames = 40;
 inline constexpr int kClipFramesPerSecond = 20;
+// The terms of service the backend asks each player to accept, its terms button opening the
+// game's terms page ("{server}/" stands for the backend's address).
+inline constexpr const char* kTermsConsent = "tos";
+inline constexpr const char* kTermsVersion = "1";
+inline constexpr const char* kTermsTitle = "Terms of service";
+inline constexpr const char* kTermsBody = "Please accept Cobblecart's terms of service to play online.";
+inline constexpr const char* kTermsAccept = "Accept";
+inline constexpr const char* kTermsRead = "Read terms";
+inline constexpr const char* kTermsUrl = "{server}/legal/terms";
 }
 } // namespace Manifest

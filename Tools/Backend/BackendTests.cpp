@@ -670,3 +670,74 @@ TEST(GameBackendLeagues, TheLeagueFunctionsRankTheSeededEntriesAndGiveAPlayersWe
     EXPECT_EQ(401, gameCall(url, "/Client/CallFunction", {{"functionName", "getLeagueEntry"}, {"functionParameter", {{"league", 2}}}}, "").status);
     std::filesystem::remove_all(folder);
 }
+
+// The game site's legal pages: by the game's link addresses (short and long) and their own
+// paths, each page its own; any other page of the site is not here.
+TEST_F(CobbleBackendTests, TheSitesLegalPagesAnswerByTheGamesLinksAndTheirPaths)
+{
+    const struct
+    {
+        std::string path;
+        int status;
+        const char* marker;
+    } cases[] = {
+        {"/links/go?platform=mac&flavour=standard&version=1&short=1&page=terms", 200, "id=\"terms\""},
+        {"/links/full?platform=mac&page=privacy&width=640", 200, "id=\"privacy\""},
+        {"/legal/terms", 200, "id=\"terms\""},
+        {"/legal/privacy", 200, "id=\"privacy\""},
+        {"/links/go?page=news", 404, "id=\"missing\""},
+        {"/links/go", 404, "id=\"missing\""},
+        {"/legal/news", 404, ""},
+    };
+    for (const auto& c : cases)
+    {
+        const Answer answer = call(url, "GET", c.path);
+        EXPECT_EQ(c.status, answer.status) << c.path;
+        EXPECT_NE(std::string::npos, answer.body.find(c.marker)) << c.path << ": " << answer.body;
+    }
+}
+
+// The account's privacy page files an erasure by its button's form and withdraws a scheduled
+// one, for the player of the form's token only; the consents' "{server}/" links name this server.
+TEST_F(CobbleBackendTests, TheAccountsPrivacyPageFilesAndWithdrawsTheErasureOfItsTokensPlayer)
+{
+    const SignedIn me = signUp(url);
+    ASSERT_FALSE(me.accessToken.empty());
+    const std::string formType = "application/x-www-form-urlencoded";
+    const auto erasureForm = [&](const std::string& token, const std::string& action) {
+        return call(url, "POST", "/privacyweb/erasure", "token=" + token + "&action=" + action + "&locale=en", "", formType);
+    };
+    const auto state = [&] { return call(url, "GET", "/erasure/1/apps/cobble-cart/player", "", me.accessToken); };
+    const Answer page = call(url, "GET", "/privacyweb/index.html?token=" + me.accessToken + "&appId=cobble-cart&locale=en");
+    ASSERT_EQ(200, page.status);
+    EXPECT_NE(std::string::npos, page.body.find("Request erasure"));
+    EXPECT_EQ(404, state().status);
+
+    EXPECT_EQ(401, erasureForm("never-issued", "erase").status);
+    EXPECT_EQ(400, call(url, "POST", "/privacyweb/erasure", json {{"token", me.accessToken}, {"action", "erase"}}.dump(), "", "application/json").status);
+    EXPECT_EQ(400, erasureForm(me.accessToken, "explode").status);
+    EXPECT_EQ(404, state().status) << "refused forms file nothing";
+
+    const Answer filed = erasureForm(me.accessToken, "erase");
+    ASSERT_EQ(200, filed.status) << filed.body;
+    EXPECT_NE(std::string::npos, filed.body.find("Cancel erasure"));
+    const Answer scheduled = state();
+    ASSERT_EQ(200, scheduled.status);
+    EXPECT_EQ("SCHEDULED", scheduled.Json().value("state", ""));
+    // Filed again: the first one stays.
+    ASSERT_EQ(200, erasureForm(me.accessToken, "erase").status);
+    EXPECT_EQ(scheduled.Json().value("scheduledErasure", 0LL), state().Json().value("scheduledErasure", 1LL));
+
+    const Answer withdrawn = erasureForm(me.accessToken, "cancel");
+    ASSERT_EQ(200, withdrawn.status);
+    EXPECT_NE(std::string::npos, withdrawn.body.find("Request erasure"));
+    EXPECT_EQ(404, state().status);
+
+    process.Control("PUT", "documents", json {{"collection", "consents"}, {"key", ""}, {"key2", ""}, {"value", json::array({{{"consentId", "tos"}, {"version", "1"}, {"consent", {{"sections", json::array({{{"id", "button-tos"}, {"text", "Read"}, {"url", "{server}/legal/terms"}}, {{"id", "title"}, {"text", "T"}, {"url", "https://elsewhere.example/{server}/"}}})}}}}})}});
+    const Answer consents = call(url, "GET", "/consent/1/apps/cobble-cart/player/consents", "", me.accessToken);
+    process.Control("PUT", "documents", json {{"collection", "consents"}, {"key", ""}, {"key2", ""}, {"value", json::array()}});
+    ASSERT_EQ(200, consents.status);
+    const json sections = consents.Json()["consents"][0]["consent"]["sections"];
+    EXPECT_EQ(url + "/legal/terms", sections[0].value("url", ""));
+    EXPECT_EQ("https://elsewhere.example/{server}/", sections[1].value("url", "")) << "only a link's start names the server";
+}

@@ -108,6 +108,11 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
         Document("ads", Cobblecart::AdPlacements::kP3, ad),
         Document("adContents", Docs::kRewardedInline, {{"bytes", Base64Url(InlineAd())}}),
         Document("adContents", Docs::kRewardedClip, {{"bytes", Base64Url(clipBytes)}}),
+        Document("consents", "",
+            nlohmann::ordered_json::array({{{"consentId", Docs::kTermsConsent}, {"version", Docs::kTermsVersion}, {"modified", 0},
+                {"consent", {{"sections", nlohmann::ordered_json::array({{{"id", "title"}, {"text", Docs::kTermsTitle}}, {{"id", "body"}, {"text", Docs::kTermsBody}},
+                                              {{"id", "button-accept"}, {"text", Docs::kTermsAccept}}, {{"id", "button-tos"}, {"text", Docs::kTermsRead}, {"url", Docs::kTermsUrl}}})},
+                                {"properties", nlohmann::ordered_json::object()}, {"grants", nlohmann::ordered_json::array()}}}}})),
     };
     std::string more;
     for (const nlohmann::ordered_json& document : added)

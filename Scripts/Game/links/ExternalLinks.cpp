@@ -68,8 +68,8 @@ System::String* ExternalLinks::GetLinkBase()
 void ExternalLinks::BuildLinkBases()
 {
     // Both bases start afresh: a second build must not grow the long one.
-    std::string full = Links::kFullBase;
-    std::string shortBase = Links::kShortBase;
+    std::string full = SiteAddress() + Links::kFullPath;
+    std::string shortBase = SiteAddress() + Links::kShortPath;
     std::string platform;
     switch (const std::int32_t code = GamePlatform::get_Current())
     {
@@ -101,6 +101,16 @@ void ExternalLinks::BuildLinkBases()
     shortBase += std::string(Links::kVersion) + version + Links::kShort + Links::kChannel + channel + Links::kDevice + device;
     fullLinkBase = System::String::New(full.c_str());
     linkBase = System::String::New(shortBase.c_str());
+}
+
+void ExternalLinks::SetSiteAddress(const std::string& site)
+{
+    s_Site = site;
+}
+
+std::string ExternalLinks::SiteAddress()
+{
+    return s_Site.empty() ? std::string(Links::kSite) : s_Site;
 }
 
 std::string ExternalLinks::PathOf(std::int32_t kind)

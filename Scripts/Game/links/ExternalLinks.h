@@ -33,9 +33,13 @@ public:
     static void LogLinkOpened(const std::string& path);
     // Letters, digits and "-._~" as they are, every other byte as %XX.
     static std::string Encode(const std::string& text);
+    // The site in front of the bases' paths (no trailing slash); empty: the game's own site.
+    static void SetSiteAddress(const std::string& site);
+    static std::string SiteAddress();
     DO2RUR_END
 
 private:
     static inline ExternalLinks* s_Instance = nullptr;
+    static inline std::string s_Site;
 };
 }

@@ -18,6 +18,12 @@ Response consents(Exchange& ex)
     json list = ex.db.Get("consents", "").value_or(json::array());
     for (json& entry : list)
     {
+        // "{server}/" at the start of a section's link stands for this server's address, which a
+        // stored document cannot know (the port is chosen at start).
+        if (entry.contains("consent") && entry["consent"].is_object() && entry["consent"].contains("sections") && entry["consent"]["sections"].is_array())
+            for (json& section : entry["consent"]["sections"])
+                if (section.is_object() && section.contains("url") && section["url"].is_string() && section["url"].get<std::string>().rfind("{server}/", 0) == 0)
+                    section["url"] = ex.baseUrl + section["url"].get<std::string>().substr(8);
         const auto answered = ex.db.Get("consentAnswers", playerId, entry.value("consentId", std::string()));
         // An answer to an earlier version of the document (changed terms) is obsolete.
         if (!answered)
@@ -56,6 +62,12 @@ Response answerConsent(Exchange& ex)
     return ex.Problem(400, "answer for an unknown consent or version");
 }
 
+// An erasure filed now, due thirty days ahead.
+json newErasure()
+{
+    return json {{"state", "SCHEDULED"}, {"created", NowMillis()}, {"lastModified", NowMillis()}, {"scheduledErasure", NowMillis() + 30LL * 24 * 3600 * 1000}};
+}
+
 Response readErasure(Exchange& ex)
 {
     const std::string playerId = ex.Player();
@@ -77,8 +89,7 @@ Response changeErasure(Exchange& ex)
     {
         if (!erasure)
         {
-            erasure = json {{"state", "SCHEDULED"}, {"created", NowMillis()}, {"lastModified", NowMillis()},
-                {"scheduledErasure", NowMillis() + 30LL * 24 * 3600 * 1000}};
+            erasure = newErasure();
             ex.db.Put("erasures", playerId, *erasure);
         }
         return Answer(200, *erasure);
@@ -109,16 +120,24 @@ std::string escapeHtml(const std::string& text)
     return out;
 }
 
-// The privacy page of the player's account: addressed with the access token in the query (the
-// page is opened in a browser, which sends no headers of the SDK's own).
-Response privacyPage(Exchange& ex)
+// The player of a privacy page's access token, "" when it is unknown or expired (the page is
+// opened in a browser, which sends no headers of the SDK's own).
+std::string pagePlayer(Exchange& ex, const std::string& token)
 {
-    const std::string token = ex.Query("token");
     const auto grant = token.empty() ? std::nullopt : ex.db.Get("accessTokens", SecretDigest(token));
-    const std::string playerId = grant && grant->value("expiresAt", 0LL) > NowMillis() ? grant->value("player", "") : std::string();
-    if (playerId.empty())
-        return Text(401, "text/html; charset=utf-8",
-            "<!DOCTYPE html><html><body style=\"margin:0;background:#7f1d1d;color:#fff\"><h1 id=\"signedOut\">Not signed in</h1></body></html>");
+    return grant && grant->value("expiresAt", 0LL) > NowMillis() ? grant->value("player", "") : std::string();
+}
+
+Response signedOutPage()
+{
+    return Text(401, "text/html; charset=utf-8",
+        "<!DOCTYPE html><html><body style=\"margin:0;background:#7f1d1d;color:#fff\"><h1 id=\"signedOut\">Not signed in</h1></body></html>");
+}
+
+// The account's page: its consents' answers and its erasure, with one button that requests the
+// erasure (or withdraws a scheduled one) by a form carrying the page's token.
+Response accountPage(Exchange& ex, const std::string& playerId, const std::string& token, const std::string& locale)
+{
     std::string rows;
     for (const json& entry : ex.db.Get("consents", "").value_or(json::array()))
     {
@@ -127,17 +146,66 @@ Response privacyPage(Exchange& ex)
         rows += "<li>" + escapeHtml(id) + ": " + escapeHtml(answered ? answered->value("answer", "") : std::string("NOT_ANSWERED")) + "</li>";
     }
     const auto erasure = ex.db.Get("erasures", playerId);
+    const std::string state = erasure ? erasure->value("state", "") : std::string("NONE");
+    const bool scheduled = state == "SCHEDULED";
+    const std::string form = state == "NONE" || scheduled
+                                 ? "<form method=\"post\" action=\"/privacyweb/erasure\"><input type=\"hidden\" name=\"token\" value=\"" + escapeHtml(token) +
+                                       "\"><input type=\"hidden\" name=\"locale\" value=\"" + escapeHtml(locale) + "\"><input type=\"hidden\" name=\"action\" value=\"" +
+                                       (scheduled ? "cancel" : "erase") + "\"><button id=\"erasureButton\" type=\"submit\" style=\"position:absolute;left:25%;top:45%;width:50%;height:30%;" +
+                                       "font-size:24px;border:0;color:#fff;background:" + (scheduled ? "#2563eb" : "#b91c1c") + "\">" +
+                                       (scheduled ? "Cancel erasure" : "Request erasure") + "</button></form>"
+                                 : std::string();
     return Text(200, "text/html; charset=utf-8",
         "<!DOCTYPE html><html><head><meta name=\"viewport\" content=\"width=device-width\"><title>Privacy</title></head>"
         "<body style=\"margin:0;background:#14532d;color:#fff;font-family:sans-serif\"><h1 id=\"player\">" +
-            escapeHtml(playerId) + "</h1><p id=\"locale\">" + escapeHtml(ex.Query("locale")) + "</p><ul>" + rows + "</ul><p id=\"erasure\">" +
-            escapeHtml(erasure ? erasure->value("state", "") : std::string("NONE")) + "</p></body></html>");
+            escapeHtml(playerId) + "</h1><p id=\"locale\">" + escapeHtml(locale) + "</p><ul>" + rows + "</ul><p id=\"erasure\">" +
+            escapeHtml(state) + "</p>" + form + "</body></html>");
+}
+
+// The privacy page of the player's account: addressed with the access token in the query.
+Response privacyPage(Exchange& ex)
+{
+    const std::string token = ex.Query("token");
+    const std::string playerId = pagePlayer(ex, token);
+    if (playerId.empty())
+        return signedOutPage();
+    return accountPage(ex, playerId, token, ex.Query("locale"));
+}
+
+// The page's erasure button: files the erasure thirty days ahead, as the erasure service does,
+// or withdraws a scheduled one; answers the page as it now stands.
+Response privacyPageErasure(Exchange& ex)
+{
+    if (ex.request.Header("Content-Type").find("application/x-www-form-urlencoded") == std::string::npos)
+        return ex.Problem(400, "erasure form without form body");
+    std::string token, action, locale;
+    for (const auto& [key, value] : FormPairs(ex.request.body))
+    {
+        if (key == "token")
+            token = value;
+        else if (key == "action")
+            action = value;
+        else if (key == "locale")
+            locale = value;
+    }
+    const std::string playerId = pagePlayer(ex, token);
+    if (playerId.empty())
+        return signedOutPage();
+    const auto erasure = ex.db.Get("erasures", playerId);
+    if (action == "erase" && !erasure)
+        ex.db.Put("erasures", playerId, newErasure());
+    else if (action == "cancel" && erasure && erasure->value("state", "") == "SCHEDULED")
+        ex.db.Erase("erasures", playerId);
+    else if (action != "erase" && action != "cancel")
+        return ex.Problem(400, "erasure form with an unknown action");
+    return accountPage(ex, playerId, token, locale);
 }
 }
 
 void RegisterPrivacyService(Router& router)
 {
     router.Add("GET", "/privacyweb/index\\.html", privacyPage);
+    router.Add("POST", "/privacyweb/erasure", privacyPageErasure);
     router.Add("GET", "/consent/1/apps/{app}/player/consents", consents);
     router.Add("POST", "/consent/1/apps/{app}/player/consents", answerConsent);
     router.Add("GET", "/erasure/1/apps/{app}/player", readErasure);
