@@ -1,10 +1,13 @@
 #pragma once
 
-// A fifteen-bone humanoid rig for tests: its bones, its hierarchy and clips' curves for it.
+// A fifteen-bone humanoid rig for tests: its bones, its hierarchy and clips' curves for it; and a
+// controller of one state for a clip.
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AvatarBuilder.h"
+#include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -128,4 +131,25 @@ protected:
         return clip;
     }
 };
+
+// A controller of one layer whose one state plays the clip.
+inline AnimatorController* OneStateController(AnimationClip* clip, const char* stateName)
+{
+    namespace A = vuzuriz::animation;
+    A::ControllerDesc desc;
+    A::StateMachineDesc machine;
+    machine.name = "Base";
+    A::StateDesc state;
+    state.name = stateName;
+    A::BlendNodeDesc leaf;
+    leaf.clip = 0;
+    state.motions = {{leaf}};
+    machine.states = {state};
+    desc.stateMachines = {machine};
+    desc.layers = {A::LayerDesc {0, 0, 1.0f}};
+    AnimatorController* controller = CreateObjectOfType<AnimatorController>();
+    controller->SetController(A::BuildControllerConstant(desc, controller->GetAllocator()), 4096);
+    controller->GetAnimationClipsRef().push_back(PPtr<AnimationClip>(clip));
+    return controller;
+}
 }

@@ -59,34 +59,90 @@ ScriptingMethodPtr EngineEntry(const char* nameSpace, const char* className, con
     return FindMethodInAssembly("ZizavEngine.CoreModule.dll", nameSpace, className, method);
 }
 
-TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCamera)
+// The engine starts once per process: the cases share one boot of the data set with the garage's
+// API probe and its script, whose journal records what the probe hears.
+class CoreApiStartup : public ::testing::Test
 {
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness, RegisterScriptModules));
-    ASSERT_TRUE(harness.Frames(3));
+protected:
+    static void TearDownTestSuite()
+    {
+        delete s_Harness;
+        s_Harness = nullptr;
+        delete s_Bundle;
+        s_Bundle = nullptr;
+    }
 
+    void SetUp() override
+    {
+        if (!s_Prepared)
+        {
+            s_Prepared = true;
+            Prepare();
+        }
+        ASSERT_TRUE(s_Ready);
+    }
+
+    static void Prepare()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        ASSERT_TRUE(BootTestScene(*s_Harness, RegisterScriptModules));
+        ASSERT_TRUE(s_Harness->Frames(3));
+        s_Probe = frameprobe::FindSceneRoot(Manifest::Garage::kApiProbe);
+        ASSERT_NE(s_Probe, nullptr);
+        for (int i = 0; i < s_Probe->GetComponentCount(); ++i)
+            if (s_Probe->GetComponentAtIndex(i).Is<NuboBehaviour>())
+                s_ProbeScript = static_cast<Garage::ApiProbe*>(static_cast<NuboBehaviour&>(s_Probe->GetComponentAtIndex(i)).GetInstance());
+        ASSERT_NE(s_ProbeScript, nullptr);
+        s_Eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+        ASSERT_NE(s_Eye, nullptr);
+        s_Camera = s_Eye->QueryComponent<Camera>();
+        ASSERT_NE(s_Camera, nullptr);
+        s_Ready = true;
+    }
+
+    // The culling part of the journal from nothing, for a case's group.
+    static void ClearCullingJournal()
+    {
+        Garage::ApiJournal& journal = Garage::GetApiJournal();
+        journal.cullingEvents = 0;
+        journal.visibleSpheres = 0;
+        journal.lastCullingIndex = -1;
+        journal.lastCullingState = -1;
+    }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Prepared = false;
+    static inline bool s_Ready = false;
+    static inline GameObject* s_Probe = nullptr;
+    static inline Garage::ApiProbe* s_ProbeScript = nullptr;
+    static inline GameObject* s_Eye = nullptr;
+    static inline Camera* s_Camera = nullptr;
+};
+
+// The probe's script starts once and casts straight down from the probe at the origin onto the
+// ground's top face.
+TEST_F(CoreApiStartup, TheProbeStartsOnceAndItsRayHitsTheGroundsTopFace)
+{
     const Garage::ApiJournal& journal = Garage::GetApiJournal();
     EXPECT_EQ(journal.starts, 1);
-    // Straight down from the probe at the origin onto the ground's top face.
     EXPECT_EQ(journal.planeHit, 1);
     EXPECT_FLOAT_EQ(journal.planeEnter, 0.5f);
+}
 
-    GameObject* probe = frameprobe::FindSceneRoot(Manifest::Garage::kApiProbe);
-    ASSERT_NE(probe, nullptr);
-    Garage::ApiProbe* probeScript = nullptr;
-    for (int i = 0; i < probe->GetComponentCount(); ++i)
-        if (probe->GetComponentAtIndex(i).Is<NuboBehaviour>())
-            probeScript = static_cast<Garage::ApiProbe*>(static_cast<NuboBehaviour&>(probe->GetComponentAtIndex(i)).GetInstance());
-    ASSERT_NE(probeScript, nullptr);
-
-    // By class name: the lamp's bulb first, then the lamp; a second lamp is refused.
+// By class name: the lamp's bulb first, then the lamp; a second lamp is refused, and so is a
+// class that does not exist.
+TEST_F(CoreApiStartup, AComponentAddedByClassNameBringsTheClassItRequiresAndASecondIsRefused)
+{
+    const Garage::ApiJournal& journal = Garage::GetApiJournal();
+    GameObject* probe = s_Probe;
     EngineString error;
     Zizav::Component* lamp = nullptr;
     Zizav::Component* secondLamp = nullptr;
     Zizav::Component* unknown = nullptr;
     EngineString secondError, unknownError;
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         lamp = AddComponentByName(*probe, Manifest::Garage::kProbeLampClass, &error);
         secondLamp = AddComponentByName(*probe, Manifest::Garage::kProbeLampClass, &secondError);
         unknown = AddComponentByName(*probe, "NoSuchProbe", &unknownError);
@@ -99,10 +155,13 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
     EXPECT_EQ(std::string(secondError.c_str()), std::string("Can't add 'ProbeLamp' to ") + Manifest::Garage::kApiProbe + " because a 'ProbeLamp' is already added to the game object!");
     EXPECT_EQ(unknown, nullptr);
     EXPECT_STREQ(unknownError.c_str(), "Can't add component because class 'NoSuchProbe' doesn't exist!");
+}
 
-    // The player connection's entry points: a peer the probe hears, a message type that is not
-    // a GUID.
-    ASSERT_TRUE(harness.Step([&] {
+// The player connection's entry points: a peer the probe hears, a message type that is not a GUID.
+TEST_F(CoreApiStartup, ThePlayerConnectionsEntryPointsReachTheProbeAndRefuseAMessageTypeThatIsNoGUID)
+{
+    const Garage::ApiJournal& journal = Garage::GetApiJournal();
+    ASSERT_TRUE(s_Harness->Step([&] {
         ScriptCall connected(EngineEntry("ZizavEngine.Networking.PlayerConnection", "PlayerConnection", "ConnectedCallbackInternal"));
         connected.AddInt(7);
         EXPECT_EQ(RaisedBy(connected), "");
@@ -116,9 +175,14 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
     }));
     EXPECT_EQ(journal.peersHeard, 1);
     EXPECT_EQ(journal.lastPeer, 7);
+}
 
-    // A layout node measured by the probe; a node without a delegate is left as it was.
-    ASSERT_TRUE(harness.Step([&] {
+// A layout node measured by the probe; a node without a delegate is left as it was.
+TEST_F(CoreApiStartup, ALayoutNodeIsMeasuredByItsDelegateAndOneWithoutIsLeftAsItWas)
+{
+    const Garage::ApiJournal& journal = Garage::GetApiJournal();
+    Garage::ApiProbe* probeScript = s_ProbeScript;
+    ASSERT_TRUE(s_Harness->Step([&] {
         System::IntPtr node;
         node.m_value = reinterpret_cast<void*>(std::intptr_t(0x5150));
         ZizavEngine::CSSLayout::Native::SetMeasureFunc(node, ZizavEngine::CSSLayout::LayoutMeasureFunction::Bind<&Garage::ApiProbe::Measure>(probeScript));
@@ -139,14 +203,19 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
         ZizavEngine::CSSLayout::Native::SetMeasureFunc(node, nullptr);
     }));
     EXPECT_EQ(journal.measures, 1);
+}
 
-    // A culling group over the scene camera: a sphere before it, one behind it.
-    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
-    ASSERT_NE(eye, nullptr);
-    Camera* camera = eye->QueryComponent<Camera>();
-    ASSERT_NE(camera, nullptr);
+// A culling group over the scene camera: a sphere before it, one behind it; the probe hears the
+// one before come into view. Without a group the engine's call raises; disposed twice, then
+// finalized, the group is freed once, nothing logged, and reports no more.
+TEST_F(CoreApiStartup, ACullingGroupOverTheSceneCameraReportsTheSphereBeforeItAndIsFreedOnce)
+{
+    const Garage::ApiJournal& journal = Garage::GetApiJournal();
+    Garage::ApiProbe* probeScript = s_ProbeScript;
+    Camera* camera = s_Camera;
+    ClearCullingJournal();
     std::uint32_t groupHandle = 0;
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         auto* group = plat::do2rur::New<ZizavEngine::CullingGroup>();
         groupHandle = do2rur_gchandle_new(group, 0);
         CullingGroup* native = CreateOwnedCullingGroup(reinterpret_cast<ScriptingObjectPtr>(group));
@@ -156,14 +225,12 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
         native->SetTargetCamera(camera);
         group->onStateChanged = ZizavEngine::CullingGroup::StateChanged::Bind<&Garage::ApiProbe::OnCullingStateChanged>(probeScript);
     }));
-    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(journal.cullingEvents, 1);
     EXPECT_EQ(journal.visibleSpheres, 1);
     EXPECT_EQ(journal.lastCullingIndex, 0);
     EXPECT_EQ(journal.lastCullingState, CullingGroup::kVisibleFlag);
-
-    // Without a group the engine's call raises.
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         ScriptCall send(EngineEntry("ZizavEngine", "CullingGroup", "SendEvents"));
         send.AddObject(nullptr);
         send.AddIntPtr(nullptr);
@@ -171,23 +238,31 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
         EXPECT_EQ(RaisedBy(send), "NullReferenceException");
     }));
     ScopedLogCapture log;
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         auto* group = static_cast<ZizavEngine::CullingGroup*>(static_cast<System::Object*>(do2rur_gchandle_get_target(groupHandle)));
-        // Disposed twice, then finalized: freed once, nothing logged.
         group->Dispose();
         group->Dispose();
         EXPECT_EQ(group->nativeCullingGroup.m_value, nullptr);
         group->Finalize();
         do2rur_gchandle_free(groupHandle);
     }));
-    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(journal.cullingEvents, 1);
     EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
+}
 
-    // A group with distance bands, measured from the camera as it moves: a sphere ten units before
-    // it and one ten units behind it, bands at 1 and 10000 (the spheres lie in band 1 from where
-    // the camera stands and in band 0 around it).
-    ASSERT_TRUE(harness.Step([&] {
+// A group with distance bands, measured from the camera as it moves: a sphere ten units before it
+// and one ten units behind it, bands at 1 and 10000 (the spheres lie in band 1 from where the
+// camera stands and in band 0 around it). The journal counts this group's events from nothing.
+TEST_F(CoreApiStartup, ACullingGroupsDistanceBandsAndVisibilityFollowTheCameraAsItMoves)
+{
+    const Garage::ApiJournal& journal = Garage::GetApiJournal();
+    Garage::ApiProbe* probeScript = s_ProbeScript;
+    Camera* camera = s_Camera;
+    GameObject* eye = s_Eye;
+    ClearCullingJournal();
+    std::uint32_t groupHandle = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
         auto* group = plat::do2rur::New<ZizavEngine::CullingGroup>();
         groupHandle = do2rur_gchandle_new(group, 0);
         CullingGroup* native = CreateOwnedCullingGroup(reinterpret_cast<ScriptingObjectPtr>(group));
@@ -203,39 +278,39 @@ TEST(CoreApiStartup, TheProbeIsReachedByNameAndHearsTheCullingGroupOfTheSceneCam
     auto* banded = static_cast<ZizavEngine::CullingGroup*>(static_cast<System::Object*>(do2rur_gchandle_get_target(groupHandle)));
     CullingGroup* bandedNative = reinterpret_cast<CullingGroup*>(banded->nativeCullingGroup.m_value);
     ASSERT_NE(nullptr, bandedNative);
-    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(CullingGroup::kVisibleFlag | 1, bandedNative->GetState(0));
     EXPECT_EQ(1, bandedNative->GetState(1));
     // The sphere before the camera was reported first (visible and changed), then the one behind.
-    EXPECT_EQ(journal.cullingEvents, 3);
+    EXPECT_EQ(journal.cullingEvents, 2);
     EXPECT_EQ(journal.lastCullingIndex, 1);
     EXPECT_EQ(journal.lastCullingState, 1);
 
     // The camera and the reference point move into the first sphere: it is in band 0 there.
     const Vector3f home = eye->GetTransform().GetPosition();
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         eye->GetTransform().SetPosition(home + Vector3f(0, 0, 10));
         bandedNative->SetDistanceReferencePoint(home + Vector3f(0, 0, 10));
     }));
-    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(CullingGroup::kVisibleFlag | 0, bandedNative->GetState(0));
     EXPECT_EQ(1, bandedNative->GetState(1));
-    EXPECT_EQ(journal.cullingEvents, 4);
+    EXPECT_EQ(journal.cullingEvents, 3);
     EXPECT_EQ(journal.lastCullingIndex, 0);
     EXPECT_EQ(journal.lastCullingState, CullingGroup::kVisibleFlag | 0);
 
     // Back home and turned about: the sphere behind is seen, the one before is not.
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         eye->GetTransform().SetPositionAndRotation(home, Quaternionf(0, 1, 0, 0));
         bandedNative->SetDistanceReferencePoint(home);
     }));
-    ASSERT_TRUE(harness.Frames(2));
+    ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(1, bandedNative->GetState(0));
     EXPECT_EQ(CullingGroup::kVisibleFlag | 1, bandedNative->GetState(1));
-    EXPECT_EQ(journal.cullingEvents, 6);
+    EXPECT_EQ(journal.cullingEvents, 5);
     // The newly visible sphere first, the one that went out of view after it.
     EXPECT_EQ(journal.lastCullingIndex, 0);
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         eye->GetTransform().SetPositionAndRotation(home, Quaternionf::identity());
         banded->Dispose();
         do2rur_gchandle_free(groupHandle);

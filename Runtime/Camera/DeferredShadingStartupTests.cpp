@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -151,335 +152,440 @@ protected:
     static inline PlayerBundle* s_Bundle = nullptr;
     static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
     static inline bool s_Booted = false;
-};
 
-TEST_F(DeferredShadingStartup, ADeferredCameraLightsTheSceneAsTheForwardOneWithinItsPixelLightsAndPerPixelPastThem)
-{
-    ASSERT_TRUE(s_Booted);
-    plat::testing::LifecycleHarness& harness = *s_Harness;
+    // The lighting cases' scene: the first crate in the lit material under no ambient light, the
+    // quality level of one pixel light, the crates settled, and a point lamp ahead of the crate,
+    // inside the camera's depth range. TearDown puts the scene back.
+    void DressLampScene()
     {
         ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
-
         namespace Garage = Manifest::Garage;
-        Camera* camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
-        ASSERT_NE(nullptr, camera);
-        Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
-        ASSERT_NE(nullptr, lit);
-        GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
-        ASSERT_NE(nullptr, crate);
-        RendererSetMaterial(*crate->QueryComponent<MeshRenderer>(), lit);
-        RenderSettings* settings = GetRenderSettingsPtr();
-        ASSERT_NE(nullptr, settings);
-        const ColorRGBAf sceneAmbient = settings->m_AmbientSkyColor;
-        settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
-        QualitySettings* quality = FindQualitySettings();
-        ASSERT_NE(nullptr, quality);
-        const int sceneQuality = quality->GetCurrentIndex();
-        const int onePixelLight = QualityWithPixelLights(*quality, 1);
-        ASSERT_GE(onePixelLight, 0);
-        quality->SetCurrentIndex(onePixelLight);
-        const int scenePath = camera->GetRenderingPath();
+        m_Camera = FindSceneRoot(Garage::kCamera)->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, m_Camera);
+        m_Lit = FindMaterial(Manifest::Materials::kLitCrate);
+        ASSERT_NE(nullptr, m_Lit);
+        m_Crate = FindSceneRoot(Garage::kCrates[0]);
+        ASSERT_NE(nullptr, m_Crate);
+        m_Settings = GetRenderSettingsPtr();
+        ASSERT_NE(nullptr, m_Settings);
+        m_Quality = FindQualitySettings();
+        ASSERT_NE(nullptr, m_Quality);
+        m_OnePixelLight = QualityWithPixelLights(*m_Quality, 1);
+        ASSERT_GE(m_OnePixelLight, 0);
+        m_Dressed = true;
+        m_SceneMaterial.SetInstanceID(m_Crate->QueryComponent<MeshRenderer>()->GetMaterial(0));
+        RendererSetMaterial(*m_Crate->QueryComponent<MeshRenderer>(), m_Lit);
+        m_SceneAmbient = m_Settings->m_AmbientSkyColor;
+        m_Settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
+        m_SceneQuality = m_Quality->GetCurrentIndex();
+        m_Quality->SetCurrentIndex(m_OnePixelLight);
+        m_ScenePath = m_Camera->GetRenderingPath();
+        m_SceneDepthMode = m_Camera->GetDepthTextureMode();
+        m_SceneEye = m_Camera->GetGameObject().GetTransform().GetPosition();
 
         // The crates settle first.
-        ASSERT_TRUE(harness.Frames(60));
-        const Vector3f centre = crate->GetTransform().GetPosition();
-        const Vector3f front = centre - Vector3f(0, 0, 0.5f);
-        auto probe = [&](const Vector3f& point) { return PixelAt(plat::LastPresentedFrame(), *camera, point); };
-        auto frameWith = [&](int path) {
-            camera->SetRenderingPath(path);
-            EXPECT_TRUE(harness.Frames(1));
-            return probe(front);
-        };
-
-        // One point light ahead of the crate, inside the camera's depth range.
-        Light lamp;
-        lamp.SetType(kLightPoint);
-        lamp.SetRange(3.0f);
+        ASSERT_TRUE(s_Harness->Frames(60));
+        m_Centre = m_Crate->GetTransform().GetPosition();
+        m_Front = m_Centre - Vector3f(0, 0, 0.5f);
+        m_Lamp = std::make_unique<Light>();
+        m_Lamp->SetType(kLightPoint);
+        m_Lamp->SetRange(3.0f);
         Matrix4x4f at(Matrix4x4f::identity);
-        at.SetPosition(centre + Vector3f(0.3f, 0.2f, -1.2f));
-        lamp.SetMatricesFromTransform(at);
-        lamp.SetEnabled(true);
-        const uint32_t forwardOne = frameWith(1);
-        const uint32_t deferredOne = frameWith(3);
-        EXPECT_NE(0u, forwardOne & 0xFFFFFF00u) << frameprobe::PixelHex(forwardOne);
-        EXPECT_TRUE(Near(forwardOne, deferredOne)) << frameprobe::PixelHex(forwardOne) << " forward, " << frameprobe::PixelHex(deferredOne) << " deferred";
-        const DeferredShadingStats stats = GetLastDeferredShadingStats();
-        EXPECT_EQ(4, stats.gbufferTargets);
-        EXPECT_GE(stats.gbufferObjects, 1);
-        EXPECT_EQ(1, stats.lights);
-        // Its sphere lies between the planes: marked in the stencil first, then drawn as a volume.
-        EXPECT_EQ(1, stats.volumes);
-        EXPECT_EQ(1, stats.stencilMarks);
-        EXPECT_EQ(0, stats.quads);
-
-        // The G-buffer as laid out: the crate's albedo in target 0, no specular in target 1, its
-        // front face's normal (0, 0, -1) in target 2.
-        const Vector3f screen = camera->WorldToScreenPoint(front);
-        const int x = int(screen.x), y = int(screen.y);
-        for (int i = 0; i < 3; ++i)
-            ASSERT_NE(nullptr, GetDeferredGBufferTexture(i));
-        const uint32_t crateColour = frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate);
-        const ColorRGBA32 albedo = TexelOf(*GetDeferredGBufferTexture(0), x, y);
-        EXPECT_TRUE(Near(crateColour, (uint32_t(albedo.r) << 24) | (uint32_t(albedo.g) << 16) | (uint32_t(albedo.b) << 8) | 255u, 2))
-            << int(albedo.r) << " " << int(albedo.g) << " " << int(albedo.b);
-        const ColorRGBA32 specular = TexelOf(*GetDeferredGBufferTexture(1), x, y);
-        EXPECT_EQ(0, specular.r + specular.g + specular.b);
-        const ColorRGBA32 normal = TexelOf(*GetDeferredGBufferTexture(2), x, y);
-        EXPECT_NEAR(128, normal.r, 2);
-        EXPECT_NEAR(128, normal.g, 2);
-        EXPECT_NEAR(0, normal.b, 2);
-        // The lights read that normals target as the camera's normals.
-        for (const char* name : {"_CameraNormalsTexture", "_LastCameraNormalsTexture"})
-        {
-            const ShaderPropertySheet::TextureBindingRecord* normals = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
-            ASSERT_NE(nullptr, normals) << name;
-            EXPECT_EQ(GetDeferredGBufferTexture(2)->GetTextureID(), normals->texture) << name;
-        }
-        // The deferred shading material the lamp was drawn with holds the attenuation curve.
-        {
-            const GraphicsSettings* graphics = FindGraphicsSettings();
-            ASSERT_NE(nullptr, graphics);
-            const int32_t deferredShader = graphics->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader.GetInstanceID();
-            dynamic_array<Object*> materials(kMemTempAlloc);
-            Object::FindObjectsOfType(TypeOf<Material>(), materials);
-            Material* shading = nullptr;
-            for (Object* object : materials)
-                if (Shader* shader = static_cast<Material*>(object)->GetShader(); shader != nullptr && shader->GetInstanceID() == deferredShader)
-                    shading = static_cast<Material*>(object);
-            ASSERT_NE(nullptr, shading);
-            ASSERT_NE(nullptr, builtintex::GetAttenuationTexture());
-            const ShaderPropertySheet::TextureBindingRecord* curve = shading->GetProperties().GetTexture(ShaderLab::GetPropertyID("_LightTextureB0"));
-            ASSERT_NE(nullptr, curve);
-            EXPECT_EQ(builtintex::GetAttenuationTexture()->GetTextureID(), curve->texture);
-        }
-
-        // The light pre-pass camera lights the same: normals first, the lamp into its light buffer
-        // as a marked volume, then the crate's colour from it.
-        const uint32_t prePassOne = frameWith(2);
-        EXPECT_EQ(2, camera->CalculateRenderingPath());
-        EXPECT_TRUE(Near(forwardOne, prePassOne)) << frameprobe::PixelHex(forwardOne) << " forward, " << frameprobe::PixelHex(prePassOne) << " pre-pass";
-        EXPECT_EQ(1, GetLastDeferredShadingStats().lights);
-        EXPECT_EQ(1, GetLastDeferredShadingStats().stencilMarks);
-        EXPECT_GE(GetLastDeferredShadingStats().gbufferObjects, 1);
-        const ColorRGBA32 prePassNormal = TexelOf(*GetDeferredGBufferTexture(0), x, y);
-        EXPECT_NEAR(128, prePassNormal.r, 2);
-        EXPECT_NEAR(0, prePassNormal.b, 2);
-
-        // A material that switches a path's pass off leaves its objects out of that pass, and
-        // they are not drawn forward instead: DEFERRED off keeps the crate out of the G-buffer,
-        // PREPASSBASE off out of the pre-pass's normals.
-        struct SwitchedOff
-        {
-            int path, lightMode, drawn, fallback;
-        };
-        const SwitchedOff switchedOff[] = {{3, ShaderLab::kLightModeDeferred, stats.gbufferObjects, stats.fallbackObjects},
-            {2, ShaderLab::kLightModePrepassBase, GetLastDeferredShadingStats().gbufferObjects, GetLastDeferredShadingStats().fallbackObjects}};
-        for (const SwitchedOff& off : switchedOff)
-        {
-            SharedMaterialData* data = lit->AcquireSharedMaterialData();
-            data->disabledPasses.push_back(ShaderLab::LightModeTagIDs[off.lightMode]);
-            data->Release();
-            frameWith(off.path);
-            EXPECT_LT(GetLastDeferredShadingStats().gbufferObjects, off.drawn) << off.path;
-            EXPECT_EQ(off.fallback, GetLastDeferredShadingStats().fallbackObjects) << off.path;
-            data = lit->AcquireSharedMaterialData();
-            data->disabledPasses.clear();
-            data->Release();
-        }
-
-        // A dimmer spot light ahead of the crate, its cone on the face's centre: the forward
-        // loop's one pixel light goes to the lamp and the spot becomes a vertex light, which has no
-        // cone and so lights a point near the face's edge; deferred shading lights both per pixel,
-        // as the forward loop does once it may light two per pixel.
-        Light spot;
-        spot.SetType(kLightSpot);
-        spot.SetRange(3.0f);
-        spot.SetSpotAngle(30.0f);
-        spot.SetIntensity(0.6f);
-        at.SetPosition(centre + Vector3f(0, 0, -2.0f));
-        spot.SetMatricesFromTransform(at);
-        spot.SetEnabled(true);
-        const Vector3f edge = front + Vector3f(0.45f, 0, 0);
-        auto edgeWith = [&](int path) {
-            camera->SetRenderingPath(path);
-            EXPECT_TRUE(harness.Frames(1));
-            return probe(edge);
-        };
-        const uint32_t forwardLimited = edgeWith(1);
-        const uint32_t deferredTwo = edgeWith(3);
-        EXPECT_EQ(2, GetLastDeferredShadingStats().lights);
-        EXPECT_EQ(2, GetLastDeferredShadingStats().volumes);
-        EXPECT_FALSE(Near(forwardLimited, deferredTwo, 6)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(deferredTwo);
-        const uint32_t prePassTwo = edgeWith(2);
-        EXPECT_TRUE(Near(deferredTwo, prePassTwo)) << frameprobe::PixelHex(deferredTwo) << " deferred, " << frameprobe::PixelHex(prePassTwo) << " pre-pass";
-        const int twoPixelLights = QualityWithPixelLights(*quality, 2) >= 0 ? QualityWithPixelLights(*quality, 2) : QualityWithPixelLights(*quality, 4);
-        ASSERT_GE(twoPixelLights, 0);
-        quality->SetCurrentIndex(twoPixelLights);
-        const uint32_t forwardTwo = edgeWith(1);
-        EXPECT_TRUE(Near(forwardTwo, deferredTwo)) << frameprobe::PixelHex(forwardTwo) << " " << frameprobe::PixelHex(deferredTwo);
-        const uint32_t frontTwoForward = frameWith(1);
-        const uint32_t frontTwoDeferred = frameWith(3);
-        EXPECT_TRUE(Near(frontTwoForward, frontTwoDeferred)) << frameprobe::PixelHex(frontTwoForward) << " " << frameprobe::PixelHex(frontTwoDeferred);
-        quality->SetCurrentIndex(onePixelLight);
-
-        // A device without deferred shading, or without the light pre-pass, draws the camera forward.
-        GetGraphicsCaps().hasDeferredShading = false;
-        EXPECT_EQ(1, camera->CalculateRenderingPath());
-        const uint32_t fellBack = edgeWith(3);
-        EXPECT_TRUE(Near(forwardLimited, fellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(fellBack);
-        GetGraphicsCaps().hasDeferredShading = true;
-        GetGraphicsCaps().hasLegacyDeferred = false;
-        camera->SetRenderingPath(2);
-        EXPECT_EQ(1, camera->CalculateRenderingPath());
-        const uint32_t prePassFellBack = edgeWith(2);
-        EXPECT_TRUE(Near(forwardLimited, prePassFellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(prePassFellBack);
-        GetGraphicsCaps().hasLegacyDeferred = true;
-
-        // Motion vectors, forward: the crate moves between two frames (a table of moves) and then
-        // the camera; each texel holds the screen-space motion of what it shows since the frame
-        // before, in fractions of the screen, as the two positions on screen give it.
-        camera->SetRenderingPath(1);
-        const int sceneDepthMode = camera->GetDepthTextureMode();
-        camera->SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
-        const RectInt screenRect = camera->GetCameraPixelRect();
-        struct Move
-        {
-            Vector3f crate;
-            Vector3f eye;
-            const char* what;
-        };
-        const Move moves[] = {{Vector3f(0.3f, 0, 0), Vector3f(0, 0, 0), "crate to the right"}, {Vector3f(-0.2f, 0.25f, 0), Vector3f(0, 0, 0), "crate up and left"},
-            {Vector3f(0, 0, 0), Vector3f(0.25f, 0, 0), "camera to the right"}};
-        Transform& eye = camera->GetGameObject().GetTransform();
-        for (const Move& move : moves)
-        {
-            ASSERT_TRUE(harness.Frames(1));
-            // The crate's front face, which its pixels show.
-            const Vector3f was = crate->GetTransform().GetPosition();
-            const Vector3f screenWas = camera->WorldToScreenPoint(was - Vector3f(0, 0, 0.5f));
-            const Vector3f groundPoint = was + Vector3f(-1.2f, -0.5f, 0);
-            ASSERT_TRUE(harness.Step([&] {
-                crate->GetTransform().SetPosition(was + move.crate);
-                eye.SetPosition(eye.GetPosition() + move.eye);
-            }));
-            ASSERT_TRUE(harness.Frames(1));
-            const MotionVectorStats& motionStats = GetLastMotionVectorStats();
-            ASSERT_TRUE(motionStats.rendered) << move.what;
-            EXPECT_TRUE(motionStats.cameraMotion) << move.what;
-            EXPECT_GE(motionStats.objects, 1) << move.what;
-            ASSERT_NE(nullptr, motionStats.texture);
-            EXPECT_EQ(screenRect.width, motionStats.texture->GetDataWidth()) << move.what;
-            EXPECT_EQ(screenRect.height, motionStats.texture->GetDataHeight()) << move.what;
-            const Vector3f screenNow = camera->WorldToScreenPoint(crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
-            float motion[2];
-            ASSERT_TRUE(MotionAt(int(screenNow.x), int(screenNow.y), motion)) << move.what;
-            EXPECT_NEAR((screenNow.x - screenWas.x) / float(screenRect.width), motion[0], 0.001f) << move.what;
-            EXPECT_NEAR((screenNow.y - screenWas.y) / float(screenRect.height), motion[1], 0.001f) << move.what;
-            // The ground beside the crate moves on screen only with the camera: not at all while
-            // the camera stands, the other way while it moves right.
-            const Vector3f ground = camera->WorldToScreenPoint(groundPoint);
-            ASSERT_TRUE(MotionAt(int(ground.x), int(ground.y), motion)) << move.what;
-            if (move.eye.x == 0.0f)
-            {
-                EXPECT_NEAR(0.0f, motion[0], 1e-4f) << move.what;
-                EXPECT_NEAR(0.0f, motion[1], 1e-4f) << move.what;
-            }
-            else
-                EXPECT_LT(motion[0], -0.005f) << move.what;
-        }
-        camera->SetDepthTextureMode(sceneDepthMode);
-
-        // Dynamic resolution at half scale on a device that offers it. A camera that allows it
-        // draws into an intermediate at its scaled size and the final copy stretches that corner
-        // over the whole screen: the frame shows what the full-scale one shows. A render texture
-        // that follows the scale holds the camera's picture in its scaled corner.
-        const Vector3f face = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
-        const Vector3f groundAside = face + Vector3f(-1.2f, -0.5f, 0.5f);
-        const Vector3f high = face + Vector3f(1.5f, 2.5f, 0.5f);
-        ASSERT_TRUE(harness.Frames(1));
-        const uint32_t fullScale[3] = {probe(face), probe(groundAside), probe(high)};
-        GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
-        camera->SetAllowDynamicResolution(true);
-        GetDynamicScaleManager().SetScaleFactors(0.5f, 0.5f);
-        ASSERT_TRUE(harness.Frames(1));
-        const uint32_t halfScale[3] = {probe(face), probe(groundAside), probe(high)};
-        for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE(Near(fullScale[i], halfScale[i], 10)) << i << ": " << frameprobe::PixelHex(fullScale[i]) << " full, " << frameprobe::PixelHex(halfScale[i]) << " half";
-        RenderTexture* scaled = CreateObjectOfType<RenderTexture>();
-        scaled->Reset();
-        scaled->SetWidth(256);
-        scaled->SetHeight(192);
-        scaled->SetUseDynamicScale(true);
-        ASSERT_TRUE(scaled->Create());
-        EXPECT_EQ(128, scaled->GetScaledWidth());
-        EXPECT_EQ(96, scaled->GetScaledHeight());
-        camera->SetTargetTexture(scaled);
-        ASSERT_TRUE(harness.Frames(1));
-        const Vector3f inTexture = camera->WorldToScreenPoint(face);
-        RenderTexture::SetActive(scaled);
-        ColorRGBA32 texel {};
-        ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
-        EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, int(inTexture.x * 0.5f), int(inTexture.y * 0.5f), 1, 1, 0, 0));
-        RenderTexture::SetActive(nullptr);
-        const uint32_t cornerTexel = (uint32_t(texel.r) << 24) | (uint32_t(texel.g) << 16) | (uint32_t(texel.b) << 8) | 255u;
-        EXPECT_TRUE(Near(fullScale[0], cornerTexel, 10)) << frameprobe::PixelHex(fullScale[0]) << " screen, " << frameprobe::PixelHex(cornerTexel) << " texture";
-        camera->SetTargetTexture(nullptr);
-        DestroySingleObject(scaled);
-        GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
-        camera->SetAllowDynamicResolution(false);
-        GetGraphicsCaps().renderTextures.hasDynamicResolution = false;
-
-        // Both deferred paths give their shaders the scene's ambient sky colour as "zizav_Ambient".
-        int ambientIndex = -1;
-        ASSERT_TRUE(FindBuiltinVectorParam("zizav_Ambient", &ambientIndex));
-        settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
-        const ColorRGBAf shaderAmbient = settings->GetShaderAmbientSkyColor();
-        for (int path : {3, 2})
-        {
-            GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex] = {0, 0, 0, 0};
-            frameWith(path);
-            const BuiltinShaderParamValues::Vector ambient = GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex];
-            EXPECT_FLOAT_EQ(shaderAmbient.r, ambient.x) << path;
-            EXPECT_FLOAT_EQ(shaderAmbient.g, ambient.y) << path;
-            EXPECT_FLOAT_EQ(shaderAmbient.b, ambient.z) << path;
-            EXPECT_FLOAT_EQ(0.75f, ambient.w) << path;
-        }
-
-        // The spot alone, right after a forward frame of the lamp alone: each light's pass takes
-        // its own world-to-light matrix (a value the lamp's forward pass left would miss the cone).
-        {
-            settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
-            // The crate settles where the tests above left it; the probe is on its front face.
-            ASSERT_TRUE(harness.Frames(30));
-            const Vector3f face = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
-            auto faceWith = [&](int path) {
-                camera->SetRenderingPath(path);
-                EXPECT_TRUE(harness.Frames(1));
-                return probe(face);
-            };
-            spot.SetEnabled(false);
-            faceWith(1);
-            lamp.SetEnabled(false);
-            spot.SetEnabled(true);
-            const uint32_t spotDeferred = faceWith(3);
-            lamp.SetEnabled(true);
-            spot.SetEnabled(false);
-            faceWith(1);
-            lamp.SetEnabled(false);
-            spot.SetEnabled(true);
-            const uint32_t spotPrePass = faceWith(2);
-            const uint32_t spotForward = faceWith(1);
-            EXPECT_NE(0u, spotForward & 0xFFFFFF00u) << frameprobe::PixelHex(spotForward);
-            EXPECT_TRUE(Near(spotForward, spotDeferred)) << frameprobe::PixelHex(spotForward) << " forward, " << frameprobe::PixelHex(spotDeferred) << " deferred";
-            EXPECT_TRUE(Near(spotForward, spotPrePass)) << frameprobe::PixelHex(spotForward) << " forward, " << frameprobe::PixelHex(spotPrePass) << " pre-pass";
-        }
-        camera->SetRenderingPath(scenePath);
-        lamp.SetEnabled(false);
-        spot.SetEnabled(false);
-        quality->SetCurrentIndex(sceneQuality);
-        settings->m_AmbientSkyColor = sceneAmbient;
-        EXPECT_FALSE(harness.AbortReason().has_value());
+        at.SetPosition(m_Centre + Vector3f(0.3f, 0.2f, -1.2f));
+        m_Lamp->SetMatricesFromTransform(at);
+        m_Lamp->SetEnabled(true);
     }
+
+    // A dimmer spot light ahead of the crate, its cone on the face's centre.
+    void AddSpot()
+    {
+        m_Spot = std::make_unique<Light>();
+        m_Spot->SetType(kLightSpot);
+        m_Spot->SetRange(3.0f);
+        m_Spot->SetSpotAngle(30.0f);
+        m_Spot->SetIntensity(0.6f);
+        Matrix4x4f at(Matrix4x4f::identity);
+        at.SetPosition(m_Centre + Vector3f(0, 0, -2.0f));
+        m_Spot->SetMatricesFromTransform(at);
+        m_Spot->SetEnabled(true);
+    }
+
+    uint32_t Probe(const Vector3f& point) const { return PixelAt(plat::LastPresentedFrame(), *m_Camera, point); }
+
+    // A frame of the given path, and the crate's front face or a point near its edge in it.
+    uint32_t FrameWith(int path, const Vector3f& point)
+    {
+        m_Camera->SetRenderingPath(path);
+        EXPECT_TRUE(s_Harness->Frames(1));
+        return Probe(point);
+    }
+    uint32_t FrameWith(int path) { return FrameWith(path, m_Front); }
+    Vector3f Edge() const { return m_Front + Vector3f(0.45f, 0, 0); }
+
+    void TearDown() override
+    {
+        if (!m_Dressed)
+            return;
+        m_Camera->SetRenderingPath(m_ScenePath);
+        m_Camera->SetDepthTextureMode(m_SceneDepthMode);
+        m_Camera->SetTargetTexture(nullptr);
+        m_Camera->SetAllowDynamicResolution(false);
+        m_Camera->GetGameObject().GetTransform().SetPosition(m_SceneEye);
+        GetDynamicScaleManager().SetScaleFactors(1.0f, 1.0f);
+        GetGraphicsCaps().renderTextures.hasDynamicResolution = false;
+        GetGraphicsCaps().hasDeferredShading = true;
+        GetGraphicsCaps().hasLegacyDeferred = true;
+        m_Lamp.reset();
+        m_Spot.reset();
+        m_Quality->SetCurrentIndex(m_SceneQuality);
+        m_Settings->m_AmbientSkyColor = m_SceneAmbient;
+        RendererSetMaterial(*m_Crate->QueryComponent<MeshRenderer>(), m_SceneMaterial);
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+    }
+
+    bool m_Dressed = false;
+    Camera* m_Camera = nullptr;
+    Material* m_Lit = nullptr;
+    GameObject* m_Crate = nullptr;
+    PPtr<Material> m_SceneMaterial;
+    RenderSettings* m_Settings = nullptr;
+    ColorRGBAf m_SceneAmbient;
+    QualitySettings* m_Quality = nullptr;
+    int m_SceneQuality = 0;
+    int m_OnePixelLight = -1;
+    int m_ScenePath = 0;
+    int m_SceneDepthMode = 0;
+    Vector3f m_SceneEye;
+    Vector3f m_Centre, m_Front;
+    std::unique_ptr<Light> m_Lamp, m_Spot;
+};
+
+// One point light ahead of the crate: the deferred camera lights it as the forward one, from a
+// G-buffer of four targets laid out as the lights read them, the lamp's sphere marked in the
+// stencil first and then drawn as a volume with the deferred shading material's attenuation
+// curve.
+TEST_F(DeferredShadingStartup, ADeferredCameraLightsALampAsTheForwardOneFromItsGBuffer)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    const uint32_t forwardOne = FrameWith(1);
+    const uint32_t deferredOne = FrameWith(3);
+    EXPECT_NE(0u, forwardOne & 0xFFFFFF00u) << frameprobe::PixelHex(forwardOne);
+    EXPECT_TRUE(Near(forwardOne, deferredOne)) << frameprobe::PixelHex(forwardOne) << " forward, " << frameprobe::PixelHex(deferredOne) << " deferred";
+    const DeferredShadingStats stats = GetLastDeferredShadingStats();
+    EXPECT_EQ(4, stats.gbufferTargets);
+    EXPECT_GE(stats.gbufferObjects, 1);
+    EXPECT_EQ(1, stats.lights);
+    // Its sphere lies between the planes: marked in the stencil first, then drawn as a volume.
+    EXPECT_EQ(1, stats.volumes);
+    EXPECT_EQ(1, stats.stencilMarks);
+    EXPECT_EQ(0, stats.quads);
+
+    // The G-buffer as laid out: the crate's albedo in target 0, no specular in target 1, its
+    // front face's normal (0, 0, -1) in target 2.
+    const Vector3f screen = m_Camera->WorldToScreenPoint(m_Front);
+    const int x = int(screen.x), y = int(screen.y);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(nullptr, GetDeferredGBufferTexture(i));
+    const uint32_t crateColour = frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate);
+    const ColorRGBA32 albedo = TexelOf(*GetDeferredGBufferTexture(0), x, y);
+    EXPECT_TRUE(Near(crateColour, (uint32_t(albedo.r) << 24) | (uint32_t(albedo.g) << 16) | (uint32_t(albedo.b) << 8) | 255u, 2))
+        << int(albedo.r) << " " << int(albedo.g) << " " << int(albedo.b);
+    const ColorRGBA32 specular = TexelOf(*GetDeferredGBufferTexture(1), x, y);
+    EXPECT_EQ(0, specular.r + specular.g + specular.b);
+    const ColorRGBA32 normal = TexelOf(*GetDeferredGBufferTexture(2), x, y);
+    EXPECT_NEAR(128, normal.r, 2);
+    EXPECT_NEAR(128, normal.g, 2);
+    EXPECT_NEAR(0, normal.b, 2);
+    // The lights read that normals target as the camera's normals.
+    for (const char* name : {"_CameraNormalsTexture", "_LastCameraNormalsTexture"})
+    {
+        const ShaderPropertySheet::TextureBindingRecord* normals = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
+        ASSERT_NE(nullptr, normals) << name;
+        EXPECT_EQ(GetDeferredGBufferTexture(2)->GetTextureID(), normals->texture) << name;
+    }
+    // The deferred shading material the lamp was drawn with holds the attenuation curve.
+    const GraphicsSettings* graphics = FindGraphicsSettings();
+    ASSERT_NE(nullptr, graphics);
+    const int32_t deferredShader = graphics->GetBuiltinShaderSetting(GraphicsSettings::kDeferredShading).m_Shader.GetInstanceID();
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    Material* shading = nullptr;
+    for (Object* object : materials)
+        if (Shader* shader = static_cast<Material*>(object)->GetShader(); shader != nullptr && shader->GetInstanceID() == deferredShader)
+            shading = static_cast<Material*>(object);
+    ASSERT_NE(nullptr, shading);
+    ASSERT_NE(nullptr, builtintex::GetAttenuationTexture());
+    const ShaderPropertySheet::TextureBindingRecord* curve = shading->GetProperties().GetTexture(ShaderLab::GetPropertyID("_LightTextureB0"));
+    ASSERT_NE(nullptr, curve);
+    EXPECT_EQ(builtintex::GetAttenuationTexture()->GetTextureID(), curve->texture);
+}
+
+// The light pre-pass camera lights the lamp as the forward one: normals first, the lamp into its
+// light buffer as a marked volume, then the crate's colour from it.
+TEST_F(DeferredShadingStartup, ALightPrePassCameraLightsALampAsTheForwardOneFromItsNormals)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    const uint32_t forwardOne = FrameWith(1);
+    const Vector3f screen = m_Camera->WorldToScreenPoint(m_Front);
+    const int x = int(screen.x), y = int(screen.y);
+    const uint32_t prePassOne = FrameWith(2);
+    EXPECT_EQ(2, m_Camera->CalculateRenderingPath());
+    EXPECT_TRUE(Near(forwardOne, prePassOne)) << frameprobe::PixelHex(forwardOne) << " forward, " << frameprobe::PixelHex(prePassOne) << " pre-pass";
+    EXPECT_EQ(1, GetLastDeferredShadingStats().lights);
+    EXPECT_EQ(1, GetLastDeferredShadingStats().stencilMarks);
+    EXPECT_GE(GetLastDeferredShadingStats().gbufferObjects, 1);
+    const ColorRGBA32 prePassNormal = TexelOf(*GetDeferredGBufferTexture(0), x, y);
+    EXPECT_NEAR(128, prePassNormal.r, 2);
+    EXPECT_NEAR(0, prePassNormal.b, 2);
+}
+
+// A material that switches a path's pass off leaves its objects out of that pass, and they are
+// not drawn forward instead: DEFERRED off keeps the crate out of the G-buffer, PREPASSBASE off
+// out of the pre-pass's normals.
+TEST_F(DeferredShadingStartup, AMaterialsSwitchedOffPassKeepsItsObjectsOutOfThatPathAndOutOfTheForwardOne)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    FrameWith(3);
+    const DeferredShadingStats deferred = GetLastDeferredShadingStats();
+    FrameWith(2);
+    const DeferredShadingStats prePass = GetLastDeferredShadingStats();
+    struct SwitchedOff
+    {
+        int path, lightMode, drawn, fallback;
+    };
+    const SwitchedOff switchedOff[] = {{3, ShaderLab::kLightModeDeferred, deferred.gbufferObjects, deferred.fallbackObjects},
+        {2, ShaderLab::kLightModePrepassBase, prePass.gbufferObjects, prePass.fallbackObjects}};
+    for (const SwitchedOff& off : switchedOff)
+    {
+        SharedMaterialData* data = m_Lit->AcquireSharedMaterialData();
+        data->disabledPasses.push_back(ShaderLab::LightModeTagIDs[off.lightMode]);
+        data->Release();
+        FrameWith(off.path);
+        EXPECT_LT(GetLastDeferredShadingStats().gbufferObjects, off.drawn) << off.path;
+        EXPECT_EQ(off.fallback, GetLastDeferredShadingStats().fallbackObjects) << off.path;
+        data = m_Lit->AcquireSharedMaterialData();
+        data->disabledPasses.clear();
+        data->Release();
+    }
+}
+
+// A dimmer spot light beside the lamp, its cone on the face's centre: the forward loop's one
+// pixel light goes to the lamp and the spot becomes a vertex light, which has no cone and so
+// lights a point near the face's edge; deferred shading lights both per pixel, as the forward
+// loop does once it may light two per pixel, and the light pre-pass as deferred shading.
+TEST_F(DeferredShadingStartup, PastTheForwardPixelLightLimitDeferredCamerasStillLightPerPixel)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    AddSpot();
+    const uint32_t forwardLimited = FrameWith(1, Edge());
+    const uint32_t deferredTwo = FrameWith(3, Edge());
+    EXPECT_EQ(2, GetLastDeferredShadingStats().lights);
+    EXPECT_EQ(2, GetLastDeferredShadingStats().volumes);
+    EXPECT_FALSE(Near(forwardLimited, deferredTwo, 6)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(deferredTwo);
+    const uint32_t prePassTwo = FrameWith(2, Edge());
+    EXPECT_TRUE(Near(deferredTwo, prePassTwo)) << frameprobe::PixelHex(deferredTwo) << " deferred, " << frameprobe::PixelHex(prePassTwo) << " pre-pass";
+    const int twoPixelLights = QualityWithPixelLights(*m_Quality, 2) >= 0 ? QualityWithPixelLights(*m_Quality, 2) : QualityWithPixelLights(*m_Quality, 4);
+    ASSERT_GE(twoPixelLights, 0);
+    m_Quality->SetCurrentIndex(twoPixelLights);
+    const uint32_t forwardTwo = FrameWith(1, Edge());
+    EXPECT_TRUE(Near(forwardTwo, deferredTwo)) << frameprobe::PixelHex(forwardTwo) << " " << frameprobe::PixelHex(deferredTwo);
+    const uint32_t frontTwoForward = FrameWith(1);
+    const uint32_t frontTwoDeferred = FrameWith(3);
+    EXPECT_TRUE(Near(frontTwoForward, frontTwoDeferred)) << frameprobe::PixelHex(frontTwoForward) << " " << frameprobe::PixelHex(frontTwoDeferred);
+}
+
+// A device without deferred shading, or without the light pre-pass, draws the camera forward:
+// the lamp and the spot as the forward loop of one pixel light does.
+TEST_F(DeferredShadingStartup, ADeviceWithoutADeferredPathDrawsTheCameraForward)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    AddSpot();
+    const uint32_t forwardLimited = FrameWith(1, Edge());
+    GetGraphicsCaps().hasDeferredShading = false;
+    m_Camera->SetRenderingPath(3);
+    EXPECT_EQ(1, m_Camera->CalculateRenderingPath());
+    const uint32_t fellBack = FrameWith(3, Edge());
+    EXPECT_TRUE(Near(forwardLimited, fellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(fellBack);
+    GetGraphicsCaps().hasDeferredShading = true;
+    GetGraphicsCaps().hasLegacyDeferred = false;
+    m_Camera->SetRenderingPath(2);
+    EXPECT_EQ(1, m_Camera->CalculateRenderingPath());
+    const uint32_t prePassFellBack = FrameWith(2, Edge());
+    EXPECT_TRUE(Near(forwardLimited, prePassFellBack, 1)) << frameprobe::PixelHex(forwardLimited) << " " << frameprobe::PixelHex(prePassFellBack);
+    GetGraphicsCaps().hasLegacyDeferred = true;
+}
+
+// Motion vectors, forward: the crate moves between two frames (a table of moves) and then the
+// camera with it (so that an object moves in every frame, whether or not physics steps in it);
+// each texel holds the screen-space motion of what it shows since the frame before, in fractions
+// of the screen, as the two positions on screen give it. The ground beside the crate moves on
+// screen only with the camera: not at all while the camera stands, the other way while it moves
+// right.
+TEST_F(DeferredShadingStartup, MotionVectorsHoldEachTexelsScreenMotionSinceTheFrameBefore)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    AddSpot();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    Camera* camera = m_Camera;
+    GameObject* crate = m_Crate;
+    camera->SetRenderingPath(1);
+    camera->SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+    const RectInt screenRect = camera->GetCameraPixelRect();
+    struct Move
+    {
+        Vector3f crate;
+        Vector3f eye;
+        const char* what;
+    };
+    const Move moves[] = {{Vector3f(0.3f, 0, 0), Vector3f(0, 0, 0), "crate to the right"}, {Vector3f(-0.2f, 0.25f, 0), Vector3f(0, 0, 0), "crate up and left"},
+        {Vector3f(0.2f, 0, 0), Vector3f(0.25f, 0, 0), "camera and crate to the right"}};
+    Transform& eye = camera->GetGameObject().GetTransform();
+    for (const Move& move : moves)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        // The crate's front face, which its pixels show.
+        const Vector3f was = crate->GetTransform().GetPosition();
+        const Vector3f screenWas = camera->WorldToScreenPoint(was - Vector3f(0, 0, 0.5f));
+        const Vector3f groundPoint = was + Vector3f(-1.2f, -0.5f, 0);
+        ASSERT_TRUE(harness.Step([&] {
+            crate->GetTransform().SetPosition(was + move.crate);
+            eye.SetPosition(eye.GetPosition() + move.eye);
+        }));
+        ASSERT_TRUE(harness.Frames(1));
+        const MotionVectorStats& motionStats = GetLastMotionVectorStats();
+        ASSERT_TRUE(motionStats.rendered) << move.what;
+        EXPECT_TRUE(motionStats.cameraMotion) << move.what;
+        EXPECT_GE(motionStats.objects, 1) << move.what;
+        ASSERT_NE(nullptr, motionStats.texture);
+        EXPECT_EQ(screenRect.width, motionStats.texture->GetDataWidth()) << move.what;
+        EXPECT_EQ(screenRect.height, motionStats.texture->GetDataHeight()) << move.what;
+        const Vector3f screenNow = camera->WorldToScreenPoint(crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
+        float motion[2];
+        ASSERT_TRUE(MotionAt(int(screenNow.x), int(screenNow.y), motion)) << move.what;
+        EXPECT_NEAR((screenNow.x - screenWas.x) / float(screenRect.width), motion[0], 0.001f) << move.what;
+        EXPECT_NEAR((screenNow.y - screenWas.y) / float(screenRect.height), motion[1], 0.001f) << move.what;
+        const Vector3f ground = camera->WorldToScreenPoint(groundPoint);
+        ASSERT_TRUE(MotionAt(int(ground.x), int(ground.y), motion)) << move.what;
+        if (move.eye.x == 0.0f)
+        {
+            EXPECT_NEAR(0.0f, motion[0], 1e-4f) << move.what;
+            EXPECT_NEAR(0.0f, motion[1], 1e-4f) << move.what;
+        }
+        else
+            EXPECT_LT(motion[0], -0.005f) << move.what;
+    }
+}
+
+// Dynamic resolution at half scale on a device that offers it. A camera that allows it draws
+// into an intermediate at its scaled size and the final copy stretches that corner over the whole
+// screen: the frame shows what the full-scale one shows. A render texture that follows the scale
+// holds the camera's picture in its scaled corner.
+TEST_F(DeferredShadingStartup, AtHalfDynamicScaleTheFrameAndAScaledTextureShowWhatTheFullScaleFrameShows)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    AddSpot();
+    plat::testing::LifecycleHarness& harness = *s_Harness;
+    Camera* camera = m_Camera;
+    camera->SetRenderingPath(1);
+    const Vector3f face = m_Crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+    const Vector3f groundAside = face + Vector3f(-1.2f, -0.5f, 0.5f);
+    const Vector3f high = face + Vector3f(1.5f, 2.5f, 0.5f);
+    ASSERT_TRUE(harness.Frames(1));
+    const uint32_t fullScale[3] = {Probe(face), Probe(groundAside), Probe(high)};
+    GetGraphicsCaps().renderTextures.hasDynamicResolution = true;
+    camera->SetAllowDynamicResolution(true);
+    GetDynamicScaleManager().SetScaleFactors(0.5f, 0.5f);
+    ASSERT_TRUE(harness.Frames(1));
+    const uint32_t halfScale[3] = {Probe(face), Probe(groundAside), Probe(high)};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(fullScale[i], halfScale[i], 10)) << i << ": " << frameprobe::PixelHex(fullScale[i]) << " full, " << frameprobe::PixelHex(halfScale[i]) << " half";
+    RenderTexture* scaled = CreateObjectOfType<RenderTexture>();
+    scaled->Reset();
+    scaled->SetWidth(256);
+    scaled->SetHeight(192);
+    scaled->SetUseDynamicScale(true);
+    ASSERT_TRUE(scaled->Create());
+    EXPECT_EQ(128, scaled->GetScaledWidth());
+    EXPECT_EQ(96, scaled->GetScaledHeight());
+    camera->SetTargetTexture(scaled);
+    ASSERT_TRUE(harness.Frames(1));
+    const Vector3f inTexture = camera->WorldToScreenPoint(face);
+    RenderTexture::SetActive(scaled);
+    ColorRGBA32 texel {};
+    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, int(inTexture.x * 0.5f), int(inTexture.y * 0.5f), 1, 1, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    const uint32_t cornerTexel = (uint32_t(texel.r) << 24) | (uint32_t(texel.g) << 16) | (uint32_t(texel.b) << 8) | 255u;
+    EXPECT_TRUE(Near(fullScale[0], cornerTexel, 10)) << frameprobe::PixelHex(fullScale[0]) << " screen, " << frameprobe::PixelHex(cornerTexel) << " texture";
+    camera->SetTargetTexture(nullptr);
+    DestroySingleObject(scaled);
+}
+
+// Both deferred paths give their shaders the scene's ambient sky colour as "zizav_Ambient".
+TEST_F(DeferredShadingStartup, BothDeferredPathsGiveTheirShadersTheAmbientSkyColour)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    AddSpot();
+    int ambientIndex = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("zizav_Ambient", &ambientIndex));
+    m_Settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 0.75f);
+    const ColorRGBAf shaderAmbient = m_Settings->GetShaderAmbientSkyColor();
+    for (int path : {3, 2})
+    {
+        GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex] = {0, 0, 0, 0};
+        FrameWith(path);
+        const BuiltinShaderParamValues::Vector ambient = GetGfxDevice().GetBuiltinParamValues().vectors[ambientIndex];
+        EXPECT_FLOAT_EQ(shaderAmbient.r, ambient.x) << path;
+        EXPECT_FLOAT_EQ(shaderAmbient.g, ambient.y) << path;
+        EXPECT_FLOAT_EQ(shaderAmbient.b, ambient.z) << path;
+        EXPECT_FLOAT_EQ(0.75f, ambient.w) << path;
+    }
+}
+
+// The spot alone, right after a forward frame of the lamp alone: each light's pass takes its own
+// world-to-light matrix (a value the lamp's forward pass left would miss the cone).
+TEST_F(DeferredShadingStartup, EachDeferredLightsPassTakesItsOwnWorldToLightMatrix)
+{
+    ASSERT_TRUE(s_Booted);
+    DressLampScene();
+    ASSERT_FALSE(HasFatalFailure());
+    AddSpot();
+    Light& lamp = *m_Lamp;
+    Light& spot = *m_Spot;
+    // The crate settles where the cases before left it; the probe is on its front face.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    const Vector3f face = m_Crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+    spot.SetEnabled(false);
+    FrameWith(1, face);
+    lamp.SetEnabled(false);
+    spot.SetEnabled(true);
+    const uint32_t spotDeferred = FrameWith(3, face);
+    lamp.SetEnabled(true);
+    spot.SetEnabled(false);
+    FrameWith(1, face);
+    lamp.SetEnabled(false);
+    spot.SetEnabled(true);
+    const uint32_t spotPrePass = FrameWith(2, face);
+    const uint32_t spotForward = FrameWith(1, face);
+    EXPECT_NE(0u, spotForward & 0xFFFFFF00u) << frameprobe::PixelHex(spotForward);
+    EXPECT_TRUE(Near(spotForward, spotDeferred)) << frameprobe::PixelHex(spotForward) << " forward, " << frameprobe::PixelHex(spotDeferred) << " deferred";
+    EXPECT_TRUE(Near(spotForward, spotPrePass)) << frameprobe::PixelHex(spotForward) << " forward, " << frameprobe::PixelHex(spotPrePass) << " pre-pass";
 }
 // The G-buffer is drawn as the device's render jobs (one job on this device), and a scene whose
 // light mixes its shadows through a shadowmask gets a fifth target for the mask, cleared to white
@@ -498,6 +604,10 @@ TEST_F(DeferredShadingStartup, TheGBufferIsDrawnAsDeviceJobsAndAShadowmaskedScen
         ASSERT_NE(nullptr, camera);
         GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
         ASSERT_NE(nullptr, crate);
+        // The crate in the lit material, which has a deferred pass (the scene's has none).
+        Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
+        ASSERT_NE(nullptr, lit);
+        DressedCrate dressed(*crate, *lit);
         const int scenePath = camera->GetRenderingPath();
         ASSERT_TRUE(harness.Frames(60));
         const Vector3f front = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
@@ -556,6 +666,7 @@ TEST_F(DeferredShadingStartup, TheGBufferIsDrawnAsDeviceJobsAndAShadowmaskedScen
         EXPECT_TRUE(Near(crateWith[0], crateWith[1])) << frameprobe::PixelHex(crateWith[0]) << " realtime, " << frameprobe::PixelHex(crateWith[1]) << " shadowmask";
         sun.SetEnabled(false);
         camera->SetRenderingPath(scenePath);
+        dressed.Restore();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
 }

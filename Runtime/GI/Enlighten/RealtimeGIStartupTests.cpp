@@ -82,27 +82,136 @@ bool FloorIrradiance(EnlightenRuntimeManager& gi, int x, float rgb[3])
     return true;
 }
 
-TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmission)
+// The engine starts once per process: the cases share one boot of the data set's realtime GI
+// scene (a floor and a red wall, one system) and a sun that shines at the wall while a case has
+// it on. TearDown puts the sun, the wall's emission and the camera back.
+class RealtimeGIStartup : public ::testing::Test
 {
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    SetPresentReadbackGLES(true);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness));
-    // The scene's objects are integrated over the first frames.
-    ASSERT_TRUE(harness.Frames(3));
-    EnlightenRuntimeManager* gi = GetEnlightenRuntimeManager();
-    ASSERT_NE(nullptr, gi);
-    EXPECT_EQ(gi, GetIEnlighten());
+protected:
+    // A frame starts a solve; the engine stops before anyone waits for it.
+    static void TearDownTestSuite()
+    {
+        if (s_Harness != nullptr)
+        {
+            if (s_Ready)
+            {
+                s_Sun->SetEnabled(true);
+                EXPECT_TRUE(s_Harness->Frames(1));
+            }
+            s_Harness->Terminate();
+            EXPECT_FALSE(s_Harness->AbortReason().has_value());
+            EXPECT_EQ(nullptr, GetEnlightenRuntimeManager());
+            EXPECT_EQ(0, CountThreadsNamed("EnlightenWorker"));
+            delete s_Harness;
+            s_Harness = nullptr;
+        }
+        delete s_Sun;
+        s_Sun = nullptr;
+        delete s_Bundle;
+        s_Bundle = nullptr;
+        SetPresentReadbackGLES(false);
+    }
+
+    void SetUp() override
+    {
+        if (!s_Prepared)
+        {
+            s_Prepared = true;
+            Prepare();
+        }
+        ASSERT_TRUE(s_Ready);
+    }
+
+    void TearDown() override
+    {
+        if (!s_Ready)
+            return;
+        s_Sun->SetEnabled(false);
+        s_Sun->SetColor(ColorRGBAf(1, 1, 1, 1));
+        const float black[4] = {0, 0, 0, 1};
+        s_GI->SetRendererEmissiveColor(s_WallRenderer->GetInstanceID(), black);
+        s_Eye->GetTransform().SetPositionAndRotation(s_EyePosition, s_EyeRotation);
+        s_Camera->SetRenderingPath(s_ScenePath);
+    }
+
+    static void Prepare()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        SetPresentReadbackGLES(true);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        ASSERT_TRUE(BootTestScene(*s_Harness));
+        // The scene's objects are integrated over the first frames.
+        ASSERT_TRUE(s_Harness->Frames(3));
+        s_GI = GetEnlightenRuntimeManager();
+        ASSERT_NE(nullptr, s_GI);
+        ASSERT_NE(nullptr, s_GI->GetUpdateManager());
+        s_Eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
+        ASSERT_NE(nullptr, s_Eye);
+        s_Camera = s_Eye->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, s_Camera);
+        s_EyePosition = s_Eye->GetTransform().GetPosition();
+        s_EyeRotation = s_Eye->GetTransform().GetRotation();
+        s_ScenePath = s_Camera->GetRenderingPath();
+        GameObject* wall = frameprobe::FindSceneRoot(GI::kWall);
+        ASSERT_NE(nullptr, wall);
+        s_WallRenderer = wall->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, s_WallRenderer);
+        s_Sun = new Light();
+        Matrix4x4f towardsWall(Matrix4x4f::identity);
+        towardsWall.SetBasis(Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(-1, 0, 0));
+        s_Sun->SetMatricesFromTransform(towardsWall);
+        s_Ready = true;
+    }
+
+    // One frame of the player, then the solve it handed to the workers is waited for.
+    static bool Frame()
+    {
+        const bool ran = s_Harness->Frames(1);
+        s_GI->GetUpdateManager()->FinishPendingWork();
+        return ran;
+    }
+
+    // The sun on the wall, two frames later. The last frame may have started a solve that still
+    // runs (on a loaded machine it outlasts the frame). A frame that finds the solver busy leaves
+    // its whole GI update, the light changes too, to the next frame; so the two frames a change
+    // takes are counted from an idle solver.
+    static void LightTheWall()
+    {
+        s_GI->GetUpdateManager()->FinishPendingWork();
+        s_Sun->SetEnabled(true);
+        ASSERT_TRUE(Frame());
+        ASSERT_TRUE(Frame());
+    }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Prepared = false;
+    static inline bool s_Ready = false;
+    static inline EnlightenRuntimeManager* s_GI = nullptr;
+    static inline GameObject* s_Eye = nullptr;
+    static inline Camera* s_Camera = nullptr;
+    static inline Vector3f s_EyePosition;
+    static inline Quaternionf s_EyeRotation;
+    static inline int s_ScenePath = 0;
+    static inline MeshRenderer* s_WallRenderer = nullptr;
+    static inline Light* s_Sun = nullptr;
+};
+
+TEST_F(RealtimeGIStartup, TheScenesOneRealtimeSystemIsServedByTheEnginesManager)
+{
+    EXPECT_EQ(s_GI, GetIEnlighten());
     LightmapSettings* lightmaps = FindLightmapSettings();
     ASSERT_NE(nullptr, lightmaps);
     EXPECT_EQ(1u, lightmaps->GetEnlightenSceneMapping().m_Systems.size());
-    ASSERT_EQ(1u, gi->GetSystemCount());
-    ASSERT_NE(nullptr, gi->GetUpdateManager());
+    ASSERT_EQ(1u, s_GI->GetSystemCount());
+}
 
-    // The meta pass drew the two renderers' META passes into the system's albedo and emission
-    // images, each renderer over its chart (the floor's the lower half, the wall's the upper).
+// The meta pass drew the two renderers' META passes into the system's albedo and emission images,
+// each renderer over its chart (the floor's the lower half, the wall's the upper).
+TEST_F(RealtimeGIStartup, TheMetaPassDrawsEachRenderersAlbedoAndEmissionOverItsChart)
+{
     EXPECT_EQ(nullptr, GetMetaPassDrawer());
-    RadiosityData* inputs = gi->GetDataCache().FindSystemData(RadiosityHash());
+    RadiosityData* inputs = s_GI->GetDataCache().FindSystemData(RadiosityHash());
     ASSERT_NE(nullptr, inputs);
     int albedoWidth = 0, albedoHeight = 0;
     ASSERT_TRUE(GetAlbedoTextureSize(*inputs, albedoWidth, albedoHeight));
@@ -123,9 +232,12 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
             EXPECT_EQ(0.0f, Geo::HalfToFloat(emitted[0]) + Geo::HalfToFloat(emitted[1]) + Geo::HalfToFloat(emitted[2])) << x << ", " << y;
             EXPECT_EQ(1.0f, Geo::HalfToFloat(emitted[3])) << x << ", " << y;
         }
+}
 
-    // The environment of a sky-lit scene: its skybox drawn from the cube's centre into six
-    // faces, linear, times the ambient intensity; a new sky colour is a new environment.
+// The environment of a sky-lit scene: its skybox drawn from the cube's centre into six faces,
+// linear, times the ambient intensity; a new sky colour is a new environment.
+TEST_F(RealtimeGIStartup, ASkyLitScenesEnvironmentIsItsSkyboxLinearTimesTheAmbientIntensity)
+{
     RenderSettings* render = GetRenderSettingsPtr();
     ASSERT_NE(nullptr, render);
     Material* sky = render->GetSkyboxMaterial();
@@ -136,7 +248,7 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     float tint[4];
     sky->GetColor(tintID, tint);
     const Hash128 skyHash = ComputeAmbientHash(*render);
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         std::vector<float> cube(size_t(8) * 8 * 6 * 4, -1.0f);
         ASSERT_TRUE(CaptureEnvironmentCube(*render, 8, cube.data()));
         for (size_t t = 0; t < cube.size() / 4; ++t)
@@ -152,67 +264,56 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
     sky->SetColor(tintID, tint);
     EXPECT_TRUE(ComputeAmbientHash(*render) == skyHash);
     render->m_AmbientMode = ambientMode;
+}
 
-    // One frame of the player, then the solve it handed to the workers is waited for.
-    auto frame = [&] {
-        const bool ran = harness.Frames(1);
-        gi->GetUpdateManager()->FinishPendingWork();
-        return ran;
-    };
-    // The last boot frame started a solve that may still run (on a loaded machine it outlasts the
-    // frame). A frame that finds the solver busy leaves its whole GI update, the light changes
-    // too, to the next frame; so the two frames a change takes are counted from an idle solver.
-    gi->GetUpdateManager()->FinishPendingWork();
-    Light sun;
-    Matrix4x4f towardsWall(Matrix4x4f::identity);
-    towardsWall.SetBasis(Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(-1, 0, 0));
-    sun.SetMatricesFromTransform(towardsWall);
-    sun.SetEnabled(true);
-    ASSERT_TRUE(frame());
-    ASSERT_TRUE(frame());
+// The lit red wall reddens the floor beside it more than across it, and the scene's light probes
+// pick the bounce up: probe 0 looks at the lit wall's face (red, green and blue bands of 9 values
+// each; the others see the sky-lit floor or nothing).
+TEST_F(RealtimeGIStartup, ALitRedWallReddensTheFloorBesideItAndTheProbeThatSeesIt)
+{
+    LightTheWall();
+    ASSERT_FALSE(HasFatalFailure());
     float nearWall[3], far[3];
-    ASSERT_TRUE(FloorIrradiance(*gi, 0, nearWall));
-    ASSERT_TRUE(FloorIrradiance(*gi, GI::kChartTexels - 1, far));
+    ASSERT_TRUE(FloorIrradiance(*s_GI, 0, nearWall));
+    ASSERT_TRUE(FloorIrradiance(*s_GI, GI::kChartTexels - 1, far));
     EXPECT_GT(nearWall[0], 0.02f);
     EXPECT_GT(nearWall[0], 3.0f * nearWall[1]) << nearWall[0] << " " << nearWall[1];
     EXPECT_GT(nearWall[0], far[0]);
-    EXPECT_TRUE(gi->AreRealtimeOutputsReady());
-    // The scene's light probes pick the bounce up: probe 0 looks at the lit wall's face (red,
-    // green and blue bands of 9 values each; the others see the sky-lit floor or nothing).
-    const std::vector<float>& probeValues = gi->GetRealtimeProbeData();
+    EXPECT_TRUE(s_GI->AreRealtimeOutputsReady());
+    const std::vector<float>& probeValues = s_GI->GetRealtimeProbeData();
     ASSERT_EQ(size_t(4 * EnlightenRuntimeManager::kProbeFloats), probeValues.size());
     LightProbes* sceneProbes = GetLightProbes();
     ASSERT_NE(nullptr, sceneProbes);
     EXPECT_EQ(probeValues.data(), sceneProbes->GetRealtimeProbeData());
     EXPECT_GT(probeValues[0], 0.0f);
     EXPECT_GT(probeValues[0], 3.0f * probeValues[9]) << probeValues[0] << " " << probeValues[9];
-    const float redProbe = probeValues[0];
+}
 
-    // On screen: the scene's camera above the floor, looking down. The scene's lights reach
-    // every point of the floor alike; only the realtime lightmap reddens it beside the wall.
-    GameObject* eye = frameprobe::FindSceneRoot(Manifest::Garage::kCamera);
-    ASSERT_NE(nullptr, eye);
-    Camera* camera = eye->QueryComponent<Camera>();
-    ASSERT_NE(nullptr, camera);
+// On screen: the scene's camera above the floor, looking down. The scene's lights reach every
+// point of the floor alike; only the realtime lightmap reddens it beside the wall. The deferred
+// shading and light pre-pass cameras show it as the forward one does.
+TEST_F(RealtimeGIStartup, OnScreenTheFloorIsRedderBesideTheWallOnEveryRenderingPath)
+{
+    LightTheWall();
+    ASSERT_FALSE(HasFatalFailure());
+    Camera* camera = s_Camera;
     const float* c = GI::kCorner;
     const float s = std::sqrt(0.5f);
-    eye->GetTransform().SetPositionAndRotation(Vector3f(c[0] + 1.0f, c[1] + 3.0f, c[2] + 1.0f), Quaternionf(s, 0, 0, s));
-    ASSERT_TRUE(frame());
+    s_Eye->GetTransform().SetPositionAndRotation(Vector3f(c[0] + 1.0f, c[1] + 3.0f, c[2] + 1.0f), Quaternionf(s, 0, 0, s));
+    ASSERT_TRUE(Frame());
     const plat::CapturedFrame shown = plat::LastPresentedFrame();
     const uint32_t besideWall = frameprobe::PixelAt(shown, *camera, Vector3f(c[0] + 0.1f, c[1], c[2] + 1.0f));
     const uint32_t acrossFloor = frameprobe::PixelAt(shown, *camera, Vector3f(c[0] + GI::kExtent - 0.1f, c[1], c[2] + 1.0f));
     const auto redOverGreen = [](uint32_t pixel) { return int(pixel >> 24) - int((pixel >> 16) & 255); };
     EXPECT_GT(redOverGreen(besideWall), redOverGreen(acrossFloor) + 8) << frameprobe::PixelHex(besideWall) << " " << frameprobe::PixelHex(acrossFloor);
     EXPECT_GT(redOverGreen(besideWall), 8) << frameprobe::PixelHex(besideWall);
-    // The deferred shading and light pre-pass cameras show it as the forward one does.
-    const int scenePath = camera->GetRenderingPath();
     for (const int path : {3, 2})
     {
         // The diffuse shader's deferred passes are written for OpenGL ES 3 (renderer 11) only.
         if (GetRealGfxDevice().GetRenderer() != 11)
             continue;
         camera->SetRenderingPath(path);
-        ASSERT_TRUE(frame());
+        ASSERT_TRUE(Frame());
         ASSERT_EQ(path, camera->CalculateRenderingPath());
         const plat::CapturedFrame drawn = plat::LastPresentedFrame();
         const uint32_t beside = frameprobe::PixelAt(drawn, *camera, Vector3f(c[0] + 0.1f, c[1], c[2] + 1.0f));
@@ -220,14 +321,19 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
         EXPECT_GT(redOverGreen(beside), redOverGreen(across) + 8) << path << ": " << frameprobe::PixelHex(beside) << " " << frameprobe::PixelHex(across);
         EXPECT_TRUE(frameprobe::NearPixel(besideWall, beside, 16, false)) << path << ": " << frameprobe::PixelHex(besideWall) << " forward, " << frameprobe::PixelHex(beside);
     }
-    camera->SetRenderingPath(scenePath);
+}
 
-    // The GI debug view: the irradiance atlas at its own size in the screen's lower-left corner
-    // inside its orange frame, its floor chart red beside the wall; with a share of the screen,
-    // the white frame, the texture fitted and the floor's UV layout over it.
-    Texture2D* atlas = gi->GetSystemOutputTexture(RadiosityHash(), 0);
+// The GI debug view: the irradiance atlas at its own size in the screen's lower-left corner inside
+// its orange frame, its floor chart red beside the wall; with a share of the screen, the white
+// frame, the texture fitted and the floor's UV layout over it.
+TEST_F(RealtimeGIStartup, TheDebugViewDrawsTheIrradianceAtlasFramedAndTheFloorsLayoutOverIt)
+{
+    LightTheWall();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto redOverGreen = [](uint32_t pixel) { return int(pixel >> 24) - int((pixel >> 16) & 255); };
+    Texture2D* atlas = s_GI->GetSystemOutputTexture(RadiosityHash(), 0);
     ASSERT_NE(nullptr, atlas);
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         DrawGITextureOverlay(atlas, 3, nullptr, 0.0f);
         const uint32_t frameColour = ScreenPixel(4, 4);
         EXPECT_TRUE(frameprobe::NearPixel(0xF2B844FFu, frameColour, 2)) << frameprobe::PixelHex(frameColour);
@@ -258,38 +364,37 @@ TEST(RealtimeGIStartup, ALitRedWallTintsTheFloorBesideItAndFollowsItsLightAndEmi
         }
         EXPECT_GT(bluer, 20) << frameprobe::PixelHex(withLayout[1]) << " " << frameprobe::PixelHex(without[1]);
     }));
+}
 
-    // A blue light on a red wall bounces far less red, two frames later.
-    sun.SetColor(ColorRGBAf(0, 0, 1, 1));
-    ASSERT_TRUE(frame());
-    ASSERT_TRUE(frame());
+// A blue light on a red wall bounces far less red, two frames later.
+TEST_F(RealtimeGIStartup, ABlueLightOnTheRedWallBouncesFarLessRed)
+{
+    LightTheWall();
+    ASSERT_FALSE(HasFatalFailure());
+    float nearWall[3];
+    ASSERT_TRUE(FloorIrradiance(*s_GI, 0, nearWall));
+    const float redProbe = s_GI->GetRealtimeProbeData()[0];
+    s_Sun->SetColor(ColorRGBAf(0, 0, 1, 1));
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
     float blue[3];
-    ASSERT_TRUE(FloorIrradiance(*gi, 0, blue));
+    ASSERT_TRUE(FloorIrradiance(*s_GI, 0, blue));
     EXPECT_LT(blue[0], 0.3f * nearWall[0]);
-    EXPECT_LT(gi->GetRealtimeProbeData()[0], 0.3f * redProbe);
+    EXPECT_LT(s_GI->GetRealtimeProbeData()[0], 0.3f * redProbe);
+}
 
-    // Without the light, a green emissive wall lights the floor green.
-    sun.SetEnabled(false);
-    GameObject* wall = frameprobe::FindSceneRoot(GI::kWall);
-    ASSERT_NE(nullptr, wall);
-    MeshRenderer* wallRenderer = wall->QueryComponent<MeshRenderer>();
-    ASSERT_NE(nullptr, wallRenderer);
+// Without the light, a green emissive wall lights the floor green.
+TEST_F(RealtimeGIStartup, WithoutTheLightAGreenEmissiveWallLightsTheFloorGreen)
+{
+    s_GI->GetUpdateManager()->FinishPendingWork();
     const float green[4] = {0, 1, 0, 1};
-    ASSERT_TRUE(gi->SetRendererEmissiveColor(wallRenderer->GetInstanceID(), green));
-    ASSERT_TRUE(frame());
-    ASSERT_TRUE(frame());
+    ASSERT_TRUE(s_GI->SetRendererEmissiveColor(s_WallRenderer->GetInstanceID(), green));
+    ASSERT_TRUE(Frame());
+    ASSERT_TRUE(Frame());
     float glow[3];
-    ASSERT_TRUE(FloorIrradiance(*gi, 0, glow));
+    ASSERT_TRUE(FloorIrradiance(*s_GI, 0, glow));
     EXPECT_GT(glow[1], 0.05f);
     EXPECT_GT(glow[1], 3.0f * glow[0]);
-
-    // A frame starts a solve; the engine stops before anyone waits for it.
-    sun.SetEnabled(true);
-    ASSERT_TRUE(harness.Frames(1));
-    harness.Terminate();
-    EXPECT_FALSE(harness.AbortReason().has_value());
-    EXPECT_EQ(nullptr, GetEnlightenRuntimeManager());
-    EXPECT_EQ(0, CountThreadsNamed("EnlightenWorker"));
 }
 } // namespace
 }

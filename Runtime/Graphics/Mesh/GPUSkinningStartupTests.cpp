@@ -40,15 +40,118 @@ int RequestedES3Level()
     return level != nullptr ? std::atoi(level) : 0;
 }
 
-TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
+// The engine starts once per process: the cases share one boot of the data set at the requested
+// level and the scene's skinned flag. Each case skins on the main display's context in a step of
+// its own; TearDown puts the capabilities and the player settings' switch back.
+class GPUSkinningStartup : public ::testing::Test
 {
-    const int requested = RequestedES3Level();
-    SetRequestedES3LevelForTesting(requested);
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness));
-    ASSERT_TRUE(harness.Frames(2));
-    if (requested == kGLLevelES31)
+protected:
+    static void TearDownTestSuite()
+    {
+        if (s_Harness != nullptr)
+        {
+            EXPECT_TRUE(s_Harness->Frames(2));
+            s_Harness->Terminate();
+            EXPECT_FALSE(s_Harness->AbortReason().has_value());
+            delete s_Harness;
+            s_Harness = nullptr;
+        }
+        delete s_Bundle;
+        s_Bundle = nullptr;
+        SetRequestedES3LevelForTesting(0);
+    }
+
+    void SetUp() override
+    {
+        if (!s_Prepared)
+        {
+            s_Prepared = true;
+            Prepare();
+        }
+        ASSERT_TRUE(s_Ready);
+        m_PlayerSwitch = GetPlayerSettings().gpuSkinning;
+    }
+
+    void TearDown() override
+    {
+        if (!s_Ready)
+            return;
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasGPUSkinning = false;
+        caps.hasComputeSkinning = false;
+        GetPlayerSettings().gpuSkinning = m_PlayerSwitch;
+    }
+
+    static void Prepare()
+    {
+        s_Requested = RequestedES3Level();
+        SetRequestedES3LevelForTesting(s_Requested);
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        ASSERT_TRUE(BootTestScene(*s_Harness));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        ASSERT_NE(nullptr, scene);
+        GameObject* flag = scene->FindRoot(Manifest::Garage::kSkinnedFlag);
+        ASSERT_NE(nullptr, flag);
+        s_Renderer = flag->QueryComponent<SkinnedMeshRenderer>();
+        ASSERT_NE(nullptr, s_Renderer);
+        s_Ready = true;
+    }
+
+    // The flag skinned on the CPU (the device offering no GPU skinning), and its skinning job.
+    struct CpuSkin
+    {
+        dynamic_array<uint8_t> vertices;
+        SkinJobBlock* block = nullptr;
+        int vertexCount = 0;
+        bool normals = false;
+        int bones = 0;
+        uint32_t influenceSize = 0;
+        int outFloats = 3;
+        uint32_t stride = 0;
+    };
+    static void SkinOnCpu(CpuSkin& skin)
+    {
+        ASSERT_FALSE(s_Renderer->CanUseGPUSkinning());
+        ASSERT_TRUE(s_Renderer->SkinNow());
+        skin.vertices = s_Renderer->GetSkinnedVertices();
+        ASSERT_FALSE(skin.vertices.empty());
+        skin.block = s_Renderer->PrepareSkin(SkinnedMeshRenderer::kLeaveOutputBuffer);
+        ASSERT_NE(nullptr, skin.block);
+        ASSERT_GT(skin.block->boneCount, 0);
+        skin.vertexCount = skin.block->vertexCount;
+        skin.normals = skin.block->hasNormals != 0 && skin.block->normalOffset == 12;
+        skin.bones = skin.block->bonesPerVertex;
+        skin.influenceSize = uint32_t(skin.bones == 1 ? 4 : skin.bones * 8) * uint32_t(skin.vertexCount);
+        skin.outFloats = skin.normals ? 6 : 3;
+        skin.stride = uint32_t(skin.vertices.size()) / uint32_t(skin.vertexCount);
+    }
+
+    // Each vertex's floats as the CPU skinned them.
+    static void ExpectAsOnTheCpu(const CpuSkin& skin, const std::vector<float>& floats, const char* path)
+    {
+        for (int v = 0; v < skin.vertexCount; ++v)
+            for (int f = 0; f < skin.outFloats; ++f)
+            {
+                float expected;
+                memcpy(&expected, skin.vertices.data() + size_t(v) * skin.stride + size_t(f) * 4, 4);
+                EXPECT_NEAR(expected, floats[size_t(v * skin.outFloats + f)], 1e-4f) << path << "vertex " << v << " float " << f;
+            }
+    }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Prepared = false;
+    static inline bool s_Ready = false;
+    static inline int s_Requested = 0;
+    static inline SkinnedMeshRenderer* s_Renderer = nullptr;
+    bool m_PlayerSwitch = false;
+};
+
+TEST_F(GPUSkinningStartup, TheDeviceRunsTheRequestedLevelWithComputeFromOpenGLES31Only)
+{
+    if (s_Requested == kGLLevelES31)
     {
         // Mesa's context runs OpenGL ES 3.1 and above: the device has compute at that level.
         EXPECT_EQ(kGLLevelES31, GetGfxDevice().GetGLLevel());
@@ -60,34 +163,33 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         EXPECT_EQ(kGLLevelES30, GetGfxDevice().GetGLLevel());
         EXPECT_EQ(0u, GetGraphicsCaps().shaderCaps & kShaderCapsCompute);
     }
-    PlayerSettings& player = GetPlayerSettings();
-    const bool playerSwitch = player.gpuSkinning;
+}
 
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    ASSERT_NE(nullptr, scene);
-    GameObject* flag = scene->FindRoot(Manifest::Garage::kSkinnedFlag);
-    ASSERT_NE(nullptr, flag);
-    SkinnedMeshRenderer* renderer = flag->QueryComponent<SkinnedMeshRenderer>();
-    ASSERT_NE(nullptr, renderer);
+// Without the capability the frames skinned the flag on the CPU, with no device pose buffer.
+TEST_F(GPUSkinningStartup, WithoutTheCapabilityTheFlagIsSkinnedOnTheCPUWithNoPoseBuffer)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        EXPECT_EQ(nullptr, GetGfxDevice().CreateGPUSkinPoseBuffer());
+        CpuSkin skin;
+        SkinOnCpu(skin);
+        if (skin.block != nullptr)
+            skin.block->Release();
+    }));
+}
 
-    ASSERT_TRUE(harness.Step([&] {
+// The device skins the flag's mesh, bones and influences with transform feedback into a buffer
+// that, read back, holds the CPU's vertices.
+TEST_F(GPUSkinningStartup, APoseBufferSkinsTheFlagByTransformFeedbackAsTheCPUDoes)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
         ContextScopeGLES scope(GetMainDisplayContextGLES());
         GfxDevice& device = GetGfxDevice();
-        // Without the capability the frames skinned it on the CPU, with no device pose buffer.
-        ASSERT_FALSE(renderer->CanUseGPUSkinning());
-        EXPECT_EQ(nullptr, device.CreateGPUSkinPoseBuffer());
-        ASSERT_TRUE(renderer->SkinNow());
-        const dynamic_array<uint8_t> cpu = renderer->GetSkinnedVertices();
-        ASSERT_FALSE(cpu.empty());
-
-        SkinJobBlock* block = renderer->PrepareSkin(SkinnedMeshRenderer::kLeaveOutputBuffer);
-        ASSERT_NE(nullptr, block);
-        ASSERT_GT(block->boneCount, 0);
-        const int vertices = block->vertexCount;
-        const bool normals = block->hasNormals != 0 && block->normalOffset == 12;
-        const int bones = block->bonesPerVertex;
-        const uint32_t influenceSize = uint32_t(bones == 1 ? 4 : bones * 8) * uint32_t(vertices);
-
+        CpuSkin skin;
+        SkinOnCpu(skin);
+        if (HasFatalFailure())
+            return;
+        SkinJobBlock* block = skin.block;
         if (device.GetGLLevel() < 2)
         {
             block->Release();
@@ -97,18 +199,16 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         GPUSkinPoseBuffer* pose = device.CreateGPUSkinPoseBuffer();
         GetGraphicsCaps().hasGPUSkinning = false;
         ASSERT_NE(nullptr, pose);
-
         auto makeBuffer = [&](const void* data, uint32_t size, uint32_t stride) {
             GfxBufferDesc desc;
             desc.size = size;
             desc.stride = stride;
             return device.CreateBuffer(desc, data);
         };
-        const int outFloats = normals ? 6 : 3;
+        const int vertices = skin.vertexCount;
         GfxBuffer* source = makeBuffer(block->source, uint32_t(block->inStride * vertices), uint32_t(block->inStride));
-        GfxBuffer* influences = makeBuffer(block->influences, influenceSize, 0);
-        GfxBuffer* output = makeBuffer(nullptr, uint32_t(outFloats * 4 * vertices), uint32_t(outFloats * 4));
-
+        GfxBuffer* influences = makeBuffer(block->influences, skin.influenceSize, 0);
+        GfxBuffer* output = makeBuffer(nullptr, uint32_t(skin.outFloats * 4 * vertices), uint32_t(skin.outFloats * 4));
         SkinInfo* info = new SkinInfo;
         info->bones = block->palette;
         info->boneCount = block->boneCount;
@@ -120,29 +220,41 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         job.pose = pose;
         job.output = output;
         job.vertexCount = vertices;
-        job.bonesPerVertex = bones;
-        job.channels = kSkinPosition | (normals ? kSkinNormal : 0u);
+        job.bonesPerVertex = skin.bones;
+        job.channels = kSkinPosition | (skin.normals ? kSkinNormal : 0u);
         device.SkinWithPoseBuffer(job);
-
-        std::vector<float> gpu(size_t(outFloats * vertices), -99.0f);
+        std::vector<float> gpu(size_t(skin.outFloats * vertices), -99.0f);
         device.GetBufferData(output, gpu.data(), 0, int(gpu.size() * 4));
-        const uint32_t cpuStride = uint32_t(cpu.size()) / uint32_t(vertices);
-        for (int v = 0; v < vertices; ++v)
-            for (int f = 0; f < outFloats; ++f)
-            {
-                float expected;
-                memcpy(&expected, cpu.data() + size_t(v) * cpuStride + size_t(f) * 4, 4);
-                EXPECT_NEAR(expected, gpu[size_t(v * outFloats + f)], 1e-4f) << "vertex " << v << " float " << f;
-            }
+        ExpectAsOnTheCpu(skin, gpu, "");
         device.DeleteGPUSkinPoseBuffer(pose);
         device.DeleteBuffer(source);
         device.DeleteBuffer(influences);
         device.DeleteBuffer(output);
+        block->Release();
+    }));
+}
 
-        // Through the built-in compute shader where the context runs compute programs: the bones
-        // in a buffer of their own, the source packed as the kernel reads it.
+// Through the built-in compute shader where the context runs compute programs: the bones in a
+// buffer of their own, the source packed as the kernel reads it. A channel the kernels do not
+// skin (colour) leaves the output as it was.
+TEST_F(GPUSkinningStartup, TheBuiltInComputeShaderSkinsTheFlagAsTheCPUDoes)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        GfxDevice& device = GetGfxDevice();
+        CpuSkin skin;
+        SkinOnCpu(skin);
+        if (HasFatalFailure())
+            return;
+        SkinJobBlock* block = skin.block;
+        if (device.GetGLLevel() < 2)
+        {
+            block->Release();
+            GTEST_SKIP() << "no transform feedback on OpenGL ES 2.0";
+        }
         if ((GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0)
         {
+            const int vertices = skin.vertexCount, outFloats = skin.outFloats;
             auto computeBuffer = [&](const void* data, uint32_t size) {
                 GfxBufferDesc desc;
                 desc.size = size;
@@ -156,11 +268,11 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
             {
                 const uint8_t* at = static_cast<const uint8_t*>(block->source) + size_t(v) * size_t(block->inStride);
                 memcpy(&packed[size_t(v * outFloats)], at, 12);
-                if (normals)
+                if (skin.normals)
                     memcpy(&packed[size_t(v * outFloats + 3)], at + block->normalOffset, 12);
             }
             GfxBuffer* packedSource = computeBuffer(packed.data(), uint32_t(packed.size() * 4));
-            GfxBuffer* skin = computeBuffer(block->influences, influenceSize);
+            GfxBuffer* influences = computeBuffer(block->influences, skin.influenceSize);
             std::vector<float> sentinel(size_t(outFloats * vertices), -99.0f);
             GfxBuffer* skinned = computeBuffer(sentinel.data(), uint32_t(sentinel.size() * 4));
             BoneBufferHolder holder;
@@ -171,32 +283,44 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
             UpdateBoneBuffer(holder, *bonesInfo);
             ASSERT_NE(nullptr, holder.buffer);
             EXPECT_EQ(uint32_t(block->boneCount * 64), holder.buffer->GetDesc().size);
-            const uint32_t channels = kSkinPosition | (normals ? kSkinNormal : 0u);
-            // A channel the kernels do not skin (colour) leaves the output as it was.
-            device.SkinOnGPU(&packedSource, skin, &holder, skinned, vertices, bones, channels | 0x4u);
+            const uint32_t channels = kSkinPosition | (skin.normals ? kSkinNormal : 0u);
+            device.SkinOnGPU(&packedSource, influences, &holder, skinned, vertices, skin.bones, channels | 0x4u);
             std::vector<float> untouched(sentinel.size(), 0.0f);
             device.GetBufferData(skinned, untouched.data(), 0, int(untouched.size() * 4));
             EXPECT_EQ(sentinel, untouched);
-            device.SkinOnGPU(&packedSource, skin, &holder, skinned, vertices, bones, channels);
+            device.SkinOnGPU(&packedSource, influences, &holder, skinned, vertices, skin.bones, channels);
             std::vector<float> computed(sentinel.size(), -99.0f);
             device.GetBufferData(skinned, computed.data(), 0, int(computed.size() * 4));
-            for (int v = 0; v < vertices; ++v)
-                for (int f = 0; f < outFloats; ++f)
-                {
-                    float expected;
-                    memcpy(&expected, cpu.data() + size_t(v) * cpuStride + size_t(f) * 4, 4);
-                    EXPECT_NEAR(expected, computed[size_t(v * outFloats + f)], 1e-4f) << "compute: vertex " << v << " float " << f;
-                }
+            ExpectAsOnTheCpu(skin, computed, "compute: ");
             ReleaseBoneBuffer(holder);
             EXPECT_EQ(nullptr, holder.buffer);
             device.DeleteBuffer(packedSource);
-            device.DeleteBuffer(skin);
+            device.DeleteBuffer(influences);
             device.DeleteBuffer(skinned);
         }
         block->Release();
+    }));
+}
 
-        // The renderer itself skins on the device once the capabilities offer it, and the buffer
-        // it draws in place of the first stream holds the CPU's vertices.
+// The renderer itself skins on the device once the capabilities offer it, and the buffer it
+// draws in place of the first stream holds the CPU's vertices; with the capability but the player
+// settings' switch off, and without the capability, the CPU path again, with no error.
+TEST_F(GPUSkinningStartup, TheRendererSkinsOnTheDeviceWhenOfferedAndOnTheCPUOtherwise)
+{
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ContextScopeGLES scope(GetMainDisplayContextGLES());
+        GfxDevice& device = GetGfxDevice();
+        CpuSkin skin;
+        SkinOnCpu(skin);
+        if (HasFatalFailure())
+            return;
+        skin.block->Release();
+        if (device.GetGLLevel() < 2)
+            GTEST_SKIP() << "no transform feedback on OpenGL ES 2.0";
+        SkinnedMeshRenderer* renderer = s_Renderer;
+        PlayerSettings& player = GetPlayerSettings();
+        const dynamic_array<uint8_t>& cpu = skin.vertices;
+        const uint32_t cpuStride = skin.stride;
         GraphicsCaps& caps = GetGraphicsCaps();
         const size_t streamFloats = cpu.size() / 4;
         auto expectDrawnEqualsCpu = [&](const char* path) {
@@ -219,7 +343,7 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         ASSERT_NE(nullptr, renderer->GetSkinnedBuffer());
         EXPECT_EQ(3u, renderer->GetSkinnedBuffer()->GetDesc().usage) << "transform feedback writes the drawn buffer";
         expectDrawnEqualsCpu("transform feedback");
-        if (requested == kGLLevelES31)
+        if (s_Requested == kGLLevelES31)
         {
             ASSERT_NE(0u, caps.shaderCaps & kShaderCapsCompute);
         }
@@ -234,8 +358,6 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
             expectDrawnEqualsCpu("compute");
             caps.hasComputeSkinning = false;
         }
-        // With the capability but the player settings' switch off, and without the capability,
-        // the CPU path again, with no error.
         auto expectCpuPath = [&](const char* path) {
             EXPECT_FALSE(renderer->CanUseGPUSkinning()) << path;
             ASSERT_TRUE(renderer->SkinNow()) << path;
@@ -248,12 +370,7 @@ TEST(GPUSkinningStartup, TheSkinnedFlagSkinsOnTheGPUAsOnTheCPU)
         player.gpuSkinning = true;
         caps.hasGPUSkinning = false;
         expectCpuPath("CPU");
-        player.gpuSkinning = playerSwitch;
     }));
-    ASSERT_TRUE(harness.Frames(2));
-    harness.Terminate();
-    EXPECT_FALSE(harness.AbortReason().has_value());
-    SetRequestedES3LevelForTesting(0);
 }
 }
 }
