@@ -1,20 +1,19 @@
 #include "Scripts/Binding/AccessToken.h"
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/ServiceWrappers.h"
 
 namespace MlnBinding
 {
 AccessToken::AccessToken(const std::string& token, std::int64_t expiresAt)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_AccessToken_0(token.c_str(), expiresAt));
+    Adopt(MlnSdkPInvoke::Mln_new_AccessToken_0(token.c_str(), expiresAt));
 }
 
 AccessToken::AccessToken(const AccessToken* other)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_AccessToken_1(GetNativePtr(other)));
+    Adopt(MlnSdkPInvoke::Mln_new_AccessToken_1(GetNativePtr(other)));
 }
 
 AccessToken::AccessToken(void* pointer, bool owns)
@@ -25,18 +24,18 @@ AccessToken::AccessToken(void* pointer, bool owns)
 std::string AccessToken::GetToken() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_AccessToken_GetToken(nativePtr));
+    return MlnSdkPInvoke::Mln_AccessToken_GetToken(nativePtr);
 }
 
 bool AccessToken::IsExpired() const
 {
     CheckDisposed();
-    return _Mln_AccessToken_IsExpired(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_AccessToken_IsExpired(nativePtr);
 }
 
 std::int64_t AccessToken::ExpiresInMillis() const
 {
     CheckDisposed();
-    return _Mln_AccessToken_ExpiresInMillis(nativePtr);
+    return MlnSdkPInvoke::Mln_AccessToken_ExpiresInMillis(nativePtr);
 }
 }

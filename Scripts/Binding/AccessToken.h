@@ -5,17 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// The exports that release and copy the record below.
-extern "C"
-{
-    void _Mln_delete_AccessToken(void*);
-    void* _Mln_new_AccessToken_1(void*);
-}
-
 // A session's bearer token and the instant it stops being valid, as scripts hold it.
 namespace MlnBinding
 {
-class AccessToken : public MlnSdkProxy<AccessToken, _Mln_delete_AccessToken, _Mln_new_AccessToken_1>
+class AccessToken : public MlnSdkProxy<AccessToken, MlnSdkPInvoke::Mln_delete_AccessToken, MlnSdkPInvoke::Mln_new_AccessToken_1>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.AccessToken";

@@ -4,8 +4,6 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/AdsWrappers.h"
-#include "mln/binding/Containers.h"
 
 namespace MlnBinding
 {
@@ -18,12 +16,12 @@ class StringMap
 {
 public:
     explicit StringMap(const std::map<std::string, std::string>& values)
-        : m_Map(_Mln_new_StringDict_0())
+        : m_Map(MlnSdkPInvoke::Mln_new_StringDict_0())
     {
         for (const auto& [key, value] : values)
-            _Mln_StringDict_setitem(m_Map, key.c_str(), value.c_str());
+            MlnSdkPInvoke::Mln_StringDict_setitem(m_Map, key.c_str(), value.c_str());
     }
-    ~StringMap() { _Mln_delete_StringDict(m_Map); }
+    ~StringMap() { MlnSdkPInvoke::Mln_delete_StringDict(m_Map); }
     StringMap(const StringMap&) = delete;
     StringMap& operator=(const StringMap&) = delete;
     void* get() const { return m_Map; }
@@ -53,7 +51,7 @@ void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
         throw ArgumentNullError("Ads needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return _Mln_new_Ads(&holder);
+    return MlnSdkPInvoke::Mln_new_Ads(&holder);
 }
 }
 
@@ -76,7 +74,7 @@ Ads::~Ads()
 
 void Ads::ConnectDirector()
 {
-    _Mln_Ads_director_connect(nativePtr, &DirectorOnSizeChangedHandler, &DirectorOnActionInvokedHandler,
+    MlnSdkPInvoke::Mln_Ads_director_connect(nativePtr, &DirectorOnSizeChangedHandler, &DirectorOnActionInvokedHandler,
         &DirectorOnRendererHandler, &DirectorOnStateChangedHandler, &DirectorOnNewContentHandler,
         &DirectorOnRewardResultHandler);
 }
@@ -116,7 +114,7 @@ void Ads::AddPlacement(const std::string& placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_AddPlacement_0(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_0(nativePtr, placement.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -132,7 +130,7 @@ void Ads::AddPlacement(const std::string& placement, const RendererHandler& rend
         rendererHandles.push_back(handle);
     }
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_AddPlacement_1(nativePtr, placement.c_str(), MlnSdkCallbackTable::AsHandle(handle));
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_1(nativePtr, placement.c_str(), MlnSdkCallbackTable::AsHandle(handle));
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -140,7 +138,7 @@ void Ads::AddPlacement(const std::string& placement, std::int32_t x, std::int32_
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_AddPlacement_2(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_2(nativePtr, placement.c_str(), x, y, width, height);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -148,7 +146,7 @@ void Ads::AddPlacementNormalized(const std::string& placement, float x, float y,
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_AddPlacementNormalized(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPInvoke::Mln_Ads_AddPlacementNormalized(nativePtr, placement.c_str(), x, y, width, height);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -156,14 +154,14 @@ void Ads::StartSession()
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_StartSession(nativePtr);
+    MlnSdkPInvoke::Mln_Ads_StartSession(nativePtr);
 }
 
 bool Ads::Show(const std::string& placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const bool shown = _Mln_Ads_Show(nativePtr, placement.c_str()) != 0;
+    const bool shown = MlnSdkPInvoke::Mln_Ads_Show(nativePtr, placement.c_str());
     MlnSdkPendingException::ThrowIfPending();
     return shown;
 }
@@ -172,7 +170,7 @@ void Ads::Hide(const std::string& placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_Hide(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_Hide(nativePtr, placement.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -181,7 +179,7 @@ void Ads::SetTargetingParams(const std::map<std::string, std::string>* parameter
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
     const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    _Mln_Ads_SetTargetingParams_0(nativePtr, map.get());
+    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_0(nativePtr, map.get());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -190,7 +188,7 @@ void Ads::SetTargetingParams(const std::string& placement, const std::map<std::s
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
     const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    _Mln_Ads_SetTargetingParams_1(nativePtr, placement.c_str(), map.get());
+    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_1(nativePtr, placement.c_str(), map.get());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -198,42 +196,42 @@ void Ads::SetStateChangedHandler(const StateChangedHandler& handler)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
-    _Mln_Ads_SetStateChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, stateChangedHandle)));
+    MlnSdkPInvoke::Mln_Ads_SetStateChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, stateChangedHandle)));
 }
 
 void Ads::SetSizeChangedHandler(const SizeChangedHandler& handler)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
-    _Mln_Ads_SetSizeChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, sizeChangedHandle)));
+    MlnSdkPInvoke::Mln_Ads_SetSizeChangedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, sizeChangedHandle)));
 }
 
 void Ads::SetActionInvokedHandler(const ActionInvokedHandler& handler)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
-    _Mln_Ads_SetActionInvokedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, actionInvokedHandle)));
+    MlnSdkPInvoke::Mln_Ads_SetActionInvokedHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, actionInvokedHandle)));
 }
 
 void Ads::SetRewardResultHandler(const RewardResultHandler& handler)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
-    _Mln_Ads_SetRewardResultHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, rewardResultHandle)));
+    MlnSdkPInvoke::Mln_Ads_SetRewardResultHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, rewardResultHandle)));
 }
 
 void Ads::SetNewContentHandler(const NewContentHandler& handler)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
-    _Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, newContentHandle)));
+    MlnSdkPInvoke::Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, newContentHandle)));
 }
 
 Ads::State Ads::GetState(const std::string& placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const auto state = static_cast<State>(_Mln_Ads_GetState(nativePtr, placement.c_str()));
+    const auto state = static_cast<State>(MlnSdkPInvoke::Mln_Ads_GetState(nativePtr, placement.c_str()));
     MlnSdkPendingException::ThrowIfPending();
     return state;
 }
@@ -242,7 +240,7 @@ void Ads::HandleClick(const std::string& placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_HandleClick(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_HandleClick(nativePtr, placement.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -250,7 +248,7 @@ void Ads::TrackEvent(const std::string& placement, EventType type)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_TrackEvent_0(nativePtr, placement.c_str(), static_cast<int>(type));
+    MlnSdkPInvoke::Mln_Ads_TrackEvent_0(nativePtr, placement.c_str(), static_cast<int>(type));
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -258,7 +256,7 @@ void Ads::TrackEvent(const std::string& placement, EventType type, const std::st
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_TrackEvent_1(nativePtr, placement.c_str(), static_cast<int>(type), extra.c_str());
+    MlnSdkPInvoke::Mln_Ads_TrackEvent_1(nativePtr, placement.c_str(), static_cast<int>(type), extra.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -266,7 +264,7 @@ void Ads::RefreshNativePlacement(const std::string& placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Ads_RefreshNativePlacement(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_RefreshNativePlacement(nativePtr, placement.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -275,7 +273,7 @@ void Ads::SetTrackingParams(const std::string& placement, const std::map<std::st
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
     const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    _Mln_Ads_SetTrackingParams(nativePtr, placement.c_str(), map.get());
+    MlnSdkPInvoke::Mln_Ads_SetTrackingParams(nativePtr, placement.c_str(), map.get());
     MlnSdkPendingException::ThrowIfPending();
 }
 

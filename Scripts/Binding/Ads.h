@@ -15,11 +15,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-extern "C"
-{
-    void _Mln_delete_Ads(void*);
-}
-
 // The SDK's ads service of the session as scripts hold it. Its handlers run from
 // Application::Update, each kept under a handle the native side carries back; a handler
 // replaced or a proxy disposed forgets its handle, so a late event finds nothing and is dropped.
@@ -28,7 +23,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Ads : public MlnSdkDirectorProxy<Ads, &_Mln_delete_Ads>
+class Ads : public MlnSdkDirectorProxy<Ads, &MlnSdkPInvoke::Mln_delete_Ads>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Ads";

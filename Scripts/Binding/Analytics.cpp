@@ -2,8 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/Containers.h"
-#include "mln/binding/ServiceWrappers.h"
 
 namespace MlnBinding
 {
@@ -18,7 +16,7 @@ Analytics::Analytics(const std::shared_ptr<mln::IdentitySessionBase>& session)
         throw ArgumentNullError("Analytics needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    Adopt(_Mln_new_Analytics(&holder));
+    Adopt(MlnSdkPInvoke::Mln_new_Analytics(&holder));
 }
 
 void Analytics::Log(const std::string& name, const std::map<std::string, std::string>* parameters)
@@ -27,11 +25,11 @@ void Analytics::Log(const std::string& name, const std::map<std::string, std::st
     if (parameters == nullptr)
         throw ArgumentNullError("Log needs its parameters", "parameters");
     MlnSdkPInvoke::Ensure();
-    void* map = _Mln_new_StringDict_0();
+    void* map = MlnSdkPInvoke::Mln_new_StringDict_0();
     for (const auto& [key, value] : *parameters)
-        _Mln_StringDict_setitem(map, key.c_str(), value.c_str());
-    _Mln_Analytics_Log_0(nativePtr, name.c_str(), map);
-    _Mln_delete_StringDict(map);
+        MlnSdkPInvoke::Mln_StringDict_setitem(map, key.c_str(), value.c_str());
+    MlnSdkPInvoke::Mln_Analytics_Log_0(nativePtr, name.c_str(), map);
+    MlnSdkPInvoke::Mln_delete_StringDict(map);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -39,7 +37,7 @@ void Analytics::Log(const std::string& name)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    _Mln_Analytics_Log_1(nativePtr, name.c_str());
+    MlnSdkPInvoke::Mln_Analytics_Log_1(nativePtr, name.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 }

@@ -6,11 +6,6 @@
 #include <memory>
 #include <string>
 
-extern "C"
-{
-    void _Mln_delete_Analytics(void* analytics);
-}
-
 namespace mln
 {
 class IdentitySessionBase;
@@ -21,7 +16,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Analytics : public MlnSdkProxy<Analytics, &_Mln_delete_Analytics>
+class Analytics : public MlnSdkProxy<Analytics, &MlnSdkPInvoke::Mln_delete_Analytics>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Analytics";

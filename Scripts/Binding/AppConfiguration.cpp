@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/ServiceWrappers.h"
 
 namespace MlnBinding
 {
@@ -16,7 +15,7 @@ void* newOnSession(const std::shared_ptr<mln::IdentitySessionBase>& session)
         throw ArgumentNullError("AppConfiguration needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return _Mln_new_AppConfiguration(&holder);
+    return MlnSdkPInvoke::Mln_new_AppConfiguration(&holder);
 }
 }
 
@@ -36,7 +35,7 @@ AppConfiguration::AppConfiguration(const std::shared_ptr<mln::IdentitySessionBas
 
 void AppConfiguration::ConnectDirector()
 {
-    _Mln_AppConfiguration_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
+    MlnSdkPInvoke::Mln_AppConfiguration_director_connect(nativePtr, &DirectorOnSuccessCallback, &DirectorOnErrorCallback);
 }
 
 void AppConfiguration::Fetch(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -46,14 +45,14 @@ void AppConfiguration::Fetch(const SuccessCallback& onSuccess, const ErrorCallba
     if (!onError)
         throw ArgumentNullError("Fetch needs an error callback", "onError");
     void* const handle = Register(onSuccess, onError);
-    _Mln_AppConfiguration_Fetch(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_AppConfiguration_Fetch(nativePtr, handle, handle);
 }
 
 // Disposed, the service is gone: the signature is refused rather than read from nothing.
 std::string AppConfiguration::GetSignature() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_AppConfiguration_GetSignature(nativePtr));
+    return MlnSdkPInvoke::Mln_AppConfiguration_GetSignature(nativePtr);
 }
 
 void AppConfiguration::DirectorOnSuccessCallback(void* handle, char* configuration)

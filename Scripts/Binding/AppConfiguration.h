@@ -7,11 +7,6 @@
 #include <memory>
 #include <string>
 
-extern "C"
-{
-    void _Mln_delete_AppConfiguration(void* configuration);
-}
-
 namespace mln
 {
 class IdentitySessionBase;
@@ -24,7 +19,7 @@ namespace MlnBinding
 {
 class Session;
 
-class AppConfiguration : public MlnSdkDirectorProxy<AppConfiguration, &_Mln_delete_AppConfiguration>
+class AppConfiguration : public MlnSdkDirectorProxy<AppConfiguration, &MlnSdkPInvoke::Mln_delete_AppConfiguration>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.AppConfiguration";

@@ -2,8 +2,6 @@
 
 #include "Scripts/Binding/Ads.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/Containers.h"
-#include "mln/binding/CoreWrappers.h"
 
 #include <memory>
 #include <mutex>
@@ -31,14 +29,14 @@ void checked(const Call& call)
 Application::Application()
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Application();
+    nativePtr = MlnSdkPInvoke::Mln_new_Application();
     ownsNative = true;
 }
 
 std::string Application::ServerProduction()
 {
     MlnSdkPInvoke::Ensure();
-    std::string text = MlnSdkPInvoke::TakeText(_Mln_Application_ServerProduction_get());
+    std::string text = MlnSdkPInvoke::Mln_Application_ServerProduction_get();
     MlnSdkPendingException::ThrowIfPending();
     return text;
 }
@@ -46,7 +44,7 @@ std::string Application::ServerProduction()
 std::string Application::ServerStaging()
 {
     MlnSdkPInvoke::Ensure();
-    std::string text = MlnSdkPInvoke::TakeText(_Mln_Application_ServerStaging_get());
+    std::string text = MlnSdkPInvoke::Mln_Application_ServerStaging_get();
     MlnSdkPendingException::ThrowIfPending();
     return text;
 }
@@ -54,7 +52,7 @@ std::string Application::ServerStaging()
 std::string Application::ServerDevelopment()
 {
     MlnSdkPInvoke::Ensure();
-    std::string text = MlnSdkPInvoke::TakeText(_Mln_Application_ServerDevelopment_get());
+    std::string text = MlnSdkPInvoke::Mln_Application_ServerDevelopment_get();
     MlnSdkPendingException::ThrowIfPending();
     return text;
 }
@@ -62,68 +60,68 @@ std::string Application::ServerDevelopment()
 void Application::SetRequestTimeout(std::int32_t milliseconds)
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_SetRequestTimeout(milliseconds);
+    MlnSdkPInvoke::Mln_Application_SetRequestTimeout(milliseconds);
 }
 
 void Application::Initialize(const std::string& first, const std::string& second)
 {
-    application_proxy::checked([&] { _Mln_Application_Initialize_0(first.c_str(), second.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_Initialize_0(first.c_str(), second.c_str()); });
 }
 
 void Application::Initialize(const std::string& first)
 {
-    application_proxy::checked([&] { _Mln_Application_Initialize_1(first.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_Initialize_1(first.c_str()); });
 }
 
 void Application::Initialize()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_Initialize_2();
+    MlnSdkPInvoke::Mln_Application_Initialize_2();
 }
 
 void Application::InitializeWithPath(const std::string& path)
 {
-    application_proxy::checked([&] { _Mln_Application_InitializeWithPath_0(path.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_InitializeWithPath_0(path.c_str()); });
 }
 
 void Application::InitializeWithPath()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_InitializeWithPath_1();
+    MlnSdkPInvoke::Mln_Application_InitializeWithPath_1();
 }
 
 void Application::Update()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_Update();
+    MlnSdkPInvoke::Mln_Application_Update();
 }
 
 void Application::Activate()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_Activate();
+    MlnSdkPInvoke::Mln_Application_Activate();
 }
 
 void Application::Suspend()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_Suspend();
+    MlnSdkPInvoke::Mln_Application_Suspend();
 }
 
 void Application::UrlOpened(const std::string& url, const std::string& sourceApplication)
 {
-    application_proxy::checked([&] { _Mln_Application_UrlOpened_0(url.c_str(), sourceApplication.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_UrlOpened_0(url.c_str(), sourceApplication.c_str()); });
 }
 
 void Application::UrlOpened(const std::string& url)
 {
-    application_proxy::checked([&] { _Mln_Application_UrlOpened_1(url.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_UrlOpened_1(url.c_str()); });
 }
 
 void Application::Destroy()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_Destroy();
+    MlnSdkPInvoke::Mln_Application_Destroy();
 }
 
 void Application::SetLogger(const MlnSdkLogCallback& logger)
@@ -135,7 +133,7 @@ void Application::SetLogger(const MlnSdkLogCallback& logger)
         application_proxy::s_Logger = std::move(kept);
     }
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_SetLogger(connect ? &Application::OnNativeLog : nullptr);
+    MlnSdkPInvoke::Mln_Application_SetLogger(connect ? &Application::OnNativeLog : nullptr);
 }
 
 void Application::OnNativeLog(const char* line)
@@ -165,19 +163,19 @@ void Application::OnNativeLog(const char* line)
 void Application::EnableInternalLogger()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_EnableInternalLogger();
+    MlnSdkPInvoke::Mln_Application_EnableInternalLogger();
 }
 
 void Application::DisableInternalLogger()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_DisableInternalLogger();
+    MlnSdkPInvoke::Mln_Application_DisableInternalLogger();
 }
 
 bool Application::IsInternalLoggerEnabled()
 {
     MlnSdkPInvoke::Ensure();
-    return _Mln_Application_IsInternalLoggerEnabled() != 0;
+    return MlnSdkPInvoke::Mln_Application_IsInternalLoggerEnabled();
 }
 
 void Application::OverwriteServiceConfiguration(const std::string& service, const std::string& configuration,
@@ -186,34 +184,34 @@ void Application::OverwriteServiceConfiguration(const std::string& service, cons
     if (values == nullptr)
         throw ArgumentNullError("OverwriteServiceConfiguration needs a configuration map", "values");
     MlnSdkPInvoke::Ensure();
-    void* map = _Mln_new_StringDict_0();
+    void* map = MlnSdkPInvoke::Mln_new_StringDict_0();
     for (const auto& [key, value] : *values)
-        _Mln_StringDict_setitem(map, key.c_str(), value.c_str());
-    _Mln_Application_OverwriteServiceConfiguration(service.c_str(), configuration.c_str(), map);
-    _Mln_delete_StringDict(map);
+        MlnSdkPInvoke::Mln_StringDict_setitem(map, key.c_str(), value.c_str());
+    MlnSdkPInvoke::Mln_Application_OverwriteServiceConfiguration(service.c_str(), configuration.c_str(), map);
+    MlnSdkPInvoke::Mln_delete_StringDict(map);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Application::StartFlurrySession(const std::string& key)
 {
-    application_proxy::checked([&] { _Mln_Application_StartFlurrySession(key.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_StartFlurrySession(key.c_str()); });
 }
 
 void Application::RequestRatingsPrompt()
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Application_RequestRatingsPrompt();
+    MlnSdkPInvoke::Mln_Application_RequestRatingsPrompt();
 }
 
 bool Application::IsRatingsPromptSupported()
 {
     MlnSdkPInvoke::Ensure();
-    return _Mln_Application_IsRatingsPromptSupported() != 0;
+    return MlnSdkPInvoke::Mln_Application_IsRatingsPromptSupported();
 }
 
 void Application::LogRemote(LogLevel level, const std::string& tag, const std::string& message)
 {
     application_proxy::checked(
-        [&] { _Mln_Application_LogRemote(static_cast<std::int32_t>(level), tag.c_str(), message.c_str()); });
+        [&] { MlnSdkPInvoke::Mln_Application_LogRemote(static_cast<std::int32_t>(level), tag.c_str(), message.c_str()); });
 }
 }

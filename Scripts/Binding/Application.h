@@ -7,12 +7,6 @@
 #include <map>
 #include <string>
 
-// The export that releases the empty native object.
-extern "C"
-{
-    void _Mln_delete_Application(void*);
-}
-
 // The SDK application's script-side entry points: start-up, the per-frame event pump (which
 // delivers every result of the session and service proxies on the calling thread), pause,
 // resume, the end, and the SDK's log lines handed to a script logger. Nearly every member is
@@ -22,7 +16,7 @@ namespace MlnBinding
 // The binding's log callback: receives every SDK log line, from whichever thread logged it.
 using MlnSdkLogCallback = std::function<void(const std::string& line)>;
 
-class Application : public MlnSdkProxy<Application, _Mln_delete_Application>
+class Application : public MlnSdkProxy<Application, MlnSdkPInvoke::Mln_delete_Application>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Application";

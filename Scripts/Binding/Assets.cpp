@@ -5,8 +5,6 @@
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/assets/AssetFiles.h"
-#include "mln/binding/AssetsWrappers.h"
-#include "mln/binding/Containers.h"
 
 namespace MlnBinding
 {
@@ -61,7 +59,7 @@ std::map<std::string, Assets::Info> records(void* infos)
 
 // The new export reports nothing: a failure left by an earlier call waits for the next checking one.
 Assets::Info::Info()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Assets_Info()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Assets_Info()), true)
 {
 }
 
@@ -85,14 +83,14 @@ Assets::Info::Info(void* pointer, bool owns)
     std::string Assets::Info::Get##Field() const                                               \
     {                                                                                          \
         CheckDisposed();                                                                       \
-        std::string text = MlnSdkPInvoke::TakeText(_Mln_Assets_Info_##Field##_get(nativePtr)); \
+        std::string text = MlnSdkPInvoke::Mln_Assets_Info_##Field##_get(nativePtr); \
         MlnSdkPendingException::ThrowIfPending();                                              \
         return text;                                                                           \
     }                                                                                          \
     void Assets::Info::Set##Field(const std::string& value)                                    \
     {                                                                                          \
         CheckDisposed();                                                                       \
-        _Mln_Assets_Info_##Field##_set(nativePtr, value.c_str());                              \
+        MlnSdkPInvoke::Mln_Assets_Info_##Field##_set(nativePtr, value.c_str());                              \
         MlnSdkPendingException::ThrowIfPending();                                              \
     }
 ASSETS_INFO_TEXT(Name)
@@ -103,19 +101,19 @@ ASSETS_INFO_TEXT(CdnUrl)
 std::int64_t Assets::Info::GetSize() const
 {
     CheckDisposed();
-    return _Mln_Assets_Info_Size_get(nativePtr);
+    return MlnSdkPInvoke::Mln_Assets_Info_Size_get(nativePtr);
 }
 
 void Assets::Info::SetSize(std::int64_t value)
 {
     CheckDisposed();
-    _Mln_Assets_Info_Size_set(nativePtr, value);
+    MlnSdkPInvoke::Mln_Assets_Info_Size_set(nativePtr, value);
 }
 
 std::string Assets::Info::ToString() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Assets_Info_ToString(nativePtr));
+    return MlnSdkPInvoke::Mln_Assets_Info_ToString(nativePtr);
 }
 
 Assets::Assets(const Session& session)
@@ -136,7 +134,7 @@ void* made(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool*
         throw ArgumentNullError("Assets needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return resumeDownloads ? _Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : _Mln_new_Assets_0(&holder);
+    return resumeDownloads ? MlnSdkPInvoke::Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : MlnSdkPInvoke::Mln_new_Assets_0(&holder);
 }
 }
 
@@ -160,7 +158,7 @@ Assets::Assets(void* pointer, bool owns)
 
 void Assets::ConnectDirector()
 {
-    _Mln_Assets_director_connect(nativePtr, &DirectorOnRemoveObsoleteAssetsFailedCallback, &DirectorOnProgressCallback,
+    MlnSdkPInvoke::Mln_Assets_director_connect(nativePtr, &DirectorOnRemoveObsoleteAssetsFailedCallback, &DirectorOnProgressCallback,
         &DirectorOnLoadMetadataSuccessCallback, &DirectorOnSuccessCallback, &DirectorOnErrorCallback,
         &DirectorOnRemoveObsoleteAssetsCompleteCallback);
 }
@@ -174,7 +172,7 @@ std::string Assets::Get(const std::string& name)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    std::string path = MlnSdkPInvoke::TakeText(_Mln_Assets_Get(nativePtr, name.c_str()));
+    std::string path = MlnSdkPInvoke::Mln_Assets_Get(nativePtr, name.c_str());
     MlnSdkPendingException::ThrowIfPending();
     return path;
 }
@@ -183,7 +181,7 @@ std::string Assets::GetChecksum(const std::string& name)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    std::string checksum = MlnSdkPInvoke::TakeText(_Mln_Assets_GetChecksum(nativePtr, name.c_str()));
+    std::string checksum = MlnSdkPInvoke::Mln_Assets_GetChecksum(nativePtr, name.c_str());
     MlnSdkPendingException::ThrowIfPending();
     return checksum;
 }
@@ -193,7 +191,7 @@ void Assets::Load(const Names& names, const AssetsCallbackDelegateB& success, co
 {
     void* handle = RegisterRequest(assets_proxy::loading(this, success, error, &progress));
     const StringList list(&names);
-    _Mln_Assets_Load_0(nativePtr, StringList::GetNativePtr(&list), handle, handle, handle);
+    MlnSdkPInvoke::Mln_Assets_Load_0(nativePtr, StringList::GetNativePtr(&list), handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -201,7 +199,7 @@ void Assets::Load(const Names& names, const AssetsCallbackDelegateB& success, co
 {
     void* handle = RegisterRequest(assets_proxy::loading(this, success, error, nullptr));
     const StringList list(&names);
-    _Mln_Assets_Load_1(nativePtr, StringList::GetNativePtr(&list), handle, handle);
+    MlnSdkPInvoke::Mln_Assets_Load_1(nativePtr, StringList::GetNativePtr(&list), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -210,7 +208,7 @@ void Assets::Load(const Names& names, std::int32_t flags, const AssetsCallbackDe
 {
     void* handle = RegisterRequest(assets_proxy::loading(this, success, error, &progress));
     const StringList list(&names);
-    _Mln_Assets_Load_2(nativePtr, StringList::GetNativePtr(&list), flags, handle, handle, handle);
+    MlnSdkPInvoke::Mln_Assets_Load_2(nativePtr, StringList::GetNativePtr(&list), flags, handle, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -219,7 +217,7 @@ void Assets::Load(const Names& names, std::int32_t flags, const AssetsCallbackDe
 {
     void* handle = RegisterRequest(assets_proxy::loading(this, success, error, nullptr));
     const StringList list(&names);
-    _Mln_Assets_Load_3(nativePtr, StringList::GetNativePtr(&list), flags, handle, handle);
+    MlnSdkPInvoke::Mln_Assets_Load_3(nativePtr, StringList::GetNativePtr(&list), flags, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -227,14 +225,14 @@ void Assets::LoadMetadata(const Names& names, const AssetsCallbackDelegateC& suc
 {
     void* handle = RegisterRequest(assets_proxy::describing(this, success, error));
     const StringList list(&names);
-    _Mln_Assets_LoadMetadata_0(nativePtr, StringList::GetNativePtr(&list), handle, handle);
+    MlnSdkPInvoke::Mln_Assets_LoadMetadata_0(nativePtr, StringList::GetNativePtr(&list), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Assets::LoadMetadata(const AssetsCallbackDelegateC& success, const AssetsCallbackDelegateA& error)
 {
     void* handle = RegisterRequest(assets_proxy::describing(this, success, error));
-    _Mln_Assets_LoadMetadata_1(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Assets_LoadMetadata_1(nativePtr, handle, handle);
 }
 
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const AssetsCallbackDelegateF& failed)
@@ -244,7 +242,7 @@ void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(complete).Add(failed);
     void* handle = RegisterRequest(std::move(group));
-    _Mln_Assets_RemoveObsoleteAssets_0(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Assets_RemoveObsoleteAssets_0(nativePtr, handle, handle);
 }
 
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete)
@@ -253,13 +251,13 @@ void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete)
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(complete);
     void* handle = RegisterRequest(std::move(group));
-    _Mln_Assets_RemoveObsoleteAssets_1(nativePtr, handle);
+    MlnSdkPInvoke::Mln_Assets_RemoveObsoleteAssets_1(nativePtr, handle);
 }
 
 void Assets::RemoveObsoleteAssets()
 {
     CheckDisposed();
-    _Mln_Assets_RemoveObsoleteAssets_2(nativePtr);
+    MlnSdkPInvoke::Mln_Assets_RemoveObsoleteAssets_2(nativePtr);
 }
 
 std::string Assets::CacheFolderName()

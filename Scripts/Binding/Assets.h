@@ -10,13 +10,6 @@
 #include <string>
 #include <vector>
 
-// The exports that release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_Assets(void*);
-    void _Mln_delete_Assets_Info(void*);
-}
-
 namespace mln
 {
 class IdentitySessionBase;
@@ -30,7 +23,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Assets : public MlnSdkDirectorProxy<Assets, &_Mln_delete_Assets>
+class Assets : public MlnSdkDirectorProxy<Assets, &MlnSdkPInvoke::Mln_delete_Assets>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Assets";
@@ -42,7 +35,7 @@ public:
     };
 
     // One asset's metadata record.
-    class Info : public MlnSdkProxy<Info, _Mln_delete_Assets_Info>
+    class Info : public MlnSdkProxy<Info, MlnSdkPInvoke::Mln_delete_Assets_Info>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Assets.Info";

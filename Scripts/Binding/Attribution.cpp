@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/ServiceWrappers.h"
 
 namespace MlnBinding
 {
@@ -24,7 +23,7 @@ void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
         throw ArgumentNullError("Attribution needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return _Mln_new_Attribution(&holder);
+    return MlnSdkPInvoke::Mln_new_Attribution(&holder);
 }
 }
 
@@ -42,20 +41,20 @@ Attribution::Attribution(void* pointer, bool owns)
 
 void Attribution::ConnectDirector()
 {
-    _Mln_Attribution_director_connect(nativePtr, &DirectorOnDeferredDeepLinkHandler);
+    MlnSdkPInvoke::Mln_Attribution_director_connect(nativePtr, &DirectorOnDeferredDeepLinkHandler);
 }
 
 void Attribution::SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler)
 {
     if (!handler)
         throw ArgumentNullError("SetDeferredDeepLinkHandler needs a handler", "handler");
-    _Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, Register(handler));
+    MlnSdkPInvoke::Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, Register(handler));
 }
 
 void Attribution::SendPostInstallEvent(const std::string& event)
 {
     MlnSdkPInvoke::Ensure();
-    _Mln_Attribution_SendPostInstallEvent(event.c_str());
+    MlnSdkPInvoke::Mln_Attribution_SendPostInstallEvent(event.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -11,11 +11,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-extern "C"
-{
-    void _Mln_delete_Attribution(void*);
-}
-
 // The SDK's install attribution of the session as scripts hold it: the deferred deep link (the
 // link followed before the install) reaches the handler set, once, inside Application::Update;
 // post-install events go out without an instance. Callers hand only native callbacks.
@@ -23,7 +18,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Attribution : public MlnSdkDirectorProxy<Attribution, &_Mln_delete_Attribution>
+class Attribution : public MlnSdkDirectorProxy<Attribution, &MlnSdkPInvoke::Mln_delete_Attribution>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Attribution";

@@ -4,8 +4,6 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/BillingLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/BillingWrappers.h"
-#include "mln/binding/Containers.h"
 
 #include <map>
 #include <memory>
@@ -27,9 +25,8 @@ std::string taken(char* text)
     return MlnSdkPInvoke::TakeText(text);
 }
 
-std::string takenChecked(char* text)
+std::string takenChecked(std::string value)
 {
-    std::string value = MlnSdkPInvoke::TakeText(text);
     MlnSdkPendingException::ThrowIfPending();
     return value;
 }
@@ -63,17 +60,17 @@ std::vector<typename List::Element> copiesOf(const List& view)
 std::map<std::string, std::uint32_t> itemsOf(void* map)
 {
     std::map<std::string, std::uint32_t> copy;
-    const unsigned int size = _Mln_ItemsDict_size(map);
+    const unsigned int size = MlnSdkPInvoke::Mln_ItemsDict_size(map);
     // An empty map makes no native iterator.
     if (size == 0)
         return copy;
-    void* iterator = _Mln_ItemsDict_create_iterator_begin(map);
+    void* iterator = MlnSdkPInvoke::Mln_ItemsDict_create_iterator_begin(map);
     for (unsigned int i = 0; i < size; ++i)
     {
-        std::string key = taken(_Mln_ItemsDict_get_next_key(map, iterator));
-        copy[key] = _Mln_ItemsDict_getitem(map, key.c_str());
+        std::string key = MlnSdkPInvoke::Mln_ItemsDict_get_next_key(map, iterator);
+        copy[key] = MlnSdkPInvoke::Mln_ItemsDict_getitem(map, key.c_str());
     }
-    _Mln_ItemsDict_destroy_iterator(map, iterator);
+    MlnSdkPInvoke::Mln_ItemsDict_destroy_iterator(map, iterator);
     MlnSdkPendingException::ThrowIfPending();
     return copy;
 }
@@ -98,14 +95,14 @@ void* newOnSession(const Session& session, Billing::Provider provider, bool migr
     MlnSdkPInvoke::Ensure();
     // The export copies the shared pointer; this holder only carries it across.
     std::shared_ptr<mln::IdentitySessionBase> holder = session.Identity();
-    return _Mln_new_Billing_0(&holder, provider, migrationRequired ? 1 : 0);
+    return MlnSdkPInvoke::Mln_new_Billing_0(&holder, provider, migrationRequired ? 1 : 0);
 }
 }
 
 // The price chain.
 
 Billing::Price::Price()
-    : pricePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Price_0())), ownsNative(true)
+    : pricePtr((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Price_0())), ownsNative(true)
 {
 }
 
@@ -115,7 +112,7 @@ Billing::Price::Price(void* pointer, bool owns)
 }
 
 Billing::Price::Price(const Price& other)
-    : pricePtr((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Price_1(GetNativePtr(&other)))), ownsNative(true)
+    : pricePtr((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Price_1(GetNativePtr(&other)))), ownsNative(true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -146,7 +143,7 @@ void Billing::Price::DisposePrice()
         if (ownsNative)
         {
             ownsNative = false;
-            _Mln_delete_Billing_Price(pricePtr);
+            MlnSdkPInvoke::Mln_delete_Billing_Price(pricePtr);
         }
         pricePtr = nullptr;
     }
@@ -155,31 +152,31 @@ void Billing::Price::DisposePrice()
 
 std::string Billing::Price::CurrencyCode() const
 {
-    return billing_proxy::takenChecked(_Mln_Billing_Price_CurrencyCode_get(billing_proxy::live(pricePtr, kProxyName)));
+    return billing_proxy::takenChecked(MlnSdkPInvoke::Mln_Billing_Price_CurrencyCode_get(billing_proxy::live(pricePtr, kProxyName)));
 }
 
 std::int64_t Billing::Price::PriceAmountMicros() const
 {
-    return _Mln_Billing_Price_PriceAmountMicros_get(billing_proxy::live(pricePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_Price_PriceAmountMicros_get(billing_proxy::live(pricePtr, kProxyName));
 }
 
 std::string Billing::Price::ToString() const
 {
-    return billing_proxy::taken(_Mln_Billing_Price_ToString(billing_proxy::live(pricePtr, kProxyName)));
+    return MlnSdkPInvoke::Mln_Billing_Price_ToString(billing_proxy::live(pricePtr, kProxyName));
 }
 
 Billing::CatalogPrice::CatalogPrice()
-    : CatalogPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_CatalogPrice_0()), true)
+    : CatalogPrice((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_CatalogPrice_0()), true)
 {
 }
 
 Billing::CatalogPrice::CatalogPrice(void* pointer, bool owns)
-    : Price(_Mln_Billing_CatalogPrice_Upcast(pointer), owns), catalogPtr(pointer)
+    : Price(MlnSdkPInvoke::Mln_Billing_CatalogPrice_Upcast(pointer), owns), catalogPtr(pointer)
 {
 }
 
 Billing::CatalogPrice::CatalogPrice(const CatalogPrice& other)
-    : CatalogPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_CatalogPrice_1(GetNativePtr(&other))), true)
+    : CatalogPrice((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_CatalogPrice_1(GetNativePtr(&other))), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -210,7 +207,7 @@ void Billing::CatalogPrice::DisposeCatalog()
         if (ownsNative)
         {
             ownsNative = false;
-            _Mln_delete_Billing_CatalogPrice(catalogPtr);
+            MlnSdkPInvoke::Mln_delete_Billing_CatalogPrice(catalogPtr);
         }
         catalogPtr = nullptr;
     }
@@ -219,26 +216,26 @@ void Billing::CatalogPrice::DisposeCatalog()
 
 std::string Billing::CatalogPrice::CountryCode() const
 {
-    return billing_proxy::takenChecked(_Mln_Billing_CatalogPrice_CountryCode_get(billing_proxy::live(catalogPtr, kProxyName)));
+    return billing_proxy::takenChecked(MlnSdkPInvoke::Mln_Billing_CatalogPrice_CountryCode_get(billing_proxy::live(catalogPtr, kProxyName)));
 }
 
 std::string Billing::CatalogPrice::LocalizedPrice() const
 {
-    return billing_proxy::takenChecked(_Mln_Billing_CatalogPrice_LocalizedPrice_get(billing_proxy::live(catalogPtr, kProxyName)));
+    return billing_proxy::takenChecked(MlnSdkPInvoke::Mln_Billing_CatalogPrice_LocalizedPrice_get(billing_proxy::live(catalogPtr, kProxyName)));
 }
 
 Billing::IntroductoryPrice::IntroductoryPrice()
-    : IntroductoryPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_IntroductoryPrice_0()), true)
+    : IntroductoryPrice((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_IntroductoryPrice_0()), true)
 {
 }
 
 Billing::IntroductoryPrice::IntroductoryPrice(void* pointer, bool owns)
-    : CatalogPrice(_Mln_Billing_IntroductoryPrice_Upcast(pointer), owns), introductoryPtr(pointer)
+    : CatalogPrice(MlnSdkPInvoke::Mln_Billing_IntroductoryPrice_Upcast(pointer), owns), introductoryPtr(pointer)
 {
 }
 
 Billing::IntroductoryPrice::IntroductoryPrice(const IntroductoryPrice& other)
-    : IntroductoryPrice((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_IntroductoryPrice_1(GetNativePtr(&other))), true)
+    : IntroductoryPrice((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_IntroductoryPrice_1(GetNativePtr(&other))), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -269,7 +266,7 @@ void Billing::IntroductoryPrice::DisposeIntroductory()
         if (ownsNative)
         {
             ownsNative = false;
-            _Mln_delete_Billing_IntroductoryPrice(introductoryPtr);
+            MlnSdkPInvoke::Mln_delete_Billing_IntroductoryPrice(introductoryPtr);
         }
         introductoryPtr = nullptr;
     }
@@ -278,12 +275,12 @@ void Billing::IntroductoryPrice::DisposeIntroductory()
 
 std::int32_t Billing::IntroductoryPrice::PaymentMode() const
 {
-    return _Mln_Billing_IntroductoryPrice_PaymentMode_get(billing_proxy::live(introductoryPtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_IntroductoryPrice_PaymentMode_get(billing_proxy::live(introductoryPtr, kProxyName));
 }
 
 std::optional<Billing::SubscriptionPeriod> Billing::IntroductoryPrice::DiscountPeriod() const
 {
-    void* period = _Mln_Billing_IntroductoryPrice_DiscountPeriod_get(billing_proxy::live(introductoryPtr, kProxyName));
+    void* period = MlnSdkPInvoke::Mln_Billing_IntroductoryPrice_DiscountPeriod_get(billing_proxy::live(introductoryPtr, kProxyName));
     if (period == nullptr)
         return std::nullopt;
     return SubscriptionPeriod(period, false);
@@ -292,7 +289,7 @@ std::optional<Billing::SubscriptionPeriod> Billing::IntroductoryPrice::DiscountP
 // SubscriptionPeriod.
 
 Billing::SubscriptionPeriod::SubscriptionPeriod()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_SubscriptionPeriod_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_SubscriptionPeriod_0()), true)
 {
 }
 
@@ -303,28 +300,28 @@ Billing::SubscriptionPeriod::SubscriptionPeriod(void* pointer, bool owns)
 
 Billing::SubscriptionPeriod::PeriodUnit Billing::SubscriptionPeriod::TimePeriodUnit() const
 {
-    return static_cast<PeriodUnit>(_Mln_Billing_SubscriptionPeriod_TimePeriodUnit_get(billing_proxy::live(nativePtr, kProxyName)));
+    return static_cast<PeriodUnit>(MlnSdkPInvoke::Mln_Billing_SubscriptionPeriod_TimePeriodUnit_get(billing_proxy::live(nativePtr, kProxyName)));
 }
 
 void Billing::SubscriptionPeriod::TimePeriodUnit(PeriodUnit unit)
 {
-    _Mln_Billing_SubscriptionPeriod_TimePeriodUnit_set(billing_proxy::live(nativePtr, kProxyName), unit);
+    MlnSdkPInvoke::Mln_Billing_SubscriptionPeriod_TimePeriodUnit_set(billing_proxy::live(nativePtr, kProxyName), unit);
 }
 
 std::int32_t Billing::SubscriptionPeriod::NumberOfUnits() const
 {
-    return _Mln_Billing_SubscriptionPeriod_NumberOfUnits_get(billing_proxy::live(nativePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_SubscriptionPeriod_NumberOfUnits_get(billing_proxy::live(nativePtr, kProxyName));
 }
 
 void Billing::SubscriptionPeriod::NumberOfUnits(std::int32_t count)
 {
-    _Mln_Billing_SubscriptionPeriod_NumberOfUnits_set(billing_proxy::live(nativePtr, kProxyName), count);
+    MlnSdkPInvoke::Mln_Billing_SubscriptionPeriod_NumberOfUnits_set(billing_proxy::live(nativePtr, kProxyName), count);
 }
 
 // PurchaseDetails.
 
 Billing::PurchaseDetails::PurchaseDetails()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_PurchaseDetails_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_PurchaseDetails_0()), true)
 {
 }
 
@@ -336,7 +333,7 @@ Billing::PurchaseDetails::PurchaseDetails(void* pointer, bool owns)
 #define BILLING_DETAILS_TEXT(Member)                                                                                                 \
     std::string Billing::PurchaseDetails::Member() const                                                                             \
     {                                                                                                                                \
-        return billing_proxy::takenChecked(_Mln_Billing_PurchaseDetails_##Member##_get(billing_proxy::live(nativePtr, kProxyName))); \
+        return billing_proxy::takenChecked(MlnSdkPInvoke::Mln_Billing_PurchaseDetails_##Member##_get(billing_proxy::live(nativePtr, kProxyName))); \
     }
 BILLING_DETAILS_TEXT(PurchaseId)
 BILLING_DETAILS_TEXT(VirtualProductId)
@@ -347,27 +344,27 @@ BILLING_DETAILS_TEXT(ReceiptId)
 
 Billing::Provider Billing::PurchaseDetails::Store() const
 {
-    return static_cast<Provider>(_Mln_Billing_PurchaseDetails_Store_get(billing_proxy::live(nativePtr, kProxyName)));
+    return static_cast<Provider>(MlnSdkPInvoke::Mln_Billing_PurchaseDetails_Store_get(billing_proxy::live(nativePtr, kProxyName)));
 }
 
 std::int64_t Billing::PurchaseDetails::Created() const
 {
-    return _Mln_Billing_PurchaseDetails_Created_get(billing_proxy::live(nativePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_PurchaseDetails_Created_get(billing_proxy::live(nativePtr, kProxyName));
 }
 
 std::int64_t Billing::PurchaseDetails::Purchased() const
 {
-    return _Mln_Billing_PurchaseDetails_Purchased_get(billing_proxy::live(nativePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_PurchaseDetails_Purchased_get(billing_proxy::live(nativePtr, kProxyName));
 }
 
 std::optional<Billing::Price> Billing::PurchaseDetails::Price() const
 {
-    return billing_proxy::priceView(_Mln_Billing_PurchaseDetails_Price_get(billing_proxy::live(nativePtr, kProxyName)));
+    return billing_proxy::priceView(MlnSdkPInvoke::Mln_Billing_PurchaseDetails_Price_get(billing_proxy::live(nativePtr, kProxyName)));
 }
 
 std::optional<Billing::Price> Billing::PurchaseDetails::UsdPrice() const
 {
-    return billing_proxy::priceView(_Mln_Billing_PurchaseDetails_UsdPrice_get(billing_proxy::live(nativePtr, kProxyName)));
+    return billing_proxy::priceView(MlnSdkPInvoke::Mln_Billing_PurchaseDetails_UsdPrice_get(billing_proxy::live(nativePtr, kProxyName)));
 }
 
 // Product.
@@ -381,7 +378,7 @@ Billing::Product::Product(void* pointer, bool owns)
     std::string Billing::Product::Member() const                               \
     {                                                                          \
         CheckDisposed();                                                       \
-        return billing_proxy::taken(_Mln_Billing_Product_##Member(nativePtr)); \
+        return MlnSdkPInvoke::Mln_Billing_Product_##Member(nativePtr); \
     }
 BILLING_PRODUCT_TEXT(GetVirtualProductName)
 BILLING_PRODUCT_TEXT(GetVirtualProductId)
@@ -393,49 +390,49 @@ BILLING_PRODUCT_TEXT(ToString)
 Billing::ProductType Billing::Product::GetProductType() const
 {
     CheckDisposed();
-    return static_cast<ProductType>(_Mln_Billing_Product_GetProductType(nativePtr));
+    return static_cast<ProductType>(MlnSdkPInvoke::Mln_Billing_Product_GetProductType(nativePtr));
 }
 
 Billing::CatalogPrice Billing::Product::GetPrice() const
 {
     CheckDisposed();
-    return CatalogPrice(_Mln_Billing_Product_GetPrice(nativePtr), false);
+    return CatalogPrice(MlnSdkPInvoke::Mln_Billing_Product_GetPrice(nativePtr), false);
 }
 
 Billing::SubscriptionPeriod Billing::Product::GetSubscriptionPeriod() const
 {
     CheckDisposed();
-    return SubscriptionPeriod(_Mln_Billing_Product_GetSubscriptionPeriod(nativePtr), false);
+    return SubscriptionPeriod(MlnSdkPInvoke::Mln_Billing_Product_GetSubscriptionPeriod(nativePtr), false);
 }
 
 bool Billing::Product::IsEligibleForIntroductoryPrice() const
 {
     CheckDisposed();
-    return _Mln_Billing_Product_IsEligibleForIntroductoryPrice(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Billing_Product_IsEligibleForIntroductoryPrice(nativePtr);
 }
 
 Billing::IntroductoryPrice Billing::Product::GetIntroductoryPrice() const
 {
     CheckDisposed();
-    return IntroductoryPrice(_Mln_Billing_Product_GetIntroductoryPrice(nativePtr), false);
+    return IntroductoryPrice(MlnSdkPInvoke::Mln_Billing_Product_GetIntroductoryPrice(nativePtr), false);
 }
 
 std::map<std::string, std::uint32_t> Billing::Product::GetItems() const
 {
     CheckDisposed();
-    return billing_proxy::itemsOf(_Mln_Billing_Product_GetItems(nativePtr));
+    return billing_proxy::itemsOf(MlnSdkPInvoke::Mln_Billing_Product_GetItems(nativePtr));
 }
 
 std::map<std::string, std::string> Billing::Product::GetProperties() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Billing_Product_GetProperties(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Billing_Product_GetProperties(nativePtr));
 }
 
 // Consumable and its items.
 
 Billing::Consumable::Item::Item()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Consumable_Item_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Consumable_Item_0()), true)
 {
 }
 
@@ -446,17 +443,17 @@ Billing::Consumable::Item::Item(void* pointer, bool owns)
 
 std::string Billing::Consumable::Item::Name() const
 {
-    return billing_proxy::takenChecked(_Mln_Billing_Consumable_Item_Name_get(billing_proxy::live(nativePtr, kProxyName)));
+    return billing_proxy::takenChecked(MlnSdkPInvoke::Mln_Billing_Consumable_Item_Name_get(billing_proxy::live(nativePtr, kProxyName)));
 }
 
 std::int32_t Billing::Consumable::Item::Amount() const
 {
-    return _Mln_Billing_Consumable_Item_Amount_get(billing_proxy::live(nativePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_Consumable_Item_Amount_get(billing_proxy::live(nativePtr, kProxyName));
 }
 
 std::int32_t Billing::Consumable::Item::Used() const
 {
-    return _Mln_Billing_Consumable_Item_Used_get(billing_proxy::live(nativePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_Consumable_Item_Used_get(billing_proxy::live(nativePtr, kProxyName));
 }
 
 Billing::Consumable::Consumable(void* pointer, bool owns)
@@ -467,31 +464,31 @@ Billing::Consumable::Consumable(void* pointer, bool owns)
 std::vector<Billing::Consumable::Item> Billing::Consumable::GetItems() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf(ConsumableItems(_Mln_Billing_Consumable_GetItems(nativePtr), false));
+    return billing_proxy::copiesOf(ConsumableItems(MlnSdkPInvoke::Mln_Billing_Consumable_GetItems(nativePtr), false));
 }
 
 std::string Billing::Consumable::GetVirtualProductName() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_Consumable_GetVirtualProductName(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_Consumable_GetVirtualProductName(nativePtr);
 }
 
 std::string Billing::Consumable::GetStoreProductName() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_Consumable_GetStoreProductName(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_Consumable_GetStoreProductName(nativePtr);
 }
 
 Billing::PurchaseDetails Billing::Consumable::GetPurchaseDetails() const
 {
     CheckDisposed();
-    return PurchaseDetails(_Mln_Billing_Consumable_GetPurchaseDetails(nativePtr), false);
+    return PurchaseDetails(MlnSdkPInvoke::Mln_Billing_Consumable_GetPurchaseDetails(nativePtr), false);
 }
 
 std::string Billing::Consumable::ToString() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_Consumable_ToString(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_Consumable_ToString(nativePtr);
 }
 
 // NonConsumable.
@@ -504,31 +501,31 @@ Billing::NonConsumable::NonConsumable(void* pointer, bool owns)
 std::string Billing::NonConsumable::GetVirtualProductName() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_NonConsumable_GetVirtualProductName(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_NonConsumable_GetVirtualProductName(nativePtr);
 }
 
 std::string Billing::NonConsumable::GetStoreProductName() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_NonConsumable_GetStoreProductName(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_NonConsumable_GetStoreProductName(nativePtr);
 }
 
 Billing::PurchaseDetails Billing::NonConsumable::GetPurchaseDetails() const
 {
     CheckDisposed();
-    return PurchaseDetails(_Mln_Billing_NonConsumable_GetPurchaseDetails(nativePtr), false);
+    return PurchaseDetails(MlnSdkPInvoke::Mln_Billing_NonConsumable_GetPurchaseDetails(nativePtr), false);
 }
 
 std::string Billing::NonConsumable::ToString() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_NonConsumable_ToString(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_NonConsumable_ToString(nativePtr);
 }
 
 // Subscription and its periods.
 
 Billing::Subscription::Period::Period()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Billing_Subscription_Period_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Subscription_Period_0()), true)
 {
 }
 
@@ -539,22 +536,22 @@ Billing::Subscription::Period::Period(void* pointer, bool owns)
 
 std::int64_t Billing::Subscription::Period::Start() const
 {
-    return _Mln_Billing_Subscription_Period_Start_get(billing_proxy::live(nativePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_Subscription_Period_Start_get(billing_proxy::live(nativePtr, kProxyName));
 }
 
 std::int64_t Billing::Subscription::Period::End() const
 {
-    return _Mln_Billing_Subscription_Period_End_get(billing_proxy::live(nativePtr, kProxyName));
+    return MlnSdkPInvoke::Mln_Billing_Subscription_Period_End_get(billing_proxy::live(nativePtr, kProxyName));
 }
 
 std::optional<Billing::Price> Billing::Subscription::Period::Price() const
 {
-    return billing_proxy::priceView(_Mln_Billing_Subscription_Period_Price_get(billing_proxy::live(nativePtr, kProxyName)));
+    return billing_proxy::priceView(MlnSdkPInvoke::Mln_Billing_Subscription_Period_Price_get(billing_proxy::live(nativePtr, kProxyName)));
 }
 
 std::optional<Billing::Price> Billing::Subscription::Period::UsdPrice() const
 {
-    return billing_proxy::priceView(_Mln_Billing_Subscription_Period_UsdPrice_get(billing_proxy::live(nativePtr, kProxyName)));
+    return billing_proxy::priceView(MlnSdkPInvoke::Mln_Billing_Subscription_Period_UsdPrice_get(billing_proxy::live(nativePtr, kProxyName)));
 }
 
 Billing::Subscription::Subscription(void* pointer, bool owns)
@@ -565,30 +562,30 @@ Billing::Subscription::Subscription(void* pointer, bool owns)
 std::string Billing::Subscription::GetVirtualProductName() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_Subscription_GetVirtualProductName(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_Subscription_GetVirtualProductName(nativePtr);
 }
 
 std::string Billing::Subscription::GetStoreProductName() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_Subscription_GetStoreProductName(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_Subscription_GetStoreProductName(nativePtr);
 }
 
 std::vector<Billing::Subscription::Period> Billing::Subscription::GetSubscriptionPeriods() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf(SubscriptionPeriods(_Mln_Billing_Subscription_GetSubscriptionPeriods(nativePtr), false));
+    return billing_proxy::copiesOf(SubscriptionPeriods(MlnSdkPInvoke::Mln_Billing_Subscription_GetSubscriptionPeriods(nativePtr), false));
 }
 
 bool Billing::Subscription::IsActive() const
 {
-    return _Mln_Billing_Subscription_IsActive(billing_proxy::live(nativePtr, kProxyName)) != 0;
+    return MlnSdkPInvoke::Mln_Billing_Subscription_IsActive(billing_proxy::live(nativePtr, kProxyName));
 }
 
 std::string Billing::Subscription::ToString() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_Subscription_ToString(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_Subscription_ToString(nativePtr);
 }
 
 // PurchaseInfo.
@@ -601,44 +598,44 @@ Billing::PurchaseInfo::PurchaseInfo(void* pointer, bool owns)
 Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Billing_PurchaseInfo_1(status, Product::GetNativePtr(&product)));
+    Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_1(status, Product::GetNativePtr(&product)));
 }
 
 Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product, const std::string& transactionId,
     const std::string& purchaseId)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Billing_PurchaseInfo_2(status, Product::GetNativePtr(&product), transactionId.c_str(), purchaseId.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_2(status, Product::GetNativePtr(&product), transactionId.c_str(), purchaseId.c_str()));
 }
 
 Billing::PurchaseInfo::PurchaseStatus Billing::PurchaseInfo::GetStatus() const
 {
     CheckDisposed();
-    return static_cast<PurchaseStatus>(_Mln_Billing_PurchaseInfo_GetStatus(nativePtr));
+    return static_cast<PurchaseStatus>(MlnSdkPInvoke::Mln_Billing_PurchaseInfo_GetStatus(nativePtr));
 }
 
 std::string Billing::PurchaseInfo::GetTransactionId() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_PurchaseInfo_GetTransactionId(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_PurchaseInfo_GetTransactionId(nativePtr);
 }
 
 std::string Billing::PurchaseInfo::GetPurchaseId() const
 {
     CheckDisposed();
-    return billing_proxy::taken(_Mln_Billing_PurchaseInfo_GetPurchaseId(nativePtr));
+    return MlnSdkPInvoke::Mln_Billing_PurchaseInfo_GetPurchaseId(nativePtr);
 }
 
 std::map<std::string, std::string> Billing::PurchaseInfo::GetReceiptData() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Billing_PurchaseInfo_GetReceiptData(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Billing_PurchaseInfo_GetReceiptData(nativePtr));
 }
 
 Billing::Product Billing::PurchaseInfo::GetProduct() const
 {
     CheckDisposed();
-    return Product(_Mln_Billing_PurchaseInfo_GetProduct(nativePtr), false);
+    return Product(MlnSdkPInvoke::Mln_Billing_PurchaseInfo_GetProduct(nativePtr), false);
 }
 
 // The service.
@@ -676,7 +673,7 @@ void Billing::ConnectDirector()
     directorDelegate3 = &DirectorOnPurchaseErrorCallback;
     directorDelegate4 = &DirectorOnPromotedPurchaseCallback;
     directorDelegate5 = &DirectorOnErrorCallback;
-    _Mln_Billing_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+    MlnSdkPInvoke::Mln_Billing_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
         directorDelegate4, directorDelegate5);
 }
 
@@ -697,87 +694,87 @@ bool Billing::Lasting(const MlnSdkCallbackGroup& group)
 
 bool Billing::IsSupported()
 {
-    return _Mln_Billing_IsSupported() != 0;
+    return MlnSdkPInvoke::Mln_Billing_IsSupported();
 }
 
 void Billing::PreInitProvider()
 {
-    _Mln_Billing_PreInitProvider();
+    MlnSdkPInvoke::Mln_Billing_PreInitProvider();
 }
 
 void Billing::Initialize(const SuccessCallback& onInitialized, const ErrorCallback& onError,
     const PurchaseSuccessCallback& onPurchase, const PromotedPurchaseCallback& onPromotedPurchase)
 {
     void* handle = RegisterRequest(std::make_shared<Initialization>(this), onInitialized, onError, onPurchase, onPromotedPurchase);
-    _Mln_Billing_Initialize_0(nativePtr, handle, handle, handle, handle);
+    MlnSdkPInvoke::Mln_Billing_Initialize_0(nativePtr, handle, handle, handle, handle);
 }
 
 void Billing::Initialize(const SuccessCallback& onInitialized, const ErrorCallback& onError,
     const PurchaseSuccessCallback& onPurchase)
 {
     void* handle = RegisterRequest(std::make_shared<Initialization>(this), onInitialized, onError, onPurchase);
-    _Mln_Billing_Initialize_1(nativePtr, handle, handle, handle);
+    MlnSdkPInvoke::Mln_Billing_Initialize_1(nativePtr, handle, handle, handle);
 }
 
 bool Billing::IsInitialized() const
 {
     CheckDisposed();
-    return _Mln_Billing_IsInitialized(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Billing_IsInitialized(nativePtr);
 }
 
 bool Billing::IsEnabled() const
 {
     CheckDisposed();
-    return _Mln_Billing_IsEnabled(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Billing_IsEnabled(nativePtr);
 }
 
 bool Billing::PurchasesRestoredAutomatically()
 {
     CheckDisposed();
-    return _Mln_Billing_PurchasesRestoredAutomatically(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_Billing_PurchasesRestoredAutomatically(nativePtr);
 }
 
 std::vector<Billing::Product> Billing::GetProducts() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf(AvailableProducts(_Mln_Billing_GetProducts(nativePtr), false));
+    return billing_proxy::copiesOf(AvailableProducts(MlnSdkPInvoke::Mln_Billing_GetProducts(nativePtr), false));
 }
 
 void Billing::Purchase(const Product& product, const PurchaseSuccessCallback& onSuccess, const PurchaseErrorCallback& onError)
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
-    _Mln_Billing_Purchase(nativePtr, Product::GetNativePtr(&product), handle, handle);
+    MlnSdkPInvoke::Mln_Billing_Purchase(nativePtr, Product::GetNativePtr(&product), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Billing::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
-    _Mln_Billing_RestorePurchases(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Billing_RestorePurchases(nativePtr, handle, handle);
 }
 
 std::vector<Billing::Subscription> Billing::GetSubscriptions() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf(PurchasedSubscriptions(_Mln_Billing_GetSubscriptions(nativePtr), false));
+    return billing_proxy::copiesOf(PurchasedSubscriptions(MlnSdkPInvoke::Mln_Billing_GetSubscriptions(nativePtr), false));
 }
 
 std::vector<Billing::Consumable> Billing::GetConsumables() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf(PurchasedConsumables(_Mln_Billing_GetConsumables(nativePtr), false));
+    return billing_proxy::copiesOf(PurchasedConsumables(MlnSdkPInvoke::Mln_Billing_GetConsumables(nativePtr), false));
 }
 
 std::vector<Billing::NonConsumable> Billing::GetNonConsumables() const
 {
     CheckDisposed();
-    return billing_proxy::copiesOf(PurchasedNonConsumables(_Mln_Billing_GetNonConsumables(nativePtr), false));
+    return billing_proxy::copiesOf(PurchasedNonConsumables(MlnSdkPInvoke::Mln_Billing_GetNonConsumables(nativePtr), false));
 }
 
 void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
-    _Mln_Billing_Consume_0(nativePtr, Consumable::GetNativePtr(&consumable), handle, handle);
+    MlnSdkPInvoke::Mln_Billing_Consume_0(nativePtr, Consumable::GetNativePtr(&consumable), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -785,26 +782,26 @@ void Billing::Consume(const std::string& name, std::uint32_t amount, const Consu
     const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
-    _Mln_Billing_Consume_1(nativePtr, name.c_str(), amount, handle, handle);
+    MlnSdkPInvoke::Mln_Billing_Consume_1(nativePtr, name.c_str(), amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Billing::SetHeadlessMode(bool headless)
 {
     CheckDisposed();
-    _Mln_Billing_SetHeadlessMode_0(nativePtr, headless ? 1 : 0);
+    MlnSdkPInvoke::Mln_Billing_SetHeadlessMode_0(nativePtr, headless ? 1 : 0);
 }
 
 void Billing::SetHeadlessMode()
 {
     CheckDisposed();
-    _Mln_Billing_SetHeadlessMode_1(nativePtr);
+    MlnSdkPInvoke::Mln_Billing_SetHeadlessMode_1(nativePtr);
 }
 
 void Billing::CompletePromotedPurchase(const std::string& id, bool proceed)
 {
     CheckDisposed();
-    _Mln_Billing_CompletePromotedPurchase(nativePtr, id.c_str(), proceed ? 1 : 0);
+    MlnSdkPInvoke::Mln_Billing_CompletePromotedPurchase(nativePtr, id.c_str(), proceed ? 1 : 0);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -11,30 +11,6 @@
 #include <string>
 #include <vector>
 
-// The exports that release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_Billing(void*);
-    void _Mln_delete_Billing_SubscriptionPeriod(void*);
-    void* _Mln_new_Billing_SubscriptionPeriod_1(void*);
-    void _Mln_delete_Billing_PurchaseDetails(void*);
-    void* _Mln_new_Billing_PurchaseDetails_1(void*);
-    void _Mln_delete_Billing_Product(void*);
-    void* _Mln_new_Billing_Product(void*);
-    void _Mln_delete_Billing_Consumable(void*);
-    void* _Mln_new_Billing_Consumable(void*);
-    void _Mln_delete_Billing_Consumable_Item(void*);
-    void* _Mln_new_Billing_Consumable_Item_1(void*);
-    void _Mln_delete_Billing_NonConsumable(void*);
-    void* _Mln_new_Billing_NonConsumable(void*);
-    void _Mln_delete_Billing_Subscription(void*);
-    void* _Mln_new_Billing_Subscription(void*);
-    void _Mln_delete_Billing_Subscription_Period(void*);
-    void* _Mln_new_Billing_Subscription_Period_1(void*);
-    void _Mln_delete_Billing_PurchaseInfo(void*);
-    void* _Mln_new_Billing_PurchaseInfo_0(void*);
-}
-
 // The SDK's store service as scripts hold it: the store's products, purchases validated by the
 // backend's wallet, and what the wallet says the player owns. Every request answers later, inside
 // Application::Update, through the callbacks it was given. Callers hand only native callbacks.
@@ -42,7 +18,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Billing : public MlnSdkDirectorProxy<Billing, &_Mln_delete_Billing>
+class Billing : public MlnSdkDirectorProxy<Billing, &MlnSdkPInvoke::Mln_delete_Billing>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Billing";
@@ -122,7 +98,7 @@ public:
     };
 
     class SubscriptionPeriod
-        : public MlnSdkProxy<SubscriptionPeriod, &_Mln_delete_Billing_SubscriptionPeriod, &_Mln_new_Billing_SubscriptionPeriod_1>
+        : public MlnSdkProxy<SubscriptionPeriod, &MlnSdkPInvoke::Mln_delete_Billing_SubscriptionPeriod, &MlnSdkPInvoke::Mln_new_Billing_SubscriptionPeriod_1>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Billing.SubscriptionPeriod";
@@ -174,7 +150,7 @@ public:
     };
 
     class PurchaseDetails
-        : public MlnSdkProxy<PurchaseDetails, &_Mln_delete_Billing_PurchaseDetails, &_Mln_new_Billing_PurchaseDetails_1>
+        : public MlnSdkProxy<PurchaseDetails, &MlnSdkPInvoke::Mln_delete_Billing_PurchaseDetails, &MlnSdkPInvoke::Mln_new_Billing_PurchaseDetails_1>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Billing.PurchaseDetails";
@@ -196,7 +172,7 @@ public:
         std::optional<Billing::Price> UsdPrice() const;
     };
 
-    class Product : public MlnSdkProxy<Product, &_Mln_delete_Billing_Product, &_Mln_new_Billing_Product>
+    class Product : public MlnSdkProxy<Product, &MlnSdkPInvoke::Mln_delete_Billing_Product, &MlnSdkPInvoke::Mln_new_Billing_Product>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Billing.Product";
@@ -218,11 +194,11 @@ public:
         std::string ToString() const;
     };
 
-    class Consumable : public MlnSdkProxy<Consumable, &_Mln_delete_Billing_Consumable, &_Mln_new_Billing_Consumable>
+    class Consumable : public MlnSdkProxy<Consumable, &MlnSdkPInvoke::Mln_delete_Billing_Consumable, &MlnSdkPInvoke::Mln_new_Billing_Consumable>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Billing.Consumable";
-        class Item : public MlnSdkProxy<Item, &_Mln_delete_Billing_Consumable_Item, &_Mln_new_Billing_Consumable_Item_1>
+        class Item : public MlnSdkProxy<Item, &MlnSdkPInvoke::Mln_delete_Billing_Consumable_Item, &MlnSdkPInvoke::Mln_new_Billing_Consumable_Item_1>
         {
         public:
             static constexpr const char* kProxyName = "MlnBinding.Billing.Consumable.Item";
@@ -244,7 +220,7 @@ public:
         std::string ToString() const;
     };
 
-    class NonConsumable : public MlnSdkProxy<NonConsumable, &_Mln_delete_Billing_NonConsumable, &_Mln_new_Billing_NonConsumable>
+    class NonConsumable : public MlnSdkProxy<NonConsumable, &MlnSdkPInvoke::Mln_delete_Billing_NonConsumable, &MlnSdkPInvoke::Mln_new_Billing_NonConsumable>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Billing.NonConsumable";
@@ -256,11 +232,11 @@ public:
         std::string ToString() const;
     };
 
-    class Subscription : public MlnSdkProxy<Subscription, &_Mln_delete_Billing_Subscription, &_Mln_new_Billing_Subscription>
+    class Subscription : public MlnSdkProxy<Subscription, &MlnSdkPInvoke::Mln_delete_Billing_Subscription, &MlnSdkPInvoke::Mln_new_Billing_Subscription>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Billing.Subscription";
-        class Period : public MlnSdkProxy<Period, &_Mln_delete_Billing_Subscription_Period, &_Mln_new_Billing_Subscription_Period_1>
+        class Period : public MlnSdkProxy<Period, &MlnSdkPInvoke::Mln_delete_Billing_Subscription_Period, &MlnSdkPInvoke::Mln_new_Billing_Subscription_Period_1>
         {
         public:
             static constexpr const char* kProxyName = "MlnBinding.Billing.Subscription.Period";
@@ -284,7 +260,7 @@ public:
         std::string ToString() const;
     };
 
-    class PurchaseInfo : public MlnSdkProxy<PurchaseInfo, &_Mln_delete_Billing_PurchaseInfo, &_Mln_new_Billing_PurchaseInfo_0>
+    class PurchaseInfo : public MlnSdkProxy<PurchaseInfo, &MlnSdkPInvoke::Mln_delete_Billing_PurchaseInfo, &MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_0>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Billing.PurchaseInfo";

@@ -209,7 +209,7 @@ TEST_F(BillingProxy, AFailureLeftPendingIsThrownInPlaceOfTheAnswer)
     billing.RestorePurchases([] { ADD_FAILURE() << "restored"; }, Recorded());
     EXPECT_EQ(1u, billing.PendingCallbackCount());
     // An export called without the check that would have thrown its report.
-    EXPECT_EQ(nullptr, _Mln_new_Billing_PurchaseDetails_1(nullptr));
+    EXPECT_EQ(nullptr, MlnSdkPInvoke::Mln_new_Billing_PurchaseDetails_1(nullptr));
     ASSERT_TRUE(MlnSdkPendingException::Pending());
     ASSERT_TRUE(PumpUntil([&] { return billing.PendingCallbackCount() == 0; }));
     EXPECT_TRUE(failures.empty());

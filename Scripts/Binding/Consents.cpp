@@ -4,7 +4,6 @@
 #include "Scripts/Binding/ConsentsLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/SwigTools.h"
-#include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
 {
@@ -42,7 +41,7 @@ void* nativeOf(const Native& native)
 Consents::Section::Section(const std::string& id, const std::string& text, const std::string& locale, const std::string& url)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Consents_Section_0(id.c_str(), text.c_str(), locale.c_str(), url.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Consents_Section_0(id.c_str(), text.c_str(), locale.c_str(), url.c_str()));
 }
 
 Consents::Section::Section(void* pointer, bool owns)
@@ -54,13 +53,13 @@ Consents::Section::Section(void* pointer, bool owns)
     std::string Consents::Record::Get##Field() const                                                    \
     {                                                                                                   \
         CheckDisposed();                                                                                \
-        std::string value = MlnSdkPInvoke::TakeText(_Mln_Consents_##Record##_##Field##_get(nativePtr)); \
+        std::string value = MlnSdkPInvoke::Mln_Consents_##Record##_##Field##_get(nativePtr); \
         MlnSdkPendingException::ThrowIfPending();                                                       \
         return value;                                                                                   \
     }                                                                                                   \
     void Consents::Record::Set##Field(const std::string& value)                                         \
     {                                                                                                   \
-        _Mln_Consents_##Record##_##Field##_set(nativePtr, value.c_str());                               \
+        MlnSdkPInvoke::Mln_Consents_##Record##_##Field##_set(nativePtr, value.c_str());                               \
         MlnSdkPendingException::ThrowIfPending();                                                       \
     }
 CONSENTS_RECORD_TEXT(Section, Id)
@@ -81,7 +80,7 @@ Consents::Consent::Consent(const std::string& id, const std::string& version, An
     const ConsentSections nativeSections = consents_proxy::nativeSections(sections);
     const StringDict nativeProperties = SwigTools::ToStringDict(properties);
     const StringList nativeGrants(&grants);
-    Adopt(_Mln_new_Consents_Consent_0(id.c_str(), version.c_str(), answer, consents_proxy::nativeOf(nativeSections),
+    Adopt(MlnSdkPInvoke::Mln_new_Consents_Consent_0(id.c_str(), version.c_str(), answer, consents_proxy::nativeOf(nativeSections),
         consents_proxy::nativeOf(nativeProperties), consents_proxy::nativeOf(nativeGrants), modified));
 }
 
@@ -93,59 +92,59 @@ Consents::Consent::Consent(void* pointer, bool owns)
 Consents::Answer Consents::Consent::GetAnswer() const
 {
     CheckDisposed();
-    return static_cast<Answer>(_Mln_Consents_Consent_Answer_get(nativePtr));
+    return static_cast<Answer>(MlnSdkPInvoke::Mln_Consents_Consent_Answer_get(nativePtr));
 }
 
 void Consents::Consent::SetAnswer(Answer value)
 {
-    _Mln_Consents_Consent_Answer_set(nativePtr, value);
+    MlnSdkPInvoke::Mln_Consents_Consent_Answer_set(nativePtr, value);
 }
 
 std::vector<Consents::Section> Consents::Consent::GetSections() const
 {
     CheckDisposed();
-    return consents_proxy::copiesOf<ConsentSections>(_Mln_Consents_Consent_Sections_get(nativePtr));
+    return consents_proxy::copiesOf<ConsentSections>(MlnSdkPInvoke::Mln_Consents_Consent_Sections_get(nativePtr));
 }
 
 void Consents::Consent::SetSections(const std::vector<Section>& value)
 {
     const ConsentSections native = consents_proxy::nativeSections(value);
-    _Mln_Consents_Consent_Sections_set(nativePtr, consents_proxy::nativeOf(native));
+    MlnSdkPInvoke::Mln_Consents_Consent_Sections_set(nativePtr, consents_proxy::nativeOf(native));
 }
 
 std::map<std::string, std::string> Consents::Consent::GetProperties() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Consents_Consent_Properties_get(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Consents_Consent_Properties_get(nativePtr));
 }
 
 void Consents::Consent::SetProperties(const std::map<std::string, std::string>& value)
 {
     const StringDict native = SwigTools::ToStringDict(value);
-    _Mln_Consents_Consent_Properties_set(nativePtr, consents_proxy::nativeOf(native));
+    MlnSdkPInvoke::Mln_Consents_Consent_Properties_set(nativePtr, consents_proxy::nativeOf(native));
 }
 
 std::vector<std::string> Consents::Consent::GetGrants() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Texts(_Mln_Consents_Consent_Grants_get(nativePtr));
+    return MlnSdkPInvoke::Texts(MlnSdkPInvoke::Mln_Consents_Consent_Grants_get(nativePtr));
 }
 
 void Consents::Consent::SetGrants(const std::vector<std::string>& value)
 {
     const StringList native(&value);
-    _Mln_Consents_Consent_Grants_set(nativePtr, consents_proxy::nativeOf(native));
+    MlnSdkPInvoke::Mln_Consents_Consent_Grants_set(nativePtr, consents_proxy::nativeOf(native));
 }
 
 std::int64_t Consents::Consent::GetModified() const
 {
     CheckDisposed();
-    return _Mln_Consents_Consent_Modified_get(nativePtr);
+    return MlnSdkPInvoke::Mln_Consents_Consent_Modified_get(nativePtr);
 }
 
 void Consents::Consent::SetModified(std::int64_t value)
 {
-    _Mln_Consents_Consent_Modified_set(nativePtr, value);
+    MlnSdkPInvoke::Mln_Consents_Consent_Modified_set(nativePtr, value);
 }
 
 // The service.
@@ -161,7 +160,7 @@ void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return _Mln_new_Consents(&holder);
+    return MlnSdkPInvoke::Mln_new_Consents(&holder);
 }
 }
 
@@ -180,7 +179,7 @@ Consents::Consents(void* pointer, bool owns)
 
 void Consents::ConnectDirector()
 {
-    _Mln_Consents_director_connect(nativePtr, &DirectorOnUpdateAnswerSuccessCallback,
+    MlnSdkPInvoke::Mln_Consents_director_connect(nativePtr, &DirectorOnUpdateAnswerSuccessCallback,
         &DirectorOnGetConsentsSuccessCallback, &DirectorOnErrorCallback);
 }
 
@@ -204,7 +203,7 @@ void Consents::GetConsents(const std::string& locale, const GetConsentsSuccessCa
 {
     const std::uintptr_t handle = RegisterRequest(onSuccess, nullptr, onError);
     void* passed = MlnSdkCallbackTable::AsHandle(handle);
-    _Mln_Consents_GetConsents(nativePtr, locale.c_str(), passed, passed);
+    MlnSdkPInvoke::Mln_Consents_GetConsents(nativePtr, locale.c_str(), passed, passed);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -213,7 +212,7 @@ void Consents::UpdateAnswer(const std::string& consentId, const std::string& ver
 {
     const std::uintptr_t handle = RegisterRequest(nullptr, onSuccess, onError);
     void* passed = MlnSdkCallbackTable::AsHandle(handle);
-    _Mln_Consents_UpdateAnswer(nativePtr, consentId.c_str(), version.c_str(), answer, passed, passed);
+    MlnSdkPInvoke::Mln_Consents_UpdateAnswer(nativePtr, consentId.c_str(), version.c_str(), answer, passed, passed);
     MlnSdkPendingException::ThrowIfPending();
 }
 

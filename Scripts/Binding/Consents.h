@@ -15,16 +15,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release the service and release and copy the consent records.
-extern "C"
-{
-    void _Mln_delete_Consents(void*);
-    void _Mln_delete_Consents_Consent(void*);
-    void* _Mln_new_Consents_Consent_1(void*);
-    void _Mln_delete_Consents_Section(void*);
-    void* _Mln_new_Consents_Section_1(void*);
-}
-
 // The player's consents as scripts hold them: read in a locale, and the answer to one recorded.
 // Each request answers once, inside Application::Update, through one of its two callbacks.
 // Callers hand only native callbacks.
@@ -32,7 +22,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Consents : public MlnSdkDirectorProxy<Consents, &_Mln_delete_Consents>
+class Consents : public MlnSdkDirectorProxy<Consents, &MlnSdkPInvoke::Mln_delete_Consents>
 {
 public:
     static constexpr const char* kProxyName = "MlnBinding.Consents";
@@ -53,7 +43,7 @@ public:
 
     // One text of a consent. A record handed out by a list's indexer views the list's element;
     // the copies the getters and the answers give own theirs.
-    class Section : public MlnSdkProxy<Section, &_Mln_delete_Consents_Section, &_Mln_new_Consents_Section_1>
+    class Section : public MlnSdkProxy<Section, &MlnSdkPInvoke::Mln_delete_Consents_Section, &MlnSdkPInvoke::Mln_new_Consents_Section_1>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Consents.Section";
@@ -71,7 +61,7 @@ public:
         void SetUrl(const std::string& value);
     };
 
-    class Consent : public MlnSdkProxy<Consent, &_Mln_delete_Consents_Consent, &_Mln_new_Consents_Consent_1>
+    class Consent : public MlnSdkProxy<Consent, &MlnSdkPInvoke::Mln_delete_Consents_Consent, &MlnSdkPInvoke::Mln_new_Consents_Consent_1>
     {
     public:
         static constexpr const char* kProxyName = "MlnBinding.Consents.Consent";

@@ -174,7 +174,7 @@ TEST(ConsentsInvoke, APendingReportGoesFirstAndAMissingCallbackIsRefused)
 
     // A record copied from a released one leaves the null-record report pending until raised.
     MlnSdkPInvoke::Ensure();
-    EXPECT_EQ(nullptr, _Mln_new_Consents_Consent_1(nullptr));
+    EXPECT_EQ(nullptr, MlnSdkPInvoke::Mln_new_Consents_Consent_1(nullptr));
     ASSERT_TRUE(MlnSdkPendingException::Pending());
     EXPECT_THROW(Consents::InvokeError([&](Consents::ErrorCode, const std::string&) { ++ran; }, Consents::NoResponse, ""),
         ArgumentNullError);

@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
 {
@@ -23,19 +22,19 @@ void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return _Mln_new_Eraser(&holder);
+    return MlnSdkPInvoke::Mln_new_Eraser(&holder);
 }
 }
 
 // Erasure.
 
 Eraser::Erasure::Erasure()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Eraser_Erasure_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Eraser_Erasure_0()), true)
 {
 }
 
 Eraser::Erasure::Erasure(ErasureState state, std::int64_t created, std::int64_t lastModified, std::int64_t scheduledErasure)
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Eraser_Erasure_1(state, created, lastModified, scheduledErasure)), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Eraser_Erasure_1(state, created, lastModified, scheduledErasure)), true)
 {
 }
 
@@ -47,45 +46,45 @@ Eraser::Erasure::Erasure(void* pointer, bool owns)
 Eraser::Erasure::ErasureState Eraser::Erasure::GetState() const
 {
     CheckDisposed();
-    return static_cast<ErasureState>(_Mln_Eraser_Erasure_State_get(nativePtr));
+    return static_cast<ErasureState>(MlnSdkPInvoke::Mln_Eraser_Erasure_State_get(nativePtr));
 }
 
 void Eraser::Erasure::SetState(ErasureState state)
 {
-    _Mln_Eraser_Erasure_State_set(nativePtr, state);
+    MlnSdkPInvoke::Mln_Eraser_Erasure_State_set(nativePtr, state);
 }
 
 std::int64_t Eraser::Erasure::GetCreated() const
 {
     CheckDisposed();
-    return _Mln_Eraser_Erasure_Created_get(nativePtr);
+    return MlnSdkPInvoke::Mln_Eraser_Erasure_Created_get(nativePtr);
 }
 
 void Eraser::Erasure::SetCreated(std::int64_t value)
 {
-    _Mln_Eraser_Erasure_Created_set(nativePtr, value);
+    MlnSdkPInvoke::Mln_Eraser_Erasure_Created_set(nativePtr, value);
 }
 
 std::int64_t Eraser::Erasure::GetLastModified() const
 {
     CheckDisposed();
-    return _Mln_Eraser_Erasure_LastModified_get(nativePtr);
+    return MlnSdkPInvoke::Mln_Eraser_Erasure_LastModified_get(nativePtr);
 }
 
 void Eraser::Erasure::SetLastModified(std::int64_t value)
 {
-    _Mln_Eraser_Erasure_LastModified_set(nativePtr, value);
+    MlnSdkPInvoke::Mln_Eraser_Erasure_LastModified_set(nativePtr, value);
 }
 
 std::int64_t Eraser::Erasure::GetScheduledErasure() const
 {
     CheckDisposed();
-    return _Mln_Eraser_Erasure_ScheduledErasure_get(nativePtr);
+    return MlnSdkPInvoke::Mln_Eraser_Erasure_ScheduledErasure_get(nativePtr);
 }
 
 void Eraser::Erasure::SetScheduledErasure(std::int64_t value)
 {
-    _Mln_Eraser_Erasure_ScheduledErasure_set(nativePtr, value);
+    MlnSdkPInvoke::Mln_Eraser_Erasure_ScheduledErasure_set(nativePtr, value);
 }
 
 // The eraser.
@@ -112,25 +111,25 @@ void Eraser::ConnectDirector()
     directorDelegate0 = &DirectorOnSuccessCallback;
     directorDelegate1 = &DirectorOnErrorCallback;
     directorDelegate2 = &DirectorOnCancelSuccessCallback;
-    _Mln_Eraser_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
+    MlnSdkPInvoke::Mln_Eraser_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
 }
 
 void Eraser::RequestErasure(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = Register(onSuccess, onError);
-    _Mln_Eraser_RequestErasure(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Eraser_RequestErasure(nativePtr, handle, handle);
 }
 
 void Eraser::GetErasureState(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = Register(onSuccess, onError);
-    _Mln_Eraser_GetErasureState(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Eraser_GetErasureState(nativePtr, handle, handle);
 }
 
 void Eraser::CancelErasure(const CancelSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = Register(onSuccess, onError);
-    _Mln_Eraser_CancelErasure(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_Eraser_CancelErasure(nativePtr, handle, handle);
 }
 
 void Eraser::OnSuccessCallback(const SuccessCallback& callback, const Erasure& erasure)

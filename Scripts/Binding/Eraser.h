@@ -13,14 +13,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release the service, and release and copy an erasure record.
-extern "C"
-{
-    void _Mln_delete_Eraser(void*);
-    void _Mln_delete_Eraser_Erasure(void*);
-    void* _Mln_new_Eraser_Erasure_2(void*);
-}
-
 // The SDK's account erasure as scripts hold it: schedule the erasure of the player's account,
 // read its state, or cancel it. Each request answers once, inside Application::Update.
 // Callers hand only native callbacks.
@@ -28,13 +20,13 @@ namespace MlnBinding
 {
 class Session;
 
-class Eraser : public MlnSdkDirectorProxy<Eraser, &_Mln_delete_Eraser>
+class Eraser : public MlnSdkDirectorProxy<Eraser, &MlnSdkPInvoke::Mln_delete_Eraser>
 {
 public:
     static constexpr const char* kProxyName = "Eraser";
     // A state and three times in whole seconds. One handed to a success callback views the
     // answer's record and is valid only during that call; copy it to keep it.
-    class Erasure : public MlnSdkProxy<Erasure, &_Mln_delete_Eraser_Erasure, &_Mln_new_Eraser_Erasure_2>
+    class Erasure : public MlnSdkProxy<Erasure, &MlnSdkPInvoke::Mln_delete_Eraser_Erasure, &MlnSdkPInvoke::Mln_new_Eraser_Erasure_2>
     {
     public:
         static constexpr const char* kProxyName = "Erasure";

@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/PrivacyWrappers.h"
 
 namespace MlnBinding
 {
@@ -24,7 +23,7 @@ void* newDialog(const std::shared_ptr<mln::IdentitySessionBase>& session, const 
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return locale != nullptr ? _Mln_new_ErasureDialog_0(&holder, locale->c_str()) : _Mln_new_ErasureDialog_1(&holder);
+    return locale != nullptr ? MlnSdkPInvoke::Mln_new_ErasureDialog_0(&holder, locale->c_str()) : MlnSdkPInvoke::Mln_new_ErasureDialog_1(&holder);
 }
 }
 
@@ -61,29 +60,29 @@ void ErasureDialog::ConnectDirector()
     directorDelegate0 = &DirectorOnInitSuccessCallback;
     directorDelegate1 = &DirectorOnDialogDismissedCallback;
     directorDelegate2 = &DirectorOnErrorCallback;
-    _Mln_ErasureDialog_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
+    MlnSdkPInvoke::Mln_ErasureDialog_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
 }
 
 void ErasureDialog::Initialize(const InitSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     void* handle = Register(onSuccess, onError);
-    _Mln_ErasureDialog_Initialize(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_ErasureDialog_Initialize(nativePtr, handle, handle);
 }
 
 void ErasureDialog::Show(const DialogDismissedCallback& onDismissed)
 {
-    _Mln_ErasureDialog_Show(nativePtr, Register(onDismissed));
+    MlnSdkPInvoke::Mln_ErasureDialog_Show(nativePtr, Register(onDismissed));
 }
 
 bool ErasureDialog::GetErasureCompleted() const
 {
     CheckDisposed();
-    return _Mln_ErasureDialog_GetErasureCompleted(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_ErasureDialog_GetErasureCompleted(nativePtr);
 }
 
 bool ErasureDialog::IsSupported()
 {
-    return _Mln_ErasureDialog_IsSupported() != 0;
+    return MlnSdkPInvoke::Mln_ErasureDialog_IsSupported();
 }
 
 void ErasureDialog::OnInitSuccessCallback(const InitSuccessCallback& callback)

@@ -12,12 +12,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The export that releases the native dialog.
-extern "C"
-{
-    void _Mln_delete_ErasureDialog(void*);
-}
-
 // The SDK's dialog telling a player whose account erasure is scheduled when it happens, and
 // offering to cancel it. Answers come from Application::Update and stop with the dialog;
 // callers hand only native callbacks.
@@ -25,7 +19,7 @@ namespace MlnBinding
 {
 class Session;
 
-class ErasureDialog : public MlnSdkDirectorProxy<ErasureDialog, &_Mln_delete_ErasureDialog>
+class ErasureDialog : public MlnSdkDirectorProxy<ErasureDialog, &MlnSdkPInvoke::Mln_delete_ErasureDialog>
 {
 public:
     static constexpr const char* kProxyName = "ErasureDialog";

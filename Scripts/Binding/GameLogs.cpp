@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/LeaderboardWrappers.h"
 
 namespace MlnBinding
 {
@@ -17,7 +16,7 @@ void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
         throw ArgumentNullError("GameLogs needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return _Mln_new_GameLogs(&holder);
+    return MlnSdkPInvoke::Mln_new_GameLogs(&holder);
 }
 
 template<typename Callback>
@@ -33,7 +32,7 @@ GameLogs::Item::Item(const std::string& description, const std::string& fileName
     const std::vector<unsigned char>& content)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_GameLogs_Item_0(description.c_str(), fileName.c_str(), contentType.c_str(), content.data(),
+    Adopt(MlnSdkPInvoke::Mln_new_GameLogs_Item_0(description.c_str(), fileName.c_str(), contentType.c_str(), content.data(),
         static_cast<unsigned long long>(content.size())));
 }
 
@@ -58,7 +57,7 @@ void GameLogs::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnSuccessCallback;
     directorDelegate1 = &DirectorOnErrorCallback;
-    _Mln_GameLogs_director_connect(nativePtr, directorDelegate0, directorDelegate1);
+    MlnSdkPInvoke::Mln_GameLogs_director_connect(nativePtr, directorDelegate0, directorDelegate1);
 }
 
 void GameLogs::Post(const std::string& description, const std::vector<const Item*>& items, const SuccessCallback& onSuccess,
@@ -66,18 +65,18 @@ void GameLogs::Post(const std::string& description, const std::vector<const Item
 {
     void* handle = Register(onSuccess, onError);
     // A native list of copies, which the service copies again; released after the call.
-    void* list = _Mln_new_GameLogItems_0();
+    void* list = MlnSdkPInvoke::Mln_new_GameLogItems_0();
     for (const Item* item : items)
-        _Mln_GameLogItems_Add(list, Item::GetNativePtr(item));
+        MlnSdkPInvoke::Mln_GameLogItems_Add(list, Item::GetNativePtr(item));
     if (MlnSdkPendingException::Pending())
     {
         // A null or released item: nothing is sent, and no answer will come.
-        _Mln_delete_GameLogItems(list);
+        MlnSdkPInvoke::Mln_delete_GameLogItems(list);
         ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
-    _Mln_GameLogs_Post(nativePtr, description.c_str(), list, handle, handle);
-    _Mln_delete_GameLogItems(list);
+    MlnSdkPInvoke::Mln_GameLogs_Post(nativePtr, description.c_str(), list, handle, handle);
+    MlnSdkPInvoke::Mln_delete_GameLogItems(list);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -14,14 +14,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The exports that release the service, and release and copy a log item.
-extern "C"
-{
-    void _Mln_delete_GameLogs(void*);
-    void _Mln_delete_GameLogs_Item(void*);
-    void* _Mln_new_GameLogs_Item_1(void*);
-}
-
 // The SDK's game-log upload as scripts hold it: a description and named, typed items, stored by
 // the service under an id. Each Post answers once, inside Application::Update. Callers hand
 // only native callbacks.
@@ -29,12 +21,12 @@ namespace MlnBinding
 {
 class Session;
 
-class GameLogs : public MlnSdkDirectorProxy<GameLogs, &_Mln_delete_GameLogs>
+class GameLogs : public MlnSdkDirectorProxy<GameLogs, &MlnSdkPInvoke::Mln_delete_GameLogs>
 {
 public:
     static constexpr const char* kProxyName = "GameLogs";
     // A named, typed piece of content; the record keeps its own copy of the bytes.
-    class Item : public MlnSdkProxy<Item, &_Mln_delete_GameLogs_Item, &_Mln_new_GameLogs_Item_1>
+    class Item : public MlnSdkProxy<Item, &MlnSdkPInvoke::Mln_delete_GameLogs_Item, &MlnSdkPInvoke::Mln_new_GameLogs_Item_1>
     {
     public:
         static constexpr const char* kProxyName = "Item";

@@ -5,7 +5,6 @@
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "Scripts/Binding/Variant.h"
-#include "mln/binding/CoreWrappers.h"
 
 namespace MlnBinding
 {
@@ -26,7 +25,7 @@ void IdentitySharedPtr::Dispose()
         return;
     if (nativePtr != nullptr)
     {
-        _Mln_SwigTools_FreeIdentitySharedPtr(nativePtr);
+        MlnSdkPInvoke::Mln_SwigTools_FreeIdentitySharedPtr(nativePtr);
         nativePtr = nullptr;
     }
     disposed = true;
@@ -37,7 +36,7 @@ IdentitySessionBase::IdentitySessionBase(std::unique_ptr<IdentitySharedPtr> shar
 {
     MlnSdkPInvoke::Ensure();
     void* address = IdentitySharedPtr::GetNativePtr(holder.get());
-    nativePtr = address != nullptr ? _Mln_SwigTools_GetIdentitySessionBasePtr(address) : nullptr;
+    nativePtr = address != nullptr ? MlnSdkPInvoke::Mln_SwigTools_GetIdentitySessionBasePtr(address) : nullptr;
 }
 
 IdentitySessionBase::~IdentitySessionBase()
@@ -85,31 +84,31 @@ std::shared_ptr<mln::IdentitySessionBase> IdentitySessionBase::Identity() const
 std::string IdentitySessionBase::GetAccountId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetAccountId(nativePtr));
+    return MlnSdkPInvoke::Mln_IdentitySessionBase_GetAccountId(nativePtr);
 }
 
 std::string IdentitySessionBase::GetSharedAccountId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetSharedAccountId(nativePtr));
+    return MlnSdkPInvoke::Mln_IdentitySessionBase_GetSharedAccountId(nativePtr);
 }
 
 std::string IdentitySessionBase::GetAccessTokenString() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetAccessTokenString(nativePtr));
+    return MlnSdkPInvoke::Mln_IdentitySessionBase_GetAccessTokenString(nativePtr);
 }
 
 IdentitySessionParameters IdentitySessionBase::GetParams() const
 {
     CheckDisposed();
-    return IdentitySessionParameters(_Mln_IdentitySessionBase_GetParams(nativePtr), false);
+    return IdentitySessionParameters(MlnSdkPInvoke::Mln_IdentitySessionBase_GetParams(nativePtr), false);
 }
 
 void IdentitySessionBase::SetProfileField(const std::string& key, const Variant& value)
 {
     CheckDisposed();
-    _Mln_IdentitySessionBase_SetProfileField(nativePtr, key.c_str(), Variant::GetNativePtr(&value));
+    MlnSdkPInvoke::Mln_IdentitySessionBase_SetProfileField(nativePtr, key.c_str(), Variant::GetNativePtr(&value));
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -117,19 +116,19 @@ void IdentitySessionBase::SetProfileFields(const std::map<std::string, Variant>&
 {
     CheckDisposed();
     const VariantDict native = SwigTools::ToVariantDict(fields);
-    _Mln_IdentitySessionBase_SetProfileFields(nativePtr, VariantDict::GetNativePtr(&native));
+    MlnSdkPInvoke::Mln_IdentitySessionBase_SetProfileFields(nativePtr, VariantDict::GetNativePtr(&native));
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void IdentitySessionBase::ClearProfileFields()
 {
     CheckDisposed();
-    _Mln_IdentitySessionBase_ClearProfileFields(nativePtr);
+    MlnSdkPInvoke::Mln_IdentitySessionBase_ClearProfileFields(nativePtr);
 }
 
 std::string IdentitySessionBase::GetProfileFieldsAsJson() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_IdentitySessionBase_GetProfileFieldsAsJson(nativePtr));
+    return MlnSdkPInvoke::Mln_IdentitySessionBase_GetProfileFieldsAsJson(nativePtr);
 }
 }

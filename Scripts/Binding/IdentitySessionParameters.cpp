@@ -1,13 +1,12 @@
 #include "Scripts/Binding/IdentitySessionParameters.h"
 
-#include "mln/binding/CoreWrappers.h"
 #include "mln/session/IdentitySessionParameters.h"
 
 namespace MlnBinding
 {
 // The new export reports nothing: a failure left by an earlier call waits for the next checking one.
 IdentitySessionParameters::IdentitySessionParameters()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_IdentitySessionParameters()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_IdentitySessionParameters()), true)
 {
 }
 
@@ -43,15 +42,15 @@ IdentitySessionParameters::IdentitySessionParameters(void* pointer, bool owns)
     MlnSdkPInvoke::Ensure();
 }
 
-std::string IdentitySessionParameters::Get(char* (*get)(void*)) const
+std::string IdentitySessionParameters::Get(std::string (*get)(void*)) const
 {
     CheckDisposed();
-    std::string value = MlnSdkPInvoke::TakeText(get(nativePtr));
+    std::string value = get(nativePtr);
     MlnSdkPendingException::ThrowIfPending();
     return value;
 }
 
-void IdentitySessionParameters::Set(void (*set)(void*, const char*), const std::string& value)
+void IdentitySessionParameters::Set(void (*set)(void*, MlnSdkText), const std::string& value)
 {
     CheckDisposed();
     set(nativePtr, value.c_str());
@@ -60,81 +59,81 @@ void IdentitySessionParameters::Set(void (*set)(void*, const char*), const std::
 
 std::string IdentitySessionParameters::get_ServerUrl() const
 {
-    return Get(&_Mln_IdentitySessionParameters_ServerUrl_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ServerUrl_get);
 }
 
 void IdentitySessionParameters::set_ServerUrl(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_ServerUrl_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ServerUrl_set, value);
 }
 
 std::string IdentitySessionParameters::get_ClientId() const
 {
-    return Get(&_Mln_IdentitySessionParameters_ClientId_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ClientId_get);
 }
 
 void IdentitySessionParameters::set_ClientId(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_ClientId_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ClientId_set, value);
 }
 
 std::string IdentitySessionParameters::get_ClientVersion() const
 {
-    return Get(&_Mln_IdentitySessionParameters_ClientVersion_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ClientVersion_get);
 }
 
 void IdentitySessionParameters::set_ClientVersion(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_ClientVersion_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ClientVersion_set, value);
 }
 
 std::string IdentitySessionParameters::get_ClientSecret() const
 {
-    return Get(&_Mln_IdentitySessionParameters_ClientSecret_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ClientSecret_get);
 }
 
 void IdentitySessionParameters::set_ClientSecret(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_ClientSecret_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_ClientSecret_set, value);
 }
 
 std::string IdentitySessionParameters::get_Locale() const
 {
-    return Get(&_Mln_IdentitySessionParameters_Locale_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_Locale_get);
 }
 
 void IdentitySessionParameters::set_Locale(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_Locale_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_Locale_set, value);
 }
 
 std::string IdentitySessionParameters::get_DistributionChannel() const
 {
-    return Get(&_Mln_IdentitySessionParameters_DistributionChannel_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_DistributionChannel_get);
 }
 
 void IdentitySessionParameters::set_DistributionChannel(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_DistributionChannel_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_DistributionChannel_set, value);
 }
 
 std::string IdentitySessionParameters::get_Definition() const
 {
-    return Get(&_Mln_IdentitySessionParameters_Definition_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_Definition_get);
 }
 
 void IdentitySessionParameters::set_Definition(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_Definition_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_Definition_set, value);
 }
 
 std::string IdentitySessionParameters::get_BuildId() const
 {
-    return Get(&_Mln_IdentitySessionParameters_BuildId_get);
+    return Get(&MlnSdkPInvoke::Mln_IdentitySessionParameters_BuildId_get);
 }
 
 void IdentitySessionParameters::set_BuildId(const std::string& value)
 {
-    Set(&_Mln_IdentitySessionParameters_BuildId_set, value);
+    Set(&MlnSdkPInvoke::Mln_IdentitySessionParameters_BuildId_set, value);
 }
 }

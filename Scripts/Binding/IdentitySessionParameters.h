@@ -9,15 +9,10 @@ namespace mln
 struct IdentitySessionParameters;
 }
 
-extern "C"
-{
-    void _Mln_delete_IdentitySessionParameters(void*);
-}
-
 // What identifies the game to the backend when a session is made: eight texts, unset ones empty.
 namespace MlnBinding
 {
-class IdentitySessionParameters : public MlnSdkProxy<IdentitySessionParameters, &_Mln_delete_IdentitySessionParameters>
+class IdentitySessionParameters : public MlnSdkProxy<IdentitySessionParameters, &MlnSdkPInvoke::Mln_delete_IdentitySessionParameters>
 {
 public:
     static constexpr const char* kProxyName = "IdentitySessionParameters";
@@ -53,7 +48,7 @@ public:
     void set_BuildId(const std::string& value);
 
 private:
-    std::string Get(char* (*get)(void*)) const;
-    void Set(void (*set)(void*, const char*), const std::string& value);
+    std::string Get(std::string (*get)(void*)) const;
+    void Set(void (*set)(void*, MlnSdkText), const std::string& value);
 };
 }

@@ -4,8 +4,6 @@
 #include "Scripts/Binding/NetworkCredentials.h"
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/SwigTools.h"
-#include "mln/binding/CoreWrappers.h"
-#include "mln/binding/MigrationWrappers.h"
 
 namespace MlnBinding
 {
@@ -32,7 +30,7 @@ std::unique_ptr<Session> SessionOf(void* reference)
 // is still released with the proxy.
 IdentityToSessionMigration::IdentityToSessionMigration(const IdentitySessionParameters& parameters)
     : IdentityToSessionMigration(
-          (MlnSdkPInvoke::Ensure(), _Mln_new_IdentityToSessionMigration(IdentitySessionParameters::GetNativePtr(&parameters))), true)
+          (MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_IdentityToSessionMigration(IdentitySessionParameters::GetNativePtr(&parameters))), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -49,7 +47,7 @@ void IdentityToSessionMigration::ConnectDirector()
     directorDelegate1 = &DirectorOnUserExistsSuccessCallback;
     directorDelegate2 = &DirectorOnSuccessCallback;
     directorDelegate3 = &DirectorOnSuccessWithIdsCallback;
-    _Mln_IdentityToSessionMigration_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3);
+    MlnSdkPInvoke::Mln_IdentityToSessionMigration_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3);
 }
 
 // A call the export refused started nothing: no answer will release its callbacks.
@@ -64,7 +62,7 @@ void IdentityToSessionMigration::EndIfRefused(void* handle)
 bool IdentityToSessionMigration::HasMigratableIdentity() const
 {
     CheckDisposed();
-    return _Mln_IdentityToSessionMigration_HasMigratableIdentity(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_IdentityToSessionMigration_HasMigratableIdentity(nativePtr);
 }
 
 void IdentityToSessionMigration::RestoreMigratableIdentity(const SuccessCallback& onSuccess, const FailureCallback& onFailure)
@@ -72,7 +70,7 @@ void IdentityToSessionMigration::RestoreMigratableIdentity(const SuccessCallback
     migration_proxy::Require(onSuccess, "success");
     migration_proxy::Require(onFailure, "failure");
     void* handle = Register(onSuccess, onFailure);
-    _Mln_IdentityToSessionMigration_RestoreMigratableIdentity_0(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_IdentityToSessionMigration_RestoreMigratableIdentity_0(nativePtr, handle, handle);
 }
 
 void IdentityToSessionMigration::RestoreMigratableIdentity(const std::vector<std::string>& publicAccountIds,
@@ -82,7 +80,7 @@ void IdentityToSessionMigration::RestoreMigratableIdentity(const std::vector<std
     migration_proxy::Require(onFailure, "failure");
     void* handle = Register(onSuccess, onFailure);
     std::vector<std::string> ids = publicAccountIds;
-    _Mln_IdentityToSessionMigration_RestoreMigratableIdentity_1(nativePtr, &ids, handle,
+    MlnSdkPInvoke::Mln_IdentityToSessionMigration_RestoreMigratableIdentity_1(nativePtr, &ids, handle,
         handle);
     EndIfRefused(handle);
 }
@@ -93,7 +91,7 @@ void IdentityToSessionMigration::LoginMigratableIdentity(const NetworkCredential
     migration_proxy::Require(onSuccess, "success");
     migration_proxy::Require(onFailure, "failure");
     void* handle = Register(onSuccess, onFailure);
-    _Mln_IdentityToSessionMigration_LoginMigratableIdentity_0(nativePtr, NetworkCredentials::GetNativePtr(credentials),
+    MlnSdkPInvoke::Mln_IdentityToSessionMigration_LoginMigratableIdentity_0(nativePtr, NetworkCredentials::GetNativePtr(credentials),
         handle, handle);
     EndIfRefused(handle);
 }
@@ -105,7 +103,7 @@ void IdentityToSessionMigration::LoginMigratableIdentity(const NetworkCredential
     migration_proxy::Require(onFailure, "failure");
     void* handle = Register(onSuccess, onFailure);
     std::vector<std::string> ids = publicAccountIds;
-    _Mln_IdentityToSessionMigration_LoginMigratableIdentity_1(nativePtr, NetworkCredentials::GetNativePtr(credentials), &ids,
+    MlnSdkPInvoke::Mln_IdentityToSessionMigration_LoginMigratableIdentity_1(nativePtr, NetworkCredentials::GetNativePtr(credentials), &ids,
         handle, handle);
     EndIfRefused(handle);
 }
@@ -116,7 +114,7 @@ void IdentityToSessionMigration::IsExistingIdentityUser(const NetworkCredentials
     migration_proxy::Require(onUserExists, "user-exists");
     migration_proxy::Require(onFailure, "failure");
     void* handle = Register(onUserExists, onFailure);
-    _Mln_IdentityToSessionMigration_IsExistingIdentityUser(nativePtr, NetworkCredentials::GetNativePtr(credentials),
+    MlnSdkPInvoke::Mln_IdentityToSessionMigration_IsExistingIdentityUser(nativePtr, NetworkCredentials::GetNativePtr(credentials),
         handle, handle);
     EndIfRefused(handle);
 }
@@ -145,7 +143,7 @@ void IdentityToSessionMigration::DirectorOnSuccessCallback(void* handle, void* s
         callback(migration_proxy::SessionOf(session));
     });
     // Answered or dropped, the reference the director handed is released here.
-    _Mln_SwigTools_FreeSessionSharedPtr(session);
+    MlnSdkPInvoke::Mln_SwigTools_FreeSessionSharedPtr(session);
 }
 
 void IdentityToSessionMigration::DirectorOnSuccessWithIdsCallback(void* handle, void* session, void* ids)
@@ -156,6 +154,6 @@ void IdentityToSessionMigration::DirectorOnSuccessWithIdsCallback(void* handle, 
         migration_proxy::Require(callback, "success");
         callback(migration_proxy::SessionOf(session), found);
     });
-    _Mln_SwigTools_FreeSessionSharedPtr(session);
+    MlnSdkPInvoke::Mln_SwigTools_FreeSessionSharedPtr(session);
 }
 }

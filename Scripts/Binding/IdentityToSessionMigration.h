@@ -9,12 +9,6 @@
 #include <string>
 #include <vector>
 
-// The export that releases the native migration.
-extern "C"
-{
-    void _Mln_delete_IdentityToSessionMigration(void*);
-}
-
 // Turns an identity an earlier installation or login stored into a session. Each call answers
 // once, inside Application::Update; the session an answer hands over is the callback's own.
 // Callers hand only native callbacks.
@@ -24,7 +18,7 @@ class IdentitySessionParameters;
 class NetworkCredentials;
 class Session;
 
-class IdentityToSessionMigration : public MlnSdkDirectorProxy<IdentityToSessionMigration, &_Mln_delete_IdentityToSessionMigration>
+class IdentityToSessionMigration : public MlnSdkDirectorProxy<IdentityToSessionMigration, &MlnSdkPInvoke::Mln_delete_IdentityToSessionMigration>
 {
 public:
     static constexpr const char* kProxyName = "IdentityToSessionMigration";

@@ -4,7 +4,6 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/LeaderboardWrappers.h"
 
 #include <memory>
 
@@ -19,7 +18,7 @@ void* newService(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
-    return _Mln_new_Leaderboard(&identity);
+    return MlnSdkPInvoke::Mln_new_Leaderboard(&identity);
 }
 
 template<typename Callback>
@@ -34,14 +33,14 @@ const Callback& present(const Callback& callback)
 // Score.
 
 Leaderboard::Score::Score()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Score_2()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Leaderboard_Score_2()), true)
 {
 }
 
 Leaderboard::Score::Score(const std::string& levelName)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Score_0(levelName.c_str());
+    nativePtr = MlnSdkPInvoke::Mln_new_Leaderboard_Score_0(levelName.c_str());
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -49,7 +48,7 @@ Leaderboard::Score::Score(const std::string& levelName)
 Leaderboard::Score::Score(const std::string& levelName, const std::string& accountId)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Score_3(levelName.c_str(), accountId.c_str());
+    nativePtr = MlnSdkPInvoke::Mln_new_Leaderboard_Score_3(levelName.c_str(), accountId.c_str());
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -62,38 +61,38 @@ Leaderboard::Score::Score(void* pointer, bool owns)
 std::string Leaderboard::Score::GetAccountId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Leaderboard_Score_GetAccountId(nativePtr));
+    return MlnSdkPInvoke::Mln_Leaderboard_Score_GetAccountId(nativePtr);
 }
 
 std::string Leaderboard::Score::GetLevelName() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Leaderboard_Score_GetLevelName(nativePtr));
+    return MlnSdkPInvoke::Mln_Leaderboard_Score_GetLevelName(nativePtr);
 }
 
 void Leaderboard::Score::SetPoints(std::int64_t points)
 {
     CheckDisposed();
-    _Mln_Leaderboard_Score_SetPoints(nativePtr, points);
+    MlnSdkPInvoke::Mln_Leaderboard_Score_SetPoints(nativePtr, points);
 }
 
 std::int64_t Leaderboard::Score::GetPoints() const
 {
     CheckDisposed();
-    return _Mln_Leaderboard_Score_GetPoints(nativePtr);
+    return MlnSdkPInvoke::Mln_Leaderboard_Score_GetPoints(nativePtr);
 }
 
 void Leaderboard::Score::SetProperty(const std::string& key, const std::string& value)
 {
     CheckDisposed();
-    _Mln_Leaderboard_Score_SetProperty(nativePtr, key.c_str(), value.c_str());
+    MlnSdkPInvoke::Mln_Leaderboard_Score_SetProperty(nativePtr, key.c_str(), value.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
 bool Leaderboard::Score::HasProperty(const std::string& key) const
 {
     CheckDisposed();
-    const bool has = _Mln_Leaderboard_Score_HasProperty(nativePtr, key.c_str()) != 0;
+    const bool has = MlnSdkPInvoke::Mln_Leaderboard_Score_HasProperty(nativePtr, key.c_str());
     MlnSdkPendingException::ThrowIfPending();
     return has;
 }
@@ -101,7 +100,7 @@ bool Leaderboard::Score::HasProperty(const std::string& key) const
 std::string Leaderboard::Score::GetProperty(const std::string& key) const
 {
     CheckDisposed();
-    std::string value = MlnSdkPInvoke::TakeText(_Mln_Leaderboard_Score_GetProperty(nativePtr, key.c_str()));
+    std::string value = MlnSdkPInvoke::Mln_Leaderboard_Score_GetProperty(nativePtr, key.c_str());
     MlnSdkPendingException::ThrowIfPending();
     return value;
 }
@@ -109,20 +108,20 @@ std::string Leaderboard::Score::GetProperty(const std::string& key) const
 std::map<std::string, std::string> Leaderboard::Score::GetProperties() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Leaderboard_Score_GetProperties(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Leaderboard_Score_GetProperties(nativePtr));
 }
 
 std::string Leaderboard::Score::ToString() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Leaderboard_Score_ToString(nativePtr));
+    return MlnSdkPInvoke::Mln_Leaderboard_Score_ToString(nativePtr);
 }
 
 Leaderboard::Score Leaderboard::Score::FromString(const std::string& text)
 {
     MlnSdkPInvoke::Ensure();
     // A text the SDK cannot read is reported by the export: the pending argument error.
-    Score read(_Mln_Leaderboard_Score_FromString(text.c_str()), true);
+    Score read(MlnSdkPInvoke::Mln_Leaderboard_Score_FromString(text.c_str()), true);
     MlnSdkPendingException::ThrowIfPending();
     return read;
 }
@@ -160,14 +159,14 @@ bool Leaderboard::Score::operator>=(const Score& other) const
 // Result.
 
 Leaderboard::Result::Result()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Leaderboard_Result_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Leaderboard_Result_0()), true)
 {
 }
 
 Leaderboard::Result::Result(std::int64_t rank, const Score& score)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Leaderboard_Result_1(rank, Score::GetNativePtr(&score));
+    nativePtr = MlnSdkPInvoke::Mln_new_Leaderboard_Result_1(rank, Score::GetNativePtr(&score));
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -180,13 +179,13 @@ Leaderboard::Result::Result(void* pointer, bool owns)
 std::int64_t Leaderboard::Result::GetRank() const
 {
     CheckDisposed();
-    return _Mln_Leaderboard_Result_GetRank(nativePtr);
+    return MlnSdkPInvoke::Mln_Leaderboard_Result_GetRank(nativePtr);
 }
 
 Leaderboard::Score Leaderboard::Result::GetScore() const
 {
     CheckDisposed();
-    const Score view(_Mln_Leaderboard_Result_GetScore(nativePtr), false);
+    const Score view(MlnSdkPInvoke::Mln_Leaderboard_Result_GetScore(nativePtr), false);
     return Score(view);
 }
 
@@ -210,13 +209,13 @@ void Leaderboard::ConnectDirector()
     directorDelegate1 = &DirectorOnScoreSubmittedCallback;
     directorDelegate2 = &DirectorOnScoreFetchedCallback;
     directorDelegate3 = &DirectorOnErrorCallback;
-    _Mln_Leaderboard_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3);
+    MlnSdkPInvoke::Mln_Leaderboard_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3);
 }
 
 void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& onSubmitted, const FailureCallback& onFailure)
 {
     void* handle = Register(onSubmitted, onFailure);
-    _Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
+    MlnSdkPInvoke::Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -225,25 +224,25 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
 {
     void* handle = Register(onSubmitted, onFailure);
     // The service takes a native vector: a copy of each score.
-    void* list = _Mln_new_LeaderboardScores_0();
+    void* list = MlnSdkPInvoke::Mln_new_LeaderboardScores_0();
     for (const Score& score : scores)
-        _Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
+        MlnSdkPInvoke::Mln_LeaderboardScores_Add(list, Score::GetNativePtr(&score));
     if (MlnSdkPendingException::Pending())
     {
         // A released score: nothing is sent, and no answer will come.
-        _Mln_delete_LeaderboardScores(list);
+        MlnSdkPInvoke::Mln_delete_LeaderboardScores(list);
         ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
-    _Mln_Leaderboard_SubmitScores(nativePtr, list, handle, handle);
-    _Mln_delete_LeaderboardScores(list);
+    MlnSdkPInvoke::Mln_Leaderboard_SubmitScores(nativePtr, list, handle, handle);
+    MlnSdkPInvoke::Mln_delete_LeaderboardScores(list);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Leaderboard::FetchScore(const std::string& level, const ScoreFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
     void* handle = Register(onFetched, onFailure);
-    _Mln_Leaderboard_FetchScore(nativePtr, level.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_Leaderboard_FetchScore(nativePtr, level.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -251,11 +250,11 @@ void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const 
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
     void* handle = Register(onFetched, onFailure);
-    void* list = _Mln_new_StringList_0();
+    void* list = MlnSdkPInvoke::Mln_new_StringList_0();
     for (const std::string& accountId : accountIds)
-        _Mln_StringList_Add(list, accountId.c_str());
-    _Mln_Leaderboard_FetchScores(nativePtr, list, level.c_str(), handle, handle);
-    _Mln_delete_StringList(list);
+        MlnSdkPInvoke::Mln_StringList_Add(list, accountId.c_str());
+    MlnSdkPInvoke::Mln_Leaderboard_FetchScores(nativePtr, list, level.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_delete_StringList(list);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -263,7 +262,7 @@ void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::
     const ScoresFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
     void* handle = Register(onFetched, onFailure);
-    _Mln_Leaderboard_Matchmake(nativePtr, level.c_str(), offset, amount, handle, handle);
+    MlnSdkPInvoke::Mln_Leaderboard_Matchmake(nativePtr, level.c_str(), offset, amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -271,7 +270,7 @@ void Leaderboard::FetchTopScores(const std::string& level, std::uint32_t amount,
     const FailureCallback& onFailure)
 {
     void* handle = Register(onFetched, onFailure);
-    _Mln_Leaderboard_FetchTopScores(nativePtr, level.c_str(), amount, handle, handle);
+    MlnSdkPInvoke::Mln_Leaderboard_FetchTopScores(nativePtr, level.c_str(), amount, handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -304,10 +303,10 @@ void Leaderboard::DirectorOnScoresFetchedCallback(void* handle, void* results)
     Dispatch<ScoresFetchedCallback>(handle, leaderboard_proxy::kTag, [results](const ScoresFetchedCallback& callback) {
         // Owning copies, made while the answer's native vector lives.
         std::vector<Result> copies;
-        const int count = _Mln_LeaderboardResults_size(results);
+        const int count = MlnSdkPInvoke::Mln_LeaderboardResults_size(results);
         for (int i = 0; i < count; ++i)
         {
-            const Result view(_Mln_LeaderboardResults_getitem(results, i), false);
+            const Result view(MlnSdkPInvoke::Mln_LeaderboardResults_getitem(results, i), false);
             copies.push_back(view);
         }
         OnScoresFetchedCallback(callback, copies);

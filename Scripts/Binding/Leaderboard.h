@@ -11,16 +11,6 @@
 #include <string>
 #include <vector>
 
-// The exports that release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_Leaderboard(void*);
-    void _Mln_delete_Leaderboard_Score(void*);
-    void* _Mln_new_Leaderboard_Score_1(void*);
-    void _Mln_delete_Leaderboard_Result(void*);
-    void* _Mln_new_Leaderboard_Result_2(void*);
-}
-
 // The SDK's leaderboard of the signed-in player as scripts hold it: scores submitted per level,
 // the player's own result, the results of some accounts, the top results and a window around
 // the player. Every request answers once, inside Application::Update, through one of the two
@@ -29,7 +19,7 @@ namespace MlnBinding
 {
 class Session;
 
-class Leaderboard : public MlnSdkDirectorProxy<Leaderboard, &_Mln_delete_Leaderboard>
+class Leaderboard : public MlnSdkDirectorProxy<Leaderboard, &MlnSdkPInvoke::Mln_delete_Leaderboard>
 {
 public:
     static constexpr const char* kProxyName = "Leaderboard";
@@ -42,7 +32,7 @@ public:
     };
 
     // One player's points on one level; compared by points alone.
-    class Score : public MlnSdkProxy<Score, &_Mln_delete_Leaderboard_Score, &_Mln_new_Leaderboard_Score_1>
+    class Score : public MlnSdkProxy<Score, &MlnSdkPInvoke::Mln_delete_Leaderboard_Score, &MlnSdkPInvoke::Mln_new_Leaderboard_Score_1>
     {
     public:
         static constexpr const char* kProxyName = "Score";
@@ -72,7 +62,7 @@ public:
     };
 
     // A score with its rank on its level (-1 when the server gave none).
-    class Result : public MlnSdkProxy<Result, &_Mln_delete_Leaderboard_Result, &_Mln_new_Leaderboard_Result_2>
+    class Result : public MlnSdkProxy<Result, &MlnSdkPInvoke::Mln_delete_Leaderboard_Result, &MlnSdkPInvoke::Mln_new_Leaderboard_Result_2>
     {
     public:
         static constexpr const char* kProxyName = "Result";

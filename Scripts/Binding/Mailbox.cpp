@@ -3,7 +3,6 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/MailboxWrappers.h"
 
 #include <memory>
 
@@ -18,7 +17,7 @@ void* newMailbox(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
-    return _Mln_new_Mailbox(&identity);
+    return MlnSdkPInvoke::Mln_new_Mailbox(&identity);
 }
 
 template<typename Callback>
@@ -33,14 +32,14 @@ const Callback& present(const Callback& callback)
 // Message.
 
 Message::Message()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Message_2()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Message_2()), true)
 {
 }
 
 Message::Message(const std::string& content)
 {
     MlnSdkPInvoke::Ensure();
-    nativePtr = _Mln_new_Message_0(content.c_str());
+    nativePtr = MlnSdkPInvoke::Mln_new_Message_0(content.c_str());
     ownsNative = true;
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -50,13 +49,13 @@ Message::Message(const std::string& messageType, const std::string& id, const st
     const std::map<std::string, std::string>& custom)
 {
     MlnSdkPInvoke::Ensure();
-    void* fields = _Mln_new_StringDict_0();
+    void* fields = MlnSdkPInvoke::Mln_new_StringDict_0();
     for (const auto& [key, value] : custom)
-        _Mln_StringDict_setitem(fields, key.c_str(), value.c_str());
-    nativePtr = _Mln_new_Message_3(messageType.c_str(), id.c_str(), cursor.c_str(), creatorId.c_str(), senderId.c_str(),
+        MlnSdkPInvoke::Mln_StringDict_setitem(fields, key.c_str(), value.c_str());
+    nativePtr = MlnSdkPInvoke::Mln_new_Message_3(messageType.c_str(), id.c_str(), cursor.c_str(), creatorId.c_str(), senderId.c_str(),
         content.c_str(), timestamp, fields);
     ownsNative = true;
-    _Mln_delete_StringDict(fields);
+    MlnSdkPInvoke::Mln_delete_StringDict(fields);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -69,7 +68,7 @@ Message::Message(void* pointer, bool owns)
     std::string Message::Member() const                                   \
     {                                                                     \
         CheckDisposed();                                                  \
-        return MlnSdkPInvoke::TakeText(_Mln_Message_##Member(nativePtr)); \
+        return MlnSdkPInvoke::Mln_Message_##Member(nativePtr); \
     }
 MESSAGE_TEXT(GetMessageType)
 MESSAGE_TEXT(GetId)
@@ -82,13 +81,13 @@ MESSAGE_TEXT(GetContent)
 std::uint64_t Message::GetTimestamp() const
 {
     CheckDisposed();
-    return _Mln_Message_GetTimestamp(nativePtr);
+    return MlnSdkPInvoke::Mln_Message_GetTimestamp(nativePtr);
 }
 
 std::string Message::GetCustom(const std::string& key) const
 {
     CheckDisposed();
-    std::string value = MlnSdkPInvoke::TakeText(_Mln_Message_GetCustom_0(nativePtr, key.c_str()));
+    std::string value = MlnSdkPInvoke::Mln_Message_GetCustom_0(nativePtr, key.c_str());
     MlnSdkPendingException::ThrowIfPending();
     return value;
 }
@@ -96,24 +95,24 @@ std::string Message::GetCustom(const std::string& key) const
 std::map<std::string, std::string> Message::GetCustom() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Message_GetCustom_1(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Message_GetCustom_1(nativePtr));
 }
 
 void Message::SetId(const std::string& id)
 {
     CheckDisposed();
-    _Mln_Message_SetId(nativePtr, id.c_str());
+    MlnSdkPInvoke::Mln_Message_SetId(nativePtr, id.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
 std::vector<Message> Message::CopiesOf(void* messages)
 {
     std::vector<Message> copies;
-    const int count = _Mln_Messages_size(messages);
+    const int count = MlnSdkPInvoke::Mln_Messages_size(messages);
     copies.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
-        const Message view(_Mln_Messages_getitem(messages, i), false);
+        const Message view(MlnSdkPInvoke::Mln_Messages_getitem(messages, i), false);
         copies.push_back(view);
     }
     MlnSdkPendingException::ThrowIfPending();
@@ -148,7 +147,7 @@ void Mailbox::ConnectDirector()
     directorDelegate3 = &DirectorOnSendSuccessCallback;
     directorDelegate4 = &DirectorOnMessagesReceivedCallback;
     directorDelegate5 = &DirectorOnEraseErrorCallback;
-    _Mln_Mailbox_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+    MlnSdkPInvoke::Mln_Mailbox_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
         directorDelegate4, directorDelegate5);
 }
 
@@ -173,60 +172,60 @@ void Mailbox::ReleaseStandingCallbacks()
 Mailbox::StateType Mailbox::GetState() const
 {
     CheckDisposed();
-    return static_cast<StateType>(_Mln_Mailbox_GetState(nativePtr));
+    return static_cast<StateType>(MlnSdkPInvoke::Mln_Mailbox_GetState(nativePtr));
 }
 
 void Mailbox::SetStateChangedCallback(const StateChangedCallback& callback)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
-    _Mln_Mailbox_SetStateChangedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, stateChangedHandle)));
+    MlnSdkPInvoke::Mln_Mailbox_SetStateChangedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, stateChangedHandle)));
 }
 
 void Mailbox::SetMessagesReceivedCallback(const MessagesReceivedCallback& callback)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
-    _Mln_Mailbox_SetMessagesReceivedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, messagesReceivedHandle)));
+    MlnSdkPInvoke::Mln_Mailbox_SetMessagesReceivedCallback(nativePtr, MlnSdkCallbackTable::AsHandle(Stand(callback, messagesReceivedHandle)));
 }
 
 void Mailbox::Send(const std::string& recipientId, const std::string& content, const SucceededCallback& onSent,
     const FailedCallback& onFailed)
 {
     void* handle = Register(onSent, onFailed);
-    _Mln_Mailbox_Send(nativePtr, recipientId.c_str(), content.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_Mailbox_Send(nativePtr, recipientId.c_str(), content.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Mailbox::Erase(const std::string& messageId, const SucceededCallback& onErased, const FailedCallback& onFailed)
 {
     void* handle = Register(onErased, onFailed);
-    _Mln_Mailbox_Erase(nativePtr, messageId.c_str(), handle, handle);
+    MlnSdkPInvoke::Mln_Mailbox_Erase(nativePtr, messageId.c_str(), handle, handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 std::vector<Message> Mailbox::GetMessages() const
 {
     CheckDisposed();
-    return Message::CopiesOf(_Mln_Mailbox_GetMessages(nativePtr));
+    return Message::CopiesOf(MlnSdkPInvoke::Mln_Mailbox_GetMessages(nativePtr));
 }
 
 void Mailbox::Sync()
 {
     CheckDisposed();
-    _Mln_Mailbox_Sync(nativePtr);
+    MlnSdkPInvoke::Mln_Mailbox_Sync(nativePtr);
 }
 
 void Mailbox::StartMonitoring()
 {
     CheckDisposed();
-    _Mln_Mailbox_StartMonitoring(nativePtr);
+    MlnSdkPInvoke::Mln_Mailbox_StartMonitoring(nativePtr);
 }
 
 void Mailbox::StopMonitoring()
 {
     CheckDisposed();
-    _Mln_Mailbox_StopMonitoring(nativePtr);
+    MlnSdkPInvoke::Mln_Mailbox_StopMonitoring(nativePtr);
 }
 
 void Mailbox::OnSendErrorCallback(const FailedCallback& callback, ErrorCode code)

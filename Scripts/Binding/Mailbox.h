@@ -11,14 +11,6 @@
 #include <string>
 #include <vector>
 
-// The exports that release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_Mailbox(void*);
-    void _Mln_delete_Message(void*);
-    void* _Mln_new_Message_1(void*);
-}
-
 // The signed-in player's box of messages in the SDK's messaging as scripts hold it: the
 // messages received so far, kept in step with the service and watched for new ones, a message
 // sent to another player, one erased. Answers come inside Application::Update. Callers hand
@@ -28,7 +20,7 @@ namespace MlnBinding
 class Session;
 
 // One message: its type, id, cursor, creator, sender, content, time stamp and custom fields.
-class Message : public MlnSdkProxy<Message, &_Mln_delete_Message, &_Mln_new_Message_1>
+class Message : public MlnSdkProxy<Message, &MlnSdkPInvoke::Mln_delete_Message, &MlnSdkPInvoke::Mln_new_Message_1>
 {
 public:
     static constexpr const char* kProxyName = "Message";
@@ -55,7 +47,7 @@ public:
     static std::vector<Message> CopiesOf(void* messages);
 };
 
-class Mailbox : public MlnSdkDirectorProxy<Mailbox, &_Mln_delete_Mailbox>
+class Mailbox : public MlnSdkDirectorProxy<Mailbox, &MlnSdkPInvoke::Mln_delete_Mailbox>
 {
 public:
     static constexpr const char* kProxyName = "Mailbox";

@@ -5,8 +5,6 @@
 #include "Scripts/Binding/MlnSdkDict.h"
 #include "Scripts/Binding/MessagingLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/MailboxWrappers.h"
-#include "mln/binding/MessagingWrappers.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,20 +67,20 @@ void* holderOf(const IdentitySessionBase& session)
 Messaging::ActorHandle::ActorHandle(const std::string& actorType, const std::string& id)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Messaging_ActorHandle_1(actorType.c_str(), id.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Messaging_ActorHandle_1(actorType.c_str(), id.c_str()));
 }
 
 // The empty records' exports report nothing: a failure left by an earlier call waits for the next
 // checking one.
 Messaging::ActorHandle::ActorHandle()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorHandle_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Messaging_ActorHandle_0()), true)
 {
 }
 
 Messaging::ActorHandle::ActorHandle(const std::string& actorType)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Messaging_ActorHandle_2(actorType.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Messaging_ActorHandle_2(actorType.c_str()));
 }
 
 Messaging::ActorHandle::ActorHandle(void* pointer, bool owns)
@@ -93,26 +91,26 @@ Messaging::ActorHandle::ActorHandle(void* pointer, bool owns)
 std::string Messaging::ActorHandle::GetActorType() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorHandle_GetActorType(nativePtr));
+    return MlnSdkPInvoke::Mln_Messaging_ActorHandle_GetActorType(nativePtr);
 }
 
 void Messaging::ActorHandle::SetId(const std::string& id)
 {
     CheckDisposed();
-    _Mln_Messaging_ActorHandle_SetId(nativePtr, id.c_str());
+    MlnSdkPInvoke::Mln_Messaging_ActorHandle_SetId(nativePtr, id.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
 std::string Messaging::ActorHandle::GetId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorHandle_GetId(nativePtr));
+    return MlnSdkPInvoke::Mln_Messaging_ActorHandle_GetId(nativePtr);
 }
 
 // ActorPermissions.
 
 Messaging::ActorPermissions::ActorPermissions()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorPermissions_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Messaging_ActorPermissions_0()), true)
 {
 }
 
@@ -124,21 +122,21 @@ Messaging::ActorPermissions::ActorPermissions(void* pointer, bool owns)
 void Messaging::ActorPermissions::SetPermission(const std::string& accountId, std::int32_t permission)
 {
     CheckDisposed();
-    _Mln_Messaging_ActorPermissions_SetPermission(nativePtr, accountId.c_str(), permission);
+    MlnSdkPInvoke::Mln_Messaging_ActorPermissions_SetPermission(nativePtr, accountId.c_str(), permission);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 void Messaging::ActorPermissions::RemovePermission(const std::string& accountId)
 {
     CheckDisposed();
-    _Mln_Messaging_ActorPermissions_RemovePermission(nativePtr, accountId.c_str());
+    MlnSdkPInvoke::Mln_Messaging_ActorPermissions_RemovePermission(nativePtr, accountId.c_str());
     MlnSdkPendingException::ThrowIfPending();
 }
 
 std::map<std::string, std::int32_t> Messaging::ActorPermissions::GetPermissions() const
 {
     CheckDisposed();
-    const MessagingActorPermissionsDict view(_Mln_Messaging_ActorPermissions_GetPermissions(nativePtr), false);
+    const MessagingActorPermissionsDict view(MlnSdkPInvoke::Mln_Messaging_ActorPermissions_GetPermissions(nativePtr), false);
     std::map<std::string, std::int32_t> copy;
     MessagingActorPermissionsDict::Enumerator step = view.GetEnumerator();
     while (step.MoveNext())
@@ -149,7 +147,7 @@ std::map<std::string, std::int32_t> Messaging::ActorPermissions::GetPermissions(
 // ActorInfo.
 
 Messaging::ActorInfo::ActorInfo()
-    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), _Mln_new_Messaging_ActorInfo_0()), true)
+    : MlnSdkProxy((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Messaging_ActorInfo_0()), true)
 {
 }
 
@@ -161,7 +159,7 @@ Messaging::ActorInfo::ActorInfo(const std::string& ownerAccountId, const std::ma
     // The two tables go as temporary native copies, released after the record copied them.
     const StringDict relationTable = messaging_proxy::nativeTexts(relations);
     const StringDict propertyTable = messaging_proxy::nativeTexts(properties);
-    Adopt(_Mln_new_Messaging_ActorInfo_1(ownerAccountId.c_str(), StringDict::GetNativePtr(&relationTable), StringDict::GetNativePtr(&propertyTable),
+    Adopt(MlnSdkPInvoke::Mln_new_Messaging_ActorInfo_1(ownerAccountId.c_str(), StringDict::GetNativePtr(&relationTable), StringDict::GetNativePtr(&propertyTable),
         ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), messageCount));
 }
 
@@ -173,38 +171,38 @@ Messaging::ActorInfo::ActorInfo(void* pointer, bool owns)
 std::string Messaging::ActorInfo::GetOwnerAccountId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorInfo_GetOwnerAccountId(nativePtr));
+    return MlnSdkPInvoke::Mln_Messaging_ActorInfo_GetOwnerAccountId(nativePtr);
 }
 
 std::string Messaging::ActorInfo::GetMetadata() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Messaging_ActorInfo_GetMetadata(nativePtr));
+    return MlnSdkPInvoke::Mln_Messaging_ActorInfo_GetMetadata(nativePtr);
 }
 
 std::map<std::string, std::string> Messaging::ActorInfo::GetRelations() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Messaging_ActorInfo_GetRelations(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Messaging_ActorInfo_GetRelations(nativePtr));
 }
 
 std::map<std::string, std::string> Messaging::ActorInfo::GetProperties() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::Dictionary(_Mln_Messaging_ActorInfo_GetProperties(nativePtr));
+    return MlnSdkPInvoke::Dictionary(MlnSdkPInvoke::Mln_Messaging_ActorInfo_GetProperties(nativePtr));
 }
 
 Messaging::ActorPermissions Messaging::ActorInfo::GetPermissions() const
 {
     CheckDisposed();
-    const ActorPermissions view(_Mln_Messaging_ActorInfo_GetPermissions(nativePtr), false);
+    const ActorPermissions view(MlnSdkPInvoke::Mln_Messaging_ActorInfo_GetPermissions(nativePtr), false);
     return ActorPermissions(view);
 }
 
 Messaging::FetchRequest::FetchRequest(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_Messaging_FetchRequest_0(ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount));
+    Adopt(MlnSdkPInvoke::Mln_new_Messaging_FetchRequest_0(ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount));
 }
 
 Messaging::FetchRequest::FetchRequest(void* pointer, bool owns)
@@ -215,33 +213,33 @@ Messaging::FetchRequest::FetchRequest(void* pointer, bool owns)
 Messaging::ActorHandle Messaging::FetchRequest::GetActorHandle() const
 {
     CheckDisposed();
-    const ActorHandle view(_Mln_Messaging_FetchRequest_GetActorHandle(nativePtr), false);
+    const ActorHandle view(MlnSdkPInvoke::Mln_Messaging_FetchRequest_GetActorHandle(nativePtr), false);
     return ActorHandle(view);
 }
 
 std::string Messaging::FetchRequest::GetCursor() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Messaging_FetchRequest_GetCursor(nativePtr));
+    return MlnSdkPInvoke::Mln_Messaging_FetchRequest_GetCursor(nativePtr);
 }
 
 Messaging::FetchDirection Messaging::FetchRequest::GetDirection() const
 {
     CheckDisposed();
-    return static_cast<FetchDirection>(_Mln_Messaging_FetchRequest_GetDirection(nativePtr));
+    return static_cast<FetchDirection>(MlnSdkPInvoke::Mln_Messaging_FetchRequest_GetDirection(nativePtr));
 }
 
 std::uint32_t Messaging::FetchRequest::GetAmount() const
 {
     CheckDisposed();
-    return static_cast<std::uint32_t>(_Mln_Messaging_FetchRequest_GetAmount(nativePtr));
+    return static_cast<std::uint32_t>(MlnSdkPInvoke::Mln_Messaging_FetchRequest_GetAmount(nativePtr));
 }
 
 Messaging::FetchResponse::FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorMessage)
 {
     // The messages go as a temporary list of copies; a released one refuses the response.
     const Messages list(&messages);
-    Adopt(_Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePtr(&actor), Messages::GetNativePtr(&list), errorMessage.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Messaging_FetchResponse_0(ActorHandle::GetNativePtr(&actor), Messages::GetNativePtr(&list), errorMessage.c_str()));
 }
 
 Messaging::FetchResponse::FetchResponse(void* pointer, bool owns)
@@ -252,38 +250,38 @@ Messaging::FetchResponse::FetchResponse(void* pointer, bool owns)
 Messaging::ActorHandle Messaging::FetchResponse::GetActorHandle() const
 {
     CheckDisposed();
-    const ActorHandle view(_Mln_Messaging_FetchResponse_GetActorHandle(nativePtr), false);
+    const ActorHandle view(MlnSdkPInvoke::Mln_Messaging_FetchResponse_GetActorHandle(nativePtr), false);
     return ActorHandle(view);
 }
 
 std::vector<Message> Messaging::FetchResponse::GetMessages() const
 {
     CheckDisposed();
-    return Message::CopiesOf(_Mln_Messaging_FetchResponse_GetMessages(nativePtr));
+    return Message::CopiesOf(MlnSdkPInvoke::Mln_Messaging_FetchResponse_GetMessages(nativePtr));
 }
 
 std::string Messaging::FetchResponse::GetErrorMessage() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Messaging_FetchResponse_GetErrorMessage(nativePtr));
+    return MlnSdkPInvoke::Mln_Messaging_FetchResponse_GetErrorMessage(nativePtr);
 }
 
 std::int32_t Messaging::ActorInfo::GetMessageCount() const
 {
     CheckDisposed();
-    return _Mln_Messaging_ActorInfo_GetMessageCount(nativePtr);
+    return MlnSdkPInvoke::Mln_Messaging_ActorInfo_GetMessageCount(nativePtr);
 }
 
 // The service.
 
 Messaging::Messaging(const IdentitySessionBase& session)
-    : Messaging(_Mln_new_Messaging_1(messaging_proxy::holderOf(session)), true)
+    : Messaging(MlnSdkPInvoke::Mln_new_Messaging_1(messaging_proxy::holderOf(session)), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Messaging::Messaging(const IdentitySessionBase& session, const std::string& serviceName)
-    : Messaging(_Mln_new_Messaging_0(messaging_proxy::holderOf(session), serviceName.c_str()), true)
+    : Messaging(MlnSdkPInvoke::Mln_new_Messaging_0(messaging_proxy::holderOf(session), serviceName.c_str()), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -309,7 +307,7 @@ void Messaging::ConnectDirector()
     directorDelegate9 = &DirectorOnActorCreatedCallback;
     directorDelegate10 = &DirectorOnErrorCallback;
     directorDelegate11 = &DirectorOnMessageDeletedCallback;
-    _Mln_Messaging_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
+    MlnSdkPInvoke::Mln_Messaging_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2, directorDelegate3,
         directorDelegate4, directorDelegate5, directorDelegate6, directorDelegate7, directorDelegate8, directorDelegate9,
         directorDelegate10, directorDelegate11);
 }
@@ -348,7 +346,7 @@ void Messaging::Send(const Prepare& prepare, const Call& call, const Callbacks&.
 std::string Messaging::GetServiceName() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_Messaging_GetServiceName(nativePtr));
+    return MlnSdkPInvoke::Mln_Messaging_GetServiceName(nativePtr);
 }
 
 namespace messaging_proxy
@@ -385,7 +383,7 @@ void Messaging::CreateActor(const std::string& actorType, const ActorPermissions
 {
     Send(
         MP::nothing,
-        [&](void* h) { _Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), h, h); },
+        [&](void* h) { MlnSdkPInvoke::Mln_Messaging_CreateActor_0(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), h, h); },
         onCreated, onError);
 }
 
@@ -394,14 +392,14 @@ void Messaging::CreateActor(
 {
     Send(
         MP::nothing,
-        [&](void* h) { _Mln_Messaging_CreateActor_1(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), h); },
+        [&](void* h) { MlnSdkPInvoke::Mln_Messaging_CreateActor_1(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), h); },
         onCreated);
 }
 
 void Messaging::CreateActor(const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata)
 {
     Send(MP::nothing, [&](void*) {
-        _Mln_Messaging_CreateActor_2(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str());
+        MlnSdkPInvoke::Mln_Messaging_CreateActor_2(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str());
     });
 }
 
@@ -411,7 +409,7 @@ void Messaging::CreateActor(const std::string& actorType, const ActorPermissions
     Send(
         MP::nothing,
         [&](void* h) {
-            _Mln_Messaging_CreateActor_3(
+            MlnSdkPInvoke::Mln_Messaging_CreateActor_3(
                 nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite, h, h);
         },
         onCreated, onError);
@@ -423,7 +421,7 @@ void Messaging::CreateActor(const std::string& actorType, const ActorPermissions
     Send(
         MP::nothing,
         [&](void* h) {
-            _Mln_Messaging_CreateActor_4(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite, h);
+            MlnSdkPInvoke::Mln_Messaging_CreateActor_4(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite, h);
         },
         onCreated);
 }
@@ -432,42 +430,42 @@ void Messaging::CreateActor(
     const std::string& actorType, const ActorPermissions& permissions, const std::string& metadata, std::uint64_t ttl, std::uint64_t timeToWrite)
 {
     Send(MP::nothing, [&](void*) {
-        _Mln_Messaging_CreateActor_5(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite);
+        MlnSdkPInvoke::Mln_Messaging_CreateActor_5(nativePtr, actorType.c_str(), ActorPermissions::GetNativePtr(&permissions), metadata.c_str(), ttl, timeToWrite);
     });
 }
 
 void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted, const ErrorCallback& onError)
 {
     Send(
-        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), h, h); }, onDeleted, onError);
+        MP::nothing, [&](void* h) { MlnSdkPInvoke::Mln_Messaging_DeleteActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), h, h); }, onDeleted, onError);
 }
 
 void Messaging::DeleteActor(const ActorHandle& actor, const ActorDeletedCallback& onDeleted)
 {
     Send(
-        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteActor_1(nativePtr, ActorHandle::GetNativePtr(&actor), h); }, onDeleted);
+        MP::nothing, [&](void* h) { MlnSdkPInvoke::Mln_Messaging_DeleteActor_1(nativePtr, ActorHandle::GetNativePtr(&actor), h); }, onDeleted);
 }
 
 void Messaging::DeleteActor(const ActorHandle& actor)
 {
-    Send(MP::nothing, [&](void*) { _Mln_Messaging_DeleteActor_2(nativePtr, ActorHandle::GetNativePtr(&actor)); });
+    Send(MP::nothing, [&](void*) { MlnSdkPInvoke::Mln_Messaging_DeleteActor_2(nativePtr, ActorHandle::GetNativePtr(&actor)); });
 }
 
 void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried, const ErrorCallback& onError)
 {
     Send(
-        MP::nothing, [&](void* h) { _Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), h, h); }, onQueried, onError);
+        MP::nothing, [&](void* h) { MlnSdkPInvoke::Mln_Messaging_QueryActor_0(nativePtr, ActorHandle::GetNativePtr(&actor), h, h); }, onQueried, onError);
 }
 
 void Messaging::QueryActor(const ActorHandle& actor, const ActorQueriedCallback& onQueried)
 {
     Send(
-        MP::nothing, [&](void* h) { _Mln_Messaging_QueryActor_1(nativePtr, ActorHandle::GetNativePtr(&actor), h); }, onQueried);
+        MP::nothing, [&](void* h) { MlnSdkPInvoke::Mln_Messaging_QueryActor_1(nativePtr, ActorHandle::GetNativePtr(&actor), h); }, onQueried);
 }
 
 void Messaging::QueryActor(const ActorHandle& actor)
 {
-    Send(MP::nothing, [&](void*) { _Mln_Messaging_QueryActor_2(nativePtr, ActorHandle::GetNativePtr(&actor)); });
+    Send(MP::nothing, [&](void*) { MlnSdkPInvoke::Mln_Messaging_QueryActor_2(nativePtr, ActorHandle::GetNativePtr(&actor)); });
 }
 
 void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor,
@@ -476,7 +474,7 @@ void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPerm
     Send(
         MP::nothing,
         [&](void* h) {
-            _Mln_Messaging_ModifyActorPermissions_0(
+            MlnSdkPInvoke::Mln_Messaging_ModifyActorPermissions_0(
                 nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions), cursor.c_str(), h, h);
         },
         onModified, onError);
@@ -488,7 +486,7 @@ void Messaging::ModifyActorPermissions(
     Send(
         MP::nothing,
         [&](void* h) {
-            _Mln_Messaging_ModifyActorPermissions_1(
+            MlnSdkPInvoke::Mln_Messaging_ModifyActorPermissions_1(
                 nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions), cursor.c_str(), h);
         },
         onModified);
@@ -497,7 +495,7 @@ void Messaging::ModifyActorPermissions(
 void Messaging::ModifyActorPermissions(const ActorHandle& actor, const ActorPermissions& permissions, const std::string& cursor)
 {
     Send(MP::nothing, [&](void*) {
-        _Mln_Messaging_ModifyActorPermissions_2(nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions), cursor.c_str());
+        MlnSdkPInvoke::Mln_Messaging_ModifyActorPermissions_2(nativePtr, ActorHandle::GetNativePtr(&actor), ActorPermissions::GetNativePtr(&permissions), cursor.c_str());
     });
 }
 
@@ -505,7 +503,7 @@ void Messaging::Tell(const ActorHandle& actor, const Message& message, const Mes
 {
     void* sent = nullptr;
     Send(
-        MP::keepCopy(message, sent), [&](void* h) { _Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h); }, onSent,
+        MP::keepCopy(message, sent), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Tell_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h); }, onSent,
         onError);
 }
 
@@ -513,13 +511,13 @@ void Messaging::Tell(const ActorHandle& actor, const Message& message, const Mes
 {
     void* sent = nullptr;
     Send(
-        MP::keepCopy(message, sent), [&](void* h) { _Mln_Messaging_Tell_1(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h); }, onSent);
+        MP::keepCopy(message, sent), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Tell_1(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h); }, onSent);
 }
 
 void Messaging::Tell(const ActorHandle& actor, const Message& message)
 {
     void* sent = nullptr;
-    Send(MP::keepCopy(message, sent), [&](void*) { _Mln_Messaging_Tell_2(nativePtr, ActorHandle::GetNativePtr(&actor), sent); });
+    Send(MP::keepCopy(message, sent), [&](void*) { MlnSdkPInvoke::Mln_Messaging_Tell_2(nativePtr, ActorHandle::GetNativePtr(&actor), sent); });
 }
 
 void Messaging::Ask(const ActorHandle& actor, const Message& message, const MessageSentCallback& onSent, const MessageResponseReceivedCallback& onReply,
@@ -527,7 +525,7 @@ void Messaging::Ask(const ActorHandle& actor, const Message& message, const Mess
 {
     void* sent = nullptr;
     Send(
-        MP::keepCopy(message, sent, true), [&](void* h) { _Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h, h); },
+        MP::keepCopy(message, sent, true), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Ask_0(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h, h); },
         onSent, onReply, onError);
 }
 
@@ -535,7 +533,7 @@ void Messaging::Ask(const ActorHandle& actor, const Message& message, const Mess
 {
     void* sent = nullptr;
     Send(
-        MP::keepCopy(message, sent, true), [&](void* h) { _Mln_Messaging_Ask_1(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h); }, onSent,
+        MP::keepCopy(message, sent, true), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Ask_1(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h, h); }, onSent,
         onReply);
 }
 
@@ -544,13 +542,13 @@ void Messaging::Ask(const ActorHandle& actor, const Message& message, const Mess
 {
     void* sent = nullptr;
     Send(
-        MP::keepCopy(message, sent), [&](void* h) { _Mln_Messaging_Ask_2(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h); }, onSent);
+        MP::keepCopy(message, sent), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Ask_2(nativePtr, ActorHandle::GetNativePtr(&actor), sent, h); }, onSent);
 }
 
 void Messaging::Ask(const ActorHandle& actor, const Message& message)
 {
     void* sent = nullptr;
-    Send(MP::keepCopy(message, sent), [&](void*) { _Mln_Messaging_Ask_3(nativePtr, ActorHandle::GetNativePtr(&actor), sent); });
+    Send(MP::keepCopy(message, sent), [&](void*) { MlnSdkPInvoke::Mln_Messaging_Ask_3(nativePtr, ActorHandle::GetNativePtr(&actor), sent); });
 }
 
 void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
@@ -558,7 +556,7 @@ void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messa
 {
     void* list = nullptr;
     Send(
-        MP::keepCopies(messages, list), [&](void* h) { _Mln_Messaging_Tell_3(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h); }, onSent,
+        MP::keepCopies(messages, list), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Tell_3(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h); }, onSent,
         onError);
 }
 
@@ -566,13 +564,13 @@ void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messa
 {
     void* list = nullptr;
     Send(
-        MP::keepCopies(messages, list), [&](void* h) { _Mln_Messaging_Tell_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, h); }, onSent);
+        MP::keepCopies(messages, list), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Tell_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, h); }, onSent);
 }
 
 void Messaging::Tell(const ActorHandle& actor, const std::vector<Message>& messages)
 {
     void* list = nullptr;
-    Send(MP::keepCopies(messages, list), [&](void*) { _Mln_Messaging_Tell_5(nativePtr, ActorHandle::GetNativePtr(&actor), list); });
+    Send(MP::keepCopies(messages, list), [&](void*) { MlnSdkPInvoke::Mln_Messaging_Tell_5(nativePtr, ActorHandle::GetNativePtr(&actor), list); });
 }
 
 void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
@@ -581,7 +579,7 @@ void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messag
     void* list = nullptr;
     Send(
         MP::keepCopies(messages, list, true),
-        [&](void* h) { _Mln_Messaging_Ask_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h, h); }, onSent, onResponses, onError);
+        [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Ask_4(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h, h); }, onSent, onResponses, onError);
 }
 
 void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages, const MessagesSentCallback& onSent,
@@ -589,7 +587,7 @@ void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messag
 {
     void* list = nullptr;
     Send(
-        MP::keepCopies(messages, list, true), [&](void* h) { _Mln_Messaging_Ask_5(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h); },
+        MP::keepCopies(messages, list, true), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Ask_5(nativePtr, ActorHandle::GetNativePtr(&actor), list, h, h); },
         onSent, onResponses);
 }
 
@@ -597,13 +595,13 @@ void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messag
 {
     void* list = nullptr;
     Send(
-        MP::keepCopies(messages, list), [&](void* h) { _Mln_Messaging_Ask_6(nativePtr, ActorHandle::GetNativePtr(&actor), list, h); }, onSent);
+        MP::keepCopies(messages, list), [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Ask_6(nativePtr, ActorHandle::GetNativePtr(&actor), list, h); }, onSent);
 }
 
 void Messaging::Ask(const ActorHandle& actor, const std::vector<Message>& messages)
 {
     void* list = nullptr;
-    Send(MP::keepCopies(messages, list), [&](void*) { _Mln_Messaging_Ask_7(nativePtr, ActorHandle::GetNativePtr(&actor), list); });
+    Send(MP::keepCopies(messages, list), [&](void*) { MlnSdkPInvoke::Mln_Messaging_Ask_7(nativePtr, ActorHandle::GetNativePtr(&actor), list); });
 }
 
 void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount,
@@ -611,7 +609,7 @@ void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, Fetch
 {
     Send(
         MP::nothing,
-        [&](void* h) { _Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, h, h); },
+        [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Fetch_0(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, h, h); },
         onFetched, onError);
 }
 
@@ -620,32 +618,32 @@ void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, Fetch
 {
     Send(
         MP::nothing,
-        [&](void* h) { _Mln_Messaging_Fetch_1(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, h); }, onFetched);
+        [&](void* h) { MlnSdkPInvoke::Mln_Messaging_Fetch_1(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount, h); }, onFetched);
 }
 
 void Messaging::Fetch(const ActorHandle& actor, const std::string& cursor, FetchDirection direction, std::uint32_t amount)
 {
-    Send(MP::nothing, [&](void*) { _Mln_Messaging_Fetch_2(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount); });
+    Send(MP::nothing, [&](void*) { MlnSdkPInvoke::Mln_Messaging_Fetch_2(nativePtr, ActorHandle::GetNativePtr(&actor), cursor.c_str(), direction, amount); });
 }
 
 void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted,
     const ErrorCallback& onError)
 {
     Send(
-        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), h, h); },
+        MP::nothing, [&](void* h) { MlnSdkPInvoke::Mln_Messaging_DeleteMessage_0(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), h, h); },
         onDeleted, onError);
 }
 
 void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId, const MessageDeletedCallback& onDeleted)
 {
     Send(
-        MP::nothing, [&](void* h) { _Mln_Messaging_DeleteMessage_1(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), h); },
+        MP::nothing, [&](void* h) { MlnSdkPInvoke::Mln_Messaging_DeleteMessage_1(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str(), h); },
         onDeleted);
 }
 
 void Messaging::DeleteMessage(const ActorHandle& actor, const std::string& messageId)
 {
-    Send(MP::nothing, [&](void*) { _Mln_Messaging_DeleteMessage_2(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str()); });
+    Send(MP::nothing, [&](void*) { MlnSdkPInvoke::Mln_Messaging_DeleteMessage_2(nativePtr, ActorHandle::GetNativePtr(&actor), messageId.c_str()); });
 }
 
 // The service copies the requests: their list goes after the call. A released request refuses
@@ -654,21 +652,21 @@ void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const Messa
 {
     std::optional<MessagingFetchRequests> list;
     Send([&](Request&) { list.emplace(&requests); },
-        [&](void* h) { _Mln_Messaging_FetchMany_0(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h, h); }, onFetched, onError);
+        [&](void* h) { MlnSdkPInvoke::Mln_Messaging_FetchMany_0(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h, h); }, onFetched, onError);
 }
 
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests, const MessagesFetchedCallback& onFetched)
 {
     std::optional<MessagingFetchRequests> list;
     Send([&](Request&) { list.emplace(&requests); },
-        [&](void* h) { _Mln_Messaging_FetchMany_1(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h); }, onFetched);
+        [&](void* h) { MlnSdkPInvoke::Mln_Messaging_FetchMany_1(nativePtr, MessagingFetchRequests::GetNativePtr(&*list), h); }, onFetched);
 }
 
 void Messaging::FetchMany(const std::vector<FetchRequest>& requests)
 {
     std::optional<MessagingFetchRequests> list;
     Send([&](Request&) { list.emplace(&requests); },
-        [&](void*) { _Mln_Messaging_FetchMany_2(nativePtr, MessagingFetchRequests::GetNativePtr(&*list)); });
+        [&](void*) { MlnSdkPInvoke::Mln_Messaging_FetchMany_2(nativePtr, MessagingFetchRequests::GetNativePtr(&*list)); });
 }
 
 // The invoke steps.

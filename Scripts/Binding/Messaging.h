@@ -11,22 +11,6 @@
 #include <string>
 #include <vector>
 
-// The exports that release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_Messaging(void*);
-    void _Mln_delete_Messaging_ActorHandle(void*);
-    void* _Mln_new_Messaging_ActorHandle_3(void*);
-    void _Mln_delete_Messaging_ActorPermissions(void*);
-    void* _Mln_new_Messaging_ActorPermissions_1(void*);
-    void _Mln_delete_Messaging_ActorInfo(void*);
-    void* _Mln_new_Messaging_ActorInfo_2(void*);
-    void _Mln_delete_Messaging_FetchRequest(void*);
-    void* _Mln_new_Messaging_FetchRequest_1(void*);
-    void _Mln_delete_Messaging_FetchResponse(void*);
-    void* _Mln_new_Messaging_FetchResponse_1(void*);
-}
-
 // The SDK's actor messaging as scripts hold it: actors created with their permissions, queried,
 // given other permissions and deleted; a message told to an actor, or asked with its reply; an
 // actor's messages fetched from a cursor, one deleted. Every request answers once (an ask with
@@ -36,7 +20,7 @@ namespace MlnBinding
 {
 class IdentitySessionBase;
 
-class Messaging : public MlnSdkDirectorProxy<Messaging, &_Mln_delete_Messaging>
+class Messaging : public MlnSdkDirectorProxy<Messaging, &MlnSdkPInvoke::Mln_delete_Messaging>
 {
 public:
     static constexpr const char* kProxyName = "Messaging";
@@ -64,7 +48,7 @@ public:
     };
 
     // An actor by its type and id ("u" and an account id: that player's box).
-    class ActorHandle : public MlnSdkProxy<ActorHandle, &_Mln_delete_Messaging_ActorHandle, &_Mln_new_Messaging_ActorHandle_3>
+    class ActorHandle : public MlnSdkProxy<ActorHandle, &MlnSdkPInvoke::Mln_delete_Messaging_ActorHandle, &MlnSdkPInvoke::Mln_new_Messaging_ActorHandle_3>
     {
     public:
         static constexpr const char* kProxyName = "ActorHandle";
@@ -81,7 +65,7 @@ public:
 
     // Account id to permission; the owner of an actor needs no entry.
     class ActorPermissions
-        : public MlnSdkProxy<ActorPermissions, &_Mln_delete_Messaging_ActorPermissions, &_Mln_new_Messaging_ActorPermissions_1>
+        : public MlnSdkProxy<ActorPermissions, &MlnSdkPInvoke::Mln_delete_Messaging_ActorPermissions, &MlnSdkPInvoke::Mln_new_Messaging_ActorPermissions_1>
     {
     public:
         static constexpr const char* kProxyName = "ActorPermissions";
@@ -96,7 +80,7 @@ public:
     };
 
     // What the service keeps of an actor.
-    class ActorInfo : public MlnSdkProxy<ActorInfo, &_Mln_delete_Messaging_ActorInfo, &_Mln_new_Messaging_ActorInfo_2>
+    class ActorInfo : public MlnSdkProxy<ActorInfo, &MlnSdkPInvoke::Mln_delete_Messaging_ActorInfo, &MlnSdkPInvoke::Mln_new_Messaging_ActorInfo_2>
     {
     public:
         static constexpr const char* kProxyName = "ActorInfo";
@@ -117,7 +101,7 @@ public:
     };
 
     // One actor's part of a fetch for several actors.
-    class FetchRequest : public MlnSdkProxy<FetchRequest, &_Mln_delete_Messaging_FetchRequest, &_Mln_new_Messaging_FetchRequest_1>
+    class FetchRequest : public MlnSdkProxy<FetchRequest, &MlnSdkPInvoke::Mln_delete_Messaging_FetchRequest, &MlnSdkPInvoke::Mln_new_Messaging_FetchRequest_1>
     {
     public:
         static constexpr const char* kProxyName = "FetchRequest";
@@ -131,7 +115,7 @@ public:
     };
 
     // One actor's messages of a fetch for several actors, or the service's error text for it.
-    class FetchResponse : public MlnSdkProxy<FetchResponse, &_Mln_delete_Messaging_FetchResponse, &_Mln_new_Messaging_FetchResponse_1>
+    class FetchResponse : public MlnSdkProxy<FetchResponse, &MlnSdkPInvoke::Mln_delete_Messaging_FetchResponse, &MlnSdkPInvoke::Mln_new_Messaging_FetchResponse_1>
     {
     public:
         static constexpr const char* kProxyName = "FetchResponse";

@@ -1,7 +1,6 @@
 #include "Scripts/Binding/NetworkCredentials.h"
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/CredentialsWrappers.h"
 
 #include <memory>
 
@@ -26,7 +25,7 @@ NetworkCredentials::NetworkCredentials(std::int32_t provider, const std::string&
     if (provider < 0 || provider > credentials_proxy::kLastProvider)
         throw ArgumentOutOfRangeError("Unknown network provider " + std::to_string(provider), "provider");
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_NetworkCredentials_0(provider, credentials.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_NetworkCredentials_0(provider, credentials.c_str()));
 }
 
 NetworkCredentials::NetworkCredentials(void* pointer, bool owns)
@@ -44,13 +43,13 @@ NetworkCredentials NetworkCredentials::Adopting(void* pointer)
 std::int32_t NetworkCredentials::GetNetworkProvider() const
 {
     CheckDisposed();
-    return _Mln_NetworkCredentials_GetNetworkProvider(nativePtr);
+    return MlnSdkPInvoke::Mln_NetworkCredentials_GetNetworkProvider(nativePtr);
 }
 
 std::string NetworkCredentials::GetNetworkName() const
 {
     CheckDisposed();
-    std::string name = MlnSdkPInvoke::TakeText(_Mln_NetworkCredentials_GetNetworkName(nativePtr));
+    std::string name = MlnSdkPInvoke::Mln_NetworkCredentials_GetNetworkName(nativePtr);
     MlnSdkPendingException::ThrowIfPending();
     return name;
 }
@@ -58,26 +57,26 @@ std::string NetworkCredentials::GetNetworkName() const
 std::string NetworkCredentials::GetCredentials() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_NetworkCredentials_GetCredentials(nativePtr));
+    return MlnSdkPInvoke::Mln_NetworkCredentials_GetCredentials(nativePtr);
 }
 
 NetworkCredentials DummyNetworkCredentialsBuilder::Create(const std::string& credentials)
 {
     MlnSdkPInvoke::Ensure();
-    return NetworkCredentials::Adopting(_Mln_DummyNetworkCredentialsBuilder_Create(credentials.c_str()));
+    return NetworkCredentials::Adopting(MlnSdkPInvoke::Mln_DummyNetworkCredentialsBuilder_Create(credentials.c_str()));
 }
 
 NetworkCredentials FacebookNetworkCredentialsBuilder::Create(const std::string& credentials)
 {
     MlnSdkPInvoke::Ensure();
-    return NetworkCredentials::Adopting(_Mln_FacebookNetworkCredentialsBuilder_Create(credentials.c_str()));
+    return NetworkCredentials::Adopting(MlnSdkPInvoke::Mln_FacebookNetworkCredentialsBuilder_Create(credentials.c_str()));
 }
 
 NetworkCredentials GoogleNetworkCredentialsBuilder::Create(const std::string& applicationClientId,
     const std::string& clientSecret, const std::string& serverAuthCode, const std::string& redirectUri)
 {
     MlnSdkPInvoke::Ensure();
-    return NetworkCredentials::Adopting(_Mln_GoogleNetworkCredentialsBuilder_Create_0(
+    return NetworkCredentials::Adopting(MlnSdkPInvoke::Mln_GoogleNetworkCredentialsBuilder_Create_0(
         applicationClientId.c_str(), clientSecret.c_str(), serverAuthCode.c_str(), redirectUri.c_str()));
 }
 
@@ -85,19 +84,19 @@ NetworkCredentials GoogleNetworkCredentialsBuilder::Create(const std::string& ap
 {
     MlnSdkPInvoke::Ensure();
     return NetworkCredentials::Adopting(
-        _Mln_GoogleNetworkCredentialsBuilder_Create_1(applicationClientId.c_str(), accessToken.c_str()));
+        MlnSdkPInvoke::Mln_GoogleNetworkCredentialsBuilder_Create_1(applicationClientId.c_str(), accessToken.c_str()));
 }
 
 NetworkCredentials GameCenterNetworkCredentialsBuilder::Create(const std::string& playerId, const std::string& bundleId,
     const std::string& salt, const std::string& publicKeyUrl, const std::string& signature, std::uint64_t timestamp)
 {
     MlnSdkPInvoke::Ensure();
-    return NetworkCredentials::Adopting(_Mln_GameCenterNetworkCredentialsBuilder_Create(
+    return NetworkCredentials::Adopting(MlnSdkPInvoke::Mln_GameCenterNetworkCredentialsBuilder_Create(
         playerId.c_str(), bundleId.c_str(), salt.c_str(), publicKeyUrl.c_str(), signature.c_str(), timestamp));
 }
 
 GameCenterNetworkCredentialsBuilder::GameCenterNetworkCredentialsBuilder()
-    : GameCenterNetworkCredentialsBuilder((MlnSdkPInvoke::Ensure(), _Mln_new_GameCenterNetworkCredentialsBuilder()), true)
+    : GameCenterNetworkCredentialsBuilder((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_GameCenterNetworkCredentialsBuilder()), true)
 {
 }
 
@@ -111,14 +110,14 @@ void GameCenterNetworkCredentialsBuilder::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnAuthenticateSuccessCallback;
     directorDelegate1 = &DirectorOnAuthenticateFailureCallback;
-    _Mln_GameCenterNetworkCredentialsBuilder_director_connect(nativePtr, directorDelegate0, directorDelegate1);
+    MlnSdkPInvoke::Mln_GameCenterNetworkCredentialsBuilder_director_connect(nativePtr, directorDelegate0, directorDelegate1);
 }
 
 void GameCenterNetworkCredentialsBuilder::Authenticate(const SuccessCallback& onSuccess, const FailureCallback& onFailure)
 {
     // One handle for both answers: whichever comes first ends the request.
     void* handle = Register(onSuccess, onFailure);
-    _Mln_GameCenterNetworkCredentialsBuilder_Authenticate(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_GameCenterNetworkCredentialsBuilder_Authenticate(nativePtr, handle, handle);
 }
 
 void GameCenterNetworkCredentialsBuilder::OnAuthenticateSuccessCallback(const SuccessCallback& callback, const NetworkCredentials& credentials)

@@ -7,19 +7,11 @@
 #include <functional>
 #include <string>
 
-// The exports that release and copy a credentials record, and release the game service's builder.
-extern "C"
-{
-    void _Mln_delete_GameCenterNetworkCredentialsBuilder(void*);
-    void _Mln_delete_NetworkCredentials(void*);
-    void* _Mln_new_NetworkCredentials_1(void*);
-}
-
 // A login network's credentials as scripts hold them, and the builders that make them. Every
 // proxy that reaches a script owns its record and is independent of the builder that made it.
 namespace MlnBinding
 {
-class NetworkCredentials : public MlnSdkProxy<NetworkCredentials, &_Mln_delete_NetworkCredentials, &_Mln_new_NetworkCredentials_1>
+class NetworkCredentials : public MlnSdkProxy<NetworkCredentials, &MlnSdkPInvoke::Mln_delete_NetworkCredentials, &MlnSdkPInvoke::Mln_new_NetworkCredentials_1>
 {
 public:
     static constexpr const char* kProxyName = "NetworkCredentials";
@@ -62,7 +54,7 @@ public:
 // Asks the platform's game service for the local player's verification. The builder must stay
 // undisposed until its answer: disposing it earlier drops the waiting callbacks.
 class GameCenterNetworkCredentialsBuilder
-    : public MlnSdkDirectorProxy<GameCenterNetworkCredentialsBuilder, &_Mln_delete_GameCenterNetworkCredentialsBuilder>
+    : public MlnSdkDirectorProxy<GameCenterNetworkCredentialsBuilder, &MlnSdkPInvoke::Mln_delete_GameCenterNetworkCredentialsBuilder>
 {
 public:
     static constexpr const char* kProxyName = "GameCenterNetworkCredentialsBuilder";

@@ -2,7 +2,6 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/NetworkTimeWrappers.h"
 
 namespace MlnBinding
 {
@@ -15,7 +14,7 @@ void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return _Mln_new_NetworkTime(&holder);
+    return MlnSdkPInvoke::Mln_new_NetworkTime(&holder);
 }
 }
 
@@ -40,25 +39,25 @@ void NetworkTime::ConnectDirector()
 {
     directorDelegate0 = &DirectorOnSyncSuccessCallback;
     directorDelegate1 = &DirectorOnSyncErrorCallback;
-    _Mln_NetworkTime_director_connect(nativePtr, directorDelegate0, directorDelegate1);
+    MlnSdkPInvoke::Mln_NetworkTime_director_connect(nativePtr, directorDelegate0, directorDelegate1);
 }
 
 void NetworkTime::Sync(const SyncSuccessCallback& onSuccess, const SyncErrorCallback& onError)
 {
     void* handle = Register(onSuccess, onError);
-    _Mln_NetworkTime_Sync(nativePtr, handle, handle);
+    MlnSdkPInvoke::Mln_NetworkTime_Sync(nativePtr, handle, handle);
 }
 
 std::uint64_t NetworkTime::GetTime() const
 {
     CheckDisposed();
-    return _Mln_NetworkTime_GetTime(nativePtr);
+    return MlnSdkPInvoke::Mln_NetworkTime_GetTime(nativePtr);
 }
 
 bool NetworkTime::IsSync() const
 {
     CheckDisposed();
-    return _Mln_NetworkTime_IsSync(nativePtr) != 0;
+    return MlnSdkPInvoke::Mln_NetworkTime_IsSync(nativePtr);
 }
 
 void NetworkTime::OnSyncSuccessCallback(const SyncSuccessCallback& callback, std::uint64_t serverTime)

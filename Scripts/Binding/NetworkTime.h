@@ -12,12 +12,6 @@ namespace mln
 class IdentitySessionBase;
 }
 
-// The export that releases the native service.
-extern "C"
-{
-    void _Mln_delete_NetworkTime(void*);
-}
-
 // The SDK's signed server time as scripts hold it. Each Sync answers once, inside
 // Application::Update; the clock it sets is the process's one server clock, which every
 // instance reads. Callers hand only native callbacks.
@@ -25,7 +19,7 @@ namespace MlnBinding
 {
 class Session;
 
-class NetworkTime : public MlnSdkDirectorProxy<NetworkTime, &_Mln_delete_NetworkTime>
+class NetworkTime : public MlnSdkDirectorProxy<NetworkTime, &MlnSdkPInvoke::Mln_delete_NetworkTime>
 {
 public:
     static constexpr const char* kProxyName = "NetworkTime";

@@ -3,7 +3,6 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "mln/binding/MatchmakerWrappers.h"
 
 #include <memory>
 
@@ -18,7 +17,7 @@ void* newService(const Session& session)
 {
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> identity = session.Identity();
-    return _Mln_new_OfflineMatchmaker(&identity);
+    return MlnSdkPInvoke::Mln_new_OfflineMatchmaker(&identity);
 }
 
 template<typename Callback>
@@ -33,12 +32,12 @@ const Callback& present(const Callback& callback)
 // request before it is sent: its group is freed, as no answer will release it.
 void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes, OfflineMatchmaker& owner, void* handle)
 {
-    void* map = _Mln_new_VariantDict_0();
+    void* map = MlnSdkPInvoke::Mln_new_VariantDict_0();
     for (const auto& [key, value] : attributes)
-        _Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
+        MlnSdkPInvoke::Mln_VariantDict_setitem(map, key.c_str(), Variant::GetNativePtr(&value));
     if (MlnSdkPendingException::Pending())
     {
-        _Mln_delete_VariantDict(map);
+        MlnSdkPInvoke::Mln_delete_VariantDict(map);
         owner.ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
@@ -48,15 +47,15 @@ void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes, OfflineM
 OfflineMatchmaker::Attributes copiesOf(void* map)
 {
     OfflineMatchmaker::Attributes copies;
-    const unsigned int size = _Mln_VariantDict_size(map);
-    void* iterator = _Mln_VariantDict_create_iterator_begin(map);
+    const unsigned int size = MlnSdkPInvoke::Mln_VariantDict_size(map);
+    void* iterator = MlnSdkPInvoke::Mln_VariantDict_create_iterator_begin(map);
     for (unsigned int i = 0; i < size; ++i)
     {
-        const std::string key = MlnSdkPInvoke::TakeText(_Mln_VariantDict_get_next_key(map, iterator));
-        const Variant view(_Mln_VariantDict_getitem(map, key.c_str()), false);
+        const std::string key = MlnSdkPInvoke::Mln_VariantDict_get_next_key(map, iterator);
+        const Variant view(MlnSdkPInvoke::Mln_VariantDict_getitem(map, key.c_str()), false);
         copies.emplace(key, Variant(view));
     }
-    _Mln_VariantDict_destroy_iterator(map, iterator);
+    MlnSdkPInvoke::Mln_VariantDict_destroy_iterator(map, iterator);
     MlnSdkPendingException::ThrowIfPending();
     return copies;
 }
@@ -81,20 +80,20 @@ void OfflineMatchmaker::ConnectDirector()
     directorDelegate0 = &DirectorOnMatchUsersCallback;
     directorDelegate1 = &DirectorOnSetAttributesCallback;
     directorDelegate2 = &DirectorOnGetAttributesCallback;
-    _Mln_OfflineMatchmaker_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
+    MlnSdkPInvoke::Mln_OfflineMatchmaker_director_connect(nativePtr, directorDelegate0, directorDelegate1, directorDelegate2);
 }
 
 void OfflineMatchmaker::GetAttributes(const GetAttributesCallback& callback)
 {
-    _Mln_OfflineMatchmaker_GetAttributes(nativePtr, Register(callback));
+    MlnSdkPInvoke::Mln_OfflineMatchmaker_GetAttributes(nativePtr, Register(callback));
 }
 
 void OfflineMatchmaker::SetAttributes(const Attributes& attributes, const SetAttributesCallback& callback)
 {
     void* handle = Register(callback);
     void* map = matchmaker_proxy::nativeAttributes(attributes, *this, handle);
-    _Mln_OfflineMatchmaker_SetAttributes(nativePtr, map, handle);
-    _Mln_delete_VariantDict(map);
+    MlnSdkPInvoke::Mln_OfflineMatchmaker_SetAttributes(nativePtr, map, handle);
+    MlnSdkPInvoke::Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -102,8 +101,8 @@ void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& a
 {
     void* handle = Register(callback);
     void* map = matchmaker_proxy::nativeAttributes(arguments, *this, handle);
-    _Mln_OfflineMatchmaker_MatchUsers_1(nativePtr, query.c_str(), map, handle);
-    _Mln_delete_VariantDict(map);
+    MlnSdkPInvoke::Mln_OfflineMatchmaker_MatchUsers_1(nativePtr, query.c_str(), map, handle);
+    MlnSdkPInvoke::Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -112,8 +111,8 @@ void OfflineMatchmaker::MatchUsers(const std::string& query, const Attributes& a
 {
     void* handle = Register(callback);
     void* map = matchmaker_proxy::nativeAttributes(arguments, *this, handle);
-    _Mln_OfflineMatchmaker_MatchUsers_0(nativePtr, query.c_str(), map, handle, amount);
-    _Mln_delete_VariantDict(map);
+    MlnSdkPInvoke::Mln_OfflineMatchmaker_MatchUsers_0(nativePtr, query.c_str(), map, handle, amount);
+    MlnSdkPInvoke::Mln_delete_VariantDict(map);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -10,12 +10,6 @@
 #include <string>
 #include <vector>
 
-// The export that releases the native matchmaker.
-extern "C"
-{
-    void _Mln_delete_OfflineMatchmaker(void*);
-}
-
 // The SDK's offline matchmaking as scripts hold it: the signed-in player's attributes (typed
 // values by name) and the accounts whose attributes answer a named query. Every request answers
 // once, inside Application::Update. Callers hand only native callbacks.
@@ -23,7 +17,7 @@ namespace MlnBinding
 {
 class Session;
 
-class OfflineMatchmaker : public MlnSdkDirectorProxy<OfflineMatchmaker, &_Mln_delete_OfflineMatchmaker>
+class OfflineMatchmaker : public MlnSdkDirectorProxy<OfflineMatchmaker, &MlnSdkPInvoke::Mln_delete_OfflineMatchmaker>
 {
 public:
     static constexpr const char* kProxyName = "OfflineMatchmaker";

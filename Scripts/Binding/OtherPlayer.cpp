@@ -2,14 +2,13 @@
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/Player.h"
-#include "mln/binding/PlayerWrappers.h"
 
 namespace MlnBinding
 {
 OtherPlayerData::OtherPlayerData(const PlayerData& data)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(_Mln_new_OtherPlayerData_0(PlayerData::GetNativePtr(&data)));
+    Adopt(MlnSdkPInvoke::Mln_new_OtherPlayerData_0(PlayerData::GetNativePtr(&data)));
 }
 
 // Adopted records may be the first thing a script touches, so the texts they hand out need the
@@ -23,7 +22,7 @@ OtherPlayerData::OtherPlayerData(void* pointer, bool owns)
 std::map<std::string, std::string> OtherPlayerData::GetPublic() const
 {
     CheckDisposed();
-    return MlnSdkDictCopy(StringDict(_Mln_OtherPlayerData_GetPublic(nativePtr), false), [](const std::string& value) { return value; });
+    return MlnSdkDictCopy(StringDict(MlnSdkPInvoke::Mln_OtherPlayerData_GetPublic(nativePtr), false), [](const std::string& value) { return value; });
 }
 
 OtherPlayer::OtherPlayer(void* pointer, bool owns)
@@ -35,19 +34,19 @@ OtherPlayer::OtherPlayer(void* pointer, bool owns)
 std::string OtherPlayer::GetPlayerId() const
 {
     CheckDisposed();
-    return MlnSdkPInvoke::TakeText(_Mln_OtherPlayer_GetPlayerId(nativePtr));
+    return MlnSdkPInvoke::Mln_OtherPlayer_GetPlayerId(nativePtr);
 }
 
 OtherPlayerData OtherPlayer::GetData() const
 {
     CheckDisposed();
-    return OtherPlayerData(_Mln_OtherPlayer_GetData(nativePtr), true);
+    return OtherPlayerData(MlnSdkPInvoke::Mln_OtherPlayer_GetData(nativePtr), true);
 }
 
 std::map<std::int32_t, std::string> OtherPlayer::GetNetworks() const
 {
     CheckDisposed();
-    return MlnSdkDictCopy(NetworkProviderDict(_Mln_OtherPlayer_GetNetworks(nativePtr), false), [](const std::string& name) { return name; });
+    return MlnSdkDictCopy(NetworkProviderDict(MlnSdkPInvoke::Mln_OtherPlayer_GetNetworks(nativePtr), false), [](const std::string& name) { return name; });
 }
 
 std::map<std::string, OtherPlayer> OtherPlayersOf(void* players)

@@ -7,15 +7,6 @@
 #include <map>
 #include <string>
 
-// The exports that release and copy the records below.
-extern "C"
-{
-    void _Mln_delete_OtherPlayer(void*);
-    void* _Mln_new_OtherPlayer_1(void*);
-    void _Mln_delete_OtherPlayerData(void*);
-    void* _Mln_new_OtherPlayerData_1(void*);
-}
-
 // Another player as a search of the session finds it: its id, the data it made public and its
 // linked networks. Maps come back as copies of the native ones, so changing them changes nothing.
 namespace MlnBinding
@@ -23,7 +14,7 @@ namespace MlnBinding
 class PlayerData;
 
 // A read-only record of a player's data showing only its public part.
-class OtherPlayerData : public MlnSdkProxy<OtherPlayerData, &_Mln_delete_OtherPlayerData, &_Mln_new_OtherPlayerData_1>
+class OtherPlayerData : public MlnSdkProxy<OtherPlayerData, &MlnSdkPInvoke::Mln_delete_OtherPlayerData, &MlnSdkPInvoke::Mln_new_OtherPlayerData_1>
 {
 public:
     static constexpr const char* kProxyName = "OtherPlayerData";
@@ -36,7 +27,7 @@ public:
 
 // Made by copying another (a dictionary's view included) or adopted from the native side; a
 // view is valid while the dictionary's map holds its entry.
-class OtherPlayer : public MlnSdkProxy<OtherPlayer, &_Mln_delete_OtherPlayer, &_Mln_new_OtherPlayer_1>
+class OtherPlayer : public MlnSdkProxy<OtherPlayer, &MlnSdkPInvoke::Mln_delete_OtherPlayer, &MlnSdkPInvoke::Mln_new_OtherPlayer_1>
 {
 public:
     static constexpr const char* kProxyName = "OtherPlayer";
