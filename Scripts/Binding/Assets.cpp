@@ -79,19 +79,19 @@ Assets::Info::Info(void* pointer, bool owns)
 {
 }
 
-#define ASSETS_INFO_TEXT(Field)                                                                \
-    std::string Assets::Info::Get##Field() const                                               \
-    {                                                                                          \
-        CheckDisposed();                                                                       \
+#define ASSETS_INFO_TEXT(Field)                                                     \
+    std::string Assets::Info::Get##Field() const                                    \
+    {                                                                               \
+        CheckDisposed();                                                            \
         std::string text = MlnSdkPInvoke::Mln_Assets_Info_##Field##_get(nativePtr); \
-        MlnSdkPendingException::ThrowIfPending();                                              \
-        return text;                                                                           \
-    }                                                                                          \
-    void Assets::Info::Set##Field(const std::string& value)                                    \
-    {                                                                                          \
-        CheckDisposed();                                                                       \
-        MlnSdkPInvoke::Mln_Assets_Info_##Field##_set(nativePtr, value.c_str());                              \
-        MlnSdkPendingException::ThrowIfPending();                                              \
+        MlnSdkPendingException::ThrowIfPending();                                   \
+        return text;                                                                \
+    }                                                                               \
+    void Assets::Info::Set##Field(const std::string& value)                         \
+    {                                                                               \
+        CheckDisposed();                                                            \
+        MlnSdkPInvoke::Mln_Assets_Info_##Field##_set(nativePtr, value.c_str());     \
+        MlnSdkPendingException::ThrowIfPending();                                   \
     }
 ASSETS_INFO_TEXT(Name)
 ASSETS_INFO_TEXT(Hash)

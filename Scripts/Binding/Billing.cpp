@@ -330,9 +330,9 @@ Billing::PurchaseDetails::PurchaseDetails(void* pointer, bool owns)
 {
 }
 
-#define BILLING_DETAILS_TEXT(Member)                                                                                                 \
-    std::string Billing::PurchaseDetails::Member() const                                                                             \
-    {                                                                                                                                \
+#define BILLING_DETAILS_TEXT(Member)                                                                                                               \
+    std::string Billing::PurchaseDetails::Member() const                                                                                           \
+    {                                                                                                                                              \
         return billing_proxy::takenChecked(MlnSdkPInvoke::Mln_Billing_PurchaseDetails_##Member##_get(billing_proxy::live(nativePtr, kProxyName))); \
     }
 BILLING_DETAILS_TEXT(PurchaseId)
@@ -374,10 +374,10 @@ Billing::Product::Product(void* pointer, bool owns)
 {
 }
 
-#define BILLING_PRODUCT_TEXT(Member)                                           \
-    std::string Billing::Product::Member() const                               \
-    {                                                                          \
-        CheckDisposed();                                                       \
+#define BILLING_PRODUCT_TEXT(Member)                                   \
+    std::string Billing::Product::Member() const                       \
+    {                                                                  \
+        CheckDisposed();                                               \
         return MlnSdkPInvoke::Mln_Billing_Product_##Member(nativePtr); \
     }
 BILLING_PRODUCT_TEXT(GetVirtualProductName)

@@ -49,18 +49,18 @@ Consents::Section::Section(void* pointer, bool owns)
 {
 }
 
-#define CONSENTS_RECORD_TEXT(Record, Field)                                                             \
-    std::string Consents::Record::Get##Field() const                                                    \
-    {                                                                                                   \
-        CheckDisposed();                                                                                \
+#define CONSENTS_RECORD_TEXT(Record, Field)                                                  \
+    std::string Consents::Record::Get##Field() const                                         \
+    {                                                                                        \
+        CheckDisposed();                                                                     \
         std::string value = MlnSdkPInvoke::Mln_Consents_##Record##_##Field##_get(nativePtr); \
-        MlnSdkPendingException::ThrowIfPending();                                                       \
-        return value;                                                                                   \
-    }                                                                                                   \
-    void Consents::Record::Set##Field(const std::string& value)                                         \
-    {                                                                                                   \
-        MlnSdkPInvoke::Mln_Consents_##Record##_##Field##_set(nativePtr, value.c_str());                               \
-        MlnSdkPendingException::ThrowIfPending();                                                       \
+        MlnSdkPendingException::ThrowIfPending();                                            \
+        return value;                                                                        \
+    }                                                                                        \
+    void Consents::Record::Set##Field(const std::string& value)                              \
+    {                                                                                        \
+        MlnSdkPInvoke::Mln_Consents_##Record##_##Field##_set(nativePtr, value.c_str());      \
+        MlnSdkPendingException::ThrowIfPending();                                            \
     }
 CONSENTS_RECORD_TEXT(Section, Id)
 CONSENTS_RECORD_TEXT(Section, Text)

@@ -64,10 +64,10 @@ Message::Message(void* pointer, bool owns)
 {
 }
 
-#define MESSAGE_TEXT(Member)                                              \
-    std::string Message::Member() const                                   \
-    {                                                                     \
-        CheckDisposed();                                                  \
+#define MESSAGE_TEXT(Member)                                   \
+    std::string Message::Member() const                        \
+    {                                                          \
+        CheckDisposed();                                       \
         return MlnSdkPInvoke::Mln_Message_##Member(nativePtr); \
     }
 MESSAGE_TEXT(GetMessageType)
