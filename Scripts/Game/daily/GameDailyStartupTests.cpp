@@ -543,9 +543,13 @@ TEST_F(DailyStartup, TheBoardOpensThePopupWhoseSlotsRevealAChallengeByAWatchedVi
         EXPECT_EQ(manager->get_Entries()[static_cast<std::size_t>(slot->slotIndex)].GetDescription(), Text(slot->descriptionLabel->get_text()));
     }
     EXPECT_EQ(Cobblecart::DailyChallengePopup::GetTimeLeftText(), TextOf(ChildOf(popup->get_gameObject(), Cobblecart::DailyChallengePopup::TimeLabelChildName)));
+    // The label is written again only when the minutes it shows change; the clock may cross a
+    // minute in these frames, and then once.
     const std::int32_t writes = popup->get_TimeLabelWrites();
+    const std::string shownBefore = Cobblecart::DailyChallengePopup::GetTimeLeftText();
     ASSERT_TRUE(s_Harness->Frames(3, 0.25));
-    EXPECT_EQ(writes, popup->get_TimeLabelWrites());
+    const bool minuteCrossed = Cobblecart::DailyChallengePopup::GetTimeLeftText() != shownBefore;
+    EXPECT_EQ(writes + (minuteCrossed ? 1 : 0), popup->get_TimeLabelWrites());
 
     // A video gets ready: every slot offers it. Watching it in the middle slot reveals that
     // challenge only, saved; the other slots ask for a new video.
