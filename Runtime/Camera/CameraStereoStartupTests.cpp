@@ -16,6 +16,7 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/SharedBootTesting.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -157,31 +158,14 @@ plat::CapturedFrame StereoFrame(plat::testing::LifecycleHarness& harness, SideBy
 // The engine starts once per process: the cases share one boot of the data set and its garage
 // camera. Each case installs the side-by-side stereo module for the frames it draws in stereo;
 // TearDown takes it away and puts back what the case changed.
-class CameraStereoStartup : public ::testing::Test
+class CameraStereoStartup : public SharedBootSuite<CameraStereoStartup>
 {
-protected:
-    static void TearDownTestSuite()
-    {
-        if (s_Harness != nullptr)
-        {
-            s_Harness->Terminate();
-            EXPECT_FALSE(s_Harness->AbortReason().has_value());
-            delete s_Harness;
-            s_Harness = nullptr;
-        }
-        delete s_Bundle;
-        s_Bundle = nullptr;
-        SetPresentReadbackGLES(false);
-    }
+    friend class SharedBootSuite<CameraStereoStartup>;
 
+protected:
     void SetUp() override
     {
-        if (!s_Prepared)
-        {
-            s_Prepared = true;
-            Prepare();
-        }
-        ASSERT_TRUE(s_Ready);
+        ASSERT_TRUE(Booted());
         m_Stereo.aspect = s_MonoAspect * 0.5f;
         m_TimeScale = GetTimeManager().GetTimeScale();
     }
@@ -274,10 +258,6 @@ protected:
         m_Sun->SetEnabled(true);
     }
 
-    static inline PlayerBundle* s_Bundle = nullptr;
-    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
-    static inline bool s_Prepared = false;
-    static inline bool s_Ready = false;
     static inline GameObject* s_Eye = nullptr;
     static inline Camera* s_Camera = nullptr;
     static inline GameObject* s_TopCrate = nullptr;

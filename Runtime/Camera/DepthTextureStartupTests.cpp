@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/SharedBootTesting.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -114,31 +115,14 @@ ColorRGBA32 ColourTexel(RenderTexture& texture, int x, int y)
 // The engine starts once per process: the cases share one boot of the data set and its garage
 // camera, whose command buffers report each depth event to the case's log. TearDown takes the
 // mode and the buffers off the camera and puts back what the case changed.
-class DepthTextureStartup : public ::testing::Test
+class DepthTextureStartup : public SharedBootSuite<DepthTextureStartup>
 {
-protected:
-    static void TearDownTestSuite()
-    {
-        if (s_Harness != nullptr)
-        {
-            s_Harness->Terminate();
-            EXPECT_FALSE(s_Harness->AbortReason().has_value());
-            delete s_Harness;
-            s_Harness = nullptr;
-        }
-        delete s_Bundle;
-        s_Bundle = nullptr;
-        SetPresentReadbackGLES(false);
-    }
+    friend class SharedBootSuite<DepthTextureStartup>;
 
+protected:
     void SetUp() override
     {
-        if (!s_Prepared)
-        {
-            s_Prepared = true;
-            Prepare();
-        }
-        ASSERT_TRUE(s_Ready);
+        ASSERT_TRUE(Booted());
         g_ObservedCamera = s_Camera;
         g_EventLog = &m_Log;
         for (int event = 0; event < 4; ++event)
@@ -210,10 +194,6 @@ protected:
         return ColourTexel(*m_Log.depthNormalsDuringRender, int(m_Screen.x), int(m_Screen.y));
     }
 
-    static inline PlayerBundle* s_Bundle = nullptr;
-    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
-    static inline bool s_Prepared = false;
-    static inline bool s_Ready = false;
     static inline GameObject* s_Eye = nullptr;
     static inline Camera* s_Camera = nullptr;
     static inline GameObject* s_Crate = nullptr;

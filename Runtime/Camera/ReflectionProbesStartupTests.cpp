@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/SharedBootTesting.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -123,31 +124,14 @@ bool Near(uint32_t pixel, int r, int g, int b)
 // The engine starts once per process: the cases share one boot of the data set, with the garage's
 // first crate turned into a shiny sphere that uses the probes around it. Each case adds the probes
 // it needs; TearDown takes them away and puts the quality level back.
-class ReflectionProbesStartup : public ::testing::Test
+class ReflectionProbesStartup : public SharedBootSuite<ReflectionProbesStartup>
 {
-protected:
-    static void TearDownTestSuite()
-    {
-        if (s_Harness != nullptr)
-        {
-            s_Harness->Terminate();
-            EXPECT_FALSE(s_Harness->AbortReason().has_value());
-            delete s_Harness;
-            s_Harness = nullptr;
-        }
-        delete s_Bundle;
-        s_Bundle = nullptr;
-        SetPresentReadbackGLES(false);
-    }
+    friend class SharedBootSuite<ReflectionProbesStartup>;
 
+protected:
     void SetUp() override
     {
-        if (!s_Prepared)
-        {
-            s_Prepared = true;
-            Prepare();
-        }
-        ASSERT_TRUE(s_Ready);
+        ASSERT_TRUE(Booted());
     }
 
     void TearDown() override
@@ -236,10 +220,6 @@ protected:
         GetQualitySettings().SetCurrentIndex(s_SavedLevel);
     }
 
-    static inline PlayerBundle* s_Bundle = nullptr;
-    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
-    static inline bool s_Prepared = false;
-    static inline bool s_Ready = false;
     static inline GameObject* s_Eye = nullptr;
     static inline Camera* s_Camera = nullptr;
     static inline GameObject* s_Crate = nullptr;
