@@ -18,8 +18,8 @@ namespace MlnBinding::testing
 {
 struct FailureRow
 {
-    const char* member;
-    const char* condition;
+    std::string member;
+    std::string condition;
     // Raised's kind|text of the failure, "none" when the call must succeed.
     std::string expected;
     std::function<void()> call;
@@ -61,7 +61,7 @@ inline void ExpectFailureTable(const std::vector<FailureRow>& rows)
 {
     for (const FailureRow& row : rows)
     {
-        SCOPED_TRACE(std::string(row.member) + " when " + row.condition);
+        SCOPED_TRACE(row.member + " when " + row.condition);
         MlnSdkPendingException::Clear();
         EXPECT_EQ(row.expected, Raised(row.call));
         if (row.after)

@@ -1,0 +1,368 @@
+#include "Scripts/Binding/FailurePathsTesting.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/LeaderboardLists.h"
+#include "Scripts/Binding/Mailbox.h"
+#include "Scripts/Binding/Messaging.h"
+#include "Scripts/Binding/MessagingLists.h"
+#include "Scripts/Binding/Session.h"
+#include "mln/session/CloudTestSupport.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How the leaderboard lists, the mailbox and the messaging service fail: one row per member and
+// condition, with the failure raised and what it left behind.
+namespace MlnBinding
+{
+namespace
+{
+using testing::DisposedOf;
+using testing::ExpectFailureTable;
+using testing::FailureRow;
+using testing::kNoCurrent;
+using testing::kNotStarted;
+using testing::kNullCallback;
+using testing::kTooMany;
+using testing::NativeNull;
+using testing::NativeRange;
+using testing::NegativeArgument;
+
+const std::string kPending = std::string("application|") + testing::kLeftPending;
+const std::string kGoneSession = "null-reference|A disposed Session has no session to share";
+// The messaging service takes the session's holder itself, before any export.
+const std::string kGoneHolder = "null-reference|A disposed session has no session to share";
+
+std::function<void()> WithPending(std::function<void()> call)
+{
+    return [call] {
+        testing::LeaveFailurePending();
+        call();
+    };
+}
+
+// The pending failure a call must have left untouched.
+void TakesLeftPending()
+{
+    EXPECT_EQ(kPending, testing::Raised([] { MlnSdkPendingException::ThrowIfPending(); }));
+}
+
+// The rows every record list shares, over a list of two elements that `element` makes.
+template<class List>
+void AddListRows(std::vector<FailureRow>& rows, const std::string& name, const std::function<typename List::Element()>& element,
+    const std::string& elementText, const std::string& listText)
+{
+    using Element = typename List::Element;
+    auto held = std::make_shared<std::unique_ptr<List>>();
+    const auto two = [held, element] {
+        *held = std::make_unique<List>();
+        (*held)->Add(element());
+        (*held)->Add(element());
+        return held->get();
+    };
+    const auto disposed = [two] {
+        List* list = two();
+        list->Dispose();
+        return list;
+    };
+    auto released = std::make_shared<Element>(element());
+    released->Dispose();
+    auto array = std::make_shared<std::vector<Element>>();
+    array->emplace_back(nullptr, false);
+    array->emplace_back(nullptr, false);
+    const auto countIs = [held](std::int32_t count) { return [held, count] { EXPECT_EQ(count, (*held)->Count()); }; };
+    const std::string range = "argument||invalid range";
+    const std::vector<FailureRow> more = {
+        {"copy constructor", "source disposed", NativeNull(listText), [disposed] { List copy(disposed()); }},
+        {"copy constructor", "null source", NativeNull(listText), [] { List copy(static_cast<const List*>(nullptr)); }},
+        {"capacity constructor", "negative capacity", NativeRange("capacity"), [] { List made(-1); }},
+        {"collection constructor", "null collection", "argument-null|c|", [] { List made(static_cast<const std::vector<Element>*>(nullptr)); }},
+        {"collection constructor", "a released element", NativeNull(elementText),
+            [element, released] {
+                std::vector<Element> given;
+                given.push_back(element());
+                given.emplace_back(nullptr, false);
+                List made(&given);
+            }},
+        {"IsReadOnly", "disposed", DisposedOf(name), [disposed] { disposed()->IsReadOnly(); }},
+        {"IsFixedSize", "disposed", DisposedOf(name), [disposed] { disposed()->IsFixedSize(); }},
+        {"Count", "disposed", DisposedOf(name), [disposed] { disposed()->Count(); }},
+        {"Capacity get", "disposed", DisposedOf(name), [disposed] { disposed()->GetCapacity(); }},
+        {"GetEnumerator", "disposed", DisposedOf(name), [disposed] { disposed()->GetEnumerator(); }},
+        {"CopyTo", "disposed, null array", DisposedOf(name), [disposed] { disposed()->CopyTo(nullptr); }},
+        {"Repeat", "static, every list disposed", "none",
+            [disposed, element] {
+                disposed();
+                List::Repeat(element(), 2);
+            }},
+        {"indexer get", "index past the end", NativeRange("index"), [two] { two()->Get(2); }},
+        {"indexer set", "null element", NativeNull(elementText), [two] { two()->Set(0, static_cast<const Element*>(nullptr)); }},
+        {"indexer set", "released element and bad index", NativeNull(elementText), [two, released] { two()->Set(9, *released); }},
+        {"indexer set", "index past the end", NativeRange("index"), [two, element] { two()->Set(2, element()); }},
+        {"Add", "null element", NativeNull(elementText), [two] { two()->Add(static_cast<const Element*>(nullptr)); }, countIs(2)},
+        {"getitemcopy", "negative index", NativeRange("index"), [two] { two()->getitemcopy(-1); }},
+        {"AddRange", "null list", NativeNull(listText), [two] { two()->AddRange(nullptr); }, countIs(2)},
+        {"GetRange", "negative index", NativeRange("index"), [two] { two()->GetRange(-1, 1); }},
+        {"GetRange", "negative count", NativeRange("count"), [two] { two()->GetRange(0, -1); }},
+        {"GetRange", "range past the end", range, [two] { two()->GetRange(1, 2); }},
+        {"Insert", "index past the end", NativeRange("index"), [two, element] { two()->Insert(3, element()); }, countIs(2)},
+        {"Insert", "null element", NativeNull(elementText), [two] { two()->Insert(0, static_cast<const Element*>(nullptr)); }, countIs(2)},
+        {"InsertRange", "null list", NativeNull(listText), [two] { two()->InsertRange(0, nullptr); }},
+        {"RemoveAt", "index past the end", NativeRange("index"), [two] { two()->RemoveAt(2); }, countIs(2)},
+        {"RemoveRange", "range past the end", range, [two] { two()->RemoveRange(1, 2); }, countIs(2)},
+        {"RemoveRange", "negative count", NativeRange("count"), [two] { two()->RemoveRange(0, -1); }, countIs(2)},
+        {"Repeat", "null element", NativeNull(elementText), [] { List::Repeat(static_cast<const Element*>(nullptr), 2); }},
+        {"Repeat", "negative count", NativeRange("count"), [element] { List::Repeat(element(), -1); }},
+        {"Reverse (index, count)", "range past the end", range, [two] { two()->Reverse(1, 2); }},
+        {"SetRange", "null list", NativeNull(listText), [two] { two()->SetRange(0, nullptr); }},
+        {"SetRange", "index past the end", NativeRange("index"),
+            [two] {
+                const List other;
+                two()->SetRange(3, &other);
+            }},
+        {"Capacity set", "the count", "none", [two] { two()->SetCapacity(2); }},
+        {"Capacity set", "one below the count", "argument-out-of-range|Capacity|", [two] { two()->SetCapacity(1); }, countIs(2)},
+        {"Capacity set", "negative, empty list", "argument-out-of-range|Capacity|", [] { List().SetCapacity(-1); }},
+        {"CopyTo", "null array and a negative index", "argument-null|array|", [two] { two()->CopyTo(-1, nullptr, 0, 1); }},
+        {"CopyTo", "negative index and count", NegativeArgument("index"), [two, array] { two()->CopyTo(-1, array.get(), 0, -1); }},
+        {"CopyTo", "negative count", NegativeArgument("count"), [two, array] { two()->CopyTo(0, array.get(), 0, -1); }},
+        {"CopyTo", "range past the array", kTooMany, [two, array] { two()->CopyTo(array.get(), 1); },
+            [array] { EXPECT_EQ(nullptr, Element::GetNativePtr(&(*array)[1])); }},
+        {"CopyTo", "nothing, from the end", "none", [two, array] { two()->CopyTo(2, array.get(), 0, 0); }},
+        {"enumerator Current", "before MoveNext", kNotStarted, [two] { two()->GetEnumerator().Current(); }},
+        {"enumerator Current", "after the last", kNoCurrent,
+            [two] {
+                auto step = two()->GetEnumerator();
+                while (step.MoveNext())
+                {
+                }
+                step.Current();
+            }},
+        {"enumerator MoveNext", "count changed", "none",
+            [two, element] {
+                List* list = two();
+                auto step = list->GetEnumerator();
+                list->Add(element());
+                EXPECT_FALSE(step.MoveNext());
+            }},
+        {"enumerator MoveNext", "list disposed during the walk", DisposedOf(name),
+            [held, two] {
+                auto step = two()->GetEnumerator();
+                step.MoveNext();
+                (*held)->Dispose();
+                step.MoveNext();
+            }},
+        {"enumerator Reset", "count changed", kNoCurrent,
+            [held, two] {
+                auto step = two()->GetEnumerator();
+                step.MoveNext();
+                (*held)->RemoveAt(0);
+                try
+                {
+                    step.Reset();
+                }
+                catch (...)
+                {
+                    // Reset whether or not it raised.
+                    EXPECT_EQ(kNotStarted, testing::Raised([&] { step.Current(); }));
+                    throw;
+                }
+            }},
+    };
+    for (FailureRow row : more)
+    {
+        row.member = name + "." + row.member;
+        rows.push_back(std::move(row));
+    }
+    rows.push_back({"(lists)", "the last list freed", "none", [held] { held->reset(); }});
+}
+
+class MessagingFailurePaths : public mln::testing::CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        parameters = std::make_unique<IdentitySessionParameters>(Parameters());
+        session = std::make_unique<Session>(*parameters);
+        gone = std::make_unique<Session>(*parameters);
+        gone->Dispose();
+    }
+    void TearDown() override
+    {
+        gone.reset();
+        session.reset();
+        parameters.reset();
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
+        MlnSdkPendingException::Clear();
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        CloudFixture::TearDown();
+    }
+
+    std::unique_ptr<IdentitySessionParameters> parameters;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<Session> gone;
+};
+
+TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
+{
+    const auto none = [](auto&&...) {};
+    const Messaging::MessageSentCallback sent = none;
+    const Messaging::ErrorCallback failed = none;
+    const Messaging::ActorDeletedCallback deleted = none;
+    const Messaging::MessagesSentCallback allSent = none;
+    const Messaging::MessagesFetchedCallback fetched = none;
+    Message releasedMessage("hello");
+    releasedMessage.Dispose();
+    Messaging::ActorHandle releasedActor("room", "1");
+    releasedActor.Dispose();
+    const Messaging::ActorHandle actor("room", "1");
+    Messaging::ActorPermissions releasedPermissions;
+    releasedPermissions.Dispose();
+    Messaging::ActorInfo releasedInfo;
+    releasedInfo.Dispose();
+    Messaging::FetchRequest releasedRequest(actor, "", Messaging::Backward, 1);
+    releasedRequest.Dispose();
+
+    auto mailbox = std::make_shared<std::unique_ptr<Mailbox>>();
+    auto messaging = std::make_shared<std::unique_ptr<Messaging>>();
+    const auto disposedMailbox = [this, mailbox] {
+        *mailbox = std::make_unique<Mailbox>(*session);
+        (*mailbox)->Dispose();
+        return mailbox->get();
+    };
+    const auto liveMessaging = [this, messaging] {
+        *messaging = std::make_unique<Messaging>(*session);
+        return messaging->get();
+    };
+    const auto disposedMessaging = [liveMessaging] {
+        Messaging* service = liveMessaging();
+        service->Dispose();
+        return service;
+    };
+    // Nothing stays registered for a request that never reached a service.
+    const auto noneWaiting = [](auto& held) {
+        return [held] {
+            EXPECT_EQ(0u, (*held)->PendingCallbackCount());
+            held->reset();
+        };
+    };
+
+    std::vector<FailureRow> rows = {
+        // Records.
+        {"Message copy constructor", "source disposed", NativeNull("mln::Message const & type is null"), [&] { Message copy(releasedMessage); }},
+        {"Message.GetId", "disposed", DisposedOf("Message"), [&] { releasedMessage.GetId(); }},
+        {"Message.GetCustom (key)", "disposed", DisposedOf("Message"), [&] { releasedMessage.GetCustom("k"); }},
+        {"Message.SetId", "disposed", DisposedOf("Message"), [&] { releasedMessage.SetId("1"); }},
+        {"Messaging.ActorHandle copy constructor", "source disposed", NativeNull("mln::Messaging::ActorHandle const & type is null"),
+            [&] { Messaging::ActorHandle copy(releasedActor); }},
+        {"Messaging.ActorHandle.GetId", "disposed", DisposedOf("ActorHandle"), [&] { releasedActor.GetId(); }},
+        {"Messaging.ActorHandle.SetId", "disposed", DisposedOf("ActorHandle"), [&] { releasedActor.SetId("2"); }},
+        {"Messaging.ActorPermissions copy constructor", "source disposed",
+            NativeNull("mln::Messaging::ActorPermissions const & type is null"), [&] { Messaging::ActorPermissions copy(releasedPermissions); }},
+        {"Messaging.ActorPermissions.SetPermission", "disposed", DisposedOf("ActorPermissions"),
+            [&] { releasedPermissions.SetPermission("a", 1); }},
+        {"Messaging.ActorInfo copy constructor", "source disposed", NativeNull("mln::Messaging::ActorInfo const & type is null"),
+            [&] { Messaging::ActorInfo copy(releasedInfo); }},
+        {"Messaging.ActorInfo.GetMetadata", "disposed", DisposedOf("ActorInfo"), [&] { releasedInfo.GetMetadata(); }},
+        {"Messaging.FetchRequest constructor", "released actor", NativeNull("mln::Messaging::ActorHandle const & type is null"),
+            [&] { Messaging::FetchRequest made(releasedActor, "", Messaging::Backward, 1); }},
+        {"Messaging.FetchRequest.GetCursor", "disposed", DisposedOf("FetchRequest"), [&] { releasedRequest.GetCursor(); }},
+        {"Messaging.FetchResponse constructor", "released actor", NativeNull("mln::Messaging::ActorHandle const & type is null"),
+            [&] { Messaging::FetchResponse made(releasedActor, {}, ""); }},
+
+        // Mailbox.
+        {"Mailbox constructor", "session disposed", kGoneSession, [&] { Mailbox made(*gone); }},
+        {"Mailbox.Send", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->Send("rival", "hi", none, none); }, noneWaiting(mailbox)},
+        {"Mailbox.Send", "null error callback, disposed", kNullCallback, [&] { disposedMailbox()->Send("rival", "hi", none, nullptr); },
+            noneWaiting(mailbox)},
+        {"Mailbox.Erase", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->Erase("1", none, none); }, noneWaiting(mailbox)},
+        {"Mailbox.GetState", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->GetState(); }, noneWaiting(mailbox)},
+        {"Mailbox.GetMessages", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->GetMessages(); }, noneWaiting(mailbox)},
+        {"Mailbox.Sync", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->Sync(); }, noneWaiting(mailbox)},
+        {"Mailbox.StartMonitoring", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->StartMonitoring(); }, noneWaiting(mailbox)},
+        {"Mailbox.StopMonitoring", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->StopMonitoring(); }, noneWaiting(mailbox)},
+        {"Mailbox.SetStateChangedCallback", "disposed", DisposedOf("Mailbox"),
+            [&] { disposedMailbox()->SetStateChangedCallback([](Mailbox::StateType) {}); }, noneWaiting(mailbox)},
+        {"Mailbox.SetMessagesReceivedCallback", "disposed", DisposedOf("Mailbox"),
+            [&] { disposedMailbox()->SetMessagesReceivedCallback([](const std::vector<Message>&) {}); }, noneWaiting(mailbox)},
+        {"Mailbox.OnMessagesReceivedCallback", "failure pending", kPending,
+            WithPending([] { Mailbox::OnMessagesReceivedCallback(nullptr, {}); })},
+        {"Mailbox.OnMessagesReceivedCallback", "no callback", "argument-null|callback|A mailbox answer has no callback to go to",
+            [] { Mailbox::OnMessagesReceivedCallback(nullptr, {}); }},
+        {"Mailbox.OnSendErrorCallback", "no callback, failure pending", "argument-null|callback|A mailbox answer has no callback to go to",
+            WithPending([] { Mailbox::OnSendErrorCallback(nullptr, Mailbox::ErrorCode {}); }), TakesLeftPending},
+        {"Mailbox.OnStateChangedCallback", "no callback, failure pending", "argument-null|callback|A mailbox answer has no callback to go to",
+            WithPending([] { Mailbox::OnStateChangedCallback(nullptr, Mailbox::StateType {}); }), TakesLeftPending},
+
+        // Messaging.
+        {"Messaging constructor (session)", "session disposed", kGoneHolder, [&] { Messaging made(*gone); }},
+        {"Messaging constructor (session, name)", "session disposed", kGoneHolder, [&] { Messaging made(*gone, "messaging"); }},
+        {"Messaging.GetServiceName", "disposed", DisposedOf("Messaging"), [&] { disposedMessaging()->GetServiceName(); }, noneWaiting(messaging)},
+        {"Messaging.Tell (message, callbacks)", "disposed", DisposedOf("Messaging"),
+            [&] { disposedMessaging()->Tell(actor, Message("hi"), sent, failed); }, noneWaiting(messaging)},
+        {"Messaging.Tell (message, callbacks)", "null error callback, disposed", kNullCallback,
+            [&] { disposedMessaging()->Tell(actor, Message("hi"), sent, Messaging::ErrorCallback()); }, noneWaiting(messaging)},
+        {"Messaging.Tell (message)", "disposed", DisposedOf("Messaging"), [&] { disposedMessaging()->Tell(actor, Message("hi")); },
+            noneWaiting(messaging)},
+        {"Messaging.Tell (messages)", "disposed, a released message", DisposedOf("Messaging"),
+            [&] {
+                std::vector<Message> messages;
+                messages.emplace_back(nullptr, false);
+                disposedMessaging()->Tell(actor, messages, allSent, failed);
+            },
+            noneWaiting(messaging)},
+        {"Messaging.Tell (messages)", "a released message", NativeNull("mln::Message const & type is null"),
+            [&] {
+                std::vector<Message> messages;
+                messages.emplace_back("hi");
+                messages.emplace_back(nullptr, false);
+                liveMessaging()->Tell(actor, messages, allSent, failed);
+            },
+            noneWaiting(messaging)},
+        {"Messaging.Ask (messages)", "a released message", NativeNull("mln::Message const & type is null"),
+            [&] {
+                std::vector<Message> messages;
+                messages.emplace_back(nullptr, false);
+                liveMessaging()->Ask(actor, messages);
+            },
+            noneWaiting(messaging)},
+        {"Messaging.Tell (message, callbacks)", "released message", NativeNull("mln::Message const & type is null"),
+            [&] { liveMessaging()->Tell(actor, releasedMessage, sent, failed); }, noneWaiting(messaging)},
+        {"Messaging.DeleteActor (callbacks)", "released actor", NativeNull("mln::Messaging::ActorHandle const & type is null"),
+            [&] { liveMessaging()->DeleteActor(releasedActor, deleted, failed); }, noneWaiting(messaging)},
+        {"Messaging.DeleteActor", "released actor", NativeNull("mln::Messaging::ActorHandle const & type is null"),
+            [&] { liveMessaging()->DeleteActor(releasedActor); }, noneWaiting(messaging)},
+        {"Messaging.CreateActor (callbacks)", "released permissions", NativeNull("mln::Messaging::ActorPermissions const & type is null"),
+            [&] { liveMessaging()->CreateActor("room", releasedPermissions, "", Messaging::ActorCreatedCallback(none), failed); },
+            noneWaiting(messaging)},
+        {"Messaging.FetchMany (callbacks)", "a released request", NativeNull("mln::Messaging::FetchRequest const & type is null"),
+            [&] {
+                std::vector<Messaging::FetchRequest> requests;
+                requests.emplace_back(nullptr, false);
+                liveMessaging()->FetchMany(requests, fetched, failed);
+            },
+            noneWaiting(messaging)},
+        {"Messaging.FetchMany", "disposed", DisposedOf("Messaging"), [&] { disposedMessaging()->FetchMany({}); }, noneWaiting(messaging)},
+        {"Messaging.OnMessageSentCallback", "failure pending", kPending, WithPending([&] { Messaging::OnMessageSentCallback(nullptr, releasedMessage); })},
+        {"Messaging.OnActorCreatedCallback", "no callback", "argument-null|callback|A messaging answer has no callback to go to",
+            [&] { Messaging::OnActorCreatedCallback(nullptr, actor); }},
+        {"Messaging.OnErrorCallback", "no callback, failure pending", "argument-null|callback|A messaging answer has no callback to go to",
+            WithPending([] { Messaging::OnErrorCallback(nullptr, Messaging::ErrorCode {}); }), TakesLeftPending},
+        {"Messaging.OnMessageDeletedCallback", "no callback, failure pending", "argument-null|callback|A messaging answer has no callback to go to",
+            WithPending([] { Messaging::OnMessageDeletedCallback(nullptr); }), TakesLeftPending},
+    };
+    AddListRows<LeaderboardResults>(rows, "LeaderboardResults", [] { return Leaderboard::Result(3, Leaderboard::Score("level-1")); },
+        "mln::Leaderboard::Result const & type is null", "std::vector< mln::Leaderboard::Result > const & type is null");
+    AddListRows<LeaderboardScores>(rows, "LeaderboardScores", [] { return Leaderboard::Score("level-1"); },
+        "mln::Leaderboard::Score const & type is null", "std::vector< mln::Leaderboard::Score > const & type is null");
+    AddListRows<Messages>(rows, "Messages", [] { return Message("hello"); }, "mln::Message const & type is null",
+        "std::vector< mln::Message > const & type is null");
+    rows.push_back({"MessagingFetchRequests collection constructor", "null collection", "argument-null|c|",
+        [] { MessagingFetchRequests made(static_cast<const std::vector<Messaging::FetchRequest>*>(nullptr)); }});
+    ExpectFailureTable(rows);
+}
+}
+}
