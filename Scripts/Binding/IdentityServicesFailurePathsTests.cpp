@@ -27,16 +27,19 @@ namespace
 using testing::DisposedOf;
 using testing::ExpectFailureTable;
 using testing::FailureRow;
+using testing::kGoneSession;
 using testing::kNoCurrent;
 using testing::kNotStarted;
 using testing::kNullCallback;
+using testing::kNullSession;
+using testing::kPending;
 using testing::kTooMany;
 using testing::NativeNull;
 using testing::NativeRange;
 using testing::NegativeArgument;
+using testing::TakesLeftPending;
+using testing::WithPending;
 
-const std::string kNullSession = NativeNull("Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >");
-const std::string kPending = std::string("application|") + testing::kLeftPending;
 
 class IdentityServicesFailurePaths : public mln::testing::CloudFixture
 {
@@ -58,15 +61,6 @@ protected:
         MlnSdkPendingException::Clear();
         EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
         CloudFixture::TearDown();
-    }
-
-    // A call made with a failure already pending on this thread.
-    static std::function<void()> Pending(std::function<void()> call)
-    {
-        return [call] {
-            testing::LeaveFailurePending();
-            call();
-        };
     }
 
     std::unique_ptr<IdentitySessionParameters> parameters;
@@ -168,12 +162,12 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
         {"GameCenterNetworkCredentialsBuilder.Authenticate", "null failure callback, disposed", kNullCallback,
             [&] { disposedBuilder()->Authenticate([](const NetworkCredentials&) {}, nullptr); }, noneWaiting(builder)},
         {"GameCenterNetworkCredentialsBuilder.OnAuthenticateSuccessCallback", "failure pending", kPending,
-            Pending([&] { GameCenterNetworkCredentialsBuilder::OnAuthenticateSuccessCallback(nullptr, credentials); })},
+            WithPending([&] { GameCenterNetworkCredentialsBuilder::OnAuthenticateSuccessCallback(nullptr, credentials); })},
         {"GameCenterNetworkCredentialsBuilder.OnAuthenticateSuccessCallback", "no callback",
             "argument-null|callback|An authentication answer has no callback to go to",
             [&] { GameCenterNetworkCredentialsBuilder::OnAuthenticateSuccessCallback(nullptr, credentials); }},
         {"GameCenterNetworkCredentialsBuilder.OnAuthenticateFailureCallback", "failure pending", kPending,
-            Pending([] { GameCenterNetworkCredentialsBuilder::OnAuthenticateFailureCallback(nullptr, "x"); })},
+            WithPending([] { GameCenterNetworkCredentialsBuilder::OnAuthenticateFailureCallback(nullptr, "x"); })},
 
         // Eraser and its record.
         {"Eraser constructor", "session disposed", "null-reference|A disposed Session has no session to share", [&] { Eraser made(*gone); }},
@@ -183,10 +177,10 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
         {"Eraser.CancelErasure", "disposed", DisposedOf("Eraser"), [&] { disposedEraser()->CancelErasure(none, none); }, noneWaiting(eraser)},
         {"Eraser.CancelErasure", "null error callback, disposed", kNullCallback,
             [&] { disposedEraser()->CancelErasure(none, nullptr); }, noneWaiting(eraser)},
-        {"Eraser.OnSuccessCallback", "failure pending", kPending, Pending([&] { Eraser::OnSuccessCallback(nullptr, releasedErasure); })},
+        {"Eraser.OnSuccessCallback", "failure pending", kPending, WithPending([&] { Eraser::OnSuccessCallback(nullptr, releasedErasure); })},
         {"Eraser.OnSuccessCallback", "no callback", "argument-null|callback|An erasure answer has no callback to go to",
             [&] { Eraser::OnSuccessCallback(nullptr, releasedErasure); }},
-        {"Eraser.OnErrorCallback", "failure pending", kPending, Pending([] { Eraser::OnErrorCallback(nullptr, 1, "x"); })},
+        {"Eraser.OnErrorCallback", "failure pending", kPending, WithPending([] { Eraser::OnErrorCallback(nullptr, 1, "x"); })},
         {"Eraser.OnCancelSuccessCallback", "no callback", "argument-null|callback|An erasure answer has no callback to go to",
             [] { Eraser::OnCancelSuccessCallback(nullptr); }},
         {"Eraser.Erasure copy constructor", "source disposed", NativeNull("mln::Eraser::Erasure const & type is null"),
@@ -209,7 +203,7 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
         {"ErasureDialog.IsSupported", "static", "none", [] { ErasureDialog::IsSupported(); }},
         {"ErasureDialog.OnInitSuccessCallback", "no callback", "argument-null|callback|An erasure dialog answer has no callback to go to",
             [] { ErasureDialog::OnInitSuccessCallback(nullptr); }},
-        {"ErasureDialog.OnErrorCallback", "failure pending", kPending, Pending([] { ErasureDialog::OnErrorCallback(nullptr, 1, "x"); })},
+        {"ErasureDialog.OnErrorCallback", "failure pending", kPending, WithPending([] { ErasureDialog::OnErrorCallback(nullptr, 1, "x"); })},
 
         // Game logs, their items and lists.
         {"GameLogs constructor", "session disposed", "null-reference|A disposed Session has no session to share", [&] { GameLogs made(*gone); }},
@@ -231,7 +225,7 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
             noneWaiting(logs)},
         {"GameLogs.OnSuccessCallback", "no callback", "argument-null|callback|A game-log answer has no callback to go to",
             [] { GameLogs::OnSuccessCallback(nullptr, 1); }},
-        {"GameLogs.OnErrorCallback", "failure pending", kPending, Pending([] { GameLogs::OnErrorCallback(nullptr, 1, "x"); })},
+        {"GameLogs.OnErrorCallback", "failure pending", kPending, WithPending([] { GameLogs::OnErrorCallback(nullptr, 1, "x"); })},
         {"GameLogs.Item copy constructor", "source disposed", NativeNull("mln::GameLogs::Item const & type is null"),
             [&] { GameLogs::Item copy(releasedItem); }},
         {"GameLogItems constructor from a collection", "null collection", "argument-null|c|",
@@ -370,11 +364,11 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
                 board->proxy->SubmitScores(scores, none, none);
             },
             noneWaiting(board)},
-        {"Leaderboard.OnScoresFetchedCallback", "failure pending", kPending, Pending([] { Leaderboard::OnScoresFetchedCallback(nullptr, {}); })},
+        {"Leaderboard.OnScoresFetchedCallback", "failure pending", kPending, WithPending([] { Leaderboard::OnScoresFetchedCallback(nullptr, {}); })},
         {"Leaderboard.OnScoreFetchedCallback", "failure pending", kPending,
-            Pending([&] { Leaderboard::OnScoreFetchedCallback(nullptr, releasedResult); })},
+            WithPending([&] { Leaderboard::OnScoreFetchedCallback(nullptr, releasedResult); })},
         {"Leaderboard.OnErrorCallback", "failure pending", "argument-null|callback|A leaderboard answer has no callback to go to",
-            Pending([] { Leaderboard::OnErrorCallback(nullptr, Leaderboard::NotFound); }),
+            WithPending([] { Leaderboard::OnErrorCallback(nullptr, Leaderboard::NotFound); }),
             [] { EXPECT_EQ(kPending, testing::Raised([] { MlnSdkPendingException::ThrowIfPending(); })); }},
         {"Leaderboard.Result constructor (rank, score)", "released score", NativeNull("mln::Leaderboard::Score const & type is null"),
             [&] { Leaderboard::Result made(1, releasedScore); }},
