@@ -145,31 +145,8 @@ void AddDictRows(std::vector<FailureRow>& rows, const std::string& name, const s
     rows.push_back({"(dictionaries)", "the last dictionary freed", "none", [held] { held->reset(); }});
 }
 
-class CollectionsTimeMatchmakingFailurePaths : public mln::testing::CloudFixture
+class CollectionsTimeMatchmakingFailurePaths : public testing::FailurePathsFixture
 {
-protected:
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        parameters = std::make_unique<IdentitySessionParameters>(Parameters());
-        session = std::make_unique<Session>(*parameters);
-        gone = std::make_unique<Session>(*parameters);
-        gone->Dispose();
-    }
-    void TearDown() override
-    {
-        gone.reset();
-        session.reset();
-        parameters.reset();
-        EXPECT_FALSE(MlnSdkPendingException::Pending());
-        MlnSdkPendingException::Clear();
-        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
-        CloudFixture::TearDown();
-    }
-
-    std::unique_ptr<IdentitySessionParameters> parameters;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<Session> gone;
 };
 
 TEST_F(CollectionsTimeMatchmakingFailurePaths, EachMemberFailsAsListed)
@@ -218,6 +195,7 @@ TEST_F(CollectionsTimeMatchmakingFailurePaths, EachMemberFailsAsListed)
     }();
     const std::string nullVariant = NativeNull("std::map< std::string,mln::Variant >::mapped_type const & type is null");
 
+    int answered = 0;
     std::vector<FailureRow> rows = {
         // Credentials.
         {"NetworkCredentials constructor", "provider outside the five", "argument-out-of-range|provider|Unknown network provider 9",
@@ -255,7 +233,28 @@ TEST_F(CollectionsTimeMatchmakingFailurePaths, EachMemberFailsAsListed)
         {"NetworkTime.OnSyncSuccessCallback", "no callback, failure pending", "argument-null|callback|A sync answer has no callback to go to",
             WithPending([] { NetworkTime::OnSyncSuccessCallback(nullptr, 1); }), TakesLeftPending},
 
+        {"NetworkTime callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                *time = std::make_unique<NetworkTime>(*session);
+                MlnSdkPInvoke::Mln_NetworkTime_Sync(NetworkTime::GetNativePtr(time->get()), nullptr, nullptr);
+            }),
+            noneWaiting(time)},
+        {"NetworkTime.Sync", "disposed before its answer", "none",
+            [&] {
+                *time = std::make_unique<NetworkTime>(*session);
+                (*time)->Sync([&](std::uint64_t) { ++answered; }, [&](std::int32_t, const std::string&) { ++answered; });
+                (*time)->Dispose();
+                PumpFor(std::chrono::milliseconds(300));
+            },
+            [&] {
+                EXPECT_EQ(0, answered);
+                noneWaiting(time)();
+            }},
+
         // Offline matchmaker.
+        {"OfflineMatchmaker callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] { MlnSdkPInvoke::Mln_OfflineMatchmaker_GetAttributes(OfflineMatchmaker::GetNativePtr(liveMatchmaker()), nullptr); }),
+            noneWaiting(matchmaker)},
         {"OfflineMatchmaker constructor", "session disposed", kGoneSession, [&] { OfflineMatchmaker made(*gone); }},
         {"OfflineMatchmaker.GetAttributes", "disposed", DisposedOf("OfflineMatchmaker"),
             [&] { disposedMatchmaker()->GetAttributes(none); }, noneWaiting(matchmaker)},

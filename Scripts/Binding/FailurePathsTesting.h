@@ -4,13 +4,17 @@
 // the failure it raises (as `testing::Raised` writes it) and, where it matters, what the failure
 // left behind. One checker runs every row of a table.
 
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
+#include "Scripts/Binding/Session.h"
+#include "mln/session/CloudTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -222,4 +226,55 @@ inline void ExpectFailureTable(const std::vector<FailureRow>& rows)
         MlnSdkPendingException::Clear();
     }
 }
+
+// Over the local backend, with a session and one disposed before any service took it; every
+// table ends with no failure pending and no callback handle left registered.
+class FailurePathsFixture : public mln::testing::CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        parameters = std::make_unique<IdentitySessionParameters>(Parameters());
+        session = std::make_unique<Session>(*parameters);
+        gone = std::make_unique<Session>(*parameters);
+        gone->Dispose();
+    }
+    void TearDown() override
+    {
+        gone.reset();
+        session.reset();
+        parameters.reset();
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
+        MlnSdkPendingException::Clear();
+        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
+        CloudFixture::TearDown();
+    }
+
+    size_t Warned(const std::string& text)
+    {
+        size_t count = 0;
+        for (const std::string& line : log.messages())
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    // A request sent straight to the export with handle 0 in every callback position: its answer
+    // reaches the callback entry, which logs one warning and runs nothing.
+    std::function<void()> AnsweredWithoutHandle(std::function<void()> request)
+    {
+        return [this, request] {
+            const size_t before = Warned(kNoHandle);
+            request();
+            EXPECT_TRUE(PumpUntil([&] { return Warned(kNoHandle) > before; }, std::chrono::seconds(5)));
+            PumpFor(std::chrono::milliseconds(20));
+            EXPECT_EQ(before + 1, Warned(kNoHandle));
+        };
+    }
+
+    static constexpr const char* kNoHandle = "An answer came without a callback handle";
+    std::unique_ptr<IdentitySessionParameters> parameters;
+    std::unique_ptr<Session> session;
+    // Disposed before a service took it: it has no native session to share.
+    std::unique_ptr<Session> gone;
+};
 }

@@ -1,3 +1,4 @@
+#include "Platform/GameKit/LocalPlayer.h"
 #include "Scripts/Binding/Eraser.h"
 #include "Scripts/Binding/ErasureDialog.h"
 #include "Scripts/Binding/FailurePathsTesting.h"
@@ -41,32 +42,8 @@ using testing::TakesLeftPending;
 using testing::WithPending;
 
 
-class IdentityServicesFailurePaths : public mln::testing::CloudFixture
+class IdentityServicesFailurePaths : public testing::FailurePathsFixture
 {
-protected:
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        parameters = std::make_unique<IdentitySessionParameters>(Parameters());
-        session = std::make_unique<Session>(*parameters);
-        gone = std::make_unique<Session>(*parameters);
-        gone->Dispose();
-    }
-    void TearDown() override
-    {
-        gone.reset();
-        session.reset();
-        parameters.reset();
-        EXPECT_FALSE(MlnSdkPendingException::Pending());
-        MlnSdkPendingException::Clear();
-        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
-        CloudFixture::TearDown();
-    }
-
-    std::unique_ptr<IdentitySessionParameters> parameters;
-    std::unique_ptr<Session> session;
-    // A session proxy disposed before the service is made: it has no native session to share.
-    std::unique_ptr<Session> gone;
 };
 
 template<class Proxy>
@@ -154,6 +131,8 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
     array.emplace_back(nullptr, false);
     std::vector<ItemsDict::Pair> pairs(1);
     const NetworkCredentials credentials = DummyNetworkCredentialsBuilder::Create("player");
+    std::uintptr_t foreign = 0;
+    int answered = 0;
 
     ExpectFailureTable({
         // Credential builders.
@@ -385,6 +364,85 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
             [&] { (void)(Leaderboard::Score("level-1") < releasedScore); }},
         {"Leaderboard.Score >=", "released receiver", NativeNull("mln::Leaderboard::Score const & type is null"),
             [&] { (void)(releasedScore >= Leaderboard::Score("level-1")); }},
+        // Callback entries.
+        {"Eraser callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                eraser->proxy = std::make_unique<Eraser>(*session);
+                MlnSdkPInvoke::Mln_Eraser_GetErasureState(Eraser::GetNativePtr(eraser->proxy.get()), nullptr, nullptr);
+            }),
+            noneWaiting(eraser)},
+        {"GameLogs callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                logs->proxy = std::make_unique<GameLogs>(*session);
+                const GameLogItems posted;
+                MlnSdkPInvoke::Mln_GameLogs_Post(GameLogs::GetNativePtr(logs->proxy.get()), "crash", GameLogItems::GetNativePtr(&posted), nullptr, nullptr);
+            }),
+            noneWaiting(logs)},
+        {"IdentityToSessionMigration callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                migration->proxy = std::make_unique<IdentityToSessionMigration>(*parameters);
+                MlnSdkPInvoke::Mln_IdentityToSessionMigration_RestoreMigratableIdentity_0(
+                    IdentityToSessionMigration::GetNativePtr(migration->proxy.get()), nullptr, nullptr);
+            }),
+            noneWaiting(migration)},
+        {"GameCenterNetworkCredentialsBuilder callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                // A player already signed in: the answer comes at once.
+                plat::gamekit::LocalPlayerFake::Reset();
+                plat::gamekit::LocalPlayerFake::SetAuthenticated(true, "G:77");
+                plat::gamekit::LocalPlayerFake::SetVerification({"https://k.example/gc.cer", "sig", "salt", 1700000000000ull});
+                builder->proxy = std::make_unique<GameCenterNetworkCredentialsBuilder>();
+                MlnSdkPInvoke::Mln_GameCenterNetworkCredentialsBuilder_Authenticate(
+                    GameCenterNetworkCredentialsBuilder::GetNativePtr(builder->proxy.get()), nullptr, nullptr);
+            }),
+            [&] {
+                plat::gamekit::LocalPlayerFake::Reset();
+                noneWaiting(builder)();
+            }},
+        {"Leaderboard callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                board->proxy = std::make_unique<Leaderboard>(*session);
+                MlnSdkPInvoke::Mln_Leaderboard_FetchScore(Leaderboard::GetNativePtr(board->proxy.get()), "level-1", nullptr, nullptr);
+            }),
+            noneWaiting(board)},
+        // An answer through a handle of another kind of request runs nothing and frees nothing.
+        {"Leaderboard callback entry", "handle of another kind", "none",
+            [&] {
+                board->proxy = std::make_unique<Leaderboard>(*session);
+                foreign = MlnSdkCallbackTable::Register(std::make_shared<int>(1));
+                void* handle = MlnSdkCallbackTable::AsHandle(foreign);
+                MlnSdkPInvoke::Mln_Leaderboard_FetchScore(Leaderboard::GetNativePtr(board->proxy.get()), "level-1", handle, handle);
+                EXPECT_TRUE(PumpUntil([&] { return Logged("An answer came with the handle of another kind of request"); }, std::chrono::seconds(5)));
+            },
+            [&] {
+                EXPECT_TRUE(MlnSdkCallbackTable::Holds(foreign));
+                MlnSdkCallbackTable::Erase(foreign);
+                board->proxy.reset();
+            }},
+        {"Leaderboard.FetchScore", "disposed before its answer", "none",
+            [&] {
+                board->proxy = std::make_unique<Leaderboard>(*session);
+                board->proxy->FetchScore("level-1", [&](const Leaderboard::Result&) { ++answered; }, [&](Leaderboard::ErrorCode) { ++answered; });
+                board->proxy->Dispose();
+                PumpFor(std::chrono::milliseconds(300));
+            },
+            [&] {
+                EXPECT_EQ(0, answered);
+                EXPECT_EQ(0u, board->proxy->PendingCallbackCount());
+                board->proxy.reset();
+            }},
+        {"Eraser.GetErasureState", "disposed before its answer", "none",
+            [&] {
+                eraser->proxy = std::make_unique<Eraser>(*session);
+                eraser->proxy->GetErasureState([&](const Eraser::Erasure&) { ++answered; }, [&](Eraser::ErrorCode, const std::string&) { ++answered; });
+                eraser->proxy->Dispose();
+                PumpFor(std::chrono::milliseconds(300));
+            },
+            [&] {
+                EXPECT_EQ(0, answered);
+                eraser->proxy.reset();
+            }},
+
         {"LeaderboardResults constructor from a collection", "null collection", "argument-null|c|",
             [] { LeaderboardResults made(static_cast<const std::vector<Leaderboard::Result>*>(nullptr)); }},
     });

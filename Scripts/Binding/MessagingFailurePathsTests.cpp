@@ -39,31 +39,8 @@ using testing::WithPending;
 // The messaging service takes the session's holder itself, before any export.
 const std::string kGoneHolder = "null-reference|A disposed session has no session to share";
 
-class MessagingFailurePaths : public mln::testing::CloudFixture
+class MessagingFailurePaths : public testing::FailurePathsFixture
 {
-protected:
-    void SetUp() override
-    {
-        CloudFixture::SetUp();
-        parameters = std::make_unique<IdentitySessionParameters>(Parameters());
-        session = std::make_unique<Session>(*parameters);
-        gone = std::make_unique<Session>(*parameters);
-        gone->Dispose();
-    }
-    void TearDown() override
-    {
-        gone.reset();
-        session.reset();
-        parameters.reset();
-        EXPECT_FALSE(MlnSdkPendingException::Pending());
-        MlnSdkPendingException::Clear();
-        EXPECT_EQ(0u, MlnSdkCallbackTable::Count());
-        CloudFixture::TearDown();
-    }
-
-    std::unique_ptr<IdentitySessionParameters> parameters;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<Session> gone;
 };
 
 TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
@@ -110,6 +87,7 @@ TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
         };
     };
 
+    int answered = 0;
     std::vector<FailureRow> rows = {
         // Records.
         {"Message copy constructor", "source disposed", NativeNull("mln::Message const & type is null"), [&] { Message copy(releasedMessage); }},
@@ -157,7 +135,52 @@ TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
         {"Mailbox.OnStateChangedCallback", "no callback, failure pending", "argument-null|callback|A mailbox answer has no callback to go to",
             WithPending([] { Mailbox::OnStateChangedCallback(nullptr, Mailbox::StateType {}); }), TakesLeftPending},
 
+        {"Mailbox callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                *mailbox = std::make_unique<Mailbox>(*session);
+                MlnSdkPInvoke::Mln_Mailbox_Send(Mailbox::GetNativePtr(mailbox->get()), "rival", "hi", nullptr, nullptr);
+            }),
+            noneWaiting(mailbox)},
+        // No standing callback: every state change still reaches the entry, with handle 0.
+        {"Mailbox state-changed entry", "no standing callback", "none",
+            [&] {
+                *mailbox = std::make_unique<Mailbox>(*session);
+                (*mailbox)->SetStateChangedCallback(nullptr);
+                const size_t before = Warned(kNoHandle);
+                (*mailbox)->Sync();
+                EXPECT_TRUE(PumpUntil([&] { return Warned(kNoHandle) > before; }, std::chrono::seconds(5)));
+            },
+            noneWaiting(mailbox)},
+        {"Mailbox.Send", "disposed before its answer", "none",
+            [&] {
+                *mailbox = std::make_unique<Mailbox>(*session);
+                (*mailbox)->Send("rival", "hi", [&] { ++answered; }, [&](Mailbox::ErrorCode) { ++answered; });
+                (*mailbox)->Dispose();
+                PumpFor(std::chrono::milliseconds(300));
+            },
+            [&] {
+                EXPECT_EQ(0, answered);
+                noneWaiting(mailbox)();
+            }},
+
         // Messaging.
+        {"Messaging callback entry", "handle 0", "none",
+            AnsweredWithoutHandle([&] {
+                MlnSdkPInvoke::Mln_Messaging_QueryActor_0(
+                    Messaging::GetNativePtr(liveMessaging()), Messaging::ActorHandle::GetNativePtr(&actor), nullptr, nullptr);
+            }),
+            noneWaiting(messaging)},
+        {"Messaging.QueryActor", "disposed before its answer", "none",
+            [&] {
+                liveMessaging()->QueryActor(actor, Messaging::ActorQueriedCallback([&](const Messaging::ActorInfo&) { ++answered; }),
+                    Messaging::ErrorCallback([&](Messaging::ErrorCode) { ++answered; }));
+                (*messaging)->Dispose();
+                PumpFor(std::chrono::milliseconds(300));
+            },
+            [&] {
+                EXPECT_EQ(0, answered);
+                noneWaiting(messaging)();
+            }},
         {"Messaging constructor (session)", "session disposed", kGoneHolder, [&] { Messaging made(*gone); }},
         {"Messaging constructor (session, name)", "session disposed", kGoneHolder, [&] { Messaging made(*gone, "messaging"); }},
         {"Messaging.GetServiceName", "disposed", DisposedOf("Messaging"), [&] { disposedMessaging()->GetServiceName(); }, noneWaiting(messaging)},
