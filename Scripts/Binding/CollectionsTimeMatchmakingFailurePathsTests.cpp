@@ -41,7 +41,6 @@ using testing::NegativeArgument;
 using testing::TakesLeftPending;
 using testing::WithPending;
 
-
 // The rows every dictionary shares, over one holding the first two of `keys`; the third is absent.
 template<class Dict>
 void AddDictRows(std::vector<FailureRow>& rows, const std::string& name, const std::vector<typename Dict::Key>& keys,
@@ -278,16 +277,20 @@ TEST_F(CollectionsTimeMatchmakingFailurePaths, EachMemberFailsAsListed)
             "argument-null|callback|A matchmaking answer has no callback to go to",
             WithPending([] { OfflineMatchmaker::OnSetAttributesCallback(nullptr, OfflineMatchmaker::Success); }), TakesLeftPending},
     };
-    AddDictRows<MessagingActorPermissionsDict>(rows, "MessagingActorPermissionsDict", {"a", "b", "c"}, [] { return 1; }, [] { return 0; },
+    AddDictRows<MessagingActorPermissionsDict>(
+        rows, "MessagingActorPermissionsDict", {"a", "b", "c"}, [] { return 1; }, [] { return 0; },
         "std::map< std::string,int,std::less< std::string > > const & type is null");
-    AddDictRows<NetworkProviderDict>(rows, "NetworkProviderDict", {0, 2, 4}, [] { return std::string("id"); }, [] { return std::string(); },
+    AddDictRows<NetworkProviderDict>(
+        rows, "NetworkProviderDict", {0, 2, 4}, [] { return std::string("id"); }, [] { return std::string(); },
         "std::map< enum mln::NetworkProvider,std::string,std::less< enum mln::NetworkProvider > > const & type is null");
-    AddDictRows<OtherPlayerDict>(rows, "OtherPlayerDict", {"a", "b", "c"}, [&rival] { return OtherPlayer(&rival, false); },
+    AddDictRows<OtherPlayerDict>(
+        rows, "OtherPlayerDict", {"a", "b", "c"}, [&rival] { return OtherPlayer(&rival, false); },
         [] { return OtherPlayer(nullptr, false); }, "std::map< std::string,mln::OtherPlayer,std::less< std::string > > const & type is null");
     const auto request = [] { return Messaging::FetchRequest(Messaging::ActorHandle("room", "1"), "", Messaging::Backward, 1); };
     AddListRows<MessagingFetchRequests>(rows, "MessagingFetchRequests", request, "mln::Messaging::FetchRequest const & type is null",
         "std::vector< mln::Messaging::FetchRequest > const & type is null");
-    AddListRows<MessagingFetchResponses>(rows, "MessagingFetchResponses",
+    AddListRows<MessagingFetchResponses>(
+        rows, "MessagingFetchResponses",
         [] { return Messaging::FetchResponse(Messaging::ActorHandle("room", "1"), {}, ""); },
         "mln::Messaging::FetchResponse const & type is null", "std::vector< mln::Messaging::FetchResponse > const & type is null");
     ExpectFailureTable(rows);

@@ -41,7 +41,6 @@ using testing::NegativeArgument;
 using testing::TakesLeftPending;
 using testing::WithPending;
 
-
 class IdentityServicesFailurePaths : public testing::FailurePathsFixture
 {
 };
@@ -430,7 +429,8 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
         {"Leaderboard.FetchScore", "disposed before its answer", "none",
             [&] {
                 board->proxy = std::make_unique<Leaderboard>(*session);
-                board->proxy->FetchScore("level-1", [&](const Leaderboard::Result&) { ++answered; }, [&](Leaderboard::ErrorCode) { ++answered; });
+                board->proxy->FetchScore(
+                    "level-1", [&](const Leaderboard::Result&) { ++answered; }, [&](Leaderboard::ErrorCode) { ++answered; });
                 board->proxy->Dispose();
                 PumpFor(std::chrono::milliseconds(300));
             },

@@ -154,7 +154,8 @@ TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
         {"Mailbox.Send", "disposed before its answer", "none",
             [&] {
                 *mailbox = std::make_unique<Mailbox>(*session);
-                (*mailbox)->Send("rival", "hi", [&] { ++answered; }, [&](Mailbox::ErrorCode) { ++answered; });
+                (*mailbox)->Send(
+                    "rival", "hi", [&] { ++answered; }, [&](Mailbox::ErrorCode) { ++answered; });
                 (*mailbox)->Dispose();
                 PumpFor(std::chrono::milliseconds(300));
             },
@@ -237,11 +238,14 @@ TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
         {"Messaging.OnMessageDeletedCallback", "no callback, failure pending", "argument-null|callback|A messaging answer has no callback to go to",
             WithPending([] { Messaging::OnMessageDeletedCallback(nullptr); }), TakesLeftPending},
     };
-    AddListRows<LeaderboardResults>(rows, "LeaderboardResults", [] { return Leaderboard::Result(3, Leaderboard::Score("level-1")); },
+    AddListRows<LeaderboardResults>(
+        rows, "LeaderboardResults", [] { return Leaderboard::Result(3, Leaderboard::Score("level-1")); },
         "mln::Leaderboard::Result const & type is null", "std::vector< mln::Leaderboard::Result > const & type is null");
-    AddListRows<LeaderboardScores>(rows, "LeaderboardScores", [] { return Leaderboard::Score("level-1"); },
+    AddListRows<LeaderboardScores>(
+        rows, "LeaderboardScores", [] { return Leaderboard::Score("level-1"); },
         "mln::Leaderboard::Score const & type is null", "std::vector< mln::Leaderboard::Score > const & type is null");
-    AddListRows<Messages>(rows, "Messages", [] { return Message("hello"); }, "mln::Message const & type is null",
+    AddListRows<Messages>(
+        rows, "Messages", [] { return Message("hello"); }, "mln::Message const & type is null",
         "std::vector< mln::Message > const & type is null");
     rows.push_back({"MessagingFetchRequests collection constructor", "null collection", "argument-null|c|",
         [] { MessagingFetchRequests made(static_cast<const std::vector<Messaging::FetchRequest>*>(nullptr)); }});
