@@ -314,6 +314,23 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
                 oneCount()->Dispose();
                 counts->proxy->Count();
             }},
+        // A constant reaches no export, so a released plain collection still answers it; every
+        // member that reaches one refuses.
+        {"ItemsDict.IsReadOnly", "disposed", "none",
+            [&] {
+                oneCount()->Dispose();
+                EXPECT_FALSE(counts->proxy->IsReadOnly());
+            }},
+        {"GameLogItems.IsReadOnly", "disposed", "none",
+            [&] {
+                twoItems()->Dispose();
+                EXPECT_FALSE(items->proxy->IsReadOnly());
+            }},
+        {"GameLogItems.Capacity set", "disposed", DisposedOf("GameLogItems"),
+            [&] {
+                twoItems()->Dispose();
+                items->proxy->SetCapacity(4);
+            }},
         {"ItemsDict enumerator Reset", "after an Add", kNoCurrent,
             [&] {
                 auto step = oneCount()->GetEnumerator();
