@@ -51,6 +51,7 @@ Eraser::Erasure::ErasureState Eraser::Erasure::GetState() const
 
 void Eraser::Erasure::SetState(ErasureState state)
 {
+    CheckDisposed();
     MlnSdkPInvoke::Mln_Eraser_Erasure_State_set(nativePtr, state);
 }
 
@@ -62,6 +63,7 @@ std::int64_t Eraser::Erasure::GetCreated() const
 
 void Eraser::Erasure::SetCreated(std::int64_t value)
 {
+    CheckDisposed();
     MlnSdkPInvoke::Mln_Eraser_Erasure_Created_set(nativePtr, value);
 }
 
@@ -73,6 +75,7 @@ std::int64_t Eraser::Erasure::GetLastModified() const
 
 void Eraser::Erasure::SetLastModified(std::int64_t value)
 {
+    CheckDisposed();
     MlnSdkPInvoke::Mln_Eraser_Erasure_LastModified_set(nativePtr, value);
 }
 
@@ -84,6 +87,7 @@ std::int64_t Eraser::Erasure::GetScheduledErasure() const
 
 void Eraser::Erasure::SetScheduledErasure(std::int64_t value)
 {
+    CheckDisposed();
     MlnSdkPInvoke::Mln_Eraser_Erasure_ScheduledErasure_set(nativePtr, value);
 }
 

@@ -42,7 +42,7 @@ public:
         Erasure(ErasureState state, std::int64_t created, std::int64_t lastModified, std::int64_t scheduledErasure);
         Erasure(void* nativePtr, bool ownsNative);
 
-        // The getters refuse a released record; the setters of one change nothing.
+        // Every getter and setter refuses a released record.
         ErasureState GetState() const;
         void SetState(ErasureState state);
         std::int64_t GetCreated() const;

@@ -43,12 +43,12 @@ TEST(EraserRecords, ARecordReadsBackWhatItWasGivenAndACopyIsItsOwn)
         EXPECT_EQ(read.scheduled, read.record.GetScheduledErasure());
     }
 
-    // A released record refuses reads, ignores writes, and copies as the export's null argument.
+    // A released record refuses reads and writes, and copies as the export's null argument.
     given.Dispose();
     EXPECT_THROW(given.GetState(), ObjectDisposedError);
     EXPECT_THROW(given.GetScheduledErasure(), ObjectDisposedError);
-    given.SetState(Eraser::Erasure::Scheduled);
-    given.SetScheduledErasure(5);
+    EXPECT_THROW(given.SetState(Eraser::Erasure::Scheduled), ObjectDisposedError);
+    EXPECT_THROW(given.SetScheduledErasure(5), ObjectDisposedError);
     try
     {
         Eraser::Erasure fromReleased(given);

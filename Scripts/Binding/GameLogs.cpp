@@ -12,8 +12,6 @@ const char* const kTag = "GameLogs";
 // The native service keeps a shared reference of its own to the session.
 void* newService(const std::shared_ptr<mln::IdentitySessionBase>& session)
 {
-    if (session == nullptr)
-        throw ArgumentNullError("GameLogs needs a session", "session");
     MlnSdkPInvoke::Ensure();
     std::shared_ptr<mln::IdentitySessionBase> holder = session;
     return MlnSdkPInvoke::Mln_new_GameLogs(&holder);

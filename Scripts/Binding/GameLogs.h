@@ -47,7 +47,7 @@ public:
     using DirectorDelegate1 = void (*)(void* handle, int code, char* message);
 
     explicit GameLogs(const Session& session);
-    // A null session raises the null-argument error.
+    // An empty session raises what the export reports for it.
     explicit GameLogs(const std::shared_ptr<mln::IdentitySessionBase>& session);
     // Adopts a native service and connects its director.
     GameLogs(void* nativePtr, bool ownsNative);

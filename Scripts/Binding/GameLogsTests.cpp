@@ -102,7 +102,8 @@ TEST_F(GameLogsProxy, RefusedPostsSendNothingAndADisposedServiceHearsNothing)
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(heard.empty());
 
-    EXPECT_THROW(GameLogs {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
+    // An empty session is the export's refusal.
+    EXPECT_THROW(GameLogs {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentError);
     EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 }

@@ -51,14 +51,6 @@ void IdentityToSessionMigration::ConnectDirector()
 }
 
 // A call the export refused started nothing: no answer will release its callbacks.
-void IdentityToSessionMigration::EndIfRefused(void* handle)
-{
-    if (!MlnSdkPendingException::Pending())
-        return;
-    ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
-    MlnSdkPendingException::ThrowIfPending();
-}
-
 bool IdentityToSessionMigration::HasMigratableIdentity() const
 {
     CheckDisposed();

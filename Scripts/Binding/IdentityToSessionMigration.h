@@ -51,7 +51,6 @@ public:
 
 private:
     void ConnectDirector();
-    void EndIfRefused(void* handle);
 
     static void DirectorOnFailureCallback(void* handle, int code);
     static void DirectorOnUserExistsSuccessCallback(void* handle, unsigned int exists);

@@ -216,7 +216,7 @@ void Leaderboard::SubmitScore(const Score& score, const ScoreSubmittedCallback& 
 {
     void* handle = Register(onSubmitted, onFailure);
     MlnSdkPInvoke::Mln_Leaderboard_SubmitScore(nativePtr, Score::GetNativePtr(&score), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    EndIfRefused(handle);
 }
 
 void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubmittedCallback& onSubmitted,
@@ -231,19 +231,18 @@ void Leaderboard::SubmitScores(const std::vector<Score>& scores, const ScoreSubm
     {
         // A released score: nothing is sent, and no answer will come.
         MlnSdkPInvoke::Mln_delete_LeaderboardScores(list);
-        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
-        MlnSdkPendingException::ThrowIfPending();
+        EndIfRefused(handle);
     }
     MlnSdkPInvoke::Mln_Leaderboard_SubmitScores(nativePtr, list, handle, handle);
     MlnSdkPInvoke::Mln_delete_LeaderboardScores(list);
-    MlnSdkPendingException::ThrowIfPending();
+    EndIfRefused(handle);
 }
 
 void Leaderboard::FetchScore(const std::string& level, const ScoreFetchedCallback& onFetched, const FailureCallback& onFailure)
 {
     void* handle = Register(onFetched, onFailure);
     MlnSdkPInvoke::Mln_Leaderboard_FetchScore(nativePtr, level.c_str(), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    EndIfRefused(handle);
 }
 
 void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const std::string& level,
@@ -255,7 +254,7 @@ void Leaderboard::FetchScores(const std::vector<std::string>& accountIds, const 
         MlnSdkPInvoke::Mln_StringList_Add(list, accountId.c_str());
     MlnSdkPInvoke::Mln_Leaderboard_FetchScores(nativePtr, list, level.c_str(), handle, handle);
     MlnSdkPInvoke::Mln_delete_StringList(list);
-    MlnSdkPendingException::ThrowIfPending();
+    EndIfRefused(handle);
 }
 
 void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::uint32_t amount,
@@ -263,7 +262,7 @@ void Leaderboard::Matchmake(const std::string& level, std::int32_t offset, std::
 {
     void* handle = Register(onFetched, onFailure);
     MlnSdkPInvoke::Mln_Leaderboard_Matchmake(nativePtr, level.c_str(), offset, amount, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    EndIfRefused(handle);
 }
 
 void Leaderboard::FetchTopScores(const std::string& level, std::uint32_t amount, const ScoresFetchedCallback& onFetched,
@@ -271,7 +270,7 @@ void Leaderboard::FetchTopScores(const std::string& level, std::uint32_t amount,
 {
     void* handle = Register(onFetched, onFailure);
     MlnSdkPInvoke::Mln_Leaderboard_FetchTopScores(nativePtr, level.c_str(), amount, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    EndIfRefused(handle);
 }
 
 void Leaderboard::OnScoresFetchedCallback(const ScoresFetchedCallback& callback, const std::vector<Result>& results)

@@ -300,6 +300,15 @@ protected:
         }
         return MlnSdkCallbackTable::AsHandle(handle);
     }
+    // A request's last step: when the export refused it, no answer will release its group, so it
+    // is freed here before the refusal is raised.
+    void EndIfRefused(void* handle)
+    {
+        if (!MlnSdkPendingException::Pending())
+            return;
+        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+        MlnSdkPendingException::ThrowIfPending();
+    }
 
     void* nativePtr = nullptr;
     bool ownsNative = false;

@@ -55,6 +55,31 @@ inline std::string Raised(const std::function<void()>& call)
     {
         return std::string("disposed|") + e.what();
     }
+    // Argument failures with their parameter name, then their message.
+    catch (const ArgumentNullError& e)
+    {
+        return "argument-null|" + e.ParamName() + "|" + e.what();
+    }
+    catch (const ArgumentOutOfRangeError& e)
+    {
+        return "argument-out-of-range|" + e.ParamName() + "|" + e.what();
+    }
+    catch (const ArgumentError& e)
+    {
+        return "argument|" + e.ParamName() + "|" + e.what();
+    }
+    catch (const InvalidOperationError& e)
+    {
+        return std::string("invalid-operation|") + e.what();
+    }
+    catch (const InvalidCastError& e)
+    {
+        return std::string("invalid-cast|") + e.what();
+    }
+    catch (const NullReferenceError& e)
+    {
+        return std::string("null-reference|") + e.what();
+    }
     catch (const ApplicationError& e)
     {
         return std::string("application|") + e.what();

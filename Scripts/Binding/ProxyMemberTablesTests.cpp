@@ -266,14 +266,13 @@ TEST_F(ProxyMemberTables, EraserAndItsErasure)
             {"constructor (parts)", Disposed::Works, false, [](E&) { E made(E::ErasureState(0), 1, 2, 3); }},
             {"copy constructor", Disposed::Unchecked, true, [](E& e) { E copy(e); }},
             {"State get", Disposed::Refused, false, [](E& e) { e.GetState(); }},
-            // The setters of a released record change nothing.
-            {"State set", Disposed::Works, false, [](E& e) { e.SetState(E::ErasureState(2)); }},
+            {"State set", Disposed::Refused, false, [](E& e) { e.SetState(E::ErasureState(2)); }},
             {"Created get", Disposed::Refused, false, [](E& e) { EXPECT_EQ(10, e.GetCreated()); }},
-            {"Created set", Disposed::Works, false, [](E& e) { e.SetCreated(11); }},
+            {"Created set", Disposed::Refused, false, [](E& e) { e.SetCreated(11); }},
             {"LastModified get", Disposed::Refused, false, [](E& e) { EXPECT_EQ(20, e.GetLastModified()); }},
-            {"LastModified set", Disposed::Works, false, [](E& e) { e.SetLastModified(21); }},
+            {"LastModified set", Disposed::Refused, false, [](E& e) { e.SetLastModified(21); }},
             {"ScheduledErasure get", Disposed::Refused, false, [](E& e) { EXPECT_EQ(30, e.GetScheduledErasure()); }},
-            {"ScheduledErasure set", Disposed::Works, false, [](E& e) { e.SetScheduledErasure(31); }},
+            {"ScheduledErasure set", Disposed::Refused, false, [](E& e) { e.SetScheduledErasure(31); }},
         });
     using D = ErasureDialog;
     auto dialogError = [](ErasureDialog::ErrorCode, const std::string&) {};
