@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <atomic>
@@ -104,8 +105,24 @@ MlnSdkAttachedThread::~MlnSdkAttachedThread()
         do2rur_thread_detach(m_Attached);
 }
 
+namespace
+{
+// A carrier is made to be thrown: the script frames open now are where the exception is raised
+// first, and a raise keeps the trace it already has.
+System::Exception* traced(System::Exception* exception)
+{
+    if (exception != nullptr && exception->_stackTraceString == nullptr)
+    {
+        const std::string trace = plat::do2rur::FormatCurrentStackTrace();
+        if (!trace.empty())
+            exception->_stackTraceString = System::String::New(trace.c_str());
+    }
+    return exception;
+}
+}
+
 MlnSdkError::MlnSdkError(System::Exception* exception)
-    : plat::do2rur::ManagedException(exception), m_Message(utf8(exception->_message))
+    : plat::do2rur::ManagedException(traced(exception)), m_Message(utf8(exception->_message))
 {
 }
 

@@ -105,6 +105,9 @@ std::string outcome(const std::function<void()>& call)
     if (exception == nullptr)
         return "";
     auto* failure = static_cast<System::Exception*>(exception);
+    // Raised inside the script method, as a script's own raise would be.
+    EXPECT_NE(std::string::npos, text(failure->get_StackTrace()).find("BindingCalls.BindingCall:Run"))
+        << text(failure->ToString());
     const std::string message = text(failure->_message);
     if (auto* disposed = as<System::ObjectDisposedException>(exception))
         return "disposed:" + text(disposed->get_ObjectName());
