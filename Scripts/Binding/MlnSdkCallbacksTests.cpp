@@ -197,7 +197,7 @@ TEST_F(MlnSdkCallbacks, AGroupRefusesNullCallbacksAndGivesTheFirstOfEachType)
         group.Get<std::function<void(std::string)>>();
         ADD_FAILURE() << "no callback of that type";
     }
-    catch (const std::runtime_error& error)
+    catch (const InvalidOperationError& error)
     {
         EXPECT_NE(nullptr, std::strstr(error.what(), "callback of type"));
     }
