@@ -33,20 +33,22 @@ std::string utf8(System::String* text)
     return text != nullptr ? text->ToUtf8() : std::string();
 }
 
-// A new exception of a core class; a null message or parameter name stays null.
+// A new exception of a core class; a null message or parameter name stays null. The calling
+// thread stays attached until the end of the full expression that made it (`attached`), so that
+// the carrier it goes into takes its handle before the collector could miss it.
 System::Exception* newException(const char* nameSpace, const char* name, const char* message,
-    System::Exception* inner = nullptr)
+    System::Exception* inner = nullptr, const MlnSdkAttachedThread& attached = MlnSdkAttachedThread())
 {
-    const MlnSdkAttachedThread attached;
+    (void)attached;
     System::Exception* exception = plat::do2rur::NewCoreException(nameSpace, name, message);
     exception->_innerException = inner;
     return exception;
 }
 
 System::Exception* newArgument(const char* name, const char* message, const char* paramName,
-    System::Exception* inner = nullptr)
+    System::Exception* inner = nullptr, const MlnSdkAttachedThread& attached = MlnSdkAttachedThread())
 {
-    const MlnSdkAttachedThread attached;
+    (void)attached;
     auto* exception = static_cast<System::ArgumentException*>(newException("System", name, message, inner));
     if (paramName != nullptr)
         exception->_paramName = System::String::New(paramName);
@@ -148,9 +150,9 @@ ArgumentOutOfRangeError::ArgumentOutOfRangeError(const std::string& message, con
 
 namespace
 {
-System::Exception* newDisposed(const std::string& objectName)
+System::Exception* newDisposed(const std::string& objectName, const MlnSdkAttachedThread& attached = MlnSdkAttachedThread())
 {
-    const MlnSdkAttachedThread attached;
+    (void)attached;
     auto* exception = static_cast<System::ObjectDisposedException*>(
         newException("System", "ObjectDisposedException", ("Cannot access a disposed object: " + objectName).c_str()));
     exception->_objectName = System::String::New(objectName.c_str());

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
 using namespace MlnBinding;
 
@@ -104,6 +105,42 @@ TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
     EXPECT_EQ(seen.paramName, "");
     EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_EQ(raised().type, "");
+}
+
+// A thread the runtime does not know (one of the SDK's) is attached for a report and for the
+// failures raised on it, and left as it was: its failures are script exceptions all the same.
+TEST(MlnSdkPendingException, AThreadOutsideTheRuntimeReportsAndRaisesAndStaysOutside)
+{
+    MlnSdkPInvoke::Ensure();
+    std::vector<std::string> seen;
+    std::thread outside([&] {
+        const auto record = [&](const char* step) { seen.push_back(std::string(step) + (do2rur_thread_current() == nullptr ? ":outside" : ":attached")); };
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "null string", nullptr);
+        record("reported");
+        try
+        {
+            MlnSdkPendingException::ThrowIfPending();
+        }
+        catch (const ArgumentNullError& error)
+        {
+            record("raised");
+            seen.push_back(error.what());
+        }
+        try
+        {
+            throw ObjectDisposedError("Storage");
+        }
+        catch (const ObjectDisposedError& error)
+        {
+            record("refused");
+            seen.push_back(error.what());
+        }
+        seen.push_back(MlnSdkPendingException::Pending() ? "pending" : "clear");
+    });
+    outside.join();
+    EXPECT_EQ((std::vector<std::string> {"reported:outside", "raised:outside", "null string", "refused:outside",
+                  "Cannot access a disposed object: Storage", "clear"}),
+        seen);
 }
 
 TEST(MlnSdkPendingException, RetrieveRemovesTheReportWithoutRaisingIt)
