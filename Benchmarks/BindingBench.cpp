@@ -7,6 +7,7 @@
 #include "mln/core/Version.h"
 
 #include "Benchmarks/BestTimeReporter.h"
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +84,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // The binding's failures are script exceptions: the runtime starts first.
+    do2rur_init("DO2RUR Root Domain");
     MlnBinding::MlnSdkPInvoke::Ensure();
     MlnBinding::Version proxy;
     proxy.SetMajor(5);

@@ -30,6 +30,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/links/ExternalLinks.h"
@@ -516,7 +517,7 @@ bool SetUpCloud(const PlayerOptions& options)
     parameters.ClientVersion = kClientVersion;
     parameters.BuildId = "player";
     parameters.DistributionChannel = "AppStore";
-    Cobblecart::GameServices::SetSessionParameters(&parameters);
+    Cobblecart::GameServices::SetSessionParameters(parameters);
     // The local backend answers the game backend's calls too.
     Cobblecart::GameServices::SetBackendAddress(options.backend);
     // The backend answers the game's site too (its legal pages); without one the links go to

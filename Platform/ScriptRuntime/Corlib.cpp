@@ -285,6 +285,7 @@ DO2RUR_DEFINE(System::Exception, "mscorlib.dll", "System", "Exception", .seriali
 #define DO2RUR_DEFINE_EXCEPTION(Name) \
     DO2RUR_DEFINE(System::Name, "mscorlib.dll", "System", #Name, .serializable())
 DO2RUR_DEFINE_EXCEPTION(SystemException)
+DO2RUR_DEFINE_EXCEPTION(ApplicationException)
 DO2RUR_DEFINE_EXCEPTION(ArgumentException)
 DO2RUR_DEFINE_EXCEPTION(ArgumentNullException)
 DO2RUR_DEFINE_EXCEPTION(ArgumentOutOfRangeException)
@@ -303,6 +304,7 @@ DO2RUR_DEFINE_EXCEPTION(NotImplementedException)
 DO2RUR_DEFINE_EXCEPTION(NotSupportedException)
 DO2RUR_DEFINE_EXCEPTION(NullReferenceException)
 DO2RUR_DEFINE_EXCEPTION(OutOfMemoryException)
+DO2RUR_DEFINE(System::IO::IOException, "mscorlib.dll", "System.IO", "IOException", .serializable())
 #undef DO2RUR_DEFINE_EXCEPTION
 
 namespace plat::do2rur
@@ -349,6 +351,7 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
     a.Reg<InvalidOperationException>().Reg<ObjectDisposedException>().Reg<MemberAccessException>();
     a.Reg<MissingMemberException>().Reg<MissingMethodException>().Reg<NotImplementedException>();
     a.Reg<NotSupportedException>().Reg<NullReferenceException>().Reg<OutOfMemoryException>();
+    a.Reg<ApplicationException>().Reg<IO::IOException>();
     a.Reg<Text::Encoding>().Reg<Text::UTF8Encoding>().Reg<IO::TextWriter>().Reg<IO::StandardOutputWriter>().Reg<Console>();
     a.Reg<IAsyncResult>().Reg<AsyncCallback>().Reg<Runtime::Remoting::Messaging::AsyncResult>();
     a.Reg<EventArgs>().Reg<UnhandledExceptionEventArgs>().Reg<UnhandledExceptionEventHandler>().Reg<AppDomain>();

@@ -403,6 +403,32 @@ TEST(ScriptExceptions, FromNameAndMessage)
         "System.IndexOutOfRangeException: index 7");
 }
 
+// The failures programs report themselves and the input-output failures are core classes too,
+// each under the base a script catches them by.
+TEST(ScriptExceptions, ApplicationAndIOFailuresAreCoreClasses)
+{
+    struct Case
+    {
+        const char* nameSpace;
+        const char* name;
+        const char* base;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"System", "ApplicationException", "Exception", "System.ApplicationException: app"},
+        {"System.IO", "IOException", "SystemException", "System.IO.IOException: app"},
+    };
+    for (const Case& test : cases)
+    {
+        Do2rurObject* exception = do2rur_exception_from_name_msg(do2rur_get_corlib(), test.nameSpace, test.name, "app");
+        ASSERT_NE(exception, nullptr) << test.name;
+        EXPECT_TRUE(do2rur_class_is_subclass_of(do2rur_object_get_class(exception),
+            do2rur_class_from_name(do2rur_get_corlib(), "System", test.base), 0)) << test.name;
+        EXPECT_EQ(Utf8(static_cast<System::Exception*>(exception)->ToString()), test.text);
+    }
+    EXPECT_EQ(do2rur_exception_from_name_msg(do2rur_get_corlib(), "System", "IOException", "x"), nullptr);
+}
+
 TEST(ScriptExceptions, RaiseThrowsTheObjectAndHelpersCheck)
 {
     Do2rurObject* exception = do2rur_exception_from_name_msg(do2rur_get_corlib(), "System", "FormatException", "bad");

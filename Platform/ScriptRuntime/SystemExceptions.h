@@ -45,6 +45,8 @@ public:
     };
 
 DO2RUR_EXCEPTION_CLASS(SystemException, Exception)
+// The base of failures a program reports itself rather than the runtime.
+DO2RUR_EXCEPTION_CLASS(ApplicationException, Exception)
 
 class ArgumentException : public SystemException
 {
@@ -66,7 +68,18 @@ DO2RUR_EXCEPTION_CLASS(FormatException, SystemException)
 DO2RUR_EXCEPTION_CLASS(IndexOutOfRangeException, SystemException)
 DO2RUR_EXCEPTION_CLASS(InvalidCastException, SystemException)
 DO2RUR_EXCEPTION_CLASS(InvalidOperationException, SystemException)
-DO2RUR_EXCEPTION_CLASS(ObjectDisposedException, InvalidOperationException)
+
+// A member of an object that was released; the object name is the released object's class.
+class ObjectDisposedException : public InvalidOperationException
+{
+    DO2RUR_CLASS(ObjectDisposedException, InvalidOperationException)
+public:
+    String* get_ObjectName() { return _objectName; }
+    DO2RUR_METHOD(get_ObjectName)
+    DO2RUR_FIELD(Private, String*, _objectName)
+    DO2RUR_END
+};
+
 DO2RUR_EXCEPTION_CLASS(MemberAccessException, SystemException)
 DO2RUR_EXCEPTION_CLASS(MissingMemberException, MemberAccessException)
 DO2RUR_EXCEPTION_CLASS(MissingMethodException, MissingMemberException)
@@ -74,6 +87,11 @@ DO2RUR_EXCEPTION_CLASS(NotImplementedException, SystemException)
 DO2RUR_EXCEPTION_CLASS(NotSupportedException, SystemException)
 DO2RUR_EXCEPTION_CLASS(NullReferenceException, SystemException)
 DO2RUR_EXCEPTION_CLASS(OutOfMemoryException, SystemException)
+
+namespace IO
+{
+DO2RUR_EXCEPTION_CLASS(IOException, SystemException)
+} // namespace IO
 
 #undef DO2RUR_EXCEPTION_CLASS
 

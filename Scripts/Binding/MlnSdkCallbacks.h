@@ -14,7 +14,8 @@
 #include <vector>
 
 // The callbacks of the requests the proxies wait on, each group under one handle that the native
-// side carries back unchanged with every answer. An answer whose handle is no longer here (its
+// side carries back unchanged with every answer: a strong GC handle of the script runtime to a
+// holder of the group in the collected heap. An answer whose handle is no longer here (its
 // request ended, its proxy was disposed) finds nothing and is dropped.
 namespace MlnBinding
 {
@@ -110,7 +111,7 @@ public:
         callbacks.emplace_back(callback);
         return *this;
     }
-    // The first callback of exactly this type; none raises an error naming the type.
+    // The first callback of exactly this type; none raises an invalid-operation error naming the type.
     template<class Callback>
     const Callback& Get() const
     {
@@ -119,7 +120,7 @@ public:
             if (const Callback* found = std::any_cast<Callback>(&callback))
                 return *found;
         }
-        throw std::runtime_error(std::string("The callback group holds no callback of type ") + typeid(Callback).name());
+        throw InvalidOperationError(std::string("The callback group holds no callback of type ") + typeid(Callback).name());
     }
 
     MlnSdkDirector* const Owner;

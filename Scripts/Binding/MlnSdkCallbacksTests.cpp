@@ -2,6 +2,11 @@
 
 #include "mln/session/CloudTestSupport.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+
+#include <climits>
+#include <cstdint>
+
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -130,7 +135,50 @@ TEST_F(MlnSdkCallbacks, AnAnswerReachesItsLiveGroupOnceAndIsDroppedOtherwise)
         }
         owner.Dispose();
         EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(handle, "Test")) << test.name;
+        // The collector's own handle went with it.
+        EXPECT_EQ(nullptr, do2rur_gchandle_get_target(static_cast<std::uint32_t>(MlnSdkCallbackTable::OfHandle(handle)))) << test.name;
     }
+}
+
+// A group's handle is a strong handle of the collector to a holder in the collected heap, which
+// keeps the group through collections until the handle is freed, once: a handle freed again, a
+// stale one, or the handle of another script object finds nothing.
+TEST_F(MlnSdkCallbacks, AHandleIsTheCollectorsHandleOfAHolderThatKeepsItsGroupUntilItIsFreedOnce)
+{
+    const size_t before = MlnSdkCallbackTable::Count();
+    auto group = std::make_shared<Group>();
+    const std::weak_ptr<Group> seen = group;
+    const std::uintptr_t handle = MlnSdkCallbackTable::Register(std::move(group));
+    ASSERT_LE(handle, UINT32_MAX);
+    Do2rurObject* holder = do2rur_gchandle_get_target(static_cast<std::uint32_t>(handle));
+    ASSERT_NE(nullptr, holder);
+    EXPECT_STREQ("MlnSdkCallbackHolder", do2rur_class_get_name(do2rur_object_get_class(holder)));
+    holder = nullptr;
+    do2rur_gc_collect(0);
+    EXPECT_FALSE(seen.expired());
+    EXPECT_NE(nullptr, MlnSdkCallbackTable::FindAs<Group>(MlnSdkCallbackTable::AsHandle(handle), "Test"));
+    EXPECT_EQ(before + 1, MlnSdkCallbackTable::Count());
+
+    MlnSdkCallbackTable::Erase(handle);
+    EXPECT_TRUE(seen.expired());
+    EXPECT_EQ(nullptr, do2rur_gchandle_get_target(static_cast<std::uint32_t>(handle)));
+    EXPECT_EQ(before, MlnSdkCallbackTable::Count());
+    MlnSdkCallbackTable::Erase(handle);
+    EXPECT_EQ(before, MlnSdkCallbackTable::Count());
+    EXPECT_FALSE(MlnSdkCallbackTable::Holds(handle));
+
+    // A later group may take the freed slot; the old handle still finds nothing.
+    const std::uintptr_t next = MlnSdkCallbackTable::Register(std::make_shared<Group>());
+    EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(handle), "Test"));
+    EXPECT_NE(nullptr, MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(next), "Test"));
+    MlnSdkCallbackTable::Erase(next);
+
+    const std::uint32_t other = do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(do2rur_string_new_wrapper("not a group")), 1);
+    EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(MlnSdkCallbackTable::AsHandle(other), "Test"));
+    MlnSdkCallbackTable::Erase(other);
+    EXPECT_NE(nullptr, do2rur_gchandle_get_target(other));
+    EXPECT_EQ(before, MlnSdkCallbackTable::Count());
+    do2rur_gchandle_free(other);
 }
 
 TEST_F(MlnSdkCallbacks, AGroupRefusesNullCallbacksAndGivesTheFirstOfEachType)
@@ -149,7 +197,7 @@ TEST_F(MlnSdkCallbacks, AGroupRefusesNullCallbacksAndGivesTheFirstOfEachType)
         group.Get<std::function<void(std::string)>>();
         ADD_FAILURE() << "no callback of that type";
     }
-    catch (const std::runtime_error& error)
+    catch (const InvalidOperationError& error)
     {
         EXPECT_NE(nullptr, std::strstr(error.what(), "callback of type"));
     }

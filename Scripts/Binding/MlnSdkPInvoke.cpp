@@ -2,142 +2,228 @@
 
 #include "mln/binding/BindingRuntime.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Raise.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/StackFrames.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <memory>
-#include <optional>
 #include <type_traits>
 
 namespace MlnBinding
 {
 namespace
 {
-// One kind per callback, in the order of the native side's slots.
-enum class Kind
-{
-    Application,
-    Arithmetic,
-    DivideByZero,
-    IndexOutOfRange,
-    InvalidCast,
-    InvalidOperation,
-    IO,
-    NullReference,
-    OutOfMemory,
-    Overflow,
-    System,
-    Argument,
-    ArgumentNull,
-    ArgumentOutOfRange,
-    // A failure handed to Put, raised as it is.
-    Stored,
-};
-
-struct PendingReport
-{
-    Kind kind;
-    std::string message;
-    std::string paramName;
-    // The report made earlier in the same call, raised nested inside this one.
-    std::shared_ptr<const PendingReport> inner;
-    // A failure stored as it is, raised unchanged.
-    std::exception_ptr stored;
-};
-
-// What this thread's last call reported; a second report of one call wraps the first.
-thread_local std::optional<PendingReport> pendingException;
+// What this thread's last call reported, behind a strong handle (0: nothing): a thread_local may
+// hold no script object itself.
+thread_local std::uint32_t pendingHandle = 0;
 // Threads with a report not yet raised: nothing pending costs one read, no thread-local access.
 std::atomic<int> pendingCount {0};
 
 const char* const kEarlierSeparator = " Inner Exception: ";
+const char* const kConflictFirst = "An exception is already pending: ";
+const char* const kConflictSecond = ". The new one is inside this one.";
 
-std::string textOf(const char* text)
+std::string utf8(System::String* text)
 {
-    return text ? text : "";
+    return text != nullptr ? text->ToUtf8() : std::string();
 }
 
-void store(Kind kind, const char* message, const char* paramName)
+// A new exception of a core class; a null message or parameter name stays null. The calling
+// thread stays attached until the end of the full expression that made it (`attached`), so that
+// the carrier it goes into takes its handle before the collector could miss it.
+System::Exception* newException(const char* nameSpace, const char* name, const char* message,
+    System::Exception* inner = nullptr, const MlnSdkAttachedThread& attached = MlnSdkAttachedThread())
 {
-    PendingReport report {kind, textOf(message), textOf(paramName), nullptr, nullptr};
-    if (pendingException)
+    (void)attached;
+    System::Exception* exception = plat::do2rur::NewCoreException(nameSpace, name, message);
+    exception->_innerException = inner;
+    return exception;
+}
+
+System::Exception* newArgument(const char* name, const char* message, const char* paramName,
+    System::Exception* inner = nullptr, const MlnSdkAttachedThread& attached = MlnSdkAttachedThread())
+{
+    (void)attached;
+    auto* exception = static_cast<System::ArgumentException*>(newException("System", name, message, inner));
+    if (paramName != nullptr)
+        exception->_paramName = System::String::New(paramName);
+    return exception;
+}
+
+System::Exception* take()
+{
+    if (pendingCount.load(std::memory_order_relaxed) < 1 || pendingHandle == 0)
+        return nullptr;
+    auto* exception = static_cast<System::Exception*>(do2rur_gchandle_get_target(pendingHandle));
+    do2rur_gchandle_free(pendingHandle);
+    pendingHandle = 0;
+    pendingCount.fetch_sub(1);
+    return exception;
+}
+
+// A general failure keeps the one already pending on this thread as its inner exception.
+void storeGeneral(const char* nameSpace, const char* name, const char* message)
+{
+    const MlnSdkAttachedThread attached;
+    System::Exception* earlier = take();
+    MlnSdkPendingException::Set(newException(nameSpace, name, message, earlier));
+}
+
+// The null and out-of-range failures carry the earlier one's message in their own instead.
+void storeArgument(const char* name, const char* message, const char* paramName, bool joinsEarlier)
+{
+    const MlnSdkAttachedThread attached;
+    System::Exception* earlier = take();
+    if (earlier == nullptr || !joinsEarlier)
     {
-        // The null and out-of-range errors carry the earlier report in their text; the others nest it.
-        if (kind == Kind::ArgumentNull || kind == Kind::ArgumentOutOfRange)
-            report.message += kEarlierSeparator + pendingException->message;
-        else
-            report.inner = std::make_shared<const PendingReport>(std::move(*pendingException));
-        pendingException = std::move(report);
+        MlnSdkPendingException::Set(newArgument(name, message, paramName, earlier));
         return;
     }
-    pendingException = std::move(report);
-    pendingCount.fetch_add(1);
+    const std::string joined = std::string(message != nullptr ? message : "") + kEarlierSeparator + utf8(earlier->get_Message());
+    MlnSdkPendingException::Set(newArgument(name, joined.c_str(), paramName));
 }
 
-// Inside a handler, `nested` keeps the exception being handled as the raised one's cause.
-template<class Error>
-[[noreturn]] void throwAs(Error error, bool nested)
+template<class T>
+bool is(System::Exception* exception)
 {
-    if (nested)
-        std::throw_with_nested(std::move(error));
-    throw std::move(error);
+    return plat::do2rur::IsSubclassOf(exception->do2rurClass, T::StaticClass(), false);
 }
 
-[[noreturn]] void raise(const PendingReport& pending, bool nested)
+}
+
+MlnSdkAttachedThread::MlnSdkAttachedThread()
+    : m_Attached(do2rur_thread_current() == nullptr ? do2rur_thread_attach(do2rur_domain_get()) : nullptr)
 {
-    if (pending.stored)
-        std::rethrow_exception(pending.stored);
-    const std::string& message = pending.message;
-    switch (pending.kind)
-    {
-    case Kind::Application:
-        throwAs(ApplicationError(message), nested);
-    case Kind::Arithmetic:
-        throwAs(ArithmeticError(message), nested);
-    case Kind::DivideByZero:
-        throwAs(DivideByZeroError(message), nested);
-    case Kind::IndexOutOfRange:
-        throwAs(IndexOutOfRangeError(message), nested);
-    case Kind::InvalidCast:
-        throwAs(InvalidCastError(message), nested);
-    case Kind::InvalidOperation:
-        throwAs(InvalidOperationError(message), nested);
-    case Kind::IO:
-        throwAs(IOError(message), nested);
-    case Kind::NullReference:
-        throwAs(NullReferenceError(message), nested);
-    case Kind::OutOfMemory:
-        throwAs(OutOfMemoryError(message), nested);
-    case Kind::Overflow:
-        throwAs(OverflowError(message), nested);
-    case Kind::ArgumentNull:
-        throwAs(ArgumentNullError(message, pending.paramName), nested);
-    case Kind::ArgumentOutOfRange:
-        throwAs(ArgumentOutOfRangeError(message, pending.paramName), nested);
-    case Kind::Argument:
-        throwAs(ArgumentError(message, pending.paramName), nested);
-    case Kind::System:
-    case Kind::Stored:
-        break;
-    }
-    throwAs(SystemError(message), nested);
 }
 
-[[noreturn]] void raiseChain(const PendingReport& pending)
+MlnSdkAttachedThread::~MlnSdkAttachedThread()
 {
-    if (!pending.inner)
-        raise(pending, false);
-    try
-    {
-        raiseChain(*pending.inner);
-    }
-    catch (...)
-    {
-        raise(pending, true);
-    }
+    if (m_Attached != nullptr)
+        do2rur_thread_detach(m_Attached);
 }
 
+namespace
+{
+// A carrier is made to be thrown: the script frames open now are where the exception is raised
+// first, and a raise keeps the trace it already has.
+System::Exception* traced(System::Exception* exception)
+{
+    if (exception != nullptr && exception->_stackTraceString == nullptr)
+    {
+        const std::string trace = plat::do2rur::FormatCurrentStackTrace();
+        if (!trace.empty())
+            exception->_stackTraceString = System::String::New(trace.c_str());
+    }
+    return exception;
+}
+}
+
+MlnSdkError::MlnSdkError(System::Exception* exception)
+    : plat::do2rur::ManagedException(traced(exception)), m_Message(utf8(exception->_message))
+{
+}
+
+ArgumentError::ArgumentError(const std::string& message, const std::string& paramName)
+    : ArgumentError(newArgument("ArgumentException", message.c_str(), paramName.c_str()))
+{
+}
+
+ArgumentError::ArgumentError(System::Exception* exception)
+    : MlnSdkError(exception), m_ParamName(utf8(static_cast<System::ArgumentException*>(exception)->_paramName))
+{
+}
+
+ArgumentNullError::ArgumentNullError(const std::string& message, const std::string& paramName)
+    : ArgumentError(newArgument("ArgumentNullException", message.c_str(), paramName.c_str()))
+{
+}
+
+ArgumentOutOfRangeError::ArgumentOutOfRangeError(const std::string& message, const std::string& paramName)
+    : ArgumentError(newArgument("ArgumentOutOfRangeException", message.c_str(), paramName.c_str()))
+{
+}
+
+namespace
+{
+System::Exception* newDisposed(const std::string& objectName, const MlnSdkAttachedThread& attached = MlnSdkAttachedThread())
+{
+    (void)attached;
+    auto* exception = static_cast<System::ObjectDisposedException*>(
+        newException("System", "ObjectDisposedException", ("Cannot access a disposed object: " + objectName).c_str()));
+    exception->_objectName = System::String::New(objectName.c_str());
+    return exception;
+}
+}
+
+ObjectDisposedError::ObjectDisposedError(const std::string& objectName)
+    : MlnSdkError(newDisposed(objectName))
+{
+}
+
+ObjectDisposedError::ObjectDisposedError(System::Exception* exception)
+    : MlnSdkError(exception)
+{
+}
+
+#define MLN_SDK_ERROR_DEFINE(Name, NameSpace, ClassName)                        \
+    Name::Name(const std::string& message)                                     \
+        : Name(newException(NameSpace, ClassName, message.c_str()))            \
+    {                                                                          \
+    }
+MLN_SDK_ERROR_DEFINE(ApplicationError, "System", "ApplicationException")
+MLN_SDK_ERROR_DEFINE(SystemError, "System", "SystemException")
+MLN_SDK_ERROR_DEFINE(ArithmeticError, "System", "ArithmeticException")
+MLN_SDK_ERROR_DEFINE(DivideByZeroError, "System", "DivideByZeroException")
+MLN_SDK_ERROR_DEFINE(OverflowError, "System", "OverflowException")
+MLN_SDK_ERROR_DEFINE(IndexOutOfRangeError, "System", "IndexOutOfRangeException")
+MLN_SDK_ERROR_DEFINE(InvalidCastError, "System", "InvalidCastException")
+MLN_SDK_ERROR_DEFINE(InvalidOperationError, "System", "InvalidOperationException")
+MLN_SDK_ERROR_DEFINE(IOError, "System.IO", "IOException")
+MLN_SDK_ERROR_DEFINE(NullReferenceError, "System", "NullReferenceException")
+MLN_SDK_ERROR_DEFINE(OutOfMemoryError, "System", "OutOfMemoryException")
+#undef MLN_SDK_ERROR_DEFINE
+
+void MlnSdkRaise(System::Exception* exception)
+{
+    if (exception == nullptr)
+        plat::do2rur::Throw(exception);
+    // Most derived first.
+    if (is<System::ObjectDisposedException>(exception))
+        throw ObjectDisposedError(exception);
+    if (is<System::ArgumentNullException>(exception))
+        throw ArgumentNullError(exception);
+    if (is<System::ArgumentOutOfRangeException>(exception))
+        throw ArgumentOutOfRangeError(exception);
+    if (is<System::ArgumentException>(exception))
+        throw ArgumentError(exception);
+    if (is<System::InvalidOperationException>(exception))
+        throw InvalidOperationError(exception);
+    if (is<System::DivideByZeroException>(exception))
+        throw DivideByZeroError(exception);
+    if (is<System::OverflowException>(exception))
+        throw OverflowError(exception);
+    if (is<System::ArithmeticException>(exception))
+        throw ArithmeticError(exception);
+    if (is<System::IndexOutOfRangeException>(exception))
+        throw IndexOutOfRangeError(exception);
+    if (is<System::InvalidCastException>(exception))
+        throw InvalidCastError(exception);
+    if (is<System::IO::IOException>(exception))
+        throw IOError(exception);
+    if (is<System::NullReferenceException>(exception))
+        throw NullReferenceError(exception);
+    if (is<System::OutOfMemoryException>(exception))
+        throw OutOfMemoryError(exception);
+    if (is<System::SystemException>(exception))
+        throw SystemError(exception);
+    if (is<System::ApplicationException>(exception))
+        throw ApplicationError(exception);
+    throw MlnSdkError(exception);
 }
 
 static_assert(std::is_same_v<MlnSdkMessageCallback, MlnExceptionCallback>);
@@ -165,72 +251,72 @@ MlnSdkExceptionCallbacks::MlnSdkExceptionCallbacks()
 
 void MlnSdkExceptionCallbacks::SetPendingApplicationException(const char* message)
 {
-    store(Kind::Application, message, nullptr);
+    storeGeneral("System", "ApplicationException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingArithmeticException(const char* message)
 {
-    store(Kind::Arithmetic, message, nullptr);
+    storeGeneral("System", "ArithmeticException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingDivideByZeroException(const char* message)
 {
-    store(Kind::DivideByZero, message, nullptr);
+    storeGeneral("System", "DivideByZeroException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingIndexOutOfRangeException(const char* message)
 {
-    store(Kind::IndexOutOfRange, message, nullptr);
+    storeGeneral("System", "IndexOutOfRangeException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingInvalidCastException(const char* message)
 {
-    store(Kind::InvalidCast, message, nullptr);
+    storeGeneral("System", "InvalidCastException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingInvalidOperationException(const char* message)
 {
-    store(Kind::InvalidOperation, message, nullptr);
+    storeGeneral("System", "InvalidOperationException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingIOException(const char* message)
 {
-    store(Kind::IO, message, nullptr);
+    storeGeneral("System.IO", "IOException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingNullReferenceException(const char* message)
 {
-    store(Kind::NullReference, message, nullptr);
+    storeGeneral("System", "NullReferenceException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingOutOfMemoryException(const char* message)
 {
-    store(Kind::OutOfMemory, message, nullptr);
+    storeGeneral("System", "OutOfMemoryException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingOverflowException(const char* message)
 {
-    store(Kind::Overflow, message, nullptr);
+    storeGeneral("System", "OverflowException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingSystemException(const char* message)
 {
-    store(Kind::System, message, nullptr);
+    storeGeneral("System", "SystemException", message);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingArgumentException(const char* message, const char* paramName)
 {
-    store(Kind::Argument, message, paramName);
+    storeArgument("ArgumentException", message, paramName, false);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingArgumentNullException(const char* message, const char* paramName)
 {
-    store(Kind::ArgumentNull, message, paramName);
+    storeArgument("ArgumentNullException", message, paramName, true);
 }
 
 void MlnSdkExceptionCallbacks::SetPendingArgumentOutOfRangeException(const char* message, const char* paramName)
 {
-    store(Kind::ArgumentOutOfRange, message, paramName);
+    storeArgument("ArgumentOutOfRangeException", message, paramName, true);
 }
 
 MlnSdkStringCallbacks::MlnSdkStringCallbacks()
@@ -298,36 +384,19 @@ std::vector<std::string> MlnSdkPInvoke::Texts(void* list)
 
 bool MlnSdkPendingException::Pending()
 {
-    return pendingCount.load(std::memory_order_relaxed) > 0 && pendingException.has_value();
+    return pendingCount.load(std::memory_order_relaxed) > 0 && pendingHandle != 0;
 }
 
-void MlnSdkPendingException::Set(std::exception_ptr error)
+void MlnSdkPendingException::Set(System::Exception* error)
 {
-    if (pendingException)
+    const MlnSdkAttachedThread attached;
+    if (pendingHandle != 0)
     {
-        const std::string message = "An exception is already pending: " + pendingException->message + ". The new one is inside this one.";
-        try
-        {
-            std::rethrow_exception(error);
-        }
-        catch (...)
-        {
-            std::throw_with_nested(ApplicationError(message));
-        }
+        auto* pending = static_cast<System::Exception*>(do2rur_gchandle_get_target(pendingHandle));
+        const std::string message = kConflictFirst + utf8(pending->ToString()) + kConflictSecond;
+        MlnSdkRaise(newException("System", "ApplicationException", message.c_str(), error));
     }
-    std::string message;
-    try
-    {
-        std::rethrow_exception(error);
-    }
-    catch (const std::exception& failure)
-    {
-        message = failure.what();
-    }
-    catch (...)
-    {
-    }
-    pendingException = PendingReport {Kind::Stored, std::move(message), std::string(), nullptr, error};
+    pendingHandle = do2rur_gchandle_new(error, 1);
     pendingCount.fetch_add(1);
 }
 
@@ -335,30 +404,17 @@ void MlnSdkPendingException::ThrowIfPending()
 {
     if (!Pending())
         return;
-    std::rethrow_exception(Retrieve());
+    const MlnSdkAttachedThread attached;
+    MlnSdkRaise(take());
 }
 
-std::exception_ptr MlnSdkPendingException::Retrieve()
+System::Exception* MlnSdkPendingException::Retrieve()
 {
-    if (pendingCount.load(std::memory_order_relaxed) < 1 || !pendingException)
-        return nullptr;
-    const PendingReport pending = std::move(*pendingException);
-    Clear();
-    try
-    {
-        raiseChain(pending);
-    }
-    catch (...)
-    {
-        return std::current_exception();
-    }
+    return take();
 }
 
 void MlnSdkPendingException::Clear()
 {
-    if (!pendingException)
-        return;
-    pendingException.reset();
-    pendingCount.fetch_sub(1);
+    take();
 }
 }

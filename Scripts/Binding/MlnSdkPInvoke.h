@@ -2,6 +2,13 @@
 
 #include "Scripts/Binding/MlnSdkPInvokeEntries.h"
 
+#include "Platform/ScriptRuntime/ManagedException.h"
+
+namespace plat::do2rur
+{
+class Thread;
+}
+
 #include <cstddef>
 #include <exception>
 #include <map>
@@ -13,14 +20,27 @@
 // failures an export reported during the calling thread's last call, and the texts it returned.
 namespace MlnBinding
 {
-// What an export reported, raised after the call.
-class ArgumentError : public std::invalid_argument
+// The failures of the binding are script exceptions of the core library's classes, carried as
+// every script exception is (ManagedException), so that script code catches them like any other.
+// Each C++ type below is the carrier of one class: made from texts it builds a new exception of
+// its class; made from an exception it carries that very object. The message is also kept as
+// text for C++ callers (what()).
+class MlnSdkError : public plat::do2rur::ManagedException, public std::exception
 {
 public:
-    ArgumentError(const std::string& message, std::string paramName)
-        : std::invalid_argument(message), m_ParamName(std::move(paramName))
-    {
-    }
+    explicit MlnSdkError(System::Exception* exception);
+    const char* what() const noexcept override { return m_Message.c_str(); }
+
+private:
+    std::string m_Message;
+};
+
+class ArgumentError : public MlnSdkError
+{
+public:
+    ArgumentError(const std::string& message, const std::string& paramName);
+    explicit ArgumentError(System::Exception* exception);
+    // Empty when the exception names no parameter.
     const std::string& ParamName() const { return m_ParamName; }
 
 private:
@@ -30,92 +50,55 @@ private:
 class ArgumentNullError : public ArgumentError
 {
 public:
+    ArgumentNullError(const std::string& message, const std::string& paramName);
     using ArgumentError::ArgumentError;
 };
 
 class ArgumentOutOfRangeError : public ArgumentError
 {
 public:
+    ArgumentOutOfRangeError(const std::string& message, const std::string& paramName);
     using ArgumentError::ArgumentError;
 };
 
-// A member of a proxy whose native object was released.
-class ObjectDisposedError : public std::logic_error
+// A member of a proxy whose native object was released: the object name is the proxy's.
+class ObjectDisposedError : public MlnSdkError
 {
 public:
-    explicit ObjectDisposedError(const std::string& objectName)
-        : std::logic_error("Cannot access a disposed object: " + objectName)
-    {
-    }
+    explicit ObjectDisposedError(const std::string& objectName);
+    explicit ObjectDisposedError(System::Exception* exception);
 };
 
-// The failures of the general callbacks, one type per callback. A failure stored on a thread that
-// still held one is an ApplicationError too, with the new failure nested inside it.
-class ApplicationError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+// The carriers of one class made from a message alone.
+#define MLN_SDK_ERROR(Name, Base)                 \
+    class Name : public Base                      \
+    {                                             \
+    public:                                       \
+        explicit Name(const std::string& message); \
+        explicit Name(System::Exception* exception) \
+            : Base(exception)                     \
+        {                                         \
+        }                                         \
+    };
 
-class SystemError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+// A failure stored on a thread that still held one is an ApplicationError too, with the new
+// failure as its inner exception.
+MLN_SDK_ERROR(ApplicationError, MlnSdkError)
+MLN_SDK_ERROR(SystemError, MlnSdkError)
+MLN_SDK_ERROR(ArithmeticError, SystemError)
+MLN_SDK_ERROR(DivideByZeroError, ArithmeticError)
+MLN_SDK_ERROR(OverflowError, ArithmeticError)
+MLN_SDK_ERROR(IndexOutOfRangeError, SystemError)
+MLN_SDK_ERROR(InvalidCastError, SystemError)
+MLN_SDK_ERROR(InvalidOperationError, SystemError)
+MLN_SDK_ERROR(IOError, SystemError)
+MLN_SDK_ERROR(NullReferenceError, SystemError)
+MLN_SDK_ERROR(OutOfMemoryError, SystemError)
+#undef MLN_SDK_ERROR
 
-class ArithmeticError : public SystemError
-{
-public:
-    using SystemError::SystemError;
-};
-
-class DivideByZeroError : public ArithmeticError
-{
-public:
-    using ArithmeticError::ArithmeticError;
-};
-
-class OverflowError : public ArithmeticError
-{
-public:
-    using ArithmeticError::ArithmeticError;
-};
-
-class IndexOutOfRangeError : public SystemError
-{
-public:
-    using SystemError::SystemError;
-};
-
-class InvalidCastError : public SystemError
-{
-public:
-    using SystemError::SystemError;
-};
-
-class InvalidOperationError : public std::logic_error
-{
-public:
-    using std::logic_error::logic_error;
-};
-
-class IOError : public SystemError
-{
-public:
-    using SystemError::SystemError;
-};
-
-class NullReferenceError : public SystemError
-{
-public:
-    using SystemError::SystemError;
-};
-
-class OutOfMemoryError : public SystemError
-{
-public:
-    using SystemError::SystemError;
-};
+// Throws the exception through the carrier of its class (MlnSdkError for a class the binding
+// does not raise itself), the object itself, neither wrapped nor copied.
+[[noreturn]] void MlnSdkRaise(System::Exception* exception);
 
 // The callback types the native side keeps: a failure's message, an argument failure's message
 // and parameter name, and the copy of a text it hands back (the caller frees the copy).
@@ -198,19 +181,37 @@ public:
 #include "Scripts/Binding/MlnSdkPInvokeStubs.inc"
 };
 
+// The failure an export reported on the calling thread, a script exception held by a strong GC
+// handle until it is raised or taken. A thread that reports (or calls Set) attaches to the script
+// runtime for the report when it was not attached.
 class MlnSdkPendingException
 {
 public:
     // Stores a failure for this thread. A thread that still holds one keeps it, and the
-    // ApplicationError naming it is raised with `error` nested.
-    static void Set(std::exception_ptr error);
+    // ApplicationError naming it (its text form) is raised with `error` as its inner exception.
+    static void Set(System::Exception* error);
     static bool Pending();
-    // Throws what an export reported on this thread, and clears it. A report that followed another
-    // in one call is thrown with the earlier one nested (std::nested_exception), except the null
+    // Raises what an export reported on this thread (MlnSdkRaise), and clears it. A report that
+    // followed another in one call holds the earlier one as its inner exception, except the null
     // and out-of-range errors, whose message ends with the earlier one's.
     static void ThrowIfPending();
-    // What ThrowIfPending would raise, taken from this thread without raising it; null when none.
-    static std::exception_ptr Retrieve();
+    // The pending exception, taken from this thread without raising it; null when none. The
+    // caller keeps it on an attached thread's stack or behind a handle.
+    static System::Exception* Retrieve();
     static void Clear();
+};
+
+// Attaches the calling thread to the script runtime for its lifetime when it was not attached
+// (a thread of the SDK reporting, a proxy dropped on a worker); does nothing on an attached one.
+class MlnSdkAttachedThread
+{
+public:
+    MlnSdkAttachedThread();
+    ~MlnSdkAttachedThread();
+    MlnSdkAttachedThread(const MlnSdkAttachedThread&) = delete;
+    MlnSdkAttachedThread& operator=(const MlnSdkAttachedThread&) = delete;
+
+private:
+    plat::do2rur::Thread* m_Attached;
 };
 }

@@ -2,6 +2,10 @@
 
 #include "mln/binding/BindingRuntime.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
 using namespace MlnBinding;
 
@@ -26,15 +31,27 @@ struct Raised
     std::string nestedMessage;
 };
 
-std::string kindOf(const std::exception& error)
+std::string kindOf(System::Exception* error)
 {
-    if (dynamic_cast<const ArgumentNullError*>(&error))
+    if (dynamic_cast<System::ArgumentNullException*>(error))
         return "null";
-    if (dynamic_cast<const ArgumentOutOfRangeError*>(&error))
+    if (dynamic_cast<System::ArgumentOutOfRangeException*>(error))
         return "range";
-    if (dynamic_cast<const ArgumentError*>(&error))
+    if (dynamic_cast<System::ArgumentException*>(error))
         return "argument";
     return "other";
+}
+
+std::string text(System::String* value)
+{
+    return value != nullptr ? value->ToUtf8() : std::string();
+}
+
+// The full name of the script exception's class.
+std::string ClassName(const plat::do2rur::ManagedException& error)
+{
+    Do2rurClass* klass = do2rur_object_get_class(error.Get());
+    return std::string(do2rur_class_get_namespace(klass)) + "." + do2rur_class_get_name(klass);
 }
 
 Raised raised()
@@ -44,20 +61,18 @@ Raised raised()
     {
         MlnSdkPendingException::ThrowIfPending();
     }
-    catch (const std::exception& error)
+    catch (const MlnSdkError& error)
     {
-        seen.type = kindOf(error);
+        System::Exception* exception = error.Get();
+        seen.type = kindOf(exception);
         seen.message = error.what();
+        EXPECT_EQ(seen.message, text(exception->_message));
         if (const auto* argument = dynamic_cast<const ArgumentError*>(&error))
             seen.paramName = argument->ParamName();
-        try
-        {
-            std::rethrow_if_nested(error);
-        }
-        catch (const std::exception& inner)
+        if (System::Exception* inner = exception->get_InnerException())
         {
             seen.nestedType = kindOf(inner);
-            seen.nestedMessage = inner.what();
+            seen.nestedMessage = text(inner->_message);
         }
     }
     return seen;
@@ -92,34 +107,80 @@ TEST(MlnSdkPendingException, AReportIsRaisedOnceOnItsOwnThreadOnly)
     EXPECT_EQ(raised().type, "");
 }
 
+// A thread the runtime does not know (one of the SDK's) is attached for a report and for the
+// failures raised on it, and left as it was: its failures are script exceptions all the same.
+TEST(MlnSdkPendingException, AThreadOutsideTheRuntimeReportsAndRaisesAndStaysOutside)
+{
+    MlnSdkPInvoke::Ensure();
+    std::vector<std::string> seen;
+    std::thread outside([&] {
+        const auto record = [&](const char* step) { seen.push_back(std::string(step) + (do2rur_thread_current() == nullptr ? ":outside" : ":attached")); };
+        mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "null string", nullptr);
+        record("reported");
+        try
+        {
+            MlnSdkPendingException::ThrowIfPending();
+        }
+        catch (const ArgumentNullError& error)
+        {
+            record("raised");
+            seen.push_back(error.what());
+        }
+        try
+        {
+            throw ObjectDisposedError("Storage");
+        }
+        catch (const ObjectDisposedError& error)
+        {
+            record("refused");
+            seen.push_back(error.what());
+        }
+        seen.push_back(MlnSdkPendingException::Pending() ? "pending" : "clear");
+    });
+    outside.join();
+    EXPECT_EQ((std::vector<std::string> {"reported:outside", "raised:outside", "null string", "refused:outside",
+                  "Cannot access a disposed object: Storage", "clear"}),
+        seen);
+}
+
 TEST(MlnSdkPendingException, RetrieveRemovesTheReportWithoutRaisingIt)
 {
     MlnSdkPInvoke::Ensure();
     EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
     mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, "index out of range", "index");
-    const std::exception_ptr taken = MlnSdkPendingException::Retrieve();
+    System::Exception* taken = MlnSdkPendingException::Retrieve();
     EXPECT_FALSE(MlnSdkPendingException::Pending());
     EXPECT_EQ(nullptr, MlnSdkPendingException::Retrieve());
-    EXPECT_THROW(std::rethrow_exception(taken), ArgumentOutOfRangeError);
+    EXPECT_NE(nullptr, dynamic_cast<System::ArgumentOutOfRangeException*>(taken));
 }
 
 TEST(MlnSdkPendingException, SetOnAThreadThatHoldsAFailureKeepsItAndRaisesTheConflict)
 {
     MlnSdkPInvoke::Ensure();
-    MlnSdkPendingException::Set(std::make_exception_ptr(std::logic_error("first")));
+    System::Exception* first = InvalidOperationError("first").Get();
+    System::Exception* second = IOError("second").Get();
+    MlnSdkPendingException::Set(first);
     EXPECT_TRUE(MlnSdkPendingException::Pending());
     try
     {
-        MlnSdkPendingException::Set(std::make_exception_ptr(std::out_of_range("second")));
+        MlnSdkPendingException::Set(second);
         ADD_FAILURE() << "the second failure was stored";
     }
     catch (const ApplicationError& conflict)
     {
-        EXPECT_NE(nullptr, std::strstr(conflict.what(), "first"));
-        EXPECT_THROW(std::rethrow_if_nested(conflict), std::out_of_range);
+        EXPECT_STREQ("An exception is already pending: System.InvalidOperationException: first. The new one is inside this one.", conflict.what());
+        EXPECT_EQ(second, conflict.Get()->get_InnerException());
     }
-    // The first is still the one raised, unchanged.
-    EXPECT_THROW(MlnSdkPendingException::ThrowIfPending(), std::logic_error);
+    // The first is still the one raised, the object itself.
+    try
+    {
+        MlnSdkPendingException::ThrowIfPending();
+        ADD_FAILURE() << "the first failure was lost";
+    }
+    catch (const InvalidOperationError& raised)
+    {
+        EXPECT_EQ(first, raised.Get());
+    }
     EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
@@ -138,7 +199,7 @@ TEST(MlnSdkPendingException, ASecondReportOfOneCallKeepsTheFirst)
              mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "first", "a");
              mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "second", nullptr);
          },
-            {"null", "second Inner Exception: first", "", "", ""}},
+            {"null", "second Inner Exception: first\nParameter name: a", "", "", ""}},
         {[] {
              mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentNull, "first", nullptr);
              mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::ArgumentOutOfRange, nullptr, "key not found");
@@ -178,19 +239,20 @@ TEST(MlnSdkExceptionCallbacks, EachGeneralCallbackRaisesItsOwnTypeWithTheEarlier
     {
         MlnSdkMessageCallback callback;
         const std::type_info& type;
+        const char* className;
     };
     const Case cases[] = {
-        {MlnSdkExceptionCallbacks::SetPendingApplicationException, typeid(ApplicationError)},
-        {MlnSdkExceptionCallbacks::SetPendingArithmeticException, typeid(ArithmeticError)},
-        {MlnSdkExceptionCallbacks::SetPendingDivideByZeroException, typeid(DivideByZeroError)},
-        {MlnSdkExceptionCallbacks::SetPendingIndexOutOfRangeException, typeid(IndexOutOfRangeError)},
-        {MlnSdkExceptionCallbacks::SetPendingInvalidCastException, typeid(InvalidCastError)},
-        {MlnSdkExceptionCallbacks::SetPendingInvalidOperationException, typeid(InvalidOperationError)},
-        {MlnSdkExceptionCallbacks::SetPendingIOException, typeid(IOError)},
-        {MlnSdkExceptionCallbacks::SetPendingNullReferenceException, typeid(NullReferenceError)},
-        {MlnSdkExceptionCallbacks::SetPendingOutOfMemoryException, typeid(OutOfMemoryError)},
-        {MlnSdkExceptionCallbacks::SetPendingOverflowException, typeid(OverflowError)},
-        {MlnSdkExceptionCallbacks::SetPendingSystemException, typeid(SystemError)},
+        {MlnSdkExceptionCallbacks::SetPendingApplicationException, typeid(ApplicationError), "System.ApplicationException"},
+        {MlnSdkExceptionCallbacks::SetPendingArithmeticException, typeid(ArithmeticError), "System.ArithmeticException"},
+        {MlnSdkExceptionCallbacks::SetPendingDivideByZeroException, typeid(DivideByZeroError), "System.DivideByZeroException"},
+        {MlnSdkExceptionCallbacks::SetPendingIndexOutOfRangeException, typeid(IndexOutOfRangeError), "System.IndexOutOfRangeException"},
+        {MlnSdkExceptionCallbacks::SetPendingInvalidCastException, typeid(InvalidCastError), "System.InvalidCastException"},
+        {MlnSdkExceptionCallbacks::SetPendingInvalidOperationException, typeid(InvalidOperationError), "System.InvalidOperationException"},
+        {MlnSdkExceptionCallbacks::SetPendingIOException, typeid(IOError), "System.IO.IOException"},
+        {MlnSdkExceptionCallbacks::SetPendingNullReferenceException, typeid(NullReferenceError), "System.NullReferenceException"},
+        {MlnSdkExceptionCallbacks::SetPendingOutOfMemoryException, typeid(OutOfMemoryError), "System.OutOfMemoryException"},
+        {MlnSdkExceptionCallbacks::SetPendingOverflowException, typeid(OverflowError), "System.OverflowException"},
+        {MlnSdkExceptionCallbacks::SetPendingSystemException, typeid(SystemError), "System.SystemException"},
     };
     for (size_t slot = 0; slot < std::size(cases); ++slot)
     {
@@ -201,10 +263,11 @@ TEST(MlnSdkExceptionCallbacks, EachGeneralCallbackRaisesItsOwnTypeWithTheEarlier
             MlnSdkPendingException::ThrowIfPending();
             ADD_FAILURE() << "slot " << slot << " left nothing pending";
         }
-        catch (const std::exception& error)
+        catch (const MlnSdkError& error)
         {
             EXPECT_EQ(cases[slot].type, typeid(error)) << "slot " << slot << " raised " << typeid(error).name();
             EXPECT_STREQ("native failure", error.what()) << slot;
+            EXPECT_EQ(cases[slot].className, ClassName(error)) << slot;
         }
 
         MlnSdkExceptionCallbacks::SetPendingArgumentNullException("first", nullptr);

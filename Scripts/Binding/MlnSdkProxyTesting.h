@@ -7,6 +7,10 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -41,48 +45,65 @@ inline constexpr const char* kLeftPending = "left pending by an earlier call";
 
 inline void LeaveFailurePending()
 {
-    MlnSdkPendingException::Set(std::make_exception_ptr(ApplicationError(kLeftPending)));
+    MlnSdkPendingException::Set(ApplicationError(kLeftPending).Get());
 }
 
-// The failure a member raised: its kind and text, "none" when it raised nothing.
+// The kind a test names a script exception by, from its runtime class, most derived first; ""
+// for a class the binding does not raise.
+inline std::string KindOf(const plat::do2rur::ManagedException& error)
+{
+    struct Kind
+    {
+        const char* nameSpace;
+        const char* name;
+        const char* kind;
+    };
+    static const Kind kinds[] = {
+        {"System", "ObjectDisposedException", "disposed"},
+        {"System", "ArgumentNullException", "argument-null"},
+        {"System", "ArgumentOutOfRangeException", "argument-out-of-range"},
+        {"System", "ArgumentException", "argument"},
+        {"System", "InvalidOperationException", "invalid-operation"},
+        {"System", "InvalidCastException", "invalid-cast"},
+        {"System", "NullReferenceException", "null-reference"},
+        {"System", "DivideByZeroException", "divide-by-zero"},
+        {"System", "OverflowException", "overflow"},
+        {"System", "ArithmeticException", "arithmetic"},
+        {"System", "IndexOutOfRangeException", "index"},
+        {"System.IO", "IOException", "io"},
+        {"System", "OutOfMemoryException", "out-of-memory"},
+        {"System", "ApplicationException", "application"},
+        {"System", "SystemException", "system"},
+    };
+    for (const Kind& kind : kinds)
+    {
+        if (error.Is(do2rur_class_from_name(do2rur_get_corlib(), kind.nameSpace, kind.name)))
+            return kind.kind;
+    }
+    return "exception";
+}
+
+// The failure a member raised: the kind of its script exception and its message (the message
+// as given, without the parameter name), "none" when it raised nothing; "other|" for a C++
+// failure that is no script exception.
 inline std::string Raised(const std::function<void()>& call)
 {
     try
     {
         call();
     }
-    catch (const ObjectDisposedError& e)
+    catch (const plat::do2rur::ManagedException& e)
     {
-        return std::string("disposed|") + e.what();
-    }
-    // Argument failures with their parameter name, then their message.
-    catch (const ArgumentNullError& e)
-    {
-        return "argument-null|" + e.ParamName() + "|" + e.what();
-    }
-    catch (const ArgumentOutOfRangeError& e)
-    {
-        return "argument-out-of-range|" + e.ParamName() + "|" + e.what();
-    }
-    catch (const ArgumentError& e)
-    {
-        return "argument|" + e.ParamName() + "|" + e.what();
-    }
-    catch (const InvalidOperationError& e)
-    {
-        return std::string("invalid-operation|") + e.what();
-    }
-    catch (const InvalidCastError& e)
-    {
-        return std::string("invalid-cast|") + e.what();
-    }
-    catch (const NullReferenceError& e)
-    {
-        return std::string("null-reference|") + e.what();
-    }
-    catch (const ApplicationError& e)
-    {
-        return std::string("application|") + e.what();
+        System::String* message = e.Get()->_message;
+        const std::string kind = KindOf(e);
+        const std::string text = message != nullptr ? message->ToUtf8() : std::string();
+        // Argument failures with their parameter name, then their message.
+        if (kind == "argument-null" || kind == "argument-out-of-range" || kind == "argument")
+        {
+            System::String* param = static_cast<System::ArgumentException*>(e.Get())->get_ParamName();
+            return kind + "|" + (param != nullptr ? param->ToUtf8() : std::string()) + "|" + text;
+        }
+        return kind + "|" + text;
     }
     catch (const std::exception& e)
     {
@@ -126,10 +147,13 @@ void ExpectMemberTable(const std::string& proxyName, const std::function<std::un
         std::shared_future<void> calledDone = called.get_future().share();
         std::string otherTakes;
         std::thread other([&] {
+            // A thread that holds script exceptions attaches to the runtime.
+            Do2rurThread* attached = do2rur_thread_attach(do2rur_domain_get());
             LeaveFailurePending();
             left.set_value();
             calledDone.wait();
             otherTakes = Raised([] { MlnSdkPendingException::ThrowIfPending(); });
+            do2rur_thread_detach(attached);
         });
         left.get_future().wait();
         const std::string whileOtherHolds = Raised([&] { row.call(*proxy); });

@@ -1,5 +1,6 @@
 #include "Scripts/Binding/PrivacyWeb.h"
 
+#include "Scripts/Binding/IdentitySession.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/SwigTools.h"
 
@@ -33,6 +34,11 @@ void PrivacyWeb::Open(const std::shared_ptr<mln::IdentitySessionBase>& session, 
         const StringDict extra = SwigTools::ToStringDict(parameters);
         MlnSdkPInvoke::Mln_PrivacyWeb_Open_1(holder, locale.c_str(), StringDict::GetNativePtr(&extra));
     });
+}
+
+void PrivacyWeb::Open(const IdentitySessionBase& session, const std::string& locale, const Parameters& parameters)
+{
+    Open(session.Identity(), locale, parameters);
 }
 
 void PrivacyWeb::OpenCustom(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale,

@@ -15,6 +15,8 @@ class IdentitySessionBase;
 // null-argument error before anything is opened.
 namespace MlnBinding
 {
+class IdentitySessionBase;
+
 class PrivacyWeb
 {
 public:
@@ -24,6 +26,8 @@ public:
     static void Open(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale);
     static void Open(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale,
         const Parameters& parameters);
+    // The page of a session proxy's session; a disposed proxy raises the null-reference error.
+    static void Open(const IdentitySessionBase& session, const std::string& locale, const Parameters& parameters);
     static void OpenCustom(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale,
         const std::string& url);
     static void OpenCustom(const std::shared_ptr<mln::IdentitySessionBase>& session, const std::string& locale,

@@ -1,7 +1,9 @@
 #include "Scripts/Binding/PrivacyWeb.h"
 
 #include "Platform/Core/OpenURL.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/SwigTools.h"
 #include "mln/binding/PrivacyWrappers.h"
 #include "mln/session/CloudTestSupport.h"
@@ -72,6 +74,25 @@ TEST_F(PrivacyWebProxy, EachFormOpensOnePageUnderItsAddressWithItsPairs)
         EXPECT_GE(s_Opened[0].size(), entry.end.size());
         EXPECT_EQ(entry.end, s_Opened[0].substr(s_Opened[0].size() - entry.end.size())) << s_Opened[0];
     }
+}
+
+// The game opens the page of its session proxy's session; a disposed proxy has none to give and
+// nothing is opened.
+TEST_F(PrivacyWebProxy, ASessionProxyOpensItsSessionsPageAndADisposedOneOpensNothing)
+{
+    Session proxy {IdentitySessionParameters(Parameters())};
+    PrivacyWeb::Open(proxy, "de", {{"a", "1"}});
+    ASSERT_EQ(1u, s_Opened.size());
+    const std::string server = backend.ServerUrl() + "/privacyweb/index.html?token=";
+    EXPECT_EQ(0u, s_Opened[0].rfind(server, 0)) << s_Opened[0];
+    const std::string end = "&locale=de&a=1";
+    ASSERT_GE(s_Opened[0].size(), end.size());
+    EXPECT_EQ(end, s_Opened[0].substr(s_Opened[0].size() - end.size())) << s_Opened[0];
+
+    proxy.Dispose();
+    s_Opened.clear();
+    EXPECT_THROW(PrivacyWeb::Open(proxy, "de", {}), NullReferenceError);
+    EXPECT_TRUE(s_Opened.empty());
 }
 
 // A null session is refused before anything is opened; the exports refuse null texts and maps

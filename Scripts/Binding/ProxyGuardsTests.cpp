@@ -14,15 +14,56 @@
 #include "mln/binding/BindingRuntime.h"
 #include "mln/session/CloudTestSupport.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-// The guards every proxy shares, one row per member and condition: a member of a disposed proxy
-// refuses before reaching its export, a refused argument comes back from the member that made
-// the call, a static member works whatever became of the proxies, and an answer's dispatcher
+// The script class the rows are called from, as game scripts call the binding.
+namespace bindingtest
+{
+class BindingCall : public System::Object
+{
+    DO2RUR_CLASS(BindingCall, System::Object)
+public:
+    static void Run() { (*s_Call)(); }
+    DO2RUR_METHOD(Run)
+    // Run, set to call `call`.
+    static Do2rurMethod* Running(const std::function<void()>& call);
+    DO2RUR_END
+
+private:
+    static inline const std::function<void()>* s_Call = nullptr;
+};
+
+DO2RUR_ASSEMBLY(RegisterBindingCallAssembly, "BindingCalls.dll")
+{
+    a.Reg<BindingCall>();
+}
+}
+
+DO2RUR_DEFINE(bindingtest::BindingCall, "BindingCalls.dll", "BindingCalls", "BindingCall")
+
+namespace bindingtest
+{
+Do2rurMethod* BindingCall::Running(const std::function<void()>& call)
+{
+    static const bool registered = (RegisterBindingCallAssembly(), true);
+    (void)registered;
+    s_Call = &call;
+    return do2rur_class_get_method_from_name(StaticClass(), "Run", 0);
+}
+}
+
+// The guards every proxy shares, one row per member and condition, each called from script code
+// and seen as the script exception it raised: a member of a disposed proxy refuses before
+// reaching its export, a refused argument comes back from the member that made the call, a static member works whatever became of the proxies, and an answer's dispatcher
 // raises a failure left pending and refuses a missing callback.
 namespace MlnBinding
 {
@@ -44,38 +85,41 @@ void leavePending()
     mln::binding::reportArgumentException(mln::binding::BindingArgumentExceptionKind::Argument, "left before", "earlier");
 }
 
+std::string text(System::String* value)
+{
+    return value != nullptr ? value->ToUtf8() : std::string();
+}
+
+template<class T>
+T* as(Do2rurObject* exception)
+{
+    return plat::do2rur::IsSubclassOf(exception->do2rurClass, T::StaticClass(), false) ? static_cast<T*>(exception) : nullptr;
+}
+
+// The row's call made from script code: the runtime's invoke of BindingCall.Run on this
+// (attached) thread, the failure read from the script exception the invoke caught.
 std::string outcome(const std::function<void()>& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const ObjectDisposedError& error)
-    {
-        const std::string text = error.what();
-        return "disposed:" + text.substr(text.rfind(' ') + 1);
-    }
-    catch (const ArgumentOutOfRangeError& error)
-    {
-        return "range:" + error.ParamName();
-    }
-    catch (const ArgumentNullError& error)
-    {
-        return error.ParamName() == "callback" ? "callback:callback" : std::string("null:") + error.what();
-    }
-    catch (const ArgumentError& error)
-    {
-        return error.ParamName() == "earlier" ? "pending" : std::string("argument:") + error.what();
-    }
-    catch (const InvalidOperationError& error)
-    {
-        return std::string("operation:") + error.what();
-    }
-    catch (const std::exception& error)
-    {
-        return std::string("other:") + error.what();
-    }
-    return "";
+    Do2rurObject* exception = nullptr;
+    do2rur_runtime_invoke(bindingtest::BindingCall::Running(call), nullptr, nullptr, &exception);
+    if (exception == nullptr)
+        return "";
+    auto* failure = static_cast<System::Exception*>(exception);
+    // Raised inside the script method, as a script's own raise would be.
+    EXPECT_NE(std::string::npos, text(failure->get_StackTrace()).find("BindingCalls.BindingCall:Run"))
+        << text(failure->ToString());
+    const std::string message = text(failure->_message);
+    if (auto* disposed = as<System::ObjectDisposedException>(exception))
+        return "disposed:" + text(disposed->get_ObjectName());
+    if (auto* range = as<System::ArgumentOutOfRangeException>(exception))
+        return "range:" + text(range->get_ParamName());
+    if (auto* null = as<System::ArgumentNullException>(exception))
+        return text(null->get_ParamName()) == "callback" ? "callback:callback" : "null:" + message;
+    if (auto* argument = as<System::ArgumentException>(exception))
+        return text(argument->get_ParamName()) == "earlier" ? "pending" : "argument:" + message;
+    if (as<System::InvalidOperationException>(exception))
+        return "operation:" + message;
+    return "other:" + text(failure->ToString());
 }
 
 template<size_t Count>

@@ -4,6 +4,7 @@
 // the Storage proxy, reads it back from the backend and ends with SIGKILL; the second start
 // restores the same player's session and reads the same progress from the cloud.
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/Storage.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -61,7 +62,7 @@ protected:
         server = std::make_unique<plat::testing::BackendProcess>(home + "/backend");
         static mln::IdentitySessionParameters parameters;
         parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         bundle = CopyDataSetBundle((home + "/bundle-XXXXXX").c_str());
         harness = NewGameHarness(*bundle, kHomeVariable);
         ASSERT_TRUE(BootGamePlayer(*harness)) << harness->AbortReason().value_or("");

@@ -4,6 +4,7 @@
 // program of its own through the cloud session, reachability answered yes and the backend link
 // answered at once.
 
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "mln/session/IdentitySessionParameters.h"
@@ -31,7 +32,7 @@ protected:
         if (prepare)
             prepare();
         parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        Cobblecart::GameServices::SetSessionParameters(&parameters);
+        Cobblecart::GameServices::SetSessionParameters(parameters);
         bundle = CopyDataSetBundle(bundleTemplate);
         harness = NewGameHarness(*bundle);
         ASSERT_TRUE(BootGamePlayer(*harness)) << harness->AbortReason().value_or("");

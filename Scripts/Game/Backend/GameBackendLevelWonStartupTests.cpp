@@ -4,6 +4,7 @@
 // Runs in a process of its own.
 #include "Content/Manifest/Level.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"
@@ -38,7 +39,7 @@ protected:
         Cobblecart::InternetCheck::set_Provider(&ScriptedReachability);
         server = std::make_unique<plat::testing::BackendProcess>();
         mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-levelwon-XXXXXX");
         harness = NewGameHarness(*bundle);

@@ -3,6 +3,7 @@
 // the game backend program, which keeps one account for the device.
 #include "Content/Manifest/Backend.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"
@@ -68,7 +69,7 @@ TEST_F(GameBackendLoginStartup, TheBootMakesTheLoginManagerWhichSignsTheDeviceIn
     });
     server = std::make_unique<plat::testing::BackendProcess>();
     mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-    GameServices::SetSessionParameters(&parameters);
+    GameServices::SetSessionParameters(parameters);
     bundle = CopyDataSetBundle("/tmp/cobble-backend-login-XXXXXX");
     harness = NewGameHarness(*bundle);
     ASSERT_TRUE(LaunchPlayer(*harness)) << harness->AbortReason().value_or("");

@@ -1,6 +1,7 @@
 // The online boot with the real reachability check, on the default data set against the local
 // backend: the session's sign-in is asked for within a few hundred frames.
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
@@ -29,7 +30,7 @@ TEST_F(GameBackendQuickBootStartup, TheOnlineBootsFirstSignInRequestComesWithinA
 {
     server = std::make_unique<plat::testing::BackendProcess>();
     mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-    GameServices::SetSessionParameters(&parameters);
+    GameServices::SetSessionParameters(parameters);
     // The check looks up and pings the backend's host, as the player's --backend sets it.
     const std::string production = mln::Application::SERVER_PRODUCTION;
     mln::Application::SERVER_PRODUCTION = std::string(InternetCheck::ServerAddressStripA) + "127.0.0.1" + InternetCheck::ServerAddressStripB;

@@ -7,6 +7,7 @@
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Progress.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
@@ -119,7 +120,7 @@ protected:
         server = std::make_unique<plat::testing::BackendProcess>(home + "/backend");
         static mln::IdentitySessionParameters parameters;
         parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         // Inside the home, so that the killed phase leaves nothing behind it.
         bundle = CopyDataSetBundle((home + "/bundle-XXXXXX").c_str());
         harness = NewGameHarness(*bundle, kHomeVariable);

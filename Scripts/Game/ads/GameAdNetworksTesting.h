@@ -10,6 +10,7 @@
 #include "Platform/Core/OpenURL.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/WebView/WebPage.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/ads/LevelAdPlacement.h"
 #include "Scripts/Game/common/TypedEvent.h"
@@ -115,7 +116,7 @@ protected:
     void Boot()
     {
         mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-adnet-XXXXXX");
         harness = NewGameHarness(*bundle);

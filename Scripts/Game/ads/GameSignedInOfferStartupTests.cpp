@@ -7,6 +7,7 @@
 #include "Content/Manifest/ServiceDocuments.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -63,7 +64,7 @@ protected:
     void Boot()
     {
         mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-offer-XXXXXX");
         harness = NewGameHarness(*bundle);

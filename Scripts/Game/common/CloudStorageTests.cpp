@@ -1,3 +1,4 @@
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/common/CloudStorage.h"
 
 #include "Platform/Core/UserFolders.h"

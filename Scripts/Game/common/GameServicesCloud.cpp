@@ -10,6 +10,7 @@
 #include "Scripts/Binding/Assets.h"
 #include "Scripts/Binding/Application.h"
 #include "Scripts/Binding/ErasureDialog.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/IdentityToSessionMigration.h"
 #include "Scripts/Binding/MlnSdkModule.h"
 #include "Scripts/Binding/NetworkCredentials.h"
@@ -299,8 +300,9 @@ private:
 class CloudPrivacyPage : public PrivacyWeb
 {
 public:
-    explicit CloudPrivacyPage(std::shared_ptr<mln::IdentitySessionBase> session)
-        : m_Session(std::move(session))
+    // The session outlives the page: the services go before their session does.
+    explicit CloudPrivacyPage(const MlnBinding::IdentitySessionBase& session)
+        : m_Session(session)
     {
     }
 
@@ -308,7 +310,7 @@ protected:
     void OpenNative(const std::string& language, const Parameters& parameters) override { MlnBinding::PrivacyWeb::Open(m_Session, language, parameters); }
 
 private:
-    std::shared_ptr<mln::IdentitySessionBase> m_Session;
+    const MlnBinding::IdentitySessionBase& m_Session;
 };
 
 // Native, as the proxies it holds.
@@ -332,9 +334,9 @@ void GameServices::Ctor()
     erasureBusy = false;
 }
 
-std::unique_ptr<mln::IdentitySessionParameters> GameServices::sessionParameters;
+std::unique_ptr<MlnBinding::IdentitySessionParameters> GameServices::sessionParameters;
 
-void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
+void GameServices::Initialize(const MlnBinding::IdentitySessionParameters& parameters)
 {
     if (s_Initialized)
         return;
@@ -349,9 +351,9 @@ void GameServices::Initialize(const mln::IdentitySessionParameters& parameters)
     Billing::set_SessionSource([]() -> Billing* { return SessionBilling(false); });
 }
 
-MlnBinding::Session* GameServices::NewSession(const mln::IdentitySessionParameters& parameters)
+MlnBinding::Session* GameServices::NewSession(const MlnBinding::IdentitySessionParameters& parameters)
 {
-    return new MlnBinding::Session(MlnBinding::IdentitySessionParameters(parameters));
+    return new MlnBinding::Session(parameters);
 }
 
 Billing* GameServices::SessionBilling(bool simulator)
@@ -371,12 +373,14 @@ void GameServices::SetBackendAddress(const std::string& address)
     ConfiguredBackendAddress() = address;
 }
 
-void GameServices::SetSessionParameters(const mln::IdentitySessionParameters* parameters)
+void GameServices::SetSessionParameters(const MlnBinding::IdentitySessionParameters& parameters)
 {
-    if (parameters == nullptr)
-        sessionParameters.reset();
-    else
-        sessionParameters = std::make_unique<mln::IdentitySessionParameters>(*parameters);
+    sessionParameters = std::make_unique<MlnBinding::IdentitySessionParameters>(parameters);
+}
+
+void GameServices::SetSessionParameters(std::nullptr_t)
+{
+    sessionParameters.reset();
 }
 
 void GameServices::Awake()
@@ -525,9 +529,9 @@ NetworkTimeService* GameServices::get_NetworkTime()
     return NetworkTimeService::get_Current();
 }
 
-std::shared_ptr<mln::IdentitySessionBase> GameServices::get_Identity()
+const MlnBinding::IdentitySessionBase* GameServices::get_Identity()
 {
-    return s_Session != nullptr ? s_Session->Identity() : nullptr;
+    return s_Session;
 }
 
 bool GameServices::CreateBilling(bool flag, std::function<void()> onSuccess, std::function<void()> onFailure, std::function<void(std::int32_t)> onPurchaseUpdate)
@@ -1016,7 +1020,7 @@ void GameServices::CreateServices()
         s_CloudNetworkTime = new CloudNetworkTime(*s_Session);
         NetworkTimeService::set_Current(s_CloudNetworkTime);
         // A page or an ads service a test put in place stays.
-        s_CloudPrivacyPage = new CloudPrivacyPage(s_Session->Identity());
+        s_CloudPrivacyPage = new CloudPrivacyPage(*s_Session);
         if (get_PrivacyPage() == nullptr)
             set_PrivacyPage(s_CloudPrivacyPage);
         s_CloudAds = new CloudAds(*s_Session);

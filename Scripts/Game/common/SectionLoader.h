@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,16 +19,13 @@ namespace MlnBinding
 {
 class AppConfiguration;
 class ErasureDialog;
+class IdentitySessionBase;
+class IdentitySessionParameters;
 class IdentityToSessionMigration;
 class PushNotifications;
 class Session;
 class Storage;
 class TosDialog;
-}
-namespace mln
-{
-struct IdentitySessionParameters;
-class IdentitySessionBase;
 }
 
 namespace Cobblecart
@@ -158,12 +156,14 @@ public:
     // every result. Sign-in restores the SDK's stored session, migrates an old identity or
     // registers a new player, then links the backend player; a failure ends with its result
     // code and the game goes on offline.
-    static void SetSessionParameters(const mln::IdentitySessionParameters* parameters);
+    static void SetSessionParameters(const MlnBinding::IdentitySessionParameters& parameters);
+    // No session parameters: the game starts without the cloud.
+    static void SetSessionParameters(std::nullptr_t);
     // The game backend's server (its settings' own when empty), set with the session's.
     static void SetBackendAddress(const std::string& address);
-    static void Initialize(const mln::IdentitySessionParameters& parameters);
+    static void Initialize(const MlnBinding::IdentitySessionParameters& parameters);
     // The SDK session made from the session parameters.
-    static MlnBinding::Session* NewSession(const mln::IdentitySessionParameters& parameters);
+    static MlnBinding::Session* NewSession(const MlnBinding::IdentitySessionParameters& parameters);
     static bool get_IsInitialized() { return s_Initialized; }
     static void Pump();
     static void Pause(bool paused);
@@ -211,7 +211,8 @@ public:
     static Assets* get_Assets() { return s_ContentLoader; }
     static NetworkTimeService* get_NetworkTime();
     static Billing* get_Billing() { return s_Billing; }
-    static std::shared_ptr<mln::IdentitySessionBase> get_Identity();
+    // The session the services share; null without one.
+    static const MlnBinding::IdentitySessionBase* get_Identity();
     // The store's billing for this session: false without a session. The flag picks the store
     // kind (3, else 0) and reaches billing's initialisation with the three handlers.
     // The cloud billing of the session (the simulated store of the cloud when `simulator`);
@@ -274,7 +275,7 @@ private:
     static inline System::DateTime s_StartTime {};
     static inline System::String* playerIdentifier = nullptr;
     // Native: the parameters are no script object.
-    static std::unique_ptr<mln::IdentitySessionParameters> sessionParameters;
+    static std::unique_ptr<MlnBinding::IdentitySessionParameters> sessionParameters;
     static inline bool s_Initialized = false;
     static inline bool s_ServicesCreated = false;
     static inline bool signInDone = false;

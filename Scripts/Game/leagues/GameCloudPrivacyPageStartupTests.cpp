@@ -25,7 +25,7 @@ TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPl
         language = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->get_CurrentLanguage()->ToUtf8();
     }));
     plat::SetURLOpener(openerBefore);
-    const std::string token = GameServices::get_Identity()->getAccessTokenString();
+    const std::string token = GameServices::get_Identity()->GetAccessTokenString();
     ASSERT_FALSE(token.empty());
     const std::string player = Cobblecart::BackendClient::get_Instance().get_PlayerId();
     // In the game's own web view over its frames, not in the system browser.

@@ -22,6 +22,7 @@
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/UI/AlertView.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Binding/Session.h"
 #include "Content/Manifest/Social.h"
 #include "Scripts/Binding/PushNotifications.h"
@@ -186,7 +187,7 @@ protected:
     void Boot()
     {
         const mln::IdentitySessionParameters parameters = Parameters();
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         bundle = CopyDataSetBundle("/tmp/cobble-cloud-XXXXXX");
         harness = NewGameHarness(*bundle);
         ASSERT_TRUE(LaunchPlayer(*harness));

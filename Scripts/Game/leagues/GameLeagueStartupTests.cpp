@@ -7,6 +7,7 @@
 #include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -150,7 +151,7 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
     });
     server = std::make_unique<plat::testing::BackendProcess>(std::vector<std::string> {"--documents", seedFolder + "/seed.json"});
     mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-    GameServices::SetSessionParameters(&parameters);
+    GameServices::SetSessionParameters(parameters);
     bundle = CopyDataSetBundle("/tmp/cobble-league-XXXXXX");
     harness = NewGameHarness(*bundle);
     ASSERT_TRUE(LaunchPlayer(*harness)) << harness->AbortReason().value_or("");

@@ -8,6 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
@@ -78,7 +79,7 @@ protected:
         InternetCheck::set_Provider(&ScriptedReachability);
         server = std::make_unique<plat::testing::BackendProcess>();
         mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         GameServices::SetBackendAddress(server->Url());
         bundle = CopyDataSetBundle("/tmp/cobble-race-league-XXXXXX");
         harness = NewGameHarness(*bundle);

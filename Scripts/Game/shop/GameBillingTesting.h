@@ -2,6 +2,7 @@
 // store kit on a folder of its own, or on the restart phases' home (COBBLE_BILLING_HOME).
 #pragma once
 
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 
 #include "Platform/StoreKit/LocalStore.h"
@@ -90,7 +91,7 @@ protected:
     void Boot()
     {
         mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         // A restart's phase may end killed, without its tear-down: its copy goes with the home.
         bundle = CopyDataSetBundle(home.empty() ? "/tmp/cobble-billing-XXXXXX" : (home + "/bundle-XXXXXX").c_str());
         harness = NewGameHarness(*bundle, kHomeVariable);

@@ -12,6 +12,7 @@
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/Testing/FunctionRef.h"
+#include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
@@ -120,7 +121,7 @@ protected:
     void Boot(const char* home)
     {
         mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-        GameServices::SetSessionParameters(&parameters);
+        GameServices::SetSessionParameters(parameters);
         GameServices::SetBackendAddress(server->Url());
         plat::social::SocialNetwork::Shared().Configure(server->Url(), backend::Settings().clientId, (folder / "account").string());
         plat::social::SocialNetwork::Shared().Reset();
