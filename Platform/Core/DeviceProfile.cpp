@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
+#include <filesystem>
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
@@ -97,30 +97,27 @@ std::string RandomUuid()
     return uuid;
 }
 
-// Whether the folder holds anything but the identifier's own files (its temporaries too).
-bool HoldsOthers(const std::string& folder)
+// Whether the folder or one within it holds a file other than the identifier's own (and its
+// temporaries): the start makes the library's empty folders before the identifier is asked for.
+bool HoldsFiles(const std::string& folder)
 {
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr)
-        return false;
-    bool held = false;
-    while (const dirent* entry = readdir(listing))
-        held = held || (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0 &&
-                           strncmp(entry->d_name, kInstallationFile, strlen(kInstallationFile)) != 0);
-    closedir(listing);
-    return held;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (!entry->is_directory(error) && entry->path().filename().string().rfind(kInstallationFile, 0) != 0)
+            return true;
+    return false;
 }
 
 // The installation's identifier: a random UUID made at the home folder's first use and kept in
 // it, so each home on a machine is a device of its own (as each installation on a phone is),
 // the same from run to run. A home an earlier version used (its library holds files from before
-// the identifier) keeps the machine id it was known by, so the players it signed in by device
+// the identifier: preferences, keychain, caches) keeps the machine id it was known by, so the players it signed in by device
 // stay its own. The first writer wins; the others read its identifier. The machine id when the
 // home cannot keep one.
 std::string InstallationUuid()
 {
     const std::string library = GetUserFolder(UserFolder::kLibrary);
-    const bool earlier = HoldsOthers(library);
+    const bool earlier = HoldsFiles(library);
     if (library.empty() || !CreateFolder(library))
         return MachineIdAsUuid();
     const std::string path = library + "/" + kInstallationFile;

@@ -27,10 +27,13 @@ protected:
         plat::ResetDeviceProfile();
         EXPECT_EQ("", plat::testing::RemoveFolder(m_Machine));
     }
-    // The device as the player in that home detects it at start.
+    // The device as the player in that home detects it at start, after it made the home's
+    // folders.
     plat::DeviceProfile Start(const std::string& home)
     {
         plat::SetHomeFolder(m_Machine + "/" + home);
+        for (plat::UserFolder folder : {plat::UserFolder::kDocuments, plat::UserFolder::kCaches, plat::UserFolder::kPreferences})
+            EXPECT_TRUE(plat::CreateFolder(plat::GetUserFolder(folder)));
         return plat::DetectHostProfile();
     }
     std::string m_Machine;
@@ -66,6 +69,7 @@ TEST_F(DeviceIdentifierTests, AHomeOfAnEarlierVersionKeepsTheMachinesIdentifier)
         uuid += std::string(i == 8 || i == 12 || i == 16 || i == 20 ? "-" : "") + static_cast<char>(std::toupper(static_cast<unsigned char>(machine[i])));
     plat::SetHomeFolder(m_Machine + "/earlier");
     ASSERT_TRUE(plat::CreateFolder(plat::GetUserFolder(plat::UserFolder::kPreferences)));
+    std::ofstream(plat::GetUserFolder(plat::UserFolder::kPreferences) + "/defaults.plist") << "{}";
     EXPECT_EQ(uuid, Start("earlier").deviceUniqueIdentifier);
     std::string kept;
     std::getline(std::ifstream(plat::GetUserFolder(plat::UserFolder::kLibrary) + "/device-identifier"), kept);
