@@ -56,6 +56,7 @@ std::string literalPrefix(const std::string& expression)
     }
     return prefix;
 }
+
 // Where text that is not UTF-8 enters (the path, the query, a form body), or nothing: such text
 // cannot go into the state or an answer, both JSON.
 const char* notUtf8(const Request& request)
