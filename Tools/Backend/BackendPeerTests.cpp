@@ -550,7 +550,7 @@ TEST(BackendPayments, TheBrokerRefusesAReceiptSignatureThatIsNotTheStoresWhole)
     const Player me = registerPlayer(url);
     const httplib::Headers token = {{"Valmo-Access-Token", me.accessToken}};
     const std::string payload =
-        json {{"receipt_type", "ProductionSandbox"}, {"in_app", {{{"product_id", "store.coins"}, {"transaction_id", "broker-1"}}}}}.dump();
+        json {{"receipt_type", "ProductionSandbox"}, {"in_app", {{{"product_id", "store.coins"}, {"transaction_id", "broker-" + backend::RandomToken(6)}}}}}.dump();
     const std::string signature = backend::LowerHex(backend::Hmac(EVP_sha256(), backend::Settings().receiptKey, payload));
     const auto buy = [&](const std::string& given) {
         const json body = {{"productToken", "token-coins"}, {"provider", "iOSStore"},
