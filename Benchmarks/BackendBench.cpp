@@ -257,6 +257,9 @@ int main(int argc, char** argv)
         std::printf("%d client(s), wall time per request: time %.1f us (bare %.1f us, %.2fx), storage read %.1f us (bare %.1f us, %.2fx; goal at most 1.5x), "
                     "storage write %.1f us (bare SQLite insert %.1f us, %.2fx; goal at most 2x)\n",
             clients, time * 1e6, bareTime * 1e6, time / bareTime, read * 1e6, bareRead * 1e6, read / bareRead, write * 1e6, insert * 1e6, write / insert);
+        // What no server of this library can beat: the bare round trip with the insert behind it.
+        std::printf("%d client(s), the bare read's round trip and the bare insert together: %.1f us, %.2fx the insert; the write beyond them %.1f us\n",
+            clients, (bareRead + insert) * 1e6, (bareRead + insert) / insert, (write - bareRead - insert) * 1e6);
     }
     tearDown(world);
     benchmark::Shutdown();

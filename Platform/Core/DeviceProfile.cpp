@@ -1,15 +1,19 @@
 #include "Platform/Core/DeviceProfile.h"
 
+#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/UserFolders.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ifaddrs.h>
 #include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/random.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -25,6 +29,8 @@ namespace
 const char kDefaultSystemName[] = "iPhone OS";
 const char kDefaultSystemVersion[] = "11.2";
 const char kDefaultModel[] = "iPhone10,4";
+
+const char kInstallationFile[] = "device-identifier";
 
 std::mutex s_Mutex;
 DeviceProfile* s_Profile = nullptr;
@@ -56,6 +62,90 @@ std::string MachineIdAsUuid()
         uuid += static_cast<char>(toupper(static_cast<unsigned char>(id[i])));
     }
     return uuid;
+}
+
+// UUID text (8-4-4-4-12 hexadecimal digits) in upper case; "" for anything else.
+std::string UuidText(std::string text)
+{
+    if (text.size() != 36)
+        return std::string();
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !isxdigit(static_cast<unsigned char>(text[i])))
+            return std::string();
+        text[i] = static_cast<char>(toupper(static_cast<unsigned char>(text[i])));
+    }
+    return text;
+}
+
+std::string RandomUuid()
+{
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        return std::string();
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+    std::string uuid;
+    for (size_t i = 0; i < sizeof bytes; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            uuid += '-';
+        uuid += "0123456789ABCDEF"[bytes[i] >> 4];
+        uuid += "0123456789ABCDEF"[bytes[i] & 0x0f];
+    }
+    return uuid;
+}
+
+// Whether the folder or one within it holds a file other than the identifier's own (and its
+// temporaries): the start makes the library's empty folders before the identifier is asked for.
+bool HoldsFiles(const std::string& folder)
+{
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        if (!entry->is_directory(error) && entry->path().filename().string().rfind(kInstallationFile, 0) != 0)
+            return true;
+    return false;
+}
+
+// The installation's identifier: a random UUID made at the home folder's first use and kept in
+// it, so each home on a machine is a device of its own (as each installation on a phone is),
+// the same from run to run. A home an earlier version used (its library holds files from before
+// the identifier: preferences, keychain, caches) keeps the machine id it was known by, so the players it signed in by device
+// stay its own. The first writer wins; the others read its identifier. The machine id when the
+// home cannot keep one.
+std::string InstallationUuid()
+{
+    const std::string library = GetUserFolder(UserFolder::kLibrary);
+    const bool earlier = HoldsFiles(library);
+    if (library.empty() || !CreateFolder(library))
+        return MachineIdAsUuid();
+    const std::string path = library + "/" + kInstallationFile;
+    std::string kept = UuidText(ReadFirstLine(path.c_str()));
+    if (!kept.empty())
+        return kept;
+    const bool missing = access(path.c_str(), F_OK) != 0;
+    const std::string machine = earlier && missing ? MachineIdAsUuid() : std::string();
+    const std::string made = machine.empty() ? RandomUuid() : machine;
+    const std::string temporary = made.empty() ? std::string() : WriteUniqueTemporary(path, made + "\n");
+    if (temporary.empty())
+        return MachineIdAsUuid();
+    // A damaged file is replaced; a missing one is made only if no other process made it first.
+    bool placed = false;
+    if (!missing)
+        placed = rename(temporary.c_str(), path.c_str()) == 0;
+    else
+    {
+        placed = link(temporary.c_str(), path.c_str()) == 0;
+        // A file system without hard links: renamed instead.
+        if (!placed && errno != EEXIST)
+            placed = rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    unlink(temporary.c_str());
+    if (placed)
+        SyncFolderOf(path);
+    kept = UuidText(ReadFirstLine(path.c_str()));
+    return kept.empty() ? MachineIdAsUuid() : kept;
 }
 
 // "en_US.UTF-8" -> "en-US"; "C" and "POSIX" name no language.
@@ -193,7 +283,7 @@ DeviceProfile DetectHostProfile()
         profile.architectureName = names.machine;
         profile.deviceName = names.nodename;
     }
-    profile.deviceUniqueIdentifier = MachineIdAsUuid();
+    profile.deviceUniqueIdentifier = InstallationUuid();
     profile.vendorIdentifier = VendorIdentifier(profile.deviceUniqueIdentifier);
     profile.preferredLanguage = LanguageFromLocale();
     long processors = sysconf(_SC_NPROCESSORS_ONLN);

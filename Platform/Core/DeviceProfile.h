@@ -53,7 +53,7 @@ struct DeviceProfile
     std::string hardwareModel;          // the phone model, "iPhone10,4"
     std::string architectureName;       // the local architecture's name; "" when unknown
     std::string deviceName;             // host name
-    std::string deviceUniqueIdentifier; // machine id as UUID text
+    std::string deviceUniqueIdentifier; // the home folder's own UUID text ("<home>/Library/device-identifier")
     std::string preferredLanguage;      // BCP 47 tag from the locale ("en-US"); "" when none
     int processorCount = 1;
     std::optional<uint64_t> physicalMemoryBytes;

@@ -539,6 +539,44 @@ TEST(BackendPayments, ReceiptsAreCheckedAgainstTheCatalogueAndTheStoresSignature
     std::filesystem::remove_all(pattern);
 }
 
+// The payment broker grants an App Store purchase only for the receipt's own signature: one of
+// the right length with a wrong digit, one cut short and one a digit longer are each refused.
+TEST(BackendPayments, TheBrokerRefusesAReceiptSignatureThatIsNotTheStoresWhole)
+{
+    const std::string& url = plat::testing::BackendProcess::Shared().Url();
+    plat::testing::BackendProcess::Shared().Control("PUT", "documents",
+        json {{"collection", "paymentCatalog"}, {"key", "iOSStore"}, {"key2", ""},
+            {"value", {{"products", {{{"productId", "coins"}, {"storeProductId", "store.coins"}, {"productToken", "token-coins"}, {"consumable", true}}}}}}});
+    const Player me = registerPlayer(url);
+    const httplib::Headers token = {{"Valmo-Access-Token", me.accessToken}};
+    const std::string payload =
+        json {{"receipt_type", "ProductionSandbox"}, {"in_app", {{{"product_id", "store.coins"}, {"transaction_id", "broker-" + backend::RandomToken(6)}}}}}.dump();
+    const std::string signature = backend::LowerHex(backend::Hmac(EVP_sha256(), backend::Settings().receiptKey, payload));
+    const auto buy = [&](const std::string& given) {
+        const json body = {{"productToken", "token-coins"}, {"provider", "iOSStore"},
+            {"providerReceipt", {{"receipt-data", backend::Base64Url(json {{"payload", payload}, {"signature", given}}.dump(), true)}}}};
+        const PeerAnswer answer = peerCall(url, "POST", "/wallet/3.0/paymentBroker/purchase", body.dump(), token);
+        const json parsed = json::parse(answer.body, nullptr, false);
+        return parsed.is_object() && parsed.contains("receipt") ? parsed["receipt"].value("status", "") : "HTTP " + std::to_string(answer.status);
+    };
+    std::string wrongDigit = signature;
+    wrongDigit.back() = wrongDigit.back() == '0' ? '1' : '0';
+    const struct
+    {
+        const char* what;
+        std::string signature;
+    } refused[] = {
+        {"a wrong digit", wrongDigit},
+        {"cut short by a digit", signature.substr(0, signature.size() - 1)},
+        {"half of it", signature.substr(0, signature.size() / 2)},
+        {"a digit longer", signature + "0"},
+        {"none", ""},
+    };
+    for (const auto& entry : refused)
+        EXPECT_EQ("Failed", buy(entry.signature)) << entry.what;
+    EXPECT_EQ("Purchased", buy(signature));
+}
+
 // Reads of a file database run beside each other and beside the writer, each on a read-only
 // connection of its own; a write in one is refused so that the request is answered again in a
 // write transaction.

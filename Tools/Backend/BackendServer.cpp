@@ -2,8 +2,6 @@
 
 #include "Tools/Backend/Codec.h"
 
-#include <openssl/crypto.h>
-
 #include <cstdio>
 
 namespace backend
@@ -85,11 +83,6 @@ Response BackendServer::Serve(const Request& request)
 
 namespace
 {
-bool sameSecret(const std::string& given, const std::string& expected)
-{
-    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
-}
-
 json requestJson(const Request& request)
 {
     json headers = json::array();
@@ -108,7 +101,7 @@ Response BackendServer::Control(const Request& request)
 {
     if (m_ControlToken.empty())
         return Error(404, "not found");
-    if (!sameSecret(request.Header("Backend-Control-Token"), m_ControlToken))
+    if (!SameSecret(request.Header("Backend-Control-Token"), m_ControlToken))
         return Error(401, "control token refused");
     const std::string what = request.path.substr(10);
     const json body = ParseJson(request.body.empty() ? std::string("{}") : request.body);

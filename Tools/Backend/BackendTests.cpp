@@ -10,11 +10,13 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -198,6 +200,123 @@ TEST_F(CobbleBackendTests, SignInsNeedTheSignatureAndRefreshKeepsThePlayer)
         }
     }
     EXPECT_TRUE(database->Get("refreshTokens", backend::SecretDigest(me.refreshToken)));
+}
+
+// The account network signs an e-mail in with the password of its first sign-in, or of the older
+// identity account of that e-mail, and refuses any other password as the session client expects
+// (401: unauthorized), also one of the same length.
+TEST_F(CobbleBackendTests, TheAccountNetworkSignsInOnlyWithTheAccountsPassword)
+{
+    const std::string ada = "ada-" + backend::RandomToken(4) + "@example.org";
+    const std::string old = "old-" + backend::RandomToken(4) + "@example.org";
+    process.Control("PUT", "documents",
+        json {{"collection", "identities"}, {"key", "identity-" + old}, {"key2", ""},
+            {"value", {{"email", old}, {"passwordDigest", backend::SecretDigest("kept")}, {"provider", "valmo"}}}});
+    const auto login = [&](const std::string& email, const std::string& password) {
+        const json credentials = {{"email", email}, {"password", password}};
+        return call(url, "POST", kApp + "sessions/login", signedBody({{"network", {{"type", "zuvezudovare"}, {"credentials", credentials.dump()}}}}).dump());
+    };
+    const Answer first = login(ada, "secret");
+    ASSERT_EQ(200, first.status) << first.body;
+    const struct
+    {
+        std::string email;
+        std::string password;
+        int status;
+    } cases[] = {
+        {ada, "secret", 200},
+        {ada, "secreT", 401},
+        {ada, "wrong", 401},
+        {ada, "secret2", 401},
+        {ada, "", 401},
+        {old, "secret", 401},
+        {old, "kept", 200},
+        {old, "keep", 401},
+    };
+    for (const auto& entry : cases)
+    {
+        const Answer answer = login(entry.email, entry.password);
+        EXPECT_EQ(entry.status, answer.status) << entry.email << " with \"" << entry.password << "\": " << answer.body;
+        if (entry.email == ada && answer.status == 200)
+        {
+            EXPECT_EQ(first.Json()["player"]["id"], answer.Json()["player"]["id"]);
+        }
+    }
+}
+
+namespace
+{
+// A length-delimited protobuf field (numbers below 16, lengths of any size).
+std::string field(unsigned number, const std::string& bytes)
+{
+    std::string out(1, static_cast<char>(number << 3 | 2));
+    for (size_t length = bytes.size();; length >>= 7)
+    {
+        out += static_cast<char>((length & 0x7f) | (length > 0x7f ? 0x80 : 0));
+        if (length <= 0x7f)
+            break;
+    }
+    return out + bytes;
+}
+
+std::string gzip(const std::string& bytes)
+{
+    z_stream stream {};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// An event log as the analytics client uploads it: the identity token, then one event.
+std::string eventLog(const std::string& identityToken, const std::string& name)
+{
+    return gzip(field(1, identityToken) + field(2, field(1, name) + field(2, "2027-01-04T12:00:00.000+0000")));
+}
+}
+
+// A device keeps the event logs it recorded under one sign-in and sends them under the next,
+// also when that one is another player's (a second sign-in in the same client): each log is
+// taken as the events of its identity token's player. A log whose token was never issued is
+// refused.
+TEST_F(CobbleBackendTests, EventLogsRecordedBeforeASignInSwitchAreTakenAsTheirRecordersEvents)
+{
+    const SignedIn before = signUp(url), after = signUp(url);
+    ASSERT_FALSE(before.accessToken.empty());
+    ASSERT_FALSE(after.accessToken.empty());
+    const std::string gatherer = "/gatherer/1/events/apps/cobble-cart";
+    const httplib::Headers gzipped = {{"Content-Encoding", "gzip"}};
+    const std::string name = "switch-" + backend::RandomToken(4);
+    const struct
+    {
+        std::string identityToken;
+        const char* event;
+        int status;
+        std::string player;
+    } logs[] = {
+        {before.accessToken + ",e30", "recorded-before", 200, before.player},
+        {after.accessToken + ",e30", "recorded-after", 200, after.player},
+        {backend::RandomToken() + ",e30", "recorded-by-no-one", 400, ""},
+    };
+    for (const auto& log : logs)
+    {
+        const Answer answer = call(url, "POST", gatherer, eventLog(log.identityToken, name + log.event), after.accessToken, "application/protobuf", gzipped);
+        EXPECT_EQ(log.status, answer.status) << log.event << ": " << answer.body;
+    }
+    auto database = process.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    std::map<std::string, std::string> players;
+    for (const json& event : database->Entries("analyticsEvents"))
+        if (event.value("name", "").rfind(name, 0) == 0)
+            players[event.value("name", "").substr(name.size())] = event.value("playerId", "");
+    const std::map<std::string, std::string> expected = {{"recorded-before", before.player}, {"recorded-after", after.player}};
+    EXPECT_EQ(expected, players);
 }
 
 // A purchase reaches the wallet, its consumable is consumed, a used receipt is refused.

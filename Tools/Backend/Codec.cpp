@@ -1,5 +1,6 @@
 #include "Tools/Backend/Codec.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -225,6 +226,11 @@ bool MessageFields(const std::string& bytes, std::vector<std::pair<unsigned, std
         at += length;
     }
     return true;
+}
+
+bool SameSecret(const std::string& given, const std::string& expected)
+{
+    return given.size() == expected.size() && CRYPTO_memcmp(given.data(), expected.data(), given.size()) == 0;
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix)

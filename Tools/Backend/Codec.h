@@ -22,6 +22,9 @@ std::string FromHex(const std::string& text);
 std::string Md5Hex(const std::string& bytes);
 // The SHA-256 of a secret as hex: what the state keeps instead of the secret.
 std::string SecretDigest(const std::string& secret);
+// Whether a secret given from outside (a signature, a token, a password's digest) is the
+// expected one, compared in constant time: the time taken tells nothing of how much matched.
+bool SameSecret(const std::string& given, const std::string& expected);
 // `bytes` random bytes from OpenSSL as hex: tokens no one can guess.
 std::string RandomToken(int bytes = 24);
 std::string PercentDecode(const std::string& text);

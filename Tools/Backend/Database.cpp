@@ -187,6 +187,14 @@ void Database::Execute(const char* sql)
     }
 }
 
+void Database::Run(const char* sql)
+{
+    sqlite3_stmt* statement = Prepare(sql);
+    StatementUse use {statement};
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        Fail(sql);
+}
+
 sqlite3_stmt* Database::Prepare(const char* sql)
 {
     Reader* reader = readerOf(this);
@@ -205,7 +213,7 @@ Database::Transaction::Transaction(Database& database, bool write)
     : m_Database(database)
     , m_Lock(database.m_Mutex)
 {
-    m_Database.Execute(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    m_Database.Run(write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Database::Transaction::Transaction(Database& database, Reading)
@@ -216,13 +224,13 @@ Database::Transaction::Transaction(Database& database, Reading)
     if (!m_Reader)
     {
         m_Lock.lock();
-        m_Database.Execute("BEGIN");
+        m_Database.Run("BEGIN");
         return;
     }
     t_Readers.emplace_back(&database, m_Reader);
     try
     {
-        m_Database.Execute("BEGIN");
+        m_Database.Run("BEGIN");
     }
     catch (...)
     {
@@ -235,7 +243,14 @@ Database::Transaction::Transaction(Database& database, Reading)
 Database::Transaction::~Transaction()
 {
     if (m_Open)
-        sqlite3_exec(m_Database.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        try
+        {
+            m_Database.Run("ROLLBACK");
+        }
+        catch (const std::exception&)
+        {
+            // A failed statement may have ended the transaction already.
+        }
     if (m_Reader)
     {
         for (auto it = t_Readers.rbegin(); it != t_Readers.rend(); ++it)
@@ -250,7 +265,7 @@ Database::Transaction::~Transaction()
 
 void Database::Transaction::Commit()
 {
-    m_Database.Execute("COMMIT");
+    m_Database.Run("COMMIT");
     m_Open = false;
 }
 
@@ -333,7 +348,10 @@ long long Database::Count(const std::string& collection, const std::string& key)
 
 void Database::Put(const std::string& collection, const std::string& key, const std::string& key2, const json& value)
 {
-    sqlite3_stmt* statement = Prepare("INSERT OR REPLACE INTO documents(collection, key, key2, value) VALUES(?1, ?2, ?3, ?4)");
+    // Changed in place when it exists: its row and the keys' index stay where they are, so the
+    // commit writes the row's page alone.
+    sqlite3_stmt* statement = Prepare("INSERT INTO documents(collection, key, key2, value) VALUES(?1, ?2, ?3, ?4) "
+                                      "ON CONFLICT(collection, key, key2) DO UPDATE SET value=excluded.value");
     StatementUse use {statement};
     bindText(statement, 1, collection);
     bindText(statement, 2, key);
@@ -400,15 +418,19 @@ std::vector<json> Database::Entries(const std::string& collection)
 
 int64_t Database::Next(const std::string& counter)
 {
-    sqlite3_stmt* statement = Prepare("INSERT INTO counters(name, value) VALUES(?1, 1) "
-                                      "ON CONFLICT(name) DO UPDATE SET value=value+1 RETURNING value");
-    StatementUse use {statement};
-    bindText(statement, 1, counter);
-    if (sqlite3_step(statement) != SQLITE_ROW)
+    // Counted, then read: a RETURNING clause would gather its row in a temporary table of its own.
+    sqlite3_stmt* count = Prepare("INSERT INTO counters(name, value) VALUES(?1, 1) ON CONFLICT(name) DO UPDATE SET value=value+1");
+    {
+        StatementUse use {count};
+        bindText(count, 1, counter);
+        if (sqlite3_step(count) != SQLITE_DONE)
+            Fail("counting");
+    }
+    sqlite3_stmt* read = Prepare("SELECT value FROM counters WHERE name=?1");
+    StatementUse use {read};
+    bindText(read, 1, counter);
+    if (sqlite3_step(read) != SQLITE_ROW)
         Fail("counting");
-    const int64_t value = sqlite3_column_int64(statement, 0);
-    if (sqlite3_step(statement) != SQLITE_DONE)
-        Fail("counting");
-    return value;
+    return sqlite3_column_int64(read, 0);
 }
 }

@@ -97,6 +97,8 @@ public:
 
 private:
     void Execute(const char* sql);
+    // Runs a statement without results through its prepared form.
+    void Run(const char* sql);
     // The connection of this thread's transaction: its reader's, else the writer's.
     sqlite3* Handle();
     struct Reader* TakeReader();

@@ -2,7 +2,9 @@
 
 #include "Tools/Backend/Codec.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -16,17 +18,45 @@ Router::Router(Database& database, Settings settings)
 {
 }
 
-void Router::Add(const std::string& method, const std::string& pattern, Handler handler)
-{
-    std::string expression = pattern;
-    const size_t app = expression.find("{app}");
-    if (app != std::string::npos)
-        expression.replace(app, 5, "([^/]+)");
-    m_Routes.push_back({method, std::regex(expression), app != std::string::npos, std::move(handler)});
-}
-
 namespace
 {
+// The literal text a regular expression's every match starts with: its characters up to the
+// first special one (an escaped punctuation character is itself), less one a quantifier makes
+// optional; none when an alternative at the top level could start otherwise.
+std::string literalPrefix(const std::string& expression)
+{
+    int depth = 0;
+    for (size_t i = 0; i < expression.size(); ++i)
+    {
+        if (expression[i] == '\\')
+            ++i;
+        else if (expression[i] == '(')
+            ++depth;
+        else if (expression[i] == ')')
+            --depth;
+        else if (expression[i] == '|' && depth == 0)
+            return std::string();
+    }
+    std::string prefix;
+    for (size_t i = 0; i < expression.size(); ++i)
+    {
+        const char c = expression[i];
+        if (c == '\\' && i + 1 < expression.size() && std::ispunct(static_cast<unsigned char>(expression[i + 1])))
+            prefix += expression[++i];
+        else if (c == '*' || c == '?' || c == '{')
+        {
+            if (!prefix.empty())
+                prefix.pop_back();
+            break;
+        }
+        else if (std::strchr("\\.[]()+^$|", c) != nullptr)
+            break;
+        else
+            prefix += c;
+    }
+    return prefix;
+}
+
 // Where text that is not UTF-8 enters (the path, the query, a form body), or nothing: such text
 // cannot go into the state or an answer, both JSON.
 const char* notUtf8(const Request& request)
@@ -98,6 +128,16 @@ std::string wrongTypeText(Exchange& exchange, const std::string& message)
 }
 }
 
+void Router::Add(const std::string& method, const std::string& pattern, Handler handler)
+{
+    std::string expression = pattern;
+    const size_t app = expression.find("{app}");
+    if (app != std::string::npos)
+        expression.replace(app, 5, "([^/]+)");
+    std::string prefix = literalPrefix(expression);
+    m_Routes.push_back({method, std::regex(expression), std::move(prefix), app != std::string::npos, std::move(handler)});
+}
+
 Response Router::Dispatch(Exchange& exchange, const Route* route)
 {
     const Request& request = exchange.request;
@@ -127,7 +167,7 @@ const Router::Route* Router::Find(Exchange& exchange) const
     {
         if (!route.method.empty() && route.method != request.method && !(route.method == "GET" && request.method == "HEAD"))
             continue;
-        if (std::regex_match(request.path, exchange.match, route.pattern))
+        if (request.path.compare(0, route.prefix.size(), route.prefix) == 0 && std::regex_match(request.path, exchange.match, route.pattern))
             return &route;
     }
     return nullptr;

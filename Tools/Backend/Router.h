@@ -35,6 +35,9 @@ private:
     {
         std::string method;
         std::regex pattern;
+        // The text every path the pattern matches starts with: most routes are passed by a
+        // comparison, not a regular expression run.
+        std::string prefix;
         bool app;
         Handler handler;
     };

@@ -6,12 +6,13 @@ namespace backend
 {
 namespace
 {
-// The player's access token, the log's identity token starting with one issued to that player,
-// events with a name, a timestamp and key/value parameters.
+// A signed-in sender, the log's identity token starting with an access token this server issued,
+// events with a name, a timestamp and key/value parameters. The events are the identity token's
+// player's: a device keeps the logs it recorded under an earlier sign-in and sends them under the
+// current one, after a switch to another player too.
 Response gather(Exchange& ex)
 {
-    const std::string playerId = ex.Player();
-    if (playerId.empty())
+    if (ex.Player().empty())
         return Error(401, "unauthorized");
     if (ex.request.Header("Content-Type").find("application/protobuf") == std::string::npos ||
         ex.request.Header("Content-Encoding").find("gzip") == std::string::npos)
@@ -39,7 +40,7 @@ Response gather(Exchange& ex)
         std::vector<std::pair<unsigned, std::string>> fields;
         if (number != 2 || !MessageFields(payload, fields))
             return ex.Problem(400, "event log with an unknown field");
-        json event = {{"playerId", playerId}, {"parameters", json::object()}};
+        json event = {{"parameters", json::object()}};
         for (const auto& [field, value] : fields)
         {
             if (field == 1)
@@ -58,10 +59,11 @@ Response gather(Exchange& ex)
             return ex.Problem(400, "event without name or timestamp");
         received.push_back(std::move(event));
     }
-    // Logs wait on the device: the token may be an earlier one, but it is this player's.
+    // Logs wait on the device: the token may be an earlier one, even expired.
     const auto issued = ex.db.Get("accessTokens", SecretDigest(token.substr(0, token.find(','))));
-    if (!issued || issued->value("player", "") != playerId)
-        return ex.Problem(400, "event log of another identity token");
+    if (!issued)
+        return ex.Problem(400, "event log of an unknown identity token");
+    const std::string playerId = issued->value("player", "");
     if (received.empty())
         return ex.Problem(400, "event log without events");
     // A log the device sends again, its first answer lost on the way, is taken once.
@@ -71,6 +73,7 @@ Response gather(Exchange& ex)
     ex.db.Put("analyticsLogs", digest, json {{"playerId", playerId}});
     for (json& event : received)
     {
+        event["playerId"] = playerId;
         // The identity token is the player's credential: the journal keeps its digest.
         event["identityTokenDigest"] = SecretDigest(token);
         ex.db.Append("analyticsEvents", event);

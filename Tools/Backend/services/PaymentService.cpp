@@ -81,7 +81,7 @@ std::vector<json> paymentSignedStorePurchases(Exchange& ex, const json& receipt,
     if (!file.is_object() || !file.contains("payload") || !file["payload"].is_string() || !file.contains("signature") || !file["signature"].is_string())
         return purchases;
     const std::string payload = file["payload"];
-    if (LowerHex(Hmac(EVP_sha256(), ex.settings.receiptKey, payload)) != file["signature"].get<std::string>())
+    if (!SameSecret(file["signature"].get<std::string>(), LowerHex(Hmac(EVP_sha256(), ex.settings.receiptKey, payload))))
         return purchases;
     const json contents = ParseJson(payload);
     if (!contents.is_object() || !contents.contains("in_app") || !contents["in_app"].is_array())

@@ -29,7 +29,7 @@ bool signedEnvironment(Exchange& ex, const json& body)
         !body["signature"].is_string())
         return false;
     const std::string env = body["env"].get<std::string>();
-    if (Base64Url(Hmac(EVP_sha256(), ex.settings.SigningKey(), env), false) != body["signature"].get<std::string>())
+    if (!SameSecret(body["signature"].get<std::string>(), Base64Url(Hmac(EVP_sha256(), ex.settings.SigningKey(), env), false)))
         return false;
     const json environment = ParseJson(Base64UrlDecode(env));
     return environment.is_object() && environment.contains("app") && environment["app"].is_object() &&
@@ -95,6 +95,34 @@ std::string playerForNetwork(Exchange& ex, const std::string& type, const std::s
     return playerId;
 }
 
+// The e-mail of the account network's credentials ({"email", "password"}) when the password is
+// the account's; "" when refused. An account is made at its e-mail's first sign-in with the
+// password given (an older identity account of the e-mail keeps its own password) and keeps the
+// password's digest in "networkAccounts".
+std::string accountOf(Exchange& ex, const json& credentials)
+{
+    if (!credentials.is_object() || !credentials.contains("email") || !credentials["email"].is_string() || !credentials.contains("password") ||
+        !credentials["password"].is_string())
+        return std::string();
+    const std::string email = credentials["email"].get<std::string>();
+    const std::string password = credentials["password"].get<std::string>();
+    if (email.empty() || password.empty())
+        return std::string();
+    const auto account = ex.db.Get("networkAccounts", email);
+    std::string digest = account ? account->value("passwordDigest", "") : std::string();
+    if (!account)
+        for (const auto& identity : ex.db.All("identities"))
+            if (identity.value.value("email", "") == email)
+                digest = identity.value.value("passwordDigest", "");
+    if (digest.empty())
+        digest = SecretDigest(password);
+    else if (!SameSecret(SecretDigest(password), digest))
+        return std::string();
+    if (!account)
+        ex.db.Put("networkAccounts", email, json {{"passwordDigest", digest}});
+    return email;
+}
+
 // The network's own id for the credentials; "" when they do not authenticate.
 std::string networkIdOf(Exchange& ex, const std::string& type, const std::string& credentials)
 {
@@ -111,7 +139,7 @@ std::string networkIdOf(Exchange& ex, const std::string& type, const std::string
     if (type == "gamecenter")
         return parsed.value("playerId", "");
     if (type == "zuvezudovare")
-        return parsed.value("email", "");
+        return accountOf(ex, parsed);
     if (type == "google")
         return parsed.value("applicationClientId", "") + "/" + parsed.value("accessToken", parsed.value("serverAuthCode", ""));
     return std::string();
@@ -201,7 +229,7 @@ Response identityRestore(Exchange& ex)
         SHA1(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
         key.assign(reinterpret_cast<char*>(digest), SHA_DIGEST_LENGTH);
     }
-    if (salt.size() != 40 || UpperHex(Hmac(EVP_sha1(), key, ex.settings.clientId)) != access.value("clientSignature", ""))
+    if (salt.size() != 40 || !SameSecret(access.value("clientSignature", ""), UpperHex(Hmac(EVP_sha1(), key, ex.settings.clientId))))
         return ex.Problem(400, "bad client signature on restore");
     const json token = body.contains("refresh") && body["refresh"].is_object() && body["refresh"].contains("token") ? body["refresh"]["token"] : json();
     if (token.is_null())
@@ -368,7 +396,7 @@ Response externalExists(Exchange& ex)
 {
     const json& body = ex.Body();
     if (!body.is_object() || body.value("clientId", "") != ex.settings.clientId ||
-        body.value("clientSecret", "") != ex.settings.clientSecret)
+        !SameSecret(body.value("clientSecret", ""), ex.settings.clientSecret))
         return ex.Problem(400, "external/exists without client credentials");
     return identityOfExternal(ex, body).empty() ? Error(404, "no identity") : Answer(200, json::object());
 }
@@ -390,7 +418,7 @@ Response emailLogin(Exchange& ex)
     {
         if (email.empty() || identity.value.value("email", "") != email)
             continue;
-        if (identity.value.value("passwordDigest", "") != SecretDigest(password))
+        if (!SameSecret(SecretDigest(password), identity.value.value("passwordDigest", "")))
             return Error(401, "wrong password");
         return Answer(200, IssueIdentityTokens(ex.db, identity.key, identity.value));
     }

@@ -20,11 +20,14 @@ Response writeState(Exchange& ex)
     const std::string key = field("key");
     if (key.empty() || field("value").empty())
         return Error(400, "key and value required");
-    const auto stored = ex.db.Get("storage", playerId, key);
-    const std::string current = stored ? stored->value("hash", "") : std::string();
-    if (field("force") != "true" && field("hash") != current)
-        return Error(409, "conflict");
-    const std::string hash = ex.Next("hash-");
+    if (field("force") != "true")
+    {
+        const auto stored = ex.db.Get("storage", playerId, key);
+        if (field("hash") != (stored ? stored->value("hash", "") : std::string()))
+            return Error(409, "conflict");
+    }
+    // Random, not counted: the write changes the value's row alone.
+    const std::string hash = "hash-" + RandomToken(12);
     ex.db.Put("storage", playerId, key, json {{"value", field("value")}, {"encoding", field("encoding")}, {"hash", hash}});
     return Answer(200, json::array({json {{"hash", hash}}}));
 }

@@ -14,7 +14,6 @@
 #include "Tools/Backend/Router.h"
 
 #include <openssl/bio.h>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -186,7 +185,7 @@ std::optional<json> verifiedReceipt(const Settings& settings, const std::string&
     const std::string payload = receipt["payload"].get<std::string>();
     const std::string expected = LowerHex(Hmac(EVP_sha256(), settings.receiptKey, payload));
     const std::string given = receipt["signature"].get<std::string>();
-    if (given.size() != expected.size() || CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0)
+    if (!SameSecret(given, expected))
         return std::nullopt;
     const json parsed = ParseJson(payload);
     if (!parsed.is_object() || !parsed.contains("in_app") || !parsed["in_app"].is_array())
