@@ -83,33 +83,46 @@ inline std::string KindOf(const plat::do2rur::ManagedException& error)
     return "exception";
 }
 
-// The failure a member raised: the kind of its script exception and its message (the message
-// as given, without the parameter name), "none" when it raised nothing; "other|" for a C++
-// failure that is no script exception.
+// Makes the call from a method of a script class through the runtime's invoke on this (attached)
+// thread, as game scripts call the binding; the script exception the invoke caught, or null.
+Do2rurObject* CallFromScript(const std::function<void()>& call);
+
+// The failure a member raised when called from script code: the kind of its script exception
+// and its message (the message as given, without the parameter name; an argument failure's
+// parameter name before it), "none" when it raised nothing; "other|" for a C++ failure that is
+// no script exception.
 inline std::string Raised(const std::function<void()>& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const plat::do2rur::ManagedException& e)
-    {
-        System::String* message = e.Get()->_message;
-        const std::string kind = KindOf(e);
-        const std::string text = message != nullptr ? message->ToUtf8() : std::string();
-        // Argument failures with their parameter name, then their message.
-        if (kind == "argument-null" || kind == "argument-out-of-range" || kind == "argument")
+    std::string other;
+    Do2rurObject* raised = CallFromScript([&] {
+        try
         {
-            System::String* param = static_cast<System::ArgumentException*>(e.Get())->get_ParamName();
-            return kind + "|" + (param != nullptr ? param->ToUtf8() : std::string()) + "|" + text;
+            call();
         }
-        return kind + "|" + text;
-    }
-    catch (const std::exception& e)
+        catch (const plat::do2rur::ManagedException&)
+        {
+            throw;
+        }
+        catch (const std::exception& e)
+        {
+            other = e.what();
+        }
+    });
+    if (raised == nullptr)
+        return other.empty() ? "none" : "other|" + other;
+    const plat::do2rur::ManagedException e(static_cast<System::Exception*>(raised));
+    System::String* trace = e.Get()->get_StackTrace();
+    // Raised in the script method that made the call, as a script's own raise would be.
+    EXPECT_NE(std::string::npos, (trace != nullptr ? trace->ToUtf8() : std::string()).find("BindingCalls.BindingCall:Run"));
+    System::String* message = e.Get()->_message;
+    const std::string kind = KindOf(e);
+    const std::string text = message != nullptr ? message->ToUtf8() : std::string();
+    if (kind == "argument-null" || kind == "argument-out-of-range" || kind == "argument")
     {
-        return std::string("other|") + e.what();
+        System::String* param = static_cast<System::ArgumentException*>(e.Get())->get_ParamName();
+        return kind + "|" + (param != nullptr ? param->ToUtf8() : std::string()) + "|" + text;
     }
-    return "none";
+    return kind + "|" + text;
 }
 
 // Runs every row on proxies that `make` gives, one proxy per row:

@@ -1,6 +1,7 @@
 #include "Scripts/Binding/MlnSdkDict.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkProxyTesting.h"
 #include "Scripts/Binding/PaymentLists.h"
 #include "Scripts/Binding/Payment.h"
 #include "Scripts/Binding/Player.h"
@@ -15,7 +16,6 @@
 #include "mln/session/CloudTestSupport.h"
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
@@ -24,42 +24,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-// The script class the rows are called from, as game scripts call the binding.
-namespace bindingtest
-{
-class BindingCall : public System::Object
-{
-    DO2RUR_CLASS(BindingCall, System::Object)
-public:
-    static void Run() { (*s_Call)(); }
-    DO2RUR_METHOD(Run)
-    // Run, set to call `call`.
-    static Do2rurMethod* Running(const std::function<void()>& call);
-    DO2RUR_END
-
-private:
-    static inline const std::function<void()>* s_Call = nullptr;
-};
-
-DO2RUR_ASSEMBLY(RegisterBindingCallAssembly, "BindingCalls.dll")
-{
-    a.Reg<BindingCall>();
-}
-}
-
-DO2RUR_DEFINE(bindingtest::BindingCall, "BindingCalls.dll", "BindingCalls", "BindingCall")
-
-namespace bindingtest
-{
-Do2rurMethod* BindingCall::Running(const std::function<void()>& call)
-{
-    static const bool registered = (RegisterBindingCallAssembly(), true);
-    (void)registered;
-    s_Call = &call;
-    return do2rur_class_get_method_from_name(StaticClass(), "Run", 0);
-}
-}
 
 // The guards every proxy shares, one row per member and condition, each called from script code
 // and seen as the script exception it raised: a member of a disposed proxy refuses before
@@ -100,8 +64,7 @@ T* as(Do2rurObject* exception)
 // (attached) thread, the failure read from the script exception the invoke caught.
 std::string outcome(const std::function<void()>& call)
 {
-    Do2rurObject* exception = nullptr;
-    do2rur_runtime_invoke(bindingtest::BindingCall::Running(call), nullptr, nullptr, &exception);
+    Do2rurObject* exception = testing::CallFromScript(call);
     if (exception == nullptr)
         return "";
     auto* failure = static_cast<System::Exception*>(exception);
