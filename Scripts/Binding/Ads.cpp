@@ -4,59 +4,23 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 namespace MlnBinding
 {
 namespace ads_proxy
 {
 const char* const kTag = "Ads";
-
-// A native map of text to text holding the pairs, for one call.
-class StringMap
-{
-public:
-    explicit StringMap(const std::map<std::string, std::string>& values)
-        : m_Map(MlnSdkPInvoke::Mln_new_StringDict_0())
-    {
-        for (const auto& [key, value] : values)
-            MlnSdkPInvoke::Mln_StringDict_setitem(m_Map, key.c_str(), value.c_str());
-    }
-    ~StringMap() { MlnSdkPInvoke::Mln_delete_StringDict(m_Map); }
-    StringMap(const StringMap&) = delete;
-    StringMap& operator=(const StringMap&) = delete;
-    void* get() const { return m_Map; }
-
-private:
-    void* m_Map;
-};
-
-const std::map<std::string, std::string>& given(const std::map<std::string, std::string>* parameters)
-{
-    if (parameters == nullptr)
-        throw ArgumentNullError("The ads parameters are null", "parameters");
-    return *parameters;
-}
 }
 
 Ads::Ads(const Session& session)
-    : Ads(session.Identity())
+    : Ads(MlnSdkPInvoke::Mln_new_Ads(MlnSdkSessionAddress(&session)), true)
 {
-}
-
-namespace ads_proxy
-{
-void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
-{
-    if (!session)
-        throw ArgumentNullError("Ads needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return MlnSdkPInvoke::Mln_new_Ads(&holder);
-}
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Ads::Ads(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Ads(ads_proxy::made(session), true)
+    : Ads(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_Ads), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -110,15 +74,15 @@ size_t Ads::HandleCount() const
     return count;
 }
 
-void Ads::AddPlacement(const std::string& placement)
+void Ads::AddPlacement(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacement_0(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_0(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::AddPlacement(const std::string& placement, const RendererHandler& renderer)
+void Ads::AddPlacement(MlnSdkText placement, const RendererHandler& renderer)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
@@ -130,23 +94,23 @@ void Ads::AddPlacement(const std::string& placement, const RendererHandler& rend
         rendererHandles.push_back(handle);
     }
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacement_1(nativePtr, placement.c_str(), MlnSdkCallbackTable::AsHandle(handle));
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_1(nativePtr, placement, MlnSdkCallbackTable::AsHandle(handle));
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::AddPlacement(const std::string& placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+void Ads::AddPlacement(MlnSdkText placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacement_2(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_2(nativePtr, placement, x, y, width, height);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::AddPlacementNormalized(const std::string& placement, float x, float y, float width, float height)
+void Ads::AddPlacementNormalized(MlnSdkText placement, float x, float y, float width, float height)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacementNormalized(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPInvoke::Mln_Ads_AddPlacementNormalized(nativePtr, placement, x, y, width, height);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -157,20 +121,20 @@ void Ads::StartSession()
     MlnSdkPInvoke::Mln_Ads_StartSession(nativePtr);
 }
 
-bool Ads::Show(const std::string& placement)
+bool Ads::Show(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const bool shown = MlnSdkPInvoke::Mln_Ads_Show(nativePtr, placement.c_str());
+    const bool shown = MlnSdkPInvoke::Mln_Ads_Show(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
     return shown;
 }
 
-void Ads::Hide(const std::string& placement)
+void Ads::Hide(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_Hide(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_Hide(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -178,17 +142,17 @@ void Ads::SetTargetingParams(const std::map<std::string, std::string>* parameter
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_0(nativePtr, map.get());
+    const StringDict map = MlnSdkStringDict(parameters);
+    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_0(nativePtr, StringDict::GetNativePtr(&map));
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::SetTargetingParams(const std::string& placement, const std::map<std::string, std::string>* parameters)
+void Ads::SetTargetingParams(MlnSdkText placement, const std::map<std::string, std::string>* parameters)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_1(nativePtr, placement.c_str(), map.get());
+    const StringDict map = MlnSdkStringDict(parameters);
+    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_1(nativePtr, placement, StringDict::GetNativePtr(&map));
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -227,53 +191,53 @@ void Ads::SetNewContentHandler(const NewContentHandler& handler)
     MlnSdkPInvoke::Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, newContentHandle)));
 }
 
-Ads::State Ads::GetState(const std::string& placement)
+Ads::State Ads::GetState(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const auto state = static_cast<State>(MlnSdkPInvoke::Mln_Ads_GetState(nativePtr, placement.c_str()));
+    const auto state = static_cast<State>(MlnSdkPInvoke::Mln_Ads_GetState(nativePtr, placement));
     MlnSdkPendingException::ThrowIfPending();
     return state;
 }
 
-void Ads::HandleClick(const std::string& placement)
+void Ads::HandleClick(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_HandleClick(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_HandleClick(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::TrackEvent(const std::string& placement, EventType type)
+void Ads::TrackEvent(MlnSdkText placement, EventType type)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_TrackEvent_0(nativePtr, placement.c_str(), static_cast<int>(type));
+    MlnSdkPInvoke::Mln_Ads_TrackEvent_0(nativePtr, placement, static_cast<int>(type));
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::TrackEvent(const std::string& placement, EventType type, const std::string& extra)
+void Ads::TrackEvent(MlnSdkText placement, EventType type, MlnSdkText extra)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_TrackEvent_1(nativePtr, placement.c_str(), static_cast<int>(type), extra.c_str());
+    MlnSdkPInvoke::Mln_Ads_TrackEvent_1(nativePtr, placement, static_cast<int>(type), extra);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::RefreshNativePlacement(const std::string& placement)
+void Ads::RefreshNativePlacement(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_RefreshNativePlacement(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_RefreshNativePlacement(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::SetTrackingParams(const std::string& placement, const std::map<std::string, std::string>* parameters)
+void Ads::SetTrackingParams(MlnSdkText placement, const std::map<std::string, std::string>* parameters)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    MlnSdkPInvoke::Mln_Ads_SetTrackingParams(nativePtr, placement.c_str(), map.get());
+    const StringDict map = MlnSdkStringDict(parameters);
+    MlnSdkPInvoke::Mln_Ads_SetTrackingParams(nativePtr, placement, StringDict::GetNativePtr(&map));
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -2,35 +2,31 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 namespace MlnBinding
 {
 namespace app_configuration_proxy
 {
 const char* const kTag = "AppConfiguration";
-
-void* newOnSession(const std::shared_ptr<mln::IdentitySessionBase>& session)
-{
-    if (!session)
-        throw ArgumentNullError("AppConfiguration needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return MlnSdkPInvoke::Mln_new_AppConfiguration(&holder);
-}
 }
 
 AppConfiguration::AppConfiguration(const Session& session)
-    : AppConfiguration(session.Identity())
+    : AppConfiguration(MlnSdkPInvoke::Mln_new_AppConfiguration(MlnSdkSessionAddress(&session)), true)
+{
+}
+
+AppConfiguration::AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : AppConfiguration(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_AppConfiguration), true)
 {
 }
 
 // A construction that reported a failure still leaves its service to the proxy's release.
-AppConfiguration::AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : MlnSdkDirectorProxy(app_configuration_proxy::newOnSession(session), true)
+AppConfiguration::AppConfiguration(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
     ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
-    ConnectDirector();
 }
 
 void AppConfiguration::ConnectDirector()
@@ -40,10 +36,7 @@ void AppConfiguration::ConnectDirector()
 
 void AppConfiguration::Fetch(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    if (!onSuccess)
-        throw ArgumentNullError("Fetch needs a success callback", "onSuccess");
-    if (!onError)
-        throw ArgumentNullError("Fetch needs an error callback", "onError");
+    MlnSdkRequireCallbacks(onSuccess, onError);
     void* const handle = Register(onSuccess, onError);
     MlnSdkPInvoke::Mln_AppConfiguration_Fetch(nativePtr, handle, handle);
 }

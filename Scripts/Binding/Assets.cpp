@@ -4,6 +4,7 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 #include "mln/assets/AssetFiles.h"
 
 namespace MlnBinding
@@ -23,10 +24,9 @@ void need(const Callback& callback, const char* name)
 std::shared_ptr<MlnSdkCallbackGroup> loading(Assets* owner, const Assets::AssetsCallbackDelegateB& success,
     const Assets::AssetsCallbackDelegateA& error, const Assets::AssetsCallbackDelegateD* progress)
 {
-    need(success, "success");
-    need(error, "error");
+    MlnSdkRequireCallbacks(success, error);
     if (progress != nullptr)
-        need(*progress, "progress");
+        MlnSdkRequireCallbacks(*progress);
     auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
     group->Add(success).Add(error);
     if (progress != nullptr)
@@ -37,8 +37,7 @@ std::shared_ptr<MlnSdkCallbackGroup> loading(Assets* owner, const Assets::Assets
 std::shared_ptr<MlnSdkCallbackGroup> describing(Assets* owner, const Assets::AssetsCallbackDelegateC& success,
     const Assets::AssetsCallbackDelegateA& error)
 {
-    need(success, "success");
-    need(error, "error");
+    MlnSdkRequireCallbacks(success, error);
     auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
     group->Add(success).Add(error);
     return group;
@@ -67,7 +66,7 @@ Assets::Info::Info(const Info* other)
     : Info()
 {
     if (other == nullptr)
-        throw ArgumentNullError("An assets record copies another", "other");
+        throw NullReferenceError(kMlnSdkNullReference);
     SetName(other->GetName());
     SetHash(other->GetHash());
     SetCdnUrl(other->GetCdnUrl());
@@ -87,10 +86,10 @@ Assets::Info::Info(void* pointer, bool owns)
         MlnSdkPendingException::ThrowIfPending();                                   \
         return text;                                                                \
     }                                                                               \
-    void Assets::Info::Set##Field(const std::string& value)                         \
+    void Assets::Info::Set##Field(MlnSdkText value)                                 \
     {                                                                               \
         CheckDisposed();                                                            \
-        MlnSdkPInvoke::Mln_Assets_Info_##Field##_set(nativePtr, value.c_str());     \
+        MlnSdkPInvoke::Mln_Assets_Info_##Field##_set(nativePtr, value);             \
         MlnSdkPendingException::ThrowIfPending();                                   \
     }
 ASSETS_INFO_TEXT(Name)
@@ -117,35 +116,25 @@ std::string Assets::Info::ToString() const
 }
 
 Assets::Assets(const Session& session)
-    : Assets(session.Identity())
+    : Assets(MlnSdkPInvoke::Mln_new_Assets_0(MlnSdkSessionAddress(&session)), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Assets::Assets(const Session& session, bool resumeDownloads)
-    : Assets(session.Identity(), resumeDownloads)
+    : Assets(MlnSdkPInvoke::Mln_new_Assets_1(MlnSdkSessionAddress(&session), resumeDownloads ? 1 : 0), true)
 {
-}
-
-namespace assets_proxy
-{
-void* made(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads)
-{
-    if (!session)
-        throw ArgumentNullError("Assets needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return resumeDownloads ? MlnSdkPInvoke::Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : MlnSdkPInvoke::Mln_new_Assets_0(&holder);
-}
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Assets(assets_proxy::made(session, nullptr), true)
+    : Assets(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_Assets_0), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads)
-    : Assets(assets_proxy::made(session, &resumeDownloads), true)
+    : Assets(MlnSdkOnSession(session, [resumeDownloads](void* holder) { return MlnSdkPInvoke::Mln_new_Assets_1(holder, resumeDownloads ? 1 : 0); }), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -168,20 +157,20 @@ void* Assets::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group)
     return RegisterGroup(std::move(group));
 }
 
-std::string Assets::Get(const std::string& name)
+std::string Assets::Get(MlnSdkText name)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    std::string path = MlnSdkPInvoke::Mln_Assets_Get(nativePtr, name.c_str());
+    std::string path = MlnSdkPInvoke::Mln_Assets_Get(nativePtr, name);
     MlnSdkPendingException::ThrowIfPending();
     return path;
 }
 
-std::string Assets::GetChecksum(const std::string& name)
+std::string Assets::GetChecksum(MlnSdkText name)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    std::string checksum = MlnSdkPInvoke::Mln_Assets_GetChecksum(nativePtr, name.c_str());
+    std::string checksum = MlnSdkPInvoke::Mln_Assets_GetChecksum(nativePtr, name);
     MlnSdkPendingException::ThrowIfPending();
     return checksum;
 }
@@ -237,8 +226,7 @@ void Assets::LoadMetadata(const AssetsCallbackDelegateC& success, const AssetsCa
 
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const AssetsCallbackDelegateF& failed)
 {
-    assets_proxy::need(complete, "complete");
-    assets_proxy::need(failed, "failed");
+    MlnSdkRequireCallbacks(complete, failed);
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(complete).Add(failed);
     void* handle = RegisterRequest(std::move(group));
@@ -247,7 +235,7 @@ void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const
 
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete)
 {
-    assets_proxy::need(complete, "complete");
+    MlnSdkRequireCallbacks(complete);
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(complete);
     void* handle = RegisterRequest(std::move(group));

@@ -4,6 +4,7 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/BillingLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 #include <map>
 #include <memory>
@@ -29,13 +30,6 @@ std::string takenChecked(std::string value)
 {
     MlnSdkPendingException::ThrowIfPending();
     return value;
-}
-
-template<typename Callback>
-void requireCallback(const Callback& callback)
-{
-    if (!callback)
-        throw ArgumentError("A billing request needs every callback it is given", "callback");
 }
 
 template<typename Callback>
@@ -92,10 +86,8 @@ void* live(void* nativePtr, const char* name)
 
 void* newOnSession(const Session& session, Billing::Provider provider, bool migrationRequired)
 {
-    MlnSdkPInvoke::Ensure();
-    // The export copies the shared pointer; this holder only carries it across.
-    std::shared_ptr<mln::IdentitySessionBase> holder = session.Identity();
-    return MlnSdkPInvoke::Mln_new_Billing_0(&holder, provider, migrationRequired ? 1 : 0);
+    // The export copies the session's shared reference.
+    return MlnSdkPInvoke::Mln_new_Billing_0(MlnSdkSessionAddress(&session), provider, migrationRequired ? 1 : 0);
 }
 }
 
@@ -601,11 +593,11 @@ Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& produc
     Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_1(status, Product::GetNativePtr(&product)));
 }
 
-Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product, const std::string& transactionId,
-    const std::string& purchaseId)
+Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product, MlnSdkText transactionId,
+    MlnSdkText purchaseId)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_2(status, Product::GetNativePtr(&product), transactionId.c_str(), purchaseId.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_2(status, Product::GetNativePtr(&product), transactionId, purchaseId));
 }
 
 Billing::PurchaseInfo::PurchaseStatus Billing::PurchaseInfo::GetStatus() const
@@ -680,11 +672,18 @@ void Billing::ConnectDirector()
 template<class... Callbacks>
 void* Billing::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
 {
-    void* handle = MlnSdkCallbackTable::AsHandle(RegisterCallbacks(group));
-    (billing_proxy::requireCallback(callbacks), ...);
-    (group->Add(callbacks), ...);
-    CheckDisposed();
-    return handle;
+    MlnSdkRequireCallbacks(callbacks...);
+    return RegisterGroup(std::move(group), callbacks...);
+}
+
+// An export that reported a failure returned before it took the request's handle: no answer will
+// free it, so it goes now, and the failure is raised.
+void Billing::Refused(void* handle)
+{
+    if (!MlnSdkPendingException::Pending())
+        return;
+    ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 bool Billing::Lasting(const MlnSdkCallbackGroup& group)
@@ -744,7 +743,7 @@ void Billing::Purchase(const Product& product, const PurchaseSuccessCallback& on
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_Purchase(nativePtr, Product::GetNativePtr(&product), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Refused(handle);
 }
 
 void Billing::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -775,15 +774,15 @@ void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_Consume_0(nativePtr, Consumable::GetNativePtr(&consumable), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Refused(handle);
 }
 
-void Billing::Consume(const std::string& name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
+void Billing::Consume(MlnSdkText name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
-    MlnSdkPInvoke::Mln_Billing_Consume_1(nativePtr, name.c_str(), amount, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkPInvoke::Mln_Billing_Consume_1(nativePtr, name, amount, handle, handle);
+    Refused(handle);
 }
 
 void Billing::SetHeadlessMode(bool headless)
@@ -798,10 +797,10 @@ void Billing::SetHeadlessMode()
     MlnSdkPInvoke::Mln_Billing_SetHeadlessMode_1(nativePtr);
 }
 
-void Billing::CompletePromotedPurchase(const std::string& id, bool proceed)
+void Billing::CompletePromotedPurchase(MlnSdkText id, bool proceed)
 {
     CheckDisposed();
-    MlnSdkPInvoke::Mln_Billing_CompletePromotedPurchase(nativePtr, id.c_str(), proceed ? 1 : 0);
+    MlnSdkPInvoke::Mln_Billing_CompletePromotedPurchase(nativePtr, id, proceed ? 1 : 0);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -44,9 +44,13 @@ inline void LeaveFailurePending()
     MlnSdkPendingException::Set(std::make_exception_ptr(ApplicationError(kLeftPending)));
 }
 
-// The failure a member raised: its kind and text, "none" when it raised nothing.
+// The failure a member raised: its kind (with the parameter an argument failure names, after a
+// colon) and text, "none" when it raised nothing.
 inline std::string Raised(const std::function<void()>& call)
 {
+    const auto argument = [](const char* kind, const ArgumentError& e) {
+        return std::string(kind) + (e.ParamName().empty() ? "" : ":" + e.ParamName()) + "|" + e.what();
+    };
     try
     {
         call();
@@ -54,6 +58,30 @@ inline std::string Raised(const std::function<void()>& call)
     catch (const ObjectDisposedError& e)
     {
         return std::string("disposed|") + e.what();
+    }
+    catch (const ArgumentNullError& e)
+    {
+        return argument("argument-null", e);
+    }
+    catch (const ArgumentOutOfRangeError& e)
+    {
+        return argument("argument-out-of-range", e);
+    }
+    catch (const ArgumentError& e)
+    {
+        return argument("argument", e);
+    }
+    catch (const InvalidOperationError& e)
+    {
+        return std::string("invalid-operation|") + e.what();
+    }
+    catch (const InvalidCastError& e)
+    {
+        return std::string("invalid-cast|") + e.what();
+    }
+    catch (const NullReferenceError& e)
+    {
+        return std::string("null-reference|") + e.what();
     }
     catch (const ApplicationError& e)
     {
