@@ -29,6 +29,8 @@ struct FailureRow
 };
 
 inline constexpr const char* kNoFailure = "none";
+// What an export reports for a missing text.
+inline constexpr const char* kNullString = "argument-null|null string";
 
 // Each row starts and ends with nothing pending on this thread: a failure the member raised was
 // taken by it, not left for the next call.

@@ -32,8 +32,8 @@ using testing::DisposedOf;
 using testing::ExpectFailureTable;
 using testing::FailureAfter;
 using testing::kNoFailure;
+using testing::kNullString;
 
-const std::string kNullString = "argument-null|null string";
 const std::string kNullSession = "argument-null|Attempt to dereference null std::shared_ptr< mln::IdentitySessionBase >";
 const std::string kNullReference = std::string("null-reference|") + kMlnSdkNullReference;
 const std::string kNullCallback = std::string("argument|") + kMlnSdkNullCallback;

@@ -1,0 +1,170 @@
+#include "Scripts/Binding/Assets.h"
+#include "Scripts/Binding/Billing.h"
+#include "Scripts/Binding/Consents.h"
+#include "Scripts/Binding/FailurePathsTesting.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How the records of the assets, billing and consents services fail: a disposed or released
+// record, a missing other to copy, a null text. One row per member and condition.
+namespace MlnBinding
+{
+namespace
+{
+using testing::DisposedOf;
+using testing::ExpectFailureTable;
+using testing::FailureAfter;
+using testing::kNoFailure;
+using testing::kNullString;
+
+
+std::string NullRecord(const std::string& type)
+{
+    return "argument-null|" + type + " const & type is null";
+}
+
+template<class Record>
+Record Disposed(Record record)
+{
+    record.Dispose();
+    return record;
+}
+
+TEST(RecordFailurePaths, AssetsInfoAndTheBillingRecords)
+{
+    MlnSdkPInvoke::Ensure();
+    // Records the exports would see as address 0.
+    const Billing::Product noProduct(nullptr, false);
+    ExpectFailureTable({
+        // Copied on this side through the other's members.
+        {"Assets.Info constructor (other)", "null other", std::string("null-reference|") + kMlnSdkNullReference,
+            [](auto&) { Assets::Info copy(static_cast<const Assets::Info*>(nullptr)); }},
+        {"Assets.Info constructor (other)", "disposed other", DisposedOf("Info"), [](auto&) {
+             const Assets::Info gone = Disposed(Assets::Info());
+             Assets::Info copy(&gone);
+         }},
+        {"Assets.Info.Name get", "disposed", DisposedOf("Info"), [](auto&) { Disposed(Assets::Info()).GetName(); }},
+        {"Assets.Info.Hash set", "disposed, null text", DisposedOf("Info"), [](auto&) { Disposed(Assets::Info()).SetHash(nullptr); }},
+        {"Assets.Info.Size set", "disposed", DisposedOf("Info"), [](auto&) { Disposed(Assets::Info()).SetSize(1); }},
+        {"Assets.Info.ToString", "disposed", DisposedOf("Info"), [](auto&) { Disposed(Assets::Info()).ToString(); }},
+        {"Assets.Info.Name set", "null text", kNullString, [](FailureAfter& after) {
+             auto info = std::make_shared<Assets::Info>();
+             info->SetName("level1");
+             after.check = [info] { EXPECT_EQ("level1", info->GetName()); };
+             info->SetName(nullptr);
+         }},
+        {"Assets.Info.CdnUrl set", "null text", kNullString, [](auto&) { Assets::Info().SetCdnUrl(nullptr); }},
+
+        {"Billing.Price constructor (other)", "disposed other", NullRecord("mln::Billing::Price"), [](auto&) {
+             const Billing::Price gone = Disposed(Billing::Price());
+             Billing::Price copy(gone);
+         }},
+        {"Billing.CatalogPrice constructor (other)", "disposed other", NullRecord("mln::Billing::CatalogPrice"), [](auto&) {
+             Billing::CatalogPrice gone;
+             gone.Dispose();
+             Billing::CatalogPrice copy(gone);
+         }},
+        {"Billing.IntroductoryPrice constructor (other)", "disposed other", NullRecord("mln::Billing::IntroductoryPrice"), [](auto&) {
+             Billing::IntroductoryPrice gone;
+             gone.Dispose();
+             Billing::IntroductoryPrice copy(gone);
+         }},
+        {"Billing.Product constructor (other)", "released other", NullRecord("mln::Billing::Product"), [&](auto&) { Billing::Product copy(noProduct); }},
+        {"Billing.Product.GetPrice", "released", DisposedOf("Product"), [&](auto&) { noProduct.GetPrice(); }},
+        {"Billing.Product.GetItems", "released", DisposedOf("Product"), [&](auto&) { noProduct.GetItems(); }},
+        {"Billing.Consumable constructor (other)", "released other", NullRecord("mln::Billing::Consumable"),
+            [](auto&) {
+                const Billing::Consumable released(nullptr, false);
+                Billing::Consumable copy(released);
+            }},
+        {"Billing.Consumable.GetItems", "disposed", DisposedOf("Consumable"),
+            [](auto&) { Disposed(Billing::Consumable(nullptr, false)).GetItems(); }},
+        {"Billing.Consumable.Item constructor (other)", "disposed other", NullRecord("mln::Billing::Consumable::Item"), [](auto&) {
+             const Billing::Consumable::Item gone = Disposed(Billing::Consumable::Item());
+             Billing::Consumable::Item copy(gone);
+         }},
+        {"Billing.NonConsumable constructor (other)", "released other", NullRecord("mln::Billing::NonConsumable"),
+            [](auto&) {
+                const Billing::NonConsumable released(nullptr, false);
+                Billing::NonConsumable copy(released);
+            }},
+        {"Billing.NonConsumable.GetPurchaseDetails", "disposed", DisposedOf("NonConsumable"),
+            [](auto&) { Disposed(Billing::NonConsumable(nullptr, false)).GetPurchaseDetails(); }},
+        {"Billing.PurchaseDetails constructor (other)", "disposed other", NullRecord("mln::Billing::PurchaseDetails"), [](auto&) {
+             const Billing::PurchaseDetails gone = Disposed(Billing::PurchaseDetails());
+             Billing::PurchaseDetails copy(gone);
+         }},
+        {"Billing.Subscription constructor (other)", "released other", NullRecord("mln::Billing::Subscription"),
+            [](auto&) {
+                const Billing::Subscription released(nullptr, false);
+                Billing::Subscription copy(released);
+            }},
+        {"Billing.Subscription.GetSubscriptionPeriods", "disposed", DisposedOf("Subscription"),
+            [](auto&) { Disposed(Billing::Subscription(nullptr, false)).GetSubscriptionPeriods(); }},
+        {"Billing.Subscription.Period constructor (other)", "disposed other", NullRecord("mln::Billing::Subscription::Period"), [](auto&) {
+             const Billing::Subscription::Period gone = Disposed(Billing::Subscription::Period());
+             Billing::Subscription::Period copy(gone);
+         }},
+        {"Billing.SubscriptionPeriod constructor (other)", "disposed other", NullRecord("mln::Billing::SubscriptionPeriod"), [](auto&) {
+             const Billing::SubscriptionPeriod gone = Disposed(Billing::SubscriptionPeriod());
+             Billing::SubscriptionPeriod copy(gone);
+         }},
+        {"Billing.PurchaseInfo constructor (other)", "released other", NullRecord("mln::Billing::PurchaseInfo"),
+            [](auto&) {
+                const Billing::PurchaseInfo released(nullptr, false);
+                Billing::PurchaseInfo copy(released);
+            }},
+        {"Billing.PurchaseInfo constructor (status, product)", "released product", NullRecord("mln::Billing::Product"),
+            [&](auto&) { Billing::PurchaseInfo made(Billing::PurchaseInfo::Succeeded, noProduct); }},
+        // The product is tested before the texts.
+        {"Billing.PurchaseInfo constructor (status, product, texts)", "released product, null text", NullRecord("mln::Billing::Product"),
+            [&](auto&) { Billing::PurchaseInfo made(Billing::PurchaseInfo::Succeeded, noProduct, nullptr, "p"); }},
+        {"Billing.PurchaseInfo.GetProduct", "released", DisposedOf("PurchaseInfo"),
+            [](auto&) { Billing::PurchaseInfo(nullptr, false).GetProduct(); }},
+    });
+}
+
+TEST(RecordFailurePaths, ConsentsRecords)
+{
+    MlnSdkPInvoke::Ensure();
+    const std::vector<Consents::Section> noSections;
+    const std::map<std::string, std::string> noProperties;
+    const std::vector<std::string> noGrants;
+    ExpectFailureTable({
+        {"Consents.Section constructor (texts)", "null id", kNullString, [](auto&) { Consents::Section made(nullptr, "t", "en", "u"); }},
+        {"Consents.Section constructor (texts)", "null url", kNullString, [](auto&) { Consents::Section made("s", "t", "en", nullptr); }},
+        {"Consents.Section constructor (other)", "disposed other", NullRecord("mln::Consents::Section"), [](auto&) {
+             const Consents::Section gone = Disposed(Consents::Section("s", "t", "en", "u"));
+             Consents::Section copy(gone);
+         }},
+        {"Consents.Section.Url set", "null text", kNullString, [](FailureAfter& after) {
+             auto section = std::make_shared<Consents::Section>("s", "t", "en", "https://x");
+             after.check = [section] { EXPECT_EQ("https://x", section->GetUrl()); };
+             section->SetUrl(nullptr);
+         }},
+        {"Consents.Section.Id set", "null text", kNullString, [](auto&) { Consents::Section("s", "t", "en", "u").SetId(nullptr); }},
+        {"Consents.Consent constructor (parts)", "null version", kNullString,
+            [&](auto&) { Consents::Consent made("tos", nullptr, Consents::Yes, noSections, noProperties, noGrants, 0); }},
+        {"Consents.Consent constructor (other)", "disposed other", NullRecord("mln::Consents::Consent"), [&](auto&) {
+             const Consents::Consent gone = Disposed(Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0));
+             Consents::Consent copy(gone);
+         }},
+        {"Consents.Consent.Id set", "null text", kNullString, [&](FailureAfter& after) {
+             auto consent = std::make_shared<Consents::Consent>("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0);
+             after.check = [consent] { EXPECT_EQ("tos", consent->GetId()); };
+             consent->SetId(nullptr);
+         }},
+        {"Consents.Consent.Version set", "null text", kNullString,
+            [&](auto&) { Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0).SetVersion(nullptr); }},
+        {"Consents.Consent.Answer set", "any answer", kNoFailure,
+            [&](auto&) { Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0).SetAnswer(Consents::No); }},
+    });
+}
+}
+}
