@@ -15,6 +15,8 @@
 // record, a missing other to copy, a null text. One row per member and condition.
 namespace MlnBinding
 {
+namespace record_failure_paths
+{
 namespace
 {
 using testing::DisposedOf;
@@ -22,7 +24,6 @@ using testing::ExpectFailureTable;
 using testing::FailureAfter;
 using testing::kNoFailure;
 using testing::kNullString;
-
 
 std::string NullRecord(const std::string& type)
 {
@@ -36,11 +37,14 @@ Record Disposed(Record record)
     return record;
 }
 
-TEST(RecordFailurePaths, AssetsInfoAndTheBillingRecords)
+TEST(RecordFailurePaths, AssetsInfoTheBillingRecordsAndTheConsentsRecords)
 {
     MlnSdkPInvoke::Ensure();
     // Records the exports would see as address 0.
     const Billing::Product noProduct(nullptr, false);
+    const std::vector<Consents::Section> noSections;
+    const std::map<std::string, std::string> noProperties;
+    const std::vector<std::string> noGrants;
     ExpectFailureTable({
         // Copied on this side through the other's members.
         {"Assets.Info constructor (other)", "null other", std::string("null-reference|") + kMlnSdkNullReference,
@@ -78,35 +82,29 @@ TEST(RecordFailurePaths, AssetsInfoAndTheBillingRecords)
         {"Billing.Product constructor (other)", "released other", NullRecord("mln::Billing::Product"), [&](auto&) { Billing::Product copy(noProduct); }},
         {"Billing.Product.GetPrice", "released", DisposedOf("Product"), [&](auto&) { noProduct.GetPrice(); }},
         {"Billing.Product.GetItems", "released", DisposedOf("Product"), [&](auto&) { noProduct.GetItems(); }},
-        {"Billing.Consumable constructor (other)", "released other", NullRecord("mln::Billing::Consumable"),
-            [](auto&) {
-                const Billing::Consumable released(nullptr, false);
-                Billing::Consumable copy(released);
-            }},
-        {"Billing.Consumable.GetItems", "disposed", DisposedOf("Consumable"),
-            [](auto&) { Disposed(Billing::Consumable(nullptr, false)).GetItems(); }},
+        {"Billing.Consumable constructor (other)", "released other", NullRecord("mln::Billing::Consumable"), [](auto&) {
+             const Billing::Consumable released(nullptr, false);
+             Billing::Consumable copy(released);
+         }},
+        {"Billing.Consumable.GetItems", "disposed", DisposedOf("Consumable"), [](auto&) { Disposed(Billing::Consumable(nullptr, false)).GetItems(); }},
         {"Billing.Consumable.Item constructor (other)", "disposed other", NullRecord("mln::Billing::Consumable::Item"), [](auto&) {
              const Billing::Consumable::Item gone = Disposed(Billing::Consumable::Item());
              Billing::Consumable::Item copy(gone);
          }},
-        {"Billing.NonConsumable constructor (other)", "released other", NullRecord("mln::Billing::NonConsumable"),
-            [](auto&) {
-                const Billing::NonConsumable released(nullptr, false);
-                Billing::NonConsumable copy(released);
-            }},
-        {"Billing.NonConsumable.GetPurchaseDetails", "disposed", DisposedOf("NonConsumable"),
-            [](auto&) { Disposed(Billing::NonConsumable(nullptr, false)).GetPurchaseDetails(); }},
+        {"Billing.NonConsumable constructor (other)", "released other", NullRecord("mln::Billing::NonConsumable"), [](auto&) {
+             const Billing::NonConsumable released(nullptr, false);
+             Billing::NonConsumable copy(released);
+         }},
+        {"Billing.NonConsumable.GetPurchaseDetails", "disposed", DisposedOf("NonConsumable"), [](auto&) { Disposed(Billing::NonConsumable(nullptr, false)).GetPurchaseDetails(); }},
         {"Billing.PurchaseDetails constructor (other)", "disposed other", NullRecord("mln::Billing::PurchaseDetails"), [](auto&) {
              const Billing::PurchaseDetails gone = Disposed(Billing::PurchaseDetails());
              Billing::PurchaseDetails copy(gone);
          }},
-        {"Billing.Subscription constructor (other)", "released other", NullRecord("mln::Billing::Subscription"),
-            [](auto&) {
-                const Billing::Subscription released(nullptr, false);
-                Billing::Subscription copy(released);
-            }},
-        {"Billing.Subscription.GetSubscriptionPeriods", "disposed", DisposedOf("Subscription"),
-            [](auto&) { Disposed(Billing::Subscription(nullptr, false)).GetSubscriptionPeriods(); }},
+        {"Billing.Subscription constructor (other)", "released other", NullRecord("mln::Billing::Subscription"), [](auto&) {
+             const Billing::Subscription released(nullptr, false);
+             Billing::Subscription copy(released);
+         }},
+        {"Billing.Subscription.GetSubscriptionPeriods", "disposed", DisposedOf("Subscription"), [](auto&) { Disposed(Billing::Subscription(nullptr, false)).GetSubscriptionPeriods(); }},
         {"Billing.Subscription.Period constructor (other)", "disposed other", NullRecord("mln::Billing::Subscription::Period"), [](auto&) {
              const Billing::Subscription::Period gone = Disposed(Billing::Subscription::Period());
              Billing::Subscription::Period copy(gone);
@@ -115,28 +113,14 @@ TEST(RecordFailurePaths, AssetsInfoAndTheBillingRecords)
              const Billing::SubscriptionPeriod gone = Disposed(Billing::SubscriptionPeriod());
              Billing::SubscriptionPeriod copy(gone);
          }},
-        {"Billing.PurchaseInfo constructor (other)", "released other", NullRecord("mln::Billing::PurchaseInfo"),
-            [](auto&) {
-                const Billing::PurchaseInfo released(nullptr, false);
-                Billing::PurchaseInfo copy(released);
-            }},
-        {"Billing.PurchaseInfo constructor (status, product)", "released product", NullRecord("mln::Billing::Product"),
-            [&](auto&) { Billing::PurchaseInfo made(Billing::PurchaseInfo::Succeeded, noProduct); }},
+        {"Billing.PurchaseInfo constructor (other)", "released other", NullRecord("mln::Billing::PurchaseInfo"), [](auto&) {
+             const Billing::PurchaseInfo released(nullptr, false);
+             Billing::PurchaseInfo copy(released);
+         }},
+        {"Billing.PurchaseInfo constructor (status, product)", "released product", NullRecord("mln::Billing::Product"), [&](auto&) { Billing::PurchaseInfo made(Billing::PurchaseInfo::Succeeded, noProduct); }},
         // The product is tested before the texts.
-        {"Billing.PurchaseInfo constructor (status, product, texts)", "released product, null text", NullRecord("mln::Billing::Product"),
-            [&](auto&) { Billing::PurchaseInfo made(Billing::PurchaseInfo::Succeeded, noProduct, nullptr, "p"); }},
-        {"Billing.PurchaseInfo.GetProduct", "released", DisposedOf("PurchaseInfo"),
-            [](auto&) { Billing::PurchaseInfo(nullptr, false).GetProduct(); }},
-    });
-}
-
-TEST(RecordFailurePaths, ConsentsRecords)
-{
-    MlnSdkPInvoke::Ensure();
-    const std::vector<Consents::Section> noSections;
-    const std::map<std::string, std::string> noProperties;
-    const std::vector<std::string> noGrants;
-    ExpectFailureTable({
+        {"Billing.PurchaseInfo constructor (status, product, texts)", "released product, null text", NullRecord("mln::Billing::Product"), [&](auto&) { Billing::PurchaseInfo made(Billing::PurchaseInfo::Succeeded, noProduct, nullptr, "p"); }},
+        {"Billing.PurchaseInfo.GetProduct", "released", DisposedOf("PurchaseInfo"), [](auto&) { Billing::PurchaseInfo(nullptr, false).GetProduct(); }},
         {"Consents.Section constructor (texts)", "null id", kNullString, [](auto&) { Consents::Section made(nullptr, "t", "en", "u"); }},
         {"Consents.Section constructor (texts)", "null url", kNullString, [](auto&) { Consents::Section made("s", "t", "en", nullptr); }},
         {"Consents.Section constructor (other)", "disposed other", NullRecord("mln::Consents::Section"), [](auto&) {
@@ -149,8 +133,7 @@ TEST(RecordFailurePaths, ConsentsRecords)
              section->SetUrl(nullptr);
          }},
         {"Consents.Section.Id set", "null text", kNullString, [](auto&) { Consents::Section("s", "t", "en", "u").SetId(nullptr); }},
-        {"Consents.Consent constructor (parts)", "null version", kNullString,
-            [&](auto&) { Consents::Consent made("tos", nullptr, Consents::Yes, noSections, noProperties, noGrants, 0); }},
+        {"Consents.Consent constructor (parts)", "null version", kNullString, [&](auto&) { Consents::Consent made("tos", nullptr, Consents::Yes, noSections, noProperties, noGrants, 0); }},
         {"Consents.Consent constructor (other)", "disposed other", NullRecord("mln::Consents::Consent"), [&](auto&) {
              const Consents::Consent gone = Disposed(Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0));
              Consents::Consent copy(gone);
@@ -160,11 +143,10 @@ TEST(RecordFailurePaths, ConsentsRecords)
              after.check = [consent] { EXPECT_EQ("tos", consent->GetId()); };
              consent->SetId(nullptr);
          }},
-        {"Consents.Consent.Version set", "null text", kNullString,
-            [&](auto&) { Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0).SetVersion(nullptr); }},
-        {"Consents.Consent.Answer set", "any answer", kNoFailure,
-            [&](auto&) { Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0).SetAnswer(Consents::No); }},
+        {"Consents.Consent.Version set", "null text", kNullString, [&](auto&) { Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0).SetVersion(nullptr); }},
+        {"Consents.Consent.Answer set", "any answer", kNoFailure, [&](auto&) { Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0).SetAnswer(Consents::No); }},
     });
+}
 }
 }
 }

@@ -26,6 +26,8 @@
 // condition, each with the failure expected as its kind and text.
 namespace MlnBinding
 {
+namespace service_failure_paths
+{
 namespace
 {
 using testing::DisposedOf;
@@ -88,9 +90,27 @@ protected:
     std::unique_ptr<Session> session;
 };
 
-TEST_F(ServiceFailurePaths, AccessTokenAdsAnalyticsAndApplication)
+TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
 {
     const Ads::StateChangedHandler onState = [](const std::string&, Ads::State) {};
+    const AppConfiguration::SuccessCallback fetched = [](const std::string&) { ADD_FAILURE() << "answered"; };
+    const AppConfiguration::ErrorCallback fetchFailed = [](AppConfiguration::ErrorCode, const std::string&) {};
+    const Assets::AssetsCallbackDelegateB loaded = [](const Assets::Paths&) {};
+    const Assets::AssetsCallbackDelegateA loadFailed = [](const Assets::Names&, const Assets::Names&, Assets::ErrorCode, const std::string&) {};
+    const Assets::AssetsCallbackDelegateC described = [](const std::map<std::string, Assets::Info>&) {};
+    const Assets::AssetsCallbackDelegateE removed = [](const Assets::Names&) {};
+    const Attribution::DeferredDeepLinkHandler linked = [](const std::string&) {};
+    const Billing::SuccessCallback done = [] {};
+    const Billing::ErrorCallback failed = [](Billing::ErrorCode, const std::string&) {};
+    const Billing::PurchaseSuccessCallback bought = [](const Billing::PurchaseInfo&) { ADD_FAILURE() << "answered"; };
+    const Billing::PurchaseErrorCallback notBought = [](Billing::ErrorCode, const Billing::PurchaseInfo&) { ADD_FAILURE() << "answered"; };
+    const Billing::ConsumeSuccessCallback consumed = [](const std::map<std::string, std::uint32_t>&) { ADD_FAILURE() << "answered"; };
+    // Records that arrive as address 0.
+    const Billing::Product noProduct(nullptr, false);
+    const Billing::Consumable noConsumable(nullptr, false);
+    const Consents::GetConsentsSuccessCallback listed = [](std::vector<Consents::Consent>) { ADD_FAILURE() << "answered"; };
+    const Consents::UpdateAnswerSuccessCallback answered = [] { ADD_FAILURE() << "answered"; };
+    const Consents::ErrorCallback consentFailed = [](Consents::ErrorCode, const std::string&) {};
     ExpectFailureTable({
         {"AccessToken.GetToken", "disposed", DisposedOf("AccessToken"), [](auto&) {
              AccessToken token("t", 1);
@@ -108,8 +128,7 @@ TEST_F(ServiceFailurePaths, AccessTokenAdsAnalyticsAndApplication)
              token.ExpiresInMillis();
          }},
         {"AccessToken constructor (token, expiry)", "null token", kNullString, [](auto&) { AccessToken token(MlnSdkText(nullptr), 1); }},
-        {"AccessToken constructor (other)", "null other", "argument-null|mln::AccessToken const & type is null",
-            [](auto&) { AccessToken copy(static_cast<const AccessToken*>(nullptr)); }},
+        {"AccessToken constructor (other)", "null other", "argument-null|mln::AccessToken const & type is null", [](auto&) { AccessToken copy(static_cast<const AccessToken*>(nullptr)); }},
         {"AccessToken constructor (other)", "released other", "argument-null|mln::AccessToken const & type is null", [](auto&) {
              AccessToken token("t", 1);
              token.Dispose();
@@ -120,28 +139,22 @@ TEST_F(ServiceFailurePaths, AccessTokenAdsAnalyticsAndApplication)
         {"Ads constructor", "disposed session", kNullReference, [this](auto&) { Ads ads(*DisposedSession()); }},
         {"Ads constructor", "session holder released", kNullSession, [this](auto&) { Ads ads(*ReleasedHolder()); }},
         {"Ads.AddPlacement (placement)", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacement(nullptr); }},
-        {"Ads.AddPlacement (renderer)", "null placement", kNullString,
-            [this](auto&) { Ads(*session).AddPlacement(nullptr, Ads::RendererHandler()); }},
+        {"Ads.AddPlacement (renderer)", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacement(nullptr, Ads::RendererHandler()); }},
         {"Ads.AddPlacement (renderer)", "null renderer", kNoFailure, [this](auto&) { Ads(*session).AddPlacement("top", Ads::RendererHandler()); }},
         {"Ads.AddPlacement (rectangle)", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacement(nullptr, 0, 0, 10, 10); }},
-        {"Ads.AddPlacementNormalized", "null placement", kNullString,
-            [this](auto&) { Ads(*session).AddPlacementNormalized(nullptr, 0, 0, 1, 1); }},
+        {"Ads.AddPlacementNormalized", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacementNormalized(nullptr, 0, 0, 1, 1); }},
         {"Ads.Show", "null placement", kNullString, [this](auto&) { Ads(*session).Show(nullptr); }},
         {"Ads.Hide", "null placement", kNullString, [this](auto&) { Ads(*session).Hide(nullptr); }},
         {"Ads.HandleClick", "null placement", kNullString, [this](auto&) { Ads(*session).HandleClick(nullptr); }},
         {"Ads.RefreshNativePlacement", "null placement", kNullString, [this](auto&) { Ads(*session).RefreshNativePlacement(nullptr); }},
         {"Ads.GetState", "null placement", kNullString, [this](auto&) { Ads(*session).GetState(nullptr); }},
         {"Ads.TrackEvent", "null placement", kNullString, [this](auto&) { Ads(*session).TrackEvent(nullptr, Ads::EventType::Click); }},
-        {"Ads.TrackEvent (extra)", "null extra", kNullString,
-            [this](auto&) { Ads(*session).TrackEvent("top", Ads::EventType::Click, nullptr); }},
+        {"Ads.TrackEvent (extra)", "null extra", kNullString, [this](auto&) { Ads(*session).TrackEvent("top", Ads::EventType::Click, nullptr); }},
         {"Ads.SetTargetingParams", "null dictionary", kNullReference, [this](auto&) { Ads(*session).SetTargetingParams(nullptr); }},
         // The dictionary is converted before the call that would report the placement.
-        {"Ads.SetTargetingParams (placement)", "null dictionary and placement", kNullReference,
-            [this](auto&) { Ads(*session).SetTargetingParams(nullptr, nullptr); }},
-        {"Ads.SetTargetingParams (placement)", "null placement", kNullString,
-            [this](auto&) { Ads(*session).SetTargetingParams(nullptr, &kParameters); }},
-        {"Ads.SetTrackingParams", "null dictionary and placement", kNullReference,
-            [this](auto&) { Ads(*session).SetTrackingParams(nullptr, nullptr); }},
+        {"Ads.SetTargetingParams (placement)", "null dictionary and placement", kNullReference, [this](auto&) { Ads(*session).SetTargetingParams(nullptr, nullptr); }},
+        {"Ads.SetTargetingParams (placement)", "null placement", kNullString, [this](auto&) { Ads(*session).SetTargetingParams(nullptr, &kParameters); }},
+        {"Ads.SetTrackingParams", "null dictionary and placement", kNullReference, [this](auto&) { Ads(*session).SetTrackingParams(nullptr, nullptr); }},
         {"Ads.SetTrackingParams", "null placement", kNullString, [this](auto&) { Ads(*session).SetTrackingParams(nullptr, &kParameters); }},
         // Clearing a handler is no failure and forgets its handle.
         {"Ads.SetStateChangedHandler", "null handler", kNoFailure, [&](FailureAfter& after) {
@@ -174,28 +187,12 @@ TEST_F(ServiceFailurePaths, AccessTokenAdsAnalyticsAndApplication)
         {"Application.InitializeWithPath", "null path", kNullString, [](auto&) { Application::InitializeWithPath(MlnSdkText(nullptr)); }},
         {"Application.UrlOpened (two)", "null url", kNullString, [](auto&) { Application::UrlOpened(nullptr, "store"); }},
         {"Application.UrlOpened (one)", "null url", kNullString, [](auto&) { Application::UrlOpened(MlnSdkText(nullptr)); }},
-        {"Application.OverwriteServiceConfiguration", "null dictionary and texts", kNullReference,
-            [](auto&) { Application::OverwriteServiceConfiguration(nullptr, nullptr, nullptr); }},
-        {"Application.OverwriteServiceConfiguration", "null service", kNullString,
-            [](auto&) { Application::OverwriteServiceConfiguration(nullptr, "{}", &kParameters); }},
+        {"Application.OverwriteServiceConfiguration", "null dictionary and texts", kNullReference, [](auto&) { Application::OverwriteServiceConfiguration(nullptr, nullptr, nullptr); }},
+        {"Application.OverwriteServiceConfiguration", "null service", kNullString, [](auto&) { Application::OverwriteServiceConfiguration(nullptr, "{}", &kParameters); }},
         {"Application.StartFlurrySession", "null key", kNullString, [](auto&) { Application::StartFlurrySession(nullptr); }},
         {"Application.LogRemote", "null tag", kNullString, [](auto&) { Application::LogRemote(Application::LogLevel::Info, nullptr, "m"); }},
         {"Application.Update", "any time", kNoFailure, [](auto&) { Application::Update(); }},
-    });
-}
-
-TEST_F(ServiceFailurePaths, AppConfigurationAssetsAndAttribution)
-{
-    const AppConfiguration::SuccessCallback fetched = [](const std::string&) { ADD_FAILURE() << "answered"; };
-    const AppConfiguration::ErrorCallback fetchFailed = [](AppConfiguration::ErrorCode, const std::string&) {};
-    const Assets::AssetsCallbackDelegateB loaded = [](const Assets::Paths&) {};
-    const Assets::AssetsCallbackDelegateA loadFailed = [](const Assets::Names&, const Assets::Names&, Assets::ErrorCode, const std::string&) {};
-    const Assets::AssetsCallbackDelegateC described = [](const std::map<std::string, Assets::Info>&) {};
-    const Assets::AssetsCallbackDelegateE removed = [](const Assets::Names&) {};
-    const Attribution::DeferredDeepLinkHandler linked = [](const std::string&) {};
-    ExpectFailureTable({
-        {"AppConfiguration constructor", "no session", kNullReference,
-            [](auto&) { AppConfiguration made {std::shared_ptr<mln::IdentitySessionBase>()}; }},
+        {"AppConfiguration constructor", "no session", kNullReference, [](auto&) { AppConfiguration made {std::shared_ptr<mln::IdentitySessionBase>()}; }},
         {"AppConfiguration constructor", "disposed session", kNullReference, [this](auto&) { AppConfiguration made(*DisposedSession()); }},
         {"AppConfiguration constructor", "session holder released", kNullSession, [this](auto&) { AppConfiguration made(*ReleasedHolder()); }},
         {"AppConfiguration.Fetch", "null success callback", kNullCallback, [&](FailureAfter& after) {
@@ -204,19 +201,16 @@ TEST_F(ServiceFailurePaths, AppConfigurationAssetsAndAttribution)
              configuration->Fetch(nullptr, fetchFailed);
          }},
         // A refused request is checked for its callbacks first, then for the disposal.
-        {"AppConfiguration.Fetch", "disposed, null error callback", kNullCallback,
-            [&](auto&) { Disposed<AppConfiguration>()->Fetch(fetched, nullptr); }},
+        {"AppConfiguration.Fetch", "disposed, null error callback", kNullCallback, [&](auto&) { Disposed<AppConfiguration>()->Fetch(fetched, nullptr); }},
         {"AppConfiguration.Fetch", "disposed", DisposedOf("AppConfiguration"), [&](FailureAfter& after) {
              std::shared_ptr<AppConfiguration> configuration = Disposed<AppConfiguration>();
              NoneRegistered(after, configuration);
              configuration->Fetch(fetched, fetchFailed);
          }},
-        {"AppConfiguration.GetSignature", "disposed", DisposedOf("AppConfiguration"),
-            [this](auto&) { Disposed<AppConfiguration>()->GetSignature(); }},
+        {"AppConfiguration.GetSignature", "disposed", DisposedOf("AppConfiguration"), [this](auto&) { Disposed<AppConfiguration>()->GetSignature(); }},
 
         {"Assets constructor", "no session", kNullReference, [](auto&) { Assets made {std::shared_ptr<mln::IdentitySessionBase>()}; }},
-        {"Assets constructor (resume)", "no session", kNullReference,
-            [](auto&) { Assets made(std::shared_ptr<mln::IdentitySessionBase>(), true); }},
+        {"Assets constructor (resume)", "no session", kNullReference, [](auto&) { Assets made(std::shared_ptr<mln::IdentitySessionBase>(), true); }},
         {"Assets constructor", "disposed session", kNullReference, [this](auto&) { Assets made(*DisposedSession()); }},
         {"Assets constructor", "session holder released", kNullSession, [this](auto&) { Assets made(*ReleasedHolder()); }},
         {"Assets constructor (resume)", "session holder released", kNullSession, [this](auto&) { Assets made(*ReleasedHolder(), false); }},
@@ -228,8 +222,7 @@ TEST_F(ServiceFailurePaths, AppConfigurationAssetsAndAttribution)
              NoneRegistered(after, assets);
              assets->Load({"a.txt"}, nullptr, loadFailed);
          }},
-        {"Assets.Load (flags, progress)", "null progress callback", kNullCallback,
-            [&](auto&) { Assets(*session).Load({"a.txt"}, 0, loaded, loadFailed, nullptr); }},
+        {"Assets.Load (flags, progress)", "null progress callback", kNullCallback, [&](auto&) { Assets(*session).Load({"a.txt"}, 0, loaded, loadFailed, nullptr); }},
         {"Assets.Load", "disposed", DisposedOf("Assets"), [&](FailureAfter& after) {
              std::shared_ptr<Assets> assets = Disposed<Assets>();
              NoneRegistered(after, assets);
@@ -237,8 +230,7 @@ TEST_F(ServiceFailurePaths, AppConfigurationAssetsAndAttribution)
          }},
         {"Assets.LoadMetadata (names)", "null error callback", kNullCallback, [&](auto&) { Assets(*session).LoadMetadata({"a.txt"}, described, nullptr); }},
         {"Assets.LoadMetadata", "null success callback", kNullCallback, [&](auto&) { Assets(*session).LoadMetadata(nullptr, loadFailed); }},
-        {"Assets.RemoveObsoleteAssets (two)", "null failed callback", kNullCallback,
-            [&](auto&) { Assets(*session).RemoveObsoleteAssets(removed, nullptr); }},
+        {"Assets.RemoveObsoleteAssets (two)", "null failed callback", kNullCallback, [&](auto&) { Assets(*session).RemoveObsoleteAssets(removed, nullptr); }},
         {"Assets.RemoveObsoleteAssets (one)", "null callback", kNullCallback, [&](auto&) { Assets(*session).RemoveObsoleteAssets(nullptr); }},
         {"Assets.RemoveObsoleteAssets (one)", "disposed", DisposedOf("Assets"), [&](auto&) { Disposed<Assets>()->RemoveObsoleteAssets(removed); }},
         {"Assets.RemoveObsoleteAssets ()", "disposed", DisposedOf("Assets"), [&](auto&) { Disposed<Assets>()->RemoveObsoleteAssets(); }},
@@ -257,28 +249,9 @@ TEST_F(ServiceFailurePaths, AppConfigurationAssetsAndAttribution)
              attribution->SetDeferredDeepLinkHandler(linked);
          }},
         {"Attribution.SendPostInstallEvent", "null event", kNullString, [](auto&) { Attribution::SendPostInstallEvent(nullptr); }},
-    });
-}
-
-TEST_F(ServiceFailurePaths, BillingAndConsents)
-{
-    const Billing::SuccessCallback done = [] {};
-    const Billing::ErrorCallback failed = [](Billing::ErrorCode, const std::string&) {};
-    const Billing::PurchaseSuccessCallback bought = [](const Billing::PurchaseInfo&) { ADD_FAILURE() << "answered"; };
-    const Billing::PurchaseErrorCallback notBought = [](Billing::ErrorCode, const Billing::PurchaseInfo&) { ADD_FAILURE() << "answered"; };
-    const Billing::ConsumeSuccessCallback consumed = [](const std::map<std::string, std::uint32_t>&) { ADD_FAILURE() << "answered"; };
-    // Records that arrive as address 0.
-    const Billing::Product noProduct(nullptr, false);
-    const Billing::Consumable noConsumable(nullptr, false);
-    const Consents::GetConsentsSuccessCallback listed = [](std::vector<Consents::Consent>) { ADD_FAILURE() << "answered"; };
-    const Consents::UpdateAnswerSuccessCallback answered = [] { ADD_FAILURE() << "answered"; };
-    const Consents::ErrorCallback consentFailed = [](Consents::ErrorCode, const std::string&) {};
-    ExpectFailureTable({
         {"Billing constructor", "disposed session", kNullReference, [this](auto&) { Billing made(*DisposedSession()); }},
-        {"Billing constructor (provider)", "session holder released", kNullSession,
-            [this](auto&) { Billing made(*ReleasedHolder(), Billing::GooglePlay); }},
-        {"Billing constructor (provider, migration)", "session holder released", kNullSession,
-            [this](auto&) { Billing made(*ReleasedHolder(), Billing::GooglePlay, true); }},
+        {"Billing constructor (provider)", "session holder released", kNullSession, [this](auto&) { Billing made(*ReleasedHolder(), Billing::GooglePlay); }},
+        {"Billing constructor (provider, migration)", "session holder released", kNullSession, [this](auto&) { Billing made(*ReleasedHolder(), Billing::GooglePlay, true); }},
         {"Billing.Initialize", "null purchase callback", kNullCallback, [&](FailureAfter& after) {
              auto billing = std::make_shared<Billing>(*session);
              NoneRegistered(after, billing);
@@ -311,8 +284,7 @@ TEST_F(ServiceFailurePaths, BillingAndConsents)
          }},
         {"Billing.Consume (name)", "null success callback", kNullCallback, [&](auto&) { Billing(*session).Consume("gems", 1, nullptr, failed); }},
         {"Billing.CompletePromotedPurchase", "null id", kNullString, [this](auto&) { Billing(*session).CompletePromotedPurchase(nullptr, true); }},
-        {"Billing.CompletePromotedPurchase", "disposed, null id", DisposedOf("Billing"),
-            [this](auto&) { Disposed<Billing>()->CompletePromotedPurchase(nullptr, true); }},
+        {"Billing.CompletePromotedPurchase", "disposed, null id", DisposedOf("Billing"), [this](auto&) { Disposed<Billing>()->CompletePromotedPurchase(nullptr, true); }},
         {"Billing.IsInitialized", "disposed", DisposedOf("Billing"), [this](auto&) { Disposed<Billing>()->IsInitialized(); }},
         {"Billing.GetProducts", "disposed", DisposedOf("Billing"), [this](auto&) { Disposed<Billing>()->GetProducts(); }},
         {"Billing.SetHeadlessMode", "disposed", DisposedOf("Billing"), [this](auto&) { Disposed<Billing>()->SetHeadlessMode(true); }},
@@ -338,10 +310,10 @@ TEST_F(ServiceFailurePaths, BillingAndConsents)
              NoneRegistered(after, consents);
              consents->UpdateAnswer("tos", nullptr, Consents::Yes, answered, consentFailed);
          }},
-        {"Consents.UpdateAnswer", "null error callback", kNullCallback,
-            [&](auto&) { Consents(*session).UpdateAnswer("tos", "1", Consents::Yes, answered, nullptr); }},
+        {"Consents.UpdateAnswer", "null error callback", kNullCallback, [&](auto&) { Consents(*session).UpdateAnswer("tos", "1", Consents::Yes, answered, nullptr); }},
         {"Consents.GetConsents", "disposed", DisposedOf("Consents"), [&](auto&) { Disposed<Consents>()->GetConsents("en", listed, consentFailed); }},
     });
+}
 }
 }
 }
