@@ -314,6 +314,67 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
         {"Consents.GetConsents", "disposed", DisposedOf("Consents"), [&](auto&) { Disposed<Consents>()->GetConsents("en", listed, consentFailed); }},
     });
 }
+
+// Which members refuse a disposed proxy and which raise, after their one native call, a failure
+// left on their thread: the services whose own tests hold no member table.
+TEST_F(ServiceFailurePaths, TheMembersThatRaiseALeftFailure)
+{
+    using testing::Disposed;
+    using testing::ExpectMemberTable;
+    using A = AccessToken;
+    ExpectMemberTable<A>("AccessToken", [] { return std::make_unique<A>("t", 1); },
+        {
+            {"constructor", Disposed::Works, true, [](A&) { A made("u", 2); }},
+            {"constructor (other)", Disposed::Unchecked, true, [](A& a) { A copy(&a); }},
+            {"GetToken", Disposed::Refused, false, [](A& a) { EXPECT_EQ("t", a.GetToken()); }},
+            {"IsExpired", Disposed::Refused, false, [](A& a) { a.IsExpired(); }},
+            {"ExpiresInMillis", Disposed::Refused, false, [](A& a) { a.ExpiresInMillis(); }},
+        });
+    using N = Analytics;
+    ExpectMemberTable<N>("Analytics", [this] { return std::make_unique<N>(*session); },
+        {
+            {"constructor", Disposed::Works, true, [this](N&) { N made(*session); }},
+            {"Log (dictionary)", Disposed::Refused, true, [](N& n) { n.Log("level_done", &kParameters); }},
+            {"Log", Disposed::Refused, true, [](N& n) { n.Log("level_done"); }},
+        });
+    using C = AppConfiguration;
+    ExpectMemberTable<C>("AppConfiguration", [this] { return std::make_unique<C>(*session); },
+        {
+            {"constructor", Disposed::Works, true, [this](C&) { C made(*session); }},
+            {"Fetch", Disposed::Refused, false,
+                [](C& c) { c.Fetch([](const std::string&) {}, [](AppConfiguration::ErrorCode, const std::string&) {}); }},
+            {"GetSignature", Disposed::Refused, false, [](C& c) { c.GetSignature(); }},
+        });
+    // The SDK's process-wide members that leave its state as it was.
+    using P = Application;
+    ExpectMemberTable<P>("Application", [] { return std::make_unique<P>(); },
+        {
+            {"constructor", Disposed::Works, false, [](P&) { P made; }},
+            {"ServerProduction", Disposed::Works, false, [](P&) { P::ServerProduction(); }},
+            {"ServerStaging", Disposed::Works, false, [](P&) { P::ServerStaging(); }},
+            {"ServerDevelopment", Disposed::Works, false, [](P&) { P::ServerDevelopment(); }},
+            {"IsInternalLoggerEnabled", Disposed::Works, false, [](P&) { P::IsInternalLoggerEnabled(); }},
+            {"IsRatingsPromptSupported", Disposed::Works, false, [](P&) { P::IsRatingsPromptSupported(); }},
+        });
+    using B = Billing;
+    const Billing::ErrorCallback failed = [](Billing::ErrorCode, const std::string&) {};
+    ExpectMemberTable<B>("Billing", [this] { return std::make_unique<B>(*session); },
+        {
+            {"constructor", Disposed::Works, true, [this](B&) { B made(*session); }},
+            {"IsSupported", Disposed::Works, false, [](B&) { B::IsSupported(); }},
+            {"Initialize", Disposed::Refused, false, [&](B& b) { b.Initialize([] {}, failed, [](const Billing::PurchaseInfo&) {}); }},
+            {"IsInitialized", Disposed::Refused, false, [](B& b) { b.IsInitialized(); }},
+            {"IsEnabled", Disposed::Refused, false, [](B& b) { b.IsEnabled(); }},
+            {"PurchasesRestoredAutomatically", Disposed::Refused, false, [](B& b) { b.PurchasesRestoredAutomatically(); }},
+            {"GetProducts", Disposed::Refused, false, [](B& b) { b.GetProducts(); }},
+            {"GetConsumables", Disposed::Refused, false, [](B& b) { b.GetConsumables(); }},
+            {"RestorePurchases", Disposed::Refused, false, [&](B& b) { b.RestorePurchases([] {}, failed); }},
+            {"Consume (name)", Disposed::Refused, true, [&](B& b) { b.Consume(
+                                                                        "gems", 1, [](const std::map<std::string, std::uint32_t>&) {}, failed); }},
+            {"SetHeadlessMode", Disposed::Refused, false, [](B& b) { b.SetHeadlessMode(true); }},
+            {"CompletePromotedPurchase", Disposed::Refused, true, [](B& b) { b.CompletePromotedPurchase("gems", false); }},
+        });
+}
 }
 }
 }
