@@ -103,8 +103,9 @@ Billing::Price::Price(void* pointer, bool owns)
 {
 }
 
+// Delegating, so that a copy whose check raises is destroyed and frees the record it made.
 Billing::Price::Price(const Price& other)
-    : pricePtr((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Price_1(GetNativePtr(&other)))), ownsNative(true)
+    : Price((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Price_1(GetNativePtr(&other))), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }

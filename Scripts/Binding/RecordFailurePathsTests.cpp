@@ -147,6 +147,85 @@ TEST(RecordFailurePaths, AssetsInfoTheBillingRecordsAndTheConsentsRecords)
         {"Consents.Consent.Answer set", "any answer", kNoFailure, [&](auto&) { Consents::Consent("tos", "1", Consents::Yes, noSections, noProperties, noGrants, 0).SetAnswer(Consents::No); }},
     });
 }
+
+// Which members of the billing records that need no store to make refuse once disposed, and which
+// raise, after their native call, a failure left on their thread: the text getters alone.
+TEST(RecordFailurePaths, TheBillingRecordMembersThatRaiseALeftFailure)
+{
+    using testing::Disposed;
+    using testing::ExpectMemberTable;
+    MlnSdkPInvoke::Ensure();
+    using P = Billing::Price;
+    ExpectMemberTable<P>("Price", [] { return std::make_unique<P>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](P&) { P made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](P& p) { P copy(p); }},
+            {"CurrencyCode", Disposed::Refused, true, [](P& p) { p.CurrencyCode(); }},
+            {"PriceAmountMicros", Disposed::Refused, false, [](P& p) { p.PriceAmountMicros(); }},
+            {"ToString", Disposed::Refused, false, [](P& p) { p.ToString(); }},
+        });
+    using C = Billing::CatalogPrice;
+    ExpectMemberTable<C>("CatalogPrice", [] { return std::make_unique<C>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](C&) { C made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](C& c) { C copy(c); }},
+            {"CountryCode", Disposed::Refused, true, [](C& c) { c.CountryCode(); }},
+            {"LocalizedPrice", Disposed::Refused, true, [](C& c) { c.LocalizedPrice(); }},
+        });
+    using I = Billing::IntroductoryPrice;
+    ExpectMemberTable<I>("IntroductoryPrice", [] { return std::make_unique<I>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](I&) { I made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](I& i) { I copy(i); }},
+            {"PaymentMode", Disposed::Refused, false, [](I& i) { i.PaymentMode(); }},
+            {"DiscountPeriod", Disposed::Refused, false, [](I& i) { i.DiscountPeriod(); }},
+        });
+    using T = Billing::Consumable::Item;
+    ExpectMemberTable<T>("Item", [] { return std::make_unique<T>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](T&) { T made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](T& t) { T copy(t); }},
+            {"Name", Disposed::Refused, true, [](T& t) { t.Name(); }},
+            {"Amount", Disposed::Refused, false, [](T& t) { t.Amount(); }},
+            {"Used", Disposed::Refused, false, [](T& t) { t.Used(); }},
+        });
+    using D = Billing::PurchaseDetails;
+    ExpectMemberTable<D>("PurchaseDetails", [] { return std::make_unique<D>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](D&) { D made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](D& d) { D copy(d); }},
+            {"PurchaseId", Disposed::Refused, true, [](D& d) { d.PurchaseId(); }},
+            {"VirtualProductId", Disposed::Refused, true, [](D& d) { d.VirtualProductId(); }},
+            {"StoreProductId", Disposed::Refused, true, [](D& d) { d.StoreProductId(); }},
+            {"StoreId", Disposed::Refused, true, [](D& d) { d.StoreId(); }},
+            {"ReceiptId", Disposed::Refused, true, [](D& d) { d.ReceiptId(); }},
+            {"Store", Disposed::Refused, false, [](D& d) { d.Store(); }},
+            {"Created", Disposed::Refused, false, [](D& d) { d.Created(); }},
+            {"Purchased", Disposed::Refused, false, [](D& d) { d.Purchased(); }},
+            {"Price", Disposed::Refused, false, [](D& d) { d.Price(); }},
+            {"UsdPrice", Disposed::Refused, false, [](D& d) { d.UsdPrice(); }},
+        });
+    using R = Billing::Subscription::Period;
+    ExpectMemberTable<R>("Period", [] { return std::make_unique<R>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](R&) { R made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](R& r) { R copy(r); }},
+            {"Start", Disposed::Refused, false, [](R& r) { r.Start(); }},
+            {"End", Disposed::Refused, false, [](R& r) { r.End(); }},
+            {"Price", Disposed::Refused, false, [](R& r) { r.Price(); }},
+            {"UsdPrice", Disposed::Refused, false, [](R& r) { r.UsdPrice(); }},
+        });
+    using S = Billing::SubscriptionPeriod;
+    ExpectMemberTable<S>("SubscriptionPeriod", [] { return std::make_unique<S>(); },
+        {
+            {"constructor ()", Disposed::Works, false, [](S&) { S made; }},
+            {"constructor (other)", Disposed::Unchecked, true, [](S& r) { S copy(r); }},
+            {"TimePeriodUnit get", Disposed::Refused, false, [](S& r) { r.TimePeriodUnit(); }},
+            {"TimePeriodUnit set", Disposed::Refused, false, [](S& r) { r.TimePeriodUnit(Billing::SubscriptionPeriod::Month); }},
+            {"NumberOfUnits get", Disposed::Refused, false, [](S& r) { r.NumberOfUnits(); }},
+            {"NumberOfUnits set", Disposed::Refused, false, [](S& r) { r.NumberOfUnits(2); }},
+        });
+}
 }
 }
 }
