@@ -247,7 +247,7 @@ void Ads::DirectorOnSizeChangedHandler(void* handle, char* placement, int width,
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<SizeChangedHandler>(handle, ads_proxy::kTag, [&](const SizeChangedHandler& handler) {
-        InvokeSizeChanged(handler, name, width, height);
+        OnSizeChangedHandler(handler, name, width, height);
     });
 }
 
@@ -257,7 +257,7 @@ int Ads::DirectorOnActionInvokedHandler(void* handle, char* placement, char* act
     const std::string text = MlnSdkPInvoke::TakeText(action);
     bool handled = false;
     MlnSdkDirector::DispatchStanding<ActionInvokedHandler>(handle, ads_proxy::kTag, [&](const ActionInvokedHandler& handler) {
-        handled = InvokeActionInvoked(handler, name, text);
+        handled = OnActionInvokedHandler(handler, name, text);
     });
     return handled ? 1 : 0;
 }
@@ -268,7 +268,7 @@ int Ads::DirectorOnRendererHandler(void* handle, char* placement, char* contentT
     const std::string type = MlnSdkPInvoke::TakeText(contentType);
     bool drawn = false;
     MlnSdkDirector::DispatchStanding<RendererHandler>(handle, ads_proxy::kTag, [&](const RendererHandler& handler) {
-        drawn = InvokeRenderer(handler, name, type, content);
+        drawn = OnRendererHandler(handler, name, type, content);
     });
     return drawn ? 1 : 0;
 }
@@ -277,7 +277,7 @@ void Ads::DirectorOnStateChangedHandler(void* handle, char* placement, int state
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<StateChangedHandler>(handle, ads_proxy::kTag, [&](const StateChangedHandler& handler) {
-        InvokeStateChanged(handler, name, static_cast<State>(state));
+        OnStateChangedHandler(handler, name, static_cast<State>(state));
     });
 }
 
@@ -285,7 +285,7 @@ void Ads::DirectorOnNewContentHandler(void* handle, char* placement, int count)
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<NewContentHandler>(handle, ads_proxy::kTag, [&](const NewContentHandler& handler) {
-        InvokeNewContent(handler, name, count);
+        OnNewContentHandler(handler, name, count);
     });
 }
 
@@ -294,26 +294,29 @@ void Ads::DirectorOnRewardResultHandler(void* handle, char* placement, int resul
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     const std::string text = MlnSdkPInvoke::TakeText(data);
     MlnSdkDirector::DispatchStanding<RewardResultHandler>(handle, ads_proxy::kTag, [&](const RewardResultHandler& handler) {
-        InvokeRewardResult(handler, name, static_cast<RewardResult>(result), text);
+        OnRewardResultHandler(handler, name, static_cast<RewardResult>(result), text);
     });
 }
 
 // The invoke routines: a failure reported on this thread goes first.
-void Ads::InvokeSizeChanged(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height)
+void Ads::OnSizeChangedHandler(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, width, height);
 }
 
-bool Ads::InvokeActionInvoked(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action)
+bool Ads::OnActionInvokedHandler(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     return handler(placement, action);
 }
 
-bool Ads::InvokeRenderer(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content)
+bool Ads::OnRendererHandler(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     // The service's bytes, valid during the call, copied for the handler.
     const ByteList view(content, false);
     std::vector<std::uint8_t> bytes;
@@ -323,21 +326,24 @@ bool Ads::InvokeRenderer(const RendererHandler& handler, const std::string& plac
     return handler(placement, contentType, bytes);
 }
 
-void Ads::InvokeStateChanged(const StateChangedHandler& handler, const std::string& placement, State state)
+void Ads::OnStateChangedHandler(const StateChangedHandler& handler, const std::string& placement, State state)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, state);
 }
 
-void Ads::InvokeNewContent(const NewContentHandler& handler, const std::string& placement, std::int32_t count)
+void Ads::OnNewContentHandler(const NewContentHandler& handler, const std::string& placement, std::int32_t count)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, count);
 }
 
-void Ads::InvokeRewardResult(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data)
+void Ads::OnRewardResultHandler(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, result, data);
 }
 }

@@ -105,6 +105,15 @@ public:
     // The handler handles kept: the five handlers set and every renderer given.
     size_t HandleCount() const;
 
+    // The invoke steps of the native callbacks: a failure pending on this thread is raised first,
+    // then a missing handler raises the null-argument error; the handler runs last.
+    static void OnSizeChangedHandler(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height);
+    static bool OnActionInvokedHandler(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action);
+    static bool OnRendererHandler(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content);
+    static void OnStateChangedHandler(const StateChangedHandler& handler, const std::string& placement, State state);
+    static void OnNewContentHandler(const NewContentHandler& handler, const std::string& placement, std::int32_t count);
+    static void OnRewardResultHandler(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data);
+
 private:
     void ConnectDirector();
 
@@ -114,13 +123,6 @@ private:
     static void DirectorOnStateChangedHandler(void* handle, char* placement, int state);
     static void DirectorOnNewContentHandler(void* handle, char* placement, int count);
     static void DirectorOnRewardResultHandler(void* handle, char* placement, int result, char* data);
-
-    static void InvokeSizeChanged(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height);
-    static bool InvokeActionInvoked(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action);
-    static bool InvokeRenderer(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content);
-    static void InvokeStateChanged(const StateChangedHandler& handler, const std::string& placement, State state);
-    static void InvokeNewContent(const NewContentHandler& handler, const std::string& placement, std::int32_t count);
-    static void InvokeRewardResult(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data);
 
     // Guarded by the proxy's monitor.
     std::uintptr_t stateChangedHandle = 0;

@@ -52,18 +52,28 @@ void AppConfiguration::DirectorOnSuccessCallback(void* handle, char* configurati
 {
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(configuration);
-    Dispatch<SuccessCallback>(handle, app_configuration_proxy::kTag, [&text](const SuccessCallback& callback) {
-        MlnSdkPendingException::ThrowIfPending();
-        callback(text);
-    });
+    Dispatch<SuccessCallback>(handle, app_configuration_proxy::kTag,
+        [&text](const SuccessCallback& callback) { OnSuccessCallback(callback, text); });
 }
 
 void AppConfiguration::DirectorOnErrorCallback(void* handle, int code, char* message)
 {
     const std::string text = MlnSdkPInvoke::TakeText(message);
-    Dispatch<ErrorCallback>(handle, app_configuration_proxy::kTag, [code, &text](const ErrorCallback& callback) {
-        MlnSdkPendingException::ThrowIfPending();
-        callback(static_cast<ErrorCode>(code), text);
-    });
+    Dispatch<ErrorCallback>(handle, app_configuration_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); });
+}
+
+void AppConfiguration::OnSuccessCallback(const SuccessCallback& callback, const std::string& configuration)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(configuration);
+}
+
+void AppConfiguration::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(code, message);
 }
 }

@@ -45,6 +45,11 @@ public:
     // The signature of the configuration last fetched.
     std::string GetSignature() const;
 
+    // The invoke steps of the two answers: a failure pending on this thread is raised first, then
+    // a missing callback raises the null-argument error; the callback runs last.
+    static void OnSuccessCallback(const SuccessCallback& callback, const std::string& configuration);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+
 private:
     AppConfiguration(void* nativePtr, bool ownsNative);
     void ConnectDirector();

@@ -13,13 +13,6 @@ namespace assets_proxy
 {
 const char* const kTag = "Assets";
 
-template<class Callback>
-void need(const Callback& callback, const char* name)
-{
-    if (!callback)
-        throw ArgumentNullError("The assets request needs its callback", name);
-}
-
 // A load's callbacks; a null one is refused before anything is registered.
 std::shared_ptr<MlnSdkCallbackGroup> loading(Assets* owner, const Assets::AssetsCallbackDelegateB& success,
     const Assets::AssetsCallbackDelegateA& error, const Assets::AssetsCallbackDelegateD* progress)
@@ -257,15 +250,13 @@ std::string Assets::CacheFolderName()
 }
 
 // The trampolines: the entry points own the texts they are handed; the service's maps and lists
-// are copied for the callbacks. A failure reported on this thread goes first; an answer the
-// request took no callback for is refused (and logged).
+// are copied for the invoke steps. An answer the request took no callback for is refused (and
+// logged).
 void Assets::DirectorOnRemoveObsoleteAssetsFailedCallback(void* handle, int code, char* message)
 {
     const std::string text = MlnSdkPInvoke::TakeText(message);
     Dispatch<AssetsCallbackDelegateF>(handle, assets_proxy::kTag, [code, &text](const AssetsCallbackDelegateF& failed) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(failed, "failed");
-        failed(static_cast<ErrorCode>(code), text);
+        OnRemoveObsoleteAssetsFailedCallback(failed, static_cast<ErrorCode>(code), text);
     });
 }
 
@@ -274,9 +265,7 @@ void Assets::DirectorOnProgressCallback(void* handle, void* loaded, void* pendin
     Dispatch<AssetsCallbackDelegateD>(
         handle, assets_proxy::kTag,
         [&](const AssetsCallbackDelegateD& progress) {
-            MlnSdkPendingException::ThrowIfPending();
-            assets_proxy::need(progress, "progress");
-            progress(MlnSdkPInvoke::Dictionary(loaded), MlnSdkPInvoke::Texts(pending), done, total);
+            OnProgressCallback(progress, MlnSdkPInvoke::Dictionary(loaded), MlnSdkPInvoke::Texts(pending), done, total);
         },
         &assets_proxy::keep);
 }
@@ -284,37 +273,72 @@ void Assets::DirectorOnProgressCallback(void* handle, void* loaded, void* pendin
 void Assets::DirectorOnLoadMetadataSuccessCallback(void* handle, void* infos)
 {
     Dispatch<AssetsCallbackDelegateC>(handle, assets_proxy::kTag, [infos](const AssetsCallbackDelegateC& metadata) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(metadata, "metadata");
-        metadata(assets_proxy::records(infos));
+        OnLoadMetadataSuccessCallback(metadata, assets_proxy::records(infos));
     });
 }
 
 void Assets::DirectorOnSuccessCallback(void* handle, void* paths)
 {
-    Dispatch<AssetsCallbackDelegateB>(handle, assets_proxy::kTag, [paths](const AssetsCallbackDelegateB& success) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(success, "success");
-        success(MlnSdkPInvoke::Dictionary(paths));
-    });
+    Dispatch<AssetsCallbackDelegateB>(handle, assets_proxy::kTag,
+        [paths](const AssetsCallbackDelegateB& success) { OnSuccessCallback(success, MlnSdkPInvoke::Dictionary(paths)); });
 }
 
 void Assets::DirectorOnErrorCallback(void* handle, void* failed, void* missing, int code, char* message)
 {
     const std::string text = MlnSdkPInvoke::TakeText(message);
     Dispatch<AssetsCallbackDelegateA>(handle, assets_proxy::kTag, [&](const AssetsCallbackDelegateA& error) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(error, "error");
-        error(MlnSdkPInvoke::Texts(failed), MlnSdkPInvoke::Texts(missing), static_cast<ErrorCode>(code), text);
+        OnErrorCallback(error, MlnSdkPInvoke::Texts(failed), MlnSdkPInvoke::Texts(missing), static_cast<ErrorCode>(code), text);
     });
 }
 
 void Assets::DirectorOnRemoveObsoleteAssetsCompleteCallback(void* handle, void* removed)
 {
     Dispatch<AssetsCallbackDelegateE>(handle, assets_proxy::kTag, [removed](const AssetsCallbackDelegateE& complete) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(complete, "complete");
-        complete(MlnSdkPInvoke::Texts(removed));
+        OnRemoveObsoleteAssetsCompleteCallback(complete, MlnSdkPInvoke::Texts(removed));
     });
+}
+
+// The invoke steps: a failure reported on this thread while the payload was copied goes first.
+void Assets::OnRemoveObsoleteAssetsFailedCallback(const AssetsCallbackDelegateF& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(code, message);
+}
+
+void Assets::OnProgressCallback(const AssetsCallbackDelegateD& callback, const Paths& loaded, const Names& pending, double done, double total)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(loaded, pending, done, total);
+}
+
+void Assets::OnLoadMetadataSuccessCallback(const AssetsCallbackDelegateC& callback, const std::map<std::string, Info>& infos)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(infos);
+}
+
+void Assets::OnSuccessCallback(const AssetsCallbackDelegateB& callback, const Paths& paths)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(paths);
+}
+
+void Assets::OnErrorCallback(const AssetsCallbackDelegateA& callback, const Names& failed, const Names& missing, ErrorCode code,
+    const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(failed, missing, code, message);
+}
+
+void Assets::OnRemoveObsoleteAssetsCompleteCallback(const AssetsCallbackDelegateE& callback, const Names& removed)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(removed);
 }
 }

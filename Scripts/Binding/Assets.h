@@ -108,6 +108,16 @@ public:
     // assets it downloaded.
     static std::string CacheFolderName();
 
+    // The invoke steps of the native callbacks: a failure pending on this thread is raised first,
+    // then a missing callback raises the null-argument error; the callback runs last.
+    static void OnRemoveObsoleteAssetsFailedCallback(const AssetsCallbackDelegateF& callback, ErrorCode code, const std::string& message);
+    static void OnProgressCallback(const AssetsCallbackDelegateD& callback, const Paths& loaded, const Names& pending, double done, double total);
+    static void OnLoadMetadataSuccessCallback(const AssetsCallbackDelegateC& callback, const std::map<std::string, Info>& infos);
+    static void OnSuccessCallback(const AssetsCallbackDelegateB& callback, const Paths& paths);
+    static void OnErrorCallback(const AssetsCallbackDelegateA& callback, const Names& failed, const Names& missing, ErrorCode code,
+        const std::string& message);
+    static void OnRemoveObsoleteAssetsCompleteCallback(const AssetsCallbackDelegateE& callback, const Names& removed);
+
 private:
     void ConnectDirector();
     // Registers the request's group of callbacks (refused while disposed) and hands back its handle.

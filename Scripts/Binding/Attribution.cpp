@@ -52,12 +52,13 @@ void Attribution::DirectorOnDeferredDeepLinkHandler(void* handle, char* link)
 {
     const std::string text = MlnSdkPInvoke::TakeText(link);
     Dispatch<DeferredDeepLinkHandler>(handle, attribution_proxy::kTag,
-        [&text](const DeferredDeepLinkHandler& handler) { InvokeDeferredDeepLink(handler, text); });
+        [&text](const DeferredDeepLinkHandler& handler) { OnDeferredDeepLinkHandler(handler, text); });
 }
 
-void Attribution::InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link)
+void Attribution::OnDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler, const std::string& link)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(link);
 }
 }

@@ -37,11 +37,13 @@ public:
     void SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler);
     // Logs the analytics event of the install's attribution with `event`.
     static void SendPostInstallEvent(MlnSdkText event);
+    // The invoke step of the link: a failure pending on this thread is raised first, then a
+    // missing handler raises the null-argument error.
+    static void OnDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler, const std::string& link);
 
 private:
     void ConnectDirector();
 
     static void DirectorOnDeferredDeepLinkHandler(void* handle, char* link);
-    static void InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link);
 };
 }

@@ -32,13 +32,6 @@ std::string takenChecked(std::string value)
     return value;
 }
 
-template<typename Callback>
-void requireDelivered(const Callback& callback)
-{
-    if (!callback)
-        throw ArgumentNullError("A billing answer found no callback to deliver to", "callback");
-}
-
 // Owning copies of the elements of a view over a native vector the service or a record owns, so
 // that they outlive the vector.
 template<class List>
@@ -808,44 +801,44 @@ void Billing::CompletePromotedPurchase(MlnSdkText id, bool proceed)
 // The road back: the director calls these with the handle a call was given. The records handed
 // on are views of the SDK's, valid during the callback.
 
-void Billing::InvokeConsumeSuccess(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items)
+void Billing::OnConsumeSuccessCallback(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(items);
 }
 
-void Billing::InvokePurchaseSuccess(const PurchaseSuccessCallback& callback, const PurchaseInfo& info)
+void Billing::OnPurchaseSuccessCallback(const PurchaseSuccessCallback& callback, const PurchaseInfo& info)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(info);
 }
 
-void Billing::InvokeSuccess(const SuccessCallback& callback)
+void Billing::OnSuccessCallback(const SuccessCallback& callback)
 {
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback();
 }
 
-void Billing::InvokePurchaseError(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info)
+void Billing::OnPurchaseErrorCallback(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(code, info);
 }
 
-void Billing::InvokePromotedPurchase(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id)
+void Billing::OnPromotedPurchaseCallback(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(product, id);
 }
 
-void Billing::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+void Billing::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(code, message);
 }
 
@@ -853,20 +846,20 @@ void Billing::DirectorOnConsumeSuccessCallback(void* handle, void* items)
 {
     Dispatch<ConsumeSuccessCallback>(
         handle, billing_proxy::kTag,
-        [items](const ConsumeSuccessCallback& callback) { InvokeConsumeSuccess(callback, billing_proxy::itemsOf(items)); }, &Lasting);
+        [items](const ConsumeSuccessCallback& callback) { OnConsumeSuccessCallback(callback, billing_proxy::itemsOf(items)); }, &Lasting);
 }
 
 void Billing::DirectorOnPurchaseSuccessCallback(void* handle, void* info)
 {
     Dispatch<PurchaseSuccessCallback>(
         handle, billing_proxy::kTag,
-        [info](const PurchaseSuccessCallback& callback) { InvokePurchaseSuccess(callback, PurchaseInfo(info, false)); }, &Lasting);
+        [info](const PurchaseSuccessCallback& callback) { OnPurchaseSuccessCallback(callback, PurchaseInfo(info, false)); }, &Lasting);
 }
 
 void Billing::DirectorOnSuccessCallback(void* handle)
 {
     Dispatch<SuccessCallback>(
-        handle, billing_proxy::kTag, [](const SuccessCallback& callback) { InvokeSuccess(callback); }, &Lasting);
+        handle, billing_proxy::kTag, [](const SuccessCallback& callback) { OnSuccessCallback(callback); }, &Lasting);
 }
 
 void Billing::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info)
@@ -874,7 +867,7 @@ void Billing::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info
     Dispatch<PurchaseErrorCallback>(
         handle, billing_proxy::kTag,
         [code, info](const PurchaseErrorCallback& callback) {
-            InvokePurchaseError(callback, static_cast<ErrorCode>(code), PurchaseInfo(info, false));
+            OnPurchaseErrorCallback(callback, static_cast<ErrorCode>(code), PurchaseInfo(info, false));
         },
         &Lasting);
 }
@@ -885,7 +878,7 @@ void Billing::DirectorOnPromotedPurchaseCallback(void* handle, void* product, ch
     Dispatch<PromotedPurchaseCallback>(
         handle, billing_proxy::kTag,
         [product, &identifier](const PromotedPurchaseCallback& callback) {
-            InvokePromotedPurchase(callback, Product(product, false), identifier);
+            OnPromotedPurchaseCallback(callback, Product(product, false), identifier);
         },
         &Lasting);
 }
@@ -895,6 +888,6 @@ void Billing::DirectorOnErrorCallback(void* handle, int code, char* message)
     const std::string text = billing_proxy::taken(message);
     Dispatch<ErrorCallback>(
         handle, billing_proxy::kTag,
-        [code, &text](const ErrorCallback& callback) { InvokeError(callback, static_cast<ErrorCode>(code), text); }, &Lasting);
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); }, &Lasting);
 }
 }

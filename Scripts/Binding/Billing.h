@@ -341,6 +341,16 @@ public:
     using DirectorPromotedPurchaseDelegate = void (*)(void* handle, void* product, char* id);
     using DirectorErrorDelegate = void (*)(void* handle, int code, char* message);
 
+    // The invoke steps of the native callbacks: a failure pending on this thread is raised first
+    // (not for the initialization's success, which carries nothing), then a missing callback
+    // raises the null-argument error; the callback runs last.
+    static void OnConsumeSuccessCallback(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items);
+    static void OnPurchaseSuccessCallback(const PurchaseSuccessCallback& callback, const PurchaseInfo& info);
+    static void OnSuccessCallback(const SuccessCallback& callback);
+    static void OnPurchaseErrorCallback(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info);
+    static void OnPromotedPurchaseCallback(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+
 private:
     // The group of an initialization: it answers every later store report, so no answer ends it.
     struct Initialization;
@@ -357,12 +367,6 @@ private:
     // Each delivers one answer to its script callback: a failure an export left pending on this
     // thread while the answer was converted is thrown instead (but for the answer without
     // payload), and a missing callback is refused.
-    static void InvokeConsumeSuccess(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items);
-    static void InvokePurchaseSuccess(const PurchaseSuccessCallback& callback, const PurchaseInfo& info);
-    static void InvokeSuccess(const SuccessCallback& callback);
-    static void InvokePurchaseError(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info);
-    static void InvokePromotedPurchase(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id);
-    static void InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
     static void DirectorOnConsumeSuccessCallback(void* handle, void* items);
     static void DirectorOnPurchaseSuccessCallback(void* handle, void* info);

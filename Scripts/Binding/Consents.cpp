@@ -220,24 +220,21 @@ void Consents::Refused(std::uintptr_t handle)
 
 void Consents::InvokeUpdateAnswerSuccess(const UpdateAnswerSuccessCallback& callback)
 {
-    if (!callback)
-        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    MlnSdkRequireDelivered(callback);
     callback();
 }
 
 void Consents::InvokeGetConsentsSuccess(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents)
 {
     MlnSdkPendingException::ThrowIfPending();
-    if (!callback)
-        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    MlnSdkRequireDelivered(callback);
     callback(std::move(consents));
 }
 
 void Consents::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
 {
     MlnSdkPendingException::ThrowIfPending();
-    if (!callback)
-        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    MlnSdkRequireDelivered(callback);
     callback(code, message);
 }
 

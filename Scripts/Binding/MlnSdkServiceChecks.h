@@ -53,6 +53,16 @@ inline StringDict MlnSdkStringDict(const std::map<std::string, std::string>* dic
     return SwigTools::ToStringDict(*dictionary);
 }
 
+inline constexpr const char* kMlnSdkNoCallbackToDeliver = "An answer found no callback to deliver to.";
+
+// An invoke step's callback: a missing one raises the null-argument error naming "callback".
+template<class Callback>
+void MlnSdkRequireDelivered(const Callback& callback)
+{
+    if (!callback)
+        throw ArgumentNullError(kMlnSdkNoCallbackToDeliver, "callback");
+}
+
 // Every callback of a request, in parameter order: a null one raises the argument error before
 // anything is registered, so that a refused request leaves nothing behind.
 template<class... Callbacks>

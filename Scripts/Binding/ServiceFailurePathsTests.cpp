@@ -13,9 +13,11 @@
 #include "Scripts/Binding/Session.h"
 #include "mln/binding/BillingWrappers.h"
 #include "mln/session/CloudTestSupport.h"
+#include "Scripts/Binding/MlnSdkList.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +42,119 @@ const std::string kNullSession = "argument-null|Attempt to dereference null std:
 const std::string kNullReference = std::string("null-reference|") + kMlnSdkNullReference;
 const std::string kNullCallback = std::string("argument|") + kMlnSdkNullCallback;
 const std::map<std::string, std::string> kParameters {{"level", "3"}};
+const std::string kNoCallbackToDeliver = std::string("argument-null:callback|") + kMlnSdkNoCallbackToDeliver;
+const std::string kLeftPending = std::string("application|") + testing::kLeftPending;
+
+// One invoke step, given a callback that records its run, or none.
+struct InvokeStep
+{
+    const char* name;
+    bool checksPending;
+    std::function<void(bool present, bool& ran)> invoke;
+};
+
+template<class Callback, class... Args>
+Callback Recording(bool present, bool& ran)
+{
+    if (!present)
+        return nullptr;
+    return [&ran](Args...) { ran = true; };
+}
+
+template<class Callback, class Result, class... Args>
+Callback Answering(bool present, bool& ran)
+{
+    if (!present)
+        return nullptr;
+    return [&ran](Args...) {
+        ran = true;
+        return Result();
+    };
+}
+
+std::vector<InvokeStep> InvokeSteps()
+{
+    using Info = Assets::Info;
+    return {
+        {"Ads.OnSizeChangedHandler", true,
+            [](bool present, bool& ran) { Ads::OnSizeChangedHandler(Recording<Ads::SizeChangedHandler, const std::string&, std::int32_t, std::int32_t>(present, ran), "top", 1, 2); }},
+        {"Ads.OnActionInvokedHandler", true,
+            [](bool present, bool& ran) {
+                Ads::OnActionInvokedHandler(Answering<Ads::ActionInvokedHandler, bool, const std::string&, const std::string&>(present, ran), "top", "open");
+            }},
+        {"Ads.OnRendererHandler", true,
+            [](bool present, bool& ran) {
+                ByteList content;
+                Ads::OnRendererHandler(Answering<Ads::RendererHandler, bool, const std::string&, const std::string&, const std::vector<std::uint8_t>&>(present, ran),
+                    "top", "image", ByteList::GetNativePtr(&content));
+            }},
+        {"Ads.OnStateChangedHandler", true,
+            [](bool present, bool& ran) { Ads::OnStateChangedHandler(Recording<Ads::StateChangedHandler, const std::string&, Ads::State>(present, ran), "top", Ads::State::Shown); }},
+        {"Ads.OnNewContentHandler", true,
+            [](bool present, bool& ran) { Ads::OnNewContentHandler(Recording<Ads::NewContentHandler, const std::string&, std::int32_t>(present, ran), "top", 1); }},
+        {"Ads.OnRewardResultHandler", true,
+            [](bool present, bool& ran) {
+                Ads::OnRewardResultHandler(Recording<Ads::RewardResultHandler, const std::string&, Ads::RewardResult, const std::string&>(present, ran), "top",
+                    Ads::RewardResult::Completed, "");
+            }},
+        {"AppConfiguration.OnSuccessCallback", true,
+            [](bool present, bool& ran) { AppConfiguration::OnSuccessCallback(Recording<AppConfiguration::SuccessCallback, const std::string&>(present, ran), "{}"); }},
+        {"AppConfiguration.OnErrorCallback", true,
+            [](bool present, bool& ran) {
+                AppConfiguration::OnErrorCallback(Recording<AppConfiguration::ErrorCallback, AppConfiguration::ErrorCode, const std::string&>(present, ran),
+                    AppConfiguration::ErrorCode::FetchFailed, "x");
+            }},
+        {"Assets.OnRemoveObsoleteAssetsFailedCallback", true,
+            [](bool present, bool& ran) {
+                Assets::OnRemoveObsoleteAssetsFailedCallback(Recording<Assets::AssetsCallbackDelegateF, Assets::ErrorCode, const std::string&>(present, ran),
+                    Assets::ErrorCode::OtherError, "x");
+            }},
+        {"Assets.OnProgressCallback", true,
+            [](bool present, bool& ran) {
+                Assets::OnProgressCallback(Recording<Assets::AssetsCallbackDelegateD, const Assets::Paths&, const Assets::Names&, double, double>(present, ran), {}, {}, 1, 2);
+            }},
+        {"Assets.OnLoadMetadataSuccessCallback", true,
+            [](bool present, bool& ran) { Assets::OnLoadMetadataSuccessCallback(Recording<Assets::AssetsCallbackDelegateC, const std::map<std::string, Info>&>(present, ran), {}); }},
+        {"Assets.OnSuccessCallback", true,
+            [](bool present, bool& ran) { Assets::OnSuccessCallback(Recording<Assets::AssetsCallbackDelegateB, const Assets::Paths&>(present, ran), {}); }},
+        {"Assets.OnErrorCallback", true,
+            [](bool present, bool& ran) {
+                Assets::OnErrorCallback(Recording<Assets::AssetsCallbackDelegateA, const Assets::Names&, const Assets::Names&, Assets::ErrorCode, const std::string&>(present, ran),
+                    {}, {}, Assets::ErrorCode::AssetsNotFound, "x");
+            }},
+        {"Assets.OnRemoveObsoleteAssetsCompleteCallback", true,
+            [](bool present, bool& ran) { Assets::OnRemoveObsoleteAssetsCompleteCallback(Recording<Assets::AssetsCallbackDelegateE, const Assets::Names&>(present, ran), {}); }},
+        {"Attribution.OnDeferredDeepLinkHandler", true,
+            [](bool present, bool& ran) { Attribution::OnDeferredDeepLinkHandler(Recording<Attribution::DeferredDeepLinkHandler, const std::string&>(present, ran), "x"); }},
+        {"Billing.OnConsumeSuccessCallback", true,
+            [](bool present, bool& ran) {
+                Billing::OnConsumeSuccessCallback(Recording<Billing::ConsumeSuccessCallback, const std::map<std::string, std::uint32_t>&>(present, ran), {});
+            }},
+        {"Billing.OnPurchaseSuccessCallback", true,
+            [](bool present, bool& ran) {
+                Billing::OnPurchaseSuccessCallback(Recording<Billing::PurchaseSuccessCallback, const Billing::PurchaseInfo&>(present, ran), Billing::PurchaseInfo(nullptr, false));
+            }},
+        {"Billing.OnSuccessCallback", false, [](bool present, bool& ran) { Billing::OnSuccessCallback(Recording<Billing::SuccessCallback>(present, ran)); }},
+        {"Billing.OnPurchaseErrorCallback", true,
+            [](bool present, bool& ran) {
+                Billing::OnPurchaseErrorCallback(Recording<Billing::PurchaseErrorCallback, Billing::ErrorCode, const Billing::PurchaseInfo&>(present, ran),
+                    Billing::ErrorFailed, Billing::PurchaseInfo(nullptr, false));
+            }},
+        {"Billing.OnPromotedPurchaseCallback", true,
+            [](bool present, bool& ran) {
+                Billing::OnPromotedPurchaseCallback(Recording<Billing::PromotedPurchaseCallback, const Billing::Product&, const std::string&>(present, ran),
+                    Billing::Product(nullptr, false), "id");
+            }},
+        {"Billing.OnErrorCallback", true,
+            [](bool present, bool& ran) { Billing::OnErrorCallback(Recording<Billing::ErrorCallback, Billing::ErrorCode, const std::string&>(present, ran), Billing::ErrorNetwork, "x"); }},
+        {"Consents.onGetConsentsSuccessCallback", true,
+            [](bool present, bool& ran) { Consents::InvokeGetConsentsSuccess(Recording<Consents::GetConsentsSuccessCallback, std::vector<Consents::Consent>>(present, ran), {}); }},
+        {"Consents.onUpdateAnswerSuccessCallback", false,
+            [](bool present, bool& ran) { Consents::InvokeUpdateAnswerSuccess(Recording<Consents::UpdateAnswerSuccessCallback>(present, ran)); }},
+        {"Consents.onErrorCallback", true,
+            [](bool present, bool& ran) { Consents::InvokeError(Recording<Consents::ErrorCallback, Consents::ErrorCode, const std::string&>(present, ran), Consents::OtherFailure, "x"); }},
+    };
+}
 
 // Over the local backend; every table ends with nothing pending and no callback handle registered.
 class ServiceFailurePaths : public mln::testing::CloudFixture
@@ -111,7 +226,7 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
     const Consents::GetConsentsSuccessCallback listed = [](std::vector<Consents::Consent>) { ADD_FAILURE() << "answered"; };
     const Consents::UpdateAnswerSuccessCallback answered = [] { ADD_FAILURE() << "answered"; };
     const Consents::ErrorCallback consentFailed = [](Consents::ErrorCode, const std::string&) {};
-    ExpectFailureTable({
+    std::vector<testing::FailureRow> rows {
         {"AccessToken.GetToken", "disposed", DisposedOf("AccessToken"), [](auto&) {
              AccessToken token("t", 1);
              token.Dispose();
@@ -312,7 +427,25 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
          }},
         {"Consents.UpdateAnswer", "null error callback", kNullCallback, [&](auto&) { Consents(*session).UpdateAnswer("tos", "1", Consents::Yes, answered, nullptr); }},
         {"Consents.GetConsents", "disposed", DisposedOf("Consents"), [&](auto&) { Disposed<Consents>()->GetConsents("en", listed, consentFailed); }},
-    });
+    };
+    // Each invoke step with no callback, and with a failure left pending on the answering thread:
+    // the steps that hand on a payload raise it before their callback, the two without one run it.
+    for (const InvokeStep& step : InvokeSteps())
+    {
+        rows.push_back({step.name, "missing callback", kNoCallbackToDeliver, [step](auto&) {
+                            bool ran = false;
+                            step.invoke(false, ran);
+                        }});
+        rows.push_back({step.name, "failure pending", step.checksPending ? kLeftPending : kNoFailure, [step](auto&) {
+                            bool ran = false;
+                            testing::LeaveFailurePending();
+                            step.invoke(true, ran);
+                            EXPECT_TRUE(ran);
+                            EXPECT_TRUE(MlnSdkPendingException::Pending());
+                            MlnSdkPendingException::Clear();
+                        }});
+    }
+    ExpectFailureTable(rows);
 }
 
 // Which members refuse a disposed proxy and which raise, after their one native call, a failure
