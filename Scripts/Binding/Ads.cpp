@@ -89,12 +89,17 @@ void Ads::AddPlacement(MlnSdkText placement, const RendererHandler& renderer)
     std::uintptr_t handle = 0;
     if (renderer)
     {
-        // Kept before the call: a refused placement leaves it until disposal.
         handle = MlnSdkCallbackTable::Register(std::make_shared<RendererHandler>(renderer));
         rendererHandles.push_back(handle);
     }
     MlnSdkPInvoke::Ensure();
     MlnSdkPInvoke::Mln_Ads_AddPlacement_1(nativePtr, placement, MlnSdkCallbackTable::AsHandle(handle));
+    // A placement the export refused never reached the service, nor did its renderer.
+    if (handle != 0 && MlnSdkPendingException::Pending())
+    {
+        MlnSdkCallbackTable::Erase(handle);
+        rendererHandles.pop_back();
+    }
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -357,16 +357,15 @@ private:
 
     Billing(void* nativePtr, bool ownsNative);
     void ConnectDirector();
-    // Registers the group before its callbacks and the disposed state are checked: a refused
-    // group stays until disposal.
+    // Refuses a null callback, then registers the group and checks the disposed state; a refused
+    // request leaves no group behind.
     template<class... Callbacks>
     void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks);
     static bool Lasting(const MlnSdkCallbackGroup& group);
+    // After a request's export: a failure it reported frees the request's handle, then is raised.
     void Refused(void* handle);
 
-    // Each delivers one answer to its script callback: a failure an export left pending on this
-    // thread while the answer was converted is thrown instead (but for the answer without
-    // payload), and a missing callback is refused.
+    // The entry points: each hands one answer to its invoke step.
 
     static void DirectorOnConsumeSuccessCallback(void* handle, void* items);
     static void DirectorOnPurchaseSuccessCallback(void* handle, void* info);

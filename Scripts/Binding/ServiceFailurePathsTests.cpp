@@ -254,7 +254,11 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
         {"Ads constructor", "disposed session", kNullReference, [this](auto&) { Ads ads(*DisposedSession()); }},
         {"Ads constructor", "session holder released", kNullSession, [this](auto&) { Ads ads(*ReleasedHolder()); }},
         {"Ads.AddPlacement (placement)", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacement(nullptr); }},
-        {"Ads.AddPlacement (renderer)", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacement(nullptr, Ads::RendererHandler()); }},
+        {"Ads.AddPlacement (renderer)", "null placement", kNullString, [this](FailureAfter& after) {
+             auto ads = std::make_shared<Ads>(*session);
+             after.check = [ads] { EXPECT_EQ(0u, ads->HandleCount()); };
+             ads->AddPlacement(nullptr, [](const std::string&, const std::string&, const std::vector<std::uint8_t>&) { return true; });
+         }},
         {"Ads.AddPlacement (renderer)", "null renderer", kNoFailure, [this](auto&) { Ads(*session).AddPlacement("top", Ads::RendererHandler()); }},
         {"Ads.AddPlacement (rectangle)", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacement(nullptr, 0, 0, 10, 10); }},
         {"Ads.AddPlacementNormalized", "null placement", kNullString, [this](auto&) { Ads(*session).AddPlacementNormalized(nullptr, 0, 0, 1, 1); }},
