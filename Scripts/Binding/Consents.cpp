@@ -218,20 +218,20 @@ void Consents::Refused(std::uintptr_t handle)
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Consents::InvokeUpdateAnswerSuccess(const UpdateAnswerSuccessCallback& callback)
+void Consents::OnUpdateAnswerSuccessCallback(const UpdateAnswerSuccessCallback& callback)
 {
     MlnSdkRequireDelivered(callback);
     callback();
 }
 
-void Consents::InvokeGetConsentsSuccess(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents)
+void Consents::OnGetConsentsSuccessCallback(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents)
 {
     MlnSdkPendingException::ThrowIfPending();
     MlnSdkRequireDelivered(callback);
     callback(std::move(consents));
 }
 
-void Consents::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+void Consents::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
 {
     MlnSdkPendingException::ThrowIfPending();
     MlnSdkRequireDelivered(callback);
@@ -241,13 +241,13 @@ void Consents::InvokeError(const ErrorCallback& callback, ErrorCode code, const 
 void Consents::DirectorOnUpdateAnswerSuccessCallback(void* handle)
 {
     Dispatch<UpdateAnswerSuccessCallback>(handle, consents_proxy::kTag,
-        [](const UpdateAnswerSuccessCallback& callback) { InvokeUpdateAnswerSuccess(callback); });
+        [](const UpdateAnswerSuccessCallback& callback) { OnUpdateAnswerSuccessCallback(callback); });
 }
 
 void Consents::DirectorOnGetConsentsSuccessCallback(void* handle, void* consents)
 {
     Dispatch<GetConsentsSuccessCallback>(handle, consents_proxy::kTag, [consents](const GetConsentsSuccessCallback& callback) {
-        InvokeGetConsentsSuccess(callback, consents_proxy::copiesOf<ConsentItems>(consents));
+        OnGetConsentsSuccessCallback(callback, consents_proxy::copiesOf<ConsentItems>(consents));
     });
 }
 
@@ -256,6 +256,6 @@ void Consents::DirectorOnErrorCallback(void* handle, int code, char* message)
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(message);
     Dispatch<ErrorCallback>(handle, consents_proxy::kTag,
-        [code, &text](const ErrorCallback& callback) { InvokeError(callback, static_cast<ErrorCode>(code), text); });
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); });
 }
 }

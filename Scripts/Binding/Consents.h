@@ -112,9 +112,9 @@ public:
 
     // What the answers run: a report still pending on this thread goes first (not for the
     // update's success), and a missing callback raises the null-argument error.
-    static void InvokeUpdateAnswerSuccess(const UpdateAnswerSuccessCallback& callback);
-    static void InvokeGetConsentsSuccess(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents);
-    static void InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+    static void OnUpdateAnswerSuccessCallback(const UpdateAnswerSuccessCallback& callback);
+    static void OnGetConsentsSuccessCallback(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
 
 private:
     void ConnectDirector();

@@ -165,10 +165,10 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
 TEST(ConsentsInvoke, APendingReportGoesFirstAndAMissingCallbackIsRefused)
 {
     int ran = 0;
-    EXPECT_THROW(Consents::InvokeUpdateAnswerSuccess(nullptr), ArgumentNullError);
-    EXPECT_THROW(Consents::InvokeGetConsentsSuccess(nullptr, {}), ArgumentNullError);
-    EXPECT_THROW(Consents::InvokeError(nullptr, Consents::OtherFailure, ""), ArgumentNullError);
-    Consents::InvokeError([&](Consents::ErrorCode code, const std::string& message) { ran += code == 7 && message == "m"; },
+    EXPECT_THROW(Consents::OnUpdateAnswerSuccessCallback(nullptr), ArgumentNullError);
+    EXPECT_THROW(Consents::OnGetConsentsSuccessCallback(nullptr, {}), ArgumentNullError);
+    EXPECT_THROW(Consents::OnErrorCallback(nullptr, Consents::OtherFailure, ""), ArgumentNullError);
+    Consents::OnErrorCallback([&](Consents::ErrorCode code, const std::string& message) { ran += code == 7 && message == "m"; },
         static_cast<Consents::ErrorCode>(7), "m");
     EXPECT_EQ(1, ran);
 
@@ -176,7 +176,7 @@ TEST(ConsentsInvoke, APendingReportGoesFirstAndAMissingCallbackIsRefused)
     MlnSdkPInvoke::Ensure();
     EXPECT_EQ(nullptr, MlnSdkPInvoke::Mln_new_Consents_Consent_1(nullptr));
     ASSERT_TRUE(MlnSdkPendingException::Pending());
-    EXPECT_THROW(Consents::InvokeError([&](Consents::ErrorCode, const std::string&) { ++ran; }, Consents::NoResponse, ""),
+    EXPECT_THROW(Consents::OnErrorCallback([&](Consents::ErrorCode, const std::string&) { ++ran; }, Consents::NoResponse, ""),
         ArgumentNullError);
     EXPECT_EQ(1, ran);
     EXPECT_FALSE(MlnSdkPendingException::Pending());
@@ -195,9 +195,9 @@ TEST_F(ConsentsProxy, EachMemberMakesTheChecksOfItsRow)
                                                                      "en", [](std::vector<Consents::Consent>) {}, error); }},
             {"UpdateAnswer", Disposed::Refused, true, [&](P& p) { p.UpdateAnswer(
                                                                       "tos", "1", Consents::Yes, [] {}, error); }},
-            {"InvokeUpdateAnswerSuccess", Disposed::Works, false, [](P&) { P::InvokeUpdateAnswerSuccess([] {}); }},
-            {"InvokeGetConsentsSuccess", Disposed::Works, true, [](P&) { P::InvokeGetConsentsSuccess([](std::vector<Consents::Consent>) {}, {}); }},
-            {"InvokeError", Disposed::Works, true, [&](P&) { P::InvokeError(error, Consents::BadRequest, "x"); }},
+            {"OnUpdateAnswerSuccessCallback", Disposed::Works, false, [](P&) { P::OnUpdateAnswerSuccessCallback([] {}); }},
+            {"OnGetConsentsSuccessCallback", Disposed::Works, true, [](P&) { P::OnGetConsentsSuccessCallback([](std::vector<Consents::Consent>) {}, {}); }},
+            {"OnErrorCallback", Disposed::Works, true, [&](P&) { P::OnErrorCallback(error, Consents::BadRequest, "x"); }},
         });
     using C = Consents::Consent;
     testing::ExpectMemberTable<C>("Consent",

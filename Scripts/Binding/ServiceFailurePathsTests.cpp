@@ -147,12 +147,12 @@ std::vector<InvokeStep> InvokeSteps()
             }},
         {"Billing.OnErrorCallback", true,
             [](bool present, bool& ran) { Billing::OnErrorCallback(Recording<Billing::ErrorCallback, Billing::ErrorCode, const std::string&>(present, ran), Billing::ErrorNetwork, "x"); }},
-        {"Consents.onGetConsentsSuccessCallback", true,
-            [](bool present, bool& ran) { Consents::InvokeGetConsentsSuccess(Recording<Consents::GetConsentsSuccessCallback, std::vector<Consents::Consent>>(present, ran), {}); }},
-        {"Consents.onUpdateAnswerSuccessCallback", false,
-            [](bool present, bool& ran) { Consents::InvokeUpdateAnswerSuccess(Recording<Consents::UpdateAnswerSuccessCallback>(present, ran)); }},
-        {"Consents.onErrorCallback", true,
-            [](bool present, bool& ran) { Consents::InvokeError(Recording<Consents::ErrorCallback, Consents::ErrorCode, const std::string&>(present, ran), Consents::OtherFailure, "x"); }},
+        {"Consents.OnGetConsentsSuccessCallback", true,
+            [](bool present, bool& ran) { Consents::OnGetConsentsSuccessCallback(Recording<Consents::GetConsentsSuccessCallback, std::vector<Consents::Consent>>(present, ran), {}); }},
+        {"Consents.OnUpdateAnswerSuccessCallback", false,
+            [](bool present, bool& ran) { Consents::OnUpdateAnswerSuccessCallback(Recording<Consents::UpdateAnswerSuccessCallback>(present, ran)); }},
+        {"Consents.OnErrorCallback", true,
+            [](bool present, bool& ran) { Consents::OnErrorCallback(Recording<Consents::ErrorCallback, Consents::ErrorCode, const std::string&>(present, ran), Consents::OtherFailure, "x"); }},
     };
 }
 
