@@ -4,10 +4,10 @@
 
 namespace MlnBinding
 {
-AccessToken::AccessToken(const std::string& token, std::int64_t expiresAt)
+AccessToken::AccessToken(MlnSdkText token, std::int64_t expiresAt)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(MlnSdkPInvoke::Mln_new_AccessToken_0(token.c_str(), expiresAt));
+    Adopt(MlnSdkPInvoke::Mln_new_AccessToken_0(token, expiresAt));
 }
 
 AccessToken::AccessToken(const AccessToken* other)

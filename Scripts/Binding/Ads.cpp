@@ -4,59 +4,23 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 namespace MlnBinding
 {
 namespace ads_proxy
 {
 const char* const kTag = "Ads";
-
-// A native map of text to text holding the pairs, for one call.
-class StringMap
-{
-public:
-    explicit StringMap(const std::map<std::string, std::string>& values)
-        : m_Map(MlnSdkPInvoke::Mln_new_StringDict_0())
-    {
-        for (const auto& [key, value] : values)
-            MlnSdkPInvoke::Mln_StringDict_setitem(m_Map, key.c_str(), value.c_str());
-    }
-    ~StringMap() { MlnSdkPInvoke::Mln_delete_StringDict(m_Map); }
-    StringMap(const StringMap&) = delete;
-    StringMap& operator=(const StringMap&) = delete;
-    void* get() const { return m_Map; }
-
-private:
-    void* m_Map;
-};
-
-const std::map<std::string, std::string>& given(const std::map<std::string, std::string>* parameters)
-{
-    if (parameters == nullptr)
-        throw ArgumentNullError("The ads parameters are null", "parameters");
-    return *parameters;
-}
 }
 
 Ads::Ads(const Session& session)
-    : Ads(session.Identity())
+    : Ads(MlnSdkPInvoke::Mln_new_Ads(MlnSdkSessionAddress(&session)), true)
 {
-}
-
-namespace ads_proxy
-{
-void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
-{
-    if (!session)
-        throw ArgumentNullError("Ads needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return MlnSdkPInvoke::Mln_new_Ads(&holder);
-}
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Ads::Ads(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Ads(ads_proxy::made(session), true)
+    : Ads(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_Ads), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -110,43 +74,48 @@ size_t Ads::HandleCount() const
     return count;
 }
 
-void Ads::AddPlacement(const std::string& placement)
+void Ads::AddPlacement(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacement_0(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_0(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::AddPlacement(const std::string& placement, const RendererHandler& renderer)
+void Ads::AddPlacement(MlnSdkText placement, const RendererHandler& renderer)
 {
     std::lock_guard<std::recursive_mutex> guard(monitor);
     CheckDisposed();
     std::uintptr_t handle = 0;
     if (renderer)
     {
-        // Kept before the call: a refused placement leaves it until disposal.
         handle = MlnSdkCallbackTable::Register(std::make_shared<RendererHandler>(renderer));
         rendererHandles.push_back(handle);
     }
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacement_1(nativePtr, placement.c_str(), MlnSdkCallbackTable::AsHandle(handle));
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_1(nativePtr, placement, MlnSdkCallbackTable::AsHandle(handle));
+    // A placement the export refused never reached the service, nor did its renderer.
+    if (handle != 0 && MlnSdkPendingException::Pending())
+    {
+        MlnSdkCallbackTable::Erase(handle);
+        rendererHandles.pop_back();
+    }
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::AddPlacement(const std::string& placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+void Ads::AddPlacement(MlnSdkText placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacement_2(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPInvoke::Mln_Ads_AddPlacement_2(nativePtr, placement, x, y, width, height);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::AddPlacementNormalized(const std::string& placement, float x, float y, float width, float height)
+void Ads::AddPlacementNormalized(MlnSdkText placement, float x, float y, float width, float height)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_AddPlacementNormalized(nativePtr, placement.c_str(), x, y, width, height);
+    MlnSdkPInvoke::Mln_Ads_AddPlacementNormalized(nativePtr, placement, x, y, width, height);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -157,20 +126,20 @@ void Ads::StartSession()
     MlnSdkPInvoke::Mln_Ads_StartSession(nativePtr);
 }
 
-bool Ads::Show(const std::string& placement)
+bool Ads::Show(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const bool shown = MlnSdkPInvoke::Mln_Ads_Show(nativePtr, placement.c_str());
+    const bool shown = MlnSdkPInvoke::Mln_Ads_Show(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
     return shown;
 }
 
-void Ads::Hide(const std::string& placement)
+void Ads::Hide(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_Hide(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_Hide(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -178,17 +147,17 @@ void Ads::SetTargetingParams(const std::map<std::string, std::string>* parameter
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_0(nativePtr, map.get());
+    const StringDict map = MlnSdkStringDict(parameters);
+    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_0(nativePtr, StringDict::GetNativePtr(&map));
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::SetTargetingParams(const std::string& placement, const std::map<std::string, std::string>* parameters)
+void Ads::SetTargetingParams(MlnSdkText placement, const std::map<std::string, std::string>* parameters)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_1(nativePtr, placement.c_str(), map.get());
+    const StringDict map = MlnSdkStringDict(parameters);
+    MlnSdkPInvoke::Mln_Ads_SetTargetingParams_1(nativePtr, placement, StringDict::GetNativePtr(&map));
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -227,53 +196,53 @@ void Ads::SetNewContentHandler(const NewContentHandler& handler)
     MlnSdkPInvoke::Mln_Ads_SetNewContentHandler(nativePtr, MlnSdkCallbackTable::AsHandle(MlnSdkDirector::Stand(handler, newContentHandle)));
 }
 
-Ads::State Ads::GetState(const std::string& placement)
+Ads::State Ads::GetState(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const auto state = static_cast<State>(MlnSdkPInvoke::Mln_Ads_GetState(nativePtr, placement.c_str()));
+    const auto state = static_cast<State>(MlnSdkPInvoke::Mln_Ads_GetState(nativePtr, placement));
     MlnSdkPendingException::ThrowIfPending();
     return state;
 }
 
-void Ads::HandleClick(const std::string& placement)
+void Ads::HandleClick(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_HandleClick(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_HandleClick(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::TrackEvent(const std::string& placement, EventType type)
+void Ads::TrackEvent(MlnSdkText placement, EventType type)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_TrackEvent_0(nativePtr, placement.c_str(), static_cast<int>(type));
+    MlnSdkPInvoke::Mln_Ads_TrackEvent_0(nativePtr, placement, static_cast<int>(type));
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::TrackEvent(const std::string& placement, EventType type, const std::string& extra)
+void Ads::TrackEvent(MlnSdkText placement, EventType type, MlnSdkText extra)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_TrackEvent_1(nativePtr, placement.c_str(), static_cast<int>(type), extra.c_str());
+    MlnSdkPInvoke::Mln_Ads_TrackEvent_1(nativePtr, placement, static_cast<int>(type), extra);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::RefreshNativePlacement(const std::string& placement)
+void Ads::RefreshNativePlacement(MlnSdkText placement)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Ads_RefreshNativePlacement(nativePtr, placement.c_str());
+    MlnSdkPInvoke::Mln_Ads_RefreshNativePlacement(nativePtr, placement);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Ads::SetTrackingParams(const std::string& placement, const std::map<std::string, std::string>* parameters)
+void Ads::SetTrackingParams(MlnSdkText placement, const std::map<std::string, std::string>* parameters)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    const ads_proxy::StringMap map(ads_proxy::given(parameters));
-    MlnSdkPInvoke::Mln_Ads_SetTrackingParams(nativePtr, placement.c_str(), map.get());
+    const StringDict map = MlnSdkStringDict(parameters);
+    MlnSdkPInvoke::Mln_Ads_SetTrackingParams(nativePtr, placement, StringDict::GetNativePtr(&map));
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -283,7 +252,7 @@ void Ads::DirectorOnSizeChangedHandler(void* handle, char* placement, int width,
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<SizeChangedHandler>(handle, ads_proxy::kTag, [&](const SizeChangedHandler& handler) {
-        InvokeSizeChanged(handler, name, width, height);
+        OnSizeChangedHandler(handler, name, width, height);
     });
 }
 
@@ -293,7 +262,7 @@ int Ads::DirectorOnActionInvokedHandler(void* handle, char* placement, char* act
     const std::string text = MlnSdkPInvoke::TakeText(action);
     bool handled = false;
     MlnSdkDirector::DispatchStanding<ActionInvokedHandler>(handle, ads_proxy::kTag, [&](const ActionInvokedHandler& handler) {
-        handled = InvokeActionInvoked(handler, name, text);
+        handled = OnActionInvokedHandler(handler, name, text);
     });
     return handled ? 1 : 0;
 }
@@ -304,7 +273,7 @@ int Ads::DirectorOnRendererHandler(void* handle, char* placement, char* contentT
     const std::string type = MlnSdkPInvoke::TakeText(contentType);
     bool drawn = false;
     MlnSdkDirector::DispatchStanding<RendererHandler>(handle, ads_proxy::kTag, [&](const RendererHandler& handler) {
-        drawn = InvokeRenderer(handler, name, type, content);
+        drawn = OnRendererHandler(handler, name, type, content);
     });
     return drawn ? 1 : 0;
 }
@@ -313,7 +282,7 @@ void Ads::DirectorOnStateChangedHandler(void* handle, char* placement, int state
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<StateChangedHandler>(handle, ads_proxy::kTag, [&](const StateChangedHandler& handler) {
-        InvokeStateChanged(handler, name, static_cast<State>(state));
+        OnStateChangedHandler(handler, name, static_cast<State>(state));
     });
 }
 
@@ -321,7 +290,7 @@ void Ads::DirectorOnNewContentHandler(void* handle, char* placement, int count)
 {
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     MlnSdkDirector::DispatchStanding<NewContentHandler>(handle, ads_proxy::kTag, [&](const NewContentHandler& handler) {
-        InvokeNewContent(handler, name, count);
+        OnNewContentHandler(handler, name, count);
     });
 }
 
@@ -330,26 +299,29 @@ void Ads::DirectorOnRewardResultHandler(void* handle, char* placement, int resul
     const std::string name = MlnSdkPInvoke::TakeText(placement);
     const std::string text = MlnSdkPInvoke::TakeText(data);
     MlnSdkDirector::DispatchStanding<RewardResultHandler>(handle, ads_proxy::kTag, [&](const RewardResultHandler& handler) {
-        InvokeRewardResult(handler, name, static_cast<RewardResult>(result), text);
+        OnRewardResultHandler(handler, name, static_cast<RewardResult>(result), text);
     });
 }
 
 // The invoke routines: a failure reported on this thread goes first.
-void Ads::InvokeSizeChanged(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height)
+void Ads::OnSizeChangedHandler(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, width, height);
 }
 
-bool Ads::InvokeActionInvoked(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action)
+bool Ads::OnActionInvokedHandler(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     return handler(placement, action);
 }
 
-bool Ads::InvokeRenderer(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content)
+bool Ads::OnRendererHandler(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     // The service's bytes, valid during the call, copied for the handler.
     const ByteList view(content, false);
     std::vector<std::uint8_t> bytes;
@@ -359,21 +331,24 @@ bool Ads::InvokeRenderer(const RendererHandler& handler, const std::string& plac
     return handler(placement, contentType, bytes);
 }
 
-void Ads::InvokeStateChanged(const StateChangedHandler& handler, const std::string& placement, State state)
+void Ads::OnStateChangedHandler(const StateChangedHandler& handler, const std::string& placement, State state)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, state);
 }
 
-void Ads::InvokeNewContent(const NewContentHandler& handler, const std::string& placement, std::int32_t count)
+void Ads::OnNewContentHandler(const NewContentHandler& handler, const std::string& placement, std::int32_t count)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, count);
 }
 
-void Ads::InvokeRewardResult(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data)
+void Ads::OnRewardResultHandler(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(placement, result, data);
 }
 }

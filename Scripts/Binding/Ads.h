@@ -26,7 +26,7 @@ class Session;
 class Ads : public MlnSdkDirectorProxy<Ads, &MlnSdkPInvoke::Mln_delete_Ads>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Ads";
+    static constexpr const char* kProxyName = "Ads";
 
     enum class State : std::int32_t
     {
@@ -61,8 +61,10 @@ public:
     using NewContentHandler = std::function<void(const std::string& placement, std::int32_t count)>;
     using RewardResultHandler = std::function<void(const std::string& placement, RewardResult result, const std::string& data)>;
 
+    // A disposed session raises the null-reference error, one whose holder was released the
+    // native side's null-argument error.
     explicit Ads(const Session& session);
-    // A null session raises the null-argument error before anything is made.
+    // A null session raises the null-reference error before anything is made.
     explicit Ads(const std::shared_ptr<mln::IdentitySessionBase>& session);
     // Adopts a native service and connects its director.
     Ads(void* nativePtr, bool ownsNative);
@@ -71,19 +73,20 @@ public:
     // that event returned), then forgets every handler, under the proxy's own lock.
     void Dispose();
 
-    void AddPlacement(const std::string& placement);
+    void AddPlacement(MlnSdkText placement);
     // An empty renderer registers the placement with no handler: its content reaches nobody.
-    void AddPlacement(const std::string& placement, const RendererHandler& renderer);
+    void AddPlacement(MlnSdkText placement, const RendererHandler& renderer);
     // A rectangle in pixels.
-    void AddPlacement(const std::string& placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+    void AddPlacement(MlnSdkText placement, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     // A rectangle in fractions of the screen.
-    void AddPlacementNormalized(const std::string& placement, float x, float y, float width, float height);
+    void AddPlacementNormalized(MlnSdkText placement, float x, float y, float width, float height);
     void StartSession();
-    bool Show(const std::string& placement);
-    void Hide(const std::string& placement);
-    // A null map raises the null-argument error before the call.
+    bool Show(MlnSdkText placement);
+    void Hide(MlnSdkText placement);
+    // A null placement is the native side's null-argument error, raised after the call; a null map
+    // raises the null-reference error before it.
     void SetTargetingParams(const std::map<std::string, std::string>* parameters);
-    void SetTargetingParams(const std::string& placement, const std::map<std::string, std::string>* parameters);
+    void SetTargetingParams(MlnSdkText placement, const std::map<std::string, std::string>* parameters);
     // Each replaces the handler of its kind; an empty one passes no handler.
     void SetStateChangedHandler(const StateChangedHandler& handler);
     void SetSizeChangedHandler(const SizeChangedHandler& handler);
@@ -92,15 +95,24 @@ public:
     void SetActionInvokedHandler(const ActionInvokedHandler& handler);
     void SetRewardResultHandler(const RewardResultHandler& handler);
     void SetNewContentHandler(const NewContentHandler& handler);
-    State GetState(const std::string& placement);
-    void HandleClick(const std::string& placement);
-    void TrackEvent(const std::string& placement, EventType type);
-    void TrackEvent(const std::string& placement, EventType type, const std::string& extra);
-    void RefreshNativePlacement(const std::string& placement);
-    void SetTrackingParams(const std::string& placement, const std::map<std::string, std::string>* parameters);
+    State GetState(MlnSdkText placement);
+    void HandleClick(MlnSdkText placement);
+    void TrackEvent(MlnSdkText placement, EventType type);
+    void TrackEvent(MlnSdkText placement, EventType type, MlnSdkText extra);
+    void RefreshNativePlacement(MlnSdkText placement);
+    void SetTrackingParams(MlnSdkText placement, const std::map<std::string, std::string>* parameters);
 
     // The handler handles kept: the five handlers set and every renderer given.
     size_t HandleCount() const;
+
+    // The invoke steps of the native callbacks: a failure pending on this thread is raised first,
+    // then a missing handler raises the null-argument error; the handler runs last.
+    static void OnSizeChangedHandler(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height);
+    static bool OnActionInvokedHandler(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action);
+    static bool OnRendererHandler(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content);
+    static void OnStateChangedHandler(const StateChangedHandler& handler, const std::string& placement, State state);
+    static void OnNewContentHandler(const NewContentHandler& handler, const std::string& placement, std::int32_t count);
+    static void OnRewardResultHandler(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data);
 
 private:
     void ConnectDirector();
@@ -111,13 +123,6 @@ private:
     static void DirectorOnStateChangedHandler(void* handle, char* placement, int state);
     static void DirectorOnNewContentHandler(void* handle, char* placement, int count);
     static void DirectorOnRewardResultHandler(void* handle, char* placement, int result, char* data);
-
-    static void InvokeSizeChanged(const SizeChangedHandler& handler, const std::string& placement, std::int32_t width, std::int32_t height);
-    static bool InvokeActionInvoked(const ActionInvokedHandler& handler, const std::string& placement, const std::string& action);
-    static bool InvokeRenderer(const RendererHandler& handler, const std::string& placement, const std::string& contentType, void* content);
-    static void InvokeStateChanged(const StateChangedHandler& handler, const std::string& placement, State state);
-    static void InvokeNewContent(const NewContentHandler& handler, const std::string& placement, std::int32_t count);
-    static void InvokeRewardResult(const RewardResultHandler& handler, const std::string& placement, RewardResult result, const std::string& data);
 
     // Guarded by the proxy's monitor.
     std::uintptr_t stateChangedHandle = 0;

@@ -139,8 +139,8 @@ TEST_F(AdsProxyTest, DisposalForgetsEveryHandleAndEveryMemberRefusesAfterIt)
 {
     Ads ads(*session);
     const std::map<std::string, std::string> params {{"age", "21"}};
-    EXPECT_THROW(ads.SetTargetingParams(nullptr), ArgumentNullError);
-    EXPECT_THROW(ads.SetTrackingParams("top", nullptr), ArgumentNullError);
+    EXPECT_THROW(ads.SetTargetingParams(nullptr), NullReferenceError);
+    EXPECT_THROW(ads.SetTrackingParams("top", nullptr), NullReferenceError);
     EXPECT_NO_THROW(ads.SetTargetingParams("top", &params));
     EXPECT_FALSE(MlnSdkPendingException::Pending());
     ads.AddPlacement("top", Renderer(true));
@@ -180,7 +180,7 @@ TEST_F(AdsProxyTest, DisposalForgetsEveryHandleAndEveryMemberRefusesAfterIt)
         EXPECT_THROW(member(), ObjectDisposedError);
     }
     EXPECT_EQ(0u, ads.HandleCount());
-    EXPECT_THROW(Ads(std::shared_ptr<mln::IdentitySessionBase>()), ArgumentNullError);
+    EXPECT_THROW(Ads(std::shared_ptr<mln::IdentitySessionBase>()), NullReferenceError);
 }
 // A handler may dispose or destroy its own proxy: the service that called it is still running,
 // so it is deleted only after the update that delivered the event, and nothing else reaches the
@@ -237,7 +237,7 @@ TEST_F(AdsProxyTest, EachMemberMakesTheChecksOfItsRow)
     using testing::Disposed;
     using P = Ads;
     const std::map<std::string, std::string> parameters {{"level", "3"}};
-    testing::ExpectMemberTable<P>("MlnBinding.Ads", [&] { return std::make_unique<P>(*session); },
+    testing::ExpectMemberTable<P>("Ads", [&] { return std::make_unique<P>(*session); },
         {
             {"constructor", Disposed::Works, true, [&](P&) { P made(*session); }},
             {"AddPlacement (1)", Disposed::Refused, true, [](P& p) { p.AddPlacement("banner"); }},

@@ -19,18 +19,21 @@ class Session;
 class Analytics : public MlnSdkProxy<Analytics, &MlnSdkPInvoke::Mln_delete_Analytics>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Analytics";
+    static constexpr const char* kProxyName = "Analytics";
 
+    // A disposed session raises the null-reference error, one whose holder was released the
+    // native side's null-argument error.
     explicit Analytics(const Session& session);
-    // A null session raises the null-argument error before anything is made.
+    // A null session raises the null-reference error before anything is made.
     explicit Analytics(const std::shared_ptr<mln::IdentitySessionBase>& session);
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
     // Dispose deletes the native service, from any thread, once. GetNativePtr is null for null and
     // for a released proxy.
 
-    // A null map raises the null-argument error before the call; an empty name is logged.
-    void Log(const std::string& name, const std::map<std::string, std::string>* parameters);
-    void Log(const std::string& name);
+    // A null map raises the null-reference error before the call, a null name the native side's
+    // null-argument error after it; an empty name is logged.
+    void Log(MlnSdkText name, const std::map<std::string, std::string>* parameters);
+    void Log(MlnSdkText name);
 };
 }

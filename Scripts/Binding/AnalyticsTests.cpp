@@ -21,14 +21,14 @@ TEST(AnalyticsProxy, LogRefusesANullMapAndEveryFormRefusesOnceDisposed)
     const std::map<std::string, std::string> parameters {{"level", "3"}};
     EXPECT_NO_THROW(analytics.Log("", &parameters));
     EXPECT_NO_THROW(analytics.Log("level_done"));
-    EXPECT_THROW(analytics.Log("level_done", nullptr), ArgumentNullError);
+    EXPECT_THROW(analytics.Log("level_done", nullptr), NullReferenceError);
     EXPECT_FALSE(MlnSdkPendingException::Pending());
     analytics.Dispose();
     analytics.Dispose();
     EXPECT_EQ(nullptr, Analytics::GetNativePtr(&analytics));
     EXPECT_THROW(analytics.Log("level_done", &parameters), ObjectDisposedError);
     EXPECT_THROW(analytics.Log("level_done"), ObjectDisposedError);
-    EXPECT_THROW(Analytics(std::shared_ptr<mln::IdentitySessionBase>()), ArgumentNullError);
+    EXPECT_THROW(Analytics(std::shared_ptr<mln::IdentitySessionBase>()), NullReferenceError);
 }
 }
 }

@@ -2,35 +2,31 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 namespace MlnBinding
 {
 namespace app_configuration_proxy
 {
 const char* const kTag = "AppConfiguration";
-
-void* newOnSession(const std::shared_ptr<mln::IdentitySessionBase>& session)
-{
-    if (!session)
-        throw ArgumentNullError("AppConfiguration needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return MlnSdkPInvoke::Mln_new_AppConfiguration(&holder);
-}
 }
 
 AppConfiguration::AppConfiguration(const Session& session)
-    : AppConfiguration(session.Identity())
+    : AppConfiguration(MlnSdkPInvoke::Mln_new_AppConfiguration(MlnSdkSessionAddress(&session)), true)
+{
+}
+
+AppConfiguration::AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session)
+    : AppConfiguration(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_AppConfiguration), true)
 {
 }
 
 // A construction that reported a failure still leaves its service to the proxy's release.
-AppConfiguration::AppConfiguration(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : MlnSdkDirectorProxy(app_configuration_proxy::newOnSession(session), true)
+AppConfiguration::AppConfiguration(void* pointer, bool owns)
+    : MlnSdkDirectorProxy(pointer, owns)
 {
     ConnectDirector();
     MlnSdkPendingException::ThrowIfPending();
-    ConnectDirector();
 }
 
 void AppConfiguration::ConnectDirector()
@@ -40,10 +36,7 @@ void AppConfiguration::ConnectDirector()
 
 void AppConfiguration::Fetch(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    if (!onSuccess)
-        throw ArgumentNullError("Fetch needs a success callback", "onSuccess");
-    if (!onError)
-        throw ArgumentNullError("Fetch needs an error callback", "onError");
+    MlnSdkRequireCallbacks(onSuccess, onError);
     void* const handle = Register(onSuccess, onError);
     MlnSdkPInvoke::Mln_AppConfiguration_Fetch(nativePtr, handle, handle);
 }
@@ -59,18 +52,28 @@ void AppConfiguration::DirectorOnSuccessCallback(void* handle, char* configurati
 {
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(configuration);
-    Dispatch<SuccessCallback>(handle, app_configuration_proxy::kTag, [&text](const SuccessCallback& callback) {
-        MlnSdkPendingException::ThrowIfPending();
-        callback(text);
-    });
+    Dispatch<SuccessCallback>(handle, app_configuration_proxy::kTag,
+        [&text](const SuccessCallback& callback) { OnSuccessCallback(callback, text); });
 }
 
 void AppConfiguration::DirectorOnErrorCallback(void* handle, int code, char* message)
 {
     const std::string text = MlnSdkPInvoke::TakeText(message);
-    Dispatch<ErrorCallback>(handle, app_configuration_proxy::kTag, [code, &text](const ErrorCallback& callback) {
-        MlnSdkPendingException::ThrowIfPending();
-        callback(static_cast<ErrorCode>(code), text);
-    });
+    Dispatch<ErrorCallback>(handle, app_configuration_proxy::kTag,
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); });
+}
+
+void AppConfiguration::OnSuccessCallback(const SuccessCallback& callback, const std::string& configuration)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(configuration);
+}
+
+void AppConfiguration::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(code, message);
 }
 }

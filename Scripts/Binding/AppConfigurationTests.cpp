@@ -64,7 +64,7 @@ TEST_F(AppConfigurationTest, DisposalForgetsFetchesAndEveryMemberRefusesAfterIt)
     configuration.Fetch([&](const std::string&) { ++answers; }, [&](AppConfiguration::ErrorCode, const std::string&) { ++answers; });
     configuration.Fetch([&](const std::string&) { ++answers; }, [&](AppConfiguration::ErrorCode, const std::string&) { ++answers; });
     EXPECT_EQ(2u, configuration.PendingCallbackCount());
-    EXPECT_THROW(configuration.Fetch(nullptr, [](AppConfiguration::ErrorCode, const std::string&) {}), ArgumentNullError);
+    EXPECT_THROW(configuration.Fetch(nullptr, [](AppConfiguration::ErrorCode, const std::string&) {}), ArgumentError);
     EXPECT_EQ(2u, configuration.PendingCallbackCount());
     configuration.Dispose();
     configuration.Dispose();
@@ -75,7 +75,7 @@ TEST_F(AppConfigurationTest, DisposalForgetsFetchesAndEveryMemberRefusesAfterIt)
     EXPECT_EQ(0u, configuration.PendingCallbackCount());
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(0, answers);
-    EXPECT_THROW(AppConfiguration(std::shared_ptr<mln::IdentitySessionBase>()), ArgumentNullError);
+    EXPECT_THROW(AppConfiguration(std::shared_ptr<mln::IdentitySessionBase>()), NullReferenceError);
 }
 
 // A fetch's answer may drop its own proxy, on the answering thread or on another one while the

@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/Ads.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 #include <memory>
 #include <mutex>
@@ -36,25 +37,19 @@ Application::Application()
 std::string Application::ServerProduction()
 {
     MlnSdkPInvoke::Ensure();
-    std::string text = MlnSdkPInvoke::Mln_Application_ServerProduction_get();
-    MlnSdkPendingException::ThrowIfPending();
-    return text;
+    return MlnSdkPInvoke::Mln_Application_ServerProduction_get();
 }
 
 std::string Application::ServerStaging()
 {
     MlnSdkPInvoke::Ensure();
-    std::string text = MlnSdkPInvoke::Mln_Application_ServerStaging_get();
-    MlnSdkPendingException::ThrowIfPending();
-    return text;
+    return MlnSdkPInvoke::Mln_Application_ServerStaging_get();
 }
 
 std::string Application::ServerDevelopment()
 {
     MlnSdkPInvoke::Ensure();
-    std::string text = MlnSdkPInvoke::Mln_Application_ServerDevelopment_get();
-    MlnSdkPendingException::ThrowIfPending();
-    return text;
+    return MlnSdkPInvoke::Mln_Application_ServerDevelopment_get();
 }
 
 void Application::SetRequestTimeout(std::int32_t milliseconds)
@@ -63,14 +58,14 @@ void Application::SetRequestTimeout(std::int32_t milliseconds)
     MlnSdkPInvoke::Mln_Application_SetRequestTimeout(milliseconds);
 }
 
-void Application::Initialize(const std::string& first, const std::string& second)
+void Application::Initialize(MlnSdkText first, MlnSdkText second)
 {
-    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_Initialize_0(first.c_str(), second.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_Initialize_0(first, second); });
 }
 
-void Application::Initialize(const std::string& first)
+void Application::Initialize(MlnSdkText first)
 {
-    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_Initialize_1(first.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_Initialize_1(first); });
 }
 
 void Application::Initialize()
@@ -79,9 +74,9 @@ void Application::Initialize()
     MlnSdkPInvoke::Mln_Application_Initialize_2();
 }
 
-void Application::InitializeWithPath(const std::string& path)
+void Application::InitializeWithPath(MlnSdkText path)
 {
-    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_InitializeWithPath_0(path.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_InitializeWithPath_0(path); });
 }
 
 void Application::InitializeWithPath()
@@ -108,14 +103,14 @@ void Application::Suspend()
     MlnSdkPInvoke::Mln_Application_Suspend();
 }
 
-void Application::UrlOpened(const std::string& url, const std::string& sourceApplication)
+void Application::UrlOpened(MlnSdkText url, MlnSdkText sourceApplication)
 {
-    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_UrlOpened_0(url.c_str(), sourceApplication.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_UrlOpened_0(url, sourceApplication); });
 }
 
-void Application::UrlOpened(const std::string& url)
+void Application::UrlOpened(MlnSdkText url)
 {
-    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_UrlOpened_1(url.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_UrlOpened_1(url); });
 }
 
 void Application::Destroy()
@@ -178,23 +173,17 @@ bool Application::IsInternalLoggerEnabled()
     return MlnSdkPInvoke::Mln_Application_IsInternalLoggerEnabled();
 }
 
-void Application::OverwriteServiceConfiguration(const std::string& service, const std::string& configuration,
+void Application::OverwriteServiceConfiguration(MlnSdkText service, MlnSdkText configuration,
     const std::map<std::string, std::string>* values)
 {
-    if (values == nullptr)
-        throw ArgumentNullError("OverwriteServiceConfiguration needs a configuration map", "values");
-    MlnSdkPInvoke::Ensure();
-    void* map = MlnSdkPInvoke::Mln_new_StringDict_0();
-    for (const auto& [key, value] : *values)
-        MlnSdkPInvoke::Mln_StringDict_setitem(map, key.c_str(), value.c_str());
-    MlnSdkPInvoke::Mln_Application_OverwriteServiceConfiguration(service.c_str(), configuration.c_str(), map);
-    MlnSdkPInvoke::Mln_delete_StringDict(map);
+    const StringDict map = MlnSdkStringDict(values);
+    MlnSdkPInvoke::Mln_Application_OverwriteServiceConfiguration(service, configuration, StringDict::GetNativePtr(&map));
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Application::StartFlurrySession(const std::string& key)
+void Application::StartFlurrySession(MlnSdkText key)
 {
-    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_StartFlurrySession(key.c_str()); });
+    application_proxy::checked([&] { MlnSdkPInvoke::Mln_Application_StartFlurrySession(key); });
 }
 
 void Application::RequestRatingsPrompt()
@@ -209,9 +198,9 @@ bool Application::IsRatingsPromptSupported()
     return MlnSdkPInvoke::Mln_Application_IsRatingsPromptSupported();
 }
 
-void Application::LogRemote(LogLevel level, const std::string& tag, const std::string& message)
+void Application::LogRemote(LogLevel level, MlnSdkText tag, MlnSdkText message)
 {
     application_proxy::checked(
-        [&] { MlnSdkPInvoke::Mln_Application_LogRemote(static_cast<std::int32_t>(level), tag.c_str(), message.c_str()); });
+        [&] { MlnSdkPInvoke::Mln_Application_LogRemote(static_cast<std::int32_t>(level), tag, message); });
 }
 }

@@ -19,7 +19,7 @@ using MlnSdkLogCallback = std::function<void(const std::string& line)>;
 class Application : public MlnSdkProxy<Application, MlnSdkPInvoke::Mln_delete_Application>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Application";
+    static constexpr const char* kProxyName = "Application";
     // The levels a remote log line travels with, as their integer values.
     enum class LogLevel : std::int32_t
     {
@@ -39,16 +39,16 @@ public:
     static std::string ServerDevelopment();
 
     static void SetRequestTimeout(std::int32_t milliseconds);
-    static void Initialize(const std::string& first, const std::string& second);
-    static void Initialize(const std::string& first);
+    static void Initialize(MlnSdkText first, MlnSdkText second);
+    static void Initialize(MlnSdkText first);
     static void Initialize();
-    static void InitializeWithPath(const std::string& path);
+    static void InitializeWithPath(MlnSdkText path);
     static void InitializeWithPath();
     static void Update();
     static void Activate();
     static void Suspend();
-    static void UrlOpened(const std::string& url, const std::string& sourceApplication);
-    static void UrlOpened(const std::string& url);
+    static void UrlOpened(MlnSdkText url, MlnSdkText sourceApplication);
+    static void UrlOpened(MlnSdkText url);
     static void Destroy();
 
     // Replaces the script logger; an empty one stops the SDK from calling back.
@@ -57,13 +57,14 @@ public:
     static void DisableInternalLogger();
     static bool IsInternalLoggerEnabled();
 
-    // A null map raises the null-argument error before the call.
-    static void OverwriteServiceConfiguration(const std::string& service, const std::string& configuration,
+    // A null map raises the null-reference error before the call; a null text is the native
+    // side's null-argument error, raised after it, here as in every member taking texts.
+    static void OverwriteServiceConfiguration(MlnSdkText service, MlnSdkText configuration,
         const std::map<std::string, std::string>* values);
-    static void StartFlurrySession(const std::string& key);
+    static void StartFlurrySession(MlnSdkText key);
     static void RequestRatingsPrompt();
     static bool IsRatingsPromptSupported();
-    static void LogRemote(LogLevel level, const std::string& tag, const std::string& message);
+    static void LogRemote(LogLevel level, MlnSdkText tag, MlnSdkText message);
 
 private:
     // The entry point the SDK calls with each log line.

@@ -115,7 +115,7 @@ TEST_F(ApplicationProxy, ServiceConfigurationNeedsAMapAndLeavesNothingPending)
 {
     const std::map<std::string, std::string> values {{"key", "value"}};
     EXPECT_NO_THROW(Application::OverwriteServiceConfiguration("ads", "{}", &values));
-    EXPECT_THROW(Application::OverwriteServiceConfiguration("ads", "{}", nullptr), ArgumentNullError);
+    EXPECT_THROW(Application::OverwriteServiceConfiguration("ads", "{}", nullptr), NullReferenceError);
     EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 

@@ -4,6 +4,7 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 #include "mln/assets/AssetFiles.h"
 
 namespace MlnBinding
@@ -12,21 +13,13 @@ namespace assets_proxy
 {
 const char* const kTag = "Assets";
 
-template<class Callback>
-void need(const Callback& callback, const char* name)
-{
-    if (!callback)
-        throw ArgumentNullError("The assets request needs its callback", name);
-}
-
 // A load's callbacks; a null one is refused before anything is registered.
 std::shared_ptr<MlnSdkCallbackGroup> loading(Assets* owner, const Assets::AssetsCallbackDelegateB& success,
     const Assets::AssetsCallbackDelegateA& error, const Assets::AssetsCallbackDelegateD* progress)
 {
-    need(success, "success");
-    need(error, "error");
+    MlnSdkRequireCallbacks(success, error);
     if (progress != nullptr)
-        need(*progress, "progress");
+        MlnSdkRequireCallbacks(*progress);
     auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
     group->Add(success).Add(error);
     if (progress != nullptr)
@@ -37,8 +30,7 @@ std::shared_ptr<MlnSdkCallbackGroup> loading(Assets* owner, const Assets::Assets
 std::shared_ptr<MlnSdkCallbackGroup> describing(Assets* owner, const Assets::AssetsCallbackDelegateC& success,
     const Assets::AssetsCallbackDelegateA& error)
 {
-    need(success, "success");
-    need(error, "error");
+    MlnSdkRequireCallbacks(success, error);
     auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
     group->Add(success).Add(error);
     return group;
@@ -67,7 +59,7 @@ Assets::Info::Info(const Info* other)
     : Info()
 {
     if (other == nullptr)
-        throw ArgumentNullError("An assets record copies another", "other");
+        throw NullReferenceError(kMlnSdkNullReference);
     SetName(other->GetName());
     SetHash(other->GetHash());
     SetCdnUrl(other->GetCdnUrl());
@@ -87,10 +79,10 @@ Assets::Info::Info(void* pointer, bool owns)
         MlnSdkPendingException::ThrowIfPending();                                   \
         return text;                                                                \
     }                                                                               \
-    void Assets::Info::Set##Field(const std::string& value)                         \
+    void Assets::Info::Set##Field(MlnSdkText value)                                 \
     {                                                                               \
         CheckDisposed();                                                            \
-        MlnSdkPInvoke::Mln_Assets_Info_##Field##_set(nativePtr, value.c_str());     \
+        MlnSdkPInvoke::Mln_Assets_Info_##Field##_set(nativePtr, value);             \
         MlnSdkPendingException::ThrowIfPending();                                   \
     }
 ASSETS_INFO_TEXT(Name)
@@ -117,35 +109,25 @@ std::string Assets::Info::ToString() const
 }
 
 Assets::Assets(const Session& session)
-    : Assets(session.Identity())
+    : Assets(MlnSdkPInvoke::Mln_new_Assets_0(MlnSdkSessionAddress(&session)), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Assets::Assets(const Session& session, bool resumeDownloads)
-    : Assets(session.Identity(), resumeDownloads)
+    : Assets(MlnSdkPInvoke::Mln_new_Assets_1(MlnSdkSessionAddress(&session), resumeDownloads ? 1 : 0), true)
 {
-}
-
-namespace assets_proxy
-{
-void* made(const std::shared_ptr<mln::IdentitySessionBase>& session, const bool* resumeDownloads)
-{
-    if (!session)
-        throw ArgumentNullError("Assets needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return resumeDownloads ? MlnSdkPInvoke::Mln_new_Assets_1(&holder, *resumeDownloads ? 1 : 0) : MlnSdkPInvoke::Mln_new_Assets_0(&holder);
-}
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Assets(assets_proxy::made(session, nullptr), true)
+    : Assets(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_Assets_0), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
 
 Assets::Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads)
-    : Assets(assets_proxy::made(session, &resumeDownloads), true)
+    : Assets(MlnSdkOnSession(session, [resumeDownloads](void* holder) { return MlnSdkPInvoke::Mln_new_Assets_1(holder, resumeDownloads ? 1 : 0); }), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -168,20 +150,20 @@ void* Assets::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group)
     return RegisterGroup(std::move(group));
 }
 
-std::string Assets::Get(const std::string& name)
+std::string Assets::Get(MlnSdkText name)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    std::string path = MlnSdkPInvoke::Mln_Assets_Get(nativePtr, name.c_str());
+    std::string path = MlnSdkPInvoke::Mln_Assets_Get(nativePtr, name);
     MlnSdkPendingException::ThrowIfPending();
     return path;
 }
 
-std::string Assets::GetChecksum(const std::string& name)
+std::string Assets::GetChecksum(MlnSdkText name)
 {
     CheckDisposed();
     MlnSdkPInvoke::Ensure();
-    std::string checksum = MlnSdkPInvoke::Mln_Assets_GetChecksum(nativePtr, name.c_str());
+    std::string checksum = MlnSdkPInvoke::Mln_Assets_GetChecksum(nativePtr, name);
     MlnSdkPendingException::ThrowIfPending();
     return checksum;
 }
@@ -237,8 +219,7 @@ void Assets::LoadMetadata(const AssetsCallbackDelegateC& success, const AssetsCa
 
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const AssetsCallbackDelegateF& failed)
 {
-    assets_proxy::need(complete, "complete");
-    assets_proxy::need(failed, "failed");
+    MlnSdkRequireCallbacks(complete, failed);
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(complete).Add(failed);
     void* handle = RegisterRequest(std::move(group));
@@ -247,7 +228,7 @@ void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const
 
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete)
 {
-    assets_proxy::need(complete, "complete");
+    MlnSdkRequireCallbacks(complete);
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     group->Add(complete);
     void* handle = RegisterRequest(std::move(group));
@@ -269,15 +250,13 @@ std::string Assets::CacheFolderName()
 }
 
 // The trampolines: the entry points own the texts they are handed; the service's maps and lists
-// are copied for the callbacks. A failure reported on this thread goes first; an answer the
-// request took no callback for is refused (and logged).
+// are copied for the invoke steps. An answer the request took no callback for is refused (and
+// logged).
 void Assets::DirectorOnRemoveObsoleteAssetsFailedCallback(void* handle, int code, char* message)
 {
     const std::string text = MlnSdkPInvoke::TakeText(message);
     Dispatch<AssetsCallbackDelegateF>(handle, assets_proxy::kTag, [code, &text](const AssetsCallbackDelegateF& failed) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(failed, "failed");
-        failed(static_cast<ErrorCode>(code), text);
+        OnRemoveObsoleteAssetsFailedCallback(failed, static_cast<ErrorCode>(code), text);
     });
 }
 
@@ -286,9 +265,7 @@ void Assets::DirectorOnProgressCallback(void* handle, void* loaded, void* pendin
     Dispatch<AssetsCallbackDelegateD>(
         handle, assets_proxy::kTag,
         [&](const AssetsCallbackDelegateD& progress) {
-            MlnSdkPendingException::ThrowIfPending();
-            assets_proxy::need(progress, "progress");
-            progress(MlnSdkPInvoke::Dictionary(loaded), MlnSdkPInvoke::Texts(pending), done, total);
+            OnProgressCallback(progress, MlnSdkPInvoke::Dictionary(loaded), MlnSdkPInvoke::Texts(pending), done, total);
         },
         &assets_proxy::keep);
 }
@@ -296,37 +273,72 @@ void Assets::DirectorOnProgressCallback(void* handle, void* loaded, void* pendin
 void Assets::DirectorOnLoadMetadataSuccessCallback(void* handle, void* infos)
 {
     Dispatch<AssetsCallbackDelegateC>(handle, assets_proxy::kTag, [infos](const AssetsCallbackDelegateC& metadata) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(metadata, "metadata");
-        metadata(assets_proxy::records(infos));
+        OnLoadMetadataSuccessCallback(metadata, assets_proxy::records(infos));
     });
 }
 
 void Assets::DirectorOnSuccessCallback(void* handle, void* paths)
 {
-    Dispatch<AssetsCallbackDelegateB>(handle, assets_proxy::kTag, [paths](const AssetsCallbackDelegateB& success) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(success, "success");
-        success(MlnSdkPInvoke::Dictionary(paths));
-    });
+    Dispatch<AssetsCallbackDelegateB>(handle, assets_proxy::kTag,
+        [paths](const AssetsCallbackDelegateB& success) { OnSuccessCallback(success, MlnSdkPInvoke::Dictionary(paths)); });
 }
 
 void Assets::DirectorOnErrorCallback(void* handle, void* failed, void* missing, int code, char* message)
 {
     const std::string text = MlnSdkPInvoke::TakeText(message);
     Dispatch<AssetsCallbackDelegateA>(handle, assets_proxy::kTag, [&](const AssetsCallbackDelegateA& error) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(error, "error");
-        error(MlnSdkPInvoke::Texts(failed), MlnSdkPInvoke::Texts(missing), static_cast<ErrorCode>(code), text);
+        OnErrorCallback(error, MlnSdkPInvoke::Texts(failed), MlnSdkPInvoke::Texts(missing), static_cast<ErrorCode>(code), text);
     });
 }
 
 void Assets::DirectorOnRemoveObsoleteAssetsCompleteCallback(void* handle, void* removed)
 {
     Dispatch<AssetsCallbackDelegateE>(handle, assets_proxy::kTag, [removed](const AssetsCallbackDelegateE& complete) {
-        MlnSdkPendingException::ThrowIfPending();
-        assets_proxy::need(complete, "complete");
-        complete(MlnSdkPInvoke::Texts(removed));
+        OnRemoveObsoleteAssetsCompleteCallback(complete, MlnSdkPInvoke::Texts(removed));
     });
+}
+
+// The invoke steps: a failure reported on this thread while the payload was copied goes first.
+void Assets::OnRemoveObsoleteAssetsFailedCallback(const AssetsCallbackDelegateF& callback, ErrorCode code, const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(code, message);
+}
+
+void Assets::OnProgressCallback(const AssetsCallbackDelegateD& callback, const Paths& loaded, const Names& pending, double done, double total)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(loaded, pending, done, total);
+}
+
+void Assets::OnLoadMetadataSuccessCallback(const AssetsCallbackDelegateC& callback, const std::map<std::string, Info>& infos)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(infos);
+}
+
+void Assets::OnSuccessCallback(const AssetsCallbackDelegateB& callback, const Paths& paths)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(paths);
+}
+
+void Assets::OnErrorCallback(const AssetsCallbackDelegateA& callback, const Names& failed, const Names& missing, ErrorCode code,
+    const std::string& message)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(failed, missing, code, message);
+}
+
+void Assets::OnRemoveObsoleteAssetsCompleteCallback(const AssetsCallbackDelegateE& callback, const Names& removed)
+{
+    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(callback);
+    callback(removed);
 }
 }

@@ -26,7 +26,7 @@ class Session;
 class Assets : public MlnSdkDirectorProxy<Assets, &MlnSdkPInvoke::Mln_delete_Assets>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Assets";
+    static constexpr const char* kProxyName = "Assets";
 
     enum class ErrorCode : std::int32_t
     {
@@ -38,10 +38,11 @@ public:
     class Info : public MlnSdkProxy<Info, MlnSdkPInvoke::Mln_delete_Assets_Info>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Assets.Info";
+        static constexpr const char* kProxyName = "Info";
         // Empty texts and size 0.
         Info();
-        // A new record with the other's fields; a null other raises the null-argument error.
+        // A new record with the other's fields, read through its members: a null other raises the
+        // null-reference error, a disposed one its disposed error.
         explicit Info(const Info* other);
         Info(void* pointer, bool owns);
         Info(const Info&) = delete;
@@ -49,11 +50,12 @@ public:
         Info& operator=(Info&&) = default;
 
         std::string GetName() const;
-        void SetName(const std::string& value);
+        // A null text is the native side's null-argument error; the field keeps its value.
+        void SetName(MlnSdkText value);
         std::string GetHash() const;
-        void SetHash(const std::string& value);
+        void SetHash(MlnSdkText value);
         std::string GetCdnUrl() const;
-        void SetCdnUrl(const std::string& value);
+        void SetCdnUrl(MlnSdkText value);
         std::int64_t GetSize() const;
         void SetSize(std::int64_t value);
         // Name, hash and download address separated by single spaces.
@@ -77,16 +79,18 @@ public:
 
     explicit Assets(const Session& session);
     Assets(const Session& session, bool resumeDownloads);
-    // A null session raises the null-argument error before anything is made.
+    // A null or disposed session raises the null-reference error before anything is made; one whose
+    // holder was released is the native side's null-argument error.
     explicit Assets(const std::shared_ptr<mln::IdentitySessionBase>& session);
     Assets(const std::shared_ptr<mln::IdentitySessionBase>& session, bool resumeDownloads);
     // Adopts a native service and connects its director.
     Assets(void* nativePtr, bool ownsNative);
 
     // The full path of the asset's local file; empty when it has none.
-    std::string Get(const std::string& name);
-    std::string GetChecksum(const std::string& name);
-    // An empty list loads every asset of the application. Every callback given is needed.
+    std::string Get(MlnSdkText name);
+    std::string GetChecksum(MlnSdkText name);
+    // An empty list loads every asset of the application. Every callback given is needed: a null
+    // one raises the argument error before anything is registered.
     void Load(const Names& names, const AssetsCallbackDelegateB& success, const AssetsCallbackDelegateA& error,
         const AssetsCallbackDelegateD& progress);
     void Load(const Names& names, const AssetsCallbackDelegateB& success, const AssetsCallbackDelegateA& error);
@@ -103,6 +107,16 @@ public:
     // The folder, under the app's persistent data folder, in which the service keeps the
     // assets it downloaded.
     static std::string CacheFolderName();
+
+    // The invoke steps of the native callbacks: a failure pending on this thread is raised first,
+    // then a missing callback raises the null-argument error; the callback runs last.
+    static void OnRemoveObsoleteAssetsFailedCallback(const AssetsCallbackDelegateF& callback, ErrorCode code, const std::string& message);
+    static void OnProgressCallback(const AssetsCallbackDelegateD& callback, const Paths& loaded, const Names& pending, double done, double total);
+    static void OnLoadMetadataSuccessCallback(const AssetsCallbackDelegateC& callback, const std::map<std::string, Info>& infos);
+    static void OnSuccessCallback(const AssetsCallbackDelegateB& callback, const Paths& paths);
+    static void OnErrorCallback(const AssetsCallbackDelegateA& callback, const Names& failed, const Names& missing, ErrorCode code,
+        const std::string& message);
+    static void OnRemoveObsoleteAssetsCompleteCallback(const AssetsCallbackDelegateE& callback, const Names& removed);
 
 private:
     void ConnectDirector();

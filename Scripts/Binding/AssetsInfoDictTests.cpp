@@ -93,7 +93,7 @@ TEST(AssetsInfoDictProxy, RefusalsRaiseTheMapsTextsAndADisposedDictionaryRefuses
     released.Dispose();
     AssetsInfoDict disposed;
     disposed.Dispose();
-    const std::string kDisposed = "disposed|Cannot access a disposed object: MlnBinding.AssetsInfoDict";
+    const std::string kDisposed = "disposed|Cannot access a disposed object: AssetsInfoDict";
     struct Case
     {
         const char* name;

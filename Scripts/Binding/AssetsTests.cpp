@@ -118,8 +118,8 @@ TEST_F(AssetsProxyTest, DisposalForgetsRequestsInFlightAndEveryMemberRefusesAfte
 {
     backend.SetAsset("late.txt", "late");
     Assets assets(*session);
-    EXPECT_THROW(assets.Load({"late.txt"}, Loaded(), Failed(), nullptr), ArgumentNullError);
-    EXPECT_THROW(assets.LoadMetadata(nullptr, Failed()), ArgumentNullError);
+    EXPECT_THROW(assets.Load({"late.txt"}, Loaded(), Failed(), nullptr), ArgumentError);
+    EXPECT_THROW(assets.LoadMetadata(nullptr, Failed()), ArgumentError);
     EXPECT_EQ(0u, assets.PendingCallbackCount());
     assets.Load({"late.txt"}, Loaded(), Failed(), Progress());
     assets.Dispose();
@@ -148,7 +148,7 @@ TEST_F(AssetsProxyTest, DisposalForgetsRequestsInFlightAndEveryMemberRefusesAfte
         EXPECT_THROW(member(), ObjectDisposedError);
     }
     EXPECT_EQ(0u, assets.PendingCallbackCount());
-    EXPECT_THROW(Assets(std::shared_ptr<mln::IdentitySessionBase>()), ArgumentNullError);
+    EXPECT_THROW(Assets(std::shared_ptr<mln::IdentitySessionBase>()), NullReferenceError);
 }
 
 // A fresh record copies as empty texts and size 0; a size past 32 bits keeps; a disposed record
@@ -167,7 +167,7 @@ TEST(AssetsInfoProxy, RecordsCopyTheirFieldsAndRefuseOnceDisposed)
     const Assets::Info second(&fresh);
     EXPECT_EQ("level1 d41d8 https://cdn.example.invalid/level1", second.ToString());
     EXPECT_EQ(5000000000LL, second.GetSize());
-    EXPECT_THROW(Assets::Info(nullptr), ArgumentNullError);
+    EXPECT_THROW(Assets::Info(nullptr), NullReferenceError);
     fresh.Dispose();
     EXPECT_THROW(fresh.GetName(), ObjectDisposedError);
     EXPECT_THROW(fresh.SetSize(1), ObjectDisposedError);
@@ -236,7 +236,7 @@ TEST_F(AssetsProxyTest, EachMemberMakesTheChecksOfItsRow)
     auto progress = [](const Assets::Paths&, const Assets::Names&, double, double) {};
     auto described = [](const std::map<std::string, Assets::Info>&) {};
     auto removed = [](const Assets::Names&) {};
-    testing::ExpectMemberTable<P>("MlnBinding.Assets", [&] { return std::make_unique<P>(*session); },
+    testing::ExpectMemberTable<P>("Assets", [&] { return std::make_unique<P>(*session); },
         {
             {"constructor (1)", Disposed::Works, true, [&](P&) { P made(*session); }},
             {"constructor (2)", Disposed::Works, true, [&](P&) { P made(*session, false); }},
@@ -254,7 +254,7 @@ TEST_F(AssetsProxyTest, EachMemberMakesTheChecksOfItsRow)
             {"RemoveObsoleteAssets (0)", Disposed::Refused, false, [](P& p) { p.RemoveObsoleteAssets(); }},
         });
     using I = Assets::Info;
-    testing::ExpectMemberTable<I>("MlnBinding.Assets.Info", [] { return std::make_unique<I>(); },
+    testing::ExpectMemberTable<I>("Info", [] { return std::make_unique<I>(); },
         {
             {"constructor ()", Disposed::Works, false, [](I&) { I made; }},
             // Through the other's property reads.

@@ -2,6 +2,7 @@
 
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 namespace MlnBinding
 {
@@ -11,24 +12,13 @@ const char* const kTag = "Attribution";
 }
 
 Attribution::Attribution(const Session& session)
-    : Attribution(session.Identity())
+    : Attribution(MlnSdkPInvoke::Mln_new_Attribution(MlnSdkSessionAddress(&session)), true)
 {
-}
-
-namespace attribution_proxy
-{
-void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
-{
-    if (!session)
-        throw ArgumentNullError("Attribution needs a session", "session");
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return MlnSdkPInvoke::Mln_new_Attribution(&holder);
-}
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 Attribution::Attribution(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Attribution(attribution_proxy::made(session), true)
+    : Attribution(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_Attribution), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -46,15 +36,14 @@ void Attribution::ConnectDirector()
 
 void Attribution::SetDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler)
 {
-    if (!handler)
-        throw ArgumentNullError("SetDeferredDeepLinkHandler needs a handler", "handler");
+    MlnSdkRequireCallbacks(handler);
     MlnSdkPInvoke::Mln_Attribution_SetDeferredDeepLinkHandler(nativePtr, Register(handler));
 }
 
-void Attribution::SendPostInstallEvent(const std::string& event)
+void Attribution::SendPostInstallEvent(MlnSdkText event)
 {
     MlnSdkPInvoke::Ensure();
-    MlnSdkPInvoke::Mln_Attribution_SendPostInstallEvent(event.c_str());
+    MlnSdkPInvoke::Mln_Attribution_SendPostInstallEvent(event);
     MlnSdkPendingException::ThrowIfPending();
 }
 
@@ -63,12 +52,13 @@ void Attribution::DirectorOnDeferredDeepLinkHandler(void* handle, char* link)
 {
     const std::string text = MlnSdkPInvoke::TakeText(link);
     Dispatch<DeferredDeepLinkHandler>(handle, attribution_proxy::kTag,
-        [&text](const DeferredDeepLinkHandler& handler) { InvokeDeferredDeepLink(handler, text); });
+        [&text](const DeferredDeepLinkHandler& handler) { OnDeferredDeepLinkHandler(handler, text); });
 }
 
-void Attribution::InvokeDeferredDeepLink(const DeferredDeepLinkHandler& handler, const std::string& link)
+void Attribution::OnDeferredDeepLinkHandler(const DeferredDeepLinkHandler& handler, const std::string& link)
 {
     MlnSdkPendingException::ThrowIfPending();
+    MlnSdkRequireDelivered(handler);
     handler(link);
 }
 }

@@ -75,13 +75,13 @@ TEST_F(AttributionProxyTest, TheLinkReachesTheLastHandlerOnceAndAThrowingHandler
     EXPECT_EQ(1u, heard.size());
     EXPECT_TRUE(Logged("An answer came without a callback handle"));
 
-    EXPECT_THROW(attribution.SetDeferredDeepLinkHandler(nullptr), ArgumentNullError);
+    EXPECT_THROW(attribution.SetDeferredDeepLinkHandler(nullptr), ArgumentError);
     attribution.Dispose();
     attribution.Dispose();
     EXPECT_EQ(0u, attribution.PendingCallbackCount());
     EXPECT_THROW(attribution.SetDeferredDeepLinkHandler([](const std::string&) {}), ObjectDisposedError);
     EXPECT_EQ(0u, attribution.PendingCallbackCount());
-    EXPECT_THROW(Attribution(std::shared_ptr<mln::IdentitySessionBase>()), ArgumentNullError);
+    EXPECT_THROW(Attribution(std::shared_ptr<mln::IdentitySessionBase>()), NullReferenceError);
 }
 
 // The process's attribution sender keeps the handler after the service is gone (a restart of the
@@ -123,7 +123,7 @@ TEST_F(AttributionProxyTest, EachMemberMakesTheChecksOfItsRow)
 {
     using testing::Disposed;
     using P = Attribution;
-    testing::ExpectMemberTable<P>("MlnBinding.Attribution", [&] { return std::make_unique<P>(*session); },
+    testing::ExpectMemberTable<P>("Attribution", [&] { return std::make_unique<P>(*session); },
         {
             {"constructor", Disposed::Works, true, [&](P&) { P made(*session); }},
             {"SetDeferredDeepLinkHandler", Disposed::Refused, false, [](P& p) { p.SetDeferredDeepLinkHandler([](const std::string&) {}); }},

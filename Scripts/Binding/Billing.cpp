@@ -4,6 +4,7 @@
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/BillingLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 
 #include <map>
 #include <memory>
@@ -29,20 +30,6 @@ std::string takenChecked(std::string value)
 {
     MlnSdkPendingException::ThrowIfPending();
     return value;
-}
-
-template<typename Callback>
-void requireCallback(const Callback& callback)
-{
-    if (!callback)
-        throw ArgumentError("A billing request needs every callback it is given", "callback");
-}
-
-template<typename Callback>
-void requireDelivered(const Callback& callback)
-{
-    if (!callback)
-        throw ArgumentNullError("A billing answer found no callback to deliver to", "callback");
 }
 
 // Owning copies of the elements of a view over a native vector the service or a record owns, so
@@ -92,10 +79,8 @@ void* live(void* nativePtr, const char* name)
 
 void* newOnSession(const Session& session, Billing::Provider provider, bool migrationRequired)
 {
-    MlnSdkPInvoke::Ensure();
-    // The export copies the shared pointer; this holder only carries it across.
-    std::shared_ptr<mln::IdentitySessionBase> holder = session.Identity();
-    return MlnSdkPInvoke::Mln_new_Billing_0(&holder, provider, migrationRequired ? 1 : 0);
+    // The export copies the session's shared reference.
+    return MlnSdkPInvoke::Mln_new_Billing_0(MlnSdkSessionAddress(&session), provider, migrationRequired ? 1 : 0);
 }
 }
 
@@ -111,8 +96,9 @@ Billing::Price::Price(void* pointer, bool owns)
 {
 }
 
+// Delegating, so that a copy whose check raises is destroyed and frees the record it made.
 Billing::Price::Price(const Price& other)
-    : pricePtr((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Price_1(GetNativePtr(&other)))), ownsNative(true)
+    : Price((MlnSdkPInvoke::Ensure(), MlnSdkPInvoke::Mln_new_Billing_Price_1(GetNativePtr(&other))), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -601,11 +587,11 @@ Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& produc
     Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_1(status, Product::GetNativePtr(&product)));
 }
 
-Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product, const std::string& transactionId,
-    const std::string& purchaseId)
+Billing::PurchaseInfo::PurchaseInfo(PurchaseStatus status, const Product& product, MlnSdkText transactionId,
+    MlnSdkText purchaseId)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_2(status, Product::GetNativePtr(&product), transactionId.c_str(), purchaseId.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_2(status, Product::GetNativePtr(&product), transactionId, purchaseId));
 }
 
 Billing::PurchaseInfo::PurchaseStatus Billing::PurchaseInfo::GetStatus() const
@@ -680,11 +666,18 @@ void Billing::ConnectDirector()
 template<class... Callbacks>
 void* Billing::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
 {
-    void* handle = MlnSdkCallbackTable::AsHandle(RegisterCallbacks(group));
-    (billing_proxy::requireCallback(callbacks), ...);
-    (group->Add(callbacks), ...);
-    CheckDisposed();
-    return handle;
+    MlnSdkRequireCallbacks(callbacks...);
+    return RegisterGroup(std::move(group), callbacks...);
+}
+
+// An export that reported a failure returned before it took the request's handle: no answer will
+// free it, so it goes now, and the failure is raised.
+void Billing::Refused(void* handle)
+{
+    if (!MlnSdkPendingException::Pending())
+        return;
+    ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+    MlnSdkPendingException::ThrowIfPending();
 }
 
 bool Billing::Lasting(const MlnSdkCallbackGroup& group)
@@ -744,7 +737,7 @@ void Billing::Purchase(const Product& product, const PurchaseSuccessCallback& on
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_Purchase(nativePtr, Product::GetNativePtr(&product), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Refused(handle);
 }
 
 void Billing::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -775,15 +768,15 @@ void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_Consume_0(nativePtr, Consumable::GetNativePtr(&consumable), handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    Refused(handle);
 }
 
-void Billing::Consume(const std::string& name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
+void Billing::Consume(MlnSdkText name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
     void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
-    MlnSdkPInvoke::Mln_Billing_Consume_1(nativePtr, name.c_str(), amount, handle, handle);
-    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkPInvoke::Mln_Billing_Consume_1(nativePtr, name, amount, handle, handle);
+    Refused(handle);
 }
 
 void Billing::SetHeadlessMode(bool headless)
@@ -798,54 +791,54 @@ void Billing::SetHeadlessMode()
     MlnSdkPInvoke::Mln_Billing_SetHeadlessMode_1(nativePtr);
 }
 
-void Billing::CompletePromotedPurchase(const std::string& id, bool proceed)
+void Billing::CompletePromotedPurchase(MlnSdkText id, bool proceed)
 {
     CheckDisposed();
-    MlnSdkPInvoke::Mln_Billing_CompletePromotedPurchase(nativePtr, id.c_str(), proceed ? 1 : 0);
+    MlnSdkPInvoke::Mln_Billing_CompletePromotedPurchase(nativePtr, id, proceed ? 1 : 0);
     MlnSdkPendingException::ThrowIfPending();
 }
 
 // The road back: the director calls these with the handle a call was given. The records handed
 // on are views of the SDK's, valid during the callback.
 
-void Billing::InvokeConsumeSuccess(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items)
+void Billing::OnConsumeSuccessCallback(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(items);
 }
 
-void Billing::InvokePurchaseSuccess(const PurchaseSuccessCallback& callback, const PurchaseInfo& info)
+void Billing::OnPurchaseSuccessCallback(const PurchaseSuccessCallback& callback, const PurchaseInfo& info)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(info);
 }
 
-void Billing::InvokeSuccess(const SuccessCallback& callback)
+void Billing::OnSuccessCallback(const SuccessCallback& callback)
 {
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback();
 }
 
-void Billing::InvokePurchaseError(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info)
+void Billing::OnPurchaseErrorCallback(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(code, info);
 }
 
-void Billing::InvokePromotedPurchase(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id)
+void Billing::OnPromotedPurchaseCallback(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(product, id);
 }
 
-void Billing::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+void Billing::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
 {
     MlnSdkPendingException::ThrowIfPending();
-    billing_proxy::requireDelivered(callback);
+    MlnSdkRequireDelivered(callback);
     callback(code, message);
 }
 
@@ -853,20 +846,20 @@ void Billing::DirectorOnConsumeSuccessCallback(void* handle, void* items)
 {
     Dispatch<ConsumeSuccessCallback>(
         handle, billing_proxy::kTag,
-        [items](const ConsumeSuccessCallback& callback) { InvokeConsumeSuccess(callback, billing_proxy::itemsOf(items)); }, &Lasting);
+        [items](const ConsumeSuccessCallback& callback) { OnConsumeSuccessCallback(callback, billing_proxy::itemsOf(items)); }, &Lasting);
 }
 
 void Billing::DirectorOnPurchaseSuccessCallback(void* handle, void* info)
 {
     Dispatch<PurchaseSuccessCallback>(
         handle, billing_proxy::kTag,
-        [info](const PurchaseSuccessCallback& callback) { InvokePurchaseSuccess(callback, PurchaseInfo(info, false)); }, &Lasting);
+        [info](const PurchaseSuccessCallback& callback) { OnPurchaseSuccessCallback(callback, PurchaseInfo(info, false)); }, &Lasting);
 }
 
 void Billing::DirectorOnSuccessCallback(void* handle)
 {
     Dispatch<SuccessCallback>(
-        handle, billing_proxy::kTag, [](const SuccessCallback& callback) { InvokeSuccess(callback); }, &Lasting);
+        handle, billing_proxy::kTag, [](const SuccessCallback& callback) { OnSuccessCallback(callback); }, &Lasting);
 }
 
 void Billing::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info)
@@ -874,7 +867,7 @@ void Billing::DirectorOnPurchaseErrorCallback(void* handle, int code, void* info
     Dispatch<PurchaseErrorCallback>(
         handle, billing_proxy::kTag,
         [code, info](const PurchaseErrorCallback& callback) {
-            InvokePurchaseError(callback, static_cast<ErrorCode>(code), PurchaseInfo(info, false));
+            OnPurchaseErrorCallback(callback, static_cast<ErrorCode>(code), PurchaseInfo(info, false));
         },
         &Lasting);
 }
@@ -885,7 +878,7 @@ void Billing::DirectorOnPromotedPurchaseCallback(void* handle, void* product, ch
     Dispatch<PromotedPurchaseCallback>(
         handle, billing_proxy::kTag,
         [product, &identifier](const PromotedPurchaseCallback& callback) {
-            InvokePromotedPurchase(callback, Product(product, false), identifier);
+            OnPromotedPurchaseCallback(callback, Product(product, false), identifier);
         },
         &Lasting);
 }
@@ -895,6 +888,6 @@ void Billing::DirectorOnErrorCallback(void* handle, int code, char* message)
     const std::string text = billing_proxy::taken(message);
     Dispatch<ErrorCallback>(
         handle, billing_proxy::kTag,
-        [code, &text](const ErrorCallback& callback) { InvokeError(callback, static_cast<ErrorCode>(code), text); }, &Lasting);
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); }, &Lasting);
 }
 }

@@ -21,7 +21,7 @@ class Session;
 class Billing : public MlnSdkDirectorProxy<Billing, &MlnSdkPInvoke::Mln_delete_Billing>
 {
 public:
-    static constexpr const char* kProxyName = "MlnBinding.Billing";
+    static constexpr const char* kProxyName = "Billing";
     enum Provider : std::int32_t
     {
         Default = 0,
@@ -53,7 +53,7 @@ public:
     class Price
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.Price";
+        static constexpr const char* kProxyName = "Price";
         // An owned record: no currency, amount 0.
         Price();
         Price(void* nativePtr, bool ownsNative);
@@ -79,7 +79,7 @@ public:
     class CatalogPrice : public Price
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.CatalogPrice";
+        static constexpr const char* kProxyName = "CatalogPrice";
         CatalogPrice();
         CatalogPrice(void* nativePtr, bool ownsNative);
         CatalogPrice(const CatalogPrice& other);
@@ -101,7 +101,7 @@ public:
         : public MlnSdkProxy<SubscriptionPeriod, &MlnSdkPInvoke::Mln_delete_Billing_SubscriptionPeriod, &MlnSdkPInvoke::Mln_new_Billing_SubscriptionPeriod_1>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.SubscriptionPeriod";
+        static constexpr const char* kProxyName = "SubscriptionPeriod";
         enum PeriodUnit : std::int32_t
         {
             Day = 0,
@@ -123,7 +123,7 @@ public:
     class IntroductoryPrice : public CatalogPrice
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.IntroductoryPrice";
+        static constexpr const char* kProxyName = "IntroductoryPrice";
         enum PaymentModeType : std::int32_t
         {
             PayAsYouGo = 0,
@@ -153,7 +153,7 @@ public:
         : public MlnSdkProxy<PurchaseDetails, &MlnSdkPInvoke::Mln_delete_Billing_PurchaseDetails, &MlnSdkPInvoke::Mln_new_Billing_PurchaseDetails_1>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.PurchaseDetails";
+        static constexpr const char* kProxyName = "PurchaseDetails";
         // An owned record: empty texts, numbers 0.
         PurchaseDetails();
         PurchaseDetails(void* nativePtr, bool ownsNative);
@@ -175,7 +175,7 @@ public:
     class Product : public MlnSdkProxy<Product, &MlnSdkPInvoke::Mln_delete_Billing_Product, &MlnSdkPInvoke::Mln_new_Billing_Product>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.Product";
+        static constexpr const char* kProxyName = "Product";
         Product(void* nativePtr, bool ownsNative);
 
         std::string GetVirtualProductName() const;
@@ -197,11 +197,11 @@ public:
     class Consumable : public MlnSdkProxy<Consumable, &MlnSdkPInvoke::Mln_delete_Billing_Consumable, &MlnSdkPInvoke::Mln_new_Billing_Consumable>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.Consumable";
+        static constexpr const char* kProxyName = "Consumable";
         class Item : public MlnSdkProxy<Item, &MlnSdkPInvoke::Mln_delete_Billing_Consumable_Item, &MlnSdkPInvoke::Mln_new_Billing_Consumable_Item_1>
         {
         public:
-            static constexpr const char* kProxyName = "MlnBinding.Billing.Consumable.Item";
+            static constexpr const char* kProxyName = "Item";
             // An owned record: no name, amounts 0.
             Item();
             Item(void* nativePtr, bool ownsNative);
@@ -223,7 +223,7 @@ public:
     class NonConsumable : public MlnSdkProxy<NonConsumable, &MlnSdkPInvoke::Mln_delete_Billing_NonConsumable, &MlnSdkPInvoke::Mln_new_Billing_NonConsumable>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.NonConsumable";
+        static constexpr const char* kProxyName = "NonConsumable";
         NonConsumable(void* nativePtr, bool ownsNative);
 
         std::string GetVirtualProductName() const;
@@ -235,11 +235,11 @@ public:
     class Subscription : public MlnSdkProxy<Subscription, &MlnSdkPInvoke::Mln_delete_Billing_Subscription, &MlnSdkPInvoke::Mln_new_Billing_Subscription>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.Subscription";
+        static constexpr const char* kProxyName = "Subscription";
         class Period : public MlnSdkProxy<Period, &MlnSdkPInvoke::Mln_delete_Billing_Subscription_Period, &MlnSdkPInvoke::Mln_new_Billing_Subscription_Period_1>
         {
         public:
-            static constexpr const char* kProxyName = "MlnBinding.Billing.Subscription.Period";
+            static constexpr const char* kProxyName = "Period";
             // An owned record: start and end 0.
             Period();
             Period(void* nativePtr, bool ownsNative);
@@ -263,7 +263,7 @@ public:
     class PurchaseInfo : public MlnSdkProxy<PurchaseInfo, &MlnSdkPInvoke::Mln_delete_Billing_PurchaseInfo, &MlnSdkPInvoke::Mln_new_Billing_PurchaseInfo_0>
     {
     public:
-        static constexpr const char* kProxyName = "MlnBinding.Billing.PurchaseInfo";
+        static constexpr const char* kProxyName = "PurchaseInfo";
         enum PurchaseStatus : std::int32_t
         {
             Succeeded = 0,
@@ -279,8 +279,7 @@ public:
         PurchaseInfo(void* nativePtr, bool ownsNative);
         // Owned records holding a copy of the product; a disposed product is refused.
         PurchaseInfo(PurchaseStatus status, const Product& product);
-        PurchaseInfo(PurchaseStatus status, const Product& product, const std::string& transactionId,
-            const std::string& purchaseId);
+        PurchaseInfo(PurchaseStatus status, const Product& product, MlnSdkText transactionId, MlnSdkText purchaseId);
 
         PurchaseStatus GetStatus() const;
         std::string GetTransactionId() const;
@@ -298,7 +297,8 @@ public:
     using PromotedPurchaseCallback = std::function<void(const Product& product, const std::string& id)>;
     using ConsumeSuccessCallback = std::function<void(const std::map<std::string, std::uint32_t>& items)>;
 
-    // `migrationRequired` is the wallet's migration flag.
+    // `migrationRequired` is the wallet's migration flag. A disposed session raises the
+    // null-reference error, one whose holder was released the native side's null-argument error.
     Billing(const Session& session, Provider provider, bool migrationRequired);
     Billing(const Session& session, Provider provider);
     explicit Billing(const Session& session);
@@ -318,18 +318,20 @@ public:
     // False, and no products, before initialization selected a store.
     bool PurchasesRestoredAutomatically();
     std::vector<Product> GetProducts() const;
+    // Each request refuses a null callback with the argument error before anything is registered;
+    // a request its export refused (a released record, a null text) frees its handle again.
     void Purchase(const Product& product, const PurchaseSuccessCallback& onSuccess, const PurchaseErrorCallback& onError);
     void RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError);
     std::vector<Subscription> GetSubscriptions() const;
     std::vector<Consumable> GetConsumables() const;
     std::vector<NonConsumable> GetNonConsumables() const;
     void Consume(const Consumable& consumable, const ConsumeSuccessCallback& onSuccess, const ErrorCallback& onError);
-    void Consume(const std::string& name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
+    void Consume(MlnSdkText name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
         const ErrorCallback& onError);
     void SetHeadlessMode(bool headless);
     void SetHeadlessMode();
     // True starts the payment the store held back, false drops it.
-    void CompletePromotedPurchase(const std::string& id, bool proceed);
+    void CompletePromotedPurchase(MlnSdkText id, bool proceed);
 
     // The director's callbacks in the order the native side takes them.
     using DirectorConsumeSuccessDelegate = void (*)(void* handle, void* items);
@@ -339,27 +341,31 @@ public:
     using DirectorPromotedPurchaseDelegate = void (*)(void* handle, void* product, char* id);
     using DirectorErrorDelegate = void (*)(void* handle, int code, char* message);
 
+    // The invoke steps of the native callbacks: a failure pending on this thread is raised first
+    // (not for the initialization's success, which carries nothing), then a missing callback
+    // raises the null-argument error; the callback runs last.
+    static void OnConsumeSuccessCallback(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items);
+    static void OnPurchaseSuccessCallback(const PurchaseSuccessCallback& callback, const PurchaseInfo& info);
+    static void OnSuccessCallback(const SuccessCallback& callback);
+    static void OnPurchaseErrorCallback(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info);
+    static void OnPromotedPurchaseCallback(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id);
+    static void OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+
 private:
     // The group of an initialization: it answers every later store report, so no answer ends it.
     struct Initialization;
 
     Billing(void* nativePtr, bool ownsNative);
     void ConnectDirector();
-    // Registers the group before its callbacks and the disposed state are checked: a refused
-    // group stays until disposal.
+    // Refuses a null callback, then registers the group and checks the disposed state; a refused
+    // request leaves no group behind.
     template<class... Callbacks>
     void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks);
     static bool Lasting(const MlnSdkCallbackGroup& group);
+    // After a request's export: a failure it reported frees the request's handle, then is raised.
+    void Refused(void* handle);
 
-    // Each delivers one answer to its script callback: a failure an export left pending on this
-    // thread while the answer was converted is thrown instead (but for the answer without
-    // payload), and a missing callback is refused.
-    static void InvokeConsumeSuccess(const ConsumeSuccessCallback& callback, const std::map<std::string, std::uint32_t>& items);
-    static void InvokePurchaseSuccess(const PurchaseSuccessCallback& callback, const PurchaseInfo& info);
-    static void InvokeSuccess(const SuccessCallback& callback);
-    static void InvokePurchaseError(const PurchaseErrorCallback& callback, ErrorCode code, const PurchaseInfo& info);
-    static void InvokePromotedPurchase(const PromotedPurchaseCallback& callback, const Product& product, const std::string& id);
-    static void InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message);
+    // The entry points: each hands one answer to its invoke step.
 
     static void DirectorOnConsumeSuccessCallback(void* handle, void* items);
     static void DirectorOnPurchaseSuccessCallback(void* handle, void* info);

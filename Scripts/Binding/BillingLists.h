@@ -8,7 +8,7 @@ namespace MlnBinding
 {
 struct AvailableProductsTraits : RecordListElements<Billing::Product>
 {
-    static constexpr const char* kProxyName = "MlnBinding.AvailableProducts";
+    static constexpr const char* kProxyName = "AvailableProducts";
     static constexpr bool kNamedEnumerator = true;
     static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(AvailableProducts)
@@ -16,7 +16,7 @@ struct AvailableProductsTraits : RecordListElements<Billing::Product>
 
 struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
 {
-    static constexpr const char* kProxyName = "MlnBinding.ConsumableItems";
+    static constexpr const char* kProxyName = "ConsumableItems";
     static constexpr bool kNamedEnumerator = true;
     static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(ConsumableItems)
@@ -24,7 +24,7 @@ struct ConsumableItemsTraits : RecordListElements<Billing::Consumable::Item>
 
 struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
 {
-    static constexpr const char* kProxyName = "MlnBinding.PurchasedSubscriptions";
+    static constexpr const char* kProxyName = "PurchasedSubscriptions";
     static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedSubscriptions)
@@ -32,7 +32,7 @@ struct PurchasedSubscriptionsTraits : RecordListElements<Billing::Subscription>
 
 struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
 {
-    static constexpr const char* kProxyName = "MlnBinding.PurchasedConsumables";
+    static constexpr const char* kProxyName = "PurchasedConsumables";
     static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedConsumables)
@@ -40,7 +40,7 @@ struct PurchasedConsumablesTraits : RecordListElements<Billing::Consumable>
 
 struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable>
 {
-    static constexpr const char* kProxyName = "MlnBinding.PurchasedNonConsumables";
+    static constexpr const char* kProxyName = "PurchasedNonConsumables";
     static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(PurchasedNonConsumables)
@@ -48,7 +48,7 @@ struct PurchasedNonConsumablesTraits : RecordListElements<Billing::NonConsumable
 
 struct SubscriptionPeriodsTraits : RecordListElements<Billing::Subscription::Period>
 {
-    static constexpr const char* kProxyName = "MlnBinding.SubscriptionPeriods";
+    static constexpr const char* kProxyName = "SubscriptionPeriods";
     static constexpr bool kPlain = true;
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(SubscriptionPeriods)

@@ -145,13 +145,13 @@ TEST_F(BillingProxy, EachRequestHearsItsOwnAnswerAndOnlyTheInitializationStaysRe
     }
     catch (const ObjectDisposedError& error)
     {
-        EXPECT_STREQ("Cannot access a disposed object: MlnBinding.Billing", error.what());
+        EXPECT_STREQ("Cannot access a disposed object: Billing", error.what());
     }
     // The static members need no live service.
     EXPECT_EQ(mln::Billing::isSupported(), Billing::IsSupported());
 }
 
-TEST_F(BillingProxy, RefusedArgumentsCallNothingAndTheirRegistrationWaitsForDisposal)
+TEST_F(BillingProxy, RefusedArgumentsCallNothingAndLeaveNoRegistrationBehind)
 {
     Billing billing(*session, Billing::GooglePlay);
     const auto noInfo = [](const Billing::PurchaseInfo&) { ADD_FAILURE() << "answered"; };
@@ -176,7 +176,6 @@ TEST_F(BillingProxy, RefusedArgumentsCallNothingAndTheirRegistrationWaitsForDisp
                                           consumable, [](const std::map<std::string, std::uint32_t>&) {}, Recorded()); },
             "mln::Billing::Consumable const & type is null"},
     };
-    size_t registered = 0;
     for (const Case& c : cases)
     {
         try
@@ -193,7 +192,7 @@ TEST_F(BillingProxy, RefusedArgumentsCallNothingAndTheirRegistrationWaitsForDisp
             EXPECT_EQ(nullptr, c.nullMessage) << c.name;
         }
         EXPECT_FALSE(MlnSdkPendingException::Pending()) << c.name;
-        EXPECT_EQ(++registered, billing.PendingCallbackCount()) << c.name;
+        EXPECT_EQ(0u, billing.PendingCallbackCount()) << c.name;
     }
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_TRUE(failures.empty());

@@ -3,6 +3,7 @@
 #include "Scripts/Binding/Session.h"
 #include "Scripts/Binding/ConsentsLists.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
+#include "Scripts/Binding/MlnSdkServiceChecks.h"
 #include "Scripts/Binding/SwigTools.h"
 
 namespace MlnBinding
@@ -38,10 +39,10 @@ void* nativeOf(const Native& native)
 
 // Section.
 
-Consents::Section::Section(const std::string& id, const std::string& text, const std::string& locale, const std::string& url)
+Consents::Section::Section(MlnSdkText id, MlnSdkText text, MlnSdkText locale, MlnSdkText url)
 {
     MlnSdkPInvoke::Ensure();
-    Adopt(MlnSdkPInvoke::Mln_new_Consents_Section_0(id.c_str(), text.c_str(), locale.c_str(), url.c_str()));
+    Adopt(MlnSdkPInvoke::Mln_new_Consents_Section_0(id, text, locale, url));
 }
 
 Consents::Section::Section(void* pointer, bool owns)
@@ -57,9 +58,9 @@ Consents::Section::Section(void* pointer, bool owns)
         MlnSdkPendingException::ThrowIfPending();                                            \
         return value;                                                                        \
     }                                                                                        \
-    void Consents::Record::Set##Field(const std::string& value)                              \
+    void Consents::Record::Set##Field(MlnSdkText value)                                      \
     {                                                                                        \
-        MlnSdkPInvoke::Mln_Consents_##Record##_##Field##_set(nativePtr, value.c_str());      \
+        MlnSdkPInvoke::Mln_Consents_##Record##_##Field##_set(nativePtr, value);              \
         MlnSdkPendingException::ThrowIfPending();                                            \
     }
 CONSENTS_RECORD_TEXT(Section, Id)
@@ -72,7 +73,7 @@ CONSENTS_RECORD_TEXT(Consent, Version)
 
 // Consent.
 
-Consents::Consent::Consent(const std::string& id, const std::string& version, Answer answer,
+Consents::Consent::Consent(MlnSdkText id, MlnSdkText version, Answer answer,
     const std::vector<Section>& sections, const std::map<std::string, std::string>& properties,
     const std::vector<std::string>& grants, std::int64_t modified)
 {
@@ -80,7 +81,7 @@ Consents::Consent::Consent(const std::string& id, const std::string& version, An
     const ConsentSections nativeSections = consents_proxy::nativeSections(sections);
     const StringDict nativeProperties = SwigTools::ToStringDict(properties);
     const StringList nativeGrants(&grants);
-    Adopt(MlnSdkPInvoke::Mln_new_Consents_Consent_0(id.c_str(), version.c_str(), answer, consents_proxy::nativeOf(nativeSections),
+    Adopt(MlnSdkPInvoke::Mln_new_Consents_Consent_0(id, version, answer, consents_proxy::nativeOf(nativeSections),
         consents_proxy::nativeOf(nativeProperties), consents_proxy::nativeOf(nativeGrants), modified));
 }
 
@@ -150,23 +151,14 @@ void Consents::Consent::SetModified(std::int64_t value)
 // The service.
 
 Consents::Consents(const Session& session)
-    : Consents(session.Identity())
+    : Consents(MlnSdkPInvoke::Mln_new_Consents(MlnSdkSessionAddress(&session)), true)
 {
+    MlnSdkPendingException::ThrowIfPending();
 }
 
-namespace consents_proxy
-{
-void* made(const std::shared_ptr<mln::IdentitySessionBase>& session)
-{
-    MlnSdkPInvoke::Ensure();
-    std::shared_ptr<mln::IdentitySessionBase> holder = session;
-    return MlnSdkPInvoke::Mln_new_Consents(&holder);
-}
-}
-
-// The export refuses a null session; the proxy is built first and frees what it adopted.
+// The proxy is built first and frees what it adopted when the export refused.
 Consents::Consents(const std::shared_ptr<mln::IdentitySessionBase>& session)
-    : Consents(consents_proxy::made(session), true)
+    : Consents(MlnSdkOnSession(session, MlnSdkPInvoke::Mln_new_Consents), true)
 {
     MlnSdkPendingException::ThrowIfPending();
 }
@@ -186,10 +178,10 @@ void Consents::ConnectDirector()
 std::uintptr_t Consents::RegisterRequest(GetConsentsSuccessCallback onConsents, UpdateAnswerSuccessCallback onUpdated,
     ErrorCallback onError)
 {
-    if (!onConsents && !onUpdated)
-        throw ArgumentError("A consents request needs a success callback", "onSuccess");
-    if (!onError)
-        throw ArgumentError("A consents request needs an error callback", "onError");
+    if (onConsents)
+        MlnSdkRequireCallbacks(onConsents, onError);
+    else
+        MlnSdkRequireCallbacks(onUpdated, onError);
     auto group = std::make_shared<MlnSdkCallbackGroup>(this);
     if (onConsents)
         group->Add(onConsents);
@@ -199,56 +191,63 @@ std::uintptr_t Consents::RegisterRequest(GetConsentsSuccessCallback onConsents, 
     return MlnSdkCallbackTable::OfHandle(RegisterGroup(std::move(group)));
 }
 
-void Consents::GetConsents(const std::string& locale, const GetConsentsSuccessCallback& onSuccess, const ErrorCallback& onError)
+void Consents::GetConsents(MlnSdkText locale, const GetConsentsSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     const std::uintptr_t handle = RegisterRequest(onSuccess, nullptr, onError);
     void* passed = MlnSdkCallbackTable::AsHandle(handle);
-    MlnSdkPInvoke::Mln_Consents_GetConsents(nativePtr, locale.c_str(), passed, passed);
-    MlnSdkPendingException::ThrowIfPending();
+    MlnSdkPInvoke::Mln_Consents_GetConsents(nativePtr, locale, passed, passed);
+    Refused(handle);
 }
 
-void Consents::UpdateAnswer(const std::string& consentId, const std::string& version, Answer answer,
+void Consents::UpdateAnswer(MlnSdkText consentId, MlnSdkText version, Answer answer,
     const UpdateAnswerSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     const std::uintptr_t handle = RegisterRequest(nullptr, onSuccess, onError);
     void* passed = MlnSdkCallbackTable::AsHandle(handle);
-    MlnSdkPInvoke::Mln_Consents_UpdateAnswer(nativePtr, consentId.c_str(), version.c_str(), answer, passed, passed);
+    MlnSdkPInvoke::Mln_Consents_UpdateAnswer(nativePtr, consentId, version, answer, passed, passed);
+    Refused(handle);
+}
+
+// An export that reported a failure returned before it took the request's handle: no answer will
+// free it, so it goes now, and the failure is raised.
+void Consents::Refused(std::uintptr_t handle)
+{
+    if (!MlnSdkPendingException::Pending())
+        return;
+    ReleaseCallbackHandle(handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 
-void Consents::InvokeUpdateAnswerSuccess(const UpdateAnswerSuccessCallback& callback)
+void Consents::OnUpdateAnswerSuccessCallback(const UpdateAnswerSuccessCallback& callback)
 {
-    if (!callback)
-        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    MlnSdkRequireDelivered(callback);
     callback();
 }
 
-void Consents::InvokeGetConsentsSuccess(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents)
+void Consents::OnGetConsentsSuccessCallback(const GetConsentsSuccessCallback& callback, std::vector<Consent> consents)
 {
     MlnSdkPendingException::ThrowIfPending();
-    if (!callback)
-        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    MlnSdkRequireDelivered(callback);
     callback(std::move(consents));
 }
 
-void Consents::InvokeError(const ErrorCallback& callback, ErrorCode code, const std::string& message)
+void Consents::OnErrorCallback(const ErrorCallback& callback, ErrorCode code, const std::string& message)
 {
     MlnSdkPendingException::ThrowIfPending();
-    if (!callback)
-        throw ArgumentNullError("A consents answer has no callback to go to", "callback");
+    MlnSdkRequireDelivered(callback);
     callback(code, message);
 }
 
 void Consents::DirectorOnUpdateAnswerSuccessCallback(void* handle)
 {
     Dispatch<UpdateAnswerSuccessCallback>(handle, consents_proxy::kTag,
-        [](const UpdateAnswerSuccessCallback& callback) { InvokeUpdateAnswerSuccess(callback); });
+        [](const UpdateAnswerSuccessCallback& callback) { OnUpdateAnswerSuccessCallback(callback); });
 }
 
 void Consents::DirectorOnGetConsentsSuccessCallback(void* handle, void* consents)
 {
     Dispatch<GetConsentsSuccessCallback>(handle, consents_proxy::kTag, [consents](const GetConsentsSuccessCallback& callback) {
-        InvokeGetConsentsSuccess(callback, consents_proxy::copiesOf<ConsentItems>(consents));
+        OnGetConsentsSuccessCallback(callback, consents_proxy::copiesOf<ConsentItems>(consents));
     });
 }
 
@@ -257,6 +256,6 @@ void Consents::DirectorOnErrorCallback(void* handle, int code, char* message)
     // The entry point owns the text it was handed.
     const std::string text = MlnSdkPInvoke::TakeText(message);
     Dispatch<ErrorCallback>(handle, consents_proxy::kTag,
-        [code, &text](const ErrorCallback& callback) { InvokeError(callback, static_cast<ErrorCode>(code), text); });
+        [code, &text](const ErrorCallback& callback) { OnErrorCallback(callback, static_cast<ErrorCode>(code), text); });
 }
 }

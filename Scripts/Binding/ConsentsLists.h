@@ -8,13 +8,15 @@ namespace MlnBinding
 {
 struct ConsentItemsTraits : RecordListElements<Consents::Consent>
 {
-    static constexpr const char* kProxyName = "MlnBinding.ConsentItems";
+    static constexpr const char* kProxyName = "ConsentItems";
+    static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(ConsentItems)
 };
 
 struct ConsentSectionsTraits : RecordListElements<Consents::Section>
 {
-    static constexpr const char* kProxyName = "MlnBinding.ConsentSections";
+    static constexpr const char* kProxyName = "ConsentSections";
+    static constexpr bool kPlain = true;
     MLN_SDK_LIST_EXPORTS(ConsentSections)
 };
 

@@ -148,7 +148,7 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
     }
     catch (const ObjectDisposedError& error)
     {
-        EXPECT_STREQ("Cannot access a disposed object: MlnBinding.Consents", error.what());
+        EXPECT_STREQ("Cannot access a disposed object: Consents", error.what());
     }
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(0, heard);
@@ -157,7 +157,7 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
         EXPECT_EQ(std::string::npos, request.body.find("\"NO\"")) << request.body;
     EXPECT_NE("NO", backend.ConsentAnswer(PlayerId(), "tos"));
 
-    EXPECT_THROW(Consents {std::shared_ptr<mln::IdentitySessionBase>()}, ArgumentNullError);
+    EXPECT_THROW(Consents {std::shared_ptr<mln::IdentitySessionBase>()}, NullReferenceError);
     EXPECT_FALSE(MlnSdkPendingException::Pending());
 }
 
@@ -165,10 +165,10 @@ TEST_F(ConsentsProxy, RefusedRequestsSendNothingAndADisposedServiceHearsNothing)
 TEST(ConsentsInvoke, APendingReportGoesFirstAndAMissingCallbackIsRefused)
 {
     int ran = 0;
-    EXPECT_THROW(Consents::InvokeUpdateAnswerSuccess(nullptr), ArgumentNullError);
-    EXPECT_THROW(Consents::InvokeGetConsentsSuccess(nullptr, {}), ArgumentNullError);
-    EXPECT_THROW(Consents::InvokeError(nullptr, Consents::OtherFailure, ""), ArgumentNullError);
-    Consents::InvokeError([&](Consents::ErrorCode code, const std::string& message) { ran += code == 7 && message == "m"; },
+    EXPECT_THROW(Consents::OnUpdateAnswerSuccessCallback(nullptr), ArgumentNullError);
+    EXPECT_THROW(Consents::OnGetConsentsSuccessCallback(nullptr, {}), ArgumentNullError);
+    EXPECT_THROW(Consents::OnErrorCallback(nullptr, Consents::OtherFailure, ""), ArgumentNullError);
+    Consents::OnErrorCallback([&](Consents::ErrorCode code, const std::string& message) { ran += code == 7 && message == "m"; },
         static_cast<Consents::ErrorCode>(7), "m");
     EXPECT_EQ(1, ran);
 
@@ -176,7 +176,7 @@ TEST(ConsentsInvoke, APendingReportGoesFirstAndAMissingCallbackIsRefused)
     MlnSdkPInvoke::Ensure();
     EXPECT_EQ(nullptr, MlnSdkPInvoke::Mln_new_Consents_Consent_1(nullptr));
     ASSERT_TRUE(MlnSdkPendingException::Pending());
-    EXPECT_THROW(Consents::InvokeError([&](Consents::ErrorCode, const std::string&) { ++ran; }, Consents::NoResponse, ""),
+    EXPECT_THROW(Consents::OnErrorCallback([&](Consents::ErrorCode, const std::string&) { ++ran; }, Consents::NoResponse, ""),
         ArgumentNullError);
     EXPECT_EQ(1, ran);
     EXPECT_FALSE(MlnSdkPendingException::Pending());
@@ -188,19 +188,19 @@ TEST_F(ConsentsProxy, EachMemberMakesTheChecksOfItsRow)
     using testing::Disposed;
     using P = Consents;
     auto error = [](Consents::ErrorCode, const std::string&) {};
-    testing::ExpectMemberTable<P>("MlnBinding.Consents", [&] { return std::make_unique<P>(session); },
+    testing::ExpectMemberTable<P>("Consents", [&] { return std::make_unique<P>(session); },
         {
             {"constructor", Disposed::Works, true, [&](P&) { P made(session); }},
             {"GetConsents", Disposed::Refused, true, [&](P& p) { p.GetConsents(
                                                                      "en", [](std::vector<Consents::Consent>) {}, error); }},
             {"UpdateAnswer", Disposed::Refused, true, [&](P& p) { p.UpdateAnswer(
                                                                       "tos", "1", Consents::Yes, [] {}, error); }},
-            {"InvokeUpdateAnswerSuccess", Disposed::Works, false, [](P&) { P::InvokeUpdateAnswerSuccess([] {}); }},
-            {"InvokeGetConsentsSuccess", Disposed::Works, true, [](P&) { P::InvokeGetConsentsSuccess([](std::vector<Consents::Consent>) {}, {}); }},
-            {"InvokeError", Disposed::Works, true, [&](P&) { P::InvokeError(error, Consents::BadRequest, "x"); }},
+            {"OnUpdateAnswerSuccessCallback", Disposed::Works, false, [](P&) { P::OnUpdateAnswerSuccessCallback([] {}); }},
+            {"OnGetConsentsSuccessCallback", Disposed::Works, true, [](P&) { P::OnGetConsentsSuccessCallback([](std::vector<Consents::Consent>) {}, {}); }},
+            {"OnErrorCallback", Disposed::Works, true, [&](P&) { P::OnErrorCallback(error, Consents::BadRequest, "x"); }},
         });
     using C = Consents::Consent;
-    testing::ExpectMemberTable<C>("MlnBinding.Consents.Consent",
+    testing::ExpectMemberTable<C>("Consent",
         [] { return std::make_unique<C>("tos", "1", Consents::No, std::vector<Consents::Section> {}, std::map<std::string, std::string> {{"k", "v"}},
                  std::vector<std::string> {"g"}, 5); },
         {
@@ -220,7 +220,7 @@ TEST_F(ConsentsProxy, EachMemberMakesTheChecksOfItsRow)
             {"Modified set", Disposed::Unchecked, false, [](C& c) { c.SetModified(6); }},
         });
     using S = Consents::Section;
-    testing::ExpectMemberTable<S>("MlnBinding.Consents.Section", [] { return std::make_unique<S>("s", "text", "en", "https://x"); },
+    testing::ExpectMemberTable<S>("Section", [] { return std::make_unique<S>("s", "text", "en", "https://x"); },
         {
             {"constructor", Disposed::Works, true, [](S&) { S made("a", "b", "c", "d"); }},
             {"copy constructor", Disposed::Unchecked, true, [](S& s) { S copy(s); }},

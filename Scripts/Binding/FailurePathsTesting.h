@@ -277,4 +277,40 @@ protected:
     // Disposed before a service took it: it has no native session to share.
     std::unique_ptr<Session> gone;
 };
+// Tables whose rows take the state to look at once the failure was raised, set before the
+// failing step.
+struct FailureAfter
+{
+    std::function<void()> check;
+};
+
+struct FailureStepRow
+{
+    const char* member;
+    const char* condition;
+    std::string expected;
+    std::function<void(FailureAfter&)> call;
+};
+
+inline constexpr const char* kNoFailure = "none";
+// What an export reports for a missing text.
+inline constexpr const char* kNullString = "argument-null||null string";
+
+// Each row starts and ends with nothing pending on this thread: a failure the member raised was
+// taken by it, not left for the next call.
+inline void ExpectFailureSteps(const std::vector<FailureStepRow>& rows)
+{
+    for (const FailureStepRow& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.member) + " when " + row.condition);
+        MlnSdkPendingException::Clear();
+        FailureAfter after;
+        EXPECT_EQ(row.expected, Raised([&] { row.call(after); }));
+        EXPECT_FALSE(MlnSdkPendingException::Pending());
+        MlnSdkPendingException::Clear();
+        if (after.check)
+            after.check();
+        MlnSdkPendingException::Clear();
+    }
+}
 }

@@ -342,7 +342,7 @@ struct OtherPlayerDictTraits : TextKeys, RecordViews<OtherPlayer>
 template<class Info>
 struct AssetsInfoDictTraitsOf : TextKeys, RecordViews<Info>
 {
-    static constexpr const char* kProxyName = "MlnBinding.AssetsInfoDict";
+    static constexpr const char* kProxyName = "AssetsInfoDict";
     MLN_SDK_DICT_EXPORTS(AssetsInfoDict)
 };
 

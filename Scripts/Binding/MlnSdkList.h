@@ -380,7 +380,7 @@ void MlnSdkListEnumerator<Traits>::Reset()
 struct ByteListTraits
 {
     using Element = std::uint8_t;
-    static constexpr const char* kProxyName = "MlnBinding.ByteList";
+    static constexpr const char* kProxyName = "ByteList";
     static constexpr bool kNamedEnumerator = true;
     MLN_SDK_LIST_EXPORTS(ByteList)
     static constexpr auto Contains = &MlnSdkPInvoke::Mln_ByteList_Contains;

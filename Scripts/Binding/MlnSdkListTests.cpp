@@ -95,7 +95,7 @@ TEST(MlnSdkList, RefusalsReachScriptsAsTheirExceptionsAndLeaveTheListAsItWas)
         {"copy to count negative", [&] { list.CopyTo(0, &array, 0, -1); }, "range|" + negative + "|count"},
         {"copy to past the array", [&] { list.CopyTo(&array, 1); }, std::string("argument|") + MlnSdkListTexts::kTooMany + "|"},
         {"copy nothing from the end", [&] { list.CopyTo(3, &array, 0, 0); }, "none"},
-        {"disposed list", [&] { disposed.Add(1); }, "disposed|Cannot access a disposed object: MlnBinding.ByteList"},
+        {"disposed list", [&] { disposed.Add(1); }, "disposed|Cannot access a disposed object: ByteList"},
     };
     for (const Case& c : cases)
     {
@@ -141,7 +141,7 @@ TEST(MlnSdkList, EnumerationEndsOnAChangedCountAndSaysWhy)
     // An enumerator outliving its list's native side fails at its next step.
     ByteListEnumerator orphan = list.GetEnumerator();
     list.Dispose();
-    EXPECT_EQ("disposed|Cannot access a disposed object: MlnBinding.ByteList", Thrown([&] { orphan.MoveNext(); }));
+    EXPECT_EQ("disposed|Cannot access a disposed object: ByteList", Thrown([&] { orphan.MoveNext(); }));
 }
 
 TEST(MlnSdkList, NewListsOwnTheirVectorsAndViewsDoNot)
