@@ -1,6 +1,7 @@
 // The hint hand and the first level's guided tutorial on the player and the default data set:
 // the steps' timing on the unscaled frame time, the introduction card, the hand pointing at the
-// tray's motor wheel and then at the run button as the player builds and runs, the stage kept
+// tray's motor wheel, then at the run button as the player builds and runs, then at a powered
+// wheel of the running machine for the player's tap that sets it going, the stage kept
 // in the progress store, and on a second start on the same home no tutorial at all. Runs in
 // processes of its own (the engine starts once); the restart phases one process each, in order,
 // on one home folder (COBBLE_TUTORIAL_HOME).
