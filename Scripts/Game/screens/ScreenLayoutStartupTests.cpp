@@ -720,7 +720,12 @@ TEST_F(ScreenLayout, TheCakeRacesPauseNamesItsLevelAndItsGoalsShowTheirObjective
     Cobblecart::LevelManager* level = nullptr;
     Cobblecart::LevelCamera* eye = nullptr;
     ASSERT_NO_FATAL_FAILURE(EnterCakeRaceBuilding(level, eye));
-    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::PausedWhileBuilding); }));
+    // Paused by the race's pause button, as a player does.
+    ZizavEngine::Transform* pauseButton = Cobblecart::TransformSearch::FindDeepChild(eye->get_transform(), System::String::New(Manifest::LevelOverlay::kPauseButton));
+    ASSERT_NE(nullptr, pauseButton);
+    const ZizavEngine::Vector3 pauseAt = pauseButton->get_position();
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(pauseAt.x, pauseAt.y)) && ReleasePointer(*s_Harness));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
     ExpectNoOverlap("cake race pause", 40);
     ZizavEngine::Transform* root = eye->get_transform()->Find(System::String::New(Manifest::LevelOverlay::kRoot));
     ASSERT_NE(nullptr, root);
