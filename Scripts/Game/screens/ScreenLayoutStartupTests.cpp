@@ -20,6 +20,7 @@
 #include "Content/Manifest/Screens.h"
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/Tutorial.h"
+#include "Platform/Core/OpenURL.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -568,12 +569,9 @@ TEST_F(ScreenLayout, TheStorysButtonsAndItsPanelKeepTheirTextsOnTheirPlates)
         const std::string off = OffThePlate(texts, RendererOf(button), 0.04f);
         EXPECT_TRUE(off.empty()) << name << " at " << at << ":\n" << off;
     }
-    // The information panel opens over the story (as it does where the configuration allows).
-    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
-    const bool flag = config->Flag8;
-    config->Flag8 = false;
-    ASSERT_TRUE(s_Harness->Step([&] { show->ShowInfoPanel(); }));
-    config->Flag8 = flag;
+    // About opens the information panel over the story (the shipped configuration allows it).
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    ASSERT_TRUE(TapShownObject(*s_Harness, ZizavEngine::GameObject::Find(System::String::New(Story::kInfoButton))));
     ASSERT_TRUE(show->infoPanel->get_activeInHierarchy());
     ExpectNoOverlap("story's information panel");
     shown = ShownTexts();
@@ -581,7 +579,20 @@ TEST_F(ScreenLayout, TheStorysButtonsAndItsPanelKeepTheirTextsOnTheirPlates)
     EXPECT_EQ(2u, texts.size());
     const std::string off = OffThePlate(texts, RendererOf(show->infoPanel), 0.04f);
     EXPECT_TRUE(off.empty()) << "the information panel at " << at << ":\n" << off;
-    ASSERT_TRUE(s_Harness->Step([&] { show->HideInfoPanel(); }));
+    // Its Close button closes it; More opens the story's page through the shell.
+    ZizavEngine::Transform* close = show->infoPanel->get_transform()->Find(System::String::New(Story::kInfoCloseButton));
+    ASSERT_NE(nullptr, close);
+    ASSERT_TRUE(TapShownObject(*s_Harness, close->get_gameObject()));
+    EXPECT_FALSE(show->infoPanel->get_activeInHierarchy());
+    static std::vector<std::string> s_Opened;
+    s_Opened.clear();
+    const plat::URLOpener opener = plat::SetURLOpener([](const char* url) {
+        s_Opened.push_back(url != nullptr ? url : "");
+        return true;
+    });
+    EXPECT_TRUE(TapShownObject(*s_Harness, ZizavEngine::GameObject::Find(System::String::New(Story::kLinkButton))));
+    plat::SetURLOpener(opener);
+    EXPECT_EQ(1u, s_Opened.size());
 }
 
 // The daily board's extras, opened from the challenge popup's button: the overlay's title, its
@@ -708,8 +719,11 @@ TEST_F(ScreenLayout, TheCreditsRollShowsOnlyInsideItsFrameOverItsOwnPlate)
     EXPECT_GE(rowsLooked, 4);
     EXPECT_TRUE(mixed.empty()) << "the menu shows through the credits' window at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height()
                                << ":\n" << mixed;
-    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kClosePanel, 0); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
+    // Its Back button closes it.
+    ZizavEngine::Transform* back = menu->creditsPanel->get_transform()->Find(System::String::New(Menus::kCloseButton));
+    ASSERT_NE(nullptr, back);
+    ASSERT_TRUE(TapShownObject(*s_Harness, back->get_gameObject()));
+    EXPECT_FALSE(menu->creditsPanel->get_activeInHierarchy());
 }
 
 // A cake race paused while building: the dialog's title on its banner, the race's level named
