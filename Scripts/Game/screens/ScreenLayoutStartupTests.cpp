@@ -833,5 +833,24 @@ TEST_F(ScreenLayout, TheBuildScreensArrowsShiftTheMachineWhereTapped)
     }
     EXPECT_GE(tapped, 2);
 }
+
+// A new player's first level: the tutorial's introduction card keeps its words on it.
+TEST_F(ScreenLayout, TheFirstLevelsTutorialCardKeepsItsWordsOnIt)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, 0);
+        Cobblecart::GameProgress::DeleteKey(Manifest::Tutorial::kIntroSeenKey);
+    }));
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_NE(nullptr, LoadLevel(0));
+    ExpectNoOverlap("the tutorial's card", 20);
+    ZizavEngine::GameObject* card = ZizavEngine::GameObject::Find(System::String::New(Manifest::Tutorial::kIntroCard));
+    ASSERT_NE(nullptr, card);
+    const std::vector<TextBox> texts = TextsUnder(ShownTexts(), card->get_transform());
+    EXPECT_EQ(1u, texts.size());
+    const std::string off = OffThePlate(texts, RendererOf(card), 0.04f);
+    EXPECT_TRUE(off.empty()) << "the tutorial's card at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n" << off;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
+}
 }
 }
