@@ -567,7 +567,8 @@ TEST_F(ScreenLayout, TheStorysButtonsAndItsPanelKeepTheirTextsOnTheirPlates)
         const std::vector<TextBox> texts = TextsUnder(shown, button->get_transform());
         EXPECT_EQ(1u, texts.size()) << name;
         const std::string off = OffThePlate(texts, RendererOf(button), 0.04f);
-        EXPECT_TRUE(off.empty()) << name << " at " << at << ":\n" << off;
+        EXPECT_TRUE(off.empty()) << name << " at " << at << ":\n"
+                                 << off;
     }
     // About opens the information panel over the story (the shipped configuration allows it).
     ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
@@ -578,7 +579,8 @@ TEST_F(ScreenLayout, TheStorysButtonsAndItsPanelKeepTheirTextsOnTheirPlates)
     const std::vector<TextBox> texts = TextsUnder(shown, show->infoPanel->get_transform());
     EXPECT_EQ(2u, texts.size());
     const std::string off = OffThePlate(texts, RendererOf(show->infoPanel), 0.04f);
-    EXPECT_TRUE(off.empty()) << "the information panel at " << at << ":\n" << off;
+    EXPECT_TRUE(off.empty()) << "the information panel at " << at << ":\n"
+                             << off;
     // Its Close button closes it; More opens the story's page through the shell.
     ZizavEngine::Transform* close = show->infoPanel->get_transform()->Find(System::String::New(Story::kInfoCloseButton));
     ASSERT_NE(nullptr, close);
@@ -627,7 +629,8 @@ TEST_F(ScreenLayout, TheExtrasOverlayKeepsItsTextsOnItsPlate)
     const std::vector<TextBox> texts = TextsUnder(ShownTexts(), overlay->get_transform());
     EXPECT_EQ(3u, texts.size());
     const std::string off = OffThePlate(texts, RendererOf(plate->get_gameObject()), 0.04f);
-    EXPECT_TRUE(off.empty()) << "the extras at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n" << off;
+    EXPECT_TRUE(off.empty()) << "the extras at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                             << off;
     ASSERT_TRUE(s_Harness->Step([&] { presenter->Close(); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -679,7 +682,8 @@ TEST_F(ScreenLayout, TheCreditsRollShowsOnlyInsideItsFrameOverItsOwnPlate)
         }
     }
     EXPECT_GT(linesSeen, 0);
-    EXPECT_TRUE(outside.empty()) << "lines over the frame at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n" << outside;
+    EXPECT_TRUE(outside.empty()) << "lines over the frame at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                                 << outside;
 
     const bool captured = plat::IsPresentCaptureEnabled();
     plat::SetPresentCapture(true);
@@ -718,7 +722,8 @@ TEST_F(ScreenLayout, TheCreditsRollShowsOnlyInsideItsFrameOverItsOwnPlate)
     }
     EXPECT_GE(rowsLooked, 4);
     EXPECT_TRUE(mixed.empty()) << "the menu shows through the credits' window at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height()
-                               << ":\n" << mixed;
+                               << ":\n"
+                               << mixed;
     // Its Back button closes it.
     ZizavEngine::Transform* back = menu->creditsPanel->get_transform()->Find(System::String::New(Menus::kCloseButton));
     ASSERT_NE(nullptr, back);
@@ -760,7 +765,8 @@ TEST_F(ScreenLayout, TheCakeRacesPauseNamesItsLevelAndItsGoalsShowTheirObjective
     ZizavEngine::Transform* banner = dialog->Find(System::String::New(Manifest::Screens::kDialogBanner));
     ASSERT_NE(nullptr, banner);
     const std::string off = OffThePlate({title}, RendererOf(banner->get_gameObject()), 0.04f);
-    EXPECT_TRUE(off.empty()) << at << ":\n" << off;
+    EXPECT_TRUE(off.empty()) << at << ":\n"
+                             << off;
     const TextBox name = named(Manifest::LevelAds::LevelNameChild);
     ASSERT_NE(nullptr, name.camera);
     EXPECT_EQ(Manifest::CakeRace::kShippedTrackLevel, name.text);
@@ -849,7 +855,8 @@ TEST_F(ScreenLayout, TheFirstLevelsTutorialCardKeepsItsWordsOnIt)
     const std::vector<TextBox> texts = TextsUnder(ShownTexts(), card->get_transform());
     EXPECT_EQ(1u, texts.size());
     const std::string off = OffThePlate(texts, RendererOf(card), 0.04f);
-    EXPECT_TRUE(off.empty()) << "the tutorial's card at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n" << off;
+    EXPECT_TRUE(off.empty()) << "the tutorial's card at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                             << off;
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
 }
 }
