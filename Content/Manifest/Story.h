@@ -39,12 +39,15 @@ inline constexpr float kContinueAt[2] = {6.2f, -4.9f};
 inline constexpr const char* kInfoButton = "StoryInfo";
 inline constexpr const char* kInfoText = "About";
 inline constexpr const char* kInfoPanel = "StoryInfoPanel";
-inline constexpr const char* kInfoPanelText = "Cobblecart: a story of wheels and wood.";
+inline constexpr const char* kInfoPanelText = "Cobblecart:\na story of wheels and wood.";
 inline constexpr const char* kInfoCloseButton = "StoryInfoClose";
 inline constexpr const char* kInfoCloseText = "Close";
 inline constexpr const char* kLinkButton = "StoryLink";
 inline constexpr const char* kLinkText = "More";
 inline constexpr float kButtonScale = 1.0f;
+// A button's plate and the size of its name, which the plate holds with a margin either side.
+inline constexpr float kButtonSize[2] = {2.6f, 0.9f};
+inline constexpr float kButtonTextSize = 0.14f;
 inline constexpr float kCaptionAt[2] = {6.0f, -4.1f};
 // Small enough that the longest caption fits a 4:3 screen's width.
 inline constexpr float kCaptionSize = 0.17f;

@@ -55,6 +55,8 @@ ZizavEngine::GameObject* CreditsWrap(GameObject& object)
 }
 
 constexpr float kFramePixelsPerUnit = 64.0f;
+// In front of the menu's clouds (-9) and behind the frame's posts, bars and studs.
+constexpr int kFrameCentreOrder = -5;
 
 SpriteArt::Canvas FrameStud()
 {
@@ -95,7 +97,8 @@ SpriteArt::Canvas FrameCentre()
     using namespace SpriteArt;
     // Two units across, as the edges.
     Canvas canvas(32, 2.0f);
-    canvas.Fill(VerticalGradient(Rgb(40, 30, 24, 0.55f), 2.0f, Rgb(20, 14, 10, 0.7f), 0.0f));
+    // Opaque: the menu's sky, clouds and carts behind the panel do not show through the window.
+    canvas.Fill(VerticalGradient(Rgb(58, 70, 96), 2.0f, Rgb(34, 40, 58), 0.0f));
     return canvas;
 }
 
@@ -210,7 +213,7 @@ void AddCreditsFrame(DailyMenuAuthoring& a, GameObject& panel)
         if (corner)
             FramePicture(a, piece, Credits::kFramePieceNames[i], stud, kFramePixelsPerUnit, -2);
         else if (i == 8)
-            FramePicture(a, piece, Credits::kFramePieceNames[i], FrameCentre(), 16.0f, -10);
+            FramePicture(a, piece, Credits::kFramePieceNames[i], FrameCentre(), 16.0f, kFrameCentreOrder);
         else
             FramePicture(a, piece, Credits::kFramePieceNames[i], bar, kFramePixelsPerUnit, -3);
         // The centre stays behind the text, the studs in front of the bars.

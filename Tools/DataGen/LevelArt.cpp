@@ -680,10 +680,14 @@ Canvas CellMarkerPicture()
 
 Canvas SideWidgetPicture(bool left)
 {
+    // A bracket that closes the build area on its side, drawn as the cell markers are: an edge
+    // of the grid, with no plate or arrow that would look like a button.
     Canvas c(48, 1.0f);
-    c.Draw(RoundedRect(0.5f, 0.5f, 0.42f, 0.42f, 0.14f), Body(Rgb(235, 225, 160), 0.95f, 0.05f, 0.06f));
-    const float s = left ? -1.0f : 1.0f;
-    c.Draw(Polygon({{0.5f - 0.15f * s, 0.28f}, {0.5f + 0.17f * s, 0.5f}, {0.5f - 0.15f * s, 0.72f}}), Flat(Rgb(110, 90, 40)));
+    const float s = left ? 1.0f : -1.0f;
+    const float x = 0.5f - 0.12f * s;
+    Shape bracket = Union(RoundedRect(x, 0.5f, 0.05f, 0.42f, 0.04f),
+        Union(RoundedRect(x + 0.12f * s, 0.9f, 0.14f, 0.04f, 0.03f), RoundedRect(x + 0.12f * s, 0.1f, 0.14f, 0.04f, 0.03f)));
+    c.Draw(bracket, Detail(Rgb(120, 150, 200)));
     return c;
 }
 

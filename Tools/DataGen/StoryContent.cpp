@@ -94,7 +94,7 @@ Canvas ButtonPlate(float width, float height, const Colour& colour, float pixels
 GameObject& StoryButton(DailyMenuAuthoring& a, const char* name, const char* text, const Vector3f& at, GameObject& parent, Cobblecart::StorySlideshow& show,
     const char* method, const Colour& colour)
 {
-    const float width = 2.4f, height = 0.9f;
+    const float width = S::kButtonSize[0], height = S::kButtonSize[1];
     GameObject& button = a.make(name, at, &parent);
     button.GetTransform().SetLocalScale(Vector3f(S::kButtonScale, S::kButtonScale, 1.0f));
     AddMenuPicture(a, button, name, ButtonPlate(width, height, colour, 64.0f), 64.0f, 3);
@@ -106,7 +106,7 @@ GameObject& StoryButton(DailyMenuAuthoring& a, const char* name, const char* tex
     holder.Action->target = &show;
     holder.Action->methodName = System::String::New(method);
     holder.Action->arguments = plat::do2rur::NewArray<Cobblecart::ActionArgument*>(0);
-    a.label("Label", text, Vector3f(0, 0, -0.1f), &button, 0.2f, false);
+    a.label("Label", text, Vector3f(0, 0, -0.1f), &button, S::kButtonTextSize, false);
     return button;
 }
 }
@@ -166,7 +166,7 @@ void AddStoryScreen(DailyMenuAuthoring& a, GameObject& root, const std::vector<Z
     GameObject& next = StoryButton(a, S::kContinueButton, S::kContinueText, Vector3f(at[0], at[1], -1.0f), root, show, "Continue", Rgb(70, 165, 80));
     show.continueButton = WrapOf<ZizavEngine::GameObject>(next);
     StoryButton(a, S::kInfoButton, S::kInfoText, Vector3f(-at[0], at[1], -1.0f), root, show, "ShowInfoPanel", Rgb(80, 130, 210));
-    StoryButton(a, S::kLinkButton, S::kLinkText, Vector3f(-at[0] + 2.8f, at[1], -1.0f), root, show, "OpenLink", Rgb(235, 150, 50));
+    StoryButton(a, S::kLinkButton, S::kLinkText, Vector3f(-at[0] + S::kButtonSize[0] + 0.3f, at[1], -1.0f), root, show, "OpenLink", Rgb(235, 150, 50));
     GameObject& panel = a.make(S::kInfoPanel, Vector3f(0, 0, -2.0f), &root);
     AddMenuPicture(a, panel, S::kInfoPanel, ButtonPlate(12.0f, 5.5f, Rgb(242, 230, 190), 16.0f), 16.0f, 2);
     // The panel takes the presses over the story behind it.

@@ -67,8 +67,10 @@ void LevelAdPlacement::Initialize()
     ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::LevelAds::LevelNameChild));
     levelNameLabel = IsAlive(child) ? GetComponentOf<ZizavEngine::TextMesh>(child->get_gameObject()) : nullptr;
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    // A custom level's place name is its key (a race track's is "r_" and the level's name): the
+    // player is shown the level's own name, the key without its prefix.
     if (IsAlive(levelNameLabel) && IsAlive(flow))
-        levelNameLabel->set_text(flow->GetCurrentLevelName());
+        levelNameLabel->set_text(flow->get_Mode() == kSourceCustom ? flow->GetLevelLabel() : flow->GetCurrentLevelName());
     showPending = false;
     if (!CanShowAd(OwnDialog()))
         showPending = true;

@@ -250,13 +250,20 @@ TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     ASSERT_NE(nullptr, machine);
     Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
+    // Building begins again (back from the objective view): each arrow shows whether the machine
+    // can shift its way, so none is drawn that a tap could not work.
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::ObjectiveView); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::GameState::Building); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     const int directions[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    const bool canShift[4] = {false, true, true, false};
     for (size_t i = 0; i < std::size(directions); ++i)
     {
         ZizavEngine::GameObject* arrow = tray->GetArrow(directions[i][0], directions[i][1]);
         ASSERT_NE(nullptr, arrow) << i;
         EXPECT_EQ(std::string(Level::kArrowNames[i]), arrow->get_name()->ToUtf8());
-        EXPECT_TRUE(ArrowShown(tray, directions[i][0], directions[i][1])) << i;
+        EXPECT_EQ(canShift[i], ArrowShown(tray, directions[i][0], directions[i][1])) << i;
     }
     EXPECT_EQ(nullptr, tray->GetArrow(1, 1));
 

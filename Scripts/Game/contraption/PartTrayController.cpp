@@ -532,6 +532,13 @@ void PartTrayController::ShowArrowsWhileBuilding()
     const bool building = state == GameState::Building || state == GameState::OverviewWhileBuilding || state == GameState::PausedWhileBuilding || state == GameState::PartVariants;
     if (arrowGroup->get_activeSelf() != building)
         arrowGroup->SetActive(building);
+    // Each time building begins (the level's start, back from a run) the machine may stand
+    // anywhere on the grid: an arrow that cannot shift it would be drawn pressable and do
+    // nothing, so every arrow shows whether it can.
+    if (building && !arrowsBuilding)
+        for (const auto& [dx, dy] : {std::pair {1, 0}, std::pair {-1, 0}, std::pair {0, 1}, std::pair {0, -1}})
+            RefreshArrow(dx, dy);
+    arrowsBuilding = building;
 }
 
 GameObject* PartTrayController::GetArrow(std::int32_t dx, std::int32_t dy)

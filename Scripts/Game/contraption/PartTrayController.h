@@ -201,6 +201,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowRight)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowUp)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowDown)
+    // The arrows are shown for building: each shows whether the machine can shift its way.
+    DO2RUR_FIELD(Private, bool, arrowsBuilding)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, leftWidget)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, rightWidget)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, runButtonVisual)

@@ -3,6 +3,9 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/testing/SceneTesting.h"
+#include "Scripts/Game/ui/MainMenu.h"
 
 namespace cloud_testing
 {
@@ -17,13 +20,23 @@ TEST_F(GameCloudStartup, TheCreditsPrivacyPageOpensTheCloudsPageForTheSignedInPl
     ASSERT_TRUE(GameServices::get_IsReady());
     ASSERT_NE(nullptr, GameServices::get_PrivacyPage());
     ASSERT_TRUE(FramesUntil([] { return Cobblecart::BackendClient::get_Instance().get_IsPlayerKnown(); }));
+    ASSERT_TRUE(FramesUntil(AtMainMenu));
+    Cobblecart::MainMenu* menu = WaitForMenu(*harness, {.maxFrames = 3000, .framesAfter = 1});
+    ASSERT_NE(nullptr, menu);
+    // The credits opened from the settings, and their Privacy button pressed as a player does.
+    ASSERT_TRUE(harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0); }));
+    ASSERT_TRUE(harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCredits, 0); }));
+    ASSERT_TRUE(harness->Frames(10));
+    ZizavEngine::Transform* button = menu->creditsPanel->get_transform()->Find(System::String::New(Manifest::Credits::kPrivacyButton));
+    ASSERT_NE(nullptr, button);
     const plat::URLOpener openerBefore = plat::SetURLOpener(&RecordPage);
     s_OpenedPages.clear();
+    const Cobblecart::PointerProvider pointerBefore = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    EXPECT_TRUE(PointerTesting::TapShownObject(*harness, button->get_gameObject()));
+    Cobblecart::SetPointerProvider(pointerBefore);
     std::string language;
-    ASSERT_TRUE(harness->Step([&] {
-        Cobblecart::CreditsActions::OpenPrivacyPage();
-        language = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->get_CurrentLanguage()->ToUtf8();
-    }));
+    ASSERT_TRUE(harness->Step([&] { language = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->get_CurrentLanguage()->ToUtf8(); }));
     plat::SetURLOpener(openerBefore);
     const std::string token = GameServices::get_Identity()->GetAccessTokenString();
     ASSERT_FALSE(token.empty());

@@ -21,6 +21,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
+#include "Scripts/Game/screens/ObjectivesPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -195,9 +196,15 @@ void PauseScreen::Update()
     const PointerRecord& pointer = GetPointerInput();
     if (opening || !pointer.pressed || level == nullptr)
         return;
-    const std::int32_t pressed = ButtonAt(LevelBuildGrid(*level).ScreenToWorld(pointer));
+    const Vector3 world = LevelBuildGrid(*level).ScreenToWorld(pointer);
+    const std::int32_t pressed = ButtonAt(world);
     if (pressed < 0)
+    {
+        // The goals under the frame are the dialog's too: a tap on one shows that objective.
+        if (auto* goals = dialog->get_gameObject()->GetComponentInChildren<ObjectivesPanel>(false); IsAlive(goals))
+            goals->ChooseSlotAt(world);
         return;
+    }
     lastCommand = (*buttonCommands)[pressed];
     TypedEvent<GameCommandEvent>::Send(GameCommandEvent {lastCommand});
 }

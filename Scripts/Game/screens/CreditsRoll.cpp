@@ -23,6 +23,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/ui/NamedPanel.h"
@@ -114,12 +115,14 @@ void CreditsRoll::MoveTo(ZizavEngine::Vector3 position)
 
 void CreditsRoll::ClipToFrame()
 {
-    // The roll shows through its frame only: a line is drawn while it lies wholly inside it.
+    // The roll shows through its frame only: a line is drawn while it lies wholly inside the
+    // window between the frame's rails, where the frame's layout put them.
     ZizavEngine::GameObject* frame = ZizavEngine::GameObject::Find(System::String::New(Manifest::Credits::kFrame));
-    if (!IsAlive(frame))
+    auto* layout = IsAlive(frame) ? GetComponentOf<FrameLayout>(frame) : nullptr;
+    if (layout == nullptr)
         return;
     const float middle = frame->get_transform()->get_position().y;
-    const float reach = Manifest::Credits::kFrameHeight * 0.5f - kFrameMargin;
+    const float reach = layout->get_HalfHeight() - kFrameMargin;
     auto* texts = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::TextMesh>(), true);
     for (std::int32_t i = 0; texts != nullptr && i < texts->Length(); ++i)
     {

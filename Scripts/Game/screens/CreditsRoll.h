@@ -37,7 +37,8 @@ public:
     static constexpr float kSampleWindow = 0.1f;
     static constexpr float kExtraLength = 12.0f;
     static constexpr float kSectionGap = 2.0f;
-    // How far inside the frame's edge a line must lie to be drawn.
+    // How far inside the middle of the frame's rail a line must lie to be drawn: the rail's half
+    // width and a gap.
     static constexpr float kFrameMargin = 0.4f;
 
     DO2RUR_FIELD(Public, bool, paused)

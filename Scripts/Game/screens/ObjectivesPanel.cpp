@@ -1,5 +1,6 @@
 #include "Scripts/Game/screens/ObjectivesPanel.h"
 
+#include <cmath>
 #include <string>
 
 #include "Content/Manifest/Objectives.h"
@@ -175,6 +176,32 @@ void ObjectivesPanel::OnObjectiveChosen(System::Object* choice)
     else if (mainItem != nullptr)
         level->selectedObjectiveValue = mainItem->value;
     TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandShowObjective});
+}
+
+bool ObjectivesPanel::ChooseSlotAt(ZizavEngine::Vector3 world)
+{
+    ZizavEngine::Transform* panel = Panel();
+    if (panel == nullptr || !panel->get_gameObject()->get_activeInHierarchy())
+        return false;
+    const char* names[] = {ObjectivesPanelNames::MainSlotName, ObjectivesPanelNames::GoalSlotAName, ObjectivesPanelNames::GoalSlotBName};
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        ZizavEngine::Transform* slot = panel->Find(System::String::New(names[i]));
+        if (slot == nullptr || !slot->get_gameObject()->get_activeInHierarchy())
+            continue;
+        // The slot's square grows with the dialog that carries it.
+        float scale = 1.0f;
+        for (ZizavEngine::Transform* up = slot; up != nullptr; up = up->get_parent())
+            scale *= up->get_localScale().x;
+        const float half = ObjectivesPanelNames::kSlotSize * 0.5f * scale;
+        const ZizavEngine::Vector3 centre = slot->get_position();
+        if (std::fabs(world.x - centre.x) <= half && std::fabs(world.y - centre.y) <= half)
+        {
+            OnObjectiveChosen(BoxInt(i + 1));
+            return true;
+        }
+    }
+    return false;
 }
 
 ZizavEngine::GameObject* PopupLauncher::MakePopup(const char* prefabPath, System::String* name, std::int32_t value)

@@ -43,6 +43,9 @@ public:
     DO2RUR_METHOD(HideInSpecialModes)
     void OnObjectiveChosen(System::Object* choice);
     DO2RUR_METHOD(OnObjectiveChosen)
+    // A tap at the world point (z ignored) on a shown slot chooses that slot's objective (1 the
+    // main item, 2 and 3 the goals); answers whether one was hit.
+    bool ChooseSlotAt(ZizavEngine::Vector3 world);
     DO2RUR_END
 
 private:

@@ -5,12 +5,23 @@
 // the pixels.
 // Runs in a process of its own.
 #include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/Daily.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/LevelAds.h"
+#include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Offers.h"
+#include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/Objectives.h"
 #include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/Story.h"
 #include "Content/Manifest/Tutorial.h"
+#include "Platform/Core/OpenURL.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
@@ -26,9 +37,23 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/TransformSearch.h"
+#include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/content/GameConfig.h"
+#include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/notify/NotificationService.h"
+#include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/screens/FrameLayout.h"
+#include "Scripts/Game/screens/GoalIcon.h"
+#include "Scripts/Game/screens/ObjectivesPanel.h"
+#include "Scripts/Game/screens/OverlayPresenter.h"
+#include "Scripts/Game/screens/StorySlideshow.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
@@ -46,6 +71,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -114,26 +141,32 @@ std::vector<TextBox> ShownTexts()
         box.depth = std::min(low.z, high.z);
         boxes.push_back(box);
     }
-    // A text behind an open dialog's plate, and not the dialog's own, is covered by it.
-    plat::do2rur::Array<ZizavEngine::Object*>* dialogs = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
-    for (std::int32_t i = 0; dialogs != nullptr && i < dialogs->Length(); ++i)
-    {
-        auto* dialog = plat::do2rur::As<Cobblecart::Dialog>((*dialogs)[i]);
-        if (!Cobblecart::IsAlive(dialog) || !dialog->get_gameObject()->get_activeInHierarchy())
-            continue;
-        ZizavEngine::Transform* plate = dialog->get_transform()->Find(System::String::New("Plate"));
+    // A text behind an open dialog's plate, or the plate of the overlay presented over the menu,
+    // and not the dialog's or overlay's own, is covered by it.
+    const auto coverBy = [&](ZizavEngine::Transform* owner) {
+        ZizavEngine::Transform* plate = owner->Find(System::String::New("Plate"));
         auto* drawn = plate != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(plate->get_gameObject()) : nullptr;
         if (drawn == nullptr || !drawn->get_enabled() || !plate->get_gameObject()->get_activeInHierarchy())
-            continue;
+            return;
         const ZizavEngine::Bounds bounds = drawn->get_bounds();
         std::erase_if(boxes, [&](const TextBox& box) {
             const ZizavEngine::Vector3 low = box.camera->WorldToScreenPoint(bounds.get_min());
             const ZizavEngine::Vector3 high = box.camera->WorldToScreenPoint(bounds.get_max());
             const bool inside = box.left >= std::min(low.x, high.x) && box.right <= std::max(low.x, high.x) && box.bottom >= std::min(low.y, high.y) &&
                                 box.top <= std::max(low.y, high.y);
-            return inside && box.depth > std::max(low.z, high.z) && !box.transform->IsChildOf(dialog->get_transform());
+            return inside && box.depth > std::max(low.z, high.z) && !box.transform->IsChildOf(owner);
         });
+    };
+    plat::do2rur::Array<ZizavEngine::Object*>* dialogs = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
+    for (std::int32_t i = 0; dialogs != nullptr && i < dialogs->Length(); ++i)
+    {
+        auto* dialog = plat::do2rur::As<Cobblecart::Dialog>((*dialogs)[i]);
+        if (Cobblecart::IsAlive(dialog) && dialog->get_gameObject()->get_activeInHierarchy())
+            coverBy(dialog->get_transform());
     }
+    if (Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter())
+        if (ZizavEngine::GameObject* overlay = presenter->get_Shown(); Cobblecart::IsAlive(overlay) && overlay->get_activeInHierarchy())
+            coverBy(overlay->get_transform());
     return boxes;
 }
 
@@ -185,6 +218,52 @@ std::string CutOff(const std::vector<TextBox>& boxes)
             found << "  \"" << box.text << "\" (" << box.name << " " << Rectangle(box) << ")\n";
     }
     return found.str();
+}
+
+// The screen rectangle of what a renderer draws, through the camera that draws a text.
+TextBox ScreenRectangle(ZizavEngine::Renderer* drawn, ZizavEngine::Camera* camera)
+{
+    TextBox box;
+    const ZizavEngine::Bounds bounds = drawn->get_bounds();
+    const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(bounds.get_min());
+    const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(bounds.get_max());
+    box.camera = camera;
+    box.left = std::min(low.x, high.x);
+    box.right = std::max(low.x, high.x);
+    box.bottom = std::min(low.y, high.y);
+    box.top = std::max(low.y, high.y);
+    return box;
+}
+
+// The shown texts under the transform, the transform's own included.
+std::vector<TextBox> TextsUnder(const std::vector<TextBox>& boxes, ZizavEngine::Transform* root)
+{
+    std::vector<TextBox> under;
+    for (const TextBox& box : boxes)
+        if (box.transform->IsChildOf(root))
+            under.push_back(box);
+    return under;
+}
+
+// The texts that leave the plate drawn by the renderer, one line each. A plate's picture
+// leaves a margin round what it draws: `inset` of the picture's width on either side, and of
+// its height above and below, is not the plate's.
+std::string OffThePlate(const std::vector<TextBox>& texts, ZizavEngine::Renderer* plate, float inset)
+{
+    std::ostringstream found;
+    for (const TextBox& text : texts)
+    {
+        const TextBox drawn = ScreenRectangle(plate, text.camera);
+        const float dx = (drawn.right - drawn.left) * inset, dy = (drawn.top - drawn.bottom) * inset;
+        if (text.left < drawn.left + dx || text.right > drawn.right - dx || text.bottom < drawn.bottom + dy || text.top > drawn.top - dy)
+            found << "  \"" << text.text << "\" (" << text.name << " " << Rectangle(text) << ") off its plate " << Rectangle(drawn) << "\n";
+    }
+    return found.str();
+}
+
+ZizavEngine::Renderer* RendererOf(ZizavEngine::GameObject* object)
+{
+    return object != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object) : nullptr;
 }
 
 Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
@@ -460,6 +539,325 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     {
         ASSERT_TRUE(s_Harness->Step([&] { doubler->get_gameObject()->SetActive(false); }));
     }
+}
+
+// The story before the first level: its buttons' names on their plates, and its information
+// panel's words and button on the panel.
+TEST_F(ScreenLayout, TheStorysButtonsAndItsPanelKeepTheirTextsOnTheirPlates)
+{
+    namespace Story = Manifest::StoryScene;
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Story::kScene));
+    Cobblecart::StorySlideshow* show = nullptr;
+    for (int frame = 0; frame < 600 && show == nullptr; ++frame)
+    {
+        show = FirstOf<Cobblecart::StorySlideshow>();
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    ASSERT_NE(nullptr, show);
+    // A tap shows the continue button beside the other two.
+    ASSERT_TRUE(PressPointer(*s_Harness, GuiScreenOf(0.0f, 0.0f)) && ReleasePointer(*s_Harness));
+    ASSERT_TRUE(show->continueButton->get_activeInHierarchy());
+    ExpectNoOverlap("story");
+    const std::string at = std::to_string(ZizavEngine::Screen::get_width()) + "x" + std::to_string(ZizavEngine::Screen::get_height());
+    std::vector<TextBox> shown = ShownTexts();
+    for (const char* name : {Story::kContinueButton, Story::kInfoButton, Story::kLinkButton})
+    {
+        ZizavEngine::GameObject* button = ZizavEngine::GameObject::Find(System::String::New(name));
+        ASSERT_NE(nullptr, button) << name;
+        const std::vector<TextBox> texts = TextsUnder(shown, button->get_transform());
+        EXPECT_EQ(1u, texts.size()) << name;
+        const std::string off = OffThePlate(texts, RendererOf(button), 0.04f);
+        EXPECT_TRUE(off.empty()) << name << " at " << at << ":\n"
+                                 << off;
+    }
+    // About opens the information panel over the story (the shipped configuration allows it).
+    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
+    ASSERT_TRUE(TapShownObject(*s_Harness, ZizavEngine::GameObject::Find(System::String::New(Story::kInfoButton))));
+    ASSERT_TRUE(show->infoPanel->get_activeInHierarchy());
+    ExpectNoOverlap("story's information panel");
+    shown = ShownTexts();
+    const std::vector<TextBox> texts = TextsUnder(shown, show->infoPanel->get_transform());
+    EXPECT_EQ(2u, texts.size());
+    const std::string off = OffThePlate(texts, RendererOf(show->infoPanel), 0.04f);
+    EXPECT_TRUE(off.empty()) << "the information panel at " << at << ":\n"
+                             << off;
+    // Its Close button closes it; More opens the story's page through the shell.
+    ZizavEngine::Transform* close = show->infoPanel->get_transform()->Find(System::String::New(Story::kInfoCloseButton));
+    ASSERT_NE(nullptr, close);
+    ASSERT_TRUE(TapShownObject(*s_Harness, close->get_gameObject()));
+    EXPECT_FALSE(show->infoPanel->get_activeInHierarchy());
+    static std::vector<std::string> s_Opened;
+    s_Opened.clear();
+    const plat::URLOpener opener = plat::SetURLOpener([](const char* url) {
+        s_Opened.push_back(url != nullptr ? url : "");
+        return true;
+    });
+    EXPECT_TRUE(TapShownObject(*s_Harness, ZizavEngine::GameObject::Find(System::String::New(Story::kLinkButton))));
+    plat::SetURLOpener(opener);
+    EXPECT_EQ(1u, s_Opened.size());
+}
+
+// The daily board's extras, opened from the challenge popup's button: the overlay's title, its
+// words and its button on its plate.
+TEST_F(ScreenLayout, TheExtrasOverlayKeepsItsTextsOnItsPlate)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    ASSERT_NE(nullptr, WaitForMenu(*s_Harness));
+    Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter();
+    ASSERT_NE(nullptr, presenter);
+    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
+    const bool flag = config->Flag7;
+    const bool notifications = Cobblecart::GameProgress::HasKey(Manifest::NotificationService::EnabledKey);
+    // A player with a notification setting is not asked about them over the popup.
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        config->Flag7 = true;
+        Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance()->SetEnabled(false);
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* button = popup->get_transform()->Find(System::String::New(Manifest::Daily::kPopupPromo));
+    ASSERT_NE(nullptr, button);
+    ASSERT_TRUE(TapShownObject(*s_Harness, button->get_gameObject()));
+    ZizavEngine::GameObject* overlay = presenter->get_Shown();
+    ASSERT_NE(nullptr, overlay);
+    ExpectNoOverlap("extras", 20);
+    ZizavEngine::Transform* plate = overlay->get_transform()->Find(System::String::New("Plate"));
+    ASSERT_NE(nullptr, plate);
+    const std::vector<TextBox> texts = TextsUnder(ShownTexts(), overlay->get_transform());
+    EXPECT_EQ(3u, texts.size());
+    const std::string off = OffThePlate(texts, RendererOf(plate->get_gameObject()), 0.04f);
+    EXPECT_TRUE(off.empty()) << "the extras at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                             << off;
+    ASSERT_TRUE(s_Harness->Step([&] { presenter->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        popup->Close();
+        config->Flag7 = flag;
+        if (!notifications)
+            Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+}
+
+// The credits: while the roll rises its lines show only in the window between the frame's
+// rails, and the window is the frame's own dark plate: nothing of the menu behind it (its sky,
+// its clouds, its carts) shows through, so each row across it away from the lines is one colour.
+TEST_F(ScreenLayout, TheCreditsRollShowsOnlyInsideItsFrameOverItsOwnPlate)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kOpenSettings, 0); }));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kCredits, 0); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::GameObject* frameObject = ZizavEngine::GameObject::Find(System::String::New(Manifest::Credits::kFrame));
+    ASSERT_NE(nullptr, frameObject);
+    auto* frame = Cobblecart::GetComponentOf<Cobblecart::FrameLayout>(frameObject);
+    ASSERT_NE(nullptr, frame);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    ASSERT_NE(nullptr, camera);
+    // The rails' bars are 0.4 units across, along the frame's inner size.
+    const ZizavEngine::Vector3 middle = frameObject->get_transform()->get_position();
+    const float rail = 0.2f;
+    const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(
+        ZizavEngine::Vector3 {middle.x - frame->get_HalfWidth() + rail, middle.y - frame->get_HalfHeight() + rail, middle.z});
+    const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(
+        ZizavEngine::Vector3 {middle.x + frame->get_HalfWidth() - rail, middle.y + frame->get_HalfHeight() - rail, middle.z});
+    ZizavEngine::Transform* roll = menu->creditsPanel->get_transform()->Find(System::String::New(Manifest::Credits::kRollParent));
+    ASSERT_NE(nullptr, roll);
+    // Five seconds of the roll: every line shown lies inside the window.
+    int linesSeen = 0;
+    std::string outside;
+    for (int frameIndex = 0; frameIndex < 300 && outside.empty(); ++frameIndex)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        for (const TextBox& line : TextsUnder(ShownTexts(), roll))
+        {
+            ++linesSeen;
+            if (line.left < low.x || line.right > high.x || line.bottom < low.y || line.top > high.y)
+                outside += "  \"" + line.text + "\" " + Rectangle(line) + "\n";
+        }
+    }
+    EXPECT_GT(linesSeen, 0);
+    EXPECT_TRUE(outside.empty()) << "lines over the frame at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                                 << outside;
+
+    const bool captured = plat::IsPresentCaptureEnabled();
+    plat::SetPresentCapture(true);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame picture = plat::LastPresentedFrame();
+    plat::SetPresentCapture(captured);
+    ASSERT_FALSE(picture.Empty());
+    const std::vector<TextBox> lines = ShownTexts();
+    const float height = float(picture.height);
+    int rowsLooked = 0;
+    std::string mixed;
+    for (int step = 1; step < 12; ++step)
+    {
+        const float y = low.y + (high.y - low.y) * float(step) / 12.0f;
+        // A row that passes a text (its shadow too) is not the plate alone.
+        if (std::any_of(lines.begin(), lines.end(), [&](const TextBox& line) { return y > line.bottom - 4.0f && y < line.top + 4.0f; }))
+            continue;
+        ++rowsLooked;
+        const uint32_t row = uint32_t(std::clamp(int(height - 1.0f - y), 0, int(picture.height) - 1));
+        const uint32_t first = picture.Pixel(uint32_t(low.x + 8.0f), row);
+        for (int column = 1; column <= 24; ++column)
+        {
+            const float x = low.x + 8.0f + (high.x - low.x - 16.0f) * float(column) / 24.0f;
+            const uint32_t pixel = picture.Pixel(uint32_t(x), row);
+            const auto channel = [](uint32_t value, int shift) { return int((value >> shift) & 0xff); };
+            const bool same = std::abs(channel(pixel, 24) - channel(first, 24)) <= 6 && std::abs(channel(pixel, 16) - channel(first, 16)) <= 6 &&
+                              std::abs(channel(pixel, 8) - channel(first, 8)) <= 6;
+            if (!same)
+            {
+                std::ostringstream text;
+                text << "  row " << row << " at x " << int(x) << ": " << std::hex << pixel << " beside " << first << "\n";
+                mixed += text.str();
+                break;
+            }
+        }
+    }
+    EXPECT_GE(rowsLooked, 4);
+    EXPECT_TRUE(mixed.empty()) << "the menu shows through the credits' window at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height()
+                               << ":\n"
+                               << mixed;
+    // Its Back button closes it.
+    ZizavEngine::Transform* back = menu->creditsPanel->get_transform()->Find(System::String::New(Menus::kCloseButton));
+    ASSERT_NE(nullptr, back);
+    ASSERT_TRUE(TapShownObject(*s_Harness, back->get_gameObject()));
+    EXPECT_FALSE(menu->creditsPanel->get_activeInHierarchy());
+}
+
+// A cake race paused while building: the dialog's title on its banner, the race's level named
+// as the player knows it (not by the race's key for it) on a line of its own under the buttons'
+// names, and a tap on one of the goals under the frame shows that objective.
+TEST_F(ScreenLayout, TheCakeRacesPauseNamesItsLevelAndItsGoalsShowTheirObjective)
+{
+    Cobblecart::LevelManager* level = nullptr;
+    Cobblecart::LevelCamera* eye = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterCakeRaceBuilding(level, eye));
+    // Paused by the race's pause button, as a player does.
+    ZizavEngine::Transform* pauseButton = Cobblecart::TransformSearch::FindDeepChild(eye->get_transform(), System::String::New(Manifest::LevelOverlay::kPauseButton));
+    ASSERT_NE(nullptr, pauseButton);
+    const ZizavEngine::Vector3 pauseAt = pauseButton->get_position();
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(pauseAt.x, pauseAt.y)) && ReleasePointer(*s_Harness));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    ExpectNoOverlap("cake race pause", 40);
+    ZizavEngine::Transform* root = eye->get_transform()->Find(System::String::New(Manifest::LevelOverlay::kRoot));
+    ASSERT_NE(nullptr, root);
+    auto* screens = Cobblecart::GetComponentOf<Cobblecart::GameStateScreens>(root->get_gameObject());
+    ASSERT_NE(nullptr, screens);
+    Cobblecart::PauseScreen* pause = screens->get_Screen4();
+    ASSERT_NE(nullptr, pause);
+    ASSERT_TRUE(pause->dialog->get_IsOpen());
+    ZizavEngine::Transform* dialog = pause->dialog->get_transform();
+    const std::string at = std::to_string(ZizavEngine::Screen::get_width()) + "x" + std::to_string(ZizavEngine::Screen::get_height());
+    const std::vector<TextBox> shown = TextsUnder(ShownTexts(), dialog);
+    const auto named = [&](const char* name) {
+        const auto found = std::find_if(shown.begin(), shown.end(), [&](const TextBox& box) { return Text(box.transform->get_gameObject()->get_name()) == name; });
+        return found != shown.end() ? *found : TextBox {};
+    };
+    const TextBox title = named(Manifest::Screens::kDialogTitle);
+    ASSERT_NE(nullptr, title.camera);
+    ZizavEngine::Transform* banner = dialog->Find(System::String::New(Manifest::Screens::kDialogBanner));
+    ASSERT_NE(nullptr, banner);
+    const std::string off = OffThePlate({title}, RendererOf(banner->get_gameObject()), 0.04f);
+    EXPECT_TRUE(off.empty()) << at << ":\n"
+                             << off;
+    const TextBox name = named(Manifest::LevelAds::LevelNameChild);
+    ASSERT_NE(nullptr, name.camera);
+    EXPECT_EQ(Manifest::CakeRace::kShippedTrackLevel, name.text);
+    for (const TextBox& label : shown)
+    {
+        if (Text(label.transform->get_gameObject()->get_name()) != Manifest::Screens::kPauseButtonLabel)
+            continue;
+        EXPECT_GE(label.bottom - name.top, 0.5f * (name.top - name.bottom)) << "\"" << name.text << "\" reads with \"" << label.text << "\" at " << at;
+    }
+
+    // The level's main item: the objective view opens on it, and closing it brings the pause back.
+    auto* goals = dialog->get_gameObject()->GetComponentInChildren<Cobblecart::ObjectivesPanel>(false);
+    ASSERT_NE(nullptr, goals);
+    ASSERT_NE(nullptr, goals->mainSlot);
+    ASSERT_TRUE(goals->mainSlot->get_gameObject()->get_activeInHierarchy());
+    const ZizavEngine::Vector3 slot = goals->mainSlot->get_transform()->get_position();
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(slot.x, slot.y)) && ReleasePointer(*s_Harness));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(Cobblecart::GameState::ObjectiveView, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandCloseObjective}); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    // A tap beside the goals shows nothing.
+    const float beside = Manifest::Objectives::kSlotSpacing * 2.5f;
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(slot.x - beside, slot.y)) && ReleasePointer(*s_Harness));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { pause->dialog->Close(); }));
+    ASSERT_TRUE(s_Harness->Frames(10));
+}
+
+// The build screen's arrows beside the grid: a tap on one shifts the machine a cell its way.
+TEST_F(ScreenLayout, TheBuildScreensArrowsShiftTheMachineWhereTapped)
+{
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    Cobblecart::LevelManager* level = LoadLevel(0);
+    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelCamera* eye = Cobblecart::LevelCamera::Current();
+    ASSERT_NE(nullptr, eye);
+    for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::ContraptionController* machine = level->get_Contraption();
+    ASSERT_GT(machine->GetPartCount(), 0);
+    const auto cells = [&] {
+        std::set<std::pair<int, int>> taken;
+        for (std::int32_t i = 0; i < machine->GetPartCount(); ++i)
+            if (Cobblecart::BasePart* part = machine->GetPart(i))
+                taken.emplace(part->Grid().x, part->Grid().y);
+        return taken;
+    };
+    const int directions[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    int tapped = 0;
+    for (const auto& direction : directions)
+    {
+        ZizavEngine::GameObject* arrow = tray->GetArrow(direction[0], direction[1]);
+        ASSERT_NE(nullptr, arrow);
+        if (!RendererOf(arrow)->get_enabled())
+            continue;
+        ++tapped;
+        const std::set<std::pair<int, int>> before = cells();
+        const ZizavEngine::Vector3 place = arrow->get_transform()->get_position();
+        ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(place.x, place.y)) && ReleasePointer(*s_Harness));
+        ASSERT_TRUE(s_Harness->Frames(2));
+        std::set<std::pair<int, int>> expected;
+        for (const auto& [x, y] : before)
+            expected.emplace(x + direction[0], y + direction[1]);
+        EXPECT_EQ(expected, cells()) << "the arrow " << direction[0] << "," << direction[1];
+    }
+    EXPECT_GE(tapped, 2);
+}
+
+// A new player's first level: the tutorial's introduction card keeps its words on it.
+TEST_F(ScreenLayout, TheFirstLevelsTutorialCardKeepsItsWordsOnIt)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, 0);
+        Cobblecart::GameProgress::DeleteKey(Manifest::Tutorial::kIntroSeenKey);
+    }));
+    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
+    ASSERT_NE(nullptr, LoadLevel(0));
+    ExpectNoOverlap("the tutorial's card", 20);
+    ZizavEngine::GameObject* card = ZizavEngine::GameObject::Find(System::String::New(Manifest::Tutorial::kIntroCard));
+    ASSERT_NE(nullptr, card);
+    const std::vector<TextBox> texts = TextsUnder(ShownTexts(), card->get_transform());
+    EXPECT_EQ(1u, texts.size());
+    const std::string off = OffThePlate(texts, RendererOf(card), 0.04f);
+    EXPECT_TRUE(off.empty()) << "the tutorial's card at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
+                             << off;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
 }
 }
 }

@@ -1,6 +1,7 @@
 // The hint hand and the first level's guided tutorial on the player and the default data set:
 // the steps' timing on the unscaled frame time, the introduction card, the hand pointing at the
-// tray's motor wheel and then at the run button as the player builds and runs, the stage kept
+// tray's motor wheel, then at the run button as the player builds and runs, then at a powered
+// wheel of the running machine for the player's tap that sets it going, the stage kept
 // in the progress store, and on a second start on the same home no tutorial at all. Runs in
 // processes of its own (the engine starts once); the restart phases one process each, in order,
 // on one home folder (COBBLE_TUTORIAL_HOME).
@@ -527,6 +528,38 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     EXPECT_EQ(Cobblecart::GuidedTutorial::kStoredComplete, Cobblecart::GuidedTutorial::GetStoredValue());
     EXPECT_FALSE(tutorial->hand->hand->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::Save(); }));
+
+    // The machine stands until its wheels are switched on: half a second into the run the play
+    // hint shows how, the hand rising to one of the powered wheels and tapping it.
+    Cobblecart::GestureHints* hints = FirstOf<Cobblecart::GestureHints>();
+    ASSERT_NE(nullptr, hints);
+    ZizavEngine::GameObject* targetObject = ZizavEngine::GameObject::Find(System::String::New(Tutorial::kPlayHintTarget));
+    ASSERT_TRUE(IsAlive(targetObject));
+    ZizavEngine::Transform* carrier = targetObject->get_transform()->get_parent();
+    ASSERT_TRUE(IsAlive(carrier));
+    auto* wheel = Cobblecart::GetComponentOf<Cobblecart::BasePart>(carrier->get_gameObject());
+    ASSERT_NE(nullptr, wheel);
+    EXPECT_EQ(PartTypes::kMotorWheel, wheel->partType);
+    EXPECT_FALSE(wheel->IsPowerEnabled());
+    for (int frame = 0; frame < 120 && !hints->hintShowing; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(hints->hintShowing);
+    EXPECT_EQ(Cobblecart::kHintPlay, hints->hintState);
+    for (int frame = 0; frame < 400 && !hints->hand->tapMarker->get_activeSelf(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(hints->hand->tapMarker->get_activeSelf());
+    EXPECT_LT(Distance(targetObject->get_transform()->get_position(), hints->hand->hand->get_transform()->get_position()), 0.1f);
+    EXPECT_FALSE(machine->HasActivePowerUser());
+    // The player taps the wheel where the hand did: the wheels turn, the machine drives off and
+    // the hint is done with.
+    const Vector3 start = carrier->get_position();
+    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(start.x, start.y)) && ReleasePointer(*s_Harness));
+    EXPECT_TRUE(wheel->IsPowerEnabled());
+    EXPECT_TRUE(machine->HasActivePowerUser());
+    EXPECT_TRUE(hints->runHintDone);
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_GT(carrier->get_position().x, start.x + 1.0f);
+    EXPECT_FALSE(hints->hintShowing);
 }
 
 // The second start on the first start's home.
