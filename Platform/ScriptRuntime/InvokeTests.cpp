@@ -423,7 +423,8 @@ TEST(ScriptExceptions, ApplicationAndIOFailuresAreCoreClasses)
         Do2rurObject* exception = do2rur_exception_from_name_msg(do2rur_get_corlib(), test.nameSpace, test.name, "app");
         ASSERT_NE(exception, nullptr) << test.name;
         EXPECT_TRUE(do2rur_class_is_subclass_of(do2rur_object_get_class(exception),
-            do2rur_class_from_name(do2rur_get_corlib(), "System", test.base), 0)) << test.name;
+            do2rur_class_from_name(do2rur_get_corlib(), "System", test.base), 0))
+            << test.name;
         EXPECT_EQ(Utf8(static_cast<System::Exception*>(exception)->ToString()), test.text);
     }
     EXPECT_EQ(do2rur_exception_from_name_msg(do2rur_get_corlib(), "System", "IOException", "x"), nullptr);

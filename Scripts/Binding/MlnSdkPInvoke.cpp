@@ -170,10 +170,10 @@ ObjectDisposedError::ObjectDisposedError(System::Exception* exception)
 {
 }
 
-#define MLN_SDK_ERROR_DEFINE(Name, NameSpace, ClassName)                        \
-    Name::Name(const std::string& message)                                     \
-        : Name(newException(NameSpace, ClassName, message.c_str()))            \
-    {                                                                          \
+#define MLN_SDK_ERROR_DEFINE(Name, NameSpace, ClassName)            \
+    Name::Name(const std::string& message)                          \
+        : Name(newException(NameSpace, ClassName, message.c_str())) \
+    {                                                               \
     }
 MLN_SDK_ERROR_DEFINE(ApplicationError, "System", "ApplicationException")
 MLN_SDK_ERROR_DEFINE(SystemError, "System", "SystemException")

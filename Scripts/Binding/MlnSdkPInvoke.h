@@ -70,15 +70,15 @@ public:
 };
 
 // The carriers of one class made from a message alone.
-#define MLN_SDK_ERROR(Name, Base)                 \
-    class Name : public Base                      \
-    {                                             \
-    public:                                       \
-        explicit Name(const std::string& message); \
+#define MLN_SDK_ERROR(Name, Base)                   \
+    class Name : public Base                        \
+    {                                               \
+    public:                                         \
+        explicit Name(const std::string& message);  \
         explicit Name(System::Exception* exception) \
-            : Base(exception)                     \
-        {                                         \
-        }                                         \
+            : Base(exception)                       \
+        {                                           \
+        }                                           \
     };
 
 // A failure stored on a thread that still held one is an ApplicationError too, with the new
