@@ -144,6 +144,15 @@ struct Player
         options.profile = plat::FixedProfile();
         if (metal)
             options.profile.frameworks.insert(plat::kMetalFramework);
+        // The suite's short run checks that the Metal player starts, plays the level and times its
+        // frames, not what a frame costs: its device draws every pixel on the processor, which
+        // the sanitizers slow a hundredfold, so there it draws a screen of a sixteenth the pixels.
+        if (metal && BenchmarkSmokeRun() && options.profile.mainScreen.has_value())
+        {
+            plat::ScreenProfile& screen = *options.profile.mainScreen;
+            screen.width /= 2, screen.height /= 2;
+            screen.scale = screen.nativeScale = screen.scale / 2;
+        }
         // The benchmark's table goes to standard output while the player runs.
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);

@@ -19,10 +19,13 @@
 // context (a cheap one) is printed beside it. The floor makes none of the objects a scene holds,
 // which no load goes without: each level load is also set beside a second floor, the floor and the
 // scene file's objects each parsed by protobuf from a message of its stored bytes into a heap
-// object of its own. Nor does it draw the pictures of the frames a load presents, where a level
-// load spends most of its time: each level load is also set beside a floor with its frames drawn,
-// the floor and those frames drawn again at the player's size by a raw GL program from the
-// player's own draws of them, captured in a second, untimed load of every level.
+// object of its own, and beside a third, the floor and the scene's objects made as the load's
+// loading thread makes them (new identities, references resolved, script components' instances
+// built and their fields read; nothing registered or awoken). Nor does it draw the pictures of
+// the frames a load presents, where a level load spends most of its time: each level load is
+// also set beside a floor with its frames drawn, the floor and those frames drawn again at the
+// player's size by a raw GL program from the player's own draws of them, captured in a second,
+// untimed load of every level.
 // The engine runs on the real clock, not on the harness's manual one: that clock holds still through
 // a frame, so the engine's game time would start a wait at the frame's beginning, and the frame's
 // work before the wait was asked for (the boot scene's first frame, before the splash) would pass
@@ -48,7 +51,10 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/WorkClock.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
@@ -269,12 +275,12 @@ struct Span
     double floorObjects = 0;
     size_t objects = 0;
     uint64_t objectBytes = 0;
-    // The third floor's share: the scene file opened and its objects made by the engine's own
-    // read (each produced of its stored class and read from the bytes as a load reads it, with no
-    // instance ID, no awakening, nothing told of it); how many it made, and how many of its
-    // classes have no factory here (none are left out when it is 0).
+    // The third floor's share: the scene file's objects made as the load's loading thread makes
+    // them (each produced with a new identity and read, its references resolved, its script
+    // components' fields read; nothing registered or awoken); how many it made, and how many it
+    // produced but could not read (none are left out when it is 0).
     double floorRead = 0;
-    size_t readObjects = 0, readSkipped = 0;
+    size_t readObjects = 0, readSkipped = 0, readScripts = 0, readScriptsBuilt = 0;
     // The frames the load presented, as the GL saw them (captured in a second load of the level,
     // untimed), for the floor that draws them again; why a frame's capture is not faithful, and
     // in how many pixels the raw program's picture of the last frame differs from the player's.
@@ -954,57 +960,67 @@ double MakeObjects(const SceneMessages& messages)
     return seconds;
 }
 
-// The bytes of the span's scene files ("level<index>"), read before any clock.
+// The path names of the span's scene files ("level<index>"), as the flow's loads name them.
 std::vector<std::string> SceneFilesOf(const Span& span)
 {
     std::vector<std::string> files;
     for (const workclock::Read& read : span.reads)
         if (read.bytes != 0 && std::filesystem::path(read.path).filename().string().rfind("level", 0) == 0)
-        {
-            std::ifstream in(read.path, std::ios::binary);
-            files.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        }
+            files.push_back(std::filesystem::path(read.path).filename().string());
     return files;
 }
 
-// The scene's objects made by the engine's read of the same bytes: each file opened from memory,
-// each object produced by its class's factory and read as a load reads it, nothing else (the
-// load's registration, awakening, script start and managers' set-up left out); freed after the clock.
-double ReadSceneObjects(const std::vector<std::string>& files, size_t& objects, size_t& skipped)
+// The scene's objects made as a load makes them on its loading thread, nothing else: every object
+// of each scene file produced with a new identity and read by the persistent manager, its
+// references resolved (to the live assets, to the scene's other objects, and the stored objects
+// of other files that are not in memory read too), its script components' instances built from
+// their scripts and their fields read; nothing registered, awoken or started. The files are
+// opened before the clock (the floor's reads hold their bytes); the objects are destroyed after it.
+double ReadSceneObjects(const std::vector<std::string>& files, size_t& objects, size_t& skipped, size_t& scripts, size_t& scriptsRead)
 {
-    std::vector<dynamic_array<uint8_t>> bytes;
+    PersistentManager& manager = GetPersistentManager();
+    objects = skipped = scripts = scriptsRead = 0;
+    // Objects pending from a load in flight would be taken as this floor's.
+    if (manager.GetPendingObjectCount() != 0)
+        return 0;
+    manager.LockStreams();
+    std::vector<dynamic_array<int64_t>> pathIDs;
     for (const std::string& file : files)
-        bytes.emplace_back(kMemTempAlloc).assign(reinterpret_cast<const uint8_t*>(file.data()), reinterpret_cast<const uint8_t*>(file.data()) + file.size());
-    std::vector<Object*> made;
-    std::vector<SerializedFile*> opened;
-    objects = skipped = 0;
-    const double start = Now();
-    for (const dynamic_array<uint8_t>& data : bytes)
     {
-        SerializedFile* file = new SerializedFile();
-        opened.push_back(file);
-        if (file->OpenForRead(new MemoryCacheReader(data), 0) != 0)
-            continue;
-        made.reserve(made.size() + file->GetObjects().size());
-        for (const ObjectEntry& entry : file->GetObjects())
-        {
-            const RuntimeTypeInfo* type = entry.typeIndex >= 0 && size_t(entry.typeIndex) < file->GetTypes().size() ? file->GetTypes()[size_t(entry.typeIndex)].type : nullptr;
-            if (type == nullptr || type->factory == nullptr)
-            {
-                ++skipped;
-                continue;
-            }
-            Object* object = type->factory(kMemBaseObject, kCreateObjectFromNonMainThread);
-            file->ReadObject(entry, false, true, nullptr, nullptr, *object);
-            made.push_back(object);
-        }
+        pathIDs.emplace_back(kMemTempAlloc);
+        if (manager.SerializedFileForPath(file.c_str()) != nullptr)
+            manager.ListPathIDsInFile(file.c_str(), pathIDs.back());
+    }
+    std::vector<dynamic_array<int32_t>> instanceIDs;
+    for (const dynamic_array<int64_t>& ids : pathIDs)
+        instanceIDs.emplace_back(kMemTempAlloc).resize_initialized(ids.size(), 0);
+    AwakeQueue queue(kMemTempAlloc);
+    const double start = Now();
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        LoadProgress progress;
+        const int count = int(pathIDs[i].size());
+        manager.LoadFileObjects(files[i].c_str(), pathIDs[i].data(), instanceIDs[i].data(), count, true, progress);
     }
     const double seconds = Now() - start;
+    // Every object made, the scene's and those of other files its references read.
+    dynamic_array<int32_t> pending(kMemTempAlloc);
+    manager.ListPendingObjectsInOrder(pending);
+    std::vector<Object*> made;
+    for (int32_t id : pending)
+        if (Object* object = manager.FindLoadedPendingObject(id))
+            made.push_back(object);
+    skipped = pending.size() - made.size();
+    manager.TakePendingObjects(pending.data(), int(pending.size()), queue);
+    manager.UnlockStreams();
+    queue.Free();
     objects = made.size();
+    // A script component's fields are read into its instance, built from its script for the read.
     for (Object* object : made)
-        DestructAndFreeObject(object);
-    for (SerializedFile* file : opened)
-        file->Release();
+        if (object->Is<NuboBehaviour>())
+            ++scripts, scriptsRead += static_cast<NuboBehaviour*>(object)->GetInstance() != nullptr ? 1 : 0;
+    for (Object* object : made)
+        DeleteObjectLocked(object);
     return seconds;
 }
 
@@ -1261,7 +1277,7 @@ void LevelLoads_FloorObjects(benchmark::State& state)
     }
 }
 
-// Every level's scene objects made by the engine's own read, the best kept beside its drawn floor.
+// Every level's scene objects made as the loading thread makes them, the best kept beside its drawn floor.
 void LevelLoads_FloorRead(benchmark::State& state)
 {
     Player& player = ThePlayer();
@@ -1276,7 +1292,7 @@ void LevelLoads_FloorRead(benchmark::State& state)
         for (size_t i = 0; i < player.levels.size(); ++i)
         {
             Span& span = player.levels[i];
-            const double seconds = ReadSceneObjects(files[i], span.readObjects, span.readSkipped);
+            const double seconds = ReadSceneObjects(files[i], span.readObjects, span.readSkipped, span.readScripts, span.readScriptsBuilt);
             if (span.floorRead == 0 || seconds < span.floorRead)
                 span.floorRead = seconds;
             total += seconds;
@@ -1511,8 +1527,9 @@ public:
         std::printf("What each floor holds. The floor: the files the load read, read again; the GL programs it built, compiled and linked; its\n"
                     "texture uploads; one small draw with each program in each state the engine first drew it in (the driver's code generation),\n"
                     "not the frames' pictures. The older floor: the reads, compiles and links alone. The second floor: the floor, and the scene\n"
-                    "file's objects parsed by protobuf. The third floor: the floor, and the scene file's objects made by the engine's own read\n"
-                    "(produced of their classes and read from the bytes, nothing awoken, registered or started). The floor with its frames drawn: the floor, and the frames the load presented drawn again\n"
+                    "file's objects parsed by protobuf. The third floor: the floor, and the scene file's objects made as the load's loading thread makes them\n"
+                    "(produced with new identities and read as the loading thread reads them, references resolved and script components' fields read;\n"
+                    "nothing awoken, registered or started). The floor with its frames drawn: the floor, and the frames the load presented drawn again\n"
                     "by a raw GL program at the player's size from the player's own draws of them (their shaders, uniforms, textures, vertices\n"
                     "and state, captured in a second, untimed load of each level), set beside the whole load, its frames in it:\n");
         double worst = 0, worstTotal = 0, worstLinked = 0, worstSecond = 0, worstFrames = 0, sum = 0, drawn = 0;
@@ -1544,14 +1561,15 @@ public:
                 if (load / second > worstSecond)
                     worstSecond = load / second, worstSecondIndex = i;
             }
-            // The third floor: the floor, and the scene's objects made by the engine's own read.
+            // The third floor: the floor, and the scene's objects made as the loading thread makes them.
             if (span.floor > 0 && span.floorRead > 0)
             {
                 const double third = span.floor + span.floorRead;
                 const double best = BestOf(span.loadWithoutFrames), median = MedianOf(span.loadWithoutFrames);
-                std::printf("  third floor (the floor, and the scene file opened and its %zu objects made by the engine's own read, each produced of its "
-                            "class and read from the bytes, nothing awoken or registered: %.2f ms%s): %.2f ms\n",
-                    span.readObjects, span.floorRead * 1e3, span.readSkipped > 0 ? "; some classes had no factory" : "", third * 1e3);
+                std::printf("  third floor (the floor, and %zu objects made as the load's loading thread makes them, each produced with a new identity "
+                            "and read, its references resolved, %zu of its %zu script components' instances built and their fields read, nothing awoken or "
+                            "registered: %.2f ms%s): %.2f ms\n",
+                    span.readObjects, span.readScriptsBuilt, span.readScripts, span.floorRead * 1e3, span.readSkipped > 0 ? "; some could not be read" : "", third * 1e3);
                 std::printf("  %zu timed loads: whole best %.1f ms, median %.1f ms; without the rest of the frames best %.1f ms, median %.1f ms; "
                             "against the third floor best %.2fx, median %.2fx\n",
                     span.loadSeconds.size(), BestOf(span.loadSeconds) * 1e3, MedianOf(span.loadSeconds) * 1e3, best * 1e3, median * 1e3, best / third,
@@ -1598,7 +1616,7 @@ public:
             std::printf("worst level load without its prescribed frames / second floor (the floor and the scene's objects parsed by protobuf): %.2fx (%s)\n",
                 worstSecond, player.levelNames[worstSecondIndex].c_str());
         if (worstThirdMedian > 0)
-            std::printf("worst level load without its prescribed frames / third floor (the floor and the scene's objects made by the engine's read) over %d "
+            std::printf("worst level load without its prescribed frames / third floor (the floor and the scene's objects made as the loading thread makes them) over %d "
                         "timed loads of each level: median %.2fx (%s; goal: at most 2x), best %.2fx (%s)\n",
                 LoadRounds(), worstThirdMedian, player.levelNames[worstThirdMedianIndex].c_str(), worstThirdBest,
                 player.levelNames[worstThirdBestIndex].c_str());
