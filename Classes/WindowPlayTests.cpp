@@ -2,11 +2,13 @@
 // display and is driven by mouse events put into the desktop's event queue from its events file
 // (not by the game's test hooks). The window is larger than the frame it shows, and the device
 // profile draws two pixels per point. The test reads the frames the window showed along the way.
+#include "Content/Manifest/Daily.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/MenuLinks.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Notifications.h"
 #include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ServiceDocuments.h"
@@ -1457,4 +1459,147 @@ TEST_F(WindowPlay, TheMouseLinksTheSocialAccountInTheSettingsAndAnEmptyHomeGetsT
     Cobblecart::KeyValueStore store((m_Work / "second-home" / "Documents" / Progress::kDefaultFile).string(), true, Cobblecart::GameProgress::PassText("", Progress::kDefaultSecret));
     store.Load();
     EXPECT_EQ(1, store.GetInt(std::string(Level::kSceneName) + Progress::kCompletedSuffix, 0));
+}
+
+namespace
+{
+// A daily slot's button beside its label: blue to watch the video, green to play.
+bool IsWatchButton(Rgb c) { return c.b > c.r + 80 && c.b > c.g + 40; }
+bool IsPlayButton(Rgb c) { return c.g > c.r + 60 && c.g > c.b + 60; }
+// The grey sky of a daily picture's offline look, where a picture shows blue sky.
+bool IsOfflinePicture(Rgb c) { return std::abs(c.r - c.g) < 15 && c.b > c.r && c.b < c.r + 30 && c.r > 180; }
+
+// The analytics events the backend kept under a name.
+std::vector<backend::json> KeptEvents(const plat::testing::BackendProcess& server, const std::string& name)
+{
+    std::vector<backend::json> kept;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& event : database->Entries("analyticsEvents"))
+        if (event.value("name", "") == name)
+            kept.push_back(event);
+    return kept;
+}
+
+// How often the ad server heard a video watched to its end.
+int WatchedVideos(const plat::testing::BackendProcess& server)
+{
+    int watched = 0;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& call : database->Entries("adCalls"))
+        if (call.value("path", "") == "track/video")
+            for (const auto& field : call["fields"])
+                watched += field[0] == "percentComplete" && field[1] == "100" ? 1 : 0;
+    return watched;
+}
+}
+
+// Signed in to a local backend, a person opens the daily board from the main menu: it fills with
+// the day's three challenges by itself. A press on it shows its introduction, whose button opens
+// the challenges' popup; its pictures look as if they load (not offline) until they show. The
+// first challenge, the first level, is revealed by its video (the other slots offer the next
+// video again), and its Play button starts the level, where the machine built and run takes the
+// challenge's gift on its way to the goal: the experience is granted once, and the backend hears
+// of the video and of the grant once each.
+TEST_F(WindowPlay, TheMousePlaysTheDailyChallengeOfTheBoardThatFillsByItselfAndIsRewardedOnce)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Daily = Manifest::Daily;
+    namespace Prompt = Manifest::NotificationPrompt;
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
+    ASSERT_FALSE(missing.empty());
+    // The wheels stand where a run of the level alone shows them, whichever screen opened it.
+    std::ostringstream build;
+    const int tapFrame = BuildEvents(build, missing);
+    {
+        std::ostringstream look;
+        look << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n" << build.str() << tapFrame << " shot " << Shot("look0") << "\n";
+        constexpr int kSceneLoadFrames = 300;
+        ASSERT_EQ(0, Play("daily-look", look.str(), kSceneLoadFrames + tapFrame + 10)) << (m_Work / "daily-look.out");
+    }
+    const std::vector<Point> wheels = Wheels(Read("look0"));
+    ASSERT_EQ(2u, wheels.size());
+
+    DataSetBackend backend(m_Player);
+    const Point daily = MenuWindowOf(Menus::kDailyButtonAt[0], Menus::kDailyButtonAt[1]);
+    const Point board = MenuWindowOf(0.0f, Daily::kAnchorY);
+    const Point next = MenuWindowOf(0.0f, 0.45f - 1.3f);
+    const Point later = MenuWindowOf(Prompt::kButtonSize[0] * 1.15f, -Prompt::kPlateSize[1] * 0.5f + 0.75f);
+    // A slot's button under its label, a point of it beside the label, and its picture's sky.
+    const auto slotButton = [](int slot) { return MenuWindowOf(Daily::kSlotX[slot], 0.3f - 1.65f); };
+    const auto buttonPlate = [](int slot) { return MenuWindowOf(Daily::kSlotX[slot] - 0.75f, 0.3f - 1.72f); };
+    const auto pictureSky = [](int slot) { return MenuWindowOf(Daily::kSlotX[slot], 0.3f + 0.4f + 0.1f); };
+    const Point play = slotButton(0);
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 down " << daily.x << " " << daily.y << "\n"
+         << "121 up " << daily.x << " " << daily.y << "\n"
+         << "123 shot " << Shot("opened") << "\n"
+         << "560 shot " << Shot("filled") << "\n"
+         << "561 down " << board.x << " " << board.y << "\n"
+         << "562 up " << board.x << " " << board.y << "\n"
+         << "660 shot " << Shot("intro") << "\n"
+         << "661 down " << next.x << " " << next.y << "\n"
+         << "662 up " << next.x << " " << next.y << "\n"
+         << "663 shot " << Shot("popup") << "\n"
+         // The popup gives the notification prompt its chance: later.
+         << "760 down " << later.x << " " << later.y << "\n"
+         << "761 up " << later.x << " " << later.y << "\n"
+         << "860 shot " << Shot("offers") << "\n"
+         << "861 down " << play.x << " " << play.y << "\n"
+         << "862 up " << play.x << " " << play.y << "\n"
+         << "1400 shot " << Shot("revealed") << "\n"
+         << "1401 down " << play.x << " " << play.y << "\n"
+         << "1402 up " << play.x << " " << play.y << "\n"
+         << "0 scene " << Level::kSceneName << "\n"
+         << build.str();
+    TapWheels(road, tapFrame, wheels);
+    road << tapFrame + 500 << " shot " << Shot("goal") << "\n";
+    // The boot waits for the sign-in.
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("daily", road.str(), kLoadFrames + 1410 + 300 + tapFrame + 510, nullptr, backend.online)) << (m_Work / "daily.out");
+
+    // The board filled without a press: a marker at each anchor where the board showed its plate.
+    const plat::CapturedFrame opened = Read("opened"), filled = Read("filled");
+    for (const float x : Daily::kAnchorX)
+    {
+        const Point anchor = MenuWindowOf(x, Daily::kAnchorY);
+        const Rgb was = At(opened, anchor), is = At(filled, anchor);
+        EXPECT_GT(std::abs(was.r - is.r) + std::abs(was.g - is.g) + std::abs(was.b - is.b), 60) << x;
+    }
+    // The popup's first frame: no picture in the offline look. Then three videos on offer; the
+    // first challenge revealed shows Play, and the others offer the next video.
+    const plat::CapturedFrame popup = Read("popup"), offers = Read("offers"), revealed = Read("revealed");
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        const Rgb sky = At(popup, pictureSky(slot)), offer = At(offers, buttonPlate(slot)), after = At(revealed, buttonPlate(slot));
+        EXPECT_FALSE(IsOfflinePicture(sky)) << sky.r << " " << sky.g << " " << sky.b;
+        EXPECT_TRUE(IsWatchButton(offer)) << offer.r << " " << offer.g << " " << offer.b;
+        if (slot == 0)
+            EXPECT_TRUE(IsPlayButton(after)) << after.r << " " << after.g << " " << after.b;
+        else
+            EXPECT_TRUE(IsWatchButton(after)) << after.r << " " << after.g << " " << after.b;
+    }
+    ExpectBuilt(missing);
+    ExpectResults("goal");
+
+    // The challenge is done and revealed, the others open; its experience came once.
+    namespace Progress = Manifest::Progress;
+    Cobblecart::KeyValueStore store((m_Work / "daily-home" / "Documents" / Progress::kDefaultFile).string(), true, Cobblecart::GameProgress::PassText("", Progress::kDefaultSecret));
+    store.Load();
+    EXPECT_EQ(std::string(Level::kSceneName), store.GetString("daily_0_name", ""));
+    EXPECT_TRUE(store.GetBool("daily_0_completed", false));
+    EXPECT_TRUE(store.GetBool("daily_0_revealed", false));
+    EXPECT_FALSE(store.GetBool("daily_1_completed", false));
+    EXPECT_FALSE(store.GetBool("daily_2_completed", false));
+    EXPECT_EQ(10, store.GetInt("experience_points", 0));
+    // The backend heard of the one video watched to its end and of the one grant.
+    EXPECT_EQ(1, WatchedVideos(backend.server));
+    const std::vector<backend::json> gains = KeptEvents(backend.server, "experience_gain");
+    ASSERT_EQ(1u, gains.size());
+    EXPECT_EQ("DailyChallenge", gains[0]["parameters"].value("source", ""));
+    EXPECT_EQ("10", gains[0]["parameters"].value("amount", ""));
 }
