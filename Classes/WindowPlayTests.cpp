@@ -2,8 +2,11 @@
 // display and is driven by mouse events put into the desktop's event queue from its events file
 // (not by the game's test hooks). The window is larger than the frame it shows, and the device
 // profile draws two pixels per point. The test reads the frames the window showed along the way.
+#include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Daily.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Flow.h"
+#include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/MenuLinks.h"
@@ -150,8 +153,9 @@ bool IsGoalPostAt(const plat::CapturedFrame& frame, Point p)
 }
 
 // The centres of the two lowest patches of rim red, x first (the rider on the machine's core is
-// red too); the tray along the bottom of the window, which shows a wheel too, is left out.
-std::vector<Point> Wheels(const plat::CapturedFrame& frame)
+// red too); the tray along the bottom of the window, which shows a wheel too, is left out, and so
+// are the rows above `top` (a race's red score panel).
+std::vector<Point> Wheels(const plat::CapturedFrame& frame, uint32_t top = 0)
 {
     const uint32_t width = frame.width, height = frame.height * 4 / 5;
     std::vector<uint8_t> seen(static_cast<size_t>(width) * height, 0);
@@ -161,7 +165,7 @@ std::vector<Point> Wheels(const plat::CapturedFrame& frame)
     };
     std::vector<Patch> patches;
     std::vector<Point> stack;
-    for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t y = top; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
         {
             if (seen[y * width + x] || !IsWheelRim(At(frame, Point {static_cast<int>(x), static_cast<int>(y)})))
@@ -181,7 +185,7 @@ std::vector<Point> Wheels(const plat::CapturedFrame& frame)
                     for (int dx = -2; dx <= 2; ++dx)
                     {
                         const int qx = p.x + dx, qy = p.y + dy;
-                        if (qx < 0 || qy < 0 || qx >= static_cast<int>(width) || qy >= static_cast<int>(height) || seen[qy * width + qx])
+                        if (qx < 0 || qy < static_cast<int>(top) || qx >= static_cast<int>(width) || qy >= static_cast<int>(height) || seen[qy * width + qx])
                             continue;
                         if (!IsWheelRim(At(frame, Point {qx, qy})))
                             continue;
@@ -360,12 +364,14 @@ protected:
 
     // Each part is dragged from its tray slot to its cell in the building view (the level's scene
     // active for a while), then the run button is pressed; the frame for the first tap after.
-    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int frame = kFirstEvent, Tray tray = {}) const
+    // A view moved to the right by `shift` window pixels shows everything that much further right.
+    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int frame = kFirstEvent, Tray tray = {}, int shift = 0) const
     {
+        const auto moved = [shift](Point p) { return Point {p.x + shift, p.y}; };
         build << frame - 1 << " shot " << Shot("before") << "\n";
         for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
         {
-            const Point from = SlotOf(unit.partType, tray), to = CellOf(unit.x, unit.y);
+            const Point from = moved(SlotOf(unit.partType, tray)), to = moved(CellOf(unit.x, unit.y));
             build << frame << " down " << from.x << " " << from.y << "\n";
             build << frame + 2 << " move " << (from.x + to.x) / 2 << " " << (from.y + to.y) / 2 << "\n";
             build << frame + 4 << " move " << to.x << " " << to.y << "\n";
@@ -373,7 +379,7 @@ protected:
             frame += 10;
         }
         build << frame << " shot " << Shot("built") << "\n";
-        const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
+        const Point run = moved(WindowOf(Level::kRunButton[0], Level::kRunButton[1]));
         const int runFrame = frame + 2;
         build << runFrame << " down " << run.x << " " << run.y << "\n";
         build << runFrame + 1 << " up " << run.x << " " << run.y << "\n";
@@ -382,7 +388,7 @@ protected:
     }
 
     // The wheels landed in the cells under the pointer, which were empty before.
-    void ExpectBuilt(const std::vector<Cobblecart::ContraptionDatasetUnit>& missing) const
+    void ExpectBuilt(const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int shift = 0) const
     {
         const plat::CapturedFrame before = Read("before");
         const plat::CapturedFrame built = Read("built");
@@ -390,7 +396,7 @@ protected:
         ASSERT_EQ(static_cast<uint32_t>(kWindowHeight), built.height);
         for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
         {
-            const Point cell = CellOf(unit.x, unit.y);
+            const Point cell {CellOf(unit.x, unit.y).x + shift, CellOf(unit.x, unit.y).y};
             if (unit.partType == Manifest::PartTypes::kMotorWheel || unit.partType == Manifest::PartTypes::kWheel)
             {
                 EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
@@ -1602,4 +1608,120 @@ TEST_F(WindowPlay, TheMousePlaysTheDailyChallengeOfTheBoardThatFillsByItselfAndI
     ASSERT_EQ(1u, gains.size());
     EXPECT_EQ("DailyChallenge", gains[0]["parameters"].value("source", ""));
     EXPECT_EQ("10", gains[0]["parameters"].value("amount", ""));
+}
+
+namespace
+{
+// The league board's rows: the player's own on its gold plate, the others on light ones.
+bool IsOwnLeagueRow(Rgb c) { return std::abs(c.r - 203) < 12 && std::abs(c.g - 180) < 12 && std::abs(c.b - 99) < 12; }
+bool IsLeagueRow(Rgb c) { return std::abs(c.r - 198) < 12 && std::abs(c.g - 193) < 12 && std::abs(c.b - 174) < 12; }
+
+// The pixels of a kind in the rows of a shot from `top` down to `bottom`.
+template <typename Test>
+int PixelsIn(const plat::CapturedFrame& frame, int top, int bottom, Test test)
+{
+    int count = 0;
+    for (int y = top; y < bottom; y += 2)
+        for (int x = 0; x < kWindowWidth; x += 2)
+            count += test(At(frame, Point {x, y})) ? 1 : 0;
+    return count;
+}
+}
+
+// Signed in to a local backend that keeps a rival in the first league, a person opens the cake
+// race's lobby from the main menu, reads its newcomer's note, races the first level's track with
+// its machine built and run by the mouse and wins: the race's scores reach the backend's league
+// (a win on league 0, the total on league 1), and the league board opened from the level select
+// ranks the player's row first, above the rival's, rather than pinned below the ranks.
+TEST_F(WindowPlay, TheMouseWinsACakeRaceAndTheLeagueBoardRanksItsScoreAboveARivals)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Race = Manifest::CakeRace;
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
+    ASSERT_FALSE(missing.empty());
+    // The race plays on the first level; its camera flies the track's route first, then rests
+    // this many window pixels further left than the level's building view.
+    constexpr int kRaceShift = 150;
+    constexpr int kRaceBuildFrame = 600;
+    std::ostringstream build;
+    const int tapFrame = BuildEvents(build, missing, kRaceBuildFrame, {}, kRaceShift);
+    const Point race = MenuWindowOf(Race::kLobbyButtonAt[0], Race::kLobbyButtonAt[1]);
+    // The newcomer's note is a dialog with its button under its text.
+    const Point noted = MenuWindowOf(0.0f, -1.5f);
+    const Point play = MenuWindowOf(0.0f, Race::kLobbyPlayY);
+    std::ostringstream toRace;
+    toRace << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+           << "0 scene " << Menus::kMainMenuScene << "\n"
+           << "120 down " << race.x << " " << race.y << "\n"
+           << "121 up " << race.x << " " << race.y << "\n"
+           << "300 down " << noted.x << " " << noted.y << "\n"
+           << "301 up " << noted.x << " " << noted.y << "\n"
+           << "400 down " << play.x << " " << play.y << "\n"
+           << "401 up " << play.x << " " << play.y << "\n"
+           << "0 scene " << Level::kSceneName << "\n"
+           << build.str();
+    // The wheels stand where a race without the backend shows them.
+    {
+        std::ostringstream look;
+        look << toRace.str() << tapFrame << " shot " << Shot("look0") << "\n";
+        constexpr int kLoadFrames = 1200;
+        ASSERT_EQ(0, Play("league-look", look.str(), kLoadFrames + tapFrame + 10, nullptr)) << (m_Work / "league-look.out");
+    }
+    ExpectBuilt(missing, kRaceShift);
+    const std::vector<Point> wheels = Wheels(Read("look0"), kWindowHeight / 4);
+    ASSERT_EQ(2u, wheels.size());
+
+    DataSetBackend backend(m_Player);
+    {
+        auto database = backend.server.OpenDatabase();
+        backend::Database::Transaction write(*database, true);
+        database->Put("leagueScores", "1", "G-rival", backend::json {{"score", 1}, {"name", "Ana"}});
+        write.Commit();
+    }
+    std::ostringstream road;
+    road << toRace.str();
+    TapWheels(road, tapFrame, wheels);
+    road << tapFrame + 750 << " shot " << Shot("won") << "\n";
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("league", road.str(), kLoadFrames + 410 + 300 + tapFrame + 760, nullptr, backend.online)) << (m_Work / "league.out");
+    // The result's panel stands over the track.
+    const Rgb result = At(Read("won"), MenuWindowOf(0.0f, 0.0f));
+    EXPECT_TRUE(result.b > result.g + 30 && result.r > result.g) << result.r << " " << result.g << " " << result.b;
+    std::string player;
+    long long total = 0;
+    {
+        auto database = backend.server.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        const auto first = database->AllOf("leagueScores", "1");
+        ASSERT_EQ(2u, first.size());
+        for (const auto& row : first)
+            if (row.key2 != "G-rival")
+            {
+                player = row.key2;
+                total = row.value.value("score", 0LL);
+            }
+            else
+                EXPECT_EQ(1, row.value.value("score", 0));
+        // The won race beat its record's score.
+        EXPECT_GT(total, 1500);
+        const auto wins = database->Get("leagueScores", "0", player);
+        ASSERT_TRUE(wins.has_value());
+        EXPECT_EQ(1, wins->value("score", 0));
+    }
+
+    // The league board from the level select.
+    const Point league = MenuWindowOf(Manifest::Leagues::kMenuButtonAt[0], Manifest::Leagues::kMenuButtonAt[1]);
+    std::ostringstream board;
+    board << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+          << "0 scene " << Menus::kLevelSelectScene << "\n"
+          << "120 down " << league.x << " " << league.y << "\n"
+          << "121 up " << league.x << " " << league.y << "\n"
+          << "0 scene " << Manifest::Flow::kScreen10Scene << "\n"
+          << "200 shot " << Shot("board") << "\n";
+    ASSERT_EQ(0, Play("leagueboard", board.str(), kLoadFrames + 600, Menus::kLevelSelectScene, backend.online, "league")) << (m_Work / "leagueboard.out");
+    const plat::CapturedFrame ranks = Read("board");
+    const int ownInTheRanks = PixelsIn(ranks, 0, kWindowHeight / 2, IsOwnLeagueRow), ownBelow = PixelsIn(ranks, kWindowHeight / 2, kWindowHeight, IsOwnLeagueRow);
+    EXPECT_GT(ownInTheRanks, 20);
+    EXPECT_EQ(0, ownBelow) << "the player's row is pinned below the ranks";
+    EXPECT_GT(PixelsIn(ranks, 0, kWindowHeight / 2, IsLeagueRow), 20) << "the rival's row";
 }
