@@ -2,11 +2,16 @@
 // display and is driven by mouse events put into the desktop's event queue from its events file
 // (not by the game's test hooks). The window is larger than the frame it shows, and the device
 // profile draws two pixels per point. The test reads the frames the window showed along the way.
+#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/Daily.h"
 #include "Content/Manifest/Episode.h"
+#include "Content/Manifest/Flow.h"
+#include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/MenuLinks.h"
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Notifications.h"
 #include "Content/Manifest/ObjectText.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/ServiceDocuments.h"
@@ -148,8 +153,9 @@ bool IsGoalPostAt(const plat::CapturedFrame& frame, Point p)
 }
 
 // The centres of the two lowest patches of rim red, x first (the rider on the machine's core is
-// red too); the tray along the bottom of the window, which shows a wheel too, is left out.
-std::vector<Point> Wheels(const plat::CapturedFrame& frame)
+// red too); the tray along the bottom of the window, which shows a wheel too, is left out, and so
+// are the rows above `top` (a race's red score panel).
+std::vector<Point> Wheels(const plat::CapturedFrame& frame, uint32_t top = 0)
 {
     const uint32_t width = frame.width, height = frame.height * 4 / 5;
     std::vector<uint8_t> seen(static_cast<size_t>(width) * height, 0);
@@ -159,7 +165,7 @@ std::vector<Point> Wheels(const plat::CapturedFrame& frame)
     };
     std::vector<Patch> patches;
     std::vector<Point> stack;
-    for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t y = top; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
         {
             if (seen[y * width + x] || !IsWheelRim(At(frame, Point {static_cast<int>(x), static_cast<int>(y)})))
@@ -179,7 +185,7 @@ std::vector<Point> Wheels(const plat::CapturedFrame& frame)
                     for (int dx = -2; dx <= 2; ++dx)
                     {
                         const int qx = p.x + dx, qy = p.y + dy;
-                        if (qx < 0 || qy < 0 || qx >= static_cast<int>(width) || qy >= static_cast<int>(height) || seen[qy * width + qx])
+                        if (qx < 0 || qy < static_cast<int>(top) || qx >= static_cast<int>(width) || qy >= static_cast<int>(height) || seen[qy * width + qx])
                             continue;
                         if (!IsWheelRim(At(frame, Point {qx, qy})))
                             continue;
@@ -358,12 +364,14 @@ protected:
 
     // Each part is dragged from its tray slot to its cell in the building view (the level's scene
     // active for a while), then the run button is pressed; the frame for the first tap after.
-    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int frame = kFirstEvent, Tray tray = {}) const
+    // A view moved to the right by `shift` window pixels shows everything that much further right.
+    int BuildEvents(std::ostream& build, const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int frame = kFirstEvent, Tray tray = {}, int shift = 0) const
     {
+        const auto moved = [shift](Point p) { return Point {p.x + shift, p.y}; };
         build << frame - 1 << " shot " << Shot("before") << "\n";
         for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
         {
-            const Point from = SlotOf(unit.partType, tray), to = CellOf(unit.x, unit.y);
+            const Point from = moved(SlotOf(unit.partType, tray)), to = moved(CellOf(unit.x, unit.y));
             build << frame << " down " << from.x << " " << from.y << "\n";
             build << frame + 2 << " move " << (from.x + to.x) / 2 << " " << (from.y + to.y) / 2 << "\n";
             build << frame + 4 << " move " << to.x << " " << to.y << "\n";
@@ -371,7 +379,7 @@ protected:
             frame += 10;
         }
         build << frame << " shot " << Shot("built") << "\n";
-        const Point run = WindowOf(Level::kRunButton[0], Level::kRunButton[1]);
+        const Point run = moved(WindowOf(Level::kRunButton[0], Level::kRunButton[1]));
         const int runFrame = frame + 2;
         build << runFrame << " down " << run.x << " " << run.y << "\n";
         build << runFrame + 1 << " up " << run.x << " " << run.y << "\n";
@@ -380,7 +388,7 @@ protected:
     }
 
     // The wheels landed in the cells under the pointer, which were empty before.
-    void ExpectBuilt(const std::vector<Cobblecart::ContraptionDatasetUnit>& missing) const
+    void ExpectBuilt(const std::vector<Cobblecart::ContraptionDatasetUnit>& missing, int shift = 0) const
     {
         const plat::CapturedFrame before = Read("before");
         const plat::CapturedFrame built = Read("built");
@@ -388,7 +396,7 @@ protected:
         ASSERT_EQ(static_cast<uint32_t>(kWindowHeight), built.height);
         for (const Cobblecart::ContraptionDatasetUnit& unit : missing)
         {
-            const Point cell = CellOf(unit.x, unit.y);
+            const Point cell {CellOf(unit.x, unit.y).x + shift, CellOf(unit.x, unit.y).y};
             if (unit.partType == Manifest::PartTypes::kMotorWheel || unit.partType == Manifest::PartTypes::kWheel)
             {
                 EXPECT_FALSE(IsWheel(At(before, cell))) << unit.x << "," << unit.y;
@@ -1457,4 +1465,263 @@ TEST_F(WindowPlay, TheMouseLinksTheSocialAccountInTheSettingsAndAnEmptyHomeGetsT
     Cobblecart::KeyValueStore store((m_Work / "second-home" / "Documents" / Progress::kDefaultFile).string(), true, Cobblecart::GameProgress::PassText("", Progress::kDefaultSecret));
     store.Load();
     EXPECT_EQ(1, store.GetInt(std::string(Level::kSceneName) + Progress::kCompletedSuffix, 0));
+}
+
+namespace
+{
+// A daily slot's button beside its label: blue to watch the video, green to play.
+bool IsWatchButton(Rgb c) { return c.b > c.r + 80 && c.b > c.g + 40; }
+bool IsPlayButton(Rgb c) { return c.g > c.r + 60 && c.g > c.b + 60; }
+// The grey sky of a daily picture's offline look, where a picture shows blue sky.
+bool IsOfflinePicture(Rgb c) { return std::abs(c.r - c.g) < 15 && c.b > c.r && c.b < c.r + 30 && c.r > 180; }
+
+// The analytics events the backend kept under a name.
+std::vector<backend::json> KeptEvents(const plat::testing::BackendProcess& server, const std::string& name)
+{
+    std::vector<backend::json> kept;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& event : database->Entries("analyticsEvents"))
+        if (event.value("name", "") == name)
+            kept.push_back(event);
+    return kept;
+}
+
+// How often the ad server heard a video watched to its end.
+int WatchedVideos(const plat::testing::BackendProcess& server)
+{
+    int watched = 0;
+    auto database = server.OpenDatabase();
+    backend::Database::Transaction read(*database, false);
+    for (const auto& call : database->Entries("adCalls"))
+        if (call.value("path", "") == "track/video")
+            for (const auto& field : call["fields"])
+                watched += field[0] == "percentComplete" && field[1] == "100" ? 1 : 0;
+    return watched;
+}
+}
+
+// Signed in to a local backend, a person opens the daily board from the main menu: it fills with
+// the day's three challenges by itself. A press on it shows its introduction, whose button opens
+// the challenges' popup; its pictures look as if they load (not offline) until they show. The
+// first challenge, the first level, is revealed by its video (the other slots offer the next
+// video again), and its Play button starts the level, where the machine built and run takes the
+// challenge's gift on its way to the goal: the experience is granted once, and the backend hears
+// of the video and of the grant once each.
+TEST_F(WindowPlay, TheMousePlaysTheDailyChallengeOfTheBoardThatFillsByItselfAndIsRewardedOnce)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Daily = Manifest::Daily;
+    namespace Prompt = Manifest::NotificationPrompt;
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
+    ASSERT_FALSE(missing.empty());
+    // The wheels stand where a run of the level alone shows them, whichever screen opened it.
+    std::ostringstream build;
+    const int tapFrame = BuildEvents(build, missing);
+    {
+        std::ostringstream look;
+        look << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n" << build.str() << tapFrame << " shot " << Shot("look0") << "\n";
+        constexpr int kSceneLoadFrames = 300;
+        ASSERT_EQ(0, Play("daily-look", look.str(), kSceneLoadFrames + tapFrame + 10)) << (m_Work / "daily-look.out");
+    }
+    const std::vector<Point> wheels = Wheels(Read("look0"));
+    ASSERT_EQ(2u, wheels.size());
+
+    DataSetBackend backend(m_Player);
+    const Point daily = MenuWindowOf(Menus::kDailyButtonAt[0], Menus::kDailyButtonAt[1]);
+    const Point board = MenuWindowOf(0.0f, Daily::kAnchorY);
+    const Point next = MenuWindowOf(0.0f, 0.45f - 1.3f);
+    const Point later = MenuWindowOf(Prompt::kButtonSize[0] * 1.15f, -Prompt::kPlateSize[1] * 0.5f + 0.75f);
+    // A slot's button under its label, a point of it beside the label, and its picture's sky.
+    const auto slotButton = [](int slot) { return MenuWindowOf(Daily::kSlotX[slot], 0.3f - 1.65f); };
+    const auto buttonPlate = [](int slot) { return MenuWindowOf(Daily::kSlotX[slot] - 0.75f, 0.3f - 1.72f); };
+    const auto pictureSky = [](int slot) { return MenuWindowOf(Daily::kSlotX[slot], 0.3f + 0.4f + 0.1f); };
+    const Point play = slotButton(0);
+    std::ostringstream road;
+    road << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+         << "0 scene " << Menus::kMainMenuScene << "\n"
+         << "120 down " << daily.x << " " << daily.y << "\n"
+         << "121 up " << daily.x << " " << daily.y << "\n"
+         << "123 shot " << Shot("opened") << "\n"
+         << "560 shot " << Shot("filled") << "\n"
+         << "561 down " << board.x << " " << board.y << "\n"
+         << "562 up " << board.x << " " << board.y << "\n"
+         << "660 shot " << Shot("intro") << "\n"
+         << "661 down " << next.x << " " << next.y << "\n"
+         << "662 up " << next.x << " " << next.y << "\n"
+         << "663 shot " << Shot("popup") << "\n"
+         // The popup gives the notification prompt its chance: later.
+         << "760 down " << later.x << " " << later.y << "\n"
+         << "761 up " << later.x << " " << later.y << "\n"
+         << "860 shot " << Shot("offers") << "\n"
+         << "861 down " << play.x << " " << play.y << "\n"
+         << "862 up " << play.x << " " << play.y << "\n"
+         << "1400 shot " << Shot("revealed") << "\n"
+         << "1401 down " << play.x << " " << play.y << "\n"
+         << "1402 up " << play.x << " " << play.y << "\n"
+         << "0 scene " << Level::kSceneName << "\n"
+         << build.str();
+    TapWheels(road, tapFrame, wheels);
+    road << tapFrame + 500 << " shot " << Shot("goal") << "\n";
+    // The boot waits for the sign-in.
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("daily", road.str(), kLoadFrames + 1410 + 300 + tapFrame + 510, nullptr, backend.online)) << (m_Work / "daily.out");
+
+    // The board filled without a press: a marker at each anchor where the board showed its plate.
+    const plat::CapturedFrame opened = Read("opened"), filled = Read("filled");
+    for (const float x : Daily::kAnchorX)
+    {
+        const Point anchor = MenuWindowOf(x, Daily::kAnchorY);
+        const Rgb was = At(opened, anchor), is = At(filled, anchor);
+        EXPECT_GT(std::abs(was.r - is.r) + std::abs(was.g - is.g) + std::abs(was.b - is.b), 60) << x;
+    }
+    // The popup's first frame: no picture in the offline look. Then three videos on offer; the
+    // first challenge revealed shows Play, and the others offer the next video.
+    const plat::CapturedFrame popup = Read("popup"), offers = Read("offers"), revealed = Read("revealed");
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        const Rgb sky = At(popup, pictureSky(slot)), offer = At(offers, buttonPlate(slot)), after = At(revealed, buttonPlate(slot));
+        EXPECT_FALSE(IsOfflinePicture(sky)) << sky.r << " " << sky.g << " " << sky.b;
+        EXPECT_TRUE(IsWatchButton(offer)) << offer.r << " " << offer.g << " " << offer.b;
+        if (slot == 0)
+            EXPECT_TRUE(IsPlayButton(after)) << after.r << " " << after.g << " " << after.b;
+        else
+            EXPECT_TRUE(IsWatchButton(after)) << after.r << " " << after.g << " " << after.b;
+    }
+    ExpectBuilt(missing);
+    ExpectResults("goal");
+
+    // The challenge is done and revealed, the others open; its experience came once.
+    namespace Progress = Manifest::Progress;
+    Cobblecart::KeyValueStore store((m_Work / "daily-home" / "Documents" / Progress::kDefaultFile).string(), true, Cobblecart::GameProgress::PassText("", Progress::kDefaultSecret));
+    store.Load();
+    EXPECT_EQ(std::string(Level::kSceneName), store.GetString("daily_0_name", ""));
+    EXPECT_TRUE(store.GetBool("daily_0_completed", false));
+    EXPECT_TRUE(store.GetBool("daily_0_revealed", false));
+    EXPECT_FALSE(store.GetBool("daily_1_completed", false));
+    EXPECT_FALSE(store.GetBool("daily_2_completed", false));
+    EXPECT_EQ(10, store.GetInt("experience_points", 0));
+    // The backend heard of the one video watched to its end and of the one grant.
+    EXPECT_EQ(1, WatchedVideos(backend.server));
+    const std::vector<backend::json> gains = KeptEvents(backend.server, "experience_gain");
+    ASSERT_EQ(1u, gains.size());
+    EXPECT_EQ("DailyChallenge", gains[0]["parameters"].value("source", ""));
+    EXPECT_EQ("10", gains[0]["parameters"].value("amount", ""));
+}
+
+namespace
+{
+// The league board's rows: the player's own on its gold plate, the others on light ones.
+bool IsOwnLeagueRow(Rgb c) { return std::abs(c.r - 203) < 12 && std::abs(c.g - 180) < 12 && std::abs(c.b - 99) < 12; }
+bool IsLeagueRow(Rgb c) { return std::abs(c.r - 198) < 12 && std::abs(c.g - 193) < 12 && std::abs(c.b - 174) < 12; }
+
+// The pixels of a kind in the rows of a shot from `top` down to `bottom`.
+template <typename Test>
+int PixelsIn(const plat::CapturedFrame& frame, int top, int bottom, Test test)
+{
+    int count = 0;
+    for (int y = top; y < bottom; y += 2)
+        for (int x = 0; x < kWindowWidth; x += 2)
+            count += test(At(frame, Point {x, y})) ? 1 : 0;
+    return count;
+}
+}
+
+// Signed in to a local backend that keeps a rival in the first league, a person opens the cake
+// race's lobby from the main menu, reads its newcomer's note, races the first level's track with
+// its machine built and run by the mouse and wins: the race's scores reach the backend's league
+// (a win on league 0, the total on league 1), and the league board opened from the level select
+// ranks the player's row first, above the rival's, rather than pinned below the ranks.
+TEST_F(WindowPlay, TheMouseWinsACakeRaceAndTheLeagueBoardRanksItsScoreAboveARivals)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Race = Manifest::CakeRace;
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
+    ASSERT_FALSE(missing.empty());
+    // The race plays on the first level; its camera flies the track's route first, then rests
+    // this many window pixels further left than the level's building view.
+    constexpr int kRaceShift = 150;
+    constexpr int kRaceBuildFrame = 600;
+    std::ostringstream build;
+    const int tapFrame = BuildEvents(build, missing, kRaceBuildFrame, {}, kRaceShift);
+    const Point race = MenuWindowOf(Race::kLobbyButtonAt[0], Race::kLobbyButtonAt[1]);
+    // The newcomer's note is a dialog with its button under its text.
+    const Point noted = MenuWindowOf(0.0f, -1.5f);
+    const Point play = MenuWindowOf(0.0f, Race::kLobbyPlayY);
+    std::ostringstream toRace;
+    toRace << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+           << "0 scene " << Menus::kMainMenuScene << "\n"
+           << "120 down " << race.x << " " << race.y << "\n"
+           << "121 up " << race.x << " " << race.y << "\n"
+           << "300 down " << noted.x << " " << noted.y << "\n"
+           << "301 up " << noted.x << " " << noted.y << "\n"
+           << "400 down " << play.x << " " << play.y << "\n"
+           << "401 up " << play.x << " " << play.y << "\n"
+           << "0 scene " << Level::kSceneName << "\n"
+           << build.str();
+    // The wheels stand where a race without the backend shows them.
+    {
+        std::ostringstream look;
+        look << toRace.str() << tapFrame << " shot " << Shot("look0") << "\n";
+        constexpr int kLoadFrames = 1200;
+        ASSERT_EQ(0, Play("league-look", look.str(), kLoadFrames + tapFrame + 10, nullptr)) << (m_Work / "league-look.out");
+    }
+    ExpectBuilt(missing, kRaceShift);
+    const std::vector<Point> wheels = Wheels(Read("look0"), kWindowHeight / 4);
+    ASSERT_EQ(2u, wheels.size());
+
+    DataSetBackend backend(m_Player);
+    {
+        auto database = backend.server.OpenDatabase();
+        backend::Database::Transaction write(*database, true);
+        database->Put("leagueScores", "1", "G-rival", backend::json {{"score", 1}, {"name", "Ana"}});
+        write.Commit();
+    }
+    std::ostringstream road;
+    road << toRace.str();
+    TapWheels(road, tapFrame, wheels);
+    road << tapFrame + 750 << " shot " << Shot("won") << "\n";
+    constexpr int kLoadFrames = 2400;
+    ASSERT_EQ(0, Play("league", road.str(), kLoadFrames + 410 + 300 + tapFrame + 760, nullptr, backend.online)) << (m_Work / "league.out");
+    // The result's panel stands over the track.
+    const Rgb result = At(Read("won"), MenuWindowOf(0.0f, 0.0f));
+    EXPECT_TRUE(result.b > result.g + 30 && result.r > result.g) << result.r << " " << result.g << " " << result.b;
+    std::string player;
+    long long total = 0;
+    {
+        auto database = backend.server.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        const auto first = database->AllOf("leagueScores", "1");
+        ASSERT_EQ(2u, first.size());
+        for (const auto& row : first)
+            if (row.key2 != "G-rival")
+            {
+                player = row.key2;
+                total = row.value.value("score", 0LL);
+            }
+            else
+                EXPECT_EQ(1, row.value.value("score", 0));
+        // The won race beat its record's score.
+        EXPECT_GT(total, 1500);
+        const auto wins = database->Get("leagueScores", "0", player);
+        ASSERT_TRUE(wins.has_value());
+        EXPECT_EQ(1, wins->value("score", 0));
+    }
+
+    // The league board from the level select.
+    const Point league = MenuWindowOf(Manifest::Leagues::kMenuButtonAt[0], Manifest::Leagues::kMenuButtonAt[1]);
+    std::ostringstream board;
+    board << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+          << "0 scene " << Menus::kLevelSelectScene << "\n"
+          << "120 down " << league.x << " " << league.y << "\n"
+          << "121 up " << league.x << " " << league.y << "\n"
+          << "0 scene " << Manifest::Flow::kScreen10Scene << "\n"
+          << "200 shot " << Shot("board") << "\n";
+    ASSERT_EQ(0, Play("leagueboard", board.str(), kLoadFrames + 600, Menus::kLevelSelectScene, backend.online, "league")) << (m_Work / "leagueboard.out");
+    const plat::CapturedFrame ranks = Read("board");
+    const int ownInTheRanks = PixelsIn(ranks, 0, kWindowHeight / 2, IsOwnLeagueRow), ownBelow = PixelsIn(ranks, kWindowHeight / 2, kWindowHeight, IsOwnLeagueRow);
+    EXPECT_GT(ownInTheRanks, 20);
+    EXPECT_EQ(0, ownBelow) << "the player's row is pinned below the ranks";
+    EXPECT_GT(PixelsIn(ranks, 0, kWindowHeight / 2, IsLeagueRow), 20) << "the rival's row";
 }

@@ -85,6 +85,9 @@ inline constexpr float kDecorationX[3] = {-7.0f, 0.0f, 7.0f};
 inline constexpr float kDecorationY = -4.6f;
 inline constexpr float kAnchorX[3] = {-3.0f, 0.0f, 3.0f};
 inline constexpr float kAnchorY = 0.6f;
+// The experience the shipped tables grant for a challenge taken: the first of the day, the
+// second, and the third, which completes the set.
+inline constexpr int kChallengeExperience[3] = {10, 20, 30};
 // The remote weights' built-in values: every column favours the unlocked levels.
 inline constexpr const char* kDefaultConfigs =
     "{\"unlocked_level_0\":60,\"unlocked_level_1\":50,\"unlocked_level_2\":40,\"next_locked_0\":20,\"next_locked_1\":25,\"next_locked_2\":30,"

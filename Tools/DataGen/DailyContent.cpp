@@ -31,6 +31,7 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 #include "Scripts/Game/daily/DailyChallengePopup.h"
+#include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 #include "Scripts/Game/daily/DailyChallengeData.h"
@@ -806,4 +807,15 @@ std::string CollectibleGroupTablesText()
     for (int prefab : Manifest::Variants::kRotationGroupPrefabs)
         groups[Rotation::GroupEntryPrefix + std::to_string(index++)] = kPrefabNames[prefab];
     return nlohmann::ordered_json {{Rotation::FirstGroupTable, {{Rotation::FirstGroupEntry, kPrefabNames[Manifest::Variants::kFirstGroupPrefab]}}}, {Rotation::RotationTable, groups}}.dump();
+}
+
+std::string DailyExperienceTablesText()
+{
+    using Cobblecart::ExperienceMeter;
+    using Cobblecart::ExperienceSource;
+    nlohmann::ordered_json amounts = nlohmann::ordered_json::object();
+    const ExperienceSource sources[3] = {ExperienceSource::DailyChallenge, ExperienceSource::DailyChallengeSecond, ExperienceSource::DailyChallengeAll};
+    for (int i = 0; i < 3; ++i)
+        amounts[ExperienceMeter::NameOf(sources[i])] = std::to_string(Daily::kChallengeExperience[i]);
+    return nlohmann::ordered_json {{ExperienceMeter::ExperienceAmountTable, amounts}}.dump();
 }

@@ -46,3 +46,5 @@ bool MakeDailyPictureFiles(std::vector<std::pair<std::string, std::string>>& fil
 // The shipped tables of the collectible group rotation: the first offer's group and the groups
 // to rotate through (a JSON object of the two tables).
 std::string CollectibleGroupTablesText();
+// The shipped table of the experience a day's challenges grant (a JSON object of one table).
+std::string DailyExperienceTablesText();

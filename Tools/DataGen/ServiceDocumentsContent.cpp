@@ -101,6 +101,8 @@ bool MakeServiceDocuments(std::vector<std::pair<std::string, std::string>>& file
     const std::string clipBytes(clip.begin(), clip.end());
 
     nlohmann::ordered_json ad = {{"type", "ad"}, {"adType", "interstitial"}, {"contentType", "vast"}, {"adId", Docs::kRewardedAdId}, {"rewardable", "true"},
+        // A watched video is followed by the next one a second later, as an ad server paces them.
+        {"nextAvailableSeconds", "1"},
         {"content", std::string("<VAST version=\"3.0\"><Ad><Wrapper><AdSystem>Cobblecart</AdSystem><VASTAdTagURI>{content}/") + Docs::kRewardedInline +
                         "</VASTAdTagURI></Wrapper></Ad></VAST>"}};
     const nlohmann::ordered_json added[] = {

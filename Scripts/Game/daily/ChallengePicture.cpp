@@ -63,8 +63,9 @@ void ChallengePicture::Awake()
 
 void ChallengePicture::OnEnable()
 {
-    // The picture asks whenever its slot is shown.
-    OnPressed();
+    // The picture asks whenever its slot is shown; until the reachability check answers it looks
+    // as if it loads (the offline look is for a check that said so).
+    Ask(false);
 }
 
 void ChallengePicture::OnDestroy()
@@ -124,6 +125,11 @@ void ChallengePicture::SetOnLoading(System::Object* target, Callback callback)
 
 void ChallengePicture::OnPressed()
 {
+    Ask(true);
+}
+
+void ChallengePicture::Ask(bool pressed)
+{
     if (busy)
         return;
     if (ready)
@@ -133,7 +139,10 @@ void ChallengePicture::OnPressed()
         if (state != kIdle && state != kFailed)
             return;
     }
-    ShowOffline();
+    if (pressed)
+        ShowOffline();
+    else
+        ShowChecking();
     InternetCheck::Request(GameCallbackDelegate::Bind<&ChallengePicture::OnInternetResult>(this));
 }
 
@@ -203,6 +212,16 @@ void ChallengePicture::ShowOffline()
     PictureShow(completedMark, false);
     PictureShow(pictureObject, true);
     PictureShow(errorObject, true);
+}
+
+void ChallengePicture::ShowChecking()
+{
+    PictureShow(frameObject, false);
+    PictureShow(placeholderObject, false);
+    PictureShow(pictureObject, false);
+    PictureShow(completedMark, false);
+    PictureShow(errorObject, false);
+    PictureShow(loadingObject, true);
 }
 
 void ChallengePicture::Load()

@@ -74,7 +74,11 @@ public:
     void Register();
     void Unregister();
     void OnPressed();
+    // The press's road; shown rather than pressed, the loading look stands while the check runs.
+    void Ask(bool pressed);
     void ShowOffline();
+    // The loading look while a reachability check runs.
+    void ShowChecking();
     void Load();
     void SetState(std::int32_t value);
     void UpdateOverlay(bool completed);
