@@ -1520,7 +1520,8 @@ TEST_F(WindowPlay, TheMousePlaysTheDailyChallengeOfTheBoardThatFillsByItselfAndI
     const int tapFrame = BuildEvents(build, missing);
     {
         std::ostringstream look;
-        look << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n" << build.str() << tapFrame << " shot " << Shot("look0") << "\n";
+        look << "1 resize " << kWindowWidth << " " << kWindowHeight << "\n"
+             << build.str() << tapFrame << " shot " << Shot("look0") << "\n";
         constexpr int kSceneLoadFrames = 300;
         ASSERT_EQ(0, Play("daily-look", look.str(), kSceneLoadFrames + tapFrame + 10)) << (m_Work / "daily-look.out");
     }
@@ -1617,7 +1618,7 @@ bool IsOwnLeagueRow(Rgb c) { return std::abs(c.r - 203) < 12 && std::abs(c.g - 1
 bool IsLeagueRow(Rgb c) { return std::abs(c.r - 198) < 12 && std::abs(c.g - 193) < 12 && std::abs(c.b - 174) < 12; }
 
 // The pixels of a kind in the rows of a shot from `top` down to `bottom`.
-template <typename Test>
+template<typename Test>
 int PixelsIn(const plat::CapturedFrame& frame, int top, int bottom, Test test)
 {
     int count = 0;
