@@ -40,6 +40,8 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,37 @@ std::string Rectangle(const TextBox& box)
     return text.str();
 }
 
+// The screen rectangle of a picture's renderer as the camera draws it.
+TextBox PictureBox(ZizavEngine::GameObject* picture, ZizavEngine::Camera* camera)
+{
+    TextBox box;
+    box.name = Text(picture->get_name());
+    auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(picture);
+    EXPECT_NE(nullptr, renderer) << box.name;
+    if (renderer == nullptr || camera == nullptr)
+        return box;
+    const ZizavEngine::Bounds bounds = renderer->get_bounds();
+    const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(bounds.get_min());
+    const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(bounds.get_max());
+    box.camera = camera;
+    box.left = std::min(low.x, high.x);
+    box.right = std::max(low.x, high.x);
+    box.bottom = std::min(low.y, high.y);
+    box.top = std::max(low.y, high.y);
+    return box;
+}
+
+bool Near(ZizavEngine::Vector3 a, ZizavEngine::Vector3 b)
+{
+    return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+}
+
+// Whether two rectangles cover each other by more than a pixel each way.
+bool Covers(const TextBox& a, const TextBox& b)
+{
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > 1.0f && std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > 1.0f;
+}
+
 // The pairs of texts of one camera whose rectangles cover each other by more than a pixel each
 // way, one line each.
 std::string Overlaps(const std::vector<TextBox>& boxes)
@@ -163,9 +196,7 @@ std::string Overlaps(const std::vector<TextBox>& boxes)
             const TextBox& b = boxes[j];
             if (a.camera != b.camera || IsShadowPair(a, b))
                 continue;
-            const float wide = std::min(a.right, b.right) - std::max(a.left, b.left);
-            const float high = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
-            if (wide > 1.0f && high > 1.0f)
+            if (Covers(a, b))
                 found << "  \"" << a.text << "\" (" << a.name << " " << Rectangle(a) << ") and \"" << b.text << "\" (" << b.name << " " << Rectangle(b) << ")\n";
         }
     return found.str();
@@ -421,6 +452,57 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     Cobblecart::LevelCompleteScreen* results = WaitForResults(level);
     ASSERT_NE(nullptr, results);
     ExpectNoOverlap("results", 120);
+    // The result panel: every star's coins shown (a reward already paid put up as an owed one
+    // would be), each below its star and medal, and every text of the panel inside its plate's
+    // rim. The panel comes to rest first.
+    ASSERT_NE(nullptr, results->objectiveViews);
+    for (int frame = 0; frame < 600 && !Near(results->resultPanel->get_transform()->get_position(), results->get_ResultPanelRest()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t i = 0; i < results->objectiveViews->Length(); ++i)
+            if (Cobblecart::ObjectiveView* view = (*results->objectiveViews)[i]; !view->get_RewardVisible())
+                view->ShowReward(true, Manifest::Episode::kRewardDefaults[i], false);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    {
+        ZizavEngine::Camera* camera = nullptr;
+        const std::vector<TextBox> shown = ShownTexts();
+        const auto textOf = [&](Cobblecart::LevelText* label) -> const TextBox* {
+            for (const TextBox& box : shown)
+                if (box.transform == label->get_transform())
+                    return &box;
+            return nullptr;
+        };
+        const TextBox* title = textOf(results->titleLabel);
+        ASSERT_NE(nullptr, title);
+        camera = title->camera;
+        ZizavEngine::Transform* plateAt = results->resultPanel->get_transform()->Find(System::String::New(Manifest::Episode::kResultPlate));
+        ASSERT_NE(nullptr, plateAt);
+        // The plate's rim, a fourteenth of its height, is its edge.
+        TextBox plate = PictureBox(plateAt->get_gameObject(), camera);
+        const float rim = (plate.top - plate.bottom) / 14.0f;
+        plate.left += rim, plate.right -= rim, plate.bottom += rim, plate.top -= rim;
+        std::vector<const TextBox*> panelTexts {title, textOf(results->starsLabel), textOf(results->coinsLabel)};
+        for (std::int32_t i = 0; i < results->objectiveViews->Length(); ++i)
+        {
+            const TextBox* reward = textOf((*results->objectiveViews)[i]->rewardLabel);
+            ASSERT_NE(nullptr, reward) << "star " << i << "'s coins are not shown";
+            panelTexts.push_back(reward);
+            ZizavEngine::Transform* coin = (*results->objectiveViews)[i]->rewardObject->get_transform()->Find(System::String::New(Manifest::Episode::kViewCoin));
+            ASSERT_NE(nullptr, coin);
+            EXPECT_FALSE(Covers(*reward, PictureBox(coin->get_gameObject(), camera))) << "\"" << reward->text << "\" " << Rectangle(*reward) << " over its coin";
+            for (std::int32_t k = 0; k < results->starObjects->Length(); ++k)
+                for (ZizavEngine::GameObject* picture : {(*results->starObjects)[k], (*results->objectiveViews)[k]->get_gameObject()})
+                    EXPECT_FALSE(Covers(*reward, PictureBox(picture, camera))) << "\"" << reward->text << "\" " << Rectangle(*reward) << " over " << Text(picture->get_name()) << " "
+                                                                             << Rectangle(PictureBox(picture, camera));
+        }
+        for (const TextBox* text : panelTexts)
+        {
+            ASSERT_NE(nullptr, text);
+            EXPECT_TRUE(text->left >= plate.left && text->right <= plate.right && text->bottom >= plate.bottom && text->top <= plate.top)
+                << "\"" << text->text << "\" " << Rectangle(*text) << " leaves the result panel's plate " << Rectangle(plate);
+        }
+    }
     // The row's corner offers (the coin doubler while its video is ready, the share button) stand
     // clear of the row's buttons.
     const auto box = [](ZizavEngine::GameObject* object) {
