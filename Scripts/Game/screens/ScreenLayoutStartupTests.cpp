@@ -43,6 +43,9 @@
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/shop/ShopContent.h"
 
 #include <gtest/gtest.h>
 
@@ -542,6 +545,53 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     {
         ASSERT_TRUE(s_Harness->Step([&] { doubler->get_gameObject()->SetActive(false); }));
     }
+}
+
+// The shop's deals as a player meets them: the coin counter they show at the top of the view goes
+// away with them, so that the screens after them keep their titles clear, and while it shows its
+// number is drawn over its plate.
+TEST_F(ScreenLayout, TheShopsDealsTakeTheirCoinCounterAwayWhenTheyClose)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::SlotPanel* slots = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { slots = Cobblecart::SlotPanel::get_Instance(); }));
+    ASSERT_NE(nullptr, slots);
+    ASSERT_FALSE(slots->GetSlotShown(0));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kShop, 0); }));
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, shop);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { shop->OnMenuButton(Cobblecart::ShopPanel::kOpenContent, 0); }));
+    ASSERT_TRUE(Cobblecart::ShopContent::get_IsOpen());
+    ExpectNoOverlap("the shop's deals", 10);
+    EXPECT_TRUE((*slots->slots)[0]->get_Shown());
+    // The counter's number over its plate.
+    ZizavEngine::Transform* coinSlot = (*slots->slots)[0]->get_transform();
+    ZizavEngine::Transform* visual = coinSlot->Find(System::String::New("Visual"));
+    ASSERT_NE(nullptr, visual);
+    ZizavEngine::Transform* number = visual->Find(System::String::New("Number"));
+    ASSERT_NE(nullptr, number);
+    EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(number->get_gameObject())->get_sortingOrder(),
+        Cobblecart::GetComponentOf<ZizavEngine::Renderer>(visual->get_gameObject())->get_sortingOrder());
+    // Closed with the escape key, then the shop: the counter is tucked away again on the menu
+    // and on the screens after it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_FALSE((*slots->slots)[0]->get_Shown()) << "the deals left their coin counter at the top of the view";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shop->Close();
+        menu->shopPanel->SetActive(false);
+        menu->ShowMainPanel();
+    }));
+    ExpectNoOverlap("main menu after the shop's deals", 10);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kPlay, 0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ExpectNoOverlap("episodes after the shop's deals", 60);
+    EXPECT_FALSE((*slots->slots)[0]->get_Shown());
 }
 }
 }
