@@ -133,14 +133,10 @@ inline constexpr const char* kShopWaitingLabel = "WaitingLabel";
 inline constexpr const char* kShopWaitingText = "Please wait...";
 inline constexpr const char* kMessageDialogObject = "StoreMessage";
 inline constexpr const char* kMessageText = "Text";
-// The store manager's shop screen: its title, the busy overlay shown while a purchase runs, and
-// the close button that puts the screen away (its opener comes back as the screen is disabled).
+// The store manager's shop screen, which shows the game's shop panel, and its busy overlay shown
+// while a purchase runs (its opener comes back as the screen is disabled).
 inline constexpr const char* kShopScreenObject = "StoreShopScreen";
-inline constexpr const char* kShopScreenTitle = "Title";
-inline constexpr const char* kShopScreenTitleText = "Shop";
 inline constexpr const char* kShopScreenBusyChild = "Busy";
-inline constexpr const char* kShopScreenCloseButton = "CloseButton";
-inline constexpr const char* kShopScreenCloseText = "Close";
 // The level bonuses: what types 27 and 30, and type 28, add to the level value.
 inline constexpr int kLevelBonus = 10;
 inline constexpr int kLevelBonusLarge = 100;

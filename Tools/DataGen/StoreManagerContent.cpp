@@ -34,22 +34,13 @@ T& StoreAttach(ShopAuthoring& a, GameObject& gameObject)
     return *static_cast<T*>(a.Attach(gameObject, *T::StaticClass()));
 }
 
-// The shop screen the manager opens for its callers (the growth meter's buy button): its busy
-// overlay waits hidden, and its close button disables it, which tells the opener it closed.
+// The shop screen the manager opens for its callers (the growth meter's shop button): it shows
+// the game's shop panel, which closes it, and its busy overlay waits hidden.
 GameObject& MakeShopScreen(ShopAuthoring& a, GameObject& root)
 {
     namespace Texts = Manifest::StoreCatalogue;
     GameObject& screen = a.Make(Texts::kShopScreenObject, Vector3f(0, 0, 0), &root);
     auto& view = StoreAttach<Cobblecart::ShopScreenView>(a, screen);
-    auto& closer = StoreAttach<Cobblecart::DeactivateSelf>(a, screen);
-    a.Label(Texts::kShopScreenTitle, Texts::kShopScreenTitleText, Vector3f(0, 3.0f, -0.1f), &screen, Manifest::Menus::kLabelCharacterSize, kStoreLight);
-    GameObject& close = a.Make(Texts::kShopScreenCloseButton, Vector3f(0, -3.0f, -0.1f), &screen);
-    a.Collider(close, 2.4f, 0.9f);
-    auto& press = StoreAttach<Cobblecart::CallbackHolder>(a, close);
-    if (press.Action == nullptr)
-        press.Ctor();
-    press.Action->Set(&closer, System::String::New("Deactivate"));
-    a.Label(Manifest::Menus::kButtonLabel, Texts::kShopScreenCloseText, Vector3f(0, 0, -0.1f), &close, Manifest::Menus::kLabelCharacterSize, kStoreLight);
     GameObject& busy = a.Make(Texts::kShopScreenBusyChild, Vector3f(0, 0, -0.3f), &screen);
     a.Label(Texts::kShopWaitingLabel, Texts::kShopWaitingText, Vector3f(0, 0, 0), &busy, Manifest::Menus::kLabelCharacterSize, kStoreLight);
     busy.SetActive(false);

@@ -34,6 +34,7 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
@@ -46,6 +47,11 @@
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/shop/ShopContent.h"
+#include "Content/Manifest/GrowthMeter.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/progress/MeterServices.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/StoreManager.h"
 
 #include <gtest/gtest.h>
 
@@ -592,6 +598,49 @@ TEST_F(ScreenLayout, TheShopsDealsTakeTheirCoinCounterAwayWhenTheyClose)
         ASSERT_TRUE(s_Harness->Frames(1));
     ExpectNoOverlap("episodes after the shop's deals", 60);
     EXPECT_FALSE((*slots->slots)[0]->get_Shown());
+}
+
+// The growth meter's screen as a player meets it: its shop button shows the game's shop in the
+// meter's place, the screen's own title and buttons aside, and closing the shop brings the meter
+// back with nothing of the shop left, on it nor on the screen after it.
+TEST_F(ScreenLayout, TheGrowthMetersShopButtonShowsTheShopInTheMetersPlace)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kGrowthMeter, 0); }));
+    Cobblecart::GrowthMeterScreen* screen = nullptr;
+    for (int frame = 0; frame < 600 && (screen == nullptr || screen->meter->IsBusy()); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        screen = ActiveScene() == Manifest::GrowthMeter::kScene ? FirstOf<Cobblecart::GrowthMeterScreen>() : nullptr;
+    }
+    ASSERT_NE(nullptr, screen);
+    ASSERT_FALSE(screen->meter->IsBusy());
+    ExpectNoOverlap("growth meter");
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, shop);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kShop, 0); }));
+    // The shop, its pages of products, where the meter was.
+    EXPECT_TRUE(shop->get_gameObject()->get_activeInHierarchy()) << "the meter's shop button opened no shop";
+    EXPECT_FALSE(screen->meter->get_gameObject()->get_activeSelf());
+    ExpectNoOverlap("growth meter's shop", 30);
+    EXPECT_FALSE(screen->get_transform()->Find(System::String::New(Menus::kTitle))->get_gameObject()->get_activeInHierarchy());
+    // Closed, the meter is back and the shop is gone, on this screen and the next.
+    ASSERT_TRUE(s_Harness->Step([&] { shop->OnMenuButton(Cobblecart::ShopPanel::kCloseShop, 0); }));
+    EXPECT_TRUE(screen->meter->get_gameObject()->get_activeSelf());
+    Cobblecart::StoreManager* store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, store);
+    EXPECT_FALSE(store->IsShopOpen());
+    ExpectNoOverlap("growth meter after its shop", 10);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kBack, 0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ExpectNoOverlap("episodes after the growth meter", 60);
+    EXPECT_FALSE(store->IsShopOpen());
+    EXPECT_FALSE(shop->get_gameObject()->get_activeInHierarchy());
 }
 }
 }
