@@ -129,6 +129,14 @@ inline constexpr const char* kManagerObject = "StoreManager";
 inline constexpr const char* kShopPanelObject = "StoreShopPanel";
 inline constexpr const char* kShopPanelTitle = "Title";
 inline constexpr const char* kShopPanelTitleText = "Shop";
+// The pop-up's plate, its three item packs' buy buttons (types 3, 4 and 5, by the panel's
+// methods) and its close button.
+inline constexpr const char* kShopPanelPlate = "Plate";
+inline constexpr const char* kShopPanelPackButtons[3] = {"Pack3", "Pack4", "Pack5"};
+inline constexpr const char* kShopPanelPackMethods[3] = {"BuyPack3", "BuyPack4", "BuyPack5"};
+inline constexpr const char* kShopPanelPackTexts[3] = {"Few gears", "More gears", "Many gears"};
+inline constexpr const char* kShopPanelCloseButton = "Close";
+inline constexpr const char* kShopPanelCloseText = "Close";
 inline constexpr const char* kShopWaitingLabel = "WaitingLabel";
 inline constexpr const char* kShopWaitingText = "Please wait...";
 inline constexpr const char* kMessageDialogObject = "StoreMessage";

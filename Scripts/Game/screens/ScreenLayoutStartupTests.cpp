@@ -52,6 +52,12 @@
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/store/ShopPanel.h"
+#include "Scripts/Game/ui/SimplePopup.h"
+#include "Content/Manifest/StoreCatalogue.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -125,11 +131,14 @@ std::vector<TextBox> ShownTexts()
         box.depth = std::min(low.z, high.z);
         boxes.push_back(box);
     }
-    // A text behind an open dialog's plate, and not the dialog's own, is covered by it.
-    plat::do2rur::Array<ZizavEngine::Object*>* dialogs = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
-    for (std::int32_t i = 0; dialogs != nullptr && i < dialogs->Length(); ++i)
+    // A text behind an open dialog's or pop-up's plate, and not its own, is covered by it.
+    std::vector<ZizavEngine::Component*> covering;
+    for (plat::do2rur::Array<ZizavEngine::Object*>* found : {ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>()),
+             ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::SimplePopup>())})
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+            covering.push_back(plat::do2rur::As<ZizavEngine::Component>((*found)[i]));
+    for (ZizavEngine::Component* dialog : covering)
     {
-        auto* dialog = plat::do2rur::As<Cobblecart::Dialog>((*dialogs)[i]);
         if (!Cobblecart::IsAlive(dialog) || !dialog->get_gameObject()->get_activeInHierarchy())
             continue;
         ZizavEngine::Transform* plate = dialog->get_transform()->Find(System::String::New("Plate"));
@@ -641,6 +650,68 @@ TEST_F(ScreenLayout, TheGrowthMetersShopButtonShowsTheShopInTheMetersPlace)
     ExpectNoOverlap("episodes after the growth meter", 60);
     EXPECT_FALSE(store->IsShopOpen());
     EXPECT_FALSE(shop->get_gameObject()->get_activeInHierarchy());
+}
+
+// The growth meter's purchase of missing points that the coins cannot pay: the store's own shop
+// pop-up comes up over the meter with its three packs, a pack's button starts its purchase under
+// the waiting line, and its close button puts it away, leaving nothing over the meter or the
+// next screen.
+TEST_F(ScreenLayout, TheGrowthMetersUnaffordablePointsOpenTheStoresShopPopUp)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCurrencyB(0);
+        menu->OnMenuButton(Cobblecart::MainMenu::kGrowthMeter, 0);
+    }));
+    Cobblecart::GrowthMeterScreen* screen = nullptr;
+    for (int frame = 0; frame < 600 && (screen == nullptr || screen->meter->IsBusy()); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        screen = ActiveScene() == Manifest::GrowthMeter::kScene ? FirstOf<Cobblecart::GrowthMeterScreen>() : nullptr;
+    }
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::GrowthMeter* meter = screen->meter;
+    ASSERT_FALSE(meter->IsBusy());
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kFeed, 0); }));
+    ASSERT_TRUE(Cobblecart::IsAlive(meter->buyDialog));
+    ASSERT_TRUE(meter->buyDialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { meter->BuyPoints(); }));
+    EXPECT_FALSE(meter->buyDialog->get_IsOpen());
+    Cobblecart::StoreManager* store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, store);
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::Store::ShopPanel>(store->shopPanel);
+    ASSERT_NE(nullptr, shop);
+    ASSERT_TRUE(Cobblecart::IsAlive(shop->get_Popup()));
+    ASSERT_TRUE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());
+    ExpectNoOverlap("the store's shop pop-up over the growth meter", 10);
+    ZizavEngine::Transform* popup = shop->get_Popup()->get_transform();
+    for (const char* pack : Manifest::StoreCatalogue::kShopPanelPackButtons)
+    {
+        ZizavEngine::Transform* button = popup->Find(System::String::New(pack));
+        ASSERT_NE(nullptr, button) << pack;
+        EXPECT_TRUE(button->get_gameObject()->get_activeInHierarchy()) << pack;
+    }
+    // A pack's press: the waiting line shows while the store buys it.
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    struct Restore
+    {
+        ~Restore() { Cobblecart::SetPointerProvider(&ScriptedPointer); }
+    } restore;
+    ASSERT_FALSE(shop->get_WaitingIndicator()->get_activeInHierarchy());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, popup->Find(System::String::New(Manifest::StoreCatalogue::kShopPanelPackButtons[0]))->get_gameObject(), 1));
+    EXPECT_TRUE(shop->get_WaitingIndicator()->get_activeInHierarchy()) << "the pack's button did not buy";
+    ExpectNoOverlap("the store's shop pop-up buying", 1);
+    // Closed by its own button.
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, popup->Find(System::String::New(Manifest::StoreCatalogue::kShopPanelCloseButton))->get_gameObject(), 1));
+    EXPECT_FALSE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());
+    ExpectNoOverlap("growth meter after the store's shop pop-up", 10);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kBack, 0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ExpectNoOverlap("episodes after the store's shop pop-up", 60);
+    EXPECT_FALSE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());
 }
 }
 }
