@@ -21,7 +21,8 @@ inline constexpr const char* kSelectionScene = "LevelSelect";
 inline constexpr const char* kRewardRevealRoot = "RewardReveal";
 inline constexpr const char* kEpisodeRewardModel = "EpisodeTrophy";
 inline constexpr const char* kFinalRewardScene = "FinalSelect";
-// The hidden items found in the level, under the stars' count and the coins.
+// The hidden items found in the level, between the stars' count and the coins on the result
+// panel's bottom row.
 inline constexpr const char* kFoundItemsView = "FoundItems";
 inline constexpr const char* kFoundItemsLabel = "FoundItemsLabel";
 inline constexpr const char* kFoundItemsShadow = "FoundItemsShadow";
@@ -97,8 +98,8 @@ inline constexpr float kStarY = 1.55f;
 // star's coins, then the stars' count and the coins earned).
 inline constexpr float kResultPlateHeight = 5.0f;
 inline constexpr float kTitleLabelAt[2] = {0.0f, 1.6f};
-inline constexpr float kStarsLabelAt[2] = {-1.6f, -1.7f};
-inline constexpr float kCoinsLabelAt[2] = {1.6f, -1.7f};
+inline constexpr float kStarsLabelAt[2] = {-2.5f, -1.7f};
+inline constexpr float kCoinsLabelAt[2] = {2.5f, -1.7f};
 // Each star's coins below its medal, from the medal's middle before its scale.
 inline constexpr float kViewRewardDrop = -0.77f;
 inline constexpr float kTimeLabelAt[2] = {-1.4f, 0.0f};

@@ -476,10 +476,19 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     ASSERT_NE(nullptr, results->objectiveViews);
     for (int frame = 0; frame < 600 && !Near(results->resultPanel->get_transform()->get_position(), results->get_ResultPanelRest()); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
+    // The hidden items found show between the counts, put up as a find would.
+    const bool foundShown = results->foundItemsView->get_activeSelf();
     ASSERT_TRUE(s_Harness->Step([&] {
         for (std::int32_t i = 0; i < results->objectiveViews->Length(); ++i)
             if (Cobblecart::ObjectiveView* view = (*results->objectiveViews)[i]; !view->get_RewardVisible())
                 view->ShowReward(true, Manifest::Episode::kRewardDefaults[i], false);
+        if (!foundShown)
+        {
+            results->foundItemsView->SetActive(true);
+            const std::string found = std::string(Manifest::Episode::kFoundItemsPrefix) + "12";
+            Cobblecart::LevelCompleteScreen::ShowText(results->foundItemsShadow, found, false, Cobblecart::LevelCompleteScreen::kFoundItemsSize);
+            Cobblecart::LevelCompleteScreen::ShowText(results->foundItemsLabel, found, true, Cobblecart::LevelCompleteScreen::kFoundItemsSize);
+        }
     }));
     ASSERT_TRUE(s_Harness->Frames(1));
     {
@@ -500,7 +509,9 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
         TextBox plate = PictureBox(plateAt->get_gameObject(), camera);
         const float rim = (plate.top - plate.bottom) / 14.0f;
         plate.left += rim, plate.right -= rim, plate.bottom += rim, plate.top -= rim;
-        std::vector<const TextBox*> panelTexts {title, textOf(results->starsLabel), textOf(results->coinsLabel)};
+        const std::string overlaps = Overlaps(shown);
+        EXPECT_TRUE(overlaps.empty()) << "the result panel with every text it can show:\n" << overlaps;
+        std::vector<const TextBox*> panelTexts {title, textOf(results->starsLabel), textOf(results->coinsLabel), textOf(results->foundItemsLabel)};
         for (std::int32_t i = 0; i < results->objectiveViews->Length(); ++i)
         {
             const TextBox* reward = textOf((*results->objectiveViews)[i]->rewardLabel);
@@ -520,6 +531,10 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
             EXPECT_TRUE(text->left >= plate.left && text->right <= plate.right && text->bottom >= plate.bottom && text->top <= plate.top)
                 << "\"" << text->text << "\" " << Rectangle(*text) << " leaves the result panel's plate " << Rectangle(plate);
         }
+    }
+    if (!foundShown)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { results->foundItemsView->SetActive(false); }));
     }
     // The row's corner offers (the coin doubler while its video is ready, the share button) stand
     // clear of the row's buttons.
