@@ -21,12 +21,13 @@ inline constexpr const char* kSelectionScene = "LevelSelect";
 inline constexpr const char* kRewardRevealRoot = "RewardReveal";
 inline constexpr const char* kEpisodeRewardModel = "EpisodeTrophy";
 inline constexpr const char* kFinalRewardScene = "FinalSelect";
-// The hidden items found in the level, under the stars' count and the coins.
+// The hidden items found in the level, between the stars' count and the coins on the result
+// panel's bottom row.
 inline constexpr const char* kFoundItemsView = "FoundItems";
 inline constexpr const char* kFoundItemsLabel = "FoundItemsLabel";
 inline constexpr const char* kFoundItemsShadow = "FoundItemsShadow";
 inline constexpr const char* kFoundItemsPrefix = "Found: ";
-inline constexpr float kFoundItemsAt[2] = {0.0f, -1.58f};
+inline constexpr float kFoundItemsAt[2] = {0.0f, -1.7f};
 // The loading screen and the level complete screen, objects of the level scene.
 inline constexpr const char* kLoadingScreen = "LoadingScreen";
 inline constexpr const char* kCompleteScreen = "LevelComplete";
@@ -93,9 +94,14 @@ inline constexpr const char* kButtonsPlate = "ButtonsPlate";
 // its centre), and the labels relative to their panels; the button names below the buttons.
 inline constexpr float kStarX[3] = {-1.6f, 0.0f, 1.6f};
 inline constexpr float kStarY = 1.55f;
-inline constexpr float kTitleLabelAt[2] = {0.0f, 1.2f};
-inline constexpr float kStarsLabelAt[2] = {-1.6f, -1.3f};
-inline constexpr float kCoinsLabelAt[2] = {1.6f, -1.3f};
+// The result panel's plate, taller than its stars by a row above (the title) and two below (each
+// star's coins, then the stars' count and the coins earned).
+inline constexpr float kResultPlateHeight = 5.0f;
+inline constexpr float kTitleLabelAt[2] = {0.0f, 1.6f};
+inline constexpr float kStarsLabelAt[2] = {-2.5f, -1.7f};
+inline constexpr float kCoinsLabelAt[2] = {2.5f, -1.7f};
+// Each star's coins below its medal, from the medal's middle before its scale.
+inline constexpr float kViewRewardDrop = -0.77f;
 inline constexpr float kTimeLabelAt[2] = {-1.4f, 0.0f};
 inline constexpr float kBestTimeLabelAt[2] = {1.4f, 0.0f};
 inline constexpr float kButtonLabelDrop = -0.95f;

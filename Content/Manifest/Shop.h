@@ -19,7 +19,9 @@ inline constexpr const char* kMarkerChild = "Marker";
 inline constexpr const char* kPriceLabel = "Price";
 inline constexpr const char* kUnavailableLabel = "Unavailable";
 inline constexpr const char* kOwnedLabel = "Owned";
-inline constexpr const char* kUnavailableText = "Sold out";
+// Shown where no price is known: the store offers nothing now (offline, say) or the item has no
+// price.
+inline constexpr const char* kUnavailableText = "Unavailable";
 inline constexpr const char* kOwnedText = "Owned";
 inline constexpr const char* kOverlayObject = "PurchaseOverlay";
 inline constexpr const char* kOverlayText = "Buying...";

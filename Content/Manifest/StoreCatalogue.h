@@ -129,18 +129,22 @@ inline constexpr const char* kManagerObject = "StoreManager";
 inline constexpr const char* kShopPanelObject = "StoreShopPanel";
 inline constexpr const char* kShopPanelTitle = "Title";
 inline constexpr const char* kShopPanelTitleText = "Shop";
+// The pop-up's plate, its three item packs' buy buttons (types 3, 4 and 5, by the panel's
+// methods) and its close button.
+inline constexpr const char* kShopPanelPlate = "Plate";
+inline constexpr const char* kShopPanelPackButtons[3] = {"Pack3", "Pack4", "Pack5"};
+inline constexpr const char* kShopPanelPackMethods[3] = {"BuyPack3", "BuyPack4", "BuyPack5"};
+inline constexpr const char* kShopPanelPackTexts[3] = {"Few gears", "More gears", "Many gears"};
+inline constexpr const char* kShopPanelCloseButton = "Close";
+inline constexpr const char* kShopPanelCloseText = "Close";
 inline constexpr const char* kShopWaitingLabel = "WaitingLabel";
 inline constexpr const char* kShopWaitingText = "Please wait...";
 inline constexpr const char* kMessageDialogObject = "StoreMessage";
 inline constexpr const char* kMessageText = "Text";
-// The store manager's shop screen: its title, the busy overlay shown while a purchase runs, and
-// the close button that puts the screen away (its opener comes back as the screen is disabled).
+// The store manager's shop screen, which shows the game's shop panel, and its busy overlay shown
+// while a purchase runs (its opener comes back as the screen is disabled).
 inline constexpr const char* kShopScreenObject = "StoreShopScreen";
-inline constexpr const char* kShopScreenTitle = "Title";
-inline constexpr const char* kShopScreenTitleText = "Shop";
 inline constexpr const char* kShopScreenBusyChild = "Busy";
-inline constexpr const char* kShopScreenCloseButton = "CloseButton";
-inline constexpr const char* kShopScreenCloseText = "Close";
 // The level bonuses: what types 27 and 30, and type 28, add to the level value.
 inline constexpr int kLevelBonus = 10;
 inline constexpr int kLevelBonusLarge = 100;

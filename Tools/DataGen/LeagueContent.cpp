@@ -144,7 +144,12 @@ GameObject& MakeRowTemplate(DailyMenuAuthoring& a, const char* name)
     // The dialog scales the rank's digits to a tenth or so: their own size is one. They stand
     // beside the badge.
     a.label(L::kRankChild, "", Vector3f(rankX + 0.36f, 0, -0.03f), &row, 1.0f, true);
-    a.label(L::kNameChild, "", Vector3f(-0.2f, 0, -0.03f), &row, 0.12f, true);
+    GameObject& nameLabel = a.label(L::kNameChild, "", Vector3f(L::kNameLeft, 0, -0.03f), &row, 0.12f, true);
+    if (auto* mesh = nameLabel.QueryComponent<TextRenderingPrivate::TextMesh>())
+    {
+        mesh->SetAnchor(3);
+        mesh->SetAlignment(0);
+    }
     a.label(L::kScoreChild, "", Vector3f(0.85f, 0, -0.03f), &row, 0.12f, true);
     GameObject& reward = a.make("RewardGroup", Vector3f(1.45f, 0, -0.02f), &row);
     GameObject& coin = a.make("Coin", Vector3f(-0.18f, 0, 0), &reward);

@@ -244,8 +244,8 @@ void AddShareAndRate(Cobblecart::LevelCompleteScreen& screen, GameObject& button
     rate.SetActive(false);
 }
 
-// A medal plate behind the star with its touch area, and over the star's foot the coin and the
-// amount the objective pays, hidden until the screen shows a reward.
+// A medal plate behind the star with its touch area, and below it the coin and the amount the
+// objective pays, hidden until the screen shows a reward.
 Cobblecart::ObjectiveView& AddObjectiveView(const char* name, GameObject& parent, const Vector3f& position, NuboScript& textScript, Material& spriteLook, GameLevelContent& content)
 {
     const unsigned char teal[3] = {70, 150, 170};
@@ -257,9 +257,10 @@ Cobblecart::ObjectiveView& AddObjectiveView(const char* name, GameObject& parent
     content.objects.push_back(area);
     auto& view = AttachContentScript<Cobblecart::ObjectiveView>(plate, MakeContentScript(*Cobblecart::ObjectiveView::StaticClass(), content), content);
     // Under the plate's scale, so the reward follows its pulse.
-    GameObject& reward = MakeContentObject(Episode::kViewReward, &plate, Vector3f(0, -0.33f, -0.4f), content);
-    ScreenPicture(Episode::kViewCoin, reward, Vector3f(-0.16f, 0, 0), 0.16f, ScreenPictureKind::kMedal, gold, 24, 24, spriteLook, content);
-    GameObject& label = MakeContentObject(Episode::kViewRewardLabel, &reward, Vector3f(0.1f, 0, -0.05f), content);
+    GameObject& reward = MakeContentObject(Episode::kViewReward, &plate, Vector3f(0, Episode::kViewRewardDrop, -0.4f), content);
+    // The coin left of the widest amount ("+10"), the amount's middle a little right of the star's.
+    ScreenPicture(Episode::kViewCoin, reward, Vector3f(-0.42f, 0, 0), 0.16f, ScreenPictureKind::kMedal, gold, 24, 24, spriteLook, content);
+    GameObject& label = MakeContentObject(Episode::kViewRewardLabel, &reward, Vector3f(0.08f, 0, -0.05f), content);
     label.GetTransform().SetLocalScale(Vector3f(1.0f / kViewScale, 1.0f / kViewScale, 1.0f));
     Cobblecart::LevelText& text = AttachContentScript<Cobblecart::LevelText>(label, textScript, content);
     text.text = System::String::New("");
@@ -278,9 +279,9 @@ void MakeLevelCompleteScreen(Cobblecart::LevelFinish& finish, Material& spriteLo
     const unsigned char slate[3] = {90, 115, 155};
     const unsigned char gold[3] = {255, 210, 40};
     const unsigned char red[3] = {230, 65, 50};
-    // Each panel holds its plate, drawn at its size (8 by 3.5 and 6 by 1.5 units), and its texts.
+    // Each panel holds its plate, drawn at its size (8 by 5 and 6 by 1.5 units), and its texts.
     GameObject& result = MakeContentObject(Episode::kResultPanel, &complete, Vector3f(0, 1.5f, 0), content);
-    ScreenPicture(Episode::kResultPlate, result, Vector3f(0, 0, 0), 8.0f, ScreenPictureKind::kPanel, cream, 128, 56, spriteLook, content);
+    ScreenPicture(Episode::kResultPlate, result, Vector3f(0, 0, 0), 8.0f, ScreenPictureKind::kPanel, cream, 128, int(std::lround(128.0f * Episode::kResultPlateHeight / 8.0f)), spriteLook, content);
     GameObject& record = MakeContentObject(Episode::kRecordPanel, &complete, Vector3f(0, -1.5f, 0), content);
     ScreenPicture(Episode::kRecordPlate, record, Vector3f(0, 0, 0), 6.0f, ScreenPictureKind::kPanel, slate, 128, 32, spriteLook, content);
     GameObject& buttons = MakeContentObject(Episode::kButtonsPanel, &complete, Vector3f(0, Episode::kButtonsPanelOffset, 0), content);

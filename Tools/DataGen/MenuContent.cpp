@@ -1649,7 +1649,7 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
     b.BeginScene(Meter::kScene);
     GameObject& eye = b.Camera(-20.0f);
     GameObject& root = b.Make(Meter::kScreen, Vector3f(0, 0, 0), nullptr);
-    b.Label(Menus::kTitle, Meter::kTitleText, Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
+    GameObject& title = b.Label(Menus::kTitle, Meter::kTitleText, Vector3f(0, 4.9f, -0.1f), &root, Menus::kTitleCharacterSize * 0.8f, kMenuLight);
     GameObject& holder = b.Make(Meter::kHolder, Vector3f(0, -0.1f, 0), &root);
     holder.GetTransform().SetLocalScale(Vector3f(1.8f, 1.8f, 1.0f));
     Cobblecart::GrowthMeterScreen& screen = b.Attach<Cobblecart::GrowthMeterScreen>(root);
@@ -1665,8 +1665,16 @@ void MenuMakeGrowthMeter(MenuBuilder& b)
     } buttons[] = {{Meter::kFeedButton, Meter::kFeedText, -4.8f, Cobblecart::GrowthMeterScreen::kFeed},
         {Meter::kCollectButton, Meter::kCollectText, -1.6f, Cobblecart::GrowthMeterScreen::kCollect}, {Meter::kShopButton, Meter::kShopText, 1.6f, Cobblecart::GrowthMeterScreen::kShop},
         {Meter::kBackButton, Meter::kBackText, 4.8f, Cobblecart::GrowthMeterScreen::kBack}};
+    // The shop stands in the meter's place: the screen's title and buttons step aside with it.
+    screen.meter->listedObjects = plat::do2rur::NewArray<ZizavEngine::GameObject*>(std::int32_t(std::size(buttons)) + 1);
+    (*screen.meter->listedObjects)[0] = MenuWrap(title);
+    std::int32_t listed = 1;
     for (const auto& entry : buttons)
-        b.Button(entry.name, entry.text, Vector3f(entry.x, -5.1f, -0.5f), &root, &screen, entry.action).GetTransform().SetLocalScale(Vector3f(0.62f, 0.62f, 1.0f));
+    {
+        GameObject& button = b.Button(entry.name, entry.text, Vector3f(entry.x, -5.1f, -0.5f), &root, &screen, entry.action);
+        button.GetTransform().SetLocalScale(Vector3f(0.62f, 0.62f, 1.0f));
+        (*screen.meter->listedObjects)[listed++] = MenuWrap(button);
+    }
     // The level-up sequence brings the screen's camera down onto the meter.
     screen.meter->cameraOffset = &b.Attach<Cobblecart::CameraOffset>(eye);
     // The hints the meter refreshes as its reward is put away: feed and collect (the holder's

@@ -45,8 +45,8 @@ T& ShopAttach(ShopAuthoring& a, GameObject& gameObject)
 {
     return *static_cast<T*>(a.Attach(gameObject, *T::StaticClass()));
 }
+}
 
-// A plate of the size in world units: a rounded, bevelled and outlined shape lit from above.
 Sprite& ShopPlate(ShopAuthoring& a, const char* name, float width, float height, SpriteArt::Colour top, SpriteArt::Colour bottom, SpriteArt::Colour edge, float radius)
 {
     const int pixelsWide = int(width * kShopPixelsPerUnit);
@@ -70,6 +70,8 @@ Sprite& ShopPlate(ShopAuthoring& a, const char* name, float width, float height,
     return sprite;
 }
 
+namespace
+{
 // The two badges: a red ribbon ("new") and a gold star burst ("sale").
 Sprite& ShopBadgeSprite(ShopAuthoring& a, bool star)
 {

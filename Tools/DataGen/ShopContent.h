@@ -17,6 +17,10 @@ namespace plat::do2rur
 {
 struct Class;
 }
+namespace SpriteArt
+{
+struct Colour;
+}
 namespace Cobblecart
 {
 class MainMenu;
@@ -39,6 +43,10 @@ public:
     virtual void Asset(Object& object) = 0;
     virtual void SetOrderBase(int base) = 0;
 };
+
+// A plate of the size in world units: a rounded, bevelled and outlined shape lit from above, an
+// asset of the scene.
+Sprite& ShopPlate(ShopAuthoring& a, const char* name, float width, float height, SpriteArt::Colour top, SpriteArt::Colour bottom, SpriteArt::Colour edge, float radius);
 
 // The bootstrap spawns the purchase manager (with the shop panel, returned), the promotion host
 // and the store manager.

@@ -7,6 +7,7 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -149,6 +150,9 @@ Cobblecart::SlotEntry& MakeSlot(DailyMenuAuthoring& a, GameObject& group, const 
     if (number != nullptr)
     {
         GameObject& label = a.label("Number", number, Vector3f(0.25f, 0, -0.04f), &visual, 0.14f, false);
+        // Over the plate and its icon.
+        if (auto* text = label.QueryComponent<Renderer>())
+            text->SetSortingOrder(64);
         if (numberMade != nullptr)
             *numberMade = &label;
     }

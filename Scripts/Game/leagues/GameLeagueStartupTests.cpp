@@ -180,7 +180,7 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
         // The player's own entry this week, third of league 2.
         auto database = server->OpenDatabase();
         backend::Database::Transaction write(*database, true);
-        database->Put("leagueScores", "2", me, backend::json {{"score", 40}, {"name", "Mo|tag"}});
+        database->Put("leagueScores", "2", me, backend::json {{"score", 40}, {"name", "Mo Longname-Fairweather|tag"}});
         write.Commit();
     }
 
@@ -214,6 +214,29 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
         EXPECT_TRUE(own->get_IsOwn());
         EXPECT_NE(std::string::npos, TextUnder(own, L::kNameChild).find("Mo")) << TextUnder(own, L::kNameChild);
         EXPECT_FALSE(dialog->GetRow(3)->get_gameObject()->get_activeSelf());
+        // Each row's name stands on its plate between its rank's badge and digits and its score
+        // and reward, a long one narrowed to fit.
+        const auto bounds = [](ZizavEngine::Transform* at) { return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject())->get_bounds(); };
+        for (int index = 0; index < 3; ++index)
+        {
+            LeagueRow* row = dialog->GetRow(index);
+            const ZizavEngine::Bounds name = bounds(FindDeep(row->get_transform(), L::kNameChild));
+            const ZizavEngine::Bounds plate = (row->get_IsOwn() ? row->ownBackground : row->normalBackground)->get_bounds();
+            EXPECT_GE(name.get_min().x, plate.get_min().x) << index;
+            EXPECT_LE(name.get_max().x, plate.get_max().x) << index;
+            std::vector<ZizavEngine::Transform*> others {FindDeep(row->get_transform(), L::kRankChild), FindDeep(row->get_transform(), L::kScoreChild)};
+            for (ZizavEngine::Renderer* badge : {(*row->rankBadgesA)[0], (*row->rankBadgesA)[1], (*row->rankBadgesA)[2], (*row->rankBadgesA)[3]})
+                if (badge->get_enabled())
+                    others.push_back(badge->get_transform());
+            if (row->rewardGroup->get_activeSelf())
+                others.push_back(FindDeep(row->rewardGroup->get_transform(), "Coin"));
+            for (ZizavEngine::Transform* other : others)
+            {
+                const ZizavEngine::Bounds b = bounds(other);
+                const bool apart = name.get_max().x <= b.get_min().x || name.get_min().x >= b.get_max().x || name.get_max().y <= b.get_min().y || name.get_min().y >= b.get_max().y;
+                EXPECT_TRUE(apart) << "row " << index << "'s name \"" << TextUnder(row, L::kNameChild) << "\" over " << other->get_gameObject()->get_name()->ToUtf8();
+            }
+        }
         // The indicator shows league 2.
         ZizavEngine::Transform* step = FindDeep(dialog->get_transform(), "Step2");
         ASSERT_NE(nullptr, step);

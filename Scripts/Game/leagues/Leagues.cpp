@@ -25,6 +25,7 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <limits>
 
@@ -365,11 +366,27 @@ void LeagueRow::SetEntry(const std::string& id, const std::string& name, std::in
     displayName = System::String::New(shown.c_str());
     FindTexts();
     LeagueSetTexts(nameText, shown);
+    FitName();
     LeagueSetTexts(scoreText, std::to_string(entryScore));
     SetRankNumber(entryRank >= 0 ? entryRank + 1 : -1);
     LeagueEnable(normalBackground, !own);
     LeagueEnable(ownBackground, own);
     LeagueEnable(ownFrame, own);
+}
+
+void LeagueRow::FitName()
+{
+    ZizavEngine::Transform* name = LeagueFindDeep(get_transform(), LeagueTexts::kNameChild);
+    auto* drawn = IsAlive(name) ? GetComponentOf<ZizavEngine::Renderer>(name->get_gameObject()) : nullptr;
+    if (drawn == nullptr)
+        return;
+    name->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+    const float wide = drawn->get_bounds().m_Extents.x * 2.0f;
+    // The room in the world, past the row's and the dialog's scale.
+    ZizavEngine::Transform* row = get_transform();
+    const float room = std::fabs(row->TransformPoint(ZizavEngine::Vector3 {LeagueTexts::kNameRoom, 0.0f, 0.0f}).x - row->TransformPoint(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}).x);
+    if (wide > room && wide > 0.0f)
+        name->set_localScale(ZizavEngine::Vector3 {room / wide, room / wide, 1.0f});
 }
 
 void LeagueRow::SetRankNumber(std::int32_t shownRank)

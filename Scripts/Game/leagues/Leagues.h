@@ -154,6 +154,8 @@ public:
 
 private:
     void FindTexts();
+    // Narrows the name to its room when it is wider.
+    void FitName();
 };
 
 class PlayerDetailsPanel : public ZizavEngine::NuboBehaviour

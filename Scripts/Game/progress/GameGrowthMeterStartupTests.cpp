@@ -37,6 +37,7 @@
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/GuiManager.h"
@@ -1007,13 +1008,16 @@ TEST_F(GameGrowthMeterStartup, TheMainMenusButtonOpensTheMetersScreenWhereTapsFe
         return found != nullptr ? found->get_gameObject() : nullptr;
     };
 
-    // Shop: the store's shop screen, with the meter put away until it closes.
+    // Shop: the store's shop screen with the game's shop panel, with the meter put away until
+    // the panel's close closes it.
     Cobblecart::StoreManager* store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance();
     ASSERT_NE(nullptr, store);
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, child(Names::kShopButton), 1));
     EXPECT_TRUE(store->IsShopOpen());
     EXPECT_FALSE(meter->get_gameObject()->get_activeSelf());
-    ZizavEngine::Transform* closeShop = IsAlive(store->shopScreen) ? store->shopScreen->get_transform()->Find(System::String::New(Manifest::StoreCatalogue::kShopScreenCloseButton)) : nullptr;
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_TRUE(IsAlive(host));
+    ZizavEngine::Transform* closeShop = IsAlive(host->panelObject) ? host->panelObject->get_transform()->Find(System::String::New(Manifest::Menus::kCloseButton)) : nullptr;
     ASSERT_NE(nullptr, closeShop);
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, closeShop->get_gameObject(), 1));
     EXPECT_FALSE(store->IsShopOpen());

@@ -593,9 +593,9 @@ void LevelCompleteScreen::FlyCoins(std::int32_t star, std::int32_t count, float 
 void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string& name)
 {
     LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
-    ShowText(titleLabel, record != nullptr && Utf8(record->title).size() > 0 ? Utf8(record->title) : name, true);
-    ShowText(starsLabel, std::to_string(stars) + " / 3", true);
-    ShowText(coinsLabel, std::to_string(coinsEarned), true);
+    ShowText(titleLabel, record != nullptr && Utf8(record->title).size() > 0 ? Utf8(record->title) : name, true, kTitleLabelSize);
+    ShowText(starsLabel, std::to_string(stars) + " / 3", true, kCountLabelSize);
+    ShowText(coinsLabel, std::to_string(coinsEarned), true, kCountLabelSize);
     ShowText(bestTimeLabel, TimeFormatter::FormatText(bestTime), false, kTimeLabelSize);
     ShowText(nextLabel, Manifest::Episode::kNextText, false, kButtonLabelSize);
     ShowText(retryLabel, Manifest::Episode::kRetryText, false, kButtonLabelSize);

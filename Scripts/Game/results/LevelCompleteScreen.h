@@ -155,6 +155,10 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, shakes)
 
     static constexpr float kLabelCharacterSize = 0.3f;
+    // The level's title, and on the result panel's bottom row the stars' count and the coins
+    // earned.
+    static constexpr float kTitleLabelSize = 0.26f;
+    static constexpr float kCountLabelSize = 0.2f;
     static constexpr float kButtonLabelSize = 0.18f;
     // The run time and the best time side by side on the record panel, each within its half.
     static constexpr float kTimeLabelSize = 0.18f;

@@ -59,13 +59,30 @@
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/DoublerButton.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/MainMenu.h"
+#include "Scripts/Game/ui/ObjectiveView.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/shop/ShopPanel.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/shop/ShopContent.h"
+#include "Content/Manifest/GrowthMeter.h"
+#include "Scripts/Game/progress/GrowthMeter.h"
+#include "Scripts/Game/progress/MeterServices.h"
+#include "Scripts/Game/shop/PanelHost.h"
+#include "Scripts/Game/shop/StoreManager.h"
+#include "Scripts/Game/store/ShopPanel.h"
+#include "Scripts/Game/ui/SimplePopup.h"
+#include "Content/Manifest/StoreCatalogue.h"
+#include "Scripts/Game/testing/PointerTesting.h"
+#include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/progress/GameProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -157,13 +174,14 @@ std::vector<TextBox> ShownTexts()
             return inside && box.depth > std::max(low.z, high.z) && !box.transform->IsChildOf(owner);
         });
     };
-    plat::do2rur::Array<ZizavEngine::Object*>* dialogs = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>());
-    for (std::int32_t i = 0; dialogs != nullptr && i < dialogs->Length(); ++i)
-    {
-        auto* dialog = plat::do2rur::As<Cobblecart::Dialog>((*dialogs)[i]);
-        if (Cobblecart::IsAlive(dialog) && dialog->get_gameObject()->get_activeInHierarchy())
-            coverBy(dialog->get_transform());
-    }
+    for (plat::do2rur::Array<ZizavEngine::Object*>* found : {ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::Dialog>()),
+             ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::SimplePopup>())})
+        for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        {
+            auto* shown = plat::do2rur::As<ZizavEngine::Component>((*found)[i]);
+            if (Cobblecart::IsAlive(shown) && shown->get_gameObject()->get_activeInHierarchy())
+                coverBy(shown->get_transform());
+        }
     if (Cobblecart::OverlayPresenter* presenter = Cobblecart::PresenterHost::get_Presenter())
         if (ZizavEngine::GameObject* overlay = presenter->get_Shown(); Cobblecart::IsAlive(overlay) && overlay->get_activeInHierarchy())
             coverBy(overlay->get_transform());
@@ -184,6 +202,37 @@ std::string Rectangle(const TextBox& box)
     return text.str();
 }
 
+// The screen rectangle of a picture's renderer as the camera draws it.
+TextBox PictureBox(ZizavEngine::GameObject* picture, ZizavEngine::Camera* camera)
+{
+    TextBox box;
+    box.name = Text(picture->get_name());
+    auto* renderer = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(picture);
+    EXPECT_NE(nullptr, renderer) << box.name;
+    if (renderer == nullptr || camera == nullptr)
+        return box;
+    const ZizavEngine::Bounds bounds = renderer->get_bounds();
+    const ZizavEngine::Vector3 low = camera->WorldToScreenPoint(bounds.get_min());
+    const ZizavEngine::Vector3 high = camera->WorldToScreenPoint(bounds.get_max());
+    box.camera = camera;
+    box.left = std::min(low.x, high.x);
+    box.right = std::max(low.x, high.x);
+    box.bottom = std::min(low.y, high.y);
+    box.top = std::max(low.y, high.y);
+    return box;
+}
+
+bool Near(ZizavEngine::Vector3 a, ZizavEngine::Vector3 b)
+{
+    return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+}
+
+// Whether two rectangles cover each other by more than a pixel each way.
+bool Covers(const TextBox& a, const TextBox& b)
+{
+    return std::min(a.right, b.right) - std::max(a.left, b.left) > 1.0f && std::min(a.top, b.top) - std::max(a.bottom, b.bottom) > 1.0f;
+}
+
 // The pairs of texts of one camera whose rectangles cover each other by more than a pixel each
 // way, one line each.
 std::string Overlaps(const std::vector<TextBox>& boxes)
@@ -196,9 +245,7 @@ std::string Overlaps(const std::vector<TextBox>& boxes)
             const TextBox& b = boxes[j];
             if (a.camera != b.camera || IsShadowPair(a, b))
                 continue;
-            const float wide = std::min(a.right, b.right) - std::max(a.left, b.left);
-            const float high = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
-            if (wide > 1.0f && high > 1.0f)
+            if (Covers(a, b))
                 found << "  \"" << a.text << "\" (" << a.name << " " << Rectangle(a) << ") and \"" << b.text << "\" (" << b.name << " " << Rectangle(b) << ")\n";
         }
     return found.str();
@@ -500,6 +547,73 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     Cobblecart::LevelCompleteScreen* results = WaitForResults(level);
     ASSERT_NE(nullptr, results);
     ExpectNoOverlap("results", 120);
+    // The result panel: every star's coins shown (a reward already paid put up as an owed one
+    // would be), each below its star and medal, and every text of the panel inside its plate's
+    // rim. The panel comes to rest first.
+    ASSERT_NE(nullptr, results->objectiveViews);
+    for (int frame = 0; frame < 600 && !Near(results->resultPanel->get_transform()->get_position(), results->get_ResultPanelRest()); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    // The hidden items found show between the counts, put up as a find would.
+    const bool foundShown = results->foundItemsView->get_activeSelf();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (std::int32_t i = 0; i < results->objectiveViews->Length(); ++i)
+            if (Cobblecart::ObjectiveView* view = (*results->objectiveViews)[i]; !view->get_RewardVisible())
+                view->ShowReward(true, Manifest::Episode::kRewardDefaults[i], false);
+        if (!foundShown)
+        {
+            results->foundItemsView->SetActive(true);
+            const std::string found = std::string(Manifest::Episode::kFoundItemsPrefix) + "12";
+            Cobblecart::LevelCompleteScreen::ShowText(results->foundItemsShadow, found, false, Cobblecart::LevelCompleteScreen::kFoundItemsSize);
+            Cobblecart::LevelCompleteScreen::ShowText(results->foundItemsLabel, found, true, Cobblecart::LevelCompleteScreen::kFoundItemsSize);
+        }
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    {
+        ZizavEngine::Camera* camera = nullptr;
+        const std::vector<TextBox> shown = ShownTexts();
+        const auto textOf = [&](Cobblecart::LevelText* label) -> const TextBox* {
+            for (const TextBox& box : shown)
+                if (box.transform == label->get_transform())
+                    return &box;
+            return nullptr;
+        };
+        const TextBox* title = textOf(results->titleLabel);
+        ASSERT_NE(nullptr, title);
+        camera = title->camera;
+        ZizavEngine::Transform* plateAt = results->resultPanel->get_transform()->Find(System::String::New(Manifest::Episode::kResultPlate));
+        ASSERT_NE(nullptr, plateAt);
+        // The plate's rim, a fourteenth of its height, is its edge.
+        TextBox plate = PictureBox(plateAt->get_gameObject(), camera);
+        const float rim = (plate.top - plate.bottom) / 14.0f;
+        plate.left += rim, plate.right -= rim, plate.bottom += rim, plate.top -= rim;
+        const std::string overlaps = Overlaps(shown);
+        EXPECT_TRUE(overlaps.empty()) << "the result panel with every text it can show:\n"
+                                      << overlaps;
+        std::vector<const TextBox*> panelTexts {title, textOf(results->starsLabel), textOf(results->coinsLabel), textOf(results->foundItemsLabel)};
+        for (std::int32_t i = 0; i < results->objectiveViews->Length(); ++i)
+        {
+            const TextBox* reward = textOf((*results->objectiveViews)[i]->rewardLabel);
+            ASSERT_NE(nullptr, reward) << "star " << i << "'s coins are not shown";
+            panelTexts.push_back(reward);
+            ZizavEngine::Transform* coin = (*results->objectiveViews)[i]->rewardObject->get_transform()->Find(System::String::New(Manifest::Episode::kViewCoin));
+            ASSERT_NE(nullptr, coin);
+            EXPECT_FALSE(Covers(*reward, PictureBox(coin->get_gameObject(), camera))) << "\"" << reward->text << "\" " << Rectangle(*reward) << " over its coin";
+            for (std::int32_t k = 0; k < results->starObjects->Length(); ++k)
+                for (ZizavEngine::GameObject* picture : {(*results->starObjects)[k], (*results->objectiveViews)[k]->get_gameObject()})
+                    EXPECT_FALSE(Covers(*reward, PictureBox(picture, camera))) << "\"" << reward->text << "\" " << Rectangle(*reward) << " over " << Text(picture->get_name()) << " "
+                                                                               << Rectangle(PictureBox(picture, camera));
+        }
+        for (const TextBox* text : panelTexts)
+        {
+            ASSERT_NE(nullptr, text);
+            EXPECT_TRUE(text->left >= plate.left && text->right <= plate.right && text->bottom >= plate.bottom && text->top <= plate.top)
+                << "\"" << text->text << "\" " << Rectangle(*text) << " leaves the result panel's plate " << Rectangle(plate);
+        }
+    }
+    if (!foundShown)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] { results->foundItemsView->SetActive(false); }));
+    }
     // The row's corner offers (the coin doubler while its video is ready, the share button) stand
     // clear of the row's buttons.
     const auto box = [](ZizavEngine::GameObject* object) {
@@ -858,6 +972,158 @@ TEST_F(ScreenLayout, TheFirstLevelsTutorialCardKeepsItsWordsOnIt)
     EXPECT_TRUE(off.empty()) << "the tutorial's card at " << ZizavEngine::Screen::get_width() << "x" << ZizavEngine::Screen::get_height() << ":\n"
                              << off;
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetInt(Manifest::Tutorial::kStageKey, Cobblecart::GuidedTutorial::kStoredComplete); }));
+}
+
+// The shop's deals as a player meets them: the coin counter they show at the top of the view goes
+// away with them, so that the screens after them keep their titles clear, and while it shows its
+// number is drawn over its plate.
+TEST_F(ScreenLayout, TheShopsDealsTakeTheirCoinCounterAwayWhenTheyClose)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    Cobblecart::SlotPanel* slots = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { slots = Cobblecart::SlotPanel::get_Instance(); }));
+    ASSERT_NE(nullptr, slots);
+    ASSERT_FALSE(slots->GetSlotShown(0));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kShop, 0); }));
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(menu->shopPanel);
+    ASSERT_NE(nullptr, shop);
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_TRUE(s_Harness->Step([&] { shop->OnMenuButton(Cobblecart::ShopPanel::kOpenContent, 0); }));
+    ASSERT_TRUE(Cobblecart::ShopContent::get_IsOpen());
+    ExpectNoOverlap("the shop's deals", 10);
+    EXPECT_TRUE((*slots->slots)[0]->get_Shown());
+    // The counter's number over its plate.
+    ZizavEngine::Transform* coinSlot = (*slots->slots)[0]->get_transform();
+    ZizavEngine::Transform* visual = coinSlot->Find(System::String::New("Visual"));
+    ASSERT_NE(nullptr, visual);
+    ZizavEngine::Transform* number = visual->Find(System::String::New("Number"));
+    ASSERT_NE(nullptr, number);
+    EXPECT_GT(Cobblecart::GetComponentOf<ZizavEngine::Renderer>(number->get_gameObject())->get_sortingOrder(),
+        Cobblecart::GetComponentOf<ZizavEngine::Renderer>(visual->get_gameObject())->get_sortingOrder());
+    // Closed with the escape key, then the shop: the counter is tucked away again on the menu
+    // and on the screens after it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
+    ASSERT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_FALSE((*slots->slots)[0]->get_Shown()) << "the deals left their coin counter at the top of the view";
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shop->Close();
+        menu->shopPanel->SetActive(false);
+        menu->ShowMainPanel();
+    }));
+    ExpectNoOverlap("main menu after the shop's deals", 10);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kPlay, 0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ExpectNoOverlap("episodes after the shop's deals", 60);
+    EXPECT_FALSE((*slots->slots)[0]->get_Shown());
+}
+
+// The growth meter's screen as a player meets it: its shop button shows the game's shop in the
+// meter's place, the screen's own title and buttons aside, and closing the shop brings the meter
+// back with nothing of the shop left, on it nor on the screen after it.
+TEST_F(ScreenLayout, TheGrowthMetersShopButtonShowsTheShopInTheMetersPlace)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->OnMenuButton(Cobblecart::MainMenu::kGrowthMeter, 0); }));
+    Cobblecart::GrowthMeterScreen* screen = nullptr;
+    for (int frame = 0; frame < 600 && (screen == nullptr || screen->meter->IsBusy()); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        screen = ActiveScene() == Manifest::GrowthMeter::kScene ? FirstOf<Cobblecart::GrowthMeterScreen>() : nullptr;
+    }
+    ASSERT_NE(nullptr, screen);
+    ASSERT_FALSE(screen->meter->IsBusy());
+    ExpectNoOverlap("growth meter");
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::ShopPanel>(host->panelObject);
+    ASSERT_NE(nullptr, shop);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kShop, 0); }));
+    // The shop, its pages of products, where the meter was.
+    EXPECT_TRUE(shop->get_gameObject()->get_activeInHierarchy()) << "the meter's shop button opened no shop";
+    EXPECT_FALSE(screen->meter->get_gameObject()->get_activeSelf());
+    ExpectNoOverlap("growth meter's shop", 30);
+    EXPECT_FALSE(screen->get_transform()->Find(System::String::New(Menus::kTitle))->get_gameObject()->get_activeInHierarchy());
+    // Closed, the meter is back and the shop is gone, on this screen and the next.
+    ASSERT_TRUE(s_Harness->Step([&] { shop->OnMenuButton(Cobblecart::ShopPanel::kCloseShop, 0); }));
+    EXPECT_TRUE(screen->meter->get_gameObject()->get_activeSelf());
+    Cobblecart::StoreManager* store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, store);
+    EXPECT_FALSE(store->IsShopOpen());
+    ExpectNoOverlap("growth meter after its shop", 10);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kBack, 0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ExpectNoOverlap("episodes after the growth meter", 60);
+    EXPECT_FALSE(store->IsShopOpen());
+    EXPECT_FALSE(shop->get_gameObject()->get_activeInHierarchy());
+}
+
+// The growth meter's purchase of missing points that the coins cannot pay: the store's own shop
+// pop-up comes up over the meter with its three packs, a pack's button starts its purchase under
+// the waiting line, and its close button puts it away, leaving nothing over the meter or the
+// next screen.
+TEST_F(ScreenLayout, TheGrowthMetersUnaffordablePointsOpenTheStoresShopPopUp)
+{
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::SetCurrencyB(0);
+        menu->OnMenuButton(Cobblecart::MainMenu::kGrowthMeter, 0);
+    }));
+    Cobblecart::GrowthMeterScreen* screen = nullptr;
+    for (int frame = 0; frame < 600 && (screen == nullptr || screen->meter->IsBusy()); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        screen = ActiveScene() == Manifest::GrowthMeter::kScene ? FirstOf<Cobblecart::GrowthMeterScreen>() : nullptr;
+    }
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::GrowthMeter* meter = screen->meter;
+    ASSERT_FALSE(meter->IsBusy());
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kFeed, 0); }));
+    ASSERT_TRUE(Cobblecart::IsAlive(meter->buyDialog));
+    ASSERT_TRUE(meter->buyDialog->get_IsOpen());
+    ASSERT_TRUE(s_Harness->Step([&] { meter->BuyPoints(); }));
+    EXPECT_FALSE(meter->buyDialog->get_IsOpen());
+    Cobblecart::StoreManager* store = Cobblecart::GenericSingleton<Cobblecart::StoreManager>::GetStoredInstance();
+    ASSERT_NE(nullptr, store);
+    auto* shop = Cobblecart::GetComponentOf<Cobblecart::Store::ShopPanel>(store->shopPanel);
+    ASSERT_NE(nullptr, shop);
+    ASSERT_TRUE(Cobblecart::IsAlive(shop->get_Popup()));
+    ASSERT_TRUE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());
+    ExpectNoOverlap("the store's shop pop-up over the growth meter", 10);
+    ZizavEngine::Transform* popup = shop->get_Popup()->get_transform();
+    for (const char* pack : Manifest::StoreCatalogue::kShopPanelPackButtons)
+    {
+        ZizavEngine::Transform* button = popup->Find(System::String::New(pack));
+        ASSERT_NE(nullptr, button) << pack;
+        EXPECT_TRUE(button->get_gameObject()->get_activeInHierarchy()) << pack;
+    }
+    // A pack's press: the waiting line shows while the store buys it.
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    struct Restore
+    {
+        ~Restore() { Cobblecart::SetPointerProvider(&ScriptedPointer); }
+    } restore;
+    ASSERT_FALSE(shop->get_WaitingIndicator()->get_activeInHierarchy());
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, popup->Find(System::String::New(Manifest::StoreCatalogue::kShopPanelPackButtons[0]))->get_gameObject(), 1));
+    EXPECT_TRUE(shop->get_WaitingIndicator()->get_activeInHierarchy()) << "the pack's button did not buy";
+    ExpectNoOverlap("the store's shop pop-up buying", 1);
+    // Closed by its own button.
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, popup->Find(System::String::New(Manifest::StoreCatalogue::kShopPanelCloseButton))->get_gameObject(), 1));
+    EXPECT_FALSE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());
+    ExpectNoOverlap("growth meter after the store's shop pop-up", 10);
+    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(Cobblecart::GrowthMeterScreen::kBack, 0); }));
+    for (int frame = 0; frame < 600 && ActiveScene() != Menus::kEpisodeSelectScene; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ExpectNoOverlap("episodes after the store's shop pop-up", 60);
+    EXPECT_FALSE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());
 }
 }
 }

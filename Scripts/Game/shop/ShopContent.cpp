@@ -98,8 +98,11 @@ void ShopContent::Show(ZizavEngine::Events::ZizavAction<>* onClose)
     InputBlocker::add_OnBlockChanged(this, &ShopContent::OnKeyEvent);
     closeCallback = onClose;
     get_gameObject()->SetActive(true);
+    // The coin counter shows over the deals and only there: held, so that closing them puts back
+    // the counter as it was (tucked away on the menus) rather than leaving it over the next
+    // screen's title.
     if (SlotPanel* slots = SlotPanel::get_Instance())
-        slots->SetSlotState(0, true, false);
+        slots->HoldSlotState(0, true, false, true);
     SetIndicatorMaterial(shopIndicatorMaterial);
 }
 
@@ -117,6 +120,8 @@ void ShopContent::Close()
     // The coin counter shows again, and can be tapped, once the stage is gone.
     if (SavedValueLabelA* counter = SavedValueLabelA::get_Instance(); IsAlive(counter))
         counter->SetVisible(true);
+    if (SlotPanel* slots = SlotPanel::get_Instance())
+        slots->ReleaseSlotState(0);
     SetIndicatorMaterial(normalIndicatorMaterial);
 }
 

@@ -2,6 +2,7 @@
 // coins and grants once, its product buttons show loading, prices or unavailable and block input
 // while a purchase runs, a bought offer shows the menu's drawn reward popup, its level bonuses
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
+#include "Content/Manifest/Menus.h"
 #include "Content/Manifest/AnalyticsEvents.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
@@ -15,6 +16,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Scripts/Game/ui/MessageDialog.h"
@@ -1193,9 +1195,14 @@ TEST_F(GameStoreStartup, TheShippedStoreManagersShopScreenOpensForItsCallerHides
         EXPECT_TRUE(store->IsShopOpen());
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    // The screen's close button puts it away; the caller hears of it once.
+    // The screen's shop panel's close button puts it away; the caller hears of it once.
     ZizavEngine::GameObject* close = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { close = ChildOf(store->shopScreen, Texts::kShopScreenCloseButton); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+        ASSERT_TRUE(IsAlive(host));
+        ASSERT_TRUE(view->get_PanelOpen());
+        close = ChildOf(host->panelObject, Manifest::Menus::kCloseButton);
+    }));
     ASSERT_TRUE(IsAlive(close));
     EXPECT_TRUE(TapObject(close));
     ASSERT_TRUE(s_Harness->Step([&] {
