@@ -9,6 +9,7 @@
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
