@@ -27,8 +27,9 @@ RenderTexture* CollectDeferredShadowMask(GfxDevice& device, Camera& camera, cons
     if (!keywords.IsEnabled(kKeywordShadowsDepth))
         return nullptr;
     const ForwardShadowMap* map = nullptr;
-    if (shadow_rendering::s_CurrentShadowMap != nullptr && shadow_rendering::s_CurrentShadowMap->light == &light && shadow_rendering::s_CurrentShadowMap->texture != nullptr && !shadow_rendering::s_CurrentShadowMap->screenSpace)
-        map = shadow_rendering::s_CurrentShadowMap;
+    const ForwardShadowMap* current = shadow_rendering::s_CurrentShadowMap;
+    if (current != nullptr && current->light == &light && current->texture != nullptr && !current->screenSpace)
+        map = current;
     else if (ownShadow.map.texture != nullptr && ownShadow.map.light == &light)
         map = &ownShadow.map;
     RenderTexture* mask = nullptr;
@@ -67,7 +68,8 @@ bool RenderDeferredLightShadow(GfxDevice& device, Camera& camera, const CullingR
     ForwardShadowLoop& loop, ShaderKeywordSet& keywords)
 {
     ClearShadowKeywords(keywords);
-    if (shadow_rendering::s_ScopeCache == nullptr || visibleIndex < 0 || size_t(visibleIndex) >= visible.activeLights.records.size() || IsEmptyShadowReceiverBounds(receivers))
+    if (shadow_rendering::s_ScopeCache == nullptr || visibleIndex < 0 || size_t(visibleIndex) >= visible.activeLights.records.size() ||
+        IsEmptyShadowReceiverBounds(receivers))
         return false;
     const ActiveLightRecord& record = visible.activeLights.records[size_t(visibleIndex)];
     SharedLightData* light = record.state;

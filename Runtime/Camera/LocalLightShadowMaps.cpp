@@ -29,7 +29,7 @@ ShadowMapPrepareInput MakeLocalPrepareInput(const Camera& camera, const CullingR
 }
 }
 
-bool shadow_rendering::MakeShadowEntryInput(const Camera& camera, shadow_rendering::LocalShadowInput& input)
+bool shadow_rendering::MakeShadowEntryInput(const Camera& camera, LocalShadowInput& input)
 {
     const QualitySettings* qualitySettings = FindQualitySettings();
     if (qualitySettings == nullptr || !camera.ShadowsEnabled())
@@ -53,8 +53,8 @@ bool MakeLocalShadowInput(const Camera& camera, const CullingResults& visible, s
 }
 }
 
-ShadowMapJobHeader* shadow_rendering::PrepareLocalShadowJob(const Camera& camera, const CullingResults& visible, const ActiveLightRecord& record, const shadow_rendering::LocalShadowInput& input,
-    int& casterCount)
+ShadowMapJobHeader* shadow_rendering::PrepareLocalShadowJob(const Camera& camera, const CullingResults& visible, const ActiveLightRecord& record,
+    const LocalShadowInput& input, int& casterCount)
 {
     casterCount = 0;
     SharedLightData* light = record.state;
@@ -121,8 +121,8 @@ void DrawLocalShadowMap(GfxDevice& device, ShadowMapJobHeader* header, const Act
 }
 }
 
-void shadow_rendering::TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record, ShadowCache* cache, ShadowMapJobHeader* job, int casterCount,
-    ForwardShadowMap& out)
+void shadow_rendering::TakeOrDrawLocalShadowMap(GfxDevice& device, const ActiveLightRecord& record, ShadowCache* cache, ShadowMapJobHeader* job,
+    int casterCount, ForwardShadowMap& out)
 {
     SharedLightData* light = record.state;
     if (const LocalShadowMap* hit = cache != nullptr ? cache->FindLocal(light) : nullptr)

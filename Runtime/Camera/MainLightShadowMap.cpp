@@ -15,8 +15,8 @@
 
 #include <algorithm>
 
-ShadowMapJobHeader* shadow_rendering::PrepareMainLightJob(const Camera& camera, const CullingResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    const ActiveLightRecord& record, int& casterCount)
+ShadowMapJobHeader* shadow_rendering::PrepareMainLightJob(const Camera& camera, const CullingResults& visible, const QualitySetting& quality,
+    const ShadowCullData& data, const ActiveLightRecord& record, int& casterCount)
 {
     const SharedLightData& light = *record.state;
     ShadowCasterLists casters;
@@ -31,7 +31,8 @@ ShadowMapJobHeader* shadow_rendering::PrepareMainLightJob(const Camera& camera, 
     return PrepareShadowMap(visible, record, casters, input);
 }
 
-SharedLightData* shadow_rendering::ShadowedDirectionalLight(const Camera& camera, const CullingResults& visible, int index, const QualitySetting*& quality, ShadowCullData& data)
+SharedLightData* shadow_rendering::ShadowedDirectionalLight(const Camera& camera, const CullingResults& visible, int index,
+    const QualitySetting*& quality, ShadowCullData& data)
 {
     const ActiveLightList& lights = visible.activeLights;
     if (index < 0 || size_t(index) >= lights.records.size())
@@ -108,8 +109,8 @@ void PublishMainLightShadow(GfxDevice& device, Camera& camera, const ShadowCullD
 }
 }
 
-bool shadow_rendering::RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out, const ForwardShadowMap* cached,
-    bool keepMap, ForwardShadowLight* entry)
+bool shadow_rendering::RenderMainLightShadowMapFrom(GfxDevice& device, Camera& camera, const CullingResults& visible, ForwardShadowMap& out,
+    const ForwardShadowMap* cached, bool keepMap, ForwardShadowLight* entry)
 {
     out = ForwardShadowMap();
     const QualitySetting* qualityLevel = nullptr;

@@ -180,8 +180,8 @@ void FilterPointLightCasters(const SceneNodeListView lists[kSceneNodeListCount],
     casters.bounds = bounds;
 }
 
-void shadow_rendering::CullLightCasters(const Camera& camera, const CullingResults& visible, const ShadowCullData& data, int lightType, const Vector3f& where,
-    uint32_t cullingMask, ShadowCasterLists& casters)
+void shadow_rendering::CullLightCasters(const Camera& camera, const CullingResults& visible, const ShadowCullData& data, int lightType,
+    const Vector3f& where, uint32_t cullingMask, ShadowCasterLists& casters)
 {
     ShadowCasterCullPlanes planes;
     SetupLightShadowCulling(data, lightType, where, planes);

@@ -197,8 +197,8 @@ bool shadow_rendering::SoftShadowsAllowed()
            AreSoftShadowsEnabled(build.GetHasShadows(), build.GetHasSoftShadows(), quality->GetCurrent().shadows, quality->GetCurrent().shadowDistance);
 }
 
-ShadowMapPrepareInput shadow_rendering::MakePrepareInput(const Camera& camera, const CullingResults& visible, const QualitySetting& quality, const ShadowCullData& data,
-    const ShadowMapDeviceLimits& limits)
+ShadowMapPrepareInput shadow_rendering::MakePrepareInput(const Camera& camera, const CullingResults& visible, const QualitySetting& quality,
+    const ShadowCullData& data, const ShadowMapDeviceLimits& limits)
 {
     ShadowMapPrepareInput input;
     input.cullData = &data;
@@ -307,7 +307,8 @@ void DrawDirectionalCascades(GfxDevice& device, const ShadowMapJobHeader& header
     int width, int height, ShadowMapDrawCounts& counts)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    const bool softFiltering = header.shadowType == 2 && header.cascadesAllowed && header.hasShadows && header.hasSoftShadows && shadow_rendering::SoftShadowsAllowed();
+    const bool softFiltering =
+        header.shadowType == 2 && header.cascadesAllowed && header.hasShadows && header.hasSoftShadows && shadow_rendering::SoftShadowsAllowed();
     int cascadeCasters[4] = {};
     for (const ShadowCasterRecord& caster : header.casters)
         for (int k = 0; k < header.cascades.cascadeCount && k < 4; ++k)
@@ -412,7 +413,8 @@ RenderTexture* RenderShadowMap(GfxDevice& device, ShadowMapJobHeader& header, Sh
         directional ? Vector4f(-light.forward.x, -light.forward.y, -light.forward.z, 0.0f) : Vector4f(light.position.x, light.position.y, light.position.z, 1.0f));
     if (point)
     {
-        shadow_rendering::PutVector(values, "_LightPositionRange", Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
+        shadow_rendering::PutVector(values, "_LightPositionRange",
+            Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
         shadow_rendering::PutVector(values, "_LightProjectionParams", header.cube.projectionParams);
         shadow_rendering::PutVector(values, "zizav_LightShadowBias", LocalShadowBias(header.bias, GetGraphicsCaps().usesGLStyleClipSpace, false));
     }
@@ -495,7 +497,8 @@ bool SetShadowParams(const SharedLightData& light, int lightType, RenderTexture*
         lightType == kLightPoint ? kTexDimCube : kTexDim2D);
     if (lightType == kLightPoint)
     {
-        shadow_rendering::PutVector(values, "_LightPositionRange", Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
+        shadow_rendering::PutVector(values, "_LightPositionRange",
+            Vector4f(light.position.x, light.position.y, light.position.z, 1.0f / std::max(light.range, 0.0001f)));
         shadow_rendering::PutVector(values, "_LightProjectionParams", PointLightProjectionParams(light.range, light.shadowNearPlane, light.shadowBias));
     }
     const Vector4f shadowData = LightShadowData(fade, light.shadowStrength);
