@@ -82,6 +82,26 @@ Cobblecart::LevelCompleteScreen* WaitForResultsReadingTimes(plat::testing::Lifec
 // The longer tests' phases, each a check of its own.
 struct GameFlowStartupPhases : GameFlowStartup
 {
+    // The episode's first level with its stored solution placed, run and back on building.
+    static void BuildTheFirstLevelAgainAfterARun(Cobblecart::LevelManager*& level, Solution& solution)
+    {
+        if (CurrentLevel() == nullptr)
+        {
+            ASSERT_NE(nullptr, OpenLevelScene());
+        }
+        ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
+        level = LoadLevel(0);
+        ASSERT_NE(nullptr, level);
+        std::string error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+        ASSERT_TRUE(PlaceSolution(level, solution));
+        bool started = false;
+        ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(s_Harness->Frames(3));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
+        ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
+    }
     // The screen as the player sees it once its buttons are in: the three gold stars where they
     // stand, and every text drawn in its place in the game's font: glyphs inside the label's
     // layout, dark on the result panel, light on the record panel and the button row.
@@ -515,29 +535,12 @@ TEST_F(GameFlowStartup, TheAnalyticsReporterReportsEachStartOfPlayOnceADayAndEac
 }
 
 // A stored layout of the level assembles itself on the grid part by part, each part counted off
-// its tray entry as it leaves, the core part last and the tray taking no input meanwhile; new
-// parts come out of the delivery box one kind after another into the tray; every return to
-// building makes the level's resettable objects anew and clears what the run left.
-TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEveryResetRemakesTheLevelObjects)
+// its tray entry as it leaves, the core part last and the tray taking no input meanwhile.
+TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfPartByPartWithTheCorePartLastWhileTheTrayTakesNoInput)
 {
-    if (CurrentLevel() == nullptr)
-    {
-        ASSERT_NE(nullptr, OpenLevelScene());
-    }
-    ASSERT_TRUE(s_Harness->Step([&] { Flow()->EnterEpisode(0); }));
-    Cobblecart::LevelManager* level = LoadLevel(0);
-    ASSERT_NE(nullptr, level);
+    Cobblecart::LevelManager* level = nullptr;
     Solution solution;
-    std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
-    ASSERT_TRUE(PlaceSolution(level, solution));
-    bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
-    ASSERT_TRUE(started);
-    ASSERT_TRUE(s_Harness->Frames(3));
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
-    ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
-
+    ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::BuildTheFirstLevelAgainAfterARun(level, solution));
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     Cobblecart::PartTrayController* tray = level->GetBuildScreen();
     // The level's own layout leads its stored layouts; an index past them assembles nothing.
@@ -674,7 +677,16 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     }
     for (int i = 0; i < tray->GetEntryCount(); ++i)
         EXPECT_EQ(machine->CountUnlockedPartsOfType(tray->GetEntryType(i)), tray->GetEntryUsed(i)) << tray->GetEntryType(i);
+}
 
+// New parts come out of the delivery box one kind after another into the tray.
+TEST_F(GameFlowStartup, NewPartsComeOutOfTheDeliveryBoxOneKindAfterAnotherIntoTheTray)
+{
+    Cobblecart::LevelManager* level = nullptr;
+    Solution solution;
+    ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::BuildTheFirstLevelAgainAfterARun(level, solution));
+    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
     // Two deliveries: 0.6 s, then 1.25 s each, before building again.
     const int first = tray->GetEntryType(0);
     const int second = tray->GetEntryType(1);
@@ -734,7 +746,14 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfNewPartsAreDeliveredAndEvery
     EXPECT_EQ(firstLimit + 2, tray->GetEntryCountLimit(0));
     EXPECT_EQ(secondLimit + 1, tray->GetEntryCountLimit(1));
     EXPECT_EQ(nullptr, level->get_DeliveryBox());
+}
 
+// Every return to building makes the level's resettable objects anew and clears what the run left.
+TEST_F(GameFlowStartup, EveryReturnToBuildingRemakesTheResettableObjectsAndClearsWhatTheRunLeft)
+{
+    Cobblecart::LevelManager* level = nullptr;
+    Solution solution;
+    ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::BuildTheFirstLevelAgainAfterARun(level, solution));
     // A resettable object becomes a hidden template; two resets leave one live copy of it, and
     // what the run registered is gone after the next.
     auto* marked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Crate"));

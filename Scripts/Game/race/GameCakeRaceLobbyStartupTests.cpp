@@ -92,6 +92,13 @@ protected:
                 return nullptr;
         return Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
     }
+    // The lobby open on the main menu, as the first visit left it or opened now; null when the
+    // menu or its lobby does not come.
+    static Cobblecart::CakeRaceHub* LobbyOnTheMenu()
+    {
+        Cobblecart::MainMenu* menu = WaitForMenu();
+        return menu != nullptr ? OpenedLobby(menu) : nullptr;
+    }
 
     // How many reward slots hold a box of the type.
     static int SlotsHolding(std::int32_t type)
@@ -437,7 +444,7 @@ TEST_F(GameCakeRaceLobbyStartup, OfflineTheBootReadsTheShippedTablesAndCatalogue
     EXPECT_EQ(Manifest::ServiceDocuments::kRewardedAmount, Cobblecart::RewardedAdDialog::ReadRewardAmount());
 }
 
-TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonRacesTheRotationsTrackAndTheWonResultIsKept)
+TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheDrawnLobbyWithItsIntroOnceAndEveryTextOnItsPlate)
 {
     ASSERT_EQ(nullptr, Cobblecart::CakeRaceBackend::get_Current()) << "the suite plays without a backend";
     // The shipped tables section holds the rotation of the seven shipped tracks.
@@ -527,7 +534,11 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
         }
         EXPECT_GE(checked, 5);
     }));
+}
 
+TEST_F(GameCakeRaceLobbyStartup, TheBackKeyLeadsToTheMainMenuAndTheRaceButtonBackToTheLobbyWithoutTheIntro)
+{
+    ASSERT_NE(nullptr, LobbyOnTheMenu()) << "the menu shows no lobby";
     // The back key leads through the level flow to the main menu, the race's mode switch off;
     // the race button leads back to the lobby, without the intro.
     ASSERT_TRUE(s_Harness->Step([] {
@@ -536,18 +547,23 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     }));
     EXPECT_EQ(0, Cobblecart::LevelManager::get_GameModeSelector());
     ASSERT_TRUE(s_Harness->Frames(2));
-    menu = WaitForMenu();
+    Cobblecart::MainMenu* menu = WaitForMenu();
     ASSERT_NE(nullptr, menu) << "the back key led nowhere";
     EXPECT_FALSE(menu->racePanel->get_activeInHierarchy());
     EXPECT_TRUE(menu->mainPanel->get_activeInHierarchy());
     EXPECT_FALSE(Cobblecart::CakeRaceHub::get_LobbyActive());
-    entry = ChildOf(menu->mainPanel, Race::kLobbyButton);
+    ZizavEngine::GameObject* entry = ChildOf(menu->mainPanel, Race::kLobbyButton);
     ASSERT_TRUE(TapShownObject(*s_Harness, entry, 1));
     ASSERT_TRUE(menu->racePanel->get_activeInHierarchy());
     EXPECT_EQ(nullptr, OpenDialogNamed(Race::kIntroObject)) << "the intro showed twice";
-    hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
+    Cobblecart::CakeRaceHub* hub = Cobblecart::GetComponentOf<Cobblecart::CakeRaceHub>(menu->racePanel);
     ASSERT_NE(nullptr, hub);
+}
 
+TEST_F(GameCakeRaceLobbyStartup, TheRaceTableClosesThePlayButtonAndOpensItAgain)
+{
+    Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();
+    ASSERT_NE(nullptr, hub) << "the menu shows no lobby";
     // The race table can close the race: the season's answer then hides the play button, and
     // shows it again once the table opens it.
     const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
@@ -562,7 +578,13 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     }));
     EXPECT_TRUE(hub->playButton->get_activeSelf());
     EXPECT_EQ(Race::kLobbyPlayText, TextOf((*hub->playButtonTexts)[0]));
+}
 
+TEST_F(GameCakeRaceLobbyStartup, ANewSeasonMovesAPastNewcomersLeagueAndShowsTheLeaguePopupOnce)
+{
+    Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();
+    ASSERT_NE(nullptr, hub) << "the menu shows no lobby";
+    const std::string season = std::to_string(Cobblecart::OfflineRaceBackend::SeasonOf(Cobblecart::RaceHelpers::ClockSeconds()));
     // A player past the newcomer's wins, in league 1 of the last season, whose level reaches
     // league 2: the new season moves the league, the device's answer pays nothing, and the
     // league popup shows the new league once; the leagues' note is hidden for good.
@@ -590,7 +612,12 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
         Cobblecart::GameProgress::SetInt(Race::kLeagueKey, 1);
         hub->RefreshLeagueMarkers();
     }));
+}
 
+TEST_F(GameCakeRaceLobbyStartup, ThePlayButtonRacesTheRotationsTrackAndTheWonResultIsKeptAndShown)
+{
+    Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();
+    ASSERT_NE(nullptr, hub) << "the menu shows no lobby";
     // The season's first race offers the rotation's first track, raced against its own record.
     // The launch takes the menu's input away until the level has loaded.
     const int winsBefore = Cobblecart::GameProgress::GetInt(Race::kTotalWinsKey, 0);
@@ -675,12 +702,17 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_TRUE(onward->get_activeInHierarchy());
     ASSERT_TRUE(TapInLevel(onward));
     ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(false, hub));
+}
 
+TEST_F(GameCakeRaceLobbyStartup, ThePauseDialogsWayOutOfAFinishedRaceLeadsBackToTheLobby)
+{
+    Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();
+    ASSERT_NE(nullptr, hub) << "the menu shows no lobby";
     // The next race over, the pause dialog's way out leads back to the lobby, not to the levels.
     ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
-    level = WaitForBuilding(nullptr);
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
+    auto* mode = plat::do2rur::As<CakeRaceMode>(level->get_GameMode());
     ASSERT_NE(nullptr, mode);
     ASSERT_NO_FATAL_FAILURE(DriveTheStoredSolution(level, mode));
     Cobblecart::GameStateScreens* screens = LevelScreens();
@@ -700,10 +732,15 @@ TEST_F(GameCakeRaceLobbyStartup, TheMenusRaceButtonOpensTheLobbyWhosePlayButtonR
     ASSERT_TRUE(TapInLevel(leave));
     EXPECT_EQ(Cobblecart::kCommandBack, pause->get_LastCommand());
     ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(false, hub));
+}
 
+TEST_F(GameCakeRaceLobbyStartup, TheNextRaceAskedFromTheLevelBringsTheLobbyBackWithTheRestartNoted)
+{
+    Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();
+    ASSERT_NE(nullptr, hub) << "the menu shows no lobby";
     // Asked for the next race from the level, the lobby comes back with the restart noted.
     ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
-    level = WaitForBuilding(nullptr);
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
     ASSERT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandNextLevel}); }));

@@ -165,6 +165,98 @@ struct GameFeedingStartupPhases : GameFeedingStartup
         EXPECT_FALSE(offer->get_NoVideoDialog()->get_IsOpen());
         ASSERT_TRUE(s_Harness->Step([&] { offer->get_FailureDialog()->Close(); }));
     }
+
+    // The boost offer's surroundings: a network clock the test answers, the device's clock, an
+    // internet that answers at once, the services ready and the three bonuses' amounts. End()
+    // undoes them and goes back to the menu; the end of the scope does so after a failed check.
+    struct BoostOfferSetting
+    {
+        ScriptedNetworkTime net;
+        const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
+        bool ended = false;
+        BoostOfferSetting()
+        {
+            Cobblecart::NetworkTimeService::set_Current(&net);
+            Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
+            Cobblecart::InternetCheck::set_Provider(&OnlineAtOnce);
+            Cobblecart::GameServices::set_IsReady(true);
+            s_BoostUtc = 1700100000.0;
+            Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[0], "3");
+            Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[1], "5");
+            Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[2], "7");
+        }
+        ~BoostOfferSetting()
+        {
+            if (!ended)
+                End();
+        }
+        void End()
+        {
+            ended = true;
+            ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
+            Cobblecart::GameDataTable::Clear();
+            Cobblecart::GameServices::set_IsReady(servicesWereReady);
+            Cobblecart::InternetCheck::set_Provider(nullptr);
+            Cobblecart::NetworkTimeService::set_Current(nullptr);
+            Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
+            ASSERT_TRUE(BackToMenu());
+        }
+    };
+
+    // The boost offer on a feeding screen opened in the setting, the clock confirmed and the
+    // button's host told the boost is over; no video is ready yet.
+    static void OpenTheBoostOffer(BoostOfferSetting& setting, Cobblecart::Cooldown*& boost, Cobblecart::BoostOfferPanel*& offer)
+    {
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
+        if (!Cobblecart::GameDataTable::get_IsLoaded())
+            Cobblecart::GameDataTable::MarkLoaded();
+        ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
+        boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
+        offer = plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
+        ASSERT_NE(nullptr, boost);
+        ASSERT_NE(nullptr, offer);
+        ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
+        setting.net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
+        // As the button's host asks once the boost is known to be over.
+        ASSERT_TRUE(s_Harness->Step([&] { offer->OnServiceReady(); }));
+        ASSERT_TRUE(s_Harness->Frames(2));
+    }
+
+    // The opened offer shown, a video ready.
+    static void ShowTheBoostOffer(BoostOfferSetting& setting, Cobblecart::Cooldown*& boost, Cobblecart::BoostOfferPanel*& offer)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheBoostOffer(setting, boost, offer));
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3); }));
+        ASSERT_TRUE(s_Harness->Frames(3));
+    }
+
+    // The shown offer's video watched to its end with bonuses A and C enabled: the boost runs.
+    static void RunTheBoost(BoostOfferSetting& setting, Cobblecart::Cooldown*& boost, Cobblecart::BoostOfferPanel*& offer)
+    {
+        ASSERT_NO_FATAL_FAILURE(ShowTheBoostOffer(setting, boost, offer));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            auto* flags = Cobblecart::AddComponentTo<Cobblecart::BonusFlags>(offer->get_gameObject());
+            flags->flags = 1 | 4;
+            offer->set_BonusFlags(flags);
+            offer->OnPressed();
+        }));
+        ASSERT_TRUE(offer->get_Busy());
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
+        ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
+        ASSERT_EQ(1u, setting.net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock));
+        ASSERT_TRUE(Cobblecart::Cooldown::get_IsActive());
+    }
+
+    // Whether the offer's part draws.
+    static bool PartShown(Cobblecart::BoostOfferPanel* offer, int part)
+    {
+        bool on = false;
+        s_Harness->Step([&] {
+            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(offer->GetPart(part)->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
+            on = renderer != nullptr && renderer->get_enabled();
+        });
+        return on;
+    }
 };
 
 // The first feeding's coin reward: its visual's spawner sends the coins flying from the
@@ -420,47 +512,22 @@ TEST_F(GameFeedingStartup, AFeedingRewardsExperienceThatTheBarCountsAsItsIconsAr
     ASSERT_TRUE(BackToMenu());
 }
 
-TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmountWithTheEnabledBonuses)
+// The boost offer stays hidden until the clock is confirmed, a video is ready and the internet
+// answers; then it shows its parts, its appearing animation, its amount and the remaining time.
+TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceTheClockIsConfirmedAVideoIsReadyAndTheInternetAnswers)
 {
-    ScriptedNetworkTime net;
-    Cobblecart::NetworkTimeService::set_Current(&net);
-    Cobblecart::ConnectivityProbe::set_DeviceClock(&BoostUtcNow);
-    Cobblecart::InternetCheck::set_Provider(&OnlineAtOnce);
-    const bool servicesWereReady = Cobblecart::GameServices::get_IsReady();
-    Cobblecart::GameServices::set_IsReady(true);
-    s_BoostUtc = 1700100000.0;
-    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[0], "3");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[1], "5");
-    Cobblecart::GameDataTable::SetValue(Cobblecart::BoostOfferPanel::kBonusTable, Cobblecart::BoostOfferPanel::kBonusKeys[2], "7");
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
-    if (!Cobblecart::GameDataTable::get_IsLoaded())
-        Cobblecart::GameDataTable::MarkLoaded();
-    ASSERT_NE(nullptr, OpenFeeding(0, 0, 0));
-    Cobblecart::Cooldown* boost = Cobblecart::GenericSingleton<Cobblecart::Cooldown>::GetStoredInstance();
-    auto* offer = plat::do2rur::As<Cobblecart::BoostOfferPanel>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::BoostOfferPanel>()));
-    ASSERT_NE(nullptr, boost);
-    ASSERT_NE(nullptr, offer);
-    const auto shown = [&](int part) {
-        bool on = false;
-        s_Harness->Step([&] {
-            auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>(offer->GetPart(part)->GetComponentInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true));
-            on = renderer != nullptr && renderer->get_enabled();
-        });
-        return on;
-    };
+    GameFeedingStartupPhases::BoostOfferSetting setting;
+    Cobblecart::Cooldown* boost = nullptr;
+    Cobblecart::BoostOfferPanel* offer = nullptr;
     // Hidden until the clock is confirmed, a video is ready and the internet answers.
-    ASSERT_TRUE(s_Harness->Step([&] { boost->RestartTimeQuery(); }));
-    net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
-    // As the button's host asks once the boost is known to be over.
-    ASSERT_TRUE(s_Harness->Step([&] { offer->OnServiceReady(); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(shown(0));
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::OpenTheBoostOffer(setting, boost, offer));
+    EXPECT_FALSE(GameFeedingStartupPhases::PartShown(offer, 0));
     EXPECT_FALSE(offer->get_CollidersOn());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnStateChanged(Cobblecart::AdPlacements::kP8, 3); }));
     ASSERT_TRUE(s_Harness->Frames(3));
     for (int part : {0, 2, 3, 4})
-        EXPECT_TRUE(shown(part)) << part;
-    EXPECT_FALSE(shown(1));
+        EXPECT_TRUE(GameFeedingStartupPhases::PartShown(offer, part)) << part;
+    EXPECT_FALSE(GameFeedingStartupPhases::PartShown(offer, 1));
     EXPECT_TRUE(offer->get_CollidersOn());
     ASSERT_NE(nullptr, offer->appearAnimation);
     EXPECT_EQ(Cobblecart::BoostOfferPanel::kAppearAnimation, Utf8(offer->appearAnimation->get_StateText()));
@@ -478,7 +545,17 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     }));
     EXPECT_EQ("Boost " + boost->get_CooldownText(), time);
     EXPECT_FALSE(localizing);
+    ASSERT_NO_FATAL_FAILURE(setting.End());
+}
 
+// Two taps on the shown offer while its video runs start one video; watched to its end, it pays
+// the amount with the enabled bonuses and the boost runs.
+TEST_F(GameFeedingStartup, TwoTapsOnTheBoostOfferStartOneVideoAndItsEndPaysTheAmountWithTheEnabledBonuses)
+{
+    GameFeedingStartupPhases::BoostOfferSetting setting;
+    Cobblecart::Cooldown* boost = nullptr;
+    Cobblecart::BoostOfferPanel* offer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::ShowTheBoostOffer(setting, boost, offer));
     // Two taps while the video runs start one video.
     Cobblecart::BonusFlags* flags = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -511,18 +588,35 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::AdPlacements::OnRewardResult(Cobblecart::AdPlacements::kP8, Cobblecart::AdPlacement::kRewardCompleted, ""); }));
     EXPECT_EQ(coins + boost->get_RewardAmount() + 3 + 7, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_FALSE(offer->get_Busy());
-    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(GameFeedingStartupPhases::PartShown(offer, 0));
     EXPECT_FALSE(offer->get_CollidersOn());
     EXPECT_FALSE(offer->get_NoVideoDialog()->get_IsOpen());
     ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
     EXPECT_TRUE(offer->get_FailureDialog() == nullptr || !offer->get_FailureDialog()->get_IsOpen());
     EXPECT_FALSE(offer->get_Busy());
-    EXPECT_FALSE(shown(0));
-    ASSERT_EQ(1u, net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock));
+    EXPECT_FALSE(GameFeedingStartupPhases::PartShown(offer, 0));
+    ASSERT_EQ(1u, setting.net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock));
     EXPECT_TRUE(Cobblecart::Cooldown::get_IsActive());
+    ASSERT_NO_FATAL_FAILURE(setting.End());
+}
 
+TEST_F(GameFeedingStartup, WithTheBoostRunningAndNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt)
+{
+    GameFeedingStartupPhases::BoostOfferSetting setting;
+    Cobblecart::Cooldown* boost = nullptr;
+    Cobblecart::BoostOfferPanel* offer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::RunTheBoost(setting, boost, offer));
     ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::CheckWithNoVideoReadyAPressOpensTheNoVideoDialogAndAFailureWaitsBehindIt(offer));
+    ASSERT_NO_FATAL_FAILURE(setting.End());
+}
 
+TEST_F(GameFeedingStartup, AVideoThatFailsOrClosesEarlyLeavesTheBoostOfferFreeAndTheNextPressPaysOnce)
+{
+    GameFeedingStartupPhases::BoostOfferSetting setting;
+    Cobblecart::Cooldown* boost = nullptr;
+    Cobblecart::BoostOfferPanel* offer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(GameFeedingStartupPhases::RunTheBoost(setting, boost, offer));
+    int coins = 0;
     // A video that fails or closes early after a press leaves the panel free again and the game
     // running, the failure dialog open only after a failure; with the boost running, the panel
     // stays hidden with its colliders off. The next press's video pays once: the first press's
@@ -550,7 +644,7 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
         ASSERT_NE(nullptr, offer->get_FailureDialog());
         EXPECT_EQ(fails, offer->get_FailureDialog()->get_IsOpen());
         ASSERT_TRUE(s_Harness->Frames(2));
-        EXPECT_FALSE(shown(0));
+        EXPECT_FALSE(GameFeedingStartupPhases::PartShown(offer, 0));
         EXPECT_FALSE(offer->get_CollidersOn());
         ASSERT_TRUE(s_Harness->Step([&] {
             offer->get_FailureDialog()->Close();
@@ -564,16 +658,9 @@ TEST_F(GameFeedingStartup, TheBoostOfferAppearsOnceAVideoIsReadyAndPaysItsAmount
         EXPECT_FALSE(offer->get_Busy());
         ASSERT_TRUE(s_Harness->Step([&] { boost->OnAdClosed(); }));
         EXPECT_FALSE(offer->get_FailureDialog()->get_IsOpen());
-        net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
+        setting.net.AnswerAll(true, static_cast<std::int64_t>(s_BoostUtc), nullptr, &NotServerClock);
     }
-
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Manifest::Boost::kLastRewardKey); }));
-    Cobblecart::GameDataTable::Clear();
-    Cobblecart::GameServices::set_IsReady(servicesWereReady);
-    Cobblecart::InternetCheck::set_Provider(nullptr);
-    Cobblecart::NetworkTimeService::set_Current(nullptr);
-    Cobblecart::ConnectivityProbe::set_DeviceClock(nullptr);
-    ASSERT_TRUE(BackToMenu());
+    ASSERT_NO_FATAL_FAILURE(setting.End());
 }
 }
 }

@@ -168,6 +168,29 @@ protected:
 
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
+    // The main menu as a player who never played meets it: a test before may have played a level.
+    static void MenuOfANewPlayer(Cobblecart::MainMenu*& menu)
+    {
+        menu = WaitForMenu(*s_Harness);
+        if (menu == nullptr || Cobblecart::GameProgress::GetBool(Manifest::Menus::kFirstPlayKey, true))
+        {
+            ASSERT_TRUE(s_Harness->Step([] {
+                Cobblecart::GameProgress::SetBool(Manifest::Menus::kFirstPlayKey, false);
+                Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen3(System::String::New(Manifest::Menus::kMainMenuScene));
+            }));
+            Cobblecart::MainMenu* before = menu;
+            menu = nullptr;
+            for (int frame = 0; frame < 2000 && menu == nullptr; ++frame)
+            {
+                Cobblecart::MainMenu* found = WaitForMenu(*s_Harness);
+                if (found != nullptr && found != before && !IsAlive(before))
+                    menu = found;
+                else
+                    ASSERT_TRUE(s_Harness->Frames(1));
+            }
+        }
+        ASSERT_NE(nullptr, menu);
+    }
     // Static data is a root of the collector.
     static inline Cobblecart::HintHand* s_Hand = nullptr;
     static inline Cobblecart::ChildList* s_List = nullptr;
@@ -175,30 +198,11 @@ protected:
 std::filesystem::path* GameTutorialStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GameTutorialStartup::s_Harness = nullptr;
 
-TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtonsOpenTheirPagesThroughTheShell)
+TEST_F(GameTutorialStartup, TheMenuHandRisesToThePlayButtonAndTapsAgainAndAgainOverTheMainPanelUnderTheQuitQuestion)
 {
     namespace Menus = Manifest::Menus;
-    namespace Links = Manifest::Links;
-    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
-    // A menu loaded for a player who never played: a test before may have played a level.
-    if (menu == nullptr || Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, true))
-    {
-        ASSERT_TRUE(s_Harness->Step([] {
-            Cobblecart::GameProgress::SetBool(Menus::kFirstPlayKey, false);
-            Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen3(System::String::New(Menus::kMainMenuScene));
-        }));
-        Cobblecart::MainMenu* before = menu;
-        menu = nullptr;
-        for (int frame = 0; frame < 2000 && menu == nullptr; ++frame)
-        {
-            Cobblecart::MainMenu* found = WaitForMenu(*s_Harness);
-            if (found != nullptr && found != before && !IsAlive(before))
-                menu = found;
-            else
-                ASSERT_TRUE(s_Harness->Frames(1));
-        }
-    }
-    ASSERT_NE(nullptr, menu);
+    Cobblecart::MainMenu* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MenuOfANewPlayer(menu));
     // Never played: the hint shows, the play button's glow behind the hand's target.
     EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, true));
     ZizavEngine::GameObject* play = ChildOf(menu->mainPanel, Menus::kPlayButton);
@@ -249,7 +253,17 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
         ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_TRUE(hint->hand->hand->get_activeSelf());
     EXPECT_LT(hint->hand->hand->get_transform()->get_position().y, target.y - 10.0f);
+}
 
+TEST_F(GameTutorialStartup, TheSettingsLinkButtonsOpenTheirPagesUnderTheLinkBaseThroughTheShellUnlessTheMenuIsBusy)
+{
+    namespace Menus = Manifest::Menus;
+    namespace Links = Manifest::Links;
+    Cobblecart::MainMenu* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MenuOfANewPlayer(menu));
+    ZizavEngine::GameObject* play = ChildOf(menu->mainPanel, Menus::kPlayButton);
+    Cobblecart::MenuHint* hint = Cobblecart::GetComponentOf<Cobblecart::MenuHint>(play);
+    ASSERT_NE(nullptr, hint);
     // The settings panel's link buttons open their pages under the link base, through the shell.
     const plat::URLOpener before = plat::SetURLOpener(&RecordUrl);
     s_OpenedUrls.clear();
@@ -285,7 +299,19 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
     ASSERT_TRUE(Key(27));
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
     EXPECT_TRUE(promotion->get_IsShowing());
+    plat::SetURLOpener(before);
+}
 
+TEST_F(GameTutorialStartup, TheLinkKindsGiveTheirPathsAndTheConfigurationsChannelRidesEncodedInTheAddress)
+{
+    namespace Links = Manifest::Links;
+    Cobblecart::MainMenu* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MenuOfANewPlayer(menu));
+    const plat::URLOpener before = plat::SetURLOpener(&RecordUrl);
+    s_OpenedUrls.clear();
+    Cobblecart::ExternalLinks* links = Cobblecart::ExternalLinks::get_Instance();
+    ASSERT_NE(nullptr, links);
+    const std::string base = Text(links->linkBase);
     // Kinds 14 and 24 both open the root alone; kind 23 never gives the platform-flag pages.
     ASSERT_TRUE(s_Harness->Step([&] {
         links->Open(14);
@@ -321,7 +347,14 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
     Cobblecart::GameConfig::get_Settings()->Text2 = System::String::New("default");
     ASSERT_TRUE(s_Harness->Step([&] { links->GetLinkBase(); }));
     plat::SetURLOpener(before);
+}
 
+TEST_F(GameTutorialStartup, PlayPressedOnceIsStoredAndTheMenuMetAgainShowsNoHint)
+{
+    namespace Menus = Manifest::Menus;
+    Cobblecart::MainMenu* menu = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MenuOfANewPlayer(menu));
+    ZizavEngine::GameObject* play = ChildOf(menu->mainPanel, Menus::kPlayButton);
     // Play pressed once: the flag is stored, and the menu met again shows no hint.
     ASSERT_TRUE(TapObject(play));
     EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Menus::kFirstPlayKey, false));
@@ -333,7 +366,7 @@ TEST_F(GameTutorialStartup, TheMenuHandTapsPlayUntilItIsPressedAndTheLinkButtons
         ASSERT_TRUE(s_Harness->Frames(1));
     menu = WaitForMenu(*s_Harness);
     ASSERT_NE(nullptr, menu);
-    hint = Cobblecart::GetComponentOf<Cobblecart::MenuHint>(ChildOf(menu->mainPanel, Menus::kPlayButton));
+    Cobblecart::MenuHint* hint = Cobblecart::GetComponentOf<Cobblecart::MenuHint>(ChildOf(menu->mainPanel, Menus::kPlayButton));
     ASSERT_NE(nullptr, hint);
     EXPECT_EQ(nullptr, hint->hand);
     EXPECT_FALSE(hint->hintObject->get_activeSelf());
