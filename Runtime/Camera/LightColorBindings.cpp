@@ -23,7 +23,7 @@ namespace
 {
 constexpr int kKeywordLightmapShadowMixing = 14;
 constexpr int kKeywordShadowsShadowMask = 15;
-constexpr uint32_t kNoLightmap = 0xFFFDu;
+constexpr uint32_t kNoShadowmaskLightmap = 0xFFFDu;
 
 float Linearized(float c)
 {
@@ -150,7 +150,7 @@ void SetupShadowMaskTexture(bool isShadowMask, const LightmapRenderData* lightma
     }
     keywords.Enable(kKeywordShadowsShadowMask);
     TextureID mask;
-    if (lightmaps != nullptr && node.lightmapIndex <= kNoLightmap && node.lightmapIndex < lightmaps->lightmapTextures.size())
+    if (lightmaps != nullptr && node.lightmapIndex <= kNoShadowmaskLightmap && node.lightmapIndex < lightmaps->lightmapTextures.size())
         mask = lightmaps->lightmapTextures[node.lightmapIndex].shadowMask;
     BindShadowMask(builtins, mask.m_ID != 0 ? mask : white);
 }

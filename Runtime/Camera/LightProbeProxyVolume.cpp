@@ -17,17 +17,17 @@
 
 namespace
 {
-LightProbeProxyVolumeManager* s_Manager = nullptr;
+LightProbeProxyVolumeManager* s_ProxyVolumeManager = nullptr;
 
 constexpr int kProbesPerBatch = 64;
-constexpr int kMaxResolution = 32;
+constexpr int kMaxProxyResolution = 32;
 constexpr uint32_t kProxyTextureHideFlags = 61;
 constexpr float kMinExtentSquared = 1.1920929e-7f;
 
 void MarkDirtyOnProbesChanged()
 {
-    if (s_Manager != nullptr)
-        s_Manager->MarkAutomaticVolumesDirty();
+    if (s_ProxyVolumeManager != nullptr)
+        s_ProxyVolumeManager->MarkAutomaticVolumesDirty();
 }
 
 bool UsesVolume(const Renderer& renderer)
@@ -167,7 +167,7 @@ void UpdateResolution(LightProbeProxyVolume& volume)
     {
         // Compared as stored: a box wanting more than the most would otherwise read as changed,
         // and be resampled, every frame.
-        const int32_t stored = std::min(n[axis], kMaxResolution);
+        const int32_t stored = std::min(n[axis], kMaxProxyResolution);
         if (volume.refreshMode == LightProbeProxyVolume::kRefreshAutomatic && stored != volume.resolution[axis])
             volume.dirty = true;
         volume.resolution[axis] = stored;
@@ -544,22 +544,22 @@ void LightProbeProxyVolumeManager::GetRecords(std::vector<ProxyVolumeRecord>& ou
 
 void InitializeLightProbeProxyVolumeManager()
 {
-    if (s_Manager != nullptr)
+    if (s_ProxyVolumeManager != nullptr)
         return;
-    s_Manager = new LightProbeProxyVolumeManager();
+    s_ProxyVolumeManager = new LightProbeProxyVolumeManager();
     GetLightProbesChangedCallbacks().Register(&MarkDirtyOnProbesChanged, nullptr, nullptr);
 }
 
 void CleanupLightProbeProxyVolumeManager()
 {
-    if (s_Manager == nullptr)
+    if (s_ProxyVolumeManager == nullptr)
         return;
     GetLightProbesChangedCallbacks().Unregister(reinterpret_cast<void*>(&MarkDirtyOnProbesChanged), nullptr);
-    delete s_Manager;
-    s_Manager = nullptr;
+    delete s_ProxyVolumeManager;
+    s_ProxyVolumeManager = nullptr;
 }
 
 LightProbeProxyVolumeManager* GetLightProbeProxyVolumeManager()
 {
-    return s_Manager;
+    return s_ProxyVolumeManager;
 }
