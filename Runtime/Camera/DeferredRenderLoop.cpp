@@ -540,6 +540,8 @@ bool MakesDeferredDepthTexture(int renderer)
     return renderer == 11 || renderer == 17;
 }
 
+namespace
+{
 // The G-buffer's targets, the depth's clip-to-world matrix and the screen size, as the lights read them.
 void PublishGBufferGlobals(int count, const Matrix4x4f& clipToWorld, int width, int height)
 {
@@ -608,6 +610,7 @@ int ComposeDeferredShading(GfxDevice& device, DeferredRenderLoop& loop, Camera& 
         g_Stats.stencilCleared = true;
     }
     return draws;
+}
 }
 
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, dynamic_array<RenderObjectEntry>& fallback,
