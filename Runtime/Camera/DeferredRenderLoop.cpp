@@ -1,55 +1,38 @@
 #include "Runtime/Camera/DeferredRenderLoop.h"
 
-#include "Content/Manifest/LightVolumes.h"
 #include "Content/Manifest/Shaders.h"
 #include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/DeferredRenderLoopInternal.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/DeviceMatrixScopes.h"
-#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/DepthPass.h"
-#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/LightmapSource.h"
-#include "Runtime/Settings/BuildSettings.h"
-#include "Runtime/Camera/LightProbeSampling.h"
-#include "Runtime/Camera/LightColorBindings.h"
-#include "Runtime/Camera/LODFadeParameters.h"
-#include "Runtime/Graphics/LightProbes.h"
-#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
-#include "Runtime/Camera/SharedRenderData.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/ReflectionProbes.h"
-#include "Runtime/Camera/PerDrawValueTarget.h"
-#include "Runtime/Camera/PerObjectDrawStates.h"
-#include "Runtime/Camera/ProbeShaderParameters.h"
-#include "Runtime/Camera/ProxyVolumeParameters.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Graphics/Mesh/MeshDrawing.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -57,34 +40,16 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
-#include <memory>
+#include <iterator>
 
-namespace
+namespace DeferredRenderLoopInternal
 {
-DeferredShadingStats s_Stats;
-RenderTexture* s_GBuffer[5] = {};
-RenderTexture* s_Reflections = nullptr;
-int32_t s_ReflectionsID = 0;
-int s_GBufferCount = 0;
-
-enum StencilOp
-{
-    kStencilKeep = 0,
-    kStencilZero = 1,
-    kStencilReplace = 2,
-    kStencilInvert = 5,
-};
-enum CompareFunc
-{
-    kCompareEqual = 3,
-    kCompareLessEqual = 4,
-    kCompareGreater = 5,
-    kCompareNotEqual = 6,
-    kCompareAlways = 8,
-};
+DeferredShadingStats g_Stats;
+RenderTexture* g_GBuffer[5] = {};
+RenderTexture* g_Reflections = nullptr;
+int32_t g_ReflectionsID = 0;
+int g_GBufferCount = 0;
 
 GfxStencilState StencilOnBothFaces(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t pass, uint8_t fail, uint8_t depthFail)
 {
@@ -99,7 +64,6 @@ GfxStencilState StencilOnBothFaces(uint8_t readMask, uint8_t writeMask, uint8_t 
     return state;
 }
 
-// The graphics settings' shader of a built-in type when its mode is on and it has the passes.
 Shader* BuiltinSettingShader(int type, int minimumPasses)
 {
     const GraphicsSettings* settings = FindGraphicsSettings();
@@ -117,7 +81,6 @@ Shader* BuiltinSettingShader(int type, int minimumPasses)
     return shader;
 }
 
-// A cached material of a shader, made again when the shader changes.
 Material* CachedMaterial(PPtr<Material>& cache, Shader* shader)
 {
     if (shader == nullptr)
@@ -136,35 +99,6 @@ Material* DeferredMaterial()
     return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kDeferredShading, 2));
 }
 
-Material* DeferredReflectionsMaterial()
-{
-    static PPtr<Material> cache;
-    return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kDeferredReflections, 2));
-}
-
-// The built-in light meshes (icosahedron, icosphere, pyramid), looked up again whenever the
-// stored one is gone; 0 when missing.
-PPtr<Mesh> s_LightMeshes[3];
-
-void LoadLightMeshes()
-{
-    const char* names[3] = {Manifest::LightVolumes::kIcosahedron, Manifest::LightVolumes::kIcosphere, Manifest::LightVolumes::kPyramid};
-    for (int i = 0; i < 3; ++i)
-    {
-        if (static_cast<Mesh*>(s_LightMeshes[i]) != nullptr)
-            continue;
-        Mesh* mesh = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(TypeOf<Mesh>(), names[i]));
-        s_LightMeshes[i].SetInstanceID(mesh != nullptr ? mesh->GetInstanceID() : 0);
-    }
-}
-
-Mesh* LightMeshOf(LightVolumeMesh kind)
-{
-    const int index = int(kind) - 1;
-    return index >= 0 && index <= 2 ? static_cast<Mesh*>(s_LightMeshes[index]) : nullptr;
-}
-
-// The active sub-shader's first pass of a light mode, or null.
 ShaderLab::Pass* PassOfLightMode(Shader* shader, int lightMode)
 {
     const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
@@ -177,119 +111,6 @@ ShaderLab::Pass* PassOfLightMode(Shader* shader, int lightMode)
     return nullptr;
 }
 
-Material* PrePassLightMaterial()
-{
-    static PPtr<Material> cache;
-    return CachedMaterial(cache, BuiltinSettingShader(GraphicsSettings::kLegacyDeferredLighting, 2));
-}
-
-// The active sub-shader's DEFERRED pass of a shader, or null.
-ShaderLab::Pass* DeferredPass(Shader* shader)
-{
-    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
-        return nullptr;
-    ShaderLab::SubShader& subShader = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
-    for (int i = 0; i < subShader.GetPassCount(); ++i)
-        if (subShader.GetPass(i)->GetLightMode() == ShaderLab::kLightModeDeferred)
-            return subShader.GetPass(i);
-    return nullptr;
-}
-
-// The lightmaps of the objects one loop draws: the settings' lighting data held for the loop and
-// the decode values set once; the keywords are cleared again at the end.
-class ObjectLightmaps
-{
-public:
-    ObjectLightmaps()
-    {
-        if (LightmapSource* source = FindLightmapSource())
-            m_Data = source->AcquireRenderData();
-        SetLightmapDecodeProperties(GetGlobalShaderProperties());
-    }
-    ~ObjectLightmaps()
-    {
-        ClearLightmapKeywords(ShaderLab::GetGlobalShaderKeywords());
-        if (m_Data != nullptr)
-            m_Data->Release();
-    }
-    ObjectLightmaps(const ObjectLightmaps&) = delete;
-    ObjectLightmaps& operator=(const ObjectLightmaps&) = delete;
-
-    void Set(GfxDevice& device, const RenderNode& node)
-    {
-        SetNodeLightmapsForDraw(node, m_Data, ShaderLab::GetGlobalShaderKeywords(), device.GetBuiltinParamValues());
-    }
-
-private:
-    LightmapRenderData* m_Data = nullptr;
-};
-
-// The loops here draw node by node: per-object values go straight to the device's built-ins.
-class DeviceValueTarget final : public PerDrawValueTarget
-{
-public:
-    explicit DeviceValueTarget(GfxDevice& device)
-        : m_Device(device)
-    {
-    }
-    BuiltinShaderParamValues& GetBuiltins() override { return m_Device.GetBuiltinParamValues(); }
-    ShaderPropertySheet& GetPerDrawSheet() override { return m_Sheet; }
-    bool HasPendingDraws() const override { return false; }
-    void FlushPendingDraws() override {}
-
-private:
-    GfxDevice& m_Device;
-    ShaderPropertySheet m_Sheet;
-};
-
-// What the objects' light-probe modes read of the scene: its ambient and probes.
-ObjectLightingContext ObjectProbeContext()
-{
-    ObjectLightingContext context;
-    FillObjectLightingContext(context);
-    return context;
-}
-
-// The objects' light-probe proxy volumes: the default volume from the start, so that no value of
-// an earlier loop is sampled, then each object's when its volume or probe mode changes.
-class ObjectProxyVolumes
-{
-public:
-    ObjectProxyVolumes(GfxDevice& device, const SharedRenderData* shared, const ObjectLightingContext& probeContext)
-        : m_Target(device)
-        , m_Shared(shared)
-        , m_ProbeContext(probeContext)
-    {
-        SetDefaultProxyVolume(m_Target);
-        DefaultProxyVolume(m_Record);
-    }
-    ObjectProxyVolumes(const ObjectProxyVolumes&) = delete;
-    ObjectProxyVolumes& operator=(const ObjectProxyVolumes&) = delete;
-
-    void Set(const RenderNode& node)
-    {
-        if (m_Shared == nullptr || !m_Shared->lightProbesHaveData)
-            return;
-        const int mode = GetNodeLightmapMode(m_ProbeContext, node, 1);
-        GetProxyVolume(m_Shared->proxyVolumes.data(), int(m_Shared->proxyVolumes.size()), node.proxyVolumeIndex, m_Record);
-        if (node.proxyVolumeIndex == m_Index && mode == m_Mode)
-            return;
-        m_Index = node.proxyVolumeIndex;
-        m_Mode = mode;
-        ApplyProxyVolume(m_Target, m_Record, mode, m_Index != -1);
-    }
-
-private:
-    DeviceValueTarget m_Target;
-    const SharedRenderData* m_Shared;
-    ObjectLightingContext m_ProbeContext;
-    ProxyVolumeRecord m_Record;
-    int m_Index = -1;
-    int m_Mode = 0;
-};
-
-// "zizav_Ambient", which both deferred paths give their shaders: the scene's ambient sky colour.
 void SetDeferredAmbient(GfxDevice& device)
 {
     int index = -1;
@@ -312,8 +133,6 @@ void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value
     builtins.dirty = 1;
 }
 
-// The camera's fade centre and type published, and its shadow fade as the shadow data of strength
-// 1: (0, far / distance, fade scale, fade bias).
 Vector4f PublishDeferredShadowFade(GfxDevice& device, const Camera& camera)
 {
     return LightShadowData(PublishCameraShadowFade(device, camera), 1.0f);
@@ -324,7 +143,6 @@ void SetGlobalTexture(const char* name, RenderTexture* texture)
     GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), texture->GetTextureID(), kTexDim2D);
 }
 
-// Where no "Deferred Depth" is made the shaders read the camera target's own depth texture.
 void PublishTargetDepthTexture(RenderTexture& target)
 {
     if (target.GetSecondaryTextureID().m_ID == 0)
@@ -333,8 +151,6 @@ void PublishTargetDepthTexture(RenderTexture& target)
         GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID(name), target.GetSecondaryTextureID(), kTexDim2D);
 }
 
-// "Deferred Depth": the depth buffer copied into a temporary depth texture of its own, which both
-// deferred paths' lights and what is drawn after them read as the camera's depth texture.
 void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int width, int height, RenderSurfaceBase* depth, DeferredDepthTextures* out)
 {
     RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
@@ -352,635 +168,24 @@ void MakeDeferredDepthTexture(GfxDevice& device, CameraStackState& stack, int wi
         out->standaloneDepth = true;
     }
 }
-
 }
 
-void BindLightCookie(const SharedLightData& light, ShaderPropertySheet& sheet)
-{
-    static const int lightTexture = ShaderLab::GetPropertyID("_LightTexture0");
-    if (light.hasCookie)
-    {
-        sheet.SetTextureProperty(lightTexture, light.cookie, light.cookieDimension);
-        return;
-    }
-    // Looked up at every call: the render settings change with the scene.
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    const Texture2D* spot = settings != nullptr ? static_cast<Texture2D*>(settings->m_SpotCookie) : nullptr;
-    if (spot != nullptr)
-        sheet.SetTextureProperty(lightTexture, spot->GetTextureID(), spot->GetDimension());
-}
+using namespace DeferredRenderLoopInternal;
 
 namespace
 {
-// The light's values as the deferred shading shader reads them.
-void SetLightValues(GfxDevice& device, const SharedLightData& light, Material& material)
+// The active sub-shader's DEFERRED pass of a shader, or null.
+ShaderLab::Pass* DeferredPass(Shader* shader)
 {
-    ShaderPropertySheet& globals = GetGlobalShaderProperties();
-    const float range = std::max(light.GetRange(), 0.00001f);
-    const float position[4] = {light.position.x, light.position.y, light.position.z, 1.0f / (range * range)};
-    const float direction[4] = {light.forward.x, light.forward.y, light.forward.z, 0.0f};
-    const float color[4] = {light.finalColor.r, light.finalColor.g, light.finalColor.b, light.finalColor.a};
-    globals.SetVector(ShaderLab::GetPropertyID("_LightPos"), position);
-    globals.SetVector(ShaderLab::GetPropertyID("_LightDir"), direction);
-    globals.SetVector(ShaderLab::GetPropertyID("_LightColor"), color);
-    // A device built-in: what a forward light's pass left there must not reach this light.
-    Matrix4x4f worldToLight;
-    int matrixIndex = -1;
-    if (DeferredWorldToLight(light, worldToLight) && FindBuiltinMatrixParam("zizav_WorldToLight", &matrixIndex) && matrixIndex >= 0)
-    {
-        BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-        builtins.matrices[matrixIndex] = worldToLight;
-        builtins.dirty = 1;
-    }
-    BindLightCookie(light, globals);
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    SetupLightKeywords(light, keywords);
-    // The shadowmask keyword with lightmap shadow mixing as a pass without the quality level's
-    // shadowmask distance would have it.
-    const QualitySettings* quality = FindQualitySettings();
-    SetupShadowMaskForLight(light, keywords, quality == nullptr || quality->GetCurrent().shadowmaskMode == 0 ? 1 : 0, device.GetBuiltinParamValues());
-    if (Texture2D* attenuation = builtintex::GetAttenuationTexture())
-        material.SetTexture(ShaderLab::GetPropertyID("_LightTextureB0"), attenuation->GetInstanceID());
-}
-
-}
-
-namespace
-{
-void EmitLightQuad(GfxDevice& device, uint32_t channels, const float corners[4][2], const Vector3f rays[4])
-{
-    device.ImmediateBegin(kPrimitiveQuads, int(channels));
-    for (int i = 0; i < 4; ++i)
-    {
-        device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
-        device.ImmediateVertex(corners[i][0], corners[i][1], 0.0f);
-    }
-    device.ImmediateEnd();
-}
-}
-
-void DrawLightQuad(GfxDevice& device, const Camera& camera, uint32_t channels, const Rectf& rect, float depth, int eye)
-{
-    const float corners[4][2] = {{rect.x, rect.y}, {rect.x, rect.y + rect.height}, {rect.x + rect.width, rect.y + rect.height}, {rect.x + rect.width, rect.y}};
-    Vector3f rays[4];
-    if (eye == 2)
-    {
-        for (int i = 0; i < 4; ++i)
-            rays[i] = camera.ViewportPointToViewSpace(Vector3f(corners[i][0], corners[i][1], depth));
-        EmitLightQuad(device, channels, corners, rays);
-        return;
-    }
-    const int savedEyeMask = device.GetSinglePassStereoEyeMask();
-    {
-        const DeviceStereoMatricesState savedStereo(device);
-        device.SetSinglePassStereoEyeMask(1 << eye);
-        Matrix4x4f ortho;
-        ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
-        device.SetStereoMatrix(eye, 0, ortho);
-        device.SetStereoMatrix(eye, 1, Matrix4x4f::identity);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        camera.ComputeViewportFrustumCorners(rect, depth, eye, rays);
-        EmitLightQuad(device, channels, corners, rays);
-    }
-    device.SetSinglePassStereoEyeMask(savedEyeMask);
-}
-
-namespace
-{
-// A quad over each eye's rectangle just beyond the near plane: once in the camera's own view
-// without single-pass stereo, else once per eye.
-void DrawLightQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t channels, const Rectf rects[2], float depth)
-{
-    if (device.GetSinglePassStereo() == 0)
-    {
-        DrawLightQuad(device, camera, channels, rects[0], depth, 2);
-        return;
-    }
-    for (int eye = 0; eye < 2; ++eye)
-        DrawLightQuad(device, camera, channels, rects[eye], depth, eye);
-}
-
-}
-
-void DrawLightVolume(GfxDevice& device, const Camera& camera, const ActiveLightRecord& record, LightVolumeMesh kind, uint32_t channels)
-{
-    const SharedLightData& light = *record.state;
-    const float range = light.GetRange();
-    if (kind == kLightVolumeQuad)
-    {
-        DeviceViewProjMatricesState saved(device);
-        LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        const Rectf whole(0, 0, 1, 1);
-        const Rectf rects[2] = {light.type == kLightDirectional ? whole : record.screenRects[0], light.type == kLightDirectional ? whole : record.screenRects[1]};
-        DrawLightQuadPerEye(device, camera, channels, rects, camera.GetEffectiveNear() * 1.001f);
-        return;
-    }
-    Mesh* mesh = LightMeshOf(kind);
-    if (mesh == nullptr)
-        return;
-    Matrix4x4f matrix;
-    if (kind == kLightVolumePyramid)
-    {
-        // The cone's half-width at the range is range times the tangent of half the angle.
-        const float spread = range * std::tan(light.spotAngle * 0.5f * 0.01745329252f);
-        Matrix4x4f scale;
-        scale.SetScale(Vector3f(spread, spread, range));
-        matrix = light.lightToWorld;
-        matrix *= scale;
-    }
-    else
-    {
-        matrix.SetScale(Vector3f(range, range, range));
-        matrix.SetPosition(light.position);
-    }
-    DrawMeshWithMatrix(channels, *mesh, 0, matrix, 0);
-}
-
-namespace
-{
-
-// The target the lights add into, bound again after a light drew its own shadow map.
-struct LightingTarget
-{
-    RenderSurfaceBase* colour = nullptr;
-    RenderSurfaceBase* depth = nullptr;
-    RenderTexture* texture = nullptr;
-};
-
-// What every light of one light loop draws with.
-struct LightLoop
-{
-    GfxDevice& device;
-    Camera& camera;
-    const CullingResults& visible;
-    const LayerChannelMap& layers;
-    Material& lightMaterial;
-    int pass;
-    const LightingTarget& target;
-    const ShadowReceiverBox& receivers;
-    // The camera's shadow fade (the shadow data of strength 1).
-    Vector4f fade;
-    Material* marker;
-    const DeviceBlendState* noColour;
-};
-
-// The light's shadow map when the render drew one for it, else its own drawn now for the loop's
-// receivers (the camera's shadow-map cache keeps its texture), the lighting target bound again
-// after it.
-// The camera and the lighting target back after a pass drew elsewhere.
-void RebindLightingTarget(const LightLoop& loop, const Matrix4x4f& projection, const Matrix4x4f& view)
-{
-    GfxDevice& device = loop.device;
-    loop.camera.SetupRender(device, false);
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    device.SetUserBackfaceMode(false);
-    RenderSurfaceBase* colour = loop.target.colour;
-    RenderTexture::SetRenderTargets(1, &colour, loop.target.depth, loop.target.texture, 0, -1, 0, 0);
-}
-
-void BindDeferredLightShadow(const LightLoop& loop, const DeferredLightEntry& entry, ForwardShadowLoop& ownShadow)
-{
-    GfxDevice& device = loop.device;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    if (BindRenderShadow(keywords, entry.light->state) || !entry.drawsShadowMap)
-        return;
-    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
-    const int maps = GetRenderedShadowMapCount();
-    RenderDeferredLightShadow(device, loop.camera, loop.visible, entry.visibleIndex, loop.receivers.Bounds(), ownShadow, keywords);
-    if (GetRenderedShadowMapCount() != maps)
-        RebindLightingTarget(loop, projection, view);
-}
-
-// A directional light's shadow is read over the screen: its bound map collected into a mask (the
-// lighting target bound again after it); null without a mask, whose keywords are then off.
-RenderTexture* CollectDirectionalShadowMask(const LightLoop& loop, const DeferredLightEntry& entry, const ForwardShadowLoop& ownShadow)
-{
-    if (entry.light->type != kLightDirectional)
+    const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
         return nullptr;
-    GfxDevice& device = loop.device;
-    const Matrix4x4f projection = device.GetProjectionMatrix(), view = device.GetViewMatrix();
-    RenderTexture* mask = CollectDeferredShadowMask(device, loop.camera, *entry.light->state, ownShadow, ShaderLab::GetGlobalShaderKeywords());
-    if (mask != nullptr)
-        RebindLightingTarget(loop, projection, view);
-    return mask;
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(shader->GetActiveSubShaderIndex());
+    for (int i = 0; i < subShader.GetPassCount(); ++i)
+        if (subShader.GetPass(i)->GetLightMode() == ShaderLab::kLightModeDeferred)
+            return subShader.GetPass(i);
+    return nullptr;
 }
-
-// One light into the bound lighting target: its values, its shadow, its fade, the volume marked in
-// the stencil where it lies between the planes, then drawn where the stencil lets it; answers the
-// draws made.
-int RenderDeferredLight(const LightLoop& loop, const DeferredLightEntry& entry)
-{
-    const ActiveLightRecord& record = *entry.light;
-    GfxDevice& device = loop.device;
-    const DeferredLightDraw draw = ComputeDeferredLightDraw(record, LightExcludedStencilBits(record.cullingMask, loop.layers));
-    SetLightValues(device, *record.state, loop.lightMaterial);
-    // Held until the light is drawn.
-    ForwardShadowLoop ownShadow;
-    BindDeferredLightShadow(loop, entry, ownShadow);
-    // Back to the pool once the light is drawn.
-    const std::unique_ptr<RenderTexture, void (*)(RenderTexture*)> mask(CollectDirectionalShadowMask(loop, entry, ownShadow), &ReleaseDeferredShadowMask);
-    const DeferredLightFade lightFade = ComputeDeferredLightFade(loop.fade, record.state->shadowStrength, record.bakeClass);
-    SetBuiltinVector(device, "zizav_LightmapFade", lightFade.lightmapFade);
-    SetBuiltinVector(device, "_LightShadowData", lightFade.shadowData);
-    GetGlobalShaderProperties().SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), draw.mesh == kLightVolumeQuad ? 1.0f : 0.0f);
-    if (draw.markVolume && loop.marker != nullptr)
-    {
-        const int channels = loop.marker->SetPass(0);
-        if (channels >= 0)
-        {
-            GfxRasterState noCull;
-            noCull.cullMode = 0;
-            GfxDepthState testOnly;
-            testOnly.depthWrite = 0;
-            testOnly.depthFunc = kCompareLessEqual;
-            device.SetBlendState(loop.noColour);
-            device.SetRasterState(device.CreateRasterState(noCull));
-            device.SetDepthState(device.CreateDepthState(testOnly));
-            device.SetStencilState(device.CreateStencilState(draw.markStencil), draw.markReference);
-            DrawLightVolume(device, loop.camera, record, draw.mesh, uint32_t(channels));
-            ++s_Stats.stencilMarks;
-        }
-    }
-    const int channels = loop.lightMaterial.SetPass(loop.pass);
-    if (channels < 0)
-        return 0;
-    GfxRasterState raster;
-    raster.cullMode = draw.mesh == kLightVolumeQuad ? 0 : draw.cullMode;
-    GfxDepthState depthState;
-    depthState.depthWrite = 0;
-    depthState.depthFunc = uint8_t(draw.mesh == kLightVolumeQuad ? kCompareAlways : draw.depthFunc);
-    device.SetRasterState(device.CreateRasterState(raster));
-    device.SetDepthState(device.CreateDepthState(depthState));
-    device.SetStencilState(device.CreateStencilState(draw.stencil), draw.reference);
-    DrawLightVolume(device, loop.camera, record, draw.mesh, uint32_t(channels));
-    ++s_Stats.lights;
-    if (draw.mesh == kLightVolumeQuad)
-        ++s_Stats.quads;
-    else
-        ++s_Stats.volumes;
-    return 1;
-}
-
-// The light pre-pass's "Light Buffer": made, bound and cleared when its first light draws, so a
-// render without lights gets the "Fake Light Buffer" in its place.
-struct PrePassLightBuffer
-{
-    CameraStackState& stack;
-    int width, height;
-    bool hdr;
-    LightingTarget& target;
-    RenderTexture* buffer = nullptr;
-};
-
-// One light of the light pre-pass: on the first one the light buffer is made and bound (its colour
-// with the camera target's depth), its colour alone cleared; then the light drawn into it.
-int RenderPrePassLight(const LightLoop& loop, const DeferredLightEntry& entry, PrePassLightBuffer& lightBuffer)
-{
-    if (lightBuffer.buffer == nullptr)
-    {
-        RenderTexture* buffer = lightBuffer.stack.GetTemporaryBuiltin(
-            8, lightBuffer.width, lightBuffer.height, 0, lightBuffer.hdr ? GetGraphicsCaps().renderTextures.defaultHDRFormat : 0, 0, 1, 0, 1);
-        if (buffer == nullptr)
-            return 0;
-        buffer->SetName("Light Buffer");
-        buffer->Create();
-        buffer->SetFilterMode(0);
-        lightBuffer.buffer = buffer;
-        lightBuffer.target.colour = buffer->GetColorSurface();
-        lightBuffer.target.texture = buffer;
-        RenderSurfaceBase* colour = lightBuffer.target.colour;
-        RenderTexture::SetRenderTargets(1, &colour, lightBuffer.target.depth, buffer, 0, -1, 0, 0);
-        loop.device.Clear(kClearColor, lightBuffer.hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    }
-    return RenderDeferredLight(loop, entry);
-}
-
-// Where no light made a light buffer: a small one holding no light (encoded for low dynamic range),
-// the camera target's depth bound again after it.
-RenderTexture* MakeFakeLightBuffer(GfxDevice& device, CameraStackState& stack, bool hdr, RenderSurfaceBase* depth)
-{
-    RenderTexture* fake = stack.GetTemporaryBuiltin(8, 16, 16, 0, 0, 0, 1, 0, 1);
-    if (fake == nullptr)
-        return nullptr;
-    fake->SetName("Fake Light Buffer");
-    fake->Create();
-    RenderTexture::SetActive(fake);
-    device.Clear(kClearColor, hdr ? ColorRGBAf(0, 0, 0, 0) : ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    RenderSurfaceBase* colour = fake->GetColorSurface();
-    RenderTexture::SetRenderTargets(1, &colour, depth, fake, 0, -1, 0, 0);
-    return fake;
-}
-
-// Every visible light of the results into the bound lighting target, the main light last, each
-// limited by the stencil marks of the geometry pass and shadowed by its map: the render's, or one
-// drawn for the light here for the receivers' box; answers the draws made. With a pre-pass light
-// buffer the lights draw into it, made on the first light, or into the fake one without lights.
-int RenderDeferredLights(GfxDevice& device, Camera& camera, const CullingResults& visible, const LayerChannelMap& layers, Material& lightMaterial, int pass, bool hdr,
-    const LightingTarget& target, const ShadowReceiverBox& receivers, PrePassLightBuffer* prePass = nullptr)
-{
-    int draws = 0;
-    LoadLightMeshes();
-    const bool wireframe = device.GetWireframe();
-    device.SetWireframe(false);
-    device.SetUserBackfaceMode(false);
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    ShaderKeywordSet savedKeywords = keywords;
-    const Vector4f fade = PublishDeferredShadowFade(device, camera);
-    SetBuiltinVector(device, "zizav_LightmapFade", fade);
-    {
-        DeviceMVPMatricesState savedMatrices(device);
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        ExecuteCameraEvent(camera, 6);
-        lightMaterial.SetFloat(ShaderLab::GetPropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
-        lightMaterial.SetFloat(ShaderLab::GetPropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
-        GfxBlendState noColour;
-        for (GfxBlendTargetState& each : noColour.renderTargets)
-            each.writeMask = 0;
-        noColour.renderTargets[1].writeMask = noColour.renderTargets[2].writeMask = 15;
-        const LightLoop loop {device, camera, visible, layers, lightMaterial, pass, target, receivers, fade, Material::GetStencilWriteMaterial(),
-            device.CreateBlendState(noColour)};
-        const QualitySettings* quality = FindQualitySettings();
-        DeferredLightList lights;
-        CollectDeferredLights(lights, visible, quality != nullptr ? quality->GetCurrent().shadows : 0);
-        const auto drawLight = [&](const DeferredLightEntry& entry) { return prePass != nullptr ? RenderPrePassLight(loop, entry, *prePass) : RenderDeferredLight(loop, entry); };
-        for (const DeferredLightEntry& entry : lights.lights)
-            draws += drawLight(entry);
-        // The main light last.
-        if (lights.main.light != nullptr)
-            draws += drawLight(lights.main);
-        ReleaseDeferredLights(lights);
-        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
-        SetBuiltinVector(device, "zizav_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
-        if (prePass != nullptr && prePass->buffer == nullptr)
-            prePass->buffer = MakeFakeLightBuffer(device, prePass->stack, hdr, target.depth);
-        ExecuteCameraEvent(camera, 7);
-    }
-    keywords = savedKeywords;
-    device.SetWireframe(wireframe);
-    return draws;
-}
-}
-
-namespace
-{
-// The stencil marking of a probe volume: no colour on target 0, both faces, depth tested without
-// writes, the scratch bit inverted where the volume is behind the surface; answers the pass's
-// channels, or -1 without the marking shader.
-int MarkStencilVolume(GfxDevice& device, uint32_t flag, int reference)
-{
-    Material* marker = Material::GetStencilWriteMaterial();
-    const int channels = marker != nullptr ? marker->SetPass(0) : -1;
-    if (channels < 0)
-        return -1;
-    GfxBlendState noColour;
-    noColour.renderTargets[0].writeMask = 0;
-    device.SetBlendState(device.CreateBlendState(noColour));
-    GfxRasterState noCull;
-    noCull.cullMode = 0;
-    device.SetRasterState(device.CreateRasterState(noCull));
-    GfxDepthState testOnly;
-    testOnly.depthWrite = 0;
-    testOnly.depthFunc = kCompareLessEqual;
-    device.SetDepthState(device.CreateDepthState(testOnly));
-    const uint8_t compare = flag != 0 ? kCompareNotEqual : kCompareAlways;
-    device.SetStencilState(device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilVolumeMark, compare, kStencilKeep, kStencilKeep, kStencilInvert)),
-        int(uint32_t(reference) | flag));
-    return channels;
-}
-
-void RestoreColourWrites(GfxDevice& device)
-{
-    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
-}
-
-void SetDepthState(GfxDevice& device, int compare, int cull)
-{
-    GfxDepthState depth;
-    depth.depthWrite = 0;
-    depth.depthFunc = uint8_t(compare);
-    device.SetDepthState(device.CreateDepthState(depth));
-    GfxRasterState raster;
-    raster.cullMode = uint8_t(cull);
-    device.SetRasterState(device.CreateRasterState(raster));
-}
-
-// A quad over a viewport rectangle in unit orthographic matrices, per eye in single-pass stereo.
-void DrawQuadPerEye(GfxDevice& device, const Camera& camera, uint32_t channels, const Rectf& rect, float depth)
-{
-    DeviceViewProjMatricesState saved(device);
-    LoadUnitOrthoMatrix(0.0f, camera.GetEffectiveFar(), device);
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    const Rectf rects[2] = {rect, rect};
-    DrawLightQuadPerEye(device, camera, channels, rects, depth);
-}
-
-void PutVector(BuiltinShaderParamValues& builtins, int index, float x, float y, float z, float w)
-{
-    builtins.vectors[index] = BuiltinShaderParamValues::Vector {x, y, z, w};
-    builtins.dirty = 1;
-}
-
-// The cubemap and box the reflections shader reads for one probe (or the sky's reflection).
-void SetProbeValues(BuiltinShaderParamValues& builtins, TextureID texture, const Vector4f& hdr, const Vector3f& boxMin, const Vector3f& boxMax,
-    const Vector4f& position, float blend)
-{
-    builtins.textures[kBuiltinTexSpecCube0][0] = int32_t(texture.m_ID);
-    builtins.textures[kBuiltinTexSpecCube0][1] = kTexDimCube;
-    PutVector(builtins, kBuiltinVecSpecCube0HDR, hdr.x, hdr.y, hdr.z, hdr.w);
-    PutVector(builtins, kBuiltinVecSpecCube0HDR + 1, boxMax.x, boxMax.y, boxMax.z, 1.0f);
-    PutVector(builtins, kBuiltinVecSpecCube0HDR + 2, boxMin.x, boxMin.y, boxMin.z, 1.0f);
-    PutVector(builtins, kBuiltinVecSpecCube0HDR + 3, position.x, position.y, position.z, position.w);
-    PutVector(builtins, kBuiltinVecSpecCube1HDR + 3, 0.0f, 0.0f, 0.0f, blend);
-}
-
-// The cleared "Deferred Reflections" target, set with the G-buffer's depth; null when no
-// temporary target could be had.
-RenderTexture* BeginReflectionsTarget(GfxDevice& device, CameraStackState& stack, int width, int height, bool hdr, RenderSurfaceBase* depth)
-{
-    const bool halfFloat = hdr && GetGraphicsCaps().renderTextures.supportsFormat[2];
-    RenderTexture* texture = stack.GetTemporaryBuiltin(14, width, height, 0, halfFloat ? 2 : 0, 0, 0, 0, 1);
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetName("Deferred Reflections");
-    texture->SetFilterMode(0);
-    texture->Create();
-    RenderSurfaceBase* colour = texture->GetColorSurface();
-    RenderTexture::SetRenderTargets(1, &colour, depth, texture, 0, -1, 0, 0);
-    device.Clear(kClearColor, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    device.SetUserBackfaceMode(false);
-    return texture;
-}
-
-// The sky's reflection, with the probe values already set, as a quad over every drawn pixel.
-void DrawSkyReflection(GfxDevice& device, Camera& camera, Material& material, const DeviceStencilState* drawnStencil, float nearPlane)
-{
-    const int channels = material.SetPass(0);
-    if (channels < 0)
-        return;
-    SetDepthState(device, kCompareAlways, 0);
-    device.SetStencilState(drawnStencil, int(kDeferredStencilDrawn));
-    DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), nearPlane * 1.001f);
-    ++s_Stats.skyReflections;
-}
-
-// Every visible reflection probe as a volume into the "Deferred Reflections" target, over the
-// sky's reflection on the whole screen; null when no temporary target could be had.
-RenderTexture* RenderDeferredReflections(GfxDevice& device, RenderLoopContext& context, CameraStackState& stack, int width, int height, bool hdr,
-    RenderSurfaceBase* depth, Material& material)
-{
-    Camera& camera = *context.camera;
-    RenderTexture* texture = BeginReflectionsTarget(device, stack, width, height, hdr, depth);
-    if (texture == nullptr)
-        return nullptr;
-    ExecuteCameraEvent(camera, 21);
-
-    const float nearPlane = camera.GetEffectiveNear(), farPlane = camera.GetEffectiveFar();
-    Vector3f forward = -camera.GetCameraToWorldMatrix().GetAxisZ();
-    const float length = Magnitude(forward);
-    forward = length > 0.00001f ? forward / length : Vector3f(0, 0, 0);
-    const float planeOffset = Dot(forward, context.cameraPosition);
-
-    const DeviceStencilState* defaultStencil = device.CreateStencilState(GfxStencilState());
-    const DeviceStencilState* drawnStencil = device.CreateStencilState(StencilOnBothFaces(kDeferredStencilDrawn, 255, kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep));
-    const DeviceStencilState* markedStencil = device.CreateStencilState(
-        StencilOnBothFaces(kDeferredStencilDrawn | kDeferredStencilVolumeMark, kDeferredStencilVolumeMark, kCompareEqual, kStencilZero, kStencilZero, kStencilZero));
-    device.SetStencilState(defaultStencil, 0);
-    Mesh* cube = static_cast<Mesh*>(GetBuiltinResourceManager().GetResource(TypeOf<Mesh>(), Manifest::LightVolumes::kCube));
-
-    // The sky: the default reflection over every drawn pixel.
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    const VisibleReflectionProbeData& probes = context.shared->reflectionProbes;
-    const ReflectionProbeRecord::Probe& sky = context.shared->defaultReflection.probes[0];
-    const bool hasSky = sky.texture.m_ID != 0;
-    const float infinity = std::numeric_limits<float>::infinity();
-    SetProbeValues(builtins, hasSky ? sky.texture : builtintex::GetDefaultTextureID(kTexDimCube), Vector4f(sky.hdr[0], sky.hdr[1], sky.hdr[2], sky.hdr[3]),
-        Vector3f(-infinity, -infinity, -infinity), Vector3f(infinity, infinity, infinity), Vector4f(0, 0, 0, 0), 1.0f);
-    ShaderPropertySheet& globals = GetGlobalShaderProperties();
-    static const int s_LightAsQuad = ShaderLab::GetPropertyID("_LightAsQuad");
-    static const int s_SrcBlend = ShaderLab::GetPropertyID("_SrcBlend");
-    static const int s_DstBlend = ShaderLab::GetPropertyID("_DstBlend");
-    globals.SetFloat(s_LightAsQuad, 1.0f);
-    material.SetFloat(s_SrcBlend, 1.0f);
-    material.SetFloat(s_DstBlend, 0.0f);
-    if (const RenderSettings* settings = GetRenderSettingsPtr())
-        SetSHBuiltins(builtins, ShaderLab::GetGlobalShaderKeywords(), settings->GetAmbientProbe(), false);
-    if (hasSky)
-        DrawSkyReflection(device, camera, material, drawnStencil, nearPlane);
-
-    // The probes, the most important last.
-    std::vector<int> order;
-    SortDeferredReflectionProbes(probes, order);
-    material.SetFloat(s_SrcBlend, 5.0f);
-    material.SetFloat(s_DstBlend, 10.0f);
-    const float nearLimit = nearPlane * 1.001f, farLimit = farPlane * 0.999f;
-    for (int index : order)
-    {
-        const VisibleReflectionProbeData::Probe& probe = probes.probes[size_t(index)];
-        const AABB& bounds = probes.bounds[size_t(index)];
-        const float blend = probe.blendDistance;
-        const Vector3f c = bounds.m_Center, e = bounds.m_Extent;
-        const Vector3f grown = e + Vector3f(blend, blend, blend);
-        Matrix4x4f matrix;
-        matrix.SetScale(grown * 2.0f);
-        matrix.SetPosition(c);
-        const Vector3f at = probe.localToWorld.GetPosition();
-        SetProbeValues(builtins, probe.texture, probe.hdr, c - e, c + e, Vector4f(at.x, at.y, at.z, probe.boxProjection ? 1.0f : 0.0f),
-            std::max(blend, 0.001f));
-        const DeferredProbeDraw draw = ComputeDeferredProbeDraw(forward, planeOffset, c, e, blend, nearLimit, farLimit);
-        globals.SetFloat(s_LightAsQuad, draw.covering ? 1.0f : 0.0f);
-        bool marked = false;
-        if (draw.markVolume && cube != nullptr)
-        {
-            const int channels = MarkStencilVolume(device, 0, int(kDeferredStencilDrawn));
-            if (channels >= 0)
-            {
-                DrawMeshWithMatrix(uint32_t(channels), *cube, -1, matrix, 0);
-                RestoreColourWrites(device);
-                marked = true;
-                ++s_Stats.reflectionMarks;
-            }
-        }
-        const int channels = material.SetPass(0);
-        if (channels < 0)
-            continue;
-        if (draw.covering)
-        {
-            SetDepthState(device, kCompareAlways, 0);
-            device.SetStencilState(drawnStencil, int(kDeferredStencilDrawn));
-            DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), nearLimit);
-            ++s_Stats.reflectionQuads;
-        }
-        else
-        {
-            if (cube == nullptr)
-                continue;
-            if (draw.insideVolume)
-                SetDepthState(device, kCompareGreater, 1);
-            if (marked)
-                device.SetStencilState(markedStencil, int(kDeferredStencilDrawn | kDeferredStencilVolumeMark));
-            else
-                device.SetStencilState(drawnStencil, int(kDeferredStencilDrawn));
-            DrawMeshWithMatrix(uint32_t(channels), *cube, -1, matrix, 0);
-        }
-        ++s_Stats.reflectionProbes;
-    }
-    device.SetStencilState(defaultStencil, 0);
-    ExecuteCameraEvent(camera, 22);
-    return texture;
-}
-
-// The reflections added into the lighting target: added for an HDR camera, multiplied into the
-// encoded low-dynamic-range light otherwise.
-void ApplyDeferredReflections(GfxDevice& device, const Camera& camera, Material& material, RenderTexture& reflections, bool hdr)
-{
-    material.SetFloat(ShaderLab::GetPropertyID("_SrcBlend"), hdr ? 1.0f : 2.0f);
-    material.SetFloat(ShaderLab::GetPropertyID("_DstBlend"), hdr ? 1.0f : 0.0f);
-    ShaderPropertySheet& globals = GetGlobalShaderProperties();
-    globals.SetTextureProperty(ShaderLab::GetPropertyID("_CameraReflectionsTexture"), reflections.GetTextureID(), kTexDim2D);
-    globals.SetFloat(ShaderLab::GetPropertyID("_LightAsQuad"), 1.0f);
-    const int channels = material.SetPass(1);
-    if (channels < 0)
-        return;
-    SetDepthState(device, kCompareAlways, 0);
-    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
-    DrawQuadPerEye(device, camera, uint32_t(channels), Rectf(0, 0, 1, 1), camera.GetEffectiveNear() * 1.001f);
-}
-}
-
-DeferredProbeDraw ComputeDeferredProbeDraw(const Vector3f& forward, float planeOffset, const Vector3f& centre, const Vector3f& extents, float blendDistance,
-    float nearLimit, float farLimit)
-{
-    const float r = Magnitude(extents + Vector3f(blendDistance, blendDistance, blendDistance));
-    const float s = Dot(forward, centre) - planeOffset;
-    const bool reachesFar = s + r >= farLimit, reachesNear = s - r <= nearLimit;
-    DeferredProbeDraw draw;
-    draw.covering = reachesFar && reachesNear;
-    draw.markVolume = !reachesFar && !reachesNear;
-    draw.insideVolume = !draw.covering && reachesNear;
-    return draw;
-}
-
-void SortDeferredReflectionProbes(const VisibleReflectionProbeData& probes, std::vector<int>& order)
-{
-    order.clear();
-    for (size_t i = 0; i < probes.probes.size(); ++i)
-        order.push_back(int(i));
-    auto importance = [&](int i) { return int16_t(probes.probes[size_t(i)].importance); };
-    auto size = [&](int i) { return size_t(i) < probes.bounds.size() ? SqrMagnitude(probes.bounds[size_t(i)].m_Extent) : 0.0f; };
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        if (importance(a) != importance(b))
-            return importance(a) < importance(b);
-        return size(a) > size(b);
-    });
-}
-
-RenderTexture* GetDeferredReflectionsTexture()
-{
-    // By instance ID: the camera stack may have released the temporary since.
-    return s_ReflectionsID != 0 ? dynamic_cast<RenderTexture*>(Object::IDToPointer(s_ReflectionsID)) : nullptr;
 }
 
 int BuildLayerChannelMap(LayerChannelMap& map, uint32_t mask)
@@ -1086,33 +291,6 @@ void SortDeferredObjects(RenderObjectEntry* begin, RenderObjectEntry* end, const
     std::sort(begin, end, [&](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredObjects(a, b, nodes, distanceBuckets); });
 }
 
-void CollectDeferredLights(DeferredLightList& out, const CullingResults& visible, int qualityShadows)
-{
-    ReleaseDeferredLights(out);
-    const std::vector<ActiveLightRecord>& records = visible.activeLights.records;
-    out.lights.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i)
-    {
-        const ActiveLightRecord& record = records[i];
-        if (record.state == nullptr || !record.visible)
-            continue;
-        DeferredLightEntry entry;
-        entry.light = &record;
-        entry.visibleIndex = int(i);
-        entry.drawsShadowMap = record.shadowCasterRecord != -1 && qualityShadows != 0;
-        if (i == 0 && visible.activeLights.hasMainLight)
-            out.main = entry;
-        else
-            out.lights.push_back(entry);
-    }
-}
-
-void ReleaseDeferredLights(DeferredLightList& list)
-{
-    list.lights.clear();
-    list.main = DeferredLightEntry();
-}
-
 int DeferredShadowmaskMode(bool usesShadowmask, int renderTargetCount)
 {
     if (!usesShadowmask)
@@ -1214,100 +392,14 @@ uint32_t DeferredObjectStencil(const RenderNode& node, const ObjectLightingConte
     return DeferredObjectStencil(node.lightmapIndex, GetNodeLightmapMode(probeContext, node, 1), int(node.layer), map);
 }
 
-LightVolumeMesh ChooseLightVolume(const ActiveLightRecord& light, bool forceQuad)
-{
-    if (!forceQuad && light.type == kLightPoint)
-        return light.screenRects[0].height <= 0.25f ? kLightVolumeIcosahedron : kLightVolumeIcosphere;
-    if (!forceQuad && light.type == kLightSpot)
-        return kLightVolumePyramid;
-    return kLightVolumeQuad;
-}
-
-DeferredLightDraw ComputeDeferredLightDraw(const ActiveLightRecord& light, uint32_t excludedBits)
-{
-    DeferredLightDraw draw;
-    const bool local = light.type == kLightPoint || light.type == kLightSpot;
-    const bool quad = (light.crossesNearPlane && light.reachesFarPlane) || light.type == kLightDirectional;
-    draw.mesh = ChooseLightVolume(light, quad);
-    // A light of bake class 1 lights only what has no baked lighting.
-    const bool bakedOnly = light.bakeClass == 1;
-    const uint32_t base = bakedOnly ? 0xC0u : 0x80u;
-    draw.markVolume = !light.crossesNearPlane && !light.reachesFarPlane && !bakedOnly && local;
-    if (draw.markVolume)
-    {
-        // Surfaces inside the volume fail the depth test of its back faces once: the inverted
-        // scratch bit marks them.
-        draw.markStencil = StencilOnBothFaces(255, kDeferredStencilVolumeMark, excludedBits != 0 ? kCompareNotEqual : kCompareAlways, kStencilKeep,
-            kStencilKeep, kStencilInvert);
-        draw.markReference = int(excludedBits | 0xC0u);
-        draw.stencil = StencilOnBothFaces(uint8_t(excludedBits | base | kDeferredStencilVolumeMark), kDeferredStencilVolumeMark, kCompareEqual,
-            kStencilZero, kStencilZero, kStencilZero);
-        draw.reference = int(base | kDeferredStencilVolumeMark);
-    }
-    else
-    {
-        draw.stencil = StencilOnBothFaces(uint8_t(excludedBits | base), 255, kCompareEqual, kStencilKeep, kStencilKeep, kStencilKeep);
-        draw.reference = int(base);
-    }
-    draw.insideVolume = local && light.crossesNearPlane && !light.reachesFarPlane;
-    draw.cullMode = draw.insideVolume ? 1 : 2;
-    draw.depthFunc = draw.insideVolume ? kCompareGreater : kCompareLessEqual;
-    return draw;
-}
-
-bool DeferredWorldToLight(const SharedLightData& light, Matrix4x4f& out)
-{
-    Matrix4x4f half;
-    half.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
-    switch (light.type)
-    {
-    case kLightPoint:
-        out = light.worldToLight;
-        return true;
-    case kLightDirectional:
-    {
-        const float size = light.cookieSize != 0.0f ? light.cookieSize : 1.0f;
-        Matrix4x4f tile;
-        tile.SetScale(Vector3f(1.0f / size, 1.0f / size, 0.0f));
-        out = half;
-        out *= tile;
-        out *= light.worldToLight;
-        return true;
-    }
-    case kLightSpot:
-    {
-        const float tangent = std::tan(light.spotAngle * 0.5f * 0.01745329252f);
-        Matrix4x4f cone;
-        cone.SetPerspectiveCotan(tangent > 0.0f ? 1.0f / tangent : 0.0f, 0.0f, std::max(light.range, 0.00001f));
-        Matrix4x4f flip;
-        flip.SetScale(Vector3f(-0.5f, -0.5f, 1.0f));
-        out = half;
-        out *= cone;
-        out *= flip;
-        out *= light.worldToLight;
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-DeferredLightFade ComputeDeferredLightFade(const Vector4f& fade, float shadowStrength, int bakeClass)
-{
-    DeferredLightFade out;
-    out.lightmapFade = bakeClass != 0 ? fade : Vector4f(fade.x, fade.y, 0.0f, 0.0f);
-    out.shadowData = bakeClass == 0 ? Vector4f(1.0f - shadowStrength, fade.y, fade.z, fade.w) : Vector4f(1.0f - shadowStrength, fade.y, 0.0f, 0.0f);
-    return out;
-}
-
 const DeferredShadingStats& GetLastDeferredShadingStats()
 {
-    return s_Stats;
+    return g_Stats;
 }
 
 RenderTexture* GetDeferredGBufferTexture(int index)
 {
-    return index >= 0 && index < s_GBufferCount ? s_GBuffer[index] : nullptr;
+    return index >= 0 && index < g_GBufferCount ? g_GBuffer[index] : nullptr;
 }
 
 RenderTexture* CombineDepthNormals(GfxDevice& device, CameraStackState& stack, RenderTexture& normals, int width, int height)
@@ -1331,292 +423,6 @@ RenderTexture* CombineDepthNormals(GfxDevice& device, CameraStackState& stack, R
     SetGlobalTexture("_CameraDepthNormalsTexture", texture);
     SetGlobalTexture("_LastCameraDepthNormalsTexture", texture);
     return texture;
-}
-
-uint32_t DeferredPackedDrawState(int subShaderIndex, const RenderNode& node)
-{
-    return (uint32_t(subShaderIndex) & 0x7FFF) | (node.IsMirrored() ? 0x8000u : 0u) | (node.lodFade != 0.0f ? 0x10000u : 0u) | (node.lodFade < 0.0f ? 0x20000u : 0u);
-}
-
-bool DeferredDrawKeysDiffer(const DeferredGBufferDrawKey& a, const DeferredGBufferDrawKey& b)
-{
-    return a.material != b.material || a.pass != b.pass || a.packedState != b.packedState || a.lightmapWord != b.lightmapWord || a.stencil != b.stencil;
-}
-
-namespace
-{
-// Stereo instancing and multiview draw both eyes into the slices of the targets.
-int StereoTargetSlice(const GfxDevice& device)
-{
-    const int mode = device.GetSinglePassStereo();
-    return mode == 2 || mode == 3 ? -1 : 0;
-}
-}
-
-void ClearGBufferTargets(GfxDevice& device, int count, RenderSurfaceBase* const* colors, RenderTexture* const* textures, RenderSurfaceBase* depth,
-    uint32_t mask, int bindFlags)
-{
-    const int stereoMode = device.GetSinglePassStereo();
-    const ColorRGBAf clear(0, 0, 0, 0);
-    if (stereoMode == 1)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            RenderTexture::SetRenderTargets(1, &colors[i], depth, textures[i], 0, -1, 0, bindFlags);
-            device.Clear(mask, clear, 1.0f, 0);
-        }
-        // The cleared contents are kept: nothing is discarded on this binding.
-        RenderTexture::SetRenderTargets(count, colors, depth, textures[0], 0, -1, 0, 0);
-        return;
-    }
-    RenderTexture::SetRenderTargets(count, colors, depth, textures[0], 0, -1, StereoTargetSlice(device), bindFlags);
-    device.Clear(mask, clear, 1.0f, 0);
-}
-
-void RenderDeferredGBuffer(DeferredRenderLoop& loop, RenderTexture& target, RenderTexture* targets[5], bool hdr, JobFence& classification,
-    const DeferredRenderLoopScratch& driverScratch, int& count, RenderSurfaceBase* depthOverride)
-{
-    GfxDevice& device = GetGfxDevice();
-    RenderLoopContext& context = *loop.context;
-    Camera& camera = *context.camera;
-    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
-    count = 0;
-    std::fill(targets, targets + 5, nullptr);
-    device.SetUserBackfaceMode(false);
-    const DeviceStencilState* stencil =
-        device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
-    const bool tenBit = GetGraphicsCaps().renderTextures.supportsFormat[8];
-    const int formats[5] = {0, 0, tenBit ? 8 : 0, tenBit ? 8 : 0, 0};
-    static const int kBuiltinTypes[5] = {10, 11, 12, 13, 16};
-    const int width = target.GetDataWidth(), height = target.GetDataHeight();
-    int made = 5;
-    RenderSurfaceBase* colors[5] = {};
-    RenderSurfaceBase* listed[5] = {};
-    RenderTexture* listedTextures[5] = {};
-    int listedCount = 0;
-    for (int i = 0; i < 5; ++i)
-    {
-        if (i == 3 && hdr)
-        {
-            targets[3] = &target;
-            colors[3] = target.GetColorSurface();
-            continue;
-        }
-        if (i == 4 && driverScratch.shadowmaskMode != 1)
-        {
-            made = 4;
-            break;
-        }
-        RenderTexture* texture = stack != nullptr ? stack->GetTemporaryBuiltin(kBuiltinTypes[i], width, height, 0, formats[i], 0, i >= 2 ? 1 : 0, 0, 1) : nullptr;
-        // The lights need every target: without one nothing is drawn deferred.
-        if (texture == nullptr)
-        {
-            std::fill(targets, targets + 5, nullptr);
-            return;
-        }
-        texture->SetName("Deferred GBuffer");
-        texture->SetFilterMode(0);
-        texture->Create();
-        targets[i] = texture;
-        colors[i] = texture->GetColorSurface();
-        if (i != 4)
-        {
-            listedTextures[listedCount] = texture;
-            listed[listedCount++] = colors[i];
-        }
-    }
-    RenderSurfaceBase* depth = depthOverride != nullptr ? depthOverride : target.GetDepthSurface();
-    if (hdr)
-    {
-        RenderTexture::SetActive(&target, 0, -1, StereoTargetSlice(device));
-        camera.ClearTarget(device, true);
-    }
-    // A camera that clears nothing keeps the depth and stencil it has; what is cleared needs
-    // no earlier contents.
-    const bool keepsDepth = camera.GetClearFlags() == Camera::kClearNothing;
-    const uint32_t mask = keepsDepth ? uint32_t(kClearColor) : uint32_t(kClearAll);
-    const int bindFlags = kRTActivateDiscardColor | (keepsDepth ? 0 : kRTActivateDiscardDepth);
-    if (made == 5)
-    {
-        // Fully lit until a light's shadowmask says otherwise.
-        RenderTexture::SetRenderTargets(1, &colors[4], depth, targets[4], 0, -1, 0, 0);
-        device.Clear(mask, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    }
-    ClearGBufferTargets(device, listedCount, listed, listedTextures, depth, mask, bindFlags);
-    if (!hdr)
-    {
-        // The lighting target starts at no light, which its encoding stores as white.
-        RenderTexture::SetRenderTargets(1, &colors[3], depth, targets[3], 0, -1, 0, 0);
-        device.Clear(kClearColor, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
-    }
-    RenderTexture::SetRenderTargets(made, colors, depth, targets[0], 0, -1, StereoTargetSlice(device), 0);
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteCameraEvent(camera, 4);
-
-    if (LightmapSource* source = FindLightmapSource())
-    {
-        if (loop.lightmaps == nullptr)
-            loop.lightmaps = source->AcquireRenderData();
-        source->GetLightmapDecodeValues(loop.lightmapDecode);
-        source->GetRealtimeLightmapDecodeValues(loop.realtimeLightmapDecode);
-    }
-
-    // The draw order split into the device's jobs, at least one (which then only sets up and
-    // tears down its states).
-    const int objectCount = int(loop.drawOrder.size());
-    const int jobCount = std::max(1, device.GetRenderLoopJobCount(objectCount));
-    const int perJob = std::max(device.GetMinRenderLoopNodesPerJob(), objectCount / jobCount + 1);
-    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
-    for (int first = 0; first < objectCount || scratches.empty(); first += perJob)
-    {
-        DeferredRenderLoopScratch* scratch = new DeferredRenderLoopScratch();
-        scratch->passState.CopyFrom(GetShaderGlobalState());
-        scratch->shadowmaskMode = driverScratch.shadowmaskMode;
-        scratch->mainLightBakeClassOne = driverScratch.mainLightBakeClassOne;
-        scratch->objectCount = driverScratch.objectCount;
-        scratch->context = &context;
-        context.AddRef();
-        scratch->stencil = stencil;
-        scratch->firstObject = first;
-        scratch->endObject = std::min(objectCount, first + perJob);
-        scratches.push_back(scratch);
-    }
-    s_Stats.gbufferJobs = int(scratches.size());
-    s_Stats.shadowmaskTarget = made == 5;
-    device.ExecuteRenderJobs(int(scratches.size()), DeferredGBufferJob, scratches.data(), &loop, classification);
-    classification = JobFence();
-    ExecuteCameraEvent(camera, 5);
-    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
-        scratch->Release();
-    count = made;
-}
-
-namespace
-{
-// An object's own values before its passes: lightmap offset, LOD fade, light probes and their
-// occlusion, proxy volume, and its reflection probes unless the deferred reflections pass draws them.
-void SetGBufferObjectValues(PerObjectDrawStates& perObject, DrawBatcher& batcher, const DeferredRenderLoop& loop, const DeferredRenderLoopScratch& scratch,
-    const LightProbes* probes, const RenderNode& node, int mode)
-{
-    const SharedRenderData* shared = loop.context->shared;
-    SetLightmapScaleOffset(perObject.lightmap, node);
-    SetLODFade(perObject.lodFade, node.lodFade);
-    ObjectProbeSource source;
-    source.tetrahedron = node.tetrahedron;
-    SetObjectSH(perObject.sh, nullptr, probes, source, mode);
-    if (shared != nullptr && shared->lightProbesHaveData)
-    {
-        GetProxyVolume(shared->proxyVolumes.data(), int(shared->proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
-        perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, mode);
-    }
-    GetProbeOcclusion(perObject.occlusion, probes, source, node.lightmapIndex == 0xFFFF && mode > 1 && scratch.shadowmaskMode == 1 ? 1 : 0);
-    if ((loop.flags & kDeferredDrawsReflections) == 0 && shared != nullptr)
-    {
-        ReflectionProbeRecord record;
-        GetRendererBlendInfo(shared->reflectionProbes, node, record);
-        UpdateReflectionProbes(perObject.reflection, record);
-    }
-}
-}
-
-void DeferredGBufferJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
-{
-    DeferredRenderLoopScratch& scratch = *static_cast<DeferredRenderLoopScratch*>(scratchArg);
-    DeferredRenderLoop& loop = *const_cast<DeferredRenderLoop*>(static_cast<const DeferredRenderLoop*>(loopArg));
-    GfxDevice& device = *scratch.device;
-    const RenderNodeQueue& nodes = *loop.context->renderNodes;
-    const SharedRenderData* shared = loop.context->shared;
-    ShaderKeywordSet& keywords = scratch.passState.keywords;
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
-    SetLightmapDecodeValues(GetGlobalShaderProperties(), loop.lightmapDecode, loop.realtimeLightmapDecode);
-
-    DrawBatcher batcher;
-    batcher.Begin(device, nodes, (loop.flags & kDeferredDynamicBatching) != 0, true);
-    // The deferred reflections pass draws the probes: the objects' own reflections stay black.
-    ReflectionProbeRecord defaults;
-    if ((loop.flags & kDeferredDrawsReflections) != 0)
-    {
-        for (ReflectionProbeRecord::Probe& probe : defaults.probes)
-        {
-            probe.texture = builtintex::GetBlackCubeTextureID();
-            probe.hdr[0] = probe.hdr[1] = 1.0f;
-        }
-        SetReflectionProbes(batcher, defaults);
-    }
-    else if (shared != nullptr)
-        defaults = shared->defaultReflection;
-    PerObjectDrawStates perObject;
-    ResetPerObjectDrawStates(perObject, batcher, keywords, defaults);
-    const LightProbes* probes = GetLightProbes();
-
-    DeferredGBufferDrawKey last;
-    int objectsDrawn = 0;
-    for (int k = scratch.firstObject; k < scratch.endObject; ++k)
-    {
-        const int32_t index = loop.drawOrder[size_t(k)];
-        ShaderLab::Pass* deferredPass = loop.passes[size_t(index)];
-        if (deferredPass == nullptr || (loop.fallbackMarks[size_t(index)] & 1) != 0)
-            continue;
-        const RenderObjectEntry& entry = loop.objects[size_t(index)];
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        Material* material = node.materials[entry.materialSlot].material;
-        Shader* shader = entry.shader;
-        const ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-        // A material that switches its DEFERRED passes off draws nothing here.
-        if (material == nullptr || runtime == nullptr || MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModeDeferred))
-            continue;
-        const int subShaderIndex = entry.subShaderIndex >= 0 ? entry.subShaderIndex : shader->GetActiveSubShaderIndex();
-        ShaderLab::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
-        DeferredGBufferDrawKey key;
-        key.material = node.materials[entry.materialSlot].data;
-        key.shader = shader;
-        key.packedState = DeferredPackedDrawState(subShaderIndex, node);
-        key.lightmapWord = node.GetLightmapIndices();
-
-        const int mode = GetNodeLightmapMode(loop.lightingContext, node, 1);
-        SetGBufferObjectValues(perObject, batcher, loop, scratch, probes, node, mode);
-
-        const RenderNodeItem item {entry.node, int(entry.materialSlot)};
-        uint32_t stateWord = node.draw.instancingOptions;
-        if (mode > 1 || node.lightmapIndex < 0xFFFE)
-            stateWord &= ~uint32_t(kDrawBatcherInstancing);
-        const uint32_t stencilValue = DeferredObjectStencil(node.lightmapIndex, mode, int(node.layer), loop.layers);
-        bool drawn = false;
-        for (int p = 0; p < subShader.GetPassCount(); ++p)
-        {
-            ShaderLab::Pass* pass = subShader.GetPass(p);
-            if (pass->GetLightMode() != ShaderLab::kLightModeDeferred)
-                continue;
-            key.pass = pass;
-            key.stencil = stencilValue;
-            if (DeferredDrawKeysDiffer(key, last) || !batcher.IsInstancingCompatible(stateWord))
-            {
-                batcher.Flush();
-                last = key;
-                const uint32_t fadeBits = (key.packedState >> 16) & 3u;
-                SetLODFadeKeywords(keywords, fadeBits == 3 ? -1 : int(fadeBits));
-                DrawBatcher::SetMirroredSign(device, node.IsMirrored());
-                SetupLightmaps(loop.lightmaps, key.lightmapWord, keywords, builtins);
-                SetupShadowMaskTexture(scratch.shadowmaskMode == 1, loop.lightmaps, node, keywords, builtins);
-                batcher.ApplyPassOf(scratch.passState, *material, *pass, shader, node.draw.instancingOptions, false);
-                device.SetStencilState(scratch.stencil, device.StencilBaseValue() | int(stencilValue));
-            }
-            batcher.Add(item);
-            drawn = drawn || batcher.GetPassChannels() >= 0;
-        }
-        objectsDrawn += drawn ? 1 : 0;
-    }
-    batcher.Flush();
-    keywords.Disable(kKeywordInstancingOn);
-    // What is drawn after the G-buffer is neither lightmapped, fading nor probe-lit.
-    ClearLightmapKeywords(keywords);
-    SetLODFadeKeywords(keywords, 0);
-    keywords.Disable(kKeywordLightProbeSH);
-    SetupShadowMaskTexture(false, nullptr, RenderNode(), keywords, builtins);
-    device.SetUserBackfaceMode(false);
-    DrawBatcher::SetMirroredSign(device, false);
-    loop.gbufferObjects.fetch_add(objectsDrawn, std::memory_order_relaxed);
-    loop.gbufferDraws.fetch_add(batcher.GetDrawCount(), std::memory_order_relaxed);
 }
 
 int RenderDeferredFinalPass(DeferredRenderLoop& loop, RenderTexture& target, RenderTexture* lighting, RenderSurfaceBase* depthOverride)
@@ -1725,7 +531,7 @@ int RenderFallbackDepth(GfxDevice& device, const RenderLoopContext& context, con
     const int draws = RenderDepthPassForList(device, list, *context.shared, ShaderReplacement(), 0);
     if (bias)
         device.SetGlobalDepthBias(0.0f, 0.0f);
-    s_Stats.fallbackDepthObjects = int(list.size());
+    g_Stats.fallbackDepthObjects = int(list.size());
     return draws;
 }
 
@@ -1734,13 +540,15 @@ bool MakesDeferredDepthTexture(int renderer)
     return renderer == 11 || renderer == 17;
 }
 
+namespace
+{
 // The G-buffer's targets, the depth's clip-to-world matrix and the screen size, as the lights read them.
 void PublishGBufferGlobals(int count, const Matrix4x4f& clipToWorld, int width, int height)
 {
     static const char* const kGBufferNames[5] = {"_CameraGBufferTexture0", "_CameraGBufferTexture1", "_CameraGBufferTexture2", "_CameraGBufferTexture3",
         "_CameraGBufferTexture4"};
     for (int i = 0; i < count; ++i)
-        SetGlobalTexture(kGBufferNames[i], s_GBuffer[i]);
+        SetGlobalTexture(kGBufferNames[i], g_GBuffer[i]);
     ShaderPropertySheet& globals = GetGlobalShaderProperties();
     globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
     const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
@@ -1758,18 +566,18 @@ int RenderDeferredLighting(GfxDevice& device, RenderLoopContext& context, const 
     if (reflections != nullptr)
         loop.flags |= kDeferredDrawsReflections;
     if ((loop.flags & kDeferredDrawsReflections) != 0)
-        s_Reflections = RenderDeferredReflections(device, context, stack, width, height, hdr, depth, *reflections);
-    s_ReflectionsID = s_Reflections != nullptr ? s_Reflections->GetInstanceID() : 0;
-    RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
+        g_Reflections = RenderDeferredReflections(device, context, stack, width, height, hdr, depth, *reflections);
+    g_ReflectionsID = g_Reflections != nullptr ? g_Reflections->GetInstanceID() : 0;
+    RenderTexture::SetRenderTargets(1, &lighting, depth, g_GBuffer[3], 0, -1, 0, 0);
     device.SetViewMatrix(context.worldToCamera);
     // The lights, and the passes after them, read the G-buffer's normals as the camera's.
-    SetGlobalTexture("_CameraNormalsTexture", s_GBuffer[2]);
-    SetGlobalTexture("_LastCameraNormalsTexture", s_GBuffer[2]);
-    draws += RenderDeferredLights(device, camera, visible, loop.layers, deferred, 0, hdr, LightingTarget {lighting, depth, s_GBuffer[3]}, loop.receivers);
-    if ((loop.flags & kDeferredDrawsReflections) != 0 && s_Reflections != nullptr)
+    SetGlobalTexture("_CameraNormalsTexture", g_GBuffer[2]);
+    SetGlobalTexture("_LastCameraNormalsTexture", g_GBuffer[2]);
+    draws += RenderDeferredLights(device, camera, visible, loop.layers, deferred, 0, hdr, LightingTarget {lighting, depth, g_GBuffer[3]}, loop.receivers);
+    if ((loop.flags & kDeferredDrawsReflections) != 0 && g_Reflections != nullptr)
     {
-        RenderTexture::SetRenderTargets(1, &lighting, depth, s_GBuffer[3], 0, -1, 0, 0);
-        ApplyDeferredReflections(device, camera, *reflections, *s_Reflections, hdr);
+        RenderTexture::SetRenderTargets(1, &lighting, depth, g_GBuffer[3], 0, -1, 0, 0);
+        ApplyDeferredReflections(device, camera, *reflections, *g_Reflections, hdr);
         ++draws;
     }
     return draws;
@@ -1788,10 +596,10 @@ int ComposeDeferredShading(GfxDevice& device, DeferredRenderLoop& loop, Camera& 
         ExecuteCameraEvent(camera, 9);
     }
     else
-        draws += RenderDeferredFinalPass(loop, target, s_GBuffer[3], nullptr);
-    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && count > 2 && s_GBuffer[2] != nullptr)
+        draws += RenderDeferredFinalPass(loop, target, g_GBuffer[3], nullptr);
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0 && count > 2 && g_GBuffer[2] != nullptr)
     {
-        RenderTexture* depthNormals = CombineDepthNormals(device, stack, *s_GBuffer[2], width, height);
+        RenderTexture* depthNormals = CombineDepthNormals(device, stack, *g_GBuffer[2], width, height);
         if (depthTextures != nullptr)
             depthTextures->depthNormals = depthNormals;
     }
@@ -1799,9 +607,10 @@ int ComposeDeferredShading(GfxDevice& device, DeferredRenderLoop& loop, Camera& 
     if (camera.GetClearStencilAfterLightingPass())
     {
         device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-        s_Stats.stencilCleared = true;
+        g_Stats.stencilCleared = true;
     }
     return draws;
+}
 }
 
 int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, dynamic_array<RenderObjectEntry>& fallback,
@@ -1813,10 +622,10 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
         ShaderKeywordSet saved = ShaderLab::GetGlobalShaderKeywords();
         ~KeywordRestore() { ShaderLab::GetGlobalShaderKeywords() = saved; }
     } keywordRestore;
-    s_Stats = DeferredShadingStats();
-    s_GBufferCount = 0;
-    s_Reflections = nullptr;
-    s_ReflectionsID = 0;
+    g_Stats = DeferredShadingStats();
+    g_GBufferCount = 0;
+    g_Reflections = nullptr;
+    g_ReflectionsID = 0;
     Camera& camera = *context.camera;
     CameraStackState* stack = GetRenderManager().GetCurrentStackState();
     RenderTexture* target = camera.GetCurrentTarget();
@@ -1826,7 +635,7 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     if (deferred == nullptr || stack == nullptr || target == nullptr || !target->Create())
     {
         fallback.insert(fallback.end(), context.opaqueList.begin(), context.opaqueList.end());
-        s_Stats.fallbackObjects = int(fallback.size());
+        g_Stats.fallbackObjects = int(fallback.size());
         return 0;
     }
     const RenderNodeQueue& nodes = *context.renderNodes;
@@ -1873,26 +682,26 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     RenderDeferredGBuffer(loop, *target, targets, hdr, classified, scratch, count, nullptr);
     CompleteFence(classified);
     CompleteFence(sorted);
-    s_Stats.fallbackObjects = int(fallback.size());
+    g_Stats.fallbackObjects = int(fallback.size());
     // Every target is needed by the lights: without one the objects are drawn forward.
     if (count == 0)
     {
         for (const int32_t index : loop.drawOrder)
             if (loop.passes[size_t(index)] != nullptr)
                 fallback.push_back(loop.objects[size_t(index)]);
-        s_Stats.fallbackObjects = int(fallback.size());
-        s_Stats.gbufferObjects = 0;
+        g_Stats.fallbackObjects = int(fallback.size());
+        g_Stats.gbufferObjects = 0;
         return 0;
     }
-    std::copy(std::begin(targets), std::end(targets), s_GBuffer);
-    s_GBufferCount = count;
-    s_Stats.gbufferTargets = hdr ? count - 1 : count;
-    s_Stats.gbufferObjects = loop.gbufferObjects.load(std::memory_order_relaxed);
+    std::copy(std::begin(targets), std::end(targets), g_GBuffer);
+    g_GBufferCount = count;
+    g_Stats.gbufferTargets = hdr ? count - 1 : count;
+    g_Stats.gbufferObjects = loop.gbufferObjects.load(std::memory_order_relaxed);
     int draws = loop.gbufferDraws.load(std::memory_order_relaxed);
     RenderSurfaceBase* depth = target->GetDepthSurface();
     RenderSurfaceBase* colors[4] = {};
     for (int i = 0; i < 4; ++i)
-        colors[i] = s_GBuffer[i]->GetColorSurface();
+        colors[i] = g_GBuffer[i]->GetColorSurface();
 
     // The depth the lights read: the target's depth resolved into a texture of its own.
     const Matrix4x4f clipToWorld = [&] {
@@ -1905,9 +714,9 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     // The fallback objects' depth joins the G-buffer's before it is read.
     if (bool allObjects = false; WantsFallbackDepth(camera, visible.activeLights, &allObjects))
     {
-        draws += RenderFallbackDepth(device, context, fallback, colors[0], s_GBuffer[0], depth, allObjects);
+        draws += RenderFallbackDepth(device, context, fallback, colors[0], g_GBuffer[0], depth, allObjects);
         if (hdr)
-            RenderTexture::SetRenderTargets(1, &colors[3], depth, s_GBuffer[3], 0, -1, 0, 0);
+            RenderTexture::SetRenderTargets(1, &colors[3], depth, g_GBuffer[3], 0, -1, 0, 0);
     }
     if (MakesDeferredDepthTexture(device.GetRenderer()))
         MakeDeferredDepthTexture(device, *stack, width, height, depth, depthTextures);
@@ -1919,259 +728,5 @@ int RenderDeferredShading(GfxDevice& device, RenderLoopContext& context, const C
     device.SetViewMatrix(context.worldToCamera);
     device.SetUserBackfaceMode(false);
     DrawBatcher::SetMirroredSign(device, false);
-    return draws;
-}
-
-namespace
-{
-// The opaque objects whose shader has both pre-pass passes, and the layers they are on; the others
-// go to the fallback.
-uint32_t TakePrePassObjects(const RenderLoopContext& context, dynamic_array<RenderObjectEntry>& objects, dynamic_array<RenderObjectEntry>& fallback,
-    ShadowReceiverBox& receivers)
-{
-    const RenderNodeQueue& nodes = *context.renderNodes;
-    dynamic_array<RenderObjectEntry> sorted(kMemTempJobAlloc);
-    sorted.insert(sorted.end(), context.opaqueList.begin(), context.opaqueList.end());
-    SortDeferredObjects(sorted.data(), sorted.data() + sorted.size(), nodes, UsesOpaqueDistanceBuckets(*context.camera));
-    uint32_t drawnLayers = 0;
-    for (const RenderObjectEntry& entry : sorted)
-    {
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        receivers.Add(node.worldAABB, node.ReceivesShadows());
-        if (node.draw.single == nullptr || PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase) == nullptr ||
-            PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal) == nullptr)
-        {
-            fallback.push_back(entry);
-            continue;
-        }
-        objects.push_back(entry);
-        drawnLayers |= 1u << (node.layer & 31);
-    }
-    return drawnLayers;
-}
-
-// The objects' normals, marking the stencil where objects are drawn.
-int RenderPrePassNormals(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, const LayerChannelMap& layers,
-    RenderTexture* normals, RenderSurfaceBase* depth)
-{
-    const ObjectLightingContext probeContext = ObjectProbeContext();
-    Camera& camera = *context.camera;
-    const RenderNodeQueue& nodes = *context.renderNodes;
-    RenderSurfaceBase* normalsSurface = normals->GetColorSurface();
-    RenderTexture::SetRenderTargets(1, &normalsSurface, depth, normals, 0, -1, 0, 0);
-    device.Clear(camera.GetClearFlags() == Camera::kClearNothing ? kClearColor : kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteCameraEvent(camera, 4);
-    int draws = 0;
-    const DeviceStencilState* markStencil =
-        device.CreateStencilState(StencilOnBothFaces(255, kDeferredStencilGBufferWriteMask, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep));
-    for (const RenderObjectEntry& entry : objects)
-    {
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        Material* material = node.materials[entry.materialSlot].material;
-        // A material that switches its PREPASSBASE passes off is left out here, not in the final pass.
-        if (MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassBase))
-            continue;
-        const int channels = material != nullptr ? material->SetPassWithShader(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase), entry.shader) : -1;
-        if (channels < 0)
-            continue;
-        ++s_Stats.gbufferObjects;
-        device.SetStencilState(markStencil, int(DeferredObjectStencil(node, probeContext, layers)));
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
-    }
-    device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
-    ExecuteCameraEvent(camera, 5);
-    return draws;
-}
-
-// A device of renderer type 8 reads no depth buffer: the objects' PREPASSBASE passes draw again
-// into "Deferred BasePassDepth", a depth texture of its own, which becomes the camera's.
-RenderTexture* RenderPrePassBaseDepth(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects, CameraStackState& stack,
-    int width, int height)
-{
-    RenderTexture* depthTexture = stack.GetTemporaryBuiltin(5, width, height, 2, 1, 0, 1, 0, 1);
-    if (depthTexture == nullptr)
-        return nullptr;
-    depthTexture->SetName("Deferred BasePassDepth");
-    depthTexture->Create();
-    RenderTexture::SetActive(depthTexture);
-    device.Clear(kClearAll, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-    device.SetViewMatrix(context.worldToCamera);
-    const RenderNodeQueue& nodes = *context.renderNodes;
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    for (const RenderObjectEntry& entry : objects)
-    {
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        Material* material = node.materials[entry.materialSlot].material;
-        ShaderLab::Pass* pass = PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassBase);
-        if (material == nullptr || pass == nullptr)
-            continue;
-        SetLODFadeKeywords(keywords, node.lodFade > 0.0f ? 1 : (node.lodFade < 0.0f ? -1 : 0));
-        DrawBatcher::SetMirroredSign(device, node.IsMirrored());
-        const int channels = material->SetPassWithShader(*pass, entry.shader);
-        if (channels < 0)
-            continue;
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
-    }
-    SetLODFadeKeywords(keywords, 0);
-    DrawBatcher::SetMirroredSign(device, false);
-    return depthTexture;
-}
-
-// What the lights read: the depth in its own texture (the target's, a copy, or the base passes'
-// drawn again), the normals, the clip-to-world matrix and the screen size.
-void PublishPrePassInputs(GfxDevice& device, const RenderLoopContext& context, CameraStackState& stack, RenderTexture& target, RenderTexture* normals,
-    const dynamic_array<RenderObjectEntry>& objects, RenderSurfaceBase* depth, int width, int height, DeferredDepthTextures* depthTextures)
-{
-    Matrix4x4f viewProjection = device.GetDeviceProjectionMatrix();
-    viewProjection *= context.worldToCamera;
-    Matrix4x4f clipToWorld;
-    Matrix4x4f::InvertFull(viewProjection, clipToWorld);
-    if (device.GetRenderer() == 8)
-    {
-        if (RenderTexture* baseDepth = RenderPrePassBaseDepth(device, context, objects, stack, width, height))
-        {
-            SetGlobalTexture("_CameraDepthTexture", baseDepth);
-            SetGlobalTexture("_LastCameraDepthTexture", baseDepth);
-            if (depthTextures != nullptr)
-            {
-                depthTextures->depth = baseDepth;
-                depthTextures->standaloneDepth = true;
-            }
-        }
-    }
-    else if (MakesDeferredDepthTexture(device.GetRenderer()))
-        MakeDeferredDepthTexture(device, stack, width, height, depth, depthTextures);
-    else
-        PublishTargetDepthTexture(target);
-    SetGlobalTexture("_CameraNormalsTexture", normals);
-    SetGlobalTexture("_LastCameraNormalsTexture", normals);
-    ShaderPropertySheet& globals = GetGlobalShaderProperties();
-    globals.SetMatrix(ShaderLab::GetPropertyID("_DeferredClipToWorld"), clipToWorld.GetPtr());
-    const float screen[4] = {float(width), float(height), 1.0f / float(width), 1.0f / float(height)};
-    globals.SetVector(ShaderLab::GetPropertyID("_DeferredScreenSize"), screen);
-}
-
-// The light buffer stage: every light added into the "Light Buffer" (made on the first light),
-// else the "Fake Light Buffer" holding no light; answers the draws made.
-int RenderLightBuffer(GfxDevice& device, Camera& camera, const CullingResults& visible, const LayerChannelMap& layers, Material& lightMaterial,
-    CameraStackState& stack, int width, int height, bool hdr, RenderSurfaceBase* depth, const ShadowReceiverBox& receivers, RenderTexture*& lightBuffer)
-{
-    LightingTarget target {nullptr, depth, nullptr};
-    PrePassLightBuffer prePass {stack, width, height, hdr, target};
-    const int draws = RenderDeferredLights(device, camera, visible, layers, lightMaterial, hdr ? 1 : 0, hdr, target, receivers, &prePass);
-    lightBuffer = prePass.buffer;
-    return draws;
-}
-
-// The objects' colour from the light buffer, through their final pass, into the camera's target.
-int RenderPrePassFinal(GfxDevice& device, const RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& objects)
-{
-    const RenderNodeQueue& nodes = *context.renderNodes;
-    int draws = 0;
-    ObjectLightmaps lightmaps;
-    ObjectProxyVolumes proxyVolumes(device, context.shared, ObjectProbeContext());
-    for (const RenderObjectEntry& entry : objects)
-    {
-        const RenderNode& node = nodes.nodes[size_t(entry.node)];
-        Material* material = node.materials[entry.materialSlot].material;
-        if (material != nullptr)
-        {
-            lightmaps.Set(device, node);
-            proxyVolumes.Set(node);
-        }
-        const int channels = material != nullptr && !MaterialDisablesLightMode(node.materials[entry.materialSlot].data, ShaderLab::kLightModePrepassFinal)
-                                 ? material->SetPassWithShader(*PassOfLightMode(entry.shader, ShaderLab::kLightModePrepassFinal), entry.shader)
-                                 : -1;
-        if (channels < 0)
-            continue;
-        device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
-        draws += node.draw.single(device, nodes, entry.node, uint32_t(channels), entry.materialSlot);
-    }
-    return draws;
-}
-}
-
-int RenderLightPrePass(GfxDevice& device, RenderLoopContext& context, const CullingResults& visible, dynamic_array<RenderObjectEntry>& fallback,
-    DeferredDepthTextures* depthTextures)
-{
-    s_Stats = DeferredShadingStats();
-    s_GBufferCount = 0;
-    s_Reflections = nullptr;
-    Camera& camera = *context.camera;
-    CameraStackState* stack = GetRenderManager().GetCurrentStackState();
-    RenderTexture* target = camera.GetCurrentTarget();
-    Material* lightMaterial = PrePassLightMaterial();
-    if (lightMaterial == nullptr || stack == nullptr || target == nullptr || !target->Create())
-    {
-        fallback.insert(fallback.end(), context.opaqueList.begin(), context.opaqueList.end());
-        s_Stats.fallbackObjects = int(fallback.size());
-        return 0;
-    }
-    SetDeferredAmbient(device);
-    SetBuiltinVector(device, "zizav_LightmapFade", PublishDeferredShadowFade(device, camera));
-    dynamic_array<RenderObjectEntry> objects(kMemTempJobAlloc);
-    ShadowReceiverBox receivers(camera);
-    const uint32_t drawnLayers = TakePrePassObjects(context, objects, fallback, receivers);
-    s_Stats.fallbackObjects = int(fallback.size());
-    LayerChannelMap layers;
-    BuildLayerChannelMap(layers, drawnLayers & ExcludedLightLayers(visible.activeLights));
-    const bool hdr = stack->IsHDR();
-    const int width = target->GetDataWidth(), height = target->GetDataHeight();
-    RenderSurfaceBase* depth = target->GetDepthSurface();
-    device.SetUserBackfaceMode(false);
-
-    RenderTexture* normals = stack->GetTemporaryBuiltin(7, width, height, 0, 0, 0, 1, 0, 1);
-    if (normals == nullptr)
-    {
-        fallback.insert(fallback.end(), objects.begin(), objects.end());
-        s_Stats.fallbackObjects = int(fallback.size());
-        s_Stats.gbufferObjects = 0;
-        return 0;
-    }
-    normals->SetName("Deferred NormalsSpec");
-    normals->SetFilterMode(0);
-    normals->Create();
-    s_GBuffer[0] = normals;
-    s_GBufferCount = 1;
-    s_Stats.gbufferTargets = 1;
-    int draws = RenderPrePassNormals(device, context, objects, layers, normals, depth);
-    if (bool allObjects = false; WantsFallbackDepth(camera, visible.activeLights, &allObjects))
-        draws += RenderFallbackDepth(device, context, fallback, normals->GetColorSurface(), normals, depth, allObjects);
-    PublishPrePassInputs(device, context, *stack, *target, normals, objects, depth, width, height, depthTextures);
-
-    RenderTexture* lightBuffer = nullptr;
-    draws += RenderLightBuffer(device, camera, visible, layers, *lightMaterial, *stack, width, height, hdr, depth, receivers, lightBuffer);
-    if (lightBuffer != nullptr)
-    {
-        s_GBuffer[1] = lightBuffer;
-        s_GBufferCount = 2;
-    }
-
-    // The depth and normals combined for the camera, when it asks for them.
-    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
-    {
-        RenderTexture* depthNormals = CombineDepthNormals(device, *stack, *normals, width, height);
-        if (depthTextures != nullptr)
-            depthTextures->depthNormals = depthNormals;
-    }
-
-    RenderTexture::SetActive(target);
-    if (camera.GetClearStencilAfterLightingPass())
-    {
-        device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-        s_Stats.stencilCleared = true;
-    }
-    // Without a light buffer the final pass reads no light.
-    const Texture2D* noLight = hdr ? builtintex::GetBlackTexture() : builtintex::GetWhiteTexture();
-    const TextureID lightBufferID = lightBuffer != nullptr ? lightBuffer->GetTextureID() : (noLight != nullptr ? noLight->GetTextureID() : TextureID());
-    GetGlobalShaderProperties().SetTextureProperty(ShaderLab::GetPropertyID("_LightBuffer"), lightBufferID, kTexDim2D);
-    device.SetViewMatrix(context.worldToCamera);
-    ExecuteCameraEvent(camera, 8);
-    draws += RenderPrePassFinal(device, context, objects);
-    ExecuteCameraEvent(camera, 9);
-    device.SetUserBackfaceMode(false);
     return draws;
 }
