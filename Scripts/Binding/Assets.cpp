@@ -14,30 +14,30 @@ namespace assets_proxy
 const char* const kTag = "Assets";
 
 // A load's callbacks; a null one is refused before anything is registered.
-std::shared_ptr<MlnSdkCallbackGroup> loading(Assets* owner, const Assets::AssetsCallbackDelegateB& success,
+std::shared_ptr<MlnSdkCallbackSet> loading(Assets* owner, const Assets::AssetsCallbackDelegateB& success,
     const Assets::AssetsCallbackDelegateA& error, const Assets::AssetsCallbackDelegateD* progress)
 {
     MlnSdkRequireCallbacks(success, error);
     if (progress != nullptr)
         MlnSdkRequireCallbacks(*progress);
-    auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
+    auto group = std::make_shared<MlnSdkCallbackSet>(owner);
     group->Add(success).Add(error);
     if (progress != nullptr)
         group->Add(*progress);
     return group;
 }
 
-std::shared_ptr<MlnSdkCallbackGroup> describing(Assets* owner, const Assets::AssetsCallbackDelegateC& success,
+std::shared_ptr<MlnSdkCallbackSet> describing(Assets* owner, const Assets::AssetsCallbackDelegateC& success,
     const Assets::AssetsCallbackDelegateA& error)
 {
     MlnSdkRequireCallbacks(success, error);
-    auto group = std::make_shared<MlnSdkCallbackGroup>(owner);
+    auto group = std::make_shared<MlnSdkCallbackSet>(owner);
     group->Add(success).Add(error);
     return group;
 }
 
 // A progress report leaves its request waiting for the final answer.
-bool keep(const MlnSdkCallbackGroup&)
+bool keep(const MlnSdkCallbackSet&)
 {
     return true;
 }
@@ -145,7 +145,7 @@ void Assets::ConnectDirector()
         &DirectorOnRemoveObsoleteAssetsCompleteCallback);
 }
 
-void* Assets::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group)
+void* Assets::RegisterRequest(std::shared_ptr<MlnSdkCallbackSet> group)
 {
     return RegisterGroup(std::move(group));
 }
@@ -220,7 +220,7 @@ void Assets::LoadMetadata(const AssetsCallbackDelegateC& success, const AssetsCa
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const AssetsCallbackDelegateF& failed)
 {
     MlnSdkRequireCallbacks(complete, failed);
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     group->Add(complete).Add(failed);
     void* handle = RegisterRequest(std::move(group));
     MlnSdkPInvoke::Mln_Assets_RemoveObsoleteAssets_0(nativePtr, handle, handle);
@@ -229,7 +229,7 @@ void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete, const
 void Assets::RemoveObsoleteAssets(const AssetsCallbackDelegateE& complete)
 {
     MlnSdkRequireCallbacks(complete);
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     group->Add(complete);
     void* handle = RegisterRequest(std::move(group));
     MlnSdkPInvoke::Mln_Assets_RemoveObsoleteAssets_1(nativePtr, handle);

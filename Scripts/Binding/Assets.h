@@ -121,7 +121,7 @@ public:
 private:
     void ConnectDirector();
     // Registers the request's group of callbacks (refused while disposed) and hands back its handle.
-    void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group);
+    void* RegisterRequest(std::shared_ptr<MlnSdkCallbackSet> group);
 
     static void DirectorOnRemoveObsoleteAssetsFailedCallback(void* handle, int code, char* message);
     static void DirectorOnProgressCallback(void* handle, void* loaded, void* pending, double done, double total);

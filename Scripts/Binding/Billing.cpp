@@ -11,9 +11,9 @@
 
 namespace MlnBinding
 {
-struct Billing::Initialization : MlnSdkCallbackGroup
+struct Billing::Initialization : MlnSdkCallbackSet
 {
-    using MlnSdkCallbackGroup::MlnSdkCallbackGroup;
+    using MlnSdkCallbackSet::MlnSdkCallbackSet;
 };
 
 // Named, not anonymous: the binding's sources share one jumbo unit.
@@ -664,7 +664,7 @@ void Billing::ConnectDirector()
 }
 
 template<class... Callbacks>
-void* Billing::RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
+void* Billing::RegisterRequest(std::shared_ptr<MlnSdkCallbackSet> group, const Callbacks&... callbacks)
 {
     MlnSdkRequireCallbacks(callbacks...);
     return RegisterGroup(std::move(group), callbacks...);
@@ -676,11 +676,11 @@ void Billing::Refused(void* handle)
 {
     if (!MlnSdkPendingException::Pending())
         return;
-    ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+    UnregisterCallbackSet(MlnSdkCallbackTable::OfHandle(handle));
     MlnSdkPendingException::ThrowIfPending();
 }
 
-bool Billing::Lasting(const MlnSdkCallbackGroup& group)
+bool Billing::Lasting(const MlnSdkCallbackSet& group)
 {
     return dynamic_cast<const Initialization*>(&group) != nullptr;
 }
@@ -735,14 +735,14 @@ std::vector<Billing::Product> Billing::GetProducts() const
 
 void Billing::Purchase(const Product& product, const PurchaseSuccessCallback& onSuccess, const PurchaseErrorCallback& onError)
 {
-    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackSet>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_Purchase(nativePtr, Product::GetNativePtr(&product), handle, handle);
     Refused(handle);
 }
 
 void Billing::RestorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackSet>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_RestorePurchases(nativePtr, handle, handle);
 }
 
@@ -766,7 +766,7 @@ std::vector<Billing::NonConsumable> Billing::GetNonConsumables() const
 
 void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback& onSuccess, const ErrorCallback& onError)
 {
-    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackSet>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_Consume_0(nativePtr, Consumable::GetNativePtr(&consumable), handle, handle);
     Refused(handle);
 }
@@ -774,7 +774,7 @@ void Billing::Consume(const Consumable& consumable, const ConsumeSuccessCallback
 void Billing::Consume(MlnSdkText name, std::uint32_t amount, const ConsumeSuccessCallback& onSuccess,
     const ErrorCallback& onError)
 {
-    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackGroup>(this), onSuccess, onError);
+    void* handle = RegisterRequest(std::make_shared<MlnSdkCallbackSet>(this), onSuccess, onError);
     MlnSdkPInvoke::Mln_Billing_Consume_1(nativePtr, name, amount, handle, handle);
     Refused(handle);
 }

@@ -360,8 +360,8 @@ private:
     // Refuses a null callback, then registers the group and checks the disposed state; a refused
     // request leaves no group behind.
     template<class... Callbacks>
-    void* RegisterRequest(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks);
-    static bool Lasting(const MlnSdkCallbackGroup& group);
+    void* RegisterRequest(std::shared_ptr<MlnSdkCallbackSet> group, const Callbacks&... callbacks);
+    static bool Lasting(const MlnSdkCallbackSet& group);
     // After a request's export: a failure it reported frees the request's handle, then is raised.
     void Refused(void* handle);
 

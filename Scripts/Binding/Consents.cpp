@@ -182,7 +182,7 @@ std::uintptr_t Consents::RegisterRequest(GetConsentsSuccessCallback onConsents, 
         MlnSdkRequireCallbacks(onConsents, onError);
     else
         MlnSdkRequireCallbacks(onUpdated, onError);
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     if (onConsents)
         group->Add(onConsents);
     if (onUpdated)
@@ -214,7 +214,7 @@ void Consents::Refused(std::uintptr_t handle)
 {
     if (!MlnSdkPendingException::Pending())
         return;
-    ReleaseCallbackHandle(handle);
+    UnregisterCallbackSet(handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 

@@ -70,7 +70,7 @@ void GameLogs::Post(const std::string& description, const std::vector<const Item
     {
         // A null or released item: nothing is sent, and no answer will come.
         MlnSdkPInvoke::Mln_delete_GameLogItems(list);
-        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+        UnregisterCallbackSet(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
     MlnSdkPInvoke::Mln_GameLogs_Post(nativePtr, description.c_str(), list, handle, handle);

@@ -14,9 +14,9 @@ namespace MlnBinding
 {
 // The callbacks of one request, and what the service keeps of it until it answers: the message
 // a tell or an ask sends (the service writes its id into it), or the list of copies of several.
-struct Messaging::Request : MlnSdkCallbackGroup
+struct Messaging::Request : MlnSdkCallbackSet
 {
-    using MlnSdkCallbackGroup::MlnSdkCallbackGroup;
+    using MlnSdkCallbackSet::MlnSdkCallbackSet;
     std::shared_ptr<Message> message;
     std::shared_ptr<Messages> messages;
     // An ask: its sent message is answered first, its reply last.
@@ -28,7 +28,7 @@ namespace messaging_proxy
 const char* const kTag = "Messaging";
 
 // A sent message whose reply is awaited keeps its group for the reply.
-bool awaitsReply(const MlnSdkCallbackGroup& group)
+bool awaitsReply(const MlnSdkCallbackSet& group)
 {
     return static_cast<const Messaging::Request&>(group).awaitsReply;
 }
@@ -328,16 +328,16 @@ void Messaging::Send(const Prepare& prepare, const Call& call, const Callbacks&.
     {
         prepare(*request);
         if (!registered && (request->message || request->messages))
-            registered = RegisterCallbacks(request);
+            registered = RegisterCallbackSet(request);
         call(handle);
         // A call the export refused reached no service: nothing will answer it.
         if (registered && MlnSdkPendingException::Pending())
-            ReleaseCallbackHandle(*registered);
+            UnregisterCallbackSet(*registered);
     }
     catch (...)
     {
         if (registered)
-            ReleaseCallbackHandle(*registered);
+            UnregisterCallbackSet(*registered);
         throw;
     }
     MlnSdkPendingException::ThrowIfPending();

@@ -93,18 +93,18 @@ struct MlnSdkDelegate : std::function<Signature>
 
 // The callbacks one asynchronous call was given, in parameter order, and the proxy that
 // registered them. A request's group may carry more of its own in a derived group.
-class MlnSdkCallbackGroup
+class MlnSdkCallbackSet
 {
 public:
-    explicit MlnSdkCallbackGroup(MlnSdkDirector* owner)
+    explicit MlnSdkCallbackSet(MlnSdkDirector* owner)
         : Owner(owner)
     {
     }
-    virtual ~MlnSdkCallbackGroup() = default;
+    virtual ~MlnSdkCallbackSet() = default;
 
     // A null callback is refused with the null-argument error (an argument error).
     template<class Callback>
-    MlnSdkCallbackGroup& Add(const Callback& callback)
+    MlnSdkCallbackSet& Add(const Callback& callback)
     {
         if (!callback)
             throw ArgumentNullError("A callback group takes no null callback", "callback");
@@ -137,16 +137,16 @@ public:
     MlnSdkDirector(const MlnSdkDirector&) = delete;
     MlnSdkDirector& operator=(const MlnSdkDirector&) = delete;
 
-    // Registers a request's group, under the table's lock; its handle goes to the native side for
+    // Registers a request's callback set, under the table's lock; its handle goes to the native side for
     // every callback. A missing group raises the null-reference error.
-    std::uintptr_t RegisterCallbacks(std::shared_ptr<MlnSdkCallbackGroup> group)
+    std::uintptr_t RegisterCallbackSet(std::shared_ptr<MlnSdkCallbackSet> group)
     {
         if (!group)
             throw NullReferenceError("Object reference not set to an instance of an object");
         return callbackHandles.Add(std::move(group));
     }
     // Frees the handle's group if it is still registered here.
-    void ReleaseCallbackHandle(std::uintptr_t handle) { callbackHandles.Remove(handle); }
+    void UnregisterCallbackSet(std::uintptr_t handle) { callbackHandles.Remove(handle); }
     size_t PendingCallbackCount() const { return callbackHandles.Count(); }
 
     // An answer: resolves the handle to its group, takes the group's callback of type `Callback`
@@ -155,9 +155,9 @@ public:
     // no further towards the native side. Nothing runs for a handle that is no longer registered
     // or names a group of another kind.
     template<class Callback, class Invoke>
-    static void Dispatch(void* handle, const char* tag, const Invoke& invoke, bool (*keep)(const MlnSdkCallbackGroup&) = nullptr)
+    static void Dispatch(void* handle, const char* tag, const Invoke& invoke, bool (*keep)(const MlnSdkCallbackSet&) = nullptr)
     {
-        const std::shared_ptr<MlnSdkCallbackGroup> group = MlnSdkCallbackTable::FindAs<MlnSdkCallbackGroup>(handle, tag);
+        const std::shared_ptr<MlnSdkCallbackSet> group = MlnSdkCallbackTable::FindAs<MlnSdkCallbackSet>(handle, tag);
         if (!group)
             return;
         const Delivery delivering;
@@ -283,12 +283,12 @@ protected:
     template<class... Callbacks>
     void* Register(const Callbacks&... callbacks)
     {
-        return RegisterGroup(std::make_shared<MlnSdkCallbackGroup>(this), callbacks...);
+        return RegisterGroup(std::make_shared<MlnSdkCallbackSet>(this), callbacks...);
     }
     template<class... Callbacks>
-    void* RegisterGroup(std::shared_ptr<MlnSdkCallbackGroup> group, const Callbacks&... callbacks)
+    void* RegisterGroup(std::shared_ptr<MlnSdkCallbackSet> group, const Callbacks&... callbacks)
     {
-        const std::uintptr_t handle = RegisterCallbacks(group);
+        const std::uintptr_t handle = RegisterCallbackSet(group);
         try
         {
             (group->Add(callbacks), ...);
@@ -296,7 +296,7 @@ protected:
         }
         catch (...)
         {
-            ReleaseCallbackHandle(handle);
+            UnregisterCallbackSet(handle);
             throw;
         }
         return MlnSdkCallbackTable::AsHandle(handle);
@@ -307,7 +307,7 @@ protected:
     {
         if (!MlnSdkPendingException::Pending())
             return;
-        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+        UnregisterCallbackSet(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
 

@@ -78,7 +78,7 @@ public:
     static void AnswerProgress(void* handle)
     {
         Dispatch<Done>(
-            handle, "Fake", [](const Done& done) { done(); }, [](const MlnSdkCallbackGroup&) { return true; });
+            handle, "Fake", [](const Done& done) { done(); }, [](const MlnSdkCallbackSet&) { return true; });
     }
 };
 
@@ -183,7 +183,7 @@ TEST_F(MlnSdkCallbacks, AHandleIsTheCollectorsHandleOfAHolderThatKeepsItsGroupUn
 
 TEST_F(MlnSdkCallbacks, AGroupRefusesNullCallbacksAndGivesTheFirstOfEachType)
 {
-    MlnSdkCallbackGroup group(nullptr);
+    MlnSdkCallbackSet group(nullptr);
     std::vector<std::string> heard;
     group.Add(Done([&] { heard.push_back("first"); })).Add(Failed([&](int code) { heard.push_back(std::to_string(code)); }));
     group.Add(Done([&] { heard.push_back("second"); }));
@@ -278,9 +278,9 @@ TEST_F(MlnSdkCallbacks, AnAnswerThatFindsNoCallbackOfItsKindDeliversNothing)
     EXPECT_TRUE(Logged("An answer came with the handle of another kind of request"));
     EXPECT_EQ(1u, other.pendingCalls.Count());
     // A group without the answer's callback type: the error is logged and the group stays.
-    auto group = std::make_shared<MlnSdkCallbackGroup>(&owner);
+    auto group = std::make_shared<MlnSdkCallbackSet>(&owner);
     group->Add(Failed([&](int) { heard.push_back("failed"); }));
-    const std::uintptr_t handle = owner.RegisterCallbacks(group);
+    const std::uintptr_t handle = owner.RegisterCallbackSet(group);
     FakeDirector::AnswerDone(MlnSdkCallbackTable::AsHandle(handle));
     EXPECT_TRUE(Logged("A script callback failed: The callback group holds no callback of type"));
     EXPECT_EQ(1u, owner.PendingCallbackCount());
@@ -341,7 +341,7 @@ TEST_F(MlnSdkCallbacks, ARefusedRequestAndAProxyGoneWithRequestsOutstandingLeave
         handle = proxy.Request([] {}, [](int) {});
         FakeDirector disposed(kNative, false);
         disposed.Dispose();
-        late = MlnSdkCallbackTable::AsHandle(disposed.RegisterCallbacks(std::make_shared<MlnSdkCallbackGroup>(&disposed)));
+        late = MlnSdkCallbackTable::AsHandle(disposed.RegisterCallbackSet(std::make_shared<MlnSdkCallbackSet>(&disposed)));
     }
     EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(handle, "Test"));
     EXPECT_EQ(nullptr, MlnSdkCallbackTable::Find(late, "Test"));
@@ -356,11 +356,11 @@ TEST_F(MlnSdkCallbacks, AKeptAnswerLeavesItsGroupAndCallbacksOfOneSignatureStayA
     using Replied = MlnSdkDelegate<struct RepliedTag, void(const std::string&)>;
     FakeDirector owner(kNative, false);
     std::vector<std::string> heard;
-    auto group = std::make_shared<MlnSdkCallbackGroup>(&owner);
+    auto group = std::make_shared<MlnSdkCallbackSet>(&owner);
     group->Add(Sent([&](const std::string& text) { heard.push_back("sent " + text); }));
     group->Add(Replied([&](const std::string& text) { heard.push_back("replied " + text); }));
-    void* handle = MlnSdkCallbackTable::AsHandle(owner.RegisterCallbacks(group));
-    const auto keep = [](const MlnSdkCallbackGroup&) { return true; };
+    void* handle = MlnSdkCallbackTable::AsHandle(owner.RegisterCallbackSet(group));
+    const auto keep = [](const MlnSdkCallbackSet&) { return true; };
     MlnSdkDirector::Dispatch<Sent>(
         handle, "Test", [](const Sent& sent) { sent("a"); }, +keep);
     EXPECT_EQ(1u, owner.PendingCallbackCount());

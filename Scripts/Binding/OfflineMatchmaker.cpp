@@ -38,7 +38,7 @@ void* nativeAttributes(const OfflineMatchmaker::Attributes& attributes, OfflineM
     if (MlnSdkPendingException::Pending())
     {
         MlnSdkPInvoke::Mln_delete_VariantDict(map);
-        owner.ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+        owner.UnregisterCallbackSet(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
     return map;

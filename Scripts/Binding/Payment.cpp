@@ -70,7 +70,7 @@ const Callback& present(const Callback& callback)
 }
 
 // A purchase report leaves its request waiting for the outcome.
-bool answersAgain(const MlnSdkCallbackGroup&)
+bool answersAgain(const MlnSdkCallbackSet&)
 {
     return true;
 }
@@ -434,7 +434,7 @@ std::uintptr_t Payment::RegisterRequest(const Callbacks&... callbacks)
 Payment::ErrorCode Payment::Finish(std::uintptr_t handle, int code)
 {
     if (code != Accepted)
-        ReleaseCallbackHandle(handle);
+        UnregisterCallbackSet(handle);
     return static_cast<ErrorCode>(code);
 }
 
@@ -721,7 +721,7 @@ void Payment::DirectorOnProgressCallback(void* handle, void* info)
     // A request's group answers any number of reports before its outcome; otherwise the handle is
     // the initialization's standing callback.
     const auto deliver = [info](const ProgressCallback& callback) { OnProgressCallback(callback, Info(info, false)); };
-    if (MlnSdkCallbackTable::IsOf(handle, typeid(MlnSdkCallbackGroup)))
+    if (MlnSdkCallbackTable::IsOf(handle, typeid(MlnSdkCallbackSet)))
         Dispatch<ProgressCallback>(handle, kTag, deliver, &answersAgain);
     else
         DispatchStanding<ProgressCallback>(handle, kTag, deliver);

@@ -154,13 +154,13 @@ void* Player::RegisterRequest(const SuccessCallback& onSuccess, const ErrorCallb
         throw ArgumentError("A player update needs a success callback", "onSuccess");
     if (!onError)
         throw ArgumentError("A player update needs an error callback", "onError");
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     group->Add(onSuccess).Add(onError);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
+    const std::uintptr_t handle = RegisterCallbackSet(std::move(group));
     // A player over no native player (a session without one) has nothing to change.
     if (isDisposed || nativePtr == nullptr)
     {
-        ReleaseCallbackHandle(handle);
+        UnregisterCallbackSet(handle);
         throw ObjectDisposedError(kProxyName);
     }
     return MlnSdkCallbackTable::AsHandle(handle);
@@ -173,7 +173,7 @@ void Player::AddNetwork(const NetworkCredentials& credentials, const SuccessCall
     if (MlnSdkPendingException::Pending())
     {
         // Refused at once: no answer will come for this handle.
-        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+        UnregisterCallbackSet(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
 }
@@ -215,7 +215,7 @@ void Player::SetData(const PlayerData& data, const SuccessCallback& onSuccess, c
     MlnSdkPInvoke::Mln_Player_SetData(nativePtr, PlayerData::GetNativePtr(&data), handle, handle);
     if (MlnSdkPendingException::Pending())
     {
-        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+        UnregisterCallbackSet(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
 }

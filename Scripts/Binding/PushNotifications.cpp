@@ -56,9 +56,9 @@ void* PushNotifications::RegisterRequest(const SuccessCallback& onSuccess, const
         throw ArgumentError("A push request needs a success callback", "onSuccess");
     if (!onError)
         throw ArgumentError("A push request needs an error callback", "onError");
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     group->Add(onSuccess).Add(onError);
-    return MlnSdkCallbackTable::AsHandle(RegisterCallbacks(std::move(group)));
+    return MlnSdkCallbackTable::AsHandle(RegisterCallbackSet(std::move(group)));
 }
 
 void PushNotifications::RegisterDevice(const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -81,7 +81,7 @@ void PushNotifications::NotificationClicked(const std::string& campaignId, const
     if (MlnSdkPendingException::Pending())
     {
         // Refused at once: no answer will come for this handle.
-        ReleaseCallbackHandle(MlnSdkCallbackTable::OfHandle(handle));
+        UnregisterCallbackSet(MlnSdkCallbackTable::OfHandle(handle));
         MlnSdkPendingException::ThrowIfPending();
     }
 }

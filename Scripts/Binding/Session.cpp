@@ -146,12 +146,12 @@ void Session::CheckSessionDisposed() const
 template<class... Callbacks>
 std::uintptr_t Session::Register(const Callbacks&... callbacks)
 {
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     (group->Add(callbacks), ...);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
+    const std::uintptr_t handle = RegisterCallbackSet(std::move(group));
     if (guard->isDisposed || nativePtr == nullptr)
     {
-        ReleaseCallbackHandle(handle);
+        UnregisterCallbackSet(handle);
         throw ObjectDisposedError(TypeName());
     }
     return handle;
@@ -180,7 +180,7 @@ void Session::EndIfRefused(std::uintptr_t handle)
 {
     if (!MlnSdkPendingException::Pending())
         return;
-    ReleaseCallbackHandle(handle);
+    UnregisterCallbackSet(handle);
     MlnSdkPendingException::ThrowIfPending();
 }
 

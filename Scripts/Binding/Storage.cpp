@@ -34,7 +34,7 @@ void* madeOn(const std::shared_ptr<mln::IdentitySessionBase>& session, const Mak
 }
 
 // A conflict goes on to the write's own answer, so its set stays.
-bool keptAfterConflict(const MlnSdkCallbackGroup&)
+bool keptAfterConflict(const MlnSdkCallbackSet&)
 {
     return true;
 }

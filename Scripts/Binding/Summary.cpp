@@ -119,12 +119,12 @@ std::uintptr_t Summary::RegisterRequest(const SuccessCallback& onSuccess, const 
         throw ArgumentError("A summary request needs a success callback", "onSuccess");
     if (!onError)
         throw ArgumentError("A summary request needs an error callback", "onError");
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     group->Add(onSuccess).Add(onError);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
+    const std::uintptr_t handle = RegisterCallbackSet(std::move(group));
     if (isDisposed)
     {
-        ReleaseCallbackHandle(handle);
+        UnregisterCallbackSet(handle);
         throw ObjectDisposedError(kProxyName);
     }
     return handle;

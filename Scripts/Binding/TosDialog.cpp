@@ -70,12 +70,12 @@ void TosDialog::ConnectDirector()
 template<class... Callbacks>
 std::uintptr_t TosDialog::RegisterRequest(const Callbacks&... callbacks)
 {
-    auto group = std::make_shared<MlnSdkCallbackGroup>(this);
+    auto group = std::make_shared<MlnSdkCallbackSet>(this);
     (group->Add(callbacks), ...);
-    const std::uintptr_t handle = RegisterCallbacks(std::move(group));
+    const std::uintptr_t handle = RegisterCallbackSet(std::move(group));
     if (isDisposed)
     {
-        ReleaseCallbackHandle(handle);
+        UnregisterCallbackSet(handle);
         throw ObjectDisposedError(kProxyName);
     }
     return handle;
