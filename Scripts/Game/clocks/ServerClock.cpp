@@ -30,15 +30,12 @@ void GameTimer::Ctor(System::String* timerName, std::int64_t end, System::Object
 
 void GameTimer::AddExpired(System::Object* target, TimerExpiredHandler handler)
 {
-    if (expired == nullptr)
-        expired = plat::do2rur::New<ListenerArray>();
-    expired->Add(target, handler);
+    expired.Add(target, handler);
 }
 
 void GameTimer::RemoveExpired(System::Object* target, TimerExpiredHandler handler)
 {
-    if (expired != nullptr)
-        expired->Remove(target, handler);
+    expired.Remove(target, handler);
 }
 
 float GameTimer::GetSecondsLeft()
@@ -83,7 +80,7 @@ void GameTimer::Fire()
         return;
     const auto left = static_cast<std::int32_t>(secondsLeftAtCreation - static_cast<float>(clock->GetElapsedSeconds()));
     fired = true;
-    expired->Raise<TimerExpiredHandler>(left);
+    expired.Send(left);
 }
 
 void GameTimer::OnCheckTime(std::int64_t server)

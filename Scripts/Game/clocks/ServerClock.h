@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 // The game's clock for everything that waits in real time: it counts unscaled frame time
 // itself, takes the server's time from the network-time service, keeps the device-to-server
@@ -50,7 +50,7 @@ class GameTimer : public System::Object
 public:
     DO2RUR_FIELD(Public, System::String*, name)
     // The Expired handlers: targets and their functions.
-    DO2RUR_FIELD(Private, ListenerArray*, expired)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<std::int32_t>, expired)
     // The end, in seconds since 1970 (UTC).
     DO2RUR_FIELD(Public, std::int64_t, endTime)
     DO2RUR_FIELD(Public, bool, fired)
@@ -70,7 +70,7 @@ public:
     bool NeedsServerCheck();
     void OnCheckTime(std::int64_t serverSeconds);
     void OnCheckFailed();
-    bool HasExpiredHandlers() { return expired != nullptr && expired->HasHandlers(); }
+    bool HasExpiredHandlers() { return expired.HasHandlers(); }
     void AddExpired(System::Object* target, TimerExpiredHandler handler);
     void RemoveExpired(System::Object* target, TimerExpiredHandler handler);
     DO2RUR_END

@@ -13,7 +13,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/collectibles/Collectible.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/TypedEventDeferred.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -51,15 +51,12 @@ std::string PartTypeText(std::int32_t partType)
 
 void PartCollectible::add_Collected(System::Object* target, PartCollectedHandler handler)
 {
-    if (collected == nullptr)
-        collected = plat::do2rur::New<ListenerArray>();
-    collected->Add(target, handler);
+    collected.Add(target, handler);
 }
 
 void PartCollectible::remove_Collected(System::Object* target, PartCollectedHandler handler)
 {
-    if (collected != nullptr)
-        collected->Remove(target, handler);
+    collected.Remove(target, handler);
 }
 
 std::string PartCollectible::get_UnlockKey()
@@ -180,8 +177,8 @@ void PartCollectible::OnCollected()
     }
     if (IntermediateStateHandler* handlers = AnyCollected)
         handlers->Invoke();
-    if (collected != nullptr && collected->HasHandlers())
-        collected->Raise<PartCollectedHandler>(this);
+    if (collected.HasHandlers())
+        collected.Send(this);
 }
 
 void PartCollectible::OnGameStateChanged(std::int32_t state)

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/collectibles/Collectible.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 // A collectible standing for one part type. Its first taking in a scene pays the tuned coins
 // (doubled under the boost) with experience and reward effects while the reward is still owed,
@@ -35,7 +35,7 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, partValue)
     DO2RUR_FIELD(Public, ZizavEngine::Object*, unlockPresentation)
     DO2RUR_FIELD(Public, ZizavEngine::AnimationClip*, displayClip)
-    DO2RUR_FIELD(Private, ListenerArray*, collected)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<PartCollectible*>, collected)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, displayTransform)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, displayHolder)
     DO2RUR_FIELD(Public, bool, showUnlockPending)

@@ -5,6 +5,8 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
+#include <iterator>
+
 namespace Cobblecart
 {
 void RunOnBehaviour(ZizavEngine::NuboBehaviour* host, plat::do2rur::Iterator routine)
@@ -39,19 +41,20 @@ void HandlerListBase::AddAny(System::Object* target, AnyHandler handler)
 
 void HandlerListBase::RemoveAny(System::Object* target, AnyHandler handler)
 {
-    for (std::int32_t i = 0; i < m_Count; ++i)
+    // The last entry first: the ones past the static slots were added after every static one.
+    for (auto it = m_Extra.rbegin(); it != m_Extra.rend(); ++it)
+        if (it->handler == handler && Target(*it) == target)
+        {
+            FreeListenerHandle(it->handle);
+            m_Extra.erase(std::next(it).base());
+            return;
+        }
+    for (std::int32_t i = m_Count - 1; i >= 0; --i)
         if (m_Listeners[i].target == target && m_Listeners[i].handler == handler)
         {
             for (std::int32_t j = i + 1; j < m_Count; ++j)
                 m_Listeners[j - 1] = m_Listeners[j];
             m_Listeners[--m_Count] = Listener {};
-            return;
-        }
-    for (auto it = m_Extra.begin(); it != m_Extra.end(); ++it)
-        if (it->handler == handler && Target(*it) == target)
-        {
-            FreeListenerHandle(it->handle);
-            m_Extra.erase(it);
             return;
         }
 }

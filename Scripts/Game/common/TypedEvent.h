@@ -26,24 +26,54 @@ std::uint32_t NewListenerHandle(System::Object* target);
 void FreeListenerHandle(std::uint32_t handle);
 System::Object* ListenerHandleTarget(std::uint32_t handle);
 
+// The handler shape every game event shares: a target and a function taking it and the
+// arguments, kept as one untyped function pointer and called only as the type it was added with.
+using AnyHandler = void (*)();
+// Calls the handler on the target with the arguments `args` points at.
+using HandlerDeliver = void (*)(System::Object* target, AnyHandler handler, void* const* args);
+
+template<class... Args>
+struct HandlerCall
+{
+    using Handler = void (*)(System::Object* target, Args... args);
+
+    static AnyHandler Erase(Handler handler) { return reinterpret_cast<AnyHandler>(handler); }
+    static void Deliver(System::Object* target, AnyHandler handler, void* const* args)
+    {
+        DeliverAt(target, reinterpret_cast<Handler>(handler), args, std::index_sequence_for<Args...> {});
+    }
+    // Runs `send` with the addresses of the arguments, in the form Deliver reads them.
+    template<class Send>
+    static decltype(auto) WithArguments(Send send, Args... args)
+    {
+        void* const pointers[sizeof...(Args) + 1] = {const_cast<void*>(static_cast<const void*>(&args))...};
+        return send(static_cast<void* const*>(pointers));
+    }
+
+private:
+    template<std::size_t... I>
+    static void DeliverAt(System::Object* target, Handler handler, [[maybe_unused]] void* const* args,
+        std::index_sequence<I...>)
+    {
+        handler(target, *static_cast<std::remove_reference_t<Args>*>(args[I])...);
+    }
+};
+
 // The untyped half of HandlerList: the list's code once for every argument list. Handlers are
 // kept as one function pointer type and called only as the type they were added with.
 class HandlerListBase
 {
 public:
-    using AnyHandler = void (*)();
-
     constexpr HandlerListBase() = default;
     void Clear();
     std::int32_t Count() const { return m_Count + static_cast<std::int32_t>(m_Extra.size()); }
     bool IsEmpty() const { return Count() == 0; }
 
 protected:
-    // Calls the handler on the target with the arguments `args` points at.
-    using Deliver = void (*)(System::Object* target, AnyHandler handler, void* const* args);
+    using Deliver = HandlerDeliver;
 
     void AddAny(System::Object* target, AnyHandler handler);
-    // Removes the first entry of the target and the handler.
+    // Removes the last entry of the target and the handler, as a delegate's removal does.
     void RemoveAny(System::Object* target, AnyHandler handler);
     bool ContainsAny(System::Object* target, AnyHandler handler) const;
     // Every handler once, in order; a handler may remove itself (or add others) while it is called.
@@ -80,40 +110,26 @@ private:
 template<class... Args>
 class HandlerList : public HandlerListBase
 {
+    using Call = HandlerCall<Args...>;
+
 public:
-    using Handler = void (*)(System::Object* target, Args... args);
+    using Handler = typename Call::Handler;
 
     constexpr HandlerList() = default;
-    void Add(System::Object* target, Handler handler) { AddAny(target, reinterpret_cast<AnyHandler>(handler)); }
-    // Removes the first entry of the target and the handler.
-    void Remove(System::Object* target, Handler handler) { RemoveAny(target, reinterpret_cast<AnyHandler>(handler)); }
-    bool Contains(System::Object* target, Handler handler) const
-    {
-        return ContainsAny(target, reinterpret_cast<AnyHandler>(handler));
-    }
+    void Add(System::Object* target, Handler handler) { AddAny(target, Call::Erase(handler)); }
+    // Removes the last entry of the target and the handler.
+    void Remove(System::Object* target, Handler handler) { RemoveAny(target, Call::Erase(handler)); }
+    bool Contains(System::Object* target, Handler handler) const { return ContainsAny(target, Call::Erase(handler)); }
     // Calls every handler once with the arguments.
     void Send(Args... args) const
     {
-        void* const pointers[sizeof...(Args) + 1] = {const_cast<void*>(static_cast<const void*>(&args))...};
-        SendAny(&Deliver, pointers);
+        Call::WithArguments([this](void* const* pointers) { SendAny(&Call::Deliver, pointers); }, args...);
     }
     // Calls the first handler added with the target only; false when it has none.
     bool SendToFirstOf(System::Object* target, Args... args) const
     {
-        void* const pointers[sizeof...(Args) + 1] = {const_cast<void*>(static_cast<const void*>(&args))...};
-        return SendToFirstOfAny(target, &Deliver, pointers);
-    }
-
-private:
-    static void Deliver(System::Object* target, AnyHandler handler, void* const* args)
-    {
-        DeliverAt(target, reinterpret_cast<Handler>(handler), args, std::index_sequence_for<Args...> {});
-    }
-    template<std::size_t... I>
-    static void DeliverAt(System::Object* target, Handler handler, [[maybe_unused]] void* const* args,
-        std::index_sequence<I...>)
-    {
-        handler(target, *static_cast<std::remove_reference_t<Args>*>(args[I])...);
+        return Call::WithArguments([this, target](void* const* pointers) { return SendToFirstOfAny(target, &Call::Deliver, pointers); },
+            args...);
     }
 };
 

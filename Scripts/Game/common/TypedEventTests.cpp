@@ -49,16 +49,18 @@ TEST(TypedEvent, KeepsEveryListenerInOrderPastItsStaticSlots)
     Channel::Send({5});
     EXPECT_EQ(g_Heard, expected);
 
-    // Removing one from the static slots and one past them; a later listener goes last.
-    Channel::RemoveListener(nullptr, &Record); // the first listener without a target: "t9"'s slot
+    // Removing takes the last listener without a target, past the static slots, as a
+    // delegate's removal does; a later listener goes last.
+    Channel::RemoveListener(nullptr, &Record);
     System::String* late = System::String::New("late");
     Channel::AddListener(late, &Record);
     g_Heard.clear();
     Channel::Send({6});
-    ASSERT_EQ(g_Heard.size(), static_cast<std::size_t>(kListeners));
-    EXPECT_EQ(g_Heard[8], "t8:6");
-    EXPECT_EQ(g_Heard[9], "t10:6");
-    EXPECT_EQ(g_Heard.back(), "late:6");
+    expected.pop_back();
+    for (std::string& heard : expected)
+        heard.back() = '6';
+    expected.push_back("late:6");
+    EXPECT_EQ(g_Heard, expected);
 
     // Every target, seen through the channel itself, so the test holds none of them before.
     g_Seen = plat::do2rur::NewArray<System::Object*>(kListeners);

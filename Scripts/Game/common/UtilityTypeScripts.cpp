@@ -4,7 +4,7 @@
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"
 #include "Scripts/Game/common/WalletVouchers.h"
@@ -16,7 +16,7 @@
 #include "Scripts/Game/ui/CountDialog.h"
 #include "Scripts/Game/ui/LanguageVariantSwap.h"
 
-DO2RUR_DEFINE(Cobblecart::ListenerArray, "Cobblecart.dll", "Cobblecart", "ListenerArray")
+DO2RUR_DEFINE(Cobblecart::ObjectEventBase, "Cobblecart.dll", "Cobblecart", "ObjectEvent")
 DO2RUR_DEFINE(Cobblecart::RecordEntry, "Cobblecart.dll", "Cobblecart", "RecordEntry")
 DO2RUR_DEFINE(Cobblecart::RecordList, "Cobblecart.dll", "Cobblecart", "RecordList")
 DO2RUR_DEFINE(Cobblecart::TypedCallRecord, "Cobblecart.dll", "Cobblecart", "TypedCallRecord")
@@ -46,7 +46,7 @@ DO2RUR_DEFINE(Cobblecart::VoucherListEnumerator, "Cobblecart.dll", "Cobblecart",
 void RegisterUtilityTypeClasses(plat::do2rur::AssemblyBuilder& a)
 {
     using namespace Cobblecart;
-    a.Reg<ListenerArray>().Reg<RecordEntry>().Reg<RecordList>().Reg<GizmoArrow>().Reg<SwitchPart>().Reg<CountDialog>();
+    a.Reg<ObjectEventBase>().Reg<RecordEntry>().Reg<RecordList>().Reg<GizmoArrow>().Reg<SwitchPart>().Reg<CountDialog>();
     a.Reg<GridAlignedObject>().Reg<LevelCompletedTrigger>().Reg<GizmoMarker>().Reg<LevelPrefabSpawner>().Reg<ReferenceHolder>().Reg<ParentPlaneKeeper>().Reg<CurveEffectTrigger>().Reg<SortableEntry>().Reg<LanguageVariantSwap>();
     a.Reg<UnlockHintPopup>();
     a.Reg<SnapshotFlash>().Reg<PaymentVoucher>().Reg<WalletVouchers>().Reg<VoucherListEnumerator>();

@@ -267,21 +267,17 @@ void IntroCharacter::add_forwarded(System::Object* target, CharacterForwardHandl
 {
     if (handler == nullptr)
         return;
-    if (forwarded == nullptr)
-        forwarded = plat::do2rur::New<ListenerArray>();
-    forwarded->Add(target, handler);
+    forwarded.Add(target, handler);
 }
 
 void IntroCharacter::remove_forwarded(System::Object* target, CharacterForwardHandler handler)
 {
-    if (forwarded != nullptr)
-        forwarded->Remove(target, handler);
+    forwarded.Remove(target, handler);
 }
 
 void IntroCharacter::Forward(System::Object* value)
 {
-    if (forwarded != nullptr)
-        forwarded->Raise<CharacterForwardHandler>(value);
+    forwarded.Send(value);
 }
 
 void IntroCharacter::ForwardThunk(System::Object* target, System::Object* value)

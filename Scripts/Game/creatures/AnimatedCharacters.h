@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 namespace ZizavEngine::Events
 {
@@ -92,7 +92,7 @@ class IntroCharacter : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(IntroCharacter, ZizavEngine::NuboBehaviour)
 public:
-    DO2RUR_FIELD(Private, ListenerArray*, forwarded)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<System::Object*>, forwarded)
     DO2RUR_FIELD(Public, SkeletonAnimation*, skeleton)
     DO2RUR_FIELD(Public, System::String*, idleWhenFlagged)
     DO2RUR_FIELD(Public, System::String*, idleAnimation)

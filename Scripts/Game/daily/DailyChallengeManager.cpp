@@ -51,7 +51,7 @@ void DailyChallengeManager::Awake()
     s_Entries.clear();
     s_Configs = ChallengeConfigs();
     layoutTable = std::make_unique<DailyLayoutTable>(Utf8(defaultDateTable), Utf8(defaultWeekdayTable));
-    StartCoroutine(WaitUntilThen([this] { return IsReadyToInitialize(); }, [this] { Initialize(); }));
+    StartCoroutine(WaitUntilReadyThenInitialize());
     TypedEvent<LevelStartedEvent>::AddListener(this, &DailyChallengeManager::OnLevelStarted);
     TypedEvent<ProfileLoadedEvent>::AddListener(this, &DailyChallengeManager::OnReinitialize);
     TypedEvent<TimersLoadedEvent>::AddListener(this, &DailyChallengeManager::OnTimersLoaded);
@@ -72,12 +72,19 @@ void DailyChallengeManager::OnDestroy()
             NotificationService::EnabledHandler::Bind<&DailyChallengeManager::ScheduleNotifications>(this));
 }
 
-plat::do2rur::Iterator DailyChallengeManager::WaitUntilThen(std::function<bool()> condition, std::function<void()> action)
+plat::do2rur::Iterator DailyChallengeManager::WaitUntilThen(System::Object* target, TargetCondition condition, TargetAction action)
 {
-    while (!condition())
+    while (!condition(target))
         co_yield nullptr;
-    if (action)
-        action();
+    if (action != nullptr)
+        action(target);
+}
+
+plat::do2rur::Iterator DailyChallengeManager::WaitUntilReadyThenInitialize()
+{
+    return WaitUntilThen(
+        this, [](System::Object* target) { return static_cast<DailyChallengeManager*>(target)->IsReadyToInitialize(); },
+        [](System::Object* target) { static_cast<DailyChallengeManager*>(target)->Initialize(); });
 }
 
 plat::do2rur::Iterator DailyChallengeManager::WaitForClock()
@@ -197,7 +204,7 @@ void DailyChallengeManager::OnReinitialize(System::Object* target, const Profile
     if (Utf8(event.profileName) == Utf8(manager->profileName))
         return;
     manager->initialized = false;
-    manager->StartCoroutine(WaitUntilThen([manager] { return manager->IsReadyToInitialize(); }, [manager] { manager->Initialize(); }));
+    manager->StartCoroutine(manager->WaitUntilReadyThenInitialize());
 }
 
 void DailyChallengeManager::OnTimersLoaded(System::Object* target, const TimersLoadedEvent& event)

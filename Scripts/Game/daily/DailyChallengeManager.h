@@ -108,8 +108,13 @@ public:
     static void DeleteAll();
 
     bool IsReadyToInitialize();
-    // Asks the condition every frame; once it holds, runs the action and ends.
-    static plat::do2rur::Iterator WaitUntilThen(std::function<bool()> condition, std::function<void()> action);
+    using TargetCondition = bool (*)(System::Object* target);
+    using TargetAction = void (*)(System::Object* target);
+    // Asks the condition of the target every frame; once it holds, runs the action on the target
+    // and ends. The target lives in the coroutine's frame, in the collected heap.
+    static plat::do2rur::Iterator WaitUntilThen(System::Object* target, TargetCondition condition, TargetAction action);
+    // WaitUntilThen with IsReadyToInitialize and Initialize.
+    plat::do2rur::Iterator WaitUntilReadyThenInitialize();
     void Initialize();
     // Waits for the clock's instance and its sync, then OnClockReady.
     plat::do2rur::Iterator WaitForClock();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 // The two part types that let go of what hangs on them: each tells its listeners when it
@@ -16,7 +16,7 @@ class ReleasingPartA : public BasePart
     DO2RUR_CLASS(ReleasingPartA, BasePart)
 public:
     using ReleaseHandler = void (*)(System::Object* target);
-    DO2RUR_FIELD(Private, ListenerArray*, onRelease)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<>, onRelease)
     void add_OnRelease(System::Object* target, ReleaseHandler handler);
     void remove_OnRelease(System::Object* target, ReleaseHandler handler);
     void RaiseRelease();
@@ -28,7 +28,7 @@ class ReleasingPartB : public BasePart
     DO2RUR_CLASS(ReleasingPartB, BasePart)
 public:
     using ReleaseHandler = void (*)(System::Object* target, ReleasingPartB* sender);
-    DO2RUR_FIELD(Private, ListenerArray*, onRelease)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<ReleasingPartB*>, onRelease)
     void add_OnRelease(System::Object* target, ReleaseHandler handler);
     void remove_OnRelease(System::Object* target, ReleaseHandler handler);
     void RaiseRelease();

@@ -19,21 +19,17 @@ void ConnectivityProbe::Ctor()
 
 void ConnectivityProbe::add_Completed(System::Object* target, CompletedHandler handler)
 {
-    if (completed == nullptr)
-        completed = plat::do2rur::New<ListenerArray>();
-    completed->Add(target, handler);
+    completed.Add(target, handler);
 }
 
 void ConnectivityProbe::remove_Completed(System::Object* target, CompletedHandler handler)
 {
-    if (completed != nullptr)
-        completed->Remove(target, handler);
+    completed.Remove(target, handler);
 }
 
 void ConnectivityProbe::ClearCompleted()
 {
-    if (completed != nullptr)
-        completed->Clear();
+    completed.Clear();
 }
 
 std::uint32_t ConnectivityProbe::DeviceSeconds()
@@ -84,8 +80,7 @@ void ConnectivityProbe::Finish(std::uint32_t seconds)
 {
     state = kConfirmed;
     busy = false;
-    if (completed != nullptr)
-        completed->Raise<CompletedHandler>(seconds);
+    completed.Send(seconds);
 }
 
 plat::do2rur::Iterator ConnectivityProbe::DelayedCall(float seconds, ZizavEngine::Events::ZizavAction<>* action)

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 namespace plat::do2rur
 {
@@ -34,7 +34,7 @@ public:
 
     DO2RUR_FIELD(Private, bool, busy)
     DO2RUR_FIELD(Private, std::int32_t, state)
-    DO2RUR_FIELD(Private, ListenerArray*, completed)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<std::uint32_t>, completed)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)

@@ -444,21 +444,17 @@ void RewardBoxScreen::Awake()
 
 void RewardBoxScreen::add_Closed(System::Object* target, RewardClosedHandler handler)
 {
-    if (closed == nullptr)
-        closed = plat::do2rur::New<ListenerArray>();
-    closed->Add(target, handler);
+    closed.Add(target, handler);
 }
 
 void RewardBoxScreen::remove_Closed(System::Object* target, RewardClosedHandler handler)
 {
-    if (closed != nullptr)
-        closed->Remove(target, handler);
+    closed.Remove(target, handler);
 }
 
 void RewardBoxScreen::RaiseClosed()
 {
-    if (closed != nullptr)
-        closed->Raise<RewardClosedHandler>();
+    closed.Send();
 }
 
 RewardBoxStage* RewardBoxScreen::get_Stage()

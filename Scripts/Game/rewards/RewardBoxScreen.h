@@ -6,7 +6,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // The full-screen opening of reward boxes: each box's rewards are rolled from the contents
@@ -135,7 +135,7 @@ class RewardBoxScreen : public CachedBehaviour
 {
     DO2RUR_CLASS(RewardBoxScreen, CachedBehaviour)
 public:
-    DO2RUR_FIELD(Private, ListenerArray*, closed)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<>, closed)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, stagePrefab)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, firstHint)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, secondHint)
@@ -167,7 +167,7 @@ public:
     static bool get_IsShowing() { return s_Showing; }
     void add_Closed(System::Object* target, RewardClosedHandler handler);
     void remove_Closed(System::Object* target, RewardClosedHandler handler);
-    std::int32_t get_ClosedHandlerCount() { return closed != nullptr ? closed->get_Count() : 0; }
+    std::int32_t get_ClosedHandlerCount() { return closed.get_Count(); }
 
     void Open(std::int32_t boxType, const std::string& secondArgument, std::int32_t count, const std::string& sourceObject, std::int32_t sourceKind, bool fromQueue, std::int32_t experiencePoints);
     void PauseLevel();

@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Time.h"
@@ -59,21 +59,17 @@ void SkeletonAnimation::ClearTrack(std::int32_t)
 
 void SkeletonAnimation::add_Start(System::Object* target, SkeletonHandler handler)
 {
-    if (onStart == nullptr)
-        onStart = plat::do2rur::New<ListenerArray>();
-    onStart->Add(target, handler);
+    onStart.Add(target, handler);
 }
 
 void SkeletonAnimation::remove_Start(System::Object* target, SkeletonHandler handler)
 {
-    if (onStart != nullptr)
-        onStart->Remove(target, handler);
+    onStart.Remove(target, handler);
 }
 
 void SkeletonAnimation::RaiseStart()
 {
-    if (onStart != nullptr)
-        onStart->Raise<SkeletonHandler>(this);
+    onStart.Send(this);
 }
 
 float SkeletonAnimation::LengthOf(System::String* name)
@@ -172,50 +168,42 @@ void SkeletonAnimation::Initialize(bool overwrite)
 
 std::int32_t SkeletonAnimation::get_EndHandlerCount()
 {
-    return onEnd != nullptr ? onEnd->get_Count() : 0;
+    return onEnd.get_Count();
 }
 
 std::int32_t SkeletonAnimation::get_EventHandlerCount()
 {
-    return onEvent != nullptr ? onEvent->get_Count() : 0;
+    return onEvent.get_Count();
 }
 
 void SkeletonAnimation::add_End(System::Object* target, SkeletonHandler handler)
 {
-    if (onEnd == nullptr)
-        onEnd = plat::do2rur::New<ListenerArray>();
-    onEnd->Add(target, handler);
+    onEnd.Add(target, handler);
 }
 
 void SkeletonAnimation::remove_End(System::Object* target, SkeletonHandler handler)
 {
-    if (onEnd != nullptr)
-        onEnd->Remove(target, handler);
+    onEnd.Remove(target, handler);
 }
 
 void SkeletonAnimation::RaiseEnd()
 {
-    if (onEnd != nullptr)
-        onEnd->Raise<SkeletonHandler>(this);
+    onEnd.Send(this);
 }
 
 void SkeletonAnimation::add_Event(System::Object* target, SkeletonEventHandler handler)
 {
-    if (onEvent == nullptr)
-        onEvent = plat::do2rur::New<ListenerArray>();
-    onEvent->Add(target, handler);
+    onEvent.Add(target, handler);
 }
 
 void SkeletonAnimation::remove_Event(System::Object* target, SkeletonEventHandler handler)
 {
-    if (onEvent != nullptr)
-        onEvent->Remove(target, handler);
+    onEvent.Remove(target, handler);
 }
 
 void SkeletonAnimation::RaiseEvent(System::String* eventName)
 {
-    if (onEvent != nullptr)
-        onEvent->Raise<SkeletonEventHandler>(this, eventName);
+    onEvent.Send(this, eventName);
 }
 
 void SkeletonAnimation::RaiseKeyedEvents(float from, float to)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 // The skeletal-animation component of the script layer, in the least form the game uses: one
 // animation track that plays named animations of set lengths (set at once or queued after the
@@ -12,10 +13,11 @@
 // object of that name and hides the other skin objects.
 namespace Cobblecart
 {
-class ListenerArray;
 class SkeletonAnimation;
 using SkeletonHandler = void (*)(System::Object* target, SkeletonAnimation* skeleton);
 using SkeletonEventHandler = void (*)(System::Object* target, SkeletonAnimation* skeleton, System::String* eventName);
+using SkeletonEvent = ObjectEvent<SkeletonAnimation*>;
+using SkeletonNamedEvent = ObjectEvent<SkeletonAnimation*, System::String*>;
 
 class SkeletonAnimation : public ZizavEngine::NuboBehaviour
 {
@@ -31,20 +33,20 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, queuedNames)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, queuedLoops)
     DO2RUR_FIELD(Private, std::int32_t, queuedCount)
-    DO2RUR_FIELD(Private, ListenerArray*, onEnd)
+    COBBLE_EVENT_FIELD(Private, SkeletonEvent, onEnd)
     DO2RUR_FIELD(Private, std::int32_t, initializeCount)
     // The skins' objects, named after the skins.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, skinObjects)
     DO2RUR_FIELD(Private, bool, valid)
     DO2RUR_FIELD(Private, bool, startPending)
-    DO2RUR_FIELD(Private, ListenerArray*, onStart)
+    COBBLE_EVENT_FIELD(Private, SkeletonEvent, onStart)
     DO2RUR_FIELD(Public, float, timeScale)
     // Named events keyed in the animations: event i fires when animation eventAnimations[i]
     // passes eventTimes[i] seconds.
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, eventAnimations)
     DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, eventNames)
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, eventTimes)
-    DO2RUR_FIELD(Private, ListenerArray*, onEvent)
+    COBBLE_EVENT_FIELD(Private, SkeletonNamedEvent, onEvent)
 
     void Ctor() { timeScale = 1.0f; }
     DO2RUR_METHOD(Ctor)

@@ -2,7 +2,7 @@
 // default data set: markers at the screen's edge for the level's pickup while it is out of view,
 // the edge pointer towards the goal, clips that finish on real time while the game is paused,
 // children let go and taken back, removal by condition and the messages a broadcaster sends.
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -1339,17 +1339,16 @@ TEST_F(GameSceneBehavioursStartup, ATakenOfferShowsItsPriceStoresItPerSceneAndIt
         card->ShowPrice(250);
         for (const char* name : {Cobblecart::OfferCard::kPriceChild, Cobblecart::OfferCard::kPriceShadowChild})
             EXPECT_EQ("250", GetComponentOf<ZizavEngine::TextMesh>(dialog->get_transform()->Find(S(name))->get_gameObject())->get_text()->ToUtf8()) << name;
-        ASSERT_NE(nullptr, dialog->onConfirm);
-        ASSERT_EQ(1, dialog->onConfirm->count);
-        auto* confirm = plat::do2rur::As<Cobblecart::OfferPriceConfirm>((*dialog->onConfirm->targets)[0]);
+        ASSERT_EQ(1, dialog->onConfirm.get_Count());
+        auto* confirm = plat::do2rur::As<Cobblecart::OfferPriceConfirm>(dialog->onConfirm.TargetAt(0));
         ASSERT_NE(nullptr, confirm);
         EXPECT_EQ(250, confirm->amount);
         dialog->RaiseConfirm();
         EXPECT_EQ(1, confirm->confirmations);
         // A new price replaces the action.
         card->ShowPrice(7);
-        EXPECT_EQ(1, dialog->onConfirm->count);
-        EXPECT_EQ(7, plat::do2rur::As<Cobblecart::OfferPriceConfirm>((*dialog->onConfirm->targets)[0])->amount);
+        EXPECT_EQ(1, dialog->onConfirm.get_Count());
+        EXPECT_EQ(7, plat::do2rur::As<Cobblecart::OfferPriceConfirm>(dialog->onConfirm.TargetAt(0))->amount);
 
         // Without handlers the events do nothing; with them each raises its own.
         s_OfferPrimary = 0;

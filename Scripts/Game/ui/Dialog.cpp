@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/Dialog.h"
 
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
@@ -58,49 +58,42 @@ void SetComponentEnabled(ZizavEngine::Component* component, bool on)
 
 void Dialog::add_OnClose(System::Object* target, DialogHandler handler)
 {
-    Event(onClose)->Add(target, handler);
+    onClose.Add(target, handler);
 }
 
 void Dialog::remove_OnClose(System::Object* target, DialogHandler handler)
 {
-    Event(onClose)->Remove(target, handler);
+    onClose.Remove(target, handler);
 }
 
 void Dialog::add_OnOpen(System::Object* target, DialogHandler handler)
 {
-    Event(onOpen)->Add(target, handler);
+    onOpen.Add(target, handler);
 }
 
 void Dialog::remove_OnOpen(System::Object* target, DialogHandler handler)
 {
-    Event(onOpen)->Remove(target, handler);
+    onOpen.Remove(target, handler);
 }
 
 void Dialog::add_OnConfirm(System::Object* target, DialogHandler handler)
 {
-    Event(onConfirm)->Add(target, handler);
+    onConfirm.Add(target, handler);
 }
 
 void Dialog::remove_OnConfirm(System::Object* target, DialogHandler handler)
 {
-    Event(onConfirm)->Remove(target, handler);
+    onConfirm.Remove(target, handler);
 }
 
 void Dialog::add_OnPanelResult(System::Object* target, DialogHandler handler)
 {
-    Event(onPanelResult)->Add(target, handler);
+    onPanelResult.Add(target, handler);
 }
 
 void Dialog::remove_OnPanelResult(System::Object* target, DialogHandler handler)
 {
-    Event(onPanelResult)->Remove(target, handler);
-}
-
-ListenerArray* Dialog::Event(ListenerArray*& slot)
-{
-    if (slot == nullptr)
-        slot = plat::do2rur::New<ListenerArray>();
-    return slot;
+    onPanelResult.Remove(target, handler);
 }
 
 void Dialog::Awake()
@@ -158,8 +151,8 @@ void Dialog::Open()
     get_gameObject()->SetActive(true);
     PrepareChildren();
     PlayOpenAnimation();
-    if (onOpen != nullptr && onOpen->HasHandlers())
-        onOpen->Raise<DialogHandler>(this);
+    if (onOpen.HasHandlers())
+        onOpen.Send(this);
 }
 
 void Dialog::PrepareChildren()
@@ -185,8 +178,8 @@ void Dialog::Close()
 {
     isOpen = false;
     get_gameObject()->SetActive(false);
-    if (onClose != nullptr && onClose->HasHandlers())
-        onClose->Raise<DialogHandler>(this);
+    if (onClose.HasHandlers())
+        onClose.Send(this);
 }
 
 void Dialog::SetOptionShown(bool shown)
@@ -197,8 +190,8 @@ void Dialog::SetOptionShown(bool shown)
 
 void Dialog::RaiseConfirm()
 {
-    if (onConfirm != nullptr && onConfirm->HasHandlers())
-        onConfirm->Raise<DialogHandler>(this);
+    if (onConfirm.HasHandlers())
+        onConfirm.Send(this);
 }
 
 Dialog* Dialog::SetContentCondition(DialogCondition condition)
@@ -209,8 +202,8 @@ Dialog* Dialog::SetContentCondition(DialogCondition condition)
 
 Dialog* Dialog::SetConfirmAction(System::Object* target, DialogHandler action)
 {
-    Event(onConfirm)->Clear();
-    onConfirm->Add(target, action);
+    onConfirm.Clear();
+    onConfirm.Add(target, action);
     return this;
 }
 
@@ -333,8 +326,8 @@ void Dialog::HandlePanelResult(System::String* text)
     if (PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance(); IsAlive(host))
     {
         host->ForwardToPanel(nullptr, text != nullptr ? text : System::String::New(""));
-        if (onPanelResult != nullptr && onPanelResult->HasHandlers())
-            onPanelResult->Raise<DialogHandler>(this);
+        if (onPanelResult.HasHandlers())
+            onPanelResult.Send(this);
     }
     Close();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Game/common/CachedBehaviour.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 // The base of the game's pop-up dialogs. A dialog is a game object that is active while it is
 // shown; while enabled it is registered with the GUI manager (gameplay then reads an empty
@@ -21,9 +22,9 @@ class Collider;
 namespace Cobblecart
 {
 class Dialog;
-class ListenerArray;
 struct KeyPressedEvent;
 using DialogHandler = void (*)(System::Object* target, Dialog* dialog);
+using DialogEvent = ObjectEvent<Dialog*>;
 using DialogCondition = bool (*)(Dialog* dialog);
 
 // A text written into a text mesh by ApplyTexts.
@@ -63,10 +64,10 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, hiddenColliders)
     DO2RUR_FIELD(Private, bool, isHidden)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, animationAnchor)
-    DO2RUR_FIELD(Private, ListenerArray*, onClose)
-    DO2RUR_FIELD(Private, ListenerArray*, onOpen)
-    DO2RUR_FIELD(Private, ListenerArray*, onConfirm)
-    DO2RUR_FIELD(Private, ListenerArray*, onPanelResult)
+    COBBLE_EVENT_FIELD(Private, DialogEvent, onClose)
+    COBBLE_EVENT_FIELD(Private, DialogEvent, onOpen)
+    COBBLE_EVENT_FIELD(Private, DialogEvent, onConfirm)
+    COBBLE_EVENT_FIELD(Private, DialogEvent, onPanelResult)
     DO2RUR_FIELD(Private, bool, isOpen)
     // The renderers the opening switched off for its first frame.
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Component*>*, openingRenderers)
@@ -125,7 +126,6 @@ public:
     DO2RUR_END
 
 private:
-    ListenerArray* Event(ListenerArray*& slot);
     plat::do2rur::Array<ZizavEngine::Component*>* ContentTexts(bool first);
     void PlayOpenAnimation();
     plat::do2rur::Iterator ShowRenderersNextFrame();

@@ -15,11 +15,6 @@
 
 namespace Cobblecart
 {
-void PageScroller::Ctor()
-{
-    PageChanged = plat::do2rur::New<ListenerArray>();
-}
-
 void PageScroller::FindGuiCamera()
 {
     guiCamera = GuiManager::FindTaggedComponent();
@@ -50,8 +45,8 @@ bool PageScroller::ChangePage(std::int32_t page)
 {
     if (page < 0 || page >= pageCount || page == currentPage)
         return false;
-    if (PageChanged->HasHandlers())
-        PageChanged->Raise<PageChangedHandler>(currentPage, page);
+    if (PageChanged.HasHandlers())
+        PageChanged.Send(currentPage, page);
     currentPage = page;
     return true;
 }

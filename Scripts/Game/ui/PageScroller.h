@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 // Moves a content transform sideways one screen width per page: the player drags it, a release
 // after a long enough horizontal move turns the page, otherwise it eases back. Others set the
@@ -17,12 +17,13 @@ class Camera;
 namespace Cobblecart
 {
 using PageChangedHandler = void (*)(System::Object* target, std::int32_t oldPage, std::int32_t newPage);
+using PageChangedEvent = ObjectEvent<std::int32_t, std::int32_t>;
 
 class PageScroller : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PageScroller, ZizavEngine::NuboBehaviour)
 public:
-    DO2RUR_FIELD(Private, ListenerArray*, PageChanged)
+    COBBLE_EVENT_FIELD(Private, PageChangedEvent, PageChanged)
     DO2RUR_FIELD(Public, ZizavEngine::Transform*, content)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, lastPointer)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, pressPointer)
@@ -35,8 +36,6 @@ public:
     static constexpr float kDragThreshold = 1.0f;
     static constexpr std::int32_t kSwipeFraction = 16;
 
-    void Ctor();
-    DO2RUR_METHOD(Ctor)
     void Start() { FindGuiCamera(); }
     DO2RUR_METHOD(Start)
     void OnEnable() { FindGuiCamera(); }
@@ -47,10 +46,9 @@ public:
     // The game's events are raised and changed on the main thread only.
     void add_PageChanged(System::Object* target, PageChangedHandler handler)
     {
-        if (handler != nullptr)
-            PageChanged->Add(target, handler);
+        PageChanged.Add(target, handler);
     }
-    void remove_PageChanged(System::Object* target, PageChangedHandler handler) { PageChanged->Remove(target, handler); }
+    void remove_PageChanged(System::Object* target, PageChangedHandler handler) { PageChanged.Remove(target, handler); }
     std::int32_t get_PageCount() { return pageCount; }
     // Below 1 throws an argument exception and changes nothing.
     void set_PageCount(std::int32_t value);

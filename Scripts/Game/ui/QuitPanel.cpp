@@ -8,22 +8,18 @@ void QuitPanel::add_PanelClosed(System::Object* target, PanelClosedHandler handl
 {
     if (handler == nullptr)
         return;
-    if (closed == nullptr)
-        closed = plat::do2rur::New<ListenerArray>();
-    closed->Add(target, handler);
+    closed.Add(target, handler);
 }
 
 void QuitPanel::remove_PanelClosed(System::Object* target, PanelClosedHandler handler)
 {
-    if (closed != nullptr)
-        closed->Remove(target, handler);
+    closed.Remove(target, handler);
 }
 
 void QuitPanel::HidePanel()
 {
     get_gameObject()->SetActive(false);
-    if (closed != nullptr)
-        closed->Raise<PanelClosedHandler>();
+    closed.Send();
 }
 
 void QuitPanel::QuitApplication()

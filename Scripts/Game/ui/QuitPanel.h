@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Game/common/ListenerArray.h"
+#include "Scripts/Game/common/ObjectEvent.h"
 
 // The menus' quit panel: hiding it tells whoever listens that it closed; quitting leaves the
 // application.
@@ -16,7 +16,7 @@ class QuitPanel : public ZizavEngine::NuboBehaviour
     DO2RUR_CLASS(QuitPanel, ZizavEngine::NuboBehaviour)
 public:
     // The closed event's listeners.
-    DO2RUR_FIELD(Private, ListenerArray*, closed)
+    COBBLE_EVENT_FIELD(Private, ObjectEvent<>, closed)
 
     void add_PanelClosed(System::Object* target, PanelClosedHandler handler);
     void remove_PanelClosed(System::Object* target, PanelClosedHandler handler);
