@@ -1,6 +1,7 @@
 #include "Platform/StoreKit/StoreKit.h"
 
 #include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/Json.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/UserFolders.h"
@@ -700,6 +701,15 @@ void ProductsRequest::Answer()
         delegate->DidFail(*this, *failure);
     else
         delegate->DidReceiveResponse(*this, response);
+}
+
+void RegisterStoreKitClasses()
+{
+    static const bool registered = [] {
+        RegisterClass("SKPayment", nullptr);
+        return true;
+    }();
+    (void)registered;
 }
 
 std::string AppStoreReceiptPath()

@@ -162,6 +162,9 @@ private:
     bool m_Cancelled = false;
 };
 
+// The store kit's classes that code looks up by name (the class registry): "SKPayment".
+void RegisterStoreKitClasses();
+
 // The app's receipt: "<store folder>/receipt", written when the store first starts.
 std::string AppStoreReceiptPath();
 

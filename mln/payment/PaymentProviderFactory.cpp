@@ -4,6 +4,9 @@
 #include "mln/payment/storekit/StoreKitObserver.h"
 #include "mln/payment/storekit/StorePaymentProvider.h"
 
+#include "Platform/Core/ClassRegistry.h"
+#include "Platform/StoreKit/StoreKit.h"
+
 #include <map>
 #include <mutex>
 
@@ -22,10 +25,11 @@ std::map<std::shared_ptr<PaymentProvider>, std::string>& paymentProviderRegistry
     return providers;
 }
 const std::string paymentStoreProviderName = StorePaymentProvider::getProviderName();
-// The platform's store payment class: always there with the local store kit.
+// Whether the platform knows the store's payment class.
 bool paymentStoreAvailable()
 {
-    return true;
+    plat::storekit::RegisterStoreKitClasses();
+    return plat::LookupClass("SKPayment") != nullptr;
 }
 }
 

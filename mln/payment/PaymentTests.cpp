@@ -1,5 +1,6 @@
 #include "mln/payment/Payment.h"
 
+#include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
@@ -604,6 +605,25 @@ TEST_F(PaymentServiceTests, LocalModeChecksPurchasesOnTheDevice)
     EXPECT_FALSE(called);
     EXPECT_TRUE(Logged("Product 'ghost' not found"));
     EXPECT_TRUE(Logged("Status for product 'ghost' () changed to 'PURCHASE_FAILED'"));
+}
+
+TEST(PaymentFactory, WithoutTheStoresPaymentClassOnlyTheSimulatorIsMade)
+{
+    core::AsyncServiceBase service("FactoryTest");
+    auto catalog = std::make_shared<Catalog>("[]", service);
+    plat::SetClassAbsent("SKPayment", true);
+    EXPECT_EQ(nullptr, payment::PaymentProviderFactory::getProvider("", catalog));
+    EXPECT_EQ(nullptr, payment::PaymentProviderFactory::getProvider("iOSStore", catalog));
+    auto simulator = payment::PaymentProviderFactory::getProvider("Simulator", catalog);
+    plat::SetClassAbsent("SKPayment", false);
+    ASSERT_NE(nullptr, simulator);
+    EXPECT_EQ("Simulator", simulator->getName());
+    payment::PaymentProviderFactory::removeProvider(simulator);
+    // With the class back the store's provider is made again.
+    auto store = payment::PaymentProviderFactory::getProvider("", catalog);
+    ASSERT_NE(nullptr, store);
+    EXPECT_EQ("iOSStore", store->getName());
+    payment::PaymentProviderFactory::removeProvider(store);
 }
 
 TEST(PaymentFactory, ProvidersAreKeptPerNameAndCatalog)
