@@ -1,5 +1,6 @@
 #include "mln/ads/AdsSdk.h"
 
+#include "Platform/Core/ClassRegistry.h"
 #include "Tessel/util/JSON.h"
 #include "mln/ads/AdsError.h"
 #include "mln/core/Logging.h"
@@ -23,6 +24,9 @@ std::map<std::string, AdsSdkFactory>& classes()
 
 void registerAdsSdkClass(const std::string& className, AdsSdkFactory factory)
 {
+    // The platform's class registry says whether the class exists; the table keeps how it makes
+    // adapters.
+    plat::RegisterClass(className, nullptr);
     std::lock_guard<std::mutex> lock(s_classesMutex);
     classes()[className] = std::move(factory);
 }
@@ -31,6 +35,8 @@ AdsSdkFactory findAdsSdkClass(const std::string& className)
 {
     static std::once_flag builtIn;
     std::call_once(builtIn, registerBuiltInAdsSdkClasses);
+    if (plat::LookupClass(className) == nullptr)
+        return AdsSdkFactory();
     std::lock_guard<std::mutex> lock(s_classesMutex);
     auto found = classes().find(className);
     return found == classes().end() ? AdsSdkFactory() : found->second;

@@ -63,7 +63,8 @@ protected:
 using AdsSdkFactory = std::function<std::unique_ptr<AdsSdkInterface>(int adType)>;
 
 // The adapter classes by class name (the network name followed by "Sdk"), as the platform's
-// runtime finds them; the adapters of this SDK are registered on first use.
+// runtime finds them (one marked absent in the class registry is not found); the adapters of
+// this SDK are registered on first use.
 void registerAdsSdkClass(const std::string& className, AdsSdkFactory factory);
 AdsSdkFactory findAdsSdkClass(const std::string& className);
 

@@ -1,6 +1,7 @@
 #include "mln/ads/AdsSdkView.h"
 
 #include "Platform/Ads/AdColony.h"
+#include "Platform/Core/ClassRegistry.h"
 #include "Platform/Ads/FBAudienceNetwork.h"
 #include "Platform/Ads/IronSource.h"
 #include "Platform/Ads/Vungle.h"
@@ -191,6 +192,21 @@ TEST_F(AdsSdkViewTests, ARewardedAdReportsHowMuchWasWatchedAndUnknownOrEmptyNetw
     view.load(SdkAd("{not json"));
     EXPECT_EQ((std::vector<std::string> {"failed -7 no such sdk", "state 4 ", "state 4 ", "failed -7 no such sdk", "state 4 "}), listener.calls);
     EXPECT_TRUE(Logged("Error parsing sdkConfig"));
+}
+
+TEST_F(AdsSdkViewTests, ANetworkWhoseAdapterClassThePlatformLacksIsNoSuchSdk)
+{
+    for (const char* name : {"ScriptedSdk", "IronSrcSdk"})
+    {
+        listener.calls.clear();
+        plat::SetClassAbsent(name, true);
+        AdsSdkView view(&listener);
+        const std::string network = std::string(name).substr(0, std::string(name).size() - 3);
+        view.load(SdkAd("[{\"sdk\": \"" + network + "\"}]"));
+        plat::SetClassAbsent(name, false);
+        EXPECT_EQ((std::vector<std::string> {"failed -7 no such sdk", "state 4 "}), listener.calls) << name;
+    }
+    EXPECT_TRUE(ScriptedAdapter::made.empty());
 }
 
 class IronSourceTests : public AdsSdkViewTests
