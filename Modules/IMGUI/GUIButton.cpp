@@ -5,7 +5,7 @@
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshCache.h"
-#include "Runtime/Camera/ScreenTextureDrawing.h"
+#include "Runtime/Camera/effects/ScreenTextureDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -9,7 +9,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/ScreenTextureDrawing.h"
+#include "Runtime/Camera/effects/ScreenTextureDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"

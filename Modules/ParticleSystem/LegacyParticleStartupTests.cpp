@@ -13,7 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"

@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/LegacyParticles.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 
 #include <gtest/gtest.h>
 

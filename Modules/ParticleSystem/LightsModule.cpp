@@ -1,13 +1,13 @@
 #include "Modules/ParticleSystem/LightsModule.h"
-#include "Runtime/Camera/LightColorBindings.h"
+#include "Runtime/Camera/lights/LightColorBindings.h"
 
 #include "Modules/ParticleSystem/ColorModules.h"
 #include "Modules/ParticleSystem/ModuleCurveForms.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModuleBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/lights/Light.h"
+#include "Runtime/Camera/lights/LightManager.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "Modules/ParticleSystem/LightsModule.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
 #include "Modules/ParticleSystem/ParticleModules.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/lights/Light.h"
+#include "Runtime/Camera/lights/LightManager.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"

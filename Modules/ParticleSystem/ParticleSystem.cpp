@@ -20,9 +20,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/lights/LightManager.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/Jobs.h"

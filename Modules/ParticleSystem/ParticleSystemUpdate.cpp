@@ -18,8 +18,8 @@
 
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/lights/LightManager.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"

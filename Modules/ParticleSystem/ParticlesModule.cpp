@@ -12,7 +12,7 @@
 
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/lights/LightManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"

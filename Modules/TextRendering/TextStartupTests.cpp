@@ -15,7 +15,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/effects/GUILayer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

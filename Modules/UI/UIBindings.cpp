@@ -11,7 +11,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ScriptableRenderContext.h"
+#include "Runtime/Camera/commands/ScriptableRenderContext.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Nubo/BindingSelf.h"

@@ -19,7 +19,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/GameCode/AsyncOperation.h"

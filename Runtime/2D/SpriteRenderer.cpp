@@ -1,6 +1,6 @@
 #include "Runtime/2D/SpriteRenderer.h"
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteAtlasManager.h"
@@ -10,10 +10,10 @@
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Camera/DrawBatcher.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/drawing/DrawBatcher.h"
+#include "Runtime/Camera/settings/GraphicsSettings.h"
+#include "Runtime/Camera/culling/SceneCulling.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -3,8 +3,8 @@
 #include "Runtime/2D/SpriteTesting.h"
 #include "Runtime/Misc/CallbackArray.h"
 
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/culling/RenderNode.h"
+#include "Runtime/Camera/culling/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

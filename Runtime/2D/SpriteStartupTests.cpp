@@ -18,7 +18,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
-#include "Runtime/Camera/ShadowMapSetup.h"
+#include "Runtime/Camera/shadows/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Cubemap.h"

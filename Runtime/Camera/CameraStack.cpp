@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/GraphicsSettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"

@@ -1,11 +1,11 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/CameraTargetTesting.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"

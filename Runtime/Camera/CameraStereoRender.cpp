@@ -1,7 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
-#include "Runtime/Camera/CameraCulling.h"
-#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/culling/CameraCulling.h"
+#include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/GI/GeoCore.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 
-#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/effects/GraphicsBlit.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CustomRenderTexture.h"
 #include "Runtime/Graphics/TextureCopy.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/LightmapSource.h"
+#include "Runtime/Camera/lights/LightmapSource.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/LightProbes.h"

@@ -23,7 +23,7 @@
 #include "Scripts/Engine/SpriteAtlasManager.h"
 #include "Platform/UI/Application.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"

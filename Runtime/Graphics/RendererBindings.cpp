@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/RendererBindings.h"
 
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"

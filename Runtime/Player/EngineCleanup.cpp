@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Modules/TextRendering/TextMeshCache.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/GraphicsBlit.h"
-#include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/Camera/effects/GraphicsBlit.h"
+#include "Runtime/Camera/effects/ImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImmediateMode.h"

@@ -1,9 +1,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/LightProbeProxyVolume.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Camera/lights/LightManager.h"
+#include "Runtime/Camera/probes/LightProbeProxyVolume.h"
+#include "Runtime/Camera/probes/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Player/Player.h"
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"

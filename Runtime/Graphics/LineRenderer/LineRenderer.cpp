@@ -3,9 +3,9 @@
 
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"

@@ -16,7 +16,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/commands/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"

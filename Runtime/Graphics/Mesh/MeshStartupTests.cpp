@@ -21,7 +21,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/TriangleStrips.h"
-#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/commands/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"

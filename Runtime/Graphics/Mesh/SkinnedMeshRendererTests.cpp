@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/GPUSkinning.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Graphics/Mesh/BlendshapePropertyBinding.h"
