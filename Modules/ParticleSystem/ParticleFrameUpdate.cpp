@@ -8,10 +8,10 @@
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 
 #include "Runtime/BaseClasses/GameObject.h"

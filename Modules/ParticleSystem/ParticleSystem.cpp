@@ -1,11 +1,11 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Modules/ParticleSystem/CurveIntegration.h"
 
-#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleSystemEstimates.h"
@@ -14,7 +14,7 @@
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Modules/ParticleSystem/ParticleCulling.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
-#include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/modules/ShapeMesh.h"
 #include "Modules/ParticleSystem/WindSnapshot.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 

@@ -3,18 +3,18 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
 
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
-#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
-#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/modules/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
-#include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/modules/ShapeMesh.h"
 
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"

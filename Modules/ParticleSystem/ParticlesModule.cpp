@@ -2,12 +2,12 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
-#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/modules/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
-#include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/modules/ShapeMesh.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 
 #include "Runtime/Allocator/LabelledAlloc.h"
