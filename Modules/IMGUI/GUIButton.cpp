@@ -7,11 +7,11 @@
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Runtime/Camera/effects/ScreenTextureDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 

@@ -14,7 +14,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/VectorInt.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureDecoderETC.h"
 #include "Runtime/Image/TextureFormat.h"

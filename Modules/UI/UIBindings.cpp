@@ -13,7 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/commands/ScriptableRenderContext.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"

@@ -27,7 +27,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/SplashScreen.h"
+#include "Runtime/Graphics/drawing/SplashScreen.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchMouse.h"
 #include "Runtime/Logging/Console.h"

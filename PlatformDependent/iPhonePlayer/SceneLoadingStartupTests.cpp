@@ -15,7 +15,7 @@
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

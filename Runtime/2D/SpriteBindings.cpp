@@ -6,7 +6,7 @@
 #include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/2D/SpriteAtlasManager.h"
 #include "Runtime/2D/SpriteRenderer.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

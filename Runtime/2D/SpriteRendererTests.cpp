@@ -6,7 +6,7 @@
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/Camera/culling/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"

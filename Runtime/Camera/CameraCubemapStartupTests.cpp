@@ -13,9 +13,9 @@
 #include "Runtime/Camera/shadows/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Cubemap.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -21,9 +21,9 @@
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/renderer/RendererMaterialBindings.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -33,7 +33,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>

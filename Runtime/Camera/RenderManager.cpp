@@ -1,6 +1,6 @@
 #include "Runtime/Camera/RenderManager.h"
 
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 

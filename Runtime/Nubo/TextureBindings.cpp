@@ -1,11 +1,11 @@
 // The native side of the script Texture, Texture2D, RenderTexture and ImageConversion: every
 // pixel call first checks that scripts may read the texture; the engine checks the rest and logs.
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/ImageConversion.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
+#include "Runtime/Graphics/textures/ImageConversion.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Logging/LogAssert.h"

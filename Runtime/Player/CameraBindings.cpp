@@ -9,7 +9,7 @@
 #include "Runtime/Camera/effects/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"

@@ -11,7 +11,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/LogOnce.h"

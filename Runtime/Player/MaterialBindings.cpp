@@ -3,8 +3,8 @@
 #include "Runtime/Player/MaterialBindings.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/ImmediateMode.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/drawing/ImmediateMode.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
-#include "Runtime/Graphics/SplashScreen.h"
+#include "Runtime/Graphics/drawing/SplashScreen.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CallbackArray.h"

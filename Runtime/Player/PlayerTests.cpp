@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/EngineCleanup.h"

@@ -7,7 +7,7 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"

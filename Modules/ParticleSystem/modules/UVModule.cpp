@@ -7,8 +7,8 @@
 
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderData.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

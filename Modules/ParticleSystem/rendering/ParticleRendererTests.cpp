@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"

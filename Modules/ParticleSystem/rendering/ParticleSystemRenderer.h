@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/rendering/ParticleVertexStream.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/LinkedList.h"

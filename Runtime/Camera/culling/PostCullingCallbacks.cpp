@@ -5,8 +5,8 @@
 #include "Runtime/Camera/lights/ActiveLights.h"
 #include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/Camera/lights/Light.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Jobs/Jobs.h"
 

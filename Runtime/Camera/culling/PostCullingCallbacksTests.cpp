@@ -6,7 +6,7 @@
 #include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Sphere.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -7,10 +7,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/LightProbes.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Transform/Transform.h"
 
 void SharedRenderData::Release()

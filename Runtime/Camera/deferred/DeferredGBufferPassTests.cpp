@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

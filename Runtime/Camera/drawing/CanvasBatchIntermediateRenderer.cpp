@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

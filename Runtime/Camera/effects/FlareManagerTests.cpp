@@ -5,7 +5,7 @@
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/effects/ScreenTextureDrawing.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>

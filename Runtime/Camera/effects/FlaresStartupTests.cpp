@@ -16,7 +16,7 @@
 #include "Runtime/Camera/effects/HaloManager.h"
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Transform/Transform.h"

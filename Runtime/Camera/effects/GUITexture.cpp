@@ -5,7 +5,7 @@
 #include "Runtime/Camera/effects/ScreenTextureDrawing.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"

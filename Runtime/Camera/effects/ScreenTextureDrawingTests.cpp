@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/effects/GUITexture.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"

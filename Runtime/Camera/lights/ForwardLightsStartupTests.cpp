@@ -15,7 +15,7 @@
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/renderer/RendererMaterialBindings.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Transform/Transform.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Camera/probes/LightProbeProxyVolume.h"
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/Graphics/LightProbes.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

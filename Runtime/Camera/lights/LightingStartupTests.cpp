@@ -13,7 +13,7 @@
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/renderer/RendererMaterialBindings.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
 #include "Runtime/Camera/lights/LightmapSource.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/FastPropertyName.h"

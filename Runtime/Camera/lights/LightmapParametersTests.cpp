@@ -4,8 +4,8 @@
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
+#include "Runtime/Graphics/drawing/LightmapSettings.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 

@@ -7,8 +7,8 @@
 #include "Runtime/Camera/probes/CubeFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
 #include "Runtime/Graphics/LightProbes.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/textures/Texture3D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/textures/Texture3D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Transform/Transform.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/probes/ProbeShaderParameters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightProbes.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>

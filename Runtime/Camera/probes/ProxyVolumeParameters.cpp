@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/drawing/PerDrawValueTarget.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/textures/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

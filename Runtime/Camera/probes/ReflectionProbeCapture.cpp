@@ -4,7 +4,7 @@
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/probes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Transform/Transform.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Camera/settings/GraphicsSettings.h"
 #include "Runtime/Camera/renderloop/RenderLoopContext.h"
 #include "Runtime/Camera/RenderManager.h"

@@ -42,7 +42,7 @@
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Camera/lights/LightmapSource.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Settings/BuildSettings.h"

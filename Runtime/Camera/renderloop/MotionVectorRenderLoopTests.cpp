@@ -5,7 +5,7 @@
 #include "Runtime/Camera/renderloop/DepthPass.h"
 #include "Runtime/Camera/settings/GraphicsSettings.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Jobs/Jobs.h"

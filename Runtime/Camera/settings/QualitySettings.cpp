@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/DynamicScaleManager.h"
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"

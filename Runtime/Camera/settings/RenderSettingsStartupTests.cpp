@@ -16,7 +16,7 @@
 #include "Runtime/Camera/settings/RenderSettings.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/renderer/RendererMaterialBindings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"

@@ -5,8 +5,8 @@
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/shadows/ShadowMapRenderingInternal.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 
 #include <algorithm>

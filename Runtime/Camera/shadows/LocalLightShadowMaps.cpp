@@ -5,7 +5,7 @@
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/shadows/ShadowMapRenderingInternal.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>

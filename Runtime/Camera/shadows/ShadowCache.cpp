@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/lights/Light.h"
 #include "Runtime/Camera/shadows/ShadowMapRenderingInternal.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
 
 #include <memory>
 

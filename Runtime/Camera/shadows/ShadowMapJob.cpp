@@ -7,7 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Settings/BuildSettings.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/shadows/ShadowCulling.h"
 #include "Runtime/Camera/shadows/ShadowMapSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"

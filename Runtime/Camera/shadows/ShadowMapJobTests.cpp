@@ -5,7 +5,7 @@
 #include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "Runtime/Camera/commands/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/PropertyBinding/GenericPropertyBinding.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

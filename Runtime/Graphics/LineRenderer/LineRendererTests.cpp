@@ -4,7 +4,7 @@
 #include "Runtime/Camera/commands/RenderingCommandBuffer.h"
 #include "Runtime/Camera/culling/SceneCulling.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Misc/CRC32.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
