@@ -15,7 +15,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/GameCenterModule.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
-#include "Runtime/Nubo/ResourcesBindings.h"
+#include "Runtime/Nubo/bindings/ResourcesBindings.h"
 #include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 

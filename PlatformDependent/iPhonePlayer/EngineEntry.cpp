@@ -42,7 +42,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"

@@ -7,7 +7,7 @@
 #include "Runtime/2D/SpriteAtlasManager.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

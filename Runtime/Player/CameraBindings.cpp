@@ -14,7 +14,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

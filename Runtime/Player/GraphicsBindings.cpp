@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2f.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialize/TransferFunctions.h"

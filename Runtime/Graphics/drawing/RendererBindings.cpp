@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Graphics/renderer/RendererMaterialBindings.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
