@@ -4,7 +4,7 @@
 #include "Modules/GameCenter/GameCenterInternal.h"
 #include "Modules/GameCenter/GameCenterScriptClasses.h"
 
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/GameKit/GameKitClasses.h"

@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
 #include "Modules/GameCenter/GameCenter.h"
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/Process.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/UI/Screen.h"

@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
 #include "Classes/ZizavAppController.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/Process.h"
 #include "PlatformDependent/iPhonePlayer/AccelerationQueue.h"
 #include "PlatformDependent/iPhonePlayer/SensorInput.h"

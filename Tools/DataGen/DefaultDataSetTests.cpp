@@ -3,7 +3,7 @@
 #include "Content/Manifest/Bundles.h"
 #include "Content/Manifest/Garage.h"
 #include "Content/Manifest/Project.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"

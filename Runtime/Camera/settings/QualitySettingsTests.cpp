@@ -1,7 +1,7 @@
 #include "Runtime/Camera/settings/QualitySettings.h"
 
-#include "Platform/Core/UserDefaults.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserDefaults.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Graphics/textures/GLTextureSettings.h"
 #include "Runtime/Graphics/Mesh/LODGroupManager.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/GI/EnlightenData.h"
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 #include "Runtime/Camera/lights/ForwardLights.h"
 #include "Runtime/Camera/settings/GraphicsSettings.h"
 #include "Runtime/Camera/lights/Light.h"

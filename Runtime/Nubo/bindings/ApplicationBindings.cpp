@@ -1,6 +1,6 @@
 #include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "PlatformDependent/iPhonePlayer/PlatformFiles.h"
 #include "PlatformDependent/iPhonePlayer/PlatformStrings.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"

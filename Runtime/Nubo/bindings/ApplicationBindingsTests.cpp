@@ -1,4 +1,4 @@
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Nubo/bindings/CloudUserId.h"
 
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/UserDefaults.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserDefaults.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 

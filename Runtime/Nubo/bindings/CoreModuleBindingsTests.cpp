@@ -1,7 +1,7 @@
 #include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 
-#include "Platform/Core/UserDefaults.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserDefaults.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"

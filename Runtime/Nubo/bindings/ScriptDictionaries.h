@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/values/PropertyList.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Dictionaries between the platform's property-list values and script collections. Anything
