@@ -17,7 +17,7 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
-#include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Nubo/fields/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

@@ -27,7 +27,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"

@@ -41,7 +41,7 @@
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Menus.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/BaseClasses/Object.h"

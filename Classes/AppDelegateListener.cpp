@@ -1,6 +1,6 @@
 #include "Classes/AppDelegateListener.h"
 
-#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/queues/NotificationCenter.h"
 #include "Platform/UI/Application.h"
 
 const char* const kZizavDidRegisterForRemoteNotificationsWithDeviceToken = "kZizavDidRegisterForRemoteNotificationsWithDeviceToken";

@@ -3,7 +3,7 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"

@@ -3,7 +3,7 @@
 #include "Classes/Zizav/VideoPlayer.h"
 #include "Platform/UI/ViewController.h"
 
-#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/queues/NotificationCenter.h"
 
 #include <memory>
 #include <mutex>

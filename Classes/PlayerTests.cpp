@@ -1,6 +1,6 @@
 #include "Classes/Player.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/UI/ApplicationMain.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "Classes/FullScreenVideoPlayer.h"
 #include "Platform/Core/CrashReportClient.h"
 #include "Platform/Core/ProcessInfo.h"
-#include "Platform/Core/Symbols.h"
+#include "Platform/Core/threads/Symbols.h"
 #include "Platform/GLES/EAGLLayer.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/Console.h"

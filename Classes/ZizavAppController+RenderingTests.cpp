@@ -2,7 +2,7 @@
 
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/UI/ZizavView.h"
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/DisplayLink.h"

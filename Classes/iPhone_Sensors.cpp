@@ -2,8 +2,8 @@
 
 #include "Classes/ZizavAppController.h"
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/Clock.h"
-#include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/queues/Clock.h"
+#include "Platform/Core/queues/OperationQueue.h"
 #include "Platform/Core/Process.h"
 #include "Platform/UI/GameController.h"
 #include "Platform/UI/MotionManager.h"

@@ -1,12 +1,13 @@
 # cobble_library(<name> [DEPS <targets...>] [SOURCES <files...>] [TESTS <files...>] [NO_TESTS]
-#                [EXCLUDE <files...>] [TEST_DEPS <targets...>] [SEAMS <targets...>])
+#                [FOLDERS <subfolders...>] [EXCLUDE <files...>] [TEST_DEPS <targets...>] [SEAMS <targets...>])
 #
-# Builds the static library <name> from the folder's *.cpp and *.c files (or SOURCES),
-# leaving out *Tests.cpp and the EXCLUDE files. When the folder has *Tests.cpp files (or
-# TESTS) they become one GoogleTest executable, <name>Tests, registered with CTest. A folder
-# whose tests need their own main() lists a TestMain.cpp among them; otherwise GoogleTest's
-# main is linked. A folder split into two libraries gives the second one its SOURCES and TESTS
-# and EXCLUDEs them from the first (or NO_TESTS, where the first one's tests cover it). SEAMS
+# Builds the static library <name> from the folder's *.cpp and *.c files and those of its
+# subfolders FOLDERS (or SOURCES), leaving out *Tests.cpp and the EXCLUDE files (paths from the
+# folder). When these folders have *Tests.cpp files (or TESTS) they become one GoogleTest
+# executable, <name>Tests, registered with CTest. A folder whose tests need their own main()
+# lists a TestMain.cpp among them; otherwise GoogleTest's main is linked. A folder split into two
+# libraries gives the second one its SOURCES and TESTS and EXCLUDEs them from the first (or
+# NO_TESTS, where the first one's tests cover it). SEAMS
 # names libraries whose functions <name> calls but leaves to its program to link, that library
 # or a fake in its place (the engine's entry points, which the shell's tests fake): they count
 # as dependencies for the cycle and link checks, and are not linked.
@@ -274,7 +275,13 @@ function(cobble_library_pch)
 endfunction()
 
 function(cobble_library name)
-  cmake_parse_arguments(A "NO_TESTS" "PART_OF" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS;SEAMS" ${ARGN})
+  cmake_parse_arguments(A "NO_TESTS" "PART_OF" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS;SEAMS;FOLDERS" ${ARGN})
+  set(source_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  set(test_globs ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+  foreach(folder ${A_FOLDERS})
+    list(APPEND source_globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.c)
+    list(APPEND test_globs ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*Tests.cpp)
+  endforeach()
   set(excluded)
   foreach(file ${A_EXCLUDE})
     list(APPEND excluded ${CMAKE_CURRENT_SOURCE_DIR}/${file})
@@ -282,7 +289,7 @@ function(cobble_library name)
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    file(GLOB srcs CONFIGURE_DEPENDS ${source_globs})
     list(FILTER srcs EXCLUDE REGEX "(Tests|TestMain)\\.cpp$")
     if(excluded)
       list(REMOVE_ITEM srcs ${excluded})
@@ -318,7 +325,7 @@ function(cobble_library name)
   if(A_TESTS OR A_NO_TESTS)
     set(tests ${A_TESTS})
   else()
-    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+    file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
     if(excluded)
       list(REMOVE_ITEM tests ${excluded})
     endif()

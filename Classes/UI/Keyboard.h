@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/Core/NotificationCenter.h"
-#include "Platform/Core/PlatformString.h"
+#include "Platform/Core/queues/NotificationCenter.h"
+#include "Platform/Core/values/PlatformString.h"
 #include "Platform/UI/Geometry.h"
 #include "Platform/UI/TextInput.h"
 

@@ -3,7 +3,7 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/UI/Device.h"
 #include "Platform/UI/Resources.h"
 #include "Platform/UI/Screen.h"

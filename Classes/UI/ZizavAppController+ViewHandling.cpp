@@ -8,7 +8,7 @@
 #include "Classes/UI/ZizavView.h"
 #include "Classes/UI/ZizavViewControllerBase.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/CrashReportClient.h"
 #include "Platform/Core/Exception.h"

@@ -6,7 +6,7 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/Zizav/GlesHelper.h"
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/Screen.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"

@@ -5,9 +5,9 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/ZizavAppController.h"
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/Exception.h"
-#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/queues/NotificationCenter.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
 #include <map>

@@ -1,9 +1,9 @@
 #include "Classes/Zizav/DeviceSettings.h"
 
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/ExtendedAttributes.h"
-#include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/storage/ExtendedAttributes.h"
+#include "Platform/Core/storage/UserDefaults.h"
 #include "Platform/Testing/LifecycleHarness.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Classes/Zizav/DisplaySurface.h"
 
-#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/queues/NotificationCenter.h"
 
 #include <functional>
 #include <memory>

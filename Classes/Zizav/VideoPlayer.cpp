@@ -1,7 +1,7 @@
 #include "Classes/Zizav/VideoPlayer.h"
 
-#include "Platform/Core/NotificationCenter.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/NotificationCenter.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaAssetReader.h"
 #include "Platform/Media/MediaPlayer.h"

@@ -1,10 +1,10 @@
 #include "Classes/Zizav/WWWConnection.h"
 
 #include "Platform/Core/Exception.h"
-#include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/queues/OperationQueue.h"
 #include "Platform/Core/SystemLog.h"
-#include "Platform/Core/ThreadStops.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/ThreadStops.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/Net/BoundStreams.h"
 
 #include <cstdio>

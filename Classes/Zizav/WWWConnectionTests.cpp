@@ -1,7 +1,7 @@
 #include "Classes/Zizav/WWWConnection.h"
 
 #include "Platform/Core/Exception.h"
-#include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/queues/OperationQueue.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Testing/LocalHttpServer.h"
 

@@ -1,9 +1,9 @@
 #include "Libraries/NativeUtilities/CameraRoll.h"
 
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Core/SystemLog.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Platform/UI/PhotoAlbum.h"

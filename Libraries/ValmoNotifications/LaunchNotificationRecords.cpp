@@ -1,6 +1,6 @@
 #include "Libraries/ValmoNotifications/LaunchNotificationRecords.h"
 
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/values/PropertyList.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "Libraries/ValmoNotifications/MoleRescueQuery.h"
 
 #include "Classes/SystemVersionFlags.h"
-#include "Platform/Core/PropertyList.h"
-#include "Platform/Core/UserDefaults.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/values/PropertyList.h"
+#include "Platform/Core/storage/UserDefaults.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "Classes/SystemVersionFlags.h"
 #include "Libraries/ValmoNotifications/MoleRescueQuery.h"
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/UI/Application.h"

@@ -4,7 +4,7 @@
 #include "Libraries/ValmoNotifications/NotificationJson.h"
 #include "Libraries/ValmoNotifications/NotificationsExports.h"
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/UI/Selectors.h"

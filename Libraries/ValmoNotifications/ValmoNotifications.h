@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Classes/ZizavAppController.h"
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/values/PropertyList.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 
 #include <atomic>

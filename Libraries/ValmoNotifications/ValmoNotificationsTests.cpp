@@ -5,9 +5,9 @@
 
 #include "Classes/ShellTesting.h"
 #include "Libraries/ValmoNotifications/LaunchNotificationRecords.h"
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Core/UserDefaults.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/queues/RunLoop.h"
+#include "Platform/Core/storage/UserDefaults.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Notifications/UserNotificationCenter.h"

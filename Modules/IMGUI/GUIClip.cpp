@@ -3,7 +3,7 @@
 #include "Modules/IMGUI/GUITextureClip.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Math/VectorInt.h"
 
 #include "Runtime/Graphics/ScreenManager.h"

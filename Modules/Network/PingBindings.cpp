@@ -5,7 +5,7 @@
 #include "Modules/Network/NetworkManager.h"
 #include "Modules/Network/Ping.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/CurveIntegration.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ForceModule.h"
+#include "Modules/ParticleSystem/modules/ForceModule.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/ParticleSystem/ParticleTrails.h"
+#include "Modules/ParticleSystem/rendering/ParticleTrails.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemUpdate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Modules/ParticleSystem/SubModule.h"
+#include "Modules/ParticleSystem/modules/SubModule.h"
 #include "Runtime/Math/Vector3f.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 #include "Modules/ParticleSystem/ParticleSystemEstimates.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The play, stop, simulate and clear walks over a transform subtree, and "playOnAwake" carried down it.
 #include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
 
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 

@@ -1,9 +1,9 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
-#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/modules/ParticleSystemPropertyBinding.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -3,23 +3,23 @@
 
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleArrays.h"
-#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/modules/ParticleModules.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 
 #include "Modules/ParticleSystem/CurveIntegration.h"
 
 #include "Modules/ParticleSystem/ParticleSystemBindings.h"
-#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
-#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/modules/ParticleSystemPropertyBinding.h"
+#include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSubEmitters.h"
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
-#include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/modules/ShapeMesh.h"
 
 #include "Modules/ParticleSystem/ParticleCollisionMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/lights/LightManager.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/JobBatcher.h"

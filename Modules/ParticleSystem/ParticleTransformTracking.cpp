@@ -2,11 +2,11 @@
 #include "Modules/ParticleSystem/ParticleTransformTracking.h"
 
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
-#include "Modules/ParticleSystem/ShapeModule.h"
+#include "Modules/ParticleSystem/modules/ShapeModule.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemHierarchy.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
-#include "Modules/ParticleSystem/ShapeMesh.h"
+#include "Modules/ParticleSystem/modules/ShapeMesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"

@@ -4,7 +4,7 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Rotation.h"

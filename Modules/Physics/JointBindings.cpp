@@ -4,7 +4,7 @@
 
 #include "Modules/Physics/ConfigurableJoint.h"
 #include "Modules/Physics/SpringJoint.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 
 namespace

@@ -10,7 +10,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 

@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/PhysicsModule.h"

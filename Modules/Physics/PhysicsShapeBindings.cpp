@@ -11,7 +11,7 @@
 #include "Modules/Physics/RaycastHit.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/GameCode/DestroyObject.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 
 #include <clipper.hpp>
 

@@ -15,7 +15,7 @@
 #include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 
 #include <string>
 #include <vector>

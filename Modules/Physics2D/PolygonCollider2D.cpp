@@ -6,7 +6,7 @@
 #include "Runtime/2D/ConvexPolygonDecomposer.h"
 #include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"

@@ -4,7 +4,7 @@
 #include "Modules/Substance/SubstanceArchive.h"
 #include "Modules/Substance/SubstanceSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

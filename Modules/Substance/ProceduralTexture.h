@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Modules/Substance/SubstanceTypes.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 
 class ProceduralMaterial;
 

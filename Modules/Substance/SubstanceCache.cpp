@@ -1,8 +1,8 @@
 #include "Modules/Substance/SubstanceCache.h"
 
 #include "Modules/Substance/SubstanceSystem.h"
-#include "Platform/Core/AtomicFile.h"
-#include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/storage/AtomicFile.h"
+#include "Platform/Core/storage/ExtendedAttributes.h"
 #include "Runtime/Compression/Compression.h"
 #include "Runtime/Files/CachingManager.h"
 #include "Runtime/Image/MipMapUtility.h"

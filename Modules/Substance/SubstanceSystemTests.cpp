@@ -4,7 +4,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/Nubo/ResourcesBindings.h"
+#include "Runtime/Nubo/bindings/ResourcesBindings.h"
 #include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 

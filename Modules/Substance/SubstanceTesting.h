@@ -11,8 +11,8 @@
 #include "Platform/Substance/SubstanceGraph.h"
 #include "Platform/Substance/SubstanceKit.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Modules/TextRendering/RichText.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Modules/TextRendering/TextRenderingBindings.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Input/TimeManager.h"

@@ -1,6 +1,6 @@
 #include "Modules/TextRendering/FreeTypeFonts.h"
 
-#include "Platform/Core/FontCatalog.h"
+#include "Platform/Core/storage/FontCatalog.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 
 #include <ft2build.h>

@@ -2,7 +2,7 @@
 
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/GUILayer.h"
+#include "Runtime/Camera/effects/GUILayer.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"

@@ -1,7 +1,7 @@
 #include "Modules/TextRendering/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Font.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Modules/TextRendering/TextMeshCache.h"
 #include "Platform/ScriptRuntime/Raise.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"

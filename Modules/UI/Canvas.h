@@ -2,7 +2,7 @@
 
 #include "Modules/UI/CanvasBatching.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
+#include "Runtime/Camera/drawing/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 

@@ -12,7 +12,7 @@
 #include "Modules/UI/RectTransformUtility.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Material.h"

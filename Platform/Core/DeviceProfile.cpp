@@ -1,7 +1,7 @@
 #include "Platform/Core/DeviceProfile.h"
 
-#include "Platform/Core/AtomicFile.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/AtomicFile.h"
+#include "Platform/Core/storage/UserFolders.h"
 
 #include <cctype>
 #include <cerrno>

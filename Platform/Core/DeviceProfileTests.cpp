@@ -1,5 +1,5 @@
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/Testing/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

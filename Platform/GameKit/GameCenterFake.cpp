@@ -1,9 +1,9 @@
 #include "Platform/GameKit/GameCenterFake.h"
 
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/DispatchQueue.h"
-#include "Platform/Core/ThreadStops.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/queues/DispatchQueue.h"
+#include "Platform/Core/threads/ThreadStops.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GameKit/LocalPlayer.h"
 

@@ -1,10 +1,10 @@
 #include "Platform/Keychain/Keychain.h"
 
-#include "Platform/Core/AtomicFile.h"
-#include "Platform/Core/BundleInfo.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/AtomicFile.h"
+#include "Platform/Core/storage/BundleInfo.h"
+#include "Platform/Core/storage/UserFolders.h"
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "Platform/Keychain/Keychain.h"
 
-#include "Platform/Core/BundleInfo.h"
+#include "Platform/Core/storage/BundleInfo.h"
 #include "Platform/Testing/StaleTemporaries.h"
 #include "Platform/Testing/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/Media/MediaPlayer.h"
 
-#include "Platform/Core/Clock.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/Clock.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaDecoder.h"
 

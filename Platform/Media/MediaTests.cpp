@@ -1,5 +1,5 @@
-#include "Platform/Core/Clock.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/Clock.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaAssetReader.h"
 #include "Platform/Media/MediaClipWriter.h"

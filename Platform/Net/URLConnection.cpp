@@ -1,8 +1,8 @@
 #include "Platform/Net/URLConnection.h"
 
-#include "Platform/Core/OperationQueue.h"
-#include "Platform/Core/ThreadStops.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/queues/OperationQueue.h"
+#include "Platform/Core/threads/ThreadStops.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/Net/BoundStreams.h"
 #include "Platform/Net/Redirects.h"
 #include "Platform/Net/URL.h"

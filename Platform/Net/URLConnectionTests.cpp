@@ -1,6 +1,6 @@
 #include "Platform/Net/URLConnection.h"
 
-#include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/queues/OperationQueue.h"
 #include "Platform/Net/BoundStreams.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/Testing/TestCertificate.h"

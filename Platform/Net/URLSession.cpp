@@ -1,7 +1,7 @@
 #include "Platform/Net/URLSession.h"
 
-#include "Platform/Core/ThreadStops.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/ThreadStops.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/Net/Redirects.h"
 #include "Platform/Net/URLError.h"
 #include "Platform/Net/URL.h"

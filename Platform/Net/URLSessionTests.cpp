@@ -1,6 +1,6 @@
 #include "Platform/Net/URLSession.h"
 
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 #include "Platform/Net/URLError.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/Testing/TestCertificate.h"

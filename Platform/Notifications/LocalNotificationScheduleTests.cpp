@@ -1,6 +1,6 @@
 #include "Platform/Notifications/LocalNotificationSchedule.h"
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/UI/Application.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/Notifications/RemoteRegistration.h"
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 
 namespace plat::notifications
 {

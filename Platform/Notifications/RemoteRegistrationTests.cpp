@@ -1,7 +1,7 @@
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/Notifications/UserNotificationCenter.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 
 namespace plat::notifications
 {

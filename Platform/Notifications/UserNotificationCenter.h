@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/values/PropertyList.h"
 #include "Platform/UI/Application.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/TestClasses.h"

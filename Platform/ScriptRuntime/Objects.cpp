@@ -2,7 +2,7 @@
 #include <new>
 #include <string>
 
-#include "Platform/Core/Utf.h"
+#include "Platform/Core/values/Utf.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"

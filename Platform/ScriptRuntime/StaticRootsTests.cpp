@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/Core/Sanitizers.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"

@@ -2,9 +2,9 @@
 
 #include "Platform/Social/SocialAnswers.h"
 
-#include "Platform/Core/AtomicFile.h"
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/AtomicFile.h"
+#include "Platform/Core/queues/RunLoop.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Platform/Net/URLSession.h"
 #include "Platform/UI/AlertView.h"

@@ -1,6 +1,6 @@
 #include "Platform/Social/SocialNetwork.h"
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/UI/AlertView.h"

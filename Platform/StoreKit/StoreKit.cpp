@@ -1,10 +1,10 @@
 #include "Platform/StoreKit/StoreKit.h"
 
-#include "Platform/Core/AtomicFile.h"
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/Json.h"
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/queues/RunLoop.h"
+#include "Platform/Core/storage/AtomicFile.h"
+#include "Platform/Core/storage/UserFolders.h"
+#include "Platform/Core/values/Json.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/UI/AlertView.h"
 

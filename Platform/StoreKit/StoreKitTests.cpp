@@ -1,8 +1,8 @@
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/StoreKit/StoreKit.h"
 
-#include "Platform/Core/Json.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/values/Json.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/UI/AlertView.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/Testing/EngineEntryFake.h"
 
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/values/PropertyList.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/LocalNotification.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"

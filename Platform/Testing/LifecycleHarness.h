@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/NotificationCenter.h"
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/queues/NotificationCenter.h"
+#include "Platform/Core/values/PropertyList.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Platform/Testing/StdoutCapture.h"
 #include "Platform/UI/Application.h"

@@ -3,7 +3,7 @@
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/Exception.h"
 #include "Platform/Core/Process.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/UI/DisplayLink.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/values/PropertyList.h"
 #include "Platform/UI/Geometry.h"
 #include "Platform/UI/Touch.h"
 

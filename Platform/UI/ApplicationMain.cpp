@@ -1,6 +1,6 @@
 #include "Platform/UI/ApplicationMain.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/Process.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/DisplayLink.h"

@@ -1,7 +1,7 @@
 #include "Platform/UI/DisplayLink.h"
 
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/UI/Selectors.h"
 
 #include <algorithm>

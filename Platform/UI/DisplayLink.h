@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Platform/UI/MotionManager.h"
 
-#include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/queues/OperationQueue.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Platform/UI/PhotoAlbum.h"
 
-#include "Platform/Core/RunLoop.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/queues/RunLoop.h"
+#include "Platform/Core/storage/UserFolders.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "Platform/UI/Resources.h"
 
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/UI/Screen.h"
 
 #include <sys/stat.h>

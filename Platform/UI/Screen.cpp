@@ -2,7 +2,7 @@
 
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/queues/NotificationCenter.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Selectors.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/UI/TextInput.h"
 
-#include "Platform/Core/NotificationCenter.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/NotificationCenter.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/UI/Screen.h"
 
 namespace plat::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/PlatformString.h"
+#include "Platform/Core/values/PlatformString.h"
 #include "Platform/UI/View.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Platform/WebView/WebPage.h"
 
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>

@@ -1,6 +1,6 @@
 #include "Platform/WebView/WebPage.h"
 
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/AVFoundationMediaLoader.h"
 
-#include "Platform/Core/DispatchQueue.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/DispatchQueue.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaAudioTap.h"
 #include "Platform/Media/MediaPlayer.h"

@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
 #include "Classes/ZizavAppController.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/Process.h"
 #include "PlatformDependent/iPhonePlayer/AccelerationQueue.h"
 #include "PlatformDependent/iPhonePlayer/SensorInput.h"
@@ -13,7 +13,7 @@
 #include "Platform/UI/Screen.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Graphics/SplashScreen.h"
+#include "Runtime/Graphics/drawing/SplashScreen.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"

@@ -5,7 +5,7 @@
 
 #include "Platform/ScriptRuntime/Layout.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Player/PendingPlatformEvents.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 

@@ -1,9 +1,9 @@
 #include "PlatformDependent/iPhonePlayer/PlatformFiles.h"
 
-#include "Platform/Core/BundleInfo.h"
+#include "Platform/Core/storage/BundleInfo.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/ExtendedAttributes.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/ExtendedAttributes.h"
+#include "Platform/Core/storage/UserFolders.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/PlatformFiles.h"
 
-#include "Platform/Core/BundleInfo.h"
+#include "Platform/Core/storage/BundleInfo.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/storage/ExtendedAttributes.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/PlatformSemaphore.h"
 
-#include "Platform/Core/Semaphore.h"
+#include "Platform/Core/threads/Semaphore.h"
 
 void PlatformSemaphore::Create()
 {

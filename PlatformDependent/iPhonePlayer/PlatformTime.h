@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Garage.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/storage/UserDefaults.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"

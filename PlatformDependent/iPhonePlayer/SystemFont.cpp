@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/SystemFont.h"
 
-#include "Platform/Core/FontCatalog.h"
+#include "Platform/Core/storage/FontCatalog.h"
 
 SystemFontInfo FindSystemFont(const EngineString& family, bool bold, bool italic)
 {

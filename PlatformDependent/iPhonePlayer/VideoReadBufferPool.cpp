@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/VideoReadBufferPool.h"
 
-#include "Platform/Core/Clock.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/Clock.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/SimpleLock.h"

@@ -7,7 +7,7 @@
 #include "Runtime/2D/SpriteRenderDataTransfer.h"
 #include "Runtime/Geometry/SpriteOutline.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA.h"

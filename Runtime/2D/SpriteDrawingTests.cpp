@@ -1,8 +1,8 @@
 #include "Runtime/2D/SpriteDrawing.h"
 #include "Runtime/2D/SpriteTesting.h"
 
-#include "Runtime/Camera/DrawBatcher.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/drawing/DrawBatcher.h"
+#include "Runtime/Camera/culling/RenderNode.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/InstancedDraw.h"
 #include "Runtime/GfxDevice/InstancingProps.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Geometry/SpriteOutline.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/LogAssert.h"

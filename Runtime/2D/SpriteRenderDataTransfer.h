@@ -2,7 +2,7 @@
 
 #include "Runtime/2D/SpriteRenderData.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 
 // A vertex of the version-1 form: its position and, in stored vertex version 1, its texture

@@ -2,7 +2,7 @@
 
 #include "Runtime/2D/SpriteUser.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Vector2f.h"

@@ -3,10 +3,10 @@
 #include "Runtime/2D/SpriteTesting.h"
 #include "Runtime/Misc/CallbackArray.h"
 
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/culling/RenderNode.h"
+#include "Runtime/Camera/culling/SceneCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"

@@ -10,7 +10,7 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 

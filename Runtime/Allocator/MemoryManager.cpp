@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include "Platform/Core/Process.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Allocator/TLSAllocator.h"
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Allocator/LowLevelLog.h"
 

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 
 #include <gtest/gtest.h>

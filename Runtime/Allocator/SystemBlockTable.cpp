@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/SystemBlockTable.h"
 
 #include "Runtime/Allocator/AllocatorLock.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 // to the field its attribute names as a dotted path.
 
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Nubo/ScriptFieldBinding.h"
+#include "Runtime/Nubo/fields/ScriptFieldBinding.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -6,8 +6,8 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/renderer/RendererAnimationBinding.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
-#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/renderer/RendererAnimationBinding.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"

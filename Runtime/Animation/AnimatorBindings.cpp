@@ -7,7 +7,7 @@
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/AnimatorCulling.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 
 #include "Runtime/Compression/Compression.h"
 #include "Runtime/Logging/LogAssert.h"

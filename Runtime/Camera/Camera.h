@@ -2,9 +2,9 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/ImageEffects.h"
-#include "Runtime/Camera/RenderLoopContext.h"
-#include "Runtime/Camera/PassSelection.h"
+#include "Runtime/Camera/effects/ImageEffects.h"
+#include "Runtime/Camera/renderloop/RenderLoopContext.h"
+#include "Runtime/Camera/drawing/PassSelection.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"

@@ -1,12 +1,12 @@
 // The depth and depth-normals textures a camera draws before its scene.
 #include "Runtime/Camera/Camera.h"
 
-#include "Runtime/Camera/DepthPass.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/renderloop/DepthPass.h"
+#include "Runtime/Camera/settings/GraphicsSettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Camera/CameraCullingParameters.h"
+#include "Runtime/Camera/culling/CameraCullingParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"

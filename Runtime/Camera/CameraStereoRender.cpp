@@ -1,9 +1,9 @@
 #include "Runtime/Camera/Camera.h"
 
-#include "Runtime/Camera/CameraCulling.h"
-#include "Runtime/Camera/ShadowMapRendering.h"
+#include "Runtime/Camera/culling/CameraCulling.h"
+#include "Runtime/Camera/shadows/ShadowMapRendering.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/settings/QualitySettings.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Camera/settings/RenderSettings.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"

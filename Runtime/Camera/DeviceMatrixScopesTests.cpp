@@ -1,6 +1,6 @@
 #include "Runtime/Camera/DeviceMatrixScopes.h"
 
-#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/culling/CameraCulling.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,16 +1,16 @@
 #include "Runtime/Camera/RenderManager.h"
 
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
-#include "Runtime/Camera/DepthPass.h"
-#include "Runtime/Camera/FlareManager.h"
-#include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Camera/ScriptableRenderContext.h"
+#include "Runtime/Camera/renderloop/DepthPass.h"
+#include "Runtime/Camera/effects/FlareManager.h"
+#include "Runtime/Camera/effects/HaloManager.h"
+#include "Runtime/Camera/commands/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Modules/ModuleInterfaces.h"

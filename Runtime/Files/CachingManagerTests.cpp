@@ -1,7 +1,7 @@
 #include "Runtime/Files/CachingManager.h"
 
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Files/FilesTesting.h"
 #include "Runtime/Logging/Console.h"
-#include "Platform/Core/DataAsset.h"
+#include "Platform/Core/storage/DataAsset.h"
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"

@@ -3,7 +3,7 @@
 #include "Platform/GI/GeoCore.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 
 #include <gtest/gtest.h>
 

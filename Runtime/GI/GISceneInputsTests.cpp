@@ -1,8 +1,8 @@
 #include "Runtime/GI/GISceneInputs.h"
 
 #include "Runtime/BaseClasses/GameObjectTesting.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/lights/Light.h"
+#include "Runtime/Camera/lights/LightManager.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Transform/Transform.h"

@@ -1,7 +1,7 @@
 #include "Runtime/GI/GISystemTextures.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 

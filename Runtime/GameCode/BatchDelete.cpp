@@ -1,7 +1,7 @@
 #include "Runtime/GameCode/BatchDelete.h"
 
 #include "Runtime/Allocator/LabelledAlloc.h"
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDeletionBatch.h"
 #include "Runtime/Threads/Thread.h"

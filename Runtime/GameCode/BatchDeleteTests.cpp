@@ -1,6 +1,6 @@
 #include "Runtime/GameCode/BatchDelete.h"
 
-#include "Platform/Core/ThreadNaming.h"
+#include "Platform/Core/threads/ThreadNaming.h"
 #include "Runtime/GameCode/GameCodeTesting.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/GameCode/GameCodeTesting.h"
 #include "Runtime/Input/TimeManager.h"

@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Platform/Metal/MetalDevice.h"

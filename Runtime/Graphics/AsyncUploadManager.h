@@ -2,8 +2,8 @@
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Graphics/GLTextureSettings.h"
-#include "Runtime/Graphics/TextureImageLayout.h"
+#include "Runtime/Graphics/textures/GLTextureSettings.h"
+#include "Runtime/Graphics/textures/TextureImageLayout.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"

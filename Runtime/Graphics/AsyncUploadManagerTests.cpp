@@ -2,7 +2,7 @@
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/CrunchDecoder.h"
 #include "Runtime/Image/CrunchEncoder.h"
 #include "Runtime/Image/PixelFormat.h"

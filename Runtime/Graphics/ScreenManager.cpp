@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "PlatformDependent/iPhonePlayer/DisplayList.h"
-#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/textures/LowerResBlitTexture.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Input/TimeManager.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Logging/LogAssert.h"

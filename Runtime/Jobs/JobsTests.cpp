@@ -4,7 +4,7 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
 
-#include "Platform/Core/Semaphore.h"
+#include "Platform/Core/threads/Semaphore.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <gtest/gtest.h>

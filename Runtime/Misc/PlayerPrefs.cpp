@@ -1,6 +1,6 @@
 #include "Runtime/Misc/PlayerPrefs.h"
 
-#include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/storage/UserDefaults.h"
 
 #include <cstdint>
 

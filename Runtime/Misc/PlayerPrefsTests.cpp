@@ -1,7 +1,7 @@
 #include "Runtime/Misc/PlayerPrefs.h"
 
-#include "Platform/Core/UserDefaults.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserDefaults.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Platform/Testing/TemporaryFolder.h"
 

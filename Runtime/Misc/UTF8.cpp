@@ -1,6 +1,6 @@
 #include "Runtime/Misc/UTF8.h"
 
-#include "Platform/Core/Utf.h"
+#include "Platform/Core/values/Utf.h"
 
 void ConvertUTF16ToUTF8(const uint16_t* units, size_t count, char* output, size_t& bytesWritten)
 {

@@ -1,5 +1,5 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
-#include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 #include "Runtime/Misc/WorkClock.h"
 
 #include "Platform/ScriptRuntime/Api.h"
@@ -16,8 +16,8 @@
 #include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
-#include "Runtime/Nubo/ResourcesBindings.h"
-#include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Nubo/bindings/ResourcesBindings.h"
+#include "Runtime/Nubo/fields/ScriptFieldSerialization.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptCall.h"

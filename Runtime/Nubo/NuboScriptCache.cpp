@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GlobalCallbacks.h"
-#include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Nubo/fields/ScriptFieldSerialization.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"

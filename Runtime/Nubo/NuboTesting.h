@@ -4,7 +4,7 @@
 // fixture with the script classes, the time manager and the delayed-call manager, stepped
 // frame by frame in the player loop's order.
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"

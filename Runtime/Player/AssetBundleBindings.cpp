@@ -6,7 +6,7 @@
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

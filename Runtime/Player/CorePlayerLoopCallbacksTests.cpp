@@ -6,7 +6,7 @@
 
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
 
 #include <gtest/gtest.h>
 

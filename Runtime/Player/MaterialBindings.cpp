@@ -3,10 +3,10 @@
 #include "Runtime/Player/MaterialBindings.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/ImmediateMode.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/drawing/ImmediateMode.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

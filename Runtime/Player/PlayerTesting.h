@@ -3,7 +3,7 @@
 // Test helpers of the player: console capture, and the scene fixture with the frame core's
 // managers registered and created.
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"

@@ -1,6 +1,6 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Platform/Core/Utf.h"
+#include "Platform/Core/values/Utf.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Layout.h"

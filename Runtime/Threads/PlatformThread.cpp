@@ -1,7 +1,7 @@
 #include "Runtime/Threads/PlatformThread.h"
 
-#include "Platform/Core/Symbols.h"
-#include "Platform/Core/ThreadCreation.h"
+#include "Platform/Core/threads/Symbols.h"
+#include "Platform/Core/threads/ThreadCreation.h"
 #include "Runtime/Allocator/LowLevelLog.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"

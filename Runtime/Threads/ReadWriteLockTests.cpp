@@ -1,6 +1,6 @@
 #include "Runtime/Threads/ReadWriteLock.h"
 
-#include "Platform/Core/Semaphore.h"
+#include "Platform/Core/threads/Semaphore.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
-#include "Platform/Core/Symbols.h"
+#include "Platform/Core/threads/Symbols.h"
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "Runtime/Threads/Thread.h"
 
-#include "Platform/Core/Semaphore.h"
-#include "Platform/Core/Symbols.h"
-#include "Platform/Core/ThreadCreation.h"
-#include "Platform/Core/ThreadNaming.h"
+#include "Platform/Core/threads/Semaphore.h"
+#include "Platform/Core/threads/Symbols.h"
+#include "Platform/Core/threads/ThreadCreation.h"
+#include "Platform/Core/threads/ThreadNaming.h"
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/StackAllocator.h"

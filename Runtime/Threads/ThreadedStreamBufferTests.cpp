@@ -1,7 +1,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include "Platform/Core/Process.h"
-#include "Platform/Core/Semaphore.h"
+#include "Platform/Core/threads/Semaphore.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Platform/Core/Semaphore.h"
+#include "Platform/Core/threads/Semaphore.h"
 #include "Runtime/Utilities/SimpleLock.h"
 
 #include <gtest/gtest.h>

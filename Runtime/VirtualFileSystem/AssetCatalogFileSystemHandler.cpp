@@ -1,7 +1,7 @@
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/DataAsset.h"
+#include "Platform/Core/storage/DataAsset.h"
 #include "Runtime/Allocator/LabelledAlloc.h"
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Files/FilePaths.h"

@@ -1,7 +1,7 @@
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/DataAsset.h"
+#include "Platform/Core/storage/DataAsset.h"
 #include "Runtime/Logging/Console.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
-#include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/storage/ExtendedAttributes.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntryMoves.h"

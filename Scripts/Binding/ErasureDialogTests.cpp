@@ -1,6 +1,6 @@
 #include "Scripts/Binding/ErasureDialog.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/PrivacyWrappers.h"

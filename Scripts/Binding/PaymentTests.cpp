@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Payment.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/binding/PaymentWrappers.h"
 #include "mln/session/CloudTestSupport.h"

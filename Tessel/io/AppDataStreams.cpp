@@ -1,6 +1,6 @@
 #include "Tessel/io/AppDataStreams.h"
 
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 #include "Tessel/io/IOException.h"
 #include "Tessel/io/PathName.h"
 #include "Tessel/lang/Log.h"

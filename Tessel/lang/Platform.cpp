@@ -1,8 +1,8 @@
 #include "Tessel/lang/Platform.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/SystemLog.h"
-#include "Platform/Core/ThreadNaming.h"
+#include "Platform/Core/threads/ThreadNaming.h"
 
 #include <cmath>
 #include <ctime>

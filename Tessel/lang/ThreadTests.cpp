@@ -1,4 +1,4 @@
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/SystemLog.h"
 #include "Tessel/lang/IOSSyslog.h"
 #include "Tessel/lang/Platform.h"

@@ -1,6 +1,6 @@
 #include "Tessel/net/HttpTaskQueue.h"
 
-#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/queues/NotificationCenter.h"
 #include "Platform/Net/URLSession.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Platform/Testing/TestCertificate.h"

@@ -1,6 +1,6 @@
 #include "Tessel/pf/AlertBox.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/UI/AlertView.h"
 
 #include <mutex>

@@ -3,7 +3,7 @@
 #include "Tessel/pf/KeychainAccessController.h"
 #include "Tessel/pf/UUID.h"
 
-#include "Platform/Core/BundleInfo.h"
+#include "Platform/Core/storage/BundleInfo.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Tessel/io/PathName.h"

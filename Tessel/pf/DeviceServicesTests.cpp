@@ -4,9 +4,9 @@
 
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/Core/OpenURL.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/UI/PlatformClasses.h"
 #include "Platform/UI/Screen.h"

@@ -1,6 +1,6 @@
 #include "Tessel/pf/KeychainAccessController.h"
 
-#include "Platform/Core/BundleInfo.h"
+#include "Platform/Core/storage/BundleInfo.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Tessel/lang/Format.h"
 #include "Tessel/lang/Throwable.h"

@@ -1,6 +1,6 @@
 #include "Tessel/util/JSON.h"
 
-#include "Platform/Core/Utf.h"
+#include "Platform/Core/values/Utf.h"
 
 #include <algorithm>
 #include <charconv>

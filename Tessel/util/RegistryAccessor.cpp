@@ -1,6 +1,6 @@
 #include "Tessel/util/RegistryAccessor.h"
 
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Tessel/aes/AES.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/io/FileSystems.h"

@@ -6,7 +6,7 @@
 //                  [--parent PID]
 // Prints the URL it listens on as its first line; ends at SIGINT or SIGTERM, or when the process
 // PID (a test program that started it) is gone.
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 #include "Tools/Backend/BackendServer.h"
 #include "Tools/Backend/Codec.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include <cstdint>
 #include <map>

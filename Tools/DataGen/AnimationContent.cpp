@@ -15,7 +15,7 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/AnimationEventProbe.h"
 #include "Tools/DataGen/SpriteArt.h"

@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/BonusPercentLabel.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/CookieContent.h"
 
 #include "Content/Manifest/Cookies.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 

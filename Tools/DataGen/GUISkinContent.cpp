@@ -5,7 +5,7 @@
 
 #include "Content/Manifest/GUI.h"
 #include "Modules/TextRendering/Font.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/GUIStyle.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -12,8 +12,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/SpriteArt.h"
 

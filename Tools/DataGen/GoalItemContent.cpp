@@ -1,7 +1,7 @@
 #include "Tools/DataGen/GoalItemContent.h"
 
 #include "Content/Manifest/GoalItems.h"
-#include "Modules/ParticleSystem/LegacyParticles.h"
+#include "Modules/ParticleSystem/legacy/LegacyParticles.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

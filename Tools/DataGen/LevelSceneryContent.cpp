@@ -13,7 +13,7 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"

@@ -5,7 +5,7 @@
 #include "Modules/Substance/ProceduralTexture.h"
 #include "Modules/Substance/SubstanceArchive.h"
 #include "Platform/Substance/SubstanceGraph.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 
 namespace
 {

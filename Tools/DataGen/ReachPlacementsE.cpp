@@ -3,7 +3,7 @@
 #include "Content/Manifest/SceneComponents.h"
 #include "Content/Manifest/Shop.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
-#include "Modules/ParticleSystem/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -3,9 +3,9 @@
 #include "Content/Manifest/LightProbeSet.h"
 #include "Content/Manifest/RealtimeGI.h"
 #include "Platform/GI/EnlightenData.h"
-#include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/drawing/EnlightenSceneMapping.h"
 #include "Runtime/Graphics/LightProbes.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Misc/UUID.h"
 
 #include <cstring>

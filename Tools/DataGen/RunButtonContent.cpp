@@ -6,7 +6,7 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Tools/DataGen/GameLevelContent.h"

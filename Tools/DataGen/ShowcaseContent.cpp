@@ -6,7 +6,7 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/showcase/DemoContraption.h"

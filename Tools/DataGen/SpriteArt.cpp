@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>

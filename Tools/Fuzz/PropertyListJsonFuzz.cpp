@@ -1,6 +1,6 @@
 // The property-list JSON reader on any text; what it reads must write back and read again
 // as the same value.
-#include "Platform/Core/PropertyList.h"
+#include "Platform/Core/values/PropertyList.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdio>

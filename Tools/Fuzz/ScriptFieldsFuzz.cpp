@@ -13,7 +13,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
-#include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Nubo/fields/ScriptFieldSerialization.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"

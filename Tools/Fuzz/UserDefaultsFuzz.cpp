@@ -1,5 +1,5 @@
 // User defaults read from a file of any bytes.
-#include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/storage/UserDefaults.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "mln/ads/AdsImpl.h"
 
 #include "Platform/Ads/StoreProductView.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/Application.h"

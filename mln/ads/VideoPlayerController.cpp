@@ -2,9 +2,9 @@
 
 #include "Platform/Media/MediaSoundOutput.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/PixelBuffer.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaPlayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/queues/NotificationCenter.h"
 #include "Platform/Core/ScreenLayers.h"
 #include "Platform/UI/View.h"
 #include "Platform/UI/ViewController.h"

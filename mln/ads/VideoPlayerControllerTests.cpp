@@ -1,7 +1,7 @@
 #include "mln/ads/VideoPlayerController.h"
 
-#include "Platform/Core/Clock.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/Clock.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Core/ScreenLayers.h"
 #include "Platform/Media/MediaClipWriter.h"
 #include "Platform/Media/MediaPlayer.h"

@@ -5,7 +5,7 @@
 #include "mln/attribution/AttributionDataCache.h"
 #include "mln/attribution/AttributionSender.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/util/RegistryAccessor.h"

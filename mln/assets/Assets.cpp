@@ -1,7 +1,7 @@
 #include "mln/assets/Assets.h"
 
-#include "Platform/Core/ExtendedAttributes.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/ExtendedAttributes.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Tessel/io/AppDataStreams.h"
 #include "Tessel/io/FileStreams.h"
 #include "Tessel/io/FileSystems.h"

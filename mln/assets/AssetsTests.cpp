@@ -1,8 +1,8 @@
 #include "mln/assets/AssetFiles.h"
 #include "mln/assets/Assets.h"
 
-#include "Platform/Core/ExtendedAttributes.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/ExtendedAttributes.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Tessel/io/PathName.h"
 #include "mln/core/Exception.h"

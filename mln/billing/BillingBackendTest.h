@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Tessel/lang/Analytics.h"

@@ -1,6 +1,6 @@
 #include "mln/billing/Billing.h"
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/StoreKit/StoreKit.h"
 #include "Platform/Testing/BackendProcess.h"

@@ -1,6 +1,6 @@
 #include "mln/billing/SimulatorBillingProvider.h"
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "mln/billing/BillingTransaction.h"

@@ -2,7 +2,7 @@
 #include "mln/binding/ExportTableTesting.h"
 #include "mln/binding/PaymentWrappers.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "mln/payment/Purchase.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/TestSession.h"

@@ -1,7 +1,7 @@
 #include "mln/consents/Consents.h"
 #include "mln/consents/TosDialog.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
@@ -9,7 +9,7 @@
 #include "Tessel/util/RegistryAccessor.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/Player.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "mln/core/Application.h"
 #include "mln/session/Session.h"
 

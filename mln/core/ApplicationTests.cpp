@@ -3,7 +3,7 @@
 #include "mln/core/TaskDispatcher.h"
 #include "mln/core/Timer.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/RecordingLogListener.h"

@@ -1,6 +1,6 @@
 #include "mln/core/AsyncServiceBase.h"
 
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 #include "Tessel/lang/Event.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/Link.h"

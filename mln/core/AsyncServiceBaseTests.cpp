@@ -1,6 +1,6 @@
 #include "mln/core/AsyncServiceBase.h"
 
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 #include "Platform/Testing/CloudBackendFake.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "mln/core/AsyncHttpClient.h"

@@ -1,7 +1,7 @@
 #include "mln/core/Cloud.h"
 
-#include "Platform/Core/Bundle.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/Bundle.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Tessel/io/PathName.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "mln/core/ContentCache.h"
 
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 #include "Tessel/io/FileSystems.h"
 #include "Tessel/io/IOException.h"
 #include "Tessel/io/PathName.h"

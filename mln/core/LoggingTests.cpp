@@ -1,4 +1,4 @@
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Tessel/lang/IOSSyslog.h"
 #include "Tessel/lang/RecordingSystemLog.h"
 #include "mln/core/Application.h"

@@ -2,10 +2,10 @@
 #include "mln/core/Cloud.h"
 #include "mln/core/Platform.h"
 
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DeviceProfile.h"
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/PlatformClasses.h"
 #include "Platform/UI/Screen.h"

@@ -1,6 +1,6 @@
 #include "mln/core/WebRequest.h"
 
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Tessel/util/JSON.h"
 #include "mln/core/Logging.h"
 #include "mln/core/Utils.h"

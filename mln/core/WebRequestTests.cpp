@@ -1,7 +1,7 @@
 #include "mln/core/HttpRateLimiter.h"
 #include "mln/core/WebRequest.h"
 
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/util/JSON.h"
 #include "mln/session/IdentitySessionParameters.h"

@@ -1,7 +1,7 @@
 #include "mln/erasure/ErasureDialog.h"
 #include "mln/erasure/Eraser.h"
 
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
 #include "mln/session/CloudTestSupport.h"

@@ -1,7 +1,7 @@
 #include "mln/payment/Payment.h"
 
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/queues/DispatchQueue.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/EventProcessor.h"

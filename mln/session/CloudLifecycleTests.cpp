@@ -1,5 +1,5 @@
 #include "Platform/Core/ClassRegistry.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/DisplayLink.h"
 #include "mln/session/CloudTestSupport.h"

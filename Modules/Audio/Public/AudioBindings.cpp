@@ -10,7 +10,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"

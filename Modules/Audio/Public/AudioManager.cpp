@@ -1,6 +1,6 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
-#include "Platform/Core/ThreadStops.h"
+#include "Platform/Core/threads/ThreadStops.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioFilter.h"

@@ -2,7 +2,7 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 
 #include "Platform/AudioKit/DspUnits.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 
 #include <algorithm>
 #include <cstring>

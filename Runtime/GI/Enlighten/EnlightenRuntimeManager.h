@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/GI/EnlightenUpdateManager.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/lights/Light.h"
 #include "Runtime/GI/Enlighten/RadiosityDataManager.h"
 #include "Runtime/Misc/Hash128.h"
 #include "Runtime/Modules/ModuleInterfaces.h"

@@ -1,6 +1,6 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 
 AtlasedSystem::~AtlasedSystem()
 {

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 
-#include "Platform/Core/Bundle.h"
+#include "Platform/Core/storage/Bundle.h"
 #include "Platform/Metal/MetalClasses.h"
 #include "Platform/Metal/MetalDevice.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"

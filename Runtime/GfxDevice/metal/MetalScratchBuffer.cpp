@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 
 #include "Platform/Metal/MetalDevice.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"

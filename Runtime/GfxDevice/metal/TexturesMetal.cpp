@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 
 #include "Platform/Metal/MetalDevice.h"
 #include "Runtime/Image/ImageBlitter.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/LineGeometry.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/LineRenderer/LineRendererBindings.h"
 
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Runtime/Graphics/LODGroup.h"
+#include "Runtime/Graphics/renderer/LODGroup.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Mesh/MeshDrawing.h"
 
 #include "Runtime/GfxDevice/DynamicVBOTesting.h"
-#include "Runtime/Graphics/ImmediateMode.h"
+#include "Runtime/Graphics/drawing/ImmediateMode.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/GraphicsCaps.h"

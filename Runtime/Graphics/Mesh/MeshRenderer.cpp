@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/ComputeSkinning.h"
 #include "Runtime/Graphics/Mesh/AnimatorSkinningRequest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/LinkedList.h"
 

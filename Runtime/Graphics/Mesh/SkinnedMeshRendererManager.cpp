@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/RendererScene.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/renderer/RendererScene.h"
+#include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/Jobs/JobBatcher.h"
 #include "Runtime/Jobs/JobRanges.h"
 #include "Runtime/Jobs/Jobs.h"

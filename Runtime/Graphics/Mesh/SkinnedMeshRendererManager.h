@@ -2,8 +2,8 @@
 
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/AnimatorSkinningRequest.h"
-#include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
+#include "Runtime/Graphics/renderer/RendererUpdateManager.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"

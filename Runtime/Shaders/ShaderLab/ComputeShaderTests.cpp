@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/textures/RenderBufferManager.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ZizavPropertySheet.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/textures/Texture.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -13,7 +13,7 @@
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/2D/SpriteAtlasManager.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Graphics/ScreenManager.h"

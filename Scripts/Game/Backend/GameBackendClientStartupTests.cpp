@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include <algorithm>
 #include <atomic>

@@ -35,7 +35,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 #include "Tools/Backend/Database.h"
 
 #include <algorithm>

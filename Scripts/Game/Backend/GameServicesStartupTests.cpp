@@ -21,7 +21,7 @@
 #include "Scripts/Game/boot/ServerFunctions.h"
 
 #include <httplib.h>
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/counters/FlyToCounter.h"

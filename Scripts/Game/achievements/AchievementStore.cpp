@@ -3,7 +3,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Screens.h"
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/AnimationModule.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include "Scripts/Game/Backend/Client/BackendCallRecord.h"
 

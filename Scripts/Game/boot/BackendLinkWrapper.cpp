@@ -1,6 +1,6 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 #include "Platform/ScriptRuntime/Raise.h"
 
 #include "Platform/ScriptRuntime/Api.h"

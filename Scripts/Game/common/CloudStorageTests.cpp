@@ -1,7 +1,7 @@
 #include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/common/CloudStorage.h"
 
-#include "Platform/Core/UserFolders.h"
+#include "Platform/Core/storage/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Binding/Session.h"

@@ -81,7 +81,7 @@
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/collectibles/PickupEffect.h"
-#include "Modules/ParticleSystem/LegacyParticles.h"
+#include "Modules/ParticleSystem/legacy/LegacyParticles.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Runtime/Input/InputManager.h"

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/ScriptText.h"
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include "Content/Manifest/Config.h"
 #include "Platform/ScriptRuntime/Raise.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/content/GameDataTable.h"
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Sections.h"

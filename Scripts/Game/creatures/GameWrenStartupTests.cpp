@@ -8,7 +8,7 @@
 
 #include "Content/Manifest/Wren.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
-#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/renderer/Renderer.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Object.h"

@@ -24,7 +24,7 @@
 #include "Scripts/Game/boot/BootReadyFlag.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "Scripts/Game/daily/DailyChallengeData.h"
 #include "Scripts/Game/content/GameDataTable.h"
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include <charconv>
 

@@ -10,7 +10,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/Promo.h"
-#include "Platform/Core/Clock.h"
+#include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/Testing/FunctionRef.h"

@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/settings/RenderSettings.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/ParticleSystemModule.h"

@@ -4,7 +4,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Logging/Console.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/LabelCounts.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"

@@ -6,7 +6,7 @@
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Progress.h"
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 #include "Platform/Core/SystemLog.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"

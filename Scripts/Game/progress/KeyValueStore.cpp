@@ -1,6 +1,6 @@
 #include "Scripts/Game/progress/KeyValueStore.h"
 
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
 

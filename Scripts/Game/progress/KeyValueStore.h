@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Core/AtomicFile.h"
+#include "Platform/Core/storage/AtomicFile.h"
 #include "Scripts/Game/common/SaveDataCipher.h"
 
 #include <cstdint>

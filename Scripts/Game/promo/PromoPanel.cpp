@@ -25,7 +25,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/ScriptText.h"

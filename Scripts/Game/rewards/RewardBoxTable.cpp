@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <strings.h>
 
-#include "Platform/Core/Json.h"
+#include "Platform/Core/values/Json.h"
 
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Random.h"

@@ -6,8 +6,8 @@
 
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/textures/RenderTexture.h"
+#include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Scripts/Engine/Graphics.h"

@@ -1,6 +1,6 @@
 #include "mln/billing/storekit/StoreBillingProvider.h"
 
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/lang/RecordingLogListener.h"

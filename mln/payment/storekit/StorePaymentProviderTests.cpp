@@ -1,7 +1,7 @@
 #include "mln/payment/storekit/StorePaymentProvider.h"
 
-#include "Platform/Core/DispatchQueue.h"
-#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/queues/DispatchQueue.h"
+#include "Platform/Core/queues/RunLoop.h"
 #include "Platform/StoreKit/LocalStore.h"
 #include "Platform/UI/AlertView.h"
 #include "Tessel/lang/Analytics.h"

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/Core/ThreadStops.h"
-#include "Platform/Core/UnscannedStatic.h"
+#include "Platform/Core/threads/ThreadStops.h"
+#include "Platform/Core/threads/UnscannedStatic.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/ScriptRuntime/Iterator.h"
