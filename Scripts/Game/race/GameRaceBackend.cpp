@@ -87,8 +87,8 @@ void GameRaceBackend::SaveUserData(const std::string& key, const std::string& te
     ServerFunctionRequest request;
     request.functionName = kSaveDataFunction;
     request.functionParameter = BackendJsonValue {{"data", BackendJsonValue {{key, text}}}};
-    // The device keeps its own copy of what it needs (the race's bests); a failed save is lost
-    // as the backend's answer to it would be.
+    // The race keeps its bests on the device as well; a failed save is not sent again, the next
+    // best sends its own.
     BackendApi::CallServerFunction(
         request, [](const ServerFunctionResult&) {}, [](BackendError*) {});
 }
