@@ -1708,6 +1708,16 @@ TEST_F(WindowPlay, TheMouseWinsACakeRaceAndTheLeagueBoardRanksItsScoreAboveARiva
         const auto wins = database->Get("leagueScores", "0", player);
         ASSERT_TRUE(wins.has_value());
         EXPECT_EQ(1, wins->value("score", 0));
+        // The lobby raced the backend's season, and the won race's record is the player's best
+        // at the backend.
+        EXPECT_TRUE(database->Get("raceSeason", "current").has_value());
+        const std::string format = Race::kBestRecordFormat;
+        const std::string bestPrefix = format.substr(0, format.find("{0}"));
+        int bests = 0;
+        for (const auto& row : database->AllOf("raceData", player))
+            if (row.key2.rfind(bestPrefix, 0) == 0 && !row.value.value("text", "").empty())
+                ++bests;
+        EXPECT_EQ(1, bests);
     }
 
     // The league board from the level select.

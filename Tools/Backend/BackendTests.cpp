@@ -6,6 +6,7 @@
 #include "Tools/Backend/Settings.h"
 
 #include <gtest/gtest.h>
+
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -13,6 +14,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -787,6 +789,101 @@ TEST(GameBackendLeagues, TheLeagueFunctionsRankTheSeededEntriesAndGiveAPlayersWe
         }
     }
     EXPECT_EQ(401, gameCall(url, "/Client/CallFunction", {{"functionName", "getLeagueEntry"}, {"functionParameter", {{"league", 2}}}}, "").status);
+    std::filesystem::remove_all(folder);
+}
+
+// The cake race's functions: asking for the season closes the stored one and keeps its ranks,
+// whose rewards are answered once; the wins are a named value; the race's data are the
+// player's own, the featured seed the season's, and hostile data are refused.
+TEST(GameBackendRace, TheSeasonClosesWithItsRanksPaidOnceAndTheRacesDataAreThePlayers)
+{
+    char pattern[] = "/tmp/cobble-race-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string folder = pattern, seed = folder + "/seed.json";
+    std::ofstream(seed) << R"([{"collection": "gameDevices", "key": "race-device", "value": {"player": "G-me"}},
+        {"collection": "gamePlayers", "key": "G-me", "value": {"displayName": "Mo"}},
+        {"collection": "raceSeason", "key": "current", "value": {"season": 5}},
+        {"collection": "leagueScores", "key": "2", "key2": "G-me", "value": {"score": 30}},
+        {"collection": "leagueScores", "key": "2", "key2": "G-a", "value": {"score": 50}},
+        {"collection": "leagueScores", "key": "3", "key2": "G-c", "value": {"score": 90}}])";
+    BackendProcess process(std::vector<std::string> {"--documents", seed});
+    const std::string url = process.Url();
+    const std::string session = gameSignIn(url, "race-device");
+    ASSERT_FALSE(session.empty());
+    const auto result = [&](const char* name, const json& parameter, const std::string& who) {
+        const Answer answer = gameCall(url, "/Client/CallFunction", {{"functionName", name}, {"functionParameter", parameter}}, who);
+        EXPECT_EQ(200, answer.status) << name << " " << answer.body;
+        return answer.status == 200 ? answer.Json()["data"]["functionResult"] : json();
+    };
+    const auto weekNow = [] {
+        const long long since = static_cast<long long>(std::time(nullptr)) - 3 * 86400;
+        return since / (7 * 86400);
+    };
+    const long long before = weekNow();
+    const long long season = result("getRaceSeason", json::object(), session).value("season", -1LL);
+    EXPECT_TRUE(season == before || season == weekNow()) << season;
+    EXPECT_EQ(season, result("getRaceSeason", json::object(), session).value("season", -1LL));
+    {
+        auto database = process.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        EXPECT_EQ(season, database->Get("raceSeason", "current")->value("season", -1LL));
+        const auto closed = database->Get("raceSeasonResults", "G-me", "5.2");
+        ASSERT_TRUE(closed.has_value());
+        EXPECT_EQ(1, closed->value("rank", -1));
+        EXPECT_EQ(0, database->Get("raceSeasonResults", "G-c", "5.3")->value("rank", -1));
+    }
+    const json ranked = json {{"rewards", {{{"rank", 1}, {"rewardCount", 1}}}}};
+    const json none = json {{"rewards", json::array()}};
+    const struct
+    {
+        const char* name;
+        json parameter;
+        json answer;
+    } answers[] = {
+        {"getSeasonRewards", {{"league", 3}}, none},
+        {"getSeasonRewards", {{"league", 2}}, ranked},
+        // Claimed: the same season pays once.
+        {"getSeasonRewards", {{"league", 2}}, none},
+        {"getNamedValues", {{"league", 0}}, {{"values", {{{"name", "wins"}, {"value", 0}}}}}},
+        {"saveRaceData", {{"data", {{"cobblecart.race.best.0", "record"}, {"cobblecart.race.best.1", ""}}}}, {{"stored", 2}}},
+        {"getRaceData", {{"keys", {"cobblecart.race.best.0", "cobblecart.race.best.1", "unknown"}}}, {{"data", {{"cobblecart.race.best.0", "record"}, {"cobblecart.race.best.1", ""}}}}},
+        {"getRaceData", {{"keys", {"featuredPartSeed"}}}, {{"data", {{"featuredPartSeed", std::to_string(season)}}}}},
+    };
+    for (const auto& c : answers)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.parameter.dump());
+        EXPECT_EQ(c.answer, result(c.name, c.parameter, session));
+    }
+    result("submitLeagueScore", {{"league", 0}, {"score", 1}}, session);
+    EXPECT_EQ(1, result("getNamedValues", {{"league", 0}}, session)["values"][0].value("value", -1));
+    // Another player sees none of the first's data.
+    const std::string other = gameSignIn(url, "race-device-2");
+    EXPECT_EQ(json({{"data", json::object()}}), result("getRaceData", {{"keys", {"cobblecart.race.best.0"}}}, other));
+    json eleven = json::object();
+    for (int i = 0; i < 11; ++i)
+        eleven["k" + std::to_string(i)] = "1";
+    const struct
+    {
+        const char* name;
+        json parameter;
+    } refused[] = {
+        {"saveRaceData", {{"data", eleven}}},
+        {"saveRaceData", {{"data", {{"k", 5}}}}},
+        {"saveRaceData", {{"data", {{"", "1"}}}}},
+        {"saveRaceData", {{"data", {{"k", std::string(20000, 'x')}}}}},
+        {"saveRaceData", json::object()},
+        {"getRaceData", {{"keys", json::array()}}},
+        {"getRaceData", {{"keys", {5}}}},
+        {"getSeasonRewards", {{"league", 0}}},
+        {"getNamedValues", {{"league", 2}}},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.parameter.dump().substr(0, 60));
+        EXPECT_EQ(400, gameCall(url, "/Client/CallFunction", {{"functionName", c.name}, {"functionParameter", c.parameter}}, session).status);
+    }
+    EXPECT_EQ("record", result("getRaceData", {{"keys", {"cobblecart.race.best.0"}}}, session)["data"].value("cobblecart.race.best.0", ""));
+    EXPECT_EQ(401, gameCall(url, "/Client/CallFunction", {{"functionName", "getRaceSeason"}, {"functionParameter", json::object()}}, "").status);
     std::filesystem::remove_all(folder);
 }
 

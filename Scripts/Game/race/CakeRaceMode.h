@@ -67,18 +67,20 @@ public:
     using NamedValuesHandler = void (*)(System::Object* target, const NamedValues* values);
     virtual void RequestNamedValues(System::Object* target, NamedValuesHandler handler) = 0;
 
-    static CakeRaceBackend* get_Current() { return s_Current; }
-    // Installing a backend makes it ready: the ready listeners are told each time one is.
+    // The installed backend, else the game backend's while it is signed in; null without one.
+    static CakeRaceBackend* get_Current();
+    // Installing a backend makes it ready, and so does the game backend's sign-in: the ready
+    // listeners are told each time one is.
     static void set_Current(CakeRaceBackend* backend);
-    static bool get_IsReady() { return s_Current != nullptr; }
+    static bool get_IsReady() { return get_Current() != nullptr; }
     using ReadyHandler = void (*)(System::Object* target);
     static void add_Ready(System::Object* target, ReadyHandler handler);
     static void remove_Ready(System::Object* target, ReadyHandler handler);
-    // The installed backend, else the game backend's while it is signed in, else the answers
-    // the device gives without one.
+    // The current backend, else the answers the device gives without one.
     static CakeRaceBackend* get_Answering();
 
 private:
+    static void OnGameBackendSignedIn(System::Object* target);
     static inline CakeRaceBackend* s_Current = nullptr;
 };
 

@@ -32,6 +32,8 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
+#include "Content/Manifest/Objectives.h"
+#include "Scripts/Game/screens/ObjectivesPanel.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
@@ -966,6 +968,57 @@ TEST_F(GameCakeRaceLobbyStartup, TheLobbysPatternsAndItsNotificationComeInThePla
         Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance()->SetLanguage(before);
         Cobblecart::GameProgress::SetInt(Race::kTotalWinsKey, winsStored);
     }));
+}
+
+// The race is won by its cakes: its pause shows none of the goals of the level it is raced on,
+// and a tap where they would stand opens no objective view; the level played as itself after the
+// race shows them again. It leaves the player in that level.
+TEST_F(GameCakeRaceLobbyStartup, ARacesPauseShowsNoneOfItsLevelsGoalsAndOpensNoObjectiveView)
+{
+    Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();
+    ASSERT_NE(nullptr, hub) << "the menu shows no lobby";
+    ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+    ASSERT_NE(nullptr, level->get_Objectives());
+    ASSERT_GT(level->get_Objectives()->Count(), 0) << "the race's level has goals of its own";
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPause}); }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    Cobblecart::PauseScreen* pause = LevelScreens()->get_Screen4();
+    ASSERT_NE(nullptr, pause);
+    auto* goals = pause->dialog->get_gameObject()->GetComponentInChildren<Cobblecart::ObjectivesPanel>(true);
+    ASSERT_NE(nullptr, goals);
+    ZizavEngine::GameObject* slots = ChildOf(goals->get_gameObject(), Manifest::Objectives::PanelChildName);
+    ASSERT_NE(nullptr, slots);
+    EXPECT_FALSE(slots->get_activeInHierarchy()) << "the pause shows the level's goals";
+    ZizavEngine::Transform* main = slots->get_transform()->Find(System::String::New(Manifest::Objectives::MainSlotName));
+    ASSERT_NE(nullptr, main);
+    bool chosen = true;
+    ASSERT_TRUE(s_Harness->Step([&] { chosen = goals->ChooseSlotAt(main->get_position()); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(chosen);
+    EXPECT_NE(Cobblecart::GameState::ObjectiveView, level->get_GameState());
+    ZizavEngine::GameObject* leave = (*pause->buttons)[3];
+    ASSERT_TRUE(Cobblecart::IsAlive(leave) && leave->get_activeInHierarchy());
+    ASSERT_TRUE(TapInLevel(leave));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(false, hub));
+
+    Cobblecart::LevelManager* own = OpenLevelScene();
+    ASSERT_NE(nullptr, own);
+    ASSERT_EQ(nullptr, plat::do2rur::As<CakeRaceMode>(own->get_GameMode()));
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPause}); }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    pause = LevelScreens()->get_Screen4();
+    ASSERT_NE(nullptr, pause);
+    goals = pause->dialog->get_gameObject()->GetComponentInChildren<Cobblecart::ObjectivesPanel>(true);
+    ASSERT_NE(nullptr, goals);
+    slots = ChildOf(goals->get_gameObject(), Manifest::Objectives::PanelChildName);
+    ASSERT_NE(nullptr, slots);
+    EXPECT_TRUE(slots->get_activeInHierarchy()) << "the level's own pause shows no goals";
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandResume}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
 }
 
 // Every track of the shipped rotation is in the catalogue, on the level whose stored solution

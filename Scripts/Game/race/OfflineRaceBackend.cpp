@@ -4,6 +4,7 @@
 #include "Scripts/Game/race/GameRaceBackend.h"
 
 #include "Content/Manifest/CakeRace.h"
+#include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/race/RaceHelpers.h"
@@ -26,8 +27,26 @@ void CakeRaceBackend::set_Current(CakeRaceBackend* backend)
         s_ReadyHandlers.Send();
 }
 
+CakeRaceBackend* CakeRaceBackend::get_Current()
+{
+    if (s_Current != nullptr)
+        return s_Current;
+    // Signed in, the race asks the game backend; signed out again, it has none.
+    if (BackendApi::get_IsConnected())
+        return &GameRaceBackend::get_Instance();
+    return nullptr;
+}
+
+void CakeRaceBackend::OnGameBackendSignedIn(System::Object*)
+{
+    if (get_Current() != nullptr)
+        s_ReadyHandlers.Send();
+}
+
 void CakeRaceBackend::add_Ready(System::Object* target, ReadyHandler handler)
 {
+    // The game backend's sign-in makes its answers ready (the notice keeps one entry).
+    GameServices::add_Notice(GameServices::kGameBackendSignedIn, nullptr, &CakeRaceBackend::OnGameBackendSignedIn);
     if (!s_ReadyHandlers.Contains(target, handler))
         s_ReadyHandlers.Add(target, handler);
 }
@@ -39,11 +58,8 @@ void CakeRaceBackend::remove_Ready(System::Object* target, ReadyHandler handler)
 
 CakeRaceBackend* CakeRaceBackend::get_Answering()
 {
-    if (s_Current != nullptr)
-        return s_Current;
-    // Signed in to the game backend, the scores reach the league's board there too.
-    if (BackendApi::get_IsConnected())
-        return &GameRaceBackend::get_Instance();
+    if (CakeRaceBackend* current = get_Current())
+        return current;
     return &OfflineRaceBackend::get_Instance();
 }
 

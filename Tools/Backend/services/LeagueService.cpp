@@ -5,10 +5,20 @@
 // (key the league number, key2 the player, value {"score"[, "name"]}), ranked from 0 by score, best first,
 // ties by player id; the name is the entry's own or else the player's display name. A player's
 // history is the "leagueHistory" document of the player: {"week0": {"week", "league", "rank",
-// "score"}, ...}. Other function names are refused.
+// "score"}, ...}.
+// The cake race's season is a function of the same call: the season number, the weeks since the
+// first Sunday of 1970 on the backend's clock, or the "raceSeason" document "current"
+// ({"season"}) while that is later. Asking for it closes the season it replaces: every ranked
+// player of the leagues 1 to 6 keeps a "raceSeasonResults" document (key the player, key2
+// "<season>.<league>", value {"season", "league", "rank" (from 0), "rewardCount", "claimed"}), and
+// the ended season's rewards are the player's latest unclaimed result of the asked league, claimed
+// as they are answered. The player's named values of league 0 are its wins; the race's user data
+// are the "raceData" documents (key the player, key2 the data key, value {"text"}), where the
+// featured part's seed, unless stored, is the season number. Other function names are refused.
 #include "Tools/Backend/Router.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +66,119 @@ std::vector<Ranked> RankedLeague(Exchange& ex, int league)
 json EntryOf(const Ranked& entry, size_t rank)
 {
     return json {{"playerId", entry.player}, {"displayName", entry.name}, {"rank", rank}, {"score", entry.score}};
+}
+
+constexpr long long kWeekMillis = 7LL * 86400 * 1000;
+// The race's user data: a few keys per call, each a short key with a text.
+constexpr size_t kMaxRaceDataKeys = 10;
+constexpr size_t kMaxRaceDataKeyBytes = 128;
+constexpr size_t kMaxRaceDataTextBytes = 16 * 1024;
+constexpr const char* kFeaturedSeedKey = "featuredPartSeed";
+
+// Whole weeks since the first Sunday, 1970-01-04, floor division for the times before it.
+long long ClockSeason()
+{
+    const long long since = NowMillis() - 3LL * 86400 * 1000;
+    return since / kWeekMillis - (since % kWeekMillis < 0 ? 1 : 0);
+}
+
+std::optional<long long> StoredSeason(Exchange& ex)
+{
+    const auto stored = ex.db.Get("raceSeason", "current");
+    if (!stored || !stored->is_object() || !stored->contains("season") || !(*stored)["season"].is_number_integer())
+        return std::nullopt;
+    return (*stored)["season"].get<long long>();
+}
+
+// The current season; a later one than the stored closes the stored: its ranks are kept.
+long long CurrentSeason(Exchange& ex)
+{
+    const long long clock = ClockSeason();
+    const std::optional<long long> stored = StoredSeason(ex);
+    if (stored && *stored >= clock)
+        return *stored;
+    if (stored)
+        for (int league = 1; league <= 6; ++league)
+        {
+            const std::vector<Ranked> ranked = RankedLeague(ex, league);
+            for (size_t rank = 0; rank < ranked.size(); ++rank)
+                ex.db.Put("raceSeasonResults", ranked[rank].player, std::to_string(*stored) + "." + std::to_string(league),
+                    json {{"season", *stored}, {"league", league}, {"rank", rank}, {"rewardCount", 1}, {"claimed", false}});
+        }
+    ex.db.Put("raceSeason", "current", json {{"season", clock}});
+    return clock;
+}
+
+// The player's latest unclaimed result of the league among the closed seasons, claimed now.
+json ClaimSeasonRewards(Exchange& ex, const std::string& player, int league)
+{
+    std::optional<Database::Document> latest;
+    for (const Database::Document& document : ex.db.AllOf("raceSeasonResults", player))
+    {
+        const json& value = document.value;
+        if (!value.is_object() || value.value("league", 0) != league || value.value("claimed", true))
+            continue;
+        if (!latest || value.value("season", 0LL) > latest->value.value("season", 0LL))
+            latest = document;
+    }
+    if (!latest)
+        return json::array();
+    json claimed = latest->value;
+    claimed["claimed"] = true;
+    ex.db.Put("raceSeasonResults", player, latest->key2, claimed);
+    return json::array({json {{"rank", claimed.value("rank", 0)}, {"rewardCount", claimed.value("rewardCount", 0)}}});
+}
+
+std::optional<Response> RaceFunction(Exchange& ex, const std::string& player, const std::string& name, const json& parameter)
+{
+    if (name == "getRaceSeason")
+        return Result(json {{"season", CurrentSeason(ex)}});
+    if (name == "getSeasonRewards")
+    {
+        const int league = LeagueOf(parameter);
+        if (league == 0)
+            return Invalid("functionParameter: league from 1 to 6");
+        CurrentSeason(ex);
+        return Result(json {{"rewards", ClaimSeasonRewards(ex, player, league)}});
+    }
+    if (name == "getNamedValues")
+    {
+        if (!parameter.contains("league") || !parameter["league"].is_number_integer() || parameter["league"].get<int>() != 0)
+            return Invalid("functionParameter: league 0");
+        const auto wins = ex.db.Get("leagueScores", "0", player);
+        return Result(json {{"values", json::array({json {{"name", "wins"}, {"value", wins ? wins->value("score", 0LL) : 0LL}}})}});
+    }
+    if (name == "saveRaceData")
+    {
+        const json data = parameter.contains("data") ? parameter["data"] : json();
+        if (!data.is_object() || data.empty() || data.size() > kMaxRaceDataKeys)
+            return Invalid("functionParameter: data, between 1 and 10 key/value texts");
+        for (const auto& [key, value] : data.items())
+            if (key.empty() || key.size() > kMaxRaceDataKeyBytes || !value.is_string() || value.get_ref<const std::string&>().size() > kMaxRaceDataTextBytes)
+                return Invalid("functionParameter: data, texts of at most 16 KiB under keys of 1 to 128 bytes");
+        for (const auto& [key, value] : data.items())
+            ex.db.Put("raceData", player, key, json {{"text", value}});
+        return Result(json {{"stored", data.size()}});
+    }
+    if (name == "getRaceData")
+    {
+        const json keys = parameter.contains("keys") ? parameter["keys"] : json();
+        if (!keys.is_array() || keys.empty() || keys.size() > kMaxRaceDataKeys)
+            return Invalid("functionParameter: keys, between 1 and 10 texts");
+        json data = json::object();
+        for (const json& key : keys)
+        {
+            if (!key.is_string() || key.get_ref<const std::string&>().empty() || key.get_ref<const std::string&>().size() > kMaxRaceDataKeyBytes)
+                return Invalid("functionParameter: keys of 1 to 128 bytes");
+            const std::string text = key.get<std::string>();
+            if (const auto stored = ex.db.Get("raceData", player, text); stored && stored->is_object() && stored->contains("text") && (*stored)["text"].is_string())
+                data[text] = (*stored)["text"];
+            else if (text == kFeaturedSeedKey)
+                data[text] = std::to_string(CurrentSeason(ex));
+        }
+        return Result(json {{"data", data}});
+    }
+    return std::nullopt;
 }
 
 Response CallFunction(Exchange& ex)
@@ -118,6 +241,8 @@ Response CallFunction(Exchange& ex)
         ex.db.Put("leagueScores", std::to_string(league), player, entry);
         return Result(json {{"score", entry["score"]}});
     }
+    if (std::optional<Response> answered = RaceFunction(ex, player, name, parameter))
+        return std::move(*answered);
     return GameRefusal(400, 1000, "Unknown function", "functionName: " + name, "UnknownFunction");
 }
 }
