@@ -539,6 +539,7 @@ void LeagueLeaderboardDialog::Ctor()
     mode = 2;
     advanceState = -1;
     ownRankIndex = -1;
+    visibleRows = 12;
 }
 
 std::int32_t LeagueLeaderboardDialog::GetTotalRowCount()
@@ -789,6 +790,45 @@ void LeagueLeaderboardDialog::FillLeaderboard(const std::vector<LeagueEntry>& to
         topList->Layout();
     if (IsAlive(extraList))
         extraList->Layout();
+    ScrollToPlayerRow();
+}
+
+// The shown rows are lines one below another, the rows after the top list going on below its
+// last; the scroll area shows `visibleRows` of them, the player's row among them as near the
+// middle as the ends allow, and the rows out of view are not drawn (nor pressed).
+void LeagueLeaderboardDialog::ScrollToPlayerRow()
+{
+    if (!IsAlive(topList))
+        return;
+    std::vector<std::int32_t> shown;
+    std::int32_t topShown = 0, playerAt = -1;
+    for (std::int32_t i = 0; i < GetTotalRowCount(); ++i)
+        if (LeagueRow* row = GetRow(i); IsAlive(row) && row->get_gameObject()->get_activeSelf())
+        {
+            if (row == playerRow)
+                playerAt = static_cast<std::int32_t>(shown.size());
+            shown.push_back(i);
+            if (i < topCount)
+                ++topShown;
+        }
+    const float spacing = topList->get_SpacingY();
+    if (IsAlive(extraList))
+    {
+        const ZizavEngine::Vector3 top = topList->get_transform()->get_localPosition();
+        const ZizavEngine::Vector3 extra = extraList->get_transform()->get_localPosition();
+        extraList->get_transform()->set_localPosition(ZizavEngine::Vector3 {top.x, top.y - spacing * static_cast<float>(topShown), extra.z});
+    }
+    const std::int32_t count = static_cast<std::int32_t>(shown.size());
+    const std::int32_t window = std::max(1, visibleRows);
+    firstRowInView = std::clamp(playerAt - window / 2, 0, std::max(0, count - window));
+    if (IsAlive(scrollArea))
+    {
+        const ZizavEngine::Vector3 at = scrollArea->get_localPosition();
+        scrollArea->set_localPosition(ZizavEngine::Vector3 {at.x, spacing * static_cast<float>(firstRowInView), at.z});
+    }
+    for (std::int32_t k = 0; k < count; ++k)
+        if (k < firstRowInView || k >= firstRowInView + window)
+            GetRow(shown[static_cast<std::size_t>(k)])->get_gameObject()->SetActive(false);
 }
 
 void LeagueLeaderboardDialog::ShowPlayerHistory(const std::string& name, std::int32_t entryScore, std::int32_t entryRank, const std::string& id)

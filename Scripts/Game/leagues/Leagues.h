@@ -234,6 +234,10 @@ public:
     DO2RUR_FIELD(Private, bool, topArrived)
     DO2RUR_FIELD(Private, bool, ownArrived)
     DO2RUR_FIELD(Private, std::int32_t, loadCount)
+    // What the lists scroll in, and how many rows it shows at once.
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, scrollArea)
+    DO2RUR_FIELD(Public, std::int32_t, visibleRows)
+    DO2RUR_FIELD(Private, std::int32_t, firstRowInView)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -269,6 +273,8 @@ public:
     PlayerDetailsPanel* get_DetailsPanel() { return detailsPanel; }
     std::int32_t get_LoadCount() { return loadCount; }
     std::string get_TitleShown();
+    // The first of the shown rows in view.
+    std::int32_t get_FirstRowInView() { return firstRowInView; }
     DO2RUR_END
 
 private:
@@ -276,6 +282,7 @@ private:
     static inline std::vector<LeagueEntry> s_TopResult;
     static inline std::vector<LeagueEntry> s_OwnResult;
     void ShowEntry(LeagueRow* row, const LeagueEntry& entry, std::int32_t rewardRank);
+    void ScrollToPlayerRow();
     static void OnTopThunk(System::Object* target, const std::vector<LeagueEntry>* entries);
     static void OnOwnThunk(System::Object* target, const std::vector<LeagueEntry>* entries);
     static void OnHistoryThunk(System::Object* target, const std::map<std::string, LeagueWeek>* weeks);
