@@ -314,6 +314,29 @@ ZizavEngine::Renderer* RendererOf(ZizavEngine::GameObject* object)
     return object != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object) : nullptr;
 }
 
+// The live components of the type on the root and below it, inactive ones too.
+template<class T>
+std::vector<T*> AllBelow(ZizavEngine::GameObject* root)
+{
+    std::vector<T*> found;
+    plat::do2rur::Array<ZizavEngine::Component*>* all = root->GetComponentsInChildren(Cobblecart::TypeOfClass<T>(), true);
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (auto* component = plat::do2rur::As<T>((*all)[i]); Cobblecart::IsAlive(component))
+            found.push_back(component);
+    return found;
+}
+
+// What under the root answers a tap: a collider or a touch notifier, one line each.
+std::string PressableParts(ZizavEngine::GameObject* root)
+{
+    std::ostringstream found;
+    for (auto* collider : AllBelow<ZizavEngine::Collider>(root))
+        found << "  " << Text(collider->get_gameObject()->get_name()) << " takes touches\n";
+    for (auto* notifier : AllBelow<Cobblecart::HierarchyNotifier>(root))
+        found << "  " << Text(notifier->get_gameObject()->get_name()) << " answers presses\n";
+    return found.str();
+}
+
 Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
 {
     if (!harness.Step([&] { flow->ShowScreen3(System::String::New(Menus::kLevelSelectScene)); }))
@@ -548,6 +571,16 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     Cobblecart::LevelCompleteScreen* results = WaitForResults(level);
     ASSERT_NE(nullptr, results);
     ExpectNoOverlap("results", 120);
+    // The star rating's medal and the gem counters' panel are no controls: nothing of them takes
+    // a touch (their pictures are drawn flat, as the data tool's tests show).
+    for (const char* shown : {Manifest::LevelOverlay::kRatingPanel, Manifest::LevelOverlay::kCounterPanel})
+    {
+        ZizavEngine::Transform* part = results->get_transform()->Find(System::String::New(shown));
+        ASSERT_NE(nullptr, part) << shown;
+        std::string looks;
+        ASSERT_TRUE(s_Harness->Step([&] { looks = PressableParts(part->get_gameObject()); }));
+        EXPECT_TRUE(looks.empty()) << shown << " is pressable:\n" << looks;
+    }
     // The result panel: every star's coins shown (a reward already paid put up as an owed one
     // would be), each below its star and medal, and every text of the panel inside its plate's
     // rim. The panel comes to rest first.
