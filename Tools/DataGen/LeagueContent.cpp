@@ -294,6 +294,13 @@ void AddLeagueDialog(DailyMenuAuthoring& a, GameObject& root)
     script.extraList = &extraList;
     script.scrollArea = WrapOf<ZizavEngine::Transform>(scroll.GetTransform());
     script.visibleRows = kRowsInView;
+    // In front of the rows in view, the area that drags the list and hands a tap to its row.
+    const float window = kRowSpacingY * float(kRowsInView);
+    GameObject& drag = a.make("ListDrag", Vector3f(0, kListTop - window * 0.5f, -0.3f), panels[2]);
+    BoxCollider& dragArea = *static_cast<BoxCollider*>(AddComponent(drag, TypeOf<BoxCollider>()));
+    dragArea.SetSize(Vector3f(kRowWidth, window, 0.2f));
+    a.add(&dragArea);
+    AttachMenuScript<Cobblecart::LeagueListScroller>(a, drag).dialog = &script;
     script.extraRanks = plat::do2rur::NewArray<std::int32_t>(2);
     (*script.extraRanks)[0] = 75;
     (*script.extraRanks)[1] = 100;

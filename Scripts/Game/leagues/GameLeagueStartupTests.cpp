@@ -27,6 +27,7 @@
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -339,7 +340,7 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
     ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
 
     // Below every rival the player's row is last: the board scrolls down to it, the top rows out
-    // of view.
+    // of view, and a drag scrolls back up.
     {
         auto database = server->OpenDatabase();
         backend::Database::Transaction write(*database, true);
@@ -364,8 +365,29 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
         EXPECT_EQ(own, shown.back());
         EXPECT_FALSE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
         ExpectRowsApartOnTheBoard(dialog);
-        ASSERT_TRUE(Press(dialog->backButton));
     }));
+    // A drag down over the rows brings the top of the list back into view, the player's row
+    // out of it; a tap on the first row then opens its player's history.
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+    const ZizavEngine::Vector3 from = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position());
+    const float rows = 3.0f * dialog->RowHeightInWorld();
+    const ZizavEngine::Vector3 to = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position() - ZizavEngine::Vector3 {0.0f, rows, 0.0f});
+    ASSERT_TRUE(PointerTesting::PressPointer(*harness, from));
+    ASSERT_TRUE(PointerTesting::MovePointerTo(*harness, to, 6));
+    ASSERT_TRUE(PointerTesting::ReleasePointer(*harness));
+    EXPECT_EQ(0, dialog->get_FirstRowInView());
+    EXPECT_TRUE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FALSE(dialog->get_PlayerRow()->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State()) << "the drag pressed a row";
+    ASSERT_TRUE(harness->Step([&] { ExpectRowsApartOnTheBoard(dialog); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*harness, dialog->GetRow(0)->get_gameObject()));
+    ASSERT_TRUE(FramesUntil([&] { return dialog->get_State() == LeagueLeaderboardDialog::kHistory; })) << dialog->get_State();
+    EXPECT_EQ("Ana", dialog->get_TitleShown());
+    Cobblecart::SetPointerProvider(before);
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
     ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
 
     // Without the backend: the dialog says it cannot reach the league, and back still returns.
