@@ -17,8 +17,8 @@ inline constexpr const char* kScoreChild = "Score";
 inline constexpr const char* kRankChild = "Rank";
 // A row's name, from its left edge right of the rank and its digits, narrowed to the room before
 // the score (row units).
-inline constexpr float kNameLeft = -0.95f;
-inline constexpr float kNameRoom = 1.5f;
+inline constexpr float kNameLeft = -4.1f;
+inline constexpr float kNameRoom = 5.4f;
 inline constexpr const char* kRewardChild = "Reward";
 inline constexpr const char* kTitleChild = "Title";
 inline constexpr const char* kYouFormat = "{0}: ";

@@ -56,6 +56,8 @@ inline constexpr const char* kAcceptButton = "Accept";
 inline constexpr const char* kDeclineButton = "Decline";
 inline constexpr const char* kDismissButton = "Later";
 inline constexpr const char* kCloseButton = "Close";
+// What takes the taps behind the prompt.
+inline constexpr const char* kBlocker = "TapBlocker";
 inline constexpr const char* kTitleText = "Stay in touch?";
 inline constexpr const char* kBodyText = "We can remind you when\nnew levels wait for you.";
 inline constexpr const char* kAcceptText = "Yes";

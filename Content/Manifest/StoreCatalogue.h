@@ -135,6 +135,11 @@ inline constexpr const char* kShopPanelPlate = "Plate";
 inline constexpr const char* kShopPanelPackButtons[3] = {"Pack3", "Pack4", "Pack5"};
 inline constexpr const char* kShopPanelPackMethods[3] = {"BuyPack3", "BuyPack4", "BuyPack5"};
 inline constexpr const char* kShopPanelPackTexts[3] = {"Few gears", "More gears", "Many gears"};
+// What each pack costs in coins and how many gears it adds: the catalogue's entries of types
+// 3, 4 and 5 (named by their identifiers' suffixes).
+inline constexpr const char* kShopPanelPackEntries[3] = {"gears_small", "gears_medium", "gears_large"};
+inline constexpr int kShopPanelPackPrices[3] = {100, 250, 500};
+inline constexpr int kShopPanelPackAmounts[3] = {3, 8, 20};
 inline constexpr const char* kShopPanelCloseButton = "Close";
 inline constexpr const char* kShopPanelCloseText = "Close";
 inline constexpr const char* kShopWaitingLabel = "WaitingLabel";

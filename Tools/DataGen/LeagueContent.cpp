@@ -25,12 +25,15 @@ using namespace SpriteArt;
 
 constexpr float kPixels = 100.0f;
 constexpr float kBoardPixels = 40.0f;
-// The rows of the top list: three columns of small plates.
-constexpr float kRowWidth = 3.6f;
-constexpr float kRowHeight = 0.36f;
-constexpr float kRowSpacingX = 3.8f;
-constexpr float kRowSpacingY = 0.4f;
-constexpr int kRowColumns = 3;
+// The rows: lines across the board, one below another, so many of them in view at once.
+constexpr float kRowWidth = 10.4f;
+constexpr float kRowHeight = 0.52f;
+constexpr float kRowSpacingY = 0.6f;
+constexpr int kRowsInView = 12;
+// The top of the first line in view.
+constexpr float kListTop = 2.7f;
+// A week of a player's history, left of the player's numbers.
+constexpr float kWeekWidth = 3.6f;
 // The six steps' colours, from the lowest league up.
 // Gold, silver and bronze for the first three ranks, a plain disc for any other.
 const Colour kBadgeColours[4] = {Rgb(240, 196, 50), Rgb(196, 200, 210), Rgb(196, 124, 64), Rgb(140, 160, 190)};
@@ -130,37 +133,37 @@ GameObject& MakeRowTemplate(DailyMenuAuthoring& a, const char* name)
     script.ownFrame = WrapRenderer(ownFrame);
     script.rankBadgesA = plat::do2rur::NewArray<ZizavEngine::Renderer*>(4);
     script.rankBadgesB = plat::do2rur::NewArray<ZizavEngine::Renderer*>(4);
-    const float rankX = -kRowWidth * 0.5f + 0.24f;
+    const float rankX = -kRowWidth * 0.5f + 0.3f;
     for (int k = 0; k < 4; ++k)
     {
         for (const bool ring : {false, true})
         {
             GameObject& badge = a.make(ring ? "BadgeRing" : "Badge", Vector3f(rankX, 0, ring ? -0.015f : -0.01f), &row);
             const std::string picture = std::string(ring ? "LeagueBadgeRing" : "LeagueBadge") + std::to_string(k + 1);
-            SpriteRenderer& renderer = AddMenuPicture(a, badge, picture.c_str(), Medal(0.34f, kBadgeColours[k], ring), kPixels, ring ? 13 : 12);
+            SpriteRenderer& renderer = AddMenuPicture(a, badge, picture.c_str(), Medal(0.42f, kBadgeColours[k], ring), kPixels, ring ? 13 : 12);
             (*(ring ? script.rankBadgesB : script.rankBadgesA))[k] = WrapRenderer(renderer);
         }
     }
     // The dialog scales the rank's digits to a tenth or so: their own size is one. They stand
     // beside the badge.
-    a.label(L::kRankChild, "", Vector3f(rankX + 0.36f, 0, -0.03f), &row, 1.0f, true);
-    GameObject& nameLabel = a.label(L::kNameChild, "", Vector3f(L::kNameLeft, 0, -0.03f), &row, 0.12f, true);
+    a.label(L::kRankChild, "", Vector3f(rankX + 0.45f, 0, -0.03f), &row, 1.0f, true);
+    GameObject& nameLabel = a.label(L::kNameChild, "", Vector3f(L::kNameLeft, 0, -0.03f), &row, 0.14f, true);
     if (auto* mesh = nameLabel.QueryComponent<TextRenderingPrivate::TextMesh>())
     {
         mesh->SetAnchor(3);
         mesh->SetAlignment(0);
     }
-    a.label(L::kScoreChild, "", Vector3f(0.85f, 0, -0.03f), &row, 0.12f, true);
-    GameObject& reward = a.make("RewardGroup", Vector3f(1.45f, 0, -0.02f), &row);
-    GameObject& coin = a.make("Coin", Vector3f(-0.18f, 0, 0), &reward);
-    AddMenuPicture(a, coin, "LeagueRewardCoin", Coin(0.26f), kPixels, 3);
-    a.label(L::kRewardChild, "", Vector3f(0.1f, 0, -0.01f), &reward, 0.11f, true);
+    a.label(L::kScoreChild, "", Vector3f(kRowWidth * 0.5f - 2.6f, 0, -0.03f), &row, 0.14f, true);
+    GameObject& reward = a.make("RewardGroup", Vector3f(kRowWidth * 0.5f - 1.1f, 0, -0.02f), &row);
+    GameObject& coin = a.make("Coin", Vector3f(-0.3f, 0, 0), &reward);
+    AddMenuPicture(a, coin, "LeagueRewardCoin", Coin(0.32f), kPixels, 3);
+    a.label(L::kRewardChild, "", Vector3f(0.25f, 0, -0.01f), &reward, 0.13f, true);
     script.rewardGroup = Wrap(reward);
     // One marker per reward tier: a dot in the tier's colour beside the coin.
     script.rewardMarkers = plat::do2rur::NewArray<ZizavEngine::GameObject*>(7);
     for (int tier = 0; tier < 7; ++tier)
     {
-        GameObject& marker = a.make((std::string("Tier") + std::to_string(tier)).c_str(), Vector3f(-0.36f, 0, -0.01f), &reward);
+        GameObject& marker = a.make((std::string("Tier") + std::to_string(tier)).c_str(), Vector3f(-0.58f, 0, -0.01f), &reward);
         AddMenuPicture(a, marker, (std::string("LeagueTierDot") + std::to_string(tier)).c_str(), Medal(0.12f, kStepColours[tier < 6 ? tier : 5], false), kPixels, 3);
         marker.SetActive(false);
         (*script.rewardMarkers)[tier] = Wrap(marker);
@@ -239,7 +242,7 @@ void AddHistoryPanel(DailyMenuAuthoring& a, GameObject& panel, Cobblecart::Leagu
     own.SetActive(false);
 
     GameObject& week = a.make("LeagueWeekTemplate", Vector3f(0, -40, 0), nullptr);
-    AddMenuPicture(a, week, "LeagueWeekPlate", Plate(kRowWidth, 0.5f, Rgb(236, 228, 206), Rgb(150, 110, 70), 0.14f), kPixels, 1);
+    AddMenuPicture(a, week, "LeagueWeekPlate", Plate(kWeekWidth, 0.5f, Rgb(236, 228, 206), Rgb(150, 110, 70), 0.14f), kPixels, 1);
     a.label("WeekText", L::kPlaceholder, Vector3f(0, 0, -0.03f), &week, 0.13f, true);
     week.SetActive(false);
     script.historySlotPrefab = Wrap(week);
@@ -274,21 +277,30 @@ void AddLeagueDialog(DailyMenuAuthoring& a, GameObject& root)
     LocalizedLabel(a, "Notice", L::kLoadingKey, L::kLoadingText, Vector3f(0, 0.5f, -0.02f), *panels[1], 0.22f, false);
     LocalizedLabel(a, "Notice", L::kAdvanceKey, L::kAdvanceTitle, Vector3f(0, 0.5f, -0.02f), *panels[4], 0.3f, false);
 
-    // The top list, three columns of rows, and below it the rows after it.
-    GameObject& top = a.make("TopList", Vector3f(-kRowSpacingX, 2.7f, 0), panels[2]);
+    // The top list, a line a row, and the rows after it going on below it, both in the scroll
+    // area that the dialog moves to bring the player's row into view.
+    GameObject& scroll = a.make("Scroll", Vector3f(0, 0, 0), panels[2]);
+    GameObject& top = a.make("TopList", Vector3f(0, kListTop - kRowHeight * 0.5f, 0), &scroll);
     auto& topList = AttachMenuScript<Cobblecart::ChildGridLayout>(a, top);
     topList.Ctor();
-    topList.columns = kRowColumns;
-    topList.spacingX = kRowSpacingX;
+    topList.columns = 1;
     topList.spacingY = kRowSpacingY;
-    GameObject& extra = a.make("ExtraList", Vector3f(-kRowSpacingX, -4.4f, 0), panels[2]);
+    GameObject& extra = a.make("ExtraList", Vector3f(0, kListTop - kRowHeight * 0.5f, 0), &scroll);
     auto& extraList = AttachMenuScript<Cobblecart::ChildGridLayout>(a, extra);
     extraList.Ctor();
-    extraList.columns = kRowColumns;
-    extraList.spacingX = kRowSpacingX;
+    extraList.columns = 1;
     extraList.spacingY = kRowSpacingY;
     script.topList = &topList;
     script.extraList = &extraList;
+    script.scrollArea = WrapOf<ZizavEngine::Transform>(scroll.GetTransform());
+    script.visibleRows = kRowsInView;
+    // In front of the rows in view, the area that drags the list and hands a tap to its row.
+    const float window = kRowSpacingY * float(kRowsInView);
+    GameObject& drag = a.make("ListDrag", Vector3f(0, kListTop - window * 0.5f, -0.3f), panels[2]);
+    BoxCollider& dragArea = *static_cast<BoxCollider*>(AddComponent(drag, TypeOf<BoxCollider>()));
+    dragArea.SetSize(Vector3f(kRowWidth, window, 0.2f));
+    a.add(&dragArea);
+    AttachMenuScript<Cobblecart::LeagueListScroller>(a, drag).dialog = &script;
     script.extraRanks = plat::do2rur::NewArray<std::int32_t>(2);
     (*script.extraRanks)[0] = 75;
     (*script.extraRanks)[1] = 100;

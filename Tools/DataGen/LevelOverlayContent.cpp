@@ -354,28 +354,6 @@ void MakeLevelOverlay(Material& spriteLook, GameLevelContent& content)
 namespace
 {
 // A rosette: gold petals round a lighter disc, outlined, lit from the top.
-SpriteArt::Canvas RosettePicture(float size)
-{
-    using namespace SpriteArt;
-    Canvas canvas(OverlayPixels(size), size);
-    const float c = size * 0.5f;
-    Style petals;
-    petals.fill = VerticalGradient(Rgb(255, 214, 90), size, Rgb(214, 132, 24), 0.0f);
-    petals.outline = Rgb(112, 60, 10);
-    petals.outlineWidth = size * 0.02f;
-    petals.bevelWidth = size * 0.03f;
-    petals.bevelStrength = 0.3f;
-    petals.shadowOffsetY = -size * 0.02f;
-    petals.shadowSoftness = size * 0.02f;
-    petals.shadowAlpha = 0.35f;
-    canvas.Draw(Star(c, c, size * 0.47f, size * 0.38f, 16), petals);
-    Style face;
-    face.fill = RadialGradient(c - size * 0.08f, c + size * 0.1f, size * 0.36f, Rgb(255, 246, 210), Rgb(240, 196, 96));
-    face.outline = Rgb(150, 92, 20);
-    face.outlineWidth = size * 0.015f;
-    canvas.Draw(Disc(c, c, size * 0.33f), face);
-    return canvas;
-}
 
 // The count of stars: that many gold stars in a row, the middle one raised for three.
 SpriteArt::Canvas RatingStarsPicture(float size, int count)
@@ -403,6 +381,55 @@ void RatingRendererOff(GameObject& holder)
     if (SpriteRenderer* renderer = holder.QueryComponent<SpriteRenderer>())
         renderer->SetEnabled(false);
 }
+}
+
+// The rating's medal: flat petals round a flat face, drawn as a badge (no bevel, no drop
+// shadow), since it takes no touch.
+SpriteArt::Canvas RosettePicture(float size)
+{
+    using namespace SpriteArt;
+    Canvas canvas(OverlayPixels(size), size);
+    const float c = size * 0.5f;
+    Style petals;
+    petals.fill = VerticalGradient(Rgb(255, 214, 90), size, Rgb(226, 150, 40), 0.0f);
+    petals.outline = Rgb(112, 60, 10);
+    petals.outlineWidth = size * 0.02f;
+    canvas.Draw(Star(c, c, size * 0.47f, size * 0.38f, 16), petals);
+    Style face;
+    face.fill = Flat(Rgb(252, 232, 170));
+    face.outline = Rgb(150, 92, 20);
+    face.outlineWidth = size * 0.015f;
+    canvas.Draw(Disc(c, c, size * 0.33f), face);
+    return canvas;
+}
+
+// The counters' panel: a flat plate with a thin gold rim (no bevel, no drop shadow).
+SpriteArt::Canvas CounterPanelPicture(float width, float height)
+{
+    using namespace SpriteArt;
+    const float margin = 0.04f;
+    Canvas canvas(OverlayPixels(width + 2 * margin), OverlayPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
+    Style plate;
+    plate.fill = Flat(Rgb(52, 64, 100));
+    plate.outline = Rgb(222, 176, 52);
+    plate.outlineWidth = 0.05f;
+    canvas.Draw(RoundedRect(width * 0.5f + margin, height * 0.5f + margin, width * 0.5f, height * 0.5f, 0.3f), plate);
+    return canvas;
+}
+
+// The counters' ribbon: a flat band, gold when open, grey when closed.
+SpriteArt::Canvas CounterRibbonPicture(float width, float height, bool open)
+{
+    using namespace SpriteArt;
+    const float margin = 0.06f;
+    Canvas canvas(OverlayPixels(width + 2 * margin), OverlayPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
+    const Colour colour = open ? Rgb(236, 184, 52) : Rgb(150, 154, 166);
+    Style ribbon;
+    ribbon.fill = Flat(colour);
+    ribbon.outline = Shade(colour, 0.6f);
+    ribbon.outlineWidth = 0.02f;
+    canvas.Draw(RoundedRect(margin + width * 0.5f, margin + height * 0.5f, width * 0.5f, height * 0.5f, height * 0.15f), ribbon);
+    return canvas;
 }
 
 AnimationClip& RatingScaleClip(const char* name, const std::vector<std::pair<float, float>>& keys)
@@ -505,22 +532,6 @@ SpriteArt::Canvas LockPicture(float size)
     return canvas;
 }
 
-// The counters' ribbon: gold when open, grey when closed.
-SpriteArt::Canvas CounterRibbonPicture(float width, float height, bool open)
-{
-    using namespace SpriteArt;
-    const float margin = 0.06f;
-    Canvas canvas(OverlayPixels(width + 2 * margin), OverlayPixels(height + 2 * margin), width + 2 * margin, height + 2 * margin);
-    const Colour colour = open ? Rgb(236, 184, 52) : Rgb(150, 154, 166);
-    Style ribbon;
-    ribbon.fill = VerticalGradient(Shade(colour, 1.15f), height + margin, Shade(colour, 0.75f), margin);
-    ribbon.outline = Shade(colour, 0.4f);
-    ribbon.outlineWidth = 0.04f;
-    ribbon.bevelWidth = 0.05f;
-    ribbon.bevelStrength = 0.3f;
-    canvas.Draw(Capsule(margin + height * 0.5f, margin + height * 0.5f, margin + width - height * 0.5f, margin + height * 0.5f, height * 0.5f), ribbon);
-    return canvas;
-}
 }
 
 Cobblecart::ProgressCounterPanel& AddProgressCounters(GameObject& screenRoot, Material& spriteLook, GameLevelContent& content)
@@ -528,7 +539,7 @@ Cobblecart::ProgressCounterPanel& AddProgressCounters(GameObject& screenRoot, Ma
     const float* at = Overlay::kCounterPanelPosition;
     const float width = Overlay::kCounterPanelSize[0], height = Overlay::kCounterPanelSize[1];
     GameObject& panel = MakeContentObject(Overlay::kCounterPanel, &screenRoot, Vector3f(at[0], at[1], at[2]), content);
-    AttachContentPicture(panel, Overlay::kCounterPanel, IntroPlatePicture(width, height), kOverlayPixelsPerUnit, spriteLook, content);
+    AttachContentPicture(panel, Overlay::kCounterPanel, CounterPanelPicture(width, height), kOverlayPixelsPerUnit, spriteLook, content);
     NuboScript& labelScript = MakeContentScript(*Cobblecart::CounterLabel::StaticClass(), content);
     NuboScript& textScript = MakeContentScript(*Cobblecart::LevelText::StaticClass(), content);
     Texture2D& lockTexture = SpriteArt::MakeTexture(Overlay::kCounterLock, LockPicture(0.42f));

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "Tools/DataGen/SpriteArt.h"
+
 class AnimationClip;
 class GameObject;
 class Material;
@@ -32,3 +34,10 @@ void AttachRatingClip(GameObject& holder, AnimationClip& clip, GameLevelContent&
 // The results screen's progress counters under its root: a drawn plate with a row per counter
 // (a gem, the number in the game's font and a lock), and the closed and open ribbons.
 Cobblecart::ProgressCounterPanel& AddProgressCounters(GameObject& screenRoot, Material& spriteLook, GameLevelContent& content);
+
+// The pictures of the two results displays that take no touch, drawn flat as a badge and a
+// panel rather than raised like the buttons: the rating's rosette, the counters' plate and its
+// closed or open ribbon (sizes in units).
+SpriteArt::Canvas RosettePicture(float size);
+SpriteArt::Canvas CounterPanelPicture(float width, float height);
+SpriteArt::Canvas CounterRibbonPicture(float width, float height, bool open);

@@ -1,5 +1,6 @@
 #include "Tools/DataGen/NotificationPromptContent.h"
 
+#include "Content/Manifest/Backdrop.h"
 #include "Content/Manifest/Notifications.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -95,6 +96,12 @@ void AddNotificationPrompt(DailyMenuAuthoring& a, GameObject& flow, Cobblecart::
     for (auto [name, text, y, size] : {std::tuple {Prompt::kTitle, Prompt::kTitleText, 0.55f, 0.2f}, std::tuple {Prompt::kBody, Prompt::kBodyText, -0.25f, 0.13f}})
         if (Renderer* renderer = a.label(name, text, Vector3f(0, y, -0.05f), &dialog, size, false).QueryComponent<Renderer>())
             renderer->SetSortingOrder(41);
+    // A modal prompt: a collider across the whole view behind its buttons takes the taps meant
+    // for what it stands over. It answers nothing itself.
+    GameObject& blocker = a.make(Prompt::kBlocker, Vector3f(0, 0, 0.2f), &dialog);
+    BoxCollider& cover = *static_cast<BoxCollider*>(AddComponent(blocker, TypeOf<BoxCollider>()));
+    cover.SetSize(Vector3f(Manifest::Backdrop::kSize[0], Manifest::Backdrop::kSize[1], 0.2f));
+    a.add(&cover);
     auto& prompt = AttachMenuScript<Cobblecart::NotificationPromptDialog>(a, dialog);
     prompt.source = System::String::New(Prompt::kSource);
     const float buttonY = -h * 0.5f + 0.75f;

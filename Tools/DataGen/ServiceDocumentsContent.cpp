@@ -6,6 +6,7 @@
 #include "Content/Manifest/Sections.h"
 #include "Content/Manifest/ServiceDocuments.h"
 #include "Content/Manifest/Shop.h"
+#include "Content/Manifest/StoreCatalogue.h"
 #include "Platform/Media/MediaClipWriter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/common/SaveDataCipher.h"
@@ -58,7 +59,13 @@ std::string CatalogueText()
         {Entries::kNumberKey, "0"}, {Entries::kTableKey, {{Docs::kRewardedAmountKey, std::to_string(Docs::kRewardedAmount)}}}};
     nlohmann::ordered_json unlock = {{Entries::kNameKey, Manifest::Menus::UnlockPriceKey}, {Entries::kTextKey, Manifest::Menus::kUnlockPriceText},
         {Entries::kKindKey, "Offer"}, {Entries::kNumberKey, std::to_string(Manifest::Menus::kUnlockPrice)}};
-    return nlohmann::ordered_json {{Entries::kListKey, nlohmann::ordered_json::array({entry, unlock})}}.dump();
+    nlohmann::ordered_json list = nlohmann::ordered_json::array({entry, unlock});
+    // The store's shop pop-up's gear packs: their prices in coins and the gears each adds.
+    namespace Store = Manifest::StoreCatalogue;
+    for (int i = 0; i < 3; ++i)
+        list.push_back({{Entries::kNameKey, Store::kShopPanelPackEntries[i]}, {Entries::kTextKey, Store::kShopPanelPackTexts[i]}, {Entries::kKindKey, "Product"},
+            {Entries::kNumberKey, std::to_string(Store::kShopPanelPackPrices[i])}, {Entries::kTableKey, {{"Coins", std::to_string(Store::kShopPanelPackAmounts[i])}}}});
+    return nlohmann::ordered_json {{Entries::kListKey, list}}.dump();
 }
 
 std::string Tracking(const char* event)

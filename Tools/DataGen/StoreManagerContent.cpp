@@ -1,6 +1,7 @@
 #include "Tools/DataGen/StoreManagerContent.h"
 
 #include "Content/Manifest/Menus.h"
+#include "Content/Manifest/Shop.h"
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -51,8 +52,8 @@ GameObject& MakeShopScreen(ShopAuthoring& a, GameObject& root)
 }
 
 // A drawn button of the pop-up that calls the method of the target when pressed.
-void ShopPopupButton(ShopAuthoring& a, GameObject& parent, const char* name, const char* text, const Vector3f& at, float width, float height, Sprite& look, ZizavEngine::Object& target,
-    const char* method)
+GameObject& ShopPopupButton(ShopAuthoring& a, GameObject& parent, const char* name, const char* text, const Vector3f& at, float width, float height, Sprite& look, ZizavEngine::Object& target,
+    const char* method, float labelY = 0.0f)
 {
     GameObject& button = a.Make(name, at, &parent);
     a.Picture(button, look, 2);
@@ -61,7 +62,8 @@ void ShopPopupButton(ShopAuthoring& a, GameObject& parent, const char* name, con
     if (press.Action == nullptr)
         press.Ctor();
     press.Action->Set(&target, System::String::New(method));
-    a.Label(Manifest::Menus::kButtonLabel, text, Vector3f(0, 0, -0.1f), &button, Manifest::Menus::kLabelCharacterSize * 0.7f, kStoreLight);
+    a.Label(Manifest::Menus::kButtonLabel, text, Vector3f(0, labelY, -0.1f), &button, Manifest::Menus::kLabelCharacterSize * 0.7f, kStoreLight);
+    return button;
 }
 
 // The store's own shop pop-up: its plate, which takes the taps over it, the title, the three
@@ -77,9 +79,13 @@ void MakeShopPopup(ShopAuthoring& a, GameObject& panel, Cobblecart::Store::ShopP
     a.Collider(plate, 9.6f, 6.4f);
     a.Label(Texts::kShopPanelTitle, Texts::kShopPanelTitleText, Vector3f(0, 2.3f, -0.1f), &popup, Manifest::Menus::kLabelCharacterSize, kStoreLight);
     Sprite& pack = ShopPlate(a, "StoreShopPack", 2.8f, 1.6f, Rgb(120, 200, 110), Rgb(50, 140, 60), Rgb(20, 60, 25), 8.0f);
+    // Each pack's name over its price line, which the panel writes from the catalogue.
     for (int i = 0; i < 3; ++i)
-        ShopPopupButton(a, popup, Texts::kShopPanelPackButtons[i], Texts::kShopPanelPackTexts[i], Vector3f(-3.0f + 3.0f * float(i), 0.5f, -0.05f), 2.8f, 1.6f, pack, shop,
-            Texts::kShopPanelPackMethods[i]);
+    {
+        GameObject& button = ShopPopupButton(a, popup, Texts::kShopPanelPackButtons[i], Texts::kShopPanelPackTexts[i], Vector3f(-3.0f + 3.0f * float(i), 0.5f, -0.05f), 2.8f, 1.6f,
+            pack, shop, Texts::kShopPanelPackMethods[i], 0.3f);
+        a.Label(Manifest::Shop::kPriceLabel, "", Vector3f(0, -0.35f, -0.1f), &button, Manifest::Menus::kLabelCharacterSize * 0.55f, kStoreLight);
+    }
     GameObject& waiting = a.Make(Texts::kShopWaitingChild, Vector3f(0, -1.0f, -0.2f), &popup);
     a.Label(Texts::kShopWaitingLabel, Texts::kShopWaitingText, Vector3f(0, 0, 0), &waiting, Manifest::Menus::kLabelCharacterSize * 0.7f, kStoreLight);
     Sprite& close = ShopPlate(a, "StoreShopClose", 3.0f, 1.1f, Rgb(120, 190, 230), Rgb(50, 120, 180), Rgb(20, 50, 90), 8.0f);

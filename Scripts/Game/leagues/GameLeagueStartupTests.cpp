@@ -27,6 +27,7 @@
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
+#include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
@@ -37,6 +38,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace game_league_startup_tests
@@ -47,12 +50,76 @@ using namespace Cobblecart;
 namespace Menus = Manifest::Menus;
 namespace L = Manifest::Leagues;
 
-// Two rivals in league 2 (the second with a week of history) and one player of league 3.
-const char* const kSeed = R"([
-    {"collection": "leagueScores", "key": "2", "key2": "G-rival-a", "value": {"score": 90, "name": "Ana|shown before the bar"}},
-    {"collection": "leagueScores", "key": "2", "key2": "G-rival-b", "value": {"score": 70, "name": "Bo"}},
+// Two rivals at the top of league 2 (the first with a week of history), twelve more below the
+// player's entry, and one player of league 3.
+constexpr int kLowerRivals = 12;
+std::string Seed()
+{
+    std::string seed = R"([
+    {"collection": "leagueScores", "key": "2", "key2": "G-rival-a", "value": {"score": 99990, "name": "Ana|shown before the bar"}},
+    {"collection": "leagueScores", "key": "2", "key2": "G-rival-b", "value": {"score": 99970, "name": "Bo"}},
     {"collection": "leagueScores", "key": "3", "key2": "G-other", "value": {"score": 500, "name": "Cy"}},
-    {"collection": "leagueHistory", "key": "G-rival-a", "value": {"week0": {"week": 0, "league": 2, "rank": 0, "score": 90}}}])";
+    {"collection": "leagueHistory", "key": "G-rival-a", "value": {"week0": {"week": 0, "league": 2, "rank": 0, "score": 90}}})";
+    for (int i = 0; i < kLowerRivals; ++i)
+        seed += R"(,
+    {"collection": "leagueScores", "key": "2", "key2": "G-low-)" + std::to_string(i) + R"(", "value": {"score": )" + std::to_string(30 - i) +
+                R"(, "name": "Rival Number )" + std::to_string(i) + R"("}})";
+    return seed + "]";
+}
+
+// Whether two boxes lie apart across x or y.
+bool Apart(const ZizavEngine::Bounds& a, const ZizavEngine::Bounds& b)
+{
+    return a.get_max().x <= b.get_min().x || a.get_min().x >= b.get_max().x || a.get_max().y <= b.get_min().y || a.get_min().y >= b.get_max().y;
+}
+
+// What a row draws now, each with a name for the messages: its plates, badges and its texts
+// that show something.
+std::vector<std::pair<std::string, ZizavEngine::Bounds>> DrawnBy(ZizavEngine::Component* row)
+{
+    std::vector<std::pair<std::string, ZizavEngine::Bounds>> found;
+    plat::do2rur::Array<ZizavEngine::Component*>* renderers = row->get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Renderer>(), false);
+    for (std::int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+        if (auto* renderer = plat::do2rur::As<ZizavEngine::Renderer>((*renderers)[i]); IsAlive(renderer) && renderer->get_enabled())
+        {
+            auto* mesh = GetComponentOf<ZizavEngine::TextMesh>(renderer->get_gameObject());
+            if (mesh != nullptr && (mesh->get_text() == nullptr || mesh->get_text()->ToUtf8().empty()))
+                continue;
+            found.emplace_back(renderer->get_gameObject()->get_name()->ToUtf8() + (mesh != nullptr ? " \"" + mesh->get_text()->ToUtf8() + "\"" : std::string()), renderer->get_bounds());
+        }
+    return found;
+}
+
+// The rows the dialog draws now, in their order.
+std::vector<LeagueRow*> DrawnRows(LeagueLeaderboardDialog* dialog)
+{
+    std::vector<LeagueRow*> shown;
+    for (std::int32_t index = 0; index < dialog->GetTotalRowCount(); ++index)
+        if (LeagueRow* row = dialog->GetRow(index); row != nullptr && row->get_gameObject()->get_activeInHierarchy())
+            shown.push_back(row);
+    return shown;
+}
+
+// The drawn rows lie on the board one below another: no row, text or picture of one covers
+// anything of another, and each stands inside the board.
+void ExpectRowsApartOnTheBoard(LeagueLeaderboardDialog* dialog)
+{
+    const std::vector<LeagueRow*> shown = DrawnRows(dialog);
+    ZizavEngine::Transform* board = dialog->get_transform()->Find(System::String::New("Board"));
+    ASSERT_NE(nullptr, board);
+    const ZizavEngine::Bounds plate = GetComponentOf<ZizavEngine::Renderer>(board->get_gameObject())->get_bounds();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        const std::string rowName = shown[i]->get_gameObject()->get_name()->ToUtf8();
+        for (const auto& [name, drawn] : DrawnBy(shown[i]))
+            EXPECT_TRUE(drawn.get_min().x >= plate.get_min().x && drawn.get_max().x <= plate.get_max().x && drawn.get_min().y >= plate.get_min().y && drawn.get_max().y <= plate.get_max().y)
+                << rowName << "'s " << name << " off the board";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            for (const auto& [nameA, a] : DrawnBy(shown[i]))
+                for (const auto& [nameB, b] : DrawnBy(shown[j]))
+                    EXPECT_TRUE(Apart(a, b)) << rowName << "'s " << nameA << " over " << shown[j]->get_gameObject()->get_name()->ToUtf8() << "'s " << nameB;
+    }
+}
 
 ZizavEngine::Transform* FindDeep(ZizavEngine::Transform* root, const std::string& name)
 {
@@ -141,7 +208,7 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
     char pattern[] = "/tmp/cobble-league-seed-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(pattern));
     seedFolder = pattern;
-    std::ofstream(seedFolder + "/seed.json") << kSeed;
+    std::ofstream(seedFolder + "/seed.json") << Seed();
     InternetCheck::set_Provider(&ScriptedReachability);
     // The link answers when the test lets it, once the game backend's address is set: a sign-in
     // sent before would go to the default address.
@@ -197,7 +264,7 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
             const char* name;
             const char* score;
             const char* rank;
-        } rows[] = {{0, "Ana", "90", "1"}, {1, "Bo", "70", "2"}};
+        } rows[] = {{0, "Ana", "99990", "1"}, {1, "Bo", "99970", "2"}};
         for (const auto& expected : rows)
         {
             LeagueRow* row = dialog->GetRow(expected.row);
@@ -214,13 +281,19 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
         EXPECT_EQ(own, dialog->get_PlayerRow());
         EXPECT_TRUE(own->get_IsOwn());
         EXPECT_NE(std::string::npos, TextUnder(own, L::kNameChild).find("Mo")) << TextUnder(own, L::kNameChild);
-        EXPECT_FALSE(dialog->GetRow(3)->get_gameObject()->get_activeSelf());
+        // The rows below the player's: as many as the board shows, the rest out of view.
+        const std::vector<LeagueRow*> shown = DrawnRows(dialog);
+        EXPECT_EQ(0, dialog->get_FirstRowInView());
+        ASSERT_EQ(12u, shown.size());
+        EXPECT_EQ(dialog->GetRow(0), shown.front());
+        EXPECT_EQ(dialog->GetRow(11), shown.back());
+        EXPECT_FALSE(dialog->GetRow(12)->get_gameObject()->get_activeInHierarchy());
         // Each row's name stands on its plate between its rank's badge and digits and its score
         // and reward, a long one narrowed to fit.
         const auto bounds = [](ZizavEngine::Transform* at) { return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject())->get_bounds(); };
-        for (int index = 0; index < 3; ++index)
+        for (LeagueRow* row : shown)
         {
-            LeagueRow* row = dialog->GetRow(index);
+            const std::string index = row->get_gameObject()->get_name()->ToUtf8();
             const ZizavEngine::Bounds name = bounds(FindDeep(row->get_transform(), L::kNameChild));
             const ZizavEngine::Bounds plate = (row->get_IsOwn() ? row->ownBackground : row->normalBackground)->get_bounds();
             EXPECT_GE(name.get_min().x, plate.get_min().x) << index;
@@ -232,12 +305,9 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
             if (row->rewardGroup->get_activeSelf())
                 others.push_back(FindDeep(row->rewardGroup->get_transform(), "Coin"));
             for (ZizavEngine::Transform* other : others)
-            {
-                const ZizavEngine::Bounds b = bounds(other);
-                const bool apart = name.get_max().x <= b.get_min().x || name.get_min().x >= b.get_max().x || name.get_max().y <= b.get_min().y || name.get_min().y >= b.get_max().y;
-                EXPECT_TRUE(apart) << "row " << index << "'s name \"" << TextUnder(row, L::kNameChild) << "\" over " << other->get_gameObject()->get_name()->ToUtf8();
-            }
+                EXPECT_TRUE(Apart(name, bounds(other))) << index << "'s name \"" << TextUnder(row, L::kNameChild) << "\" over " << other->get_gameObject()->get_name()->ToUtf8();
         }
+        ExpectRowsApartOnTheBoard(dialog);
         // The indicator shows league 2.
         ZizavEngine::Transform* step = FindDeep(dialog->get_transform(), "Step2");
         ASSERT_NE(nullptr, step);
@@ -254,7 +324,7 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
         ASSERT_NE(nullptr, panel);
         EXPECT_EQ(7, panel->GetSlotCount());
         EXPECT_EQ("1", TextUnder(panel, L::kRankChild));
-        EXPECT_EQ("90", TextUnder(panel, L::kScoreChild));
+        EXPECT_EQ("99990", TextUnder(panel, L::kScoreChild));
         EXPECT_EQ(LeagueRules::TierName(1) + " #1  90", TextUnder(panel, "Week0"));
         EXPECT_EQ(L::kPlaceholder, TextUnder(panel, "Week1"));
         // The weeks stand one below another under the player's numbers.
@@ -266,6 +336,57 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
     // Back to the list, then out of the league to the selection.
     ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
     ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State()); }));
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
+    ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
+
+    // Below every rival the player's row is last: the board scrolls down to it, the top rows out
+    // of view, and a drag scrolls back up.
+    {
+        auto database = server->OpenDatabase();
+        backend::Database::Transaction write(*database, true);
+        database->Put("leagueScores", "2", me, backend::json {{"score", 5}, {"name", "Mo Longname-Fairweather|tag"}});
+        write.Commit();
+    }
+    if (ActiveScene() != Menus::kLevelSelectScene)
+    {
+        ASSERT_TRUE(ShowLevelSelect());
+    }
+    dialog = OpenLeague();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(harness->Step([&] {
+        ASSERT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+        LeagueRow* own = dialog->get_PlayerRow();
+        ASSERT_NE(nullptr, own);
+        EXPECT_EQ(dialog->GetRow(2 + kLowerRivals), own);
+        EXPECT_TRUE(own->get_gameObject()->get_activeInHierarchy());
+        const std::vector<LeagueRow*> shown = DrawnRows(dialog);
+        EXPECT_EQ(3, dialog->get_FirstRowInView());
+        ASSERT_EQ(12u, shown.size());
+        EXPECT_EQ(own, shown.back());
+        EXPECT_FALSE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
+        ExpectRowsApartOnTheBoard(dialog);
+    }));
+    // A drag down over the rows brings the top of the list back into view, the player's row
+    // out of it; a tap on the first row then opens its player's history.
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+    const ZizavEngine::Vector3 from = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position());
+    const float rows = 3.0f * dialog->RowHeightInWorld();
+    const ZizavEngine::Vector3 to = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position() - ZizavEngine::Vector3 {0.0f, rows, 0.0f});
+    ASSERT_TRUE(PointerTesting::PressPointer(*harness, from));
+    ASSERT_TRUE(PointerTesting::MovePointerTo(*harness, to, 6));
+    ASSERT_TRUE(PointerTesting::ReleasePointer(*harness));
+    EXPECT_EQ(0, dialog->get_FirstRowInView());
+    EXPECT_TRUE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FALSE(dialog->get_PlayerRow()->get_gameObject()->get_activeInHierarchy());
+    EXPECT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State()) << "the drag pressed a row";
+    ASSERT_TRUE(harness->Step([&] { ExpectRowsApartOnTheBoard(dialog); }));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*harness, dialog->GetRow(0)->get_gameObject()));
+    ASSERT_TRUE(FramesUntil([&] { return dialog->get_State() == LeagueLeaderboardDialog::kHistory; })) << dialog->get_State();
+    EXPECT_EQ("Ana", dialog->get_TitleShown());
+    Cobblecart::SetPointerProvider(before);
+    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
     ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
     ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
 

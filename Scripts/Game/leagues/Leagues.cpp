@@ -3,6 +3,7 @@
 #include "Content/Manifest/Leagues.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -539,6 +540,7 @@ void LeagueLeaderboardDialog::Ctor()
     mode = 2;
     advanceState = -1;
     ownRankIndex = -1;
+    visibleRows = 12;
 }
 
 std::int32_t LeagueLeaderboardDialog::GetTotalRowCount()
@@ -789,6 +791,114 @@ void LeagueLeaderboardDialog::FillLeaderboard(const std::vector<LeagueEntry>& to
         topList->Layout();
     if (IsAlive(extraList))
         extraList->Layout();
+    ScrollToPlayerRow();
+}
+
+std::vector<std::int32_t> LeagueLeaderboardDialog::ListedRows()
+{
+    std::vector<std::int32_t> listed;
+    for (std::int32_t i = 0; i < GetTotalRowCount(); ++i)
+        if (LeagueRow* row = GetRow(i); IsAlive(row) && !row->get_PlayerId().empty())
+            listed.push_back(i);
+    return listed;
+}
+
+// The shown rows are lines one below another, the rows after the top list going on below its
+// last; the scroll area shows `visibleRows` of them, the player's row among them as near the
+// middle as the ends allow, and the rows out of view are not drawn (nor pressed).
+void LeagueLeaderboardDialog::ScrollToPlayerRow()
+{
+    if (!IsAlive(topList))
+        return;
+    const std::vector<std::int32_t> listed = ListedRows();
+    std::int32_t topShown = 0, playerAt = -1;
+    for (std::size_t k = 0; k < listed.size(); ++k)
+    {
+        if (GetRow(listed[k]) == playerRow)
+            playerAt = static_cast<std::int32_t>(k);
+        if (listed[k] < topCount)
+            ++topShown;
+    }
+    if (IsAlive(extraList))
+    {
+        const ZizavEngine::Vector3 top = topList->get_transform()->get_localPosition();
+        const ZizavEngine::Vector3 extra = extraList->get_transform()->get_localPosition();
+        extraList->get_transform()->set_localPosition(ZizavEngine::Vector3 {top.x, top.y - topList->get_SpacingY() * static_cast<float>(topShown), extra.z});
+    }
+    ScrollTo(playerAt - std::max(1, visibleRows) / 2);
+}
+
+void LeagueLeaderboardDialog::ScrollTo(std::int32_t first)
+{
+    if (!IsAlive(topList))
+        return;
+    const std::vector<std::int32_t> listed = ListedRows();
+    const std::int32_t count = static_cast<std::int32_t>(listed.size());
+    const std::int32_t window = std::max(1, visibleRows);
+    firstRowInView = std::clamp(first, 0, std::max(0, count - window));
+    if (IsAlive(scrollArea))
+    {
+        const ZizavEngine::Vector3 at = scrollArea->get_localPosition();
+        scrollArea->set_localPosition(ZizavEngine::Vector3 {at.x, topList->get_SpacingY() * static_cast<float>(firstRowInView), at.z});
+    }
+    for (std::int32_t k = 0; k < count; ++k)
+        GetRow(listed[static_cast<std::size_t>(k)])->get_gameObject()->SetActive(k >= firstRowInView && k < firstRowInView + window);
+}
+
+float LeagueLeaderboardDialog::RowHeightInWorld()
+{
+    if (!IsAlive(topList))
+        return 0.0f;
+    ZizavEngine::Transform* list = topList->get_transform();
+    return std::fabs(list->TransformPoint(ZizavEngine::Vector3 {0.0f, topList->get_SpacingY(), 0.0f}).y - list->TransformPoint(ZizavEngine::Vector3 {0.0f, 0.0f, 0.0f}).y);
+}
+
+LeagueRow* LeagueLeaderboardDialog::RowAt(ZizavEngine::Vector3 world)
+{
+    for (std::int32_t i = 0; i < GetTotalRowCount(); ++i)
+    {
+        LeagueRow* row = GetRow(i);
+        if (!IsAlive(row) || !row->get_gameObject()->get_activeInHierarchy())
+            continue;
+        ZizavEngine::Renderer* plate = row->get_IsOwn() ? row->ownBackground : row->normalBackground;
+        if (!IsAlive(plate))
+            continue;
+        const ZizavEngine::Bounds drawn = plate->get_bounds();
+        if (world.x >= drawn.get_min().x && world.x <= drawn.get_max().x && world.y >= drawn.get_min().y && world.y <= drawn.get_max().y)
+            return row;
+    }
+    return nullptr;
+}
+
+void LeagueListScroller::OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position)
+{
+    if (!IsAlive(dialog))
+        return;
+    ZizavEngine::Camera* camera = get_taggedCamera();
+    const ZizavEngine::Vector3 world = IsAlive(camera) ? camera->ScreenToWorldPoint(position) : position;
+    const float height = dialog->RowHeightInWorld();
+    if (kind == kPointerPress)
+    {
+        pressY = world.y;
+        pressFirst = dialog->get_FirstRowInView();
+        dragged = false;
+    }
+    else if (kind == kPointerDrag)
+    {
+        // Dragged up, the list rises: the rows below come into view.
+        const float moved = world.y - pressY;
+        if (height > 0.0f && std::fabs(moved) > height * 0.5f)
+            dragged = true;
+        if (dragged)
+            dialog->ScrollTo(pressFirst + static_cast<std::int32_t>(std::lround(moved / height)));
+    }
+    else if (kind == kPointerClick)
+    {
+        if (!dragged)
+            if (LeagueRow* row = dialog->RowAt(world))
+                row->OnPressed();
+        dragged = false;
+    }
 }
 
 void LeagueLeaderboardDialog::ShowPlayerHistory(const std::string& name, std::int32_t entryScore, std::int32_t entryRank, const std::string& id)

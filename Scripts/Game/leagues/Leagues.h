@@ -7,6 +7,7 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/ui/GuiManager.h"
 
 // The weekly leagues: the backend's league requests, the player's league and the rewards of a
 // rank, the six-step league indicator, the leaderboard's rows and a player's history panel,
@@ -234,6 +235,10 @@ public:
     DO2RUR_FIELD(Private, bool, topArrived)
     DO2RUR_FIELD(Private, bool, ownArrived)
     DO2RUR_FIELD(Private, std::int32_t, loadCount)
+    // What the lists scroll in, and how many rows it shows at once.
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, scrollArea)
+    DO2RUR_FIELD(Public, std::int32_t, visibleRows)
+    DO2RUR_FIELD(Private, std::int32_t, firstRowInView)
 
     void Ctor();
     DO2RUR_METHOD(Ctor)
@@ -269,6 +274,13 @@ public:
     PlayerDetailsPanel* get_DetailsPanel() { return detailsPanel; }
     std::int32_t get_LoadCount() { return loadCount; }
     std::string get_TitleShown();
+    // The first of the shown rows in view.
+    std::int32_t get_FirstRowInView() { return firstRowInView; }
+    // Brings the shown rows from the given one on into view (as far as the ends allow).
+    void ScrollTo(std::int32_t first);
+    // The height of a row in the world, and the row in view drawn at a world point (or null).
+    float RowHeightInWorld();
+    LeagueRow* RowAt(ZizavEngine::Vector3 world);
     DO2RUR_END
 
 private:
@@ -276,9 +288,27 @@ private:
     static inline std::vector<LeagueEntry> s_TopResult;
     static inline std::vector<LeagueEntry> s_OwnResult;
     void ShowEntry(LeagueRow* row, const LeagueEntry& entry, std::int32_t rewardRank);
+    void ScrollToPlayerRow();
+    // The indices of the rows that show an entry, in their order.
+    std::vector<std::int32_t> ListedRows();
     static void OnTopThunk(System::Object* target, const std::vector<LeagueEntry>* entries);
     static void OnOwnThunk(System::Object* target, const std::vector<LeagueEntry>* entries);
     static void OnHistoryThunk(System::Object* target, const std::map<std::string, LeagueWeek>* weeks);
+};
+
+// The league list's drag area over the rows in view: a drag up or down scrolls the list a row
+// for each row's height dragged, and a press that hardly moved is a press of the row under it.
+class LeagueListScroller : public HierarchyNotifier
+{
+    DO2RUR_CLASS(LeagueListScroller, HierarchyNotifier)
+public:
+    DO2RUR_FIELD(Public, LeagueLeaderboardDialog*, dialog)
+    DO2RUR_FIELD(Private, float, pressY)
+    DO2RUR_FIELD(Private, std::int32_t, pressFirst)
+    DO2RUR_FIELD(Private, bool, dragged)
+
+    void OnNotifyArgs(std::int32_t kind, ZizavEngine::Vector3 position) override;
+    DO2RUR_END
 };
 
 class LeagueResultDialog : public Dialog

@@ -18,6 +18,8 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Content/Manifest/Daily.h"
+#include "Scripts/Game/daily/DailyChallengePopup.h"
 #include "Scripts/Game/notify/NotificationPromptDialog.h"
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
@@ -728,6 +730,53 @@ TEST_F(GameNotifyStartup, TheSettingsPanelsBellShowsTheSettingTurnsItOffAndAsksT
     ASSERT_TRUE(s_Harness->Step([&] {
         menu->settingsPanel->SetActive(false);
         menu->ShowMainPanel();
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
+    }));
+}
+
+// The prompt asks over the daily popup, which gives it its first chance: while it shows, a tap
+// on the popup's close button behind it does nothing; once it is answered, the same tap works.
+TEST_F(GameNotifyStartup, ThePromptOverTheDailyPopupTakesTheTapsOnThePopupsButtonsUntilItCloses)
+{
+    namespace Service = Manifest::NotificationService;
+    namespace Prompt = Manifest::NotificationPrompt;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness);
+    ASSERT_NE(nullptr, menu);
+    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+    PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+    Cobblecart::DailyChallengePopup* popup = nullptr;
+    Cobblecart::NotificationPromptDialog* prompt = nullptr;
+    // No setting yet and no chance before: the popup's first showing asks.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
+        Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
+        Start();
+        popup = Cobblecart::DailyChallengePopup::get_Instance();
+        ASSERT_NE(nullptr, popup);
+        popup->Show();
+        prompt = plat::do2rur::As<Cobblecart::NotificationPromptDialog>(ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::NotificationPromptDialog>()));
+    }));
+    ASSERT_NE(nullptr, prompt);
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::Transform* close = popup->get_transform()->Find(Text(Manifest::Daily::kPopupClose));
+    ASSERT_NE(nullptr, close);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, close->get_gameObject()));
+    EXPECT_TRUE(Cobblecart::DailyChallengePopup::get_IsOpen()) << "the popup's close answered behind the prompt";
+    EXPECT_TRUE(prompt->get_IsOpen());
+    EXPECT_FALSE(Cobblecart::NotificationService::HasSetting());
+    // Answered, the prompt is gone and the popup's close button closes it.
+    ZizavEngine::Transform* later = prompt->get_transform()->Find(Text(Prompt::kDismissButton));
+    ASSERT_NE(nullptr, later);
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, later->get_gameObject()));
+    EXPECT_FALSE(Cobblecart::IsAlive(prompt));
+    ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, close->get_gameObject()));
+    EXPECT_FALSE(Cobblecart::DailyChallengePopup::get_IsOpen());
+    Cobblecart::SetPointerProvider(before);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        if (Cobblecart::DailyChallengePopup::get_IsOpen())
+            popup->Close();
         Cobblecart::GameProgress::DeleteKey(Service::EnabledKey);
         Cobblecart::GameProgress::DeleteKey(Service::PromptCountKey);
     }));

@@ -91,6 +91,7 @@ DO2RUR_DEFINE(Cobblecart::VideoOfferDialog, "Cobblecart.dll", "Cobblecart", "Vid
 DO2RUR_DEFINE(Cobblecart::RewardedVideoOffer, "Cobblecart.dll", "Cobblecart", "RewardedVideoOffer")
 DO2RUR_DEFINE(Cobblecart::LeagueIndicator, "Cobblecart.dll", "Cobblecart", "LeagueIndicator")
 DO2RUR_DEFINE(Cobblecart::LeagueRow, "Cobblecart.dll", "Cobblecart", "LeagueRow")
+DO2RUR_DEFINE(Cobblecart::LeagueListScroller, "Cobblecart.dll", "Cobblecart", "LeagueListScroller")
 DO2RUR_DEFINE(Cobblecart::PlayerDetailsPanel, "Cobblecart.dll", "Cobblecart", "PlayerDetailsPanel")
 DO2RUR_DEFINE(Cobblecart::LeagueLeaderboardDialog, "Cobblecart.dll", "Cobblecart", "LeagueLeaderboardDialog")
 DO2RUR_DEFINE(Cobblecart::LeagueResultDialog, "Cobblecart.dll", "Cobblecart", "LeagueResultDialog")
@@ -138,7 +139,7 @@ void RegisterRewardClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SpinAnimationCallback>().Reg<ShowObjectCallback>().Reg<WheelStepCallback>().Reg<PrizePresentation>().Reg<FlagStepCallback>().Reg<RevealCallback>();
     a.Reg<GameCenterService>();
     a.Reg<SkeletonAnimation>().Reg<GameTimeSkeletonAnimation>().Reg<SiblingAppReward>().Reg<AdPlacement>().Reg<TextPrompt>().Reg<RewardItemView>();
-    a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
+    a.Reg<LeagueIndicator>().Reg<LeagueRow>().Reg<LeagueListScroller>().Reg<PlayerDetailsPanel>().Reg<LeagueLeaderboardDialog>().Reg<LeagueResultDialog>();
     a.Reg<FacebookLogin>().Reg<FacebookButton>();
     a.Reg<ItemsMenuButton>().Reg<ItemsScreen>().Reg<ChildLayout>().Reg<FadePopup>().Reg<ResetRotation>().Reg<TextTokenFiller>().Reg<CollectorTrigger>().Reg<DialogSpawner>();
     a.Reg<SelectedItem>().Reg<SelectedItemHost>().Reg<ItemPreviewPanel>().Reg<ItemDetailsDialog>();

@@ -18,6 +18,7 @@
 #include "Content/Manifest/Objectives.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Screens.h"
+#include "Content/Manifest/Shop.h"
 #include "Content/Manifest/Story.h"
 #include "Content/Manifest/Tutorial.h"
 #include "Platform/Core/OpenURL.h"
@@ -313,6 +314,29 @@ ZizavEngine::Renderer* RendererOf(ZizavEngine::GameObject* object)
     return object != nullptr ? Cobblecart::GetComponentOf<ZizavEngine::Renderer>(object) : nullptr;
 }
 
+// The live components of the type on the root and below it, inactive ones too.
+template<class T>
+std::vector<T*> AllBelow(ZizavEngine::GameObject* root)
+{
+    std::vector<T*> found;
+    plat::do2rur::Array<ZizavEngine::Component*>* all = root->GetComponentsInChildren(Cobblecart::TypeOfClass<T>(), true);
+    for (std::int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (auto* component = plat::do2rur::As<T>((*all)[i]); Cobblecart::IsAlive(component))
+            found.push_back(component);
+    return found;
+}
+
+// What under the root answers a tap: a collider or a touch notifier, one line each.
+std::string PressableParts(ZizavEngine::GameObject* root)
+{
+    std::ostringstream found;
+    for (auto* collider : AllBelow<ZizavEngine::Collider>(root))
+        found << "  " << Text(collider->get_gameObject()->get_name()) << " takes touches\n";
+    for (auto* notifier : AllBelow<Cobblecart::HierarchyNotifier>(root))
+        found << "  " << Text(notifier->get_gameObject()->get_name()) << " answers presses\n";
+    return found.str();
+}
+
 Cobblecart::EpisodeSelectionScreen* ShowLevelSelect(plat::testing::LifecycleHarness& harness, Cobblecart::LevelFlowManager* flow)
 {
     if (!harness.Step([&] { flow->ShowScreen3(System::String::New(Menus::kLevelSelectScene)); }))
@@ -547,6 +571,16 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     Cobblecart::LevelCompleteScreen* results = WaitForResults(level);
     ASSERT_NE(nullptr, results);
     ExpectNoOverlap("results", 120);
+    // The star rating's medal and the gem counters' panel are no controls: nothing of them takes
+    // a touch (their pictures are drawn flat, as the data tool's tests show).
+    for (const char* shown : {Manifest::LevelOverlay::kRatingPanel, Manifest::LevelOverlay::kCounterPanel})
+    {
+        ZizavEngine::Transform* part = results->get_transform()->Find(System::String::New(shown));
+        ASSERT_NE(nullptr, part) << shown;
+        std::string looks;
+        ASSERT_TRUE(s_Harness->Step([&] { looks = PressableParts(part->get_gameObject()); }));
+        EXPECT_TRUE(looks.empty()) << shown << " is pressable:\n" << looks;
+    }
     // The result panel: every star's coins shown (a reward already paid put up as an owed one
     // would be), each below its star and medal, and every text of the panel inside its plate's
     // rim. The panel comes to rest first.
@@ -1099,11 +1133,17 @@ TEST_F(ScreenLayout, TheGrowthMetersUnaffordablePointsOpenTheStoresShopPopUp)
     ASSERT_TRUE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());
     ExpectNoOverlap("the store's shop pop-up over the growth meter", 10);
     ZizavEngine::Transform* popup = shop->get_Popup()->get_transform();
-    for (const char* pack : Manifest::StoreCatalogue::kShopPanelPackButtons)
+    namespace Store = Manifest::StoreCatalogue;
+    // Each pack's button shows its price from the data set's catalogue.
+    for (int i = 0; i < 3; ++i)
     {
-        ZizavEngine::Transform* button = popup->Find(System::String::New(pack));
-        ASSERT_NE(nullptr, button) << pack;
-        EXPECT_TRUE(button->get_gameObject()->get_activeInHierarchy()) << pack;
+        ZizavEngine::Transform* button = popup->Find(System::String::New(Store::kShopPanelPackButtons[i]));
+        ASSERT_NE(nullptr, button) << Store::kShopPanelPackButtons[i];
+        EXPECT_TRUE(button->get_gameObject()->get_activeInHierarchy()) << Store::kShopPanelPackButtons[i];
+        ZizavEngine::Transform* price = button->Find(System::String::New(Manifest::Shop::kPriceLabel));
+        ASSERT_NE(nullptr, price) << Store::kShopPanelPackButtons[i];
+        EXPECT_EQ(std::to_string(Store::kShopPanelPackPrices[i]) + " coins", Text(Cobblecart::GetComponentOf<ZizavEngine::TextMesh>(price->get_gameObject())->get_text()))
+            << Store::kShopPanelPackButtons[i];
     }
     // A pack's press: the waiting line shows while the store buys it.
     Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
@@ -1115,6 +1155,18 @@ TEST_F(ScreenLayout, TheGrowthMetersUnaffordablePointsOpenTheStoresShopPopUp)
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, popup->Find(System::String::New(Manifest::StoreCatalogue::kShopPanelPackButtons[0]))->get_gameObject(), 1));
     EXPECT_TRUE(shop->get_WaitingIndicator()->get_activeInHierarchy()) << "the pack's button did not buy";
     ExpectNoOverlap("the store's shop pop-up buying", 1);
+    // With the coins, each pack's button spends its price and adds its gears.
+    for (int i = 0; i < 3; ++i)
+    {
+        std::int32_t gears = 0;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            Cobblecart::GameProgress::SetCurrencyB(Store::kShopPanelPackPrices[i] + 7);
+            gears = Cobblecart::GameProgress::GetCounterE();
+        }));
+        ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, popup->Find(System::String::New(Store::kShopPanelPackButtons[i]))->get_gameObject(), 1));
+        EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB()) << Store::kShopPanelPackButtons[i];
+        EXPECT_EQ(gears + Store::kShopPanelPackAmounts[i], Cobblecart::GameProgress::GetCounterE()) << Store::kShopPanelPackButtons[i];
+    }
     // Closed by its own button.
     ASSERT_TRUE(PointerTesting::TapShownObject(*s_Harness, popup->Find(System::String::New(Manifest::StoreCatalogue::kShopPanelCloseButton))->get_gameObject(), 1));
     EXPECT_FALSE(shop->get_Popup()->get_gameObject()->get_activeInHierarchy());

@@ -1,11 +1,16 @@
 #include "Scripts/Game/store/ShopPanel.h"
 
+#include "Content/Manifest/Shop.h"
 #include "Content/Manifest/StoreCatalogue.h"
+#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Game/common/KeyedEntries.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/ui/SimplePopup.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+
+#include <cstdio>
 
 namespace Cobblecart::Store
 {
@@ -53,11 +58,31 @@ void ShopPanel::SetOpen(bool open)
         if (IsAlive(popup))
             popup->Show();
         HideWaiting();
+        ShowPrices();
         return;
     }
     if (IsAlive(popup))
         popup->Hide();
     RunDoneOnce();
+}
+
+void ShopPanel::ShowPrices()
+{
+    if (!IsAlive(popup))
+        return;
+    KeyedEntries* entries = GenericSingleton<KeyedEntries>::IsInstantiated() ? GenericSingleton<KeyedEntries>::GetInstance() : nullptr;
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        ZizavEngine::Transform* button = popup->get_transform()->Find(System::String::New(Texts::kShopPanelPackButtons[i]));
+        ZizavEngine::Transform* line = button != nullptr ? button->Find(System::String::New(Manifest::Shop::kPriceLabel)) : nullptr;
+        auto* text = line != nullptr ? GetComponentOf<ZizavEngine::TextMesh>(line->get_gameObject()) : nullptr;
+        if (text == nullptr)
+            continue;
+        const std::int32_t price = IsAlive(entries) ? entries->GetNumberForId(3 + i) : -1;
+        char shown[48];
+        std::snprintf(shown, sizeof shown, Manifest::Shop::kCoinPriceFormat, price);
+        text->set_text(System::String::New(price >= 1 ? shown : Manifest::Shop::kUnavailableText));
+    }
 }
 
 void ShopPanel::HideWaiting()

@@ -51,6 +51,8 @@ public:
     void OnPurchaseEnded(std::int32_t) { RunDoneOnce(); }
     void OnPurchaseEndedB(std::int32_t) { RunDoneOnce(); }
     void HideWaiting();
+    // Each pack's button shows the pack's price from the catalogue, or that it has none.
+    void ShowPrices();
 
     ZizavEngine::GameObject* get_WaitingIndicator() { return waitingIndicator; }
     SimplePopup* get_Popup() { return popup; }
