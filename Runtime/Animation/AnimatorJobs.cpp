@@ -42,6 +42,9 @@ struct AnimatorJobs::AnimatorJobRecord
 
 struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
+    // The animator's frame lines are fetched as its pass begins: only where the whole batch's
+    // lines stay cached until the passes' later steps read them.
+    bool fetchFrameLines = false;
     bool visible = false;
     bool playback = false;
     // The state machines advance in a job (no behaviour to call) and drive the graph after it.
@@ -265,8 +268,9 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
 
 bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
 {
-    for (const void* line : animator.m_BatchState.frameLines)
-        __builtin_prefetch(line);
+    if (record.fetchFrameLines)
+        for (const void* line : animator.m_BatchState.frameLines)
+            __builtin_prefetch(line);
     if (!animator.BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
@@ -535,6 +539,15 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
     std::vector<UpdateJobRecord>& records = *scratch;
     auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
     ResetRecords(records, count, sourcesOf);
+    // A batch's passes take each step over all its animators before the next: lines fetched
+    // for a large batch's first animators are gone again before the later steps reach them,
+    // and fetching them only crowds out what each step reads.
+    constexpr size_t kMostBatchFrameLines = 4096;
+    size_t batchLines = 0;
+    for (size_t i = 0; i < count && batchLines <= kMostBatchFrameLines; ++i)
+        batchLines += animators[i]->m_BatchState.frameLines.size();
+    for (UpdateJobRecord& record : records)
+        record.fetchFrameLines = batchLines <= kMostBatchFrameLines;
     CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
     RunStateMachineJobs(records);
     // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
