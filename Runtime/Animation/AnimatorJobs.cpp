@@ -62,6 +62,9 @@ struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
 
 struct AnimatorJobs::EvaluateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
+    // The batch did not fetch its animators' frame lines as it began: each evaluate job
+    // fetches the next one's.
+    bool fetchFrameLines = false;
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
     const Transform* keepPlace = nullptr;
@@ -226,6 +229,16 @@ void ResetRecords(std::vector<Record>& records, size_t count, Keep keep)
         keep(record) = std::move(kept);
     }
 }
+}
+
+bool AnimatorJobs::BatchFetchesFrameLines(Animator* const* animators, size_t count)
+{
+    // 256 KiB: within the second-level cache of a core.
+    constexpr size_t kMostBatchFrameLines = 4096;
+    size_t lines = 0;
+    for (size_t i = 0; i < count && lines <= kMostBatchFrameLines; ++i)
+        lines += animators[i]->m_BatchState.frameLines.size();
+    return lines <= kMostBatchFrameLines;
 }
 
 void AnimatorJobs::CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources)
@@ -539,15 +552,11 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
     std::vector<UpdateJobRecord>& records = *scratch;
     auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
     ResetRecords(records, count, sourcesOf);
-    // A batch's passes take each step over all its animators before the next: lines fetched
-    // for a large batch's first animators are gone again before the later steps reach them,
-    // and fetching them only crowds out what each step reads.
-    constexpr size_t kMostBatchFrameLines = 4096;
-    size_t batchLines = 0;
-    for (size_t i = 0; i < count && batchLines <= kMostBatchFrameLines; ++i)
-        batchLines += animators[i]->m_BatchState.frameLines.size();
+    // Fetched ahead only where they stay until read; fetched otherwise they crowd out what
+    // each step reads.
+    const bool fetchAll = BatchFetchesFrameLines(animators, count);
     for (UpdateJobRecord& record : records)
-        record.fetchFrameLines = batchLines <= kMostBatchFrameLines;
+        record.fetchFrameLines = fetchAll;
     CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
     RunStateMachineJobs(records);
     // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
@@ -637,6 +646,11 @@ void AnimatorJobs::EvaluateJob(void* userData, unsigned index)
 {
     const JobGroups& groups = *static_cast<const JobGroups*>(userData);
     auto* records = static_cast<const EvaluateJobRecord*>(groups.records);
+    // Jobs mostly run in index order: the next group's first animator is fetched meanwhile.
+    if (index + 2 < groups.starts.size())
+        if (const EvaluateJobRecord& next = records[groups.order[groups.starts[index + 1]]]; next.fetchFrameLines)
+            for (const void* line : next.animator->m_BatchState.frameLines)
+                __builtin_prefetch(line);
     for (uint32_t at = groups.starts[index]; at < groups.starts[index + 1]; ++at)
     {
         const EvaluateJobRecord& record = records[groups.order[at]];
@@ -923,6 +937,9 @@ void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* de
     std::vector<EvaluateJobRecord>& records = *scratch;
     auto queueOf = [](EvaluateJobRecord& record) -> std::vector<TransformHierarchy*>& { return record.queue.hierarchies; };
     ResetRecords(records, count, queueOf);
+    const bool fetchEach = !BatchFetchesFrameLines(animators, count);
+    for (EvaluateJobRecord& record : records)
+        record.fetchFrameLines = fetchEach;
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
     // meanwhile goes once the batch is written, not under a binding a job evaluates.
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);
