@@ -35,6 +35,9 @@ struct AnimatorJobs::AnimatorJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
+    // The batch's frame lines do not all stay cached through its steps: its animators' lines
+    // are fetched one animator ahead by the evaluate jobs rather than all as the update begins.
+    bool largeBatch = false;
     // The table's erasure count when the animator was last found live.
     mutable uint64_t liveAt = ~uint64_t(0);
     float deltaTime = 0;
@@ -42,9 +45,6 @@ struct AnimatorJobs::AnimatorJobRecord
 
 struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
-    // The animator's frame lines are fetched as its pass begins: only where the whole batch's
-    // lines stay cached until the passes' later steps read them.
-    bool fetchFrameLines = false;
     bool visible = false;
     bool playback = false;
     // The state machines advance in a job (no behaviour to call) and drive the graph after it.
@@ -62,9 +62,6 @@ struct AnimatorJobs::UpdateJobRecord : AnimatorJobs::AnimatorJobRecord
 
 struct AnimatorJobs::EvaluateJobRecord : AnimatorJobs::AnimatorJobRecord
 {
-    // The batch did not fetch its animators' frame lines as it began: each evaluate job
-    // fetches the next one's.
-    bool fetchFrameLines = false;
     // The bindings hold something to evaluate and write.
     bool evaluates = false;
     const Transform* keepPlace = nullptr;
@@ -281,7 +278,7 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
 
 bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
 {
-    if (record.fetchFrameLines)
+    if (!record.largeBatch)
         for (const void* line : animator.m_BatchState.frameLines)
             __builtin_prefetch(line);
     if (!animator.BindIfNeeded())
@@ -554,9 +551,9 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
     ResetRecords(records, count, sourcesOf);
     // Fetched ahead only where they stay until read; fetched otherwise they crowd out what
     // each step reads.
-    const bool fetchAll = BatchFetchesFrameLines(animators, count);
+    const bool large = !BatchFetchesFrameLines(animators, count);
     for (UpdateJobRecord& record : records)
-        record.fetchFrameLines = fetchAll;
+        record.largeBatch = large;
     CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
     RunStateMachineJobs(records);
     // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
@@ -648,7 +645,7 @@ void AnimatorJobs::EvaluateJob(void* userData, unsigned index)
     auto* records = static_cast<const EvaluateJobRecord*>(groups.records);
     // Jobs mostly run in index order: the next group's first animator is fetched meanwhile.
     if (index + 2 < groups.starts.size())
-        if (const EvaluateJobRecord& next = records[groups.order[groups.starts[index + 1]]]; next.fetchFrameLines)
+        if (const EvaluateJobRecord& next = records[groups.order[groups.starts[index + 1]]]; next.largeBatch)
             for (const void* line : next.animator->m_BatchState.frameLines)
                 __builtin_prefetch(line);
     for (uint32_t at = groups.starts[index]; at < groups.starts[index + 1]; ++at)
@@ -937,9 +934,9 @@ void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* de
     std::vector<EvaluateJobRecord>& records = *scratch;
     auto queueOf = [](EvaluateJobRecord& record) -> std::vector<TransformHierarchy*>& { return record.queue.hierarchies; };
     ResetRecords(records, count, queueOf);
-    const bool fetchEach = !BatchFetchesFrameLines(animators, count);
+    const bool large = !BatchFetchesFrameLines(animators, count);
     for (EvaluateJobRecord& record : records)
-        record.fetchFrameLines = fetchEach;
+        record.largeBatch = large;
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
     // meanwhile goes once the batch is written, not under a binding a job evaluates.
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);

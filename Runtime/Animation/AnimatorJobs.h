@@ -42,12 +42,12 @@ private:
     struct AnimatorJobRecord;
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
-    // What both passes take of an animator as its record is made for the pass: the animator,
-    // how to find it still live, and its frame delta.
     // A batch's passes take each step over all its animators before the next: lines fetched
     // as a large batch begins are gone again before the later steps reach them. True when the
     // batch's frame lines together stay cached through its passes.
     static bool BatchFetchesFrameLines(Animator* const* animators, size_t count);
+    // What both passes take of an animator as its record is made for the pass: the animator,
+    // how to find it still live, and its frame delta.
     static void CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime);
     // The records of the batch's animators that take part in the pass, in the batch's order: those
     // still live (callbacks of earlier stages may have destroyed some) that `begin` lets in.
