@@ -1,1 +1,1 @@
-cobble_benchmark(AnimationBench DEPS RuntimeAnimation RuntimeDirector RuntimeTransform RuntimeSceneManager RuntimeBaseClasses)
+cobble_benchmark(AnimationBench DEPS RuntimeAnimation RuntimeJobs RuntimeDirector RuntimeTransform RuntimeSceneManager RuntimeBaseClasses)

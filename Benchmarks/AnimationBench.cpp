@@ -16,6 +16,7 @@
 #include "Runtime/Animation/AnimatorJobs.h"
 #include "Runtime/Animation/ControllerConstantBuilder.h"
 #include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -506,6 +507,9 @@ int main(int argc, char** argv)
     const double batch = reporter.Seconds("SampleBoneRigs_AnimatorBatch");
     if (legacy > 0.0 && batch > 0.0)
         std::printf("the same Animators as the director runs them, one batch of %d per pass: %.3f ms, %.2fx the Animation\n", kObjects, batch * 1e3, batch / legacy);
+    // No job queue is started here: the animators' jobs run on the calling thread, as the
+    // legacy path does all its work.
+    std::printf("the animators' jobs ran on %d job workers%s\n", GetJobQueueWorkerCount(), GetJobQueueWorkerCount() == 0 ? " (on the calling thread)" : "");
     benchmark::Shutdown();
     return 0;
 }

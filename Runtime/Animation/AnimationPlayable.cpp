@@ -432,9 +432,12 @@ public:
     RootMotionSampler(const RootMotionCurves& curves, float orientationOffsetY)
         : m_Curves(curves)
     {
-        // The offset about y, wrapped into -pi..pi.
-        const float offset = std::remainder(orientationOffsetY * 0.0174532924f, 6.28318548f);
-        m_OffsetTurn = Quaternionf(0, std::sin(offset * 0.5f), 0, std::cos(offset * 0.5f));
+        // The offset about y, wrapped into -pi..pi; only a body root's turn takes it.
+        if (curves.rotation == nullptr)
+        {
+            const float offset = std::remainder(orientationOffsetY * 0.0174532924f, 6.28318548f);
+            m_OffsetTurn = Quaternionf(0, std::sin(offset * 0.5f), 0, std::cos(offset * 0.5f));
+        }
     }
 
     Vector3f PositionAt(float t)
@@ -467,7 +470,7 @@ public:
 
 private:
     const RootMotionCurves& m_Curves;
-    Quaternionf m_OffsetTurn;
+    Quaternionf m_OffsetTurn {0, 0, 0, 1};
     AnimationCurveVec3::Cache m_RootCache;
     AnimationCurveQuat::Cache m_RotationCache;
     AnimationCurve::Cache m_BodyCaches[2];
@@ -531,18 +534,20 @@ bool AnimationClipPlayable::GetStepRootDelta(Vector3f& delta, Quaternionf& turn)
     }
     if (turns)
     {
-        // Before to the cycle's start, the whole cycles, then the start to now; the rotation at
-        // the start is sampled once for all three.
-        const Quaternionf atStart = sampler.RotationAt(start);
-        Quaternionf q = Inverse(sampler.RotationAt(inBefore)) * atStart;
-        if (cycles != 0)
+        if (cycles == 0)
+            turn = sampler.TurnBetween(inBefore, inNow);
+        else
         {
+            // Before to the cycle's start, the whole cycles, then the start to now; the rotation
+            // at the start is sampled once for all three.
+            const Quaternionf atStart = sampler.RotationAt(start);
+            Quaternionf q = Inverse(sampler.RotationAt(inBefore)) * atStart;
             const Quaternionf cycle = Inverse(atStart) * sampler.RotationAt(start + length);
             const Quaternionf step = cycles >= 0 ? cycle : Inverse(cycle);
             for (int i = 0; i < std::abs(cycles) && i < 64; ++i)
                 q = q * step;
+            turn = q * (Inverse(atStart) * sampler.RotationAt(inNow));
         }
-        turn = q * (Inverse(atStart) * sampler.RotationAt(inNow));
         const float qLength = SqrMagnitude(turn);
         turn = qLength > 1e-30f ? turn / std::sqrt(qLength) : Quaternionf(0, 0, 0, 1);
     }

@@ -35,6 +35,9 @@ struct AnimatorJobs::AnimatorJobRecord
 {
     Animator* animator = nullptr;
     int32_t instanceID = 0;
+    // The batch's frame lines do not all stay cached through its steps: its animators' lines
+    // are fetched one animator ahead by the evaluate jobs rather than all as the update begins.
+    bool largeBatch = false;
     // The table's erasure count when the animator was last found live.
     mutable uint64_t liveAt = ~uint64_t(0);
     float deltaTime = 0;
@@ -225,6 +228,16 @@ void ResetRecords(std::vector<Record>& records, size_t count, Keep keep)
 }
 }
 
+bool AnimatorJobs::BatchFetchesFrameLines(Animator* const* animators, size_t count)
+{
+    // 256 KiB: within the second-level cache of a core.
+    constexpr size_t kMostBatchFrameLines = 4096;
+    size_t lines = 0;
+    for (size_t i = 0; i < count && lines <= kMostBatchFrameLines; ++i)
+        lines += animators[i]->m_BatchState.frameLines.size();
+    return lines <= kMostBatchFrameLines;
+}
+
 void AnimatorJobs::CollectRootMotionSources(Animator& animator, std::vector<AnimationOutputSource>& sources)
 {
     sources.clear();
@@ -265,8 +278,9 @@ void AnimatorJobs::CollectAnimators(Animator* const* animators, const float* del
 
 bool AnimatorJobs::BeginUpdatePass(Animator& animator, UpdateJobRecord& record)
 {
-    for (const void* line : animator.m_BatchState.frameLines)
-        __builtin_prefetch(line);
+    if (!record.largeBatch)
+        for (const void* line : animator.m_BatchState.frameLines)
+            __builtin_prefetch(line);
     if (!animator.BindIfNeeded())
         return false;
     // Last frame's pose is no longer this frame's.
@@ -535,6 +549,11 @@ void AnimatorJobs::UpdateAnimators(Animator* const* animators, const float* delt
     std::vector<UpdateJobRecord>& records = *scratch;
     auto sourcesOf = [](UpdateJobRecord& record) -> std::vector<AnimationOutputSource>& { return record.sources; };
     ResetRecords(records, count, sourcesOf);
+    // Fetched ahead only where they stay until read; fetched otherwise they crowd out what
+    // each step reads.
+    const bool large = !BatchFetchesFrameLines(animators, count);
+    for (UpdateJobRecord& record : records)
+        record.largeBatch = large;
     CollectAnimators(animators, deltas, count, records, &BeginUpdatePass);
     RunStateMachineJobs(records);
     // The root's motion is found only where it is tracked, from the avatar's body or otherwise.
@@ -624,6 +643,11 @@ void AnimatorJobs::EvaluateJob(void* userData, unsigned index)
 {
     const JobGroups& groups = *static_cast<const JobGroups*>(userData);
     auto* records = static_cast<const EvaluateJobRecord*>(groups.records);
+    // Jobs mostly run in index order: the next group's first animator is fetched meanwhile.
+    if (index + 2 < groups.starts.size())
+        if (const EvaluateJobRecord& next = records[groups.order[groups.starts[index + 1]]]; next.largeBatch)
+            for (const void* line : next.animator->m_BatchState.frameLines)
+                __builtin_prefetch(line);
     for (uint32_t at = groups.starts[index]; at < groups.starts[index + 1]; ++at)
     {
         const EvaluateJobRecord& record = records[groups.order[at]];
@@ -910,6 +934,9 @@ void AnimatorJobs::EvaluateAnimators(Animator* const* animators, const float* de
     std::vector<EvaluateJobRecord>& records = *scratch;
     auto queueOf = [](EvaluateJobRecord& record) -> std::vector<TransformHierarchy*>& { return record.queue.hierarchies; };
     ResetRecords(records, count, queueOf);
+    const bool large = !BatchFetchesFrameLines(animators, count);
+    for (EvaluateJobRecord& record : records)
+        record.largeBatch = large;
     // Binding may write default values, and writes reach scripts' fields: what scripts destroy
     // meanwhile goes once the batch is written, not under a binding a job evaluates.
     const uint32_t previous = SetExecutionRestrictions(kDisableImmediateDestruction);

@@ -42,6 +42,10 @@ private:
     struct AnimatorJobRecord;
     struct UpdateJobRecord;
     struct EvaluateJobRecord;
+    // A batch's passes take each step over all its animators before the next: lines fetched
+    // as a large batch begins are gone again before the later steps reach them. True when the
+    // batch's frame lines together stay cached through its passes.
+    static bool BatchFetchesFrameLines(Animator* const* animators, size_t count);
     // What both passes take of an animator as its record is made for the pass: the animator,
     // how to find it still live, and its frame delta.
     static void CreateAnimatorUpdateRecord(AnimatorJobRecord& record, Animator& animator, float deltaTime);
