@@ -16,6 +16,7 @@
 
 #include <openssl/rand.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -452,9 +453,12 @@ void EventDispatcher::requestNetworkTime()
     m_networkTime->sync(
         [this](unsigned long long serverTime) {
             // The time service answers 0 for a signed time not ahead of the device's clock: taken
-            // as no correction (the difference from 0 would move every event to 1970).
-            const auto difference = serverTime == 0 ? 0
-                                                    : static_cast<std::int32_t>(static_cast<std::int64_t>(serverTime) - static_cast<std::int64_t>(std::time(nullptr)));
+            // as no correction (the difference from 0 would move every event to 1970). The device's
+            // second is read from the clock the server time was learnt against: time() reads a
+            // coarser clock that can still show the last second just after it ticked.
+            const std::int64_t deviceSeconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+            const auto difference = serverTime == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(serverTime) - deviceSeconds);
             m_timeOffsetSeconds = std::abs(difference) <= 3600 ? 0 : difference;
             m_networkTimeKnown = true;
             // Not from inside its own callback: the service goes at the next update.

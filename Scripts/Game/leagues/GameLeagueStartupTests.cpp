@@ -62,7 +62,8 @@ std::string Seed()
     {"collection": "leagueHistory", "key": "G-rival-a", "value": {"week0": {"week": 0, "league": 2, "rank": 0, "score": 90}}})";
     for (int i = 0; i < kLowerRivals; ++i)
         seed += R"(,
-    {"collection": "leagueScores", "key": "2", "key2": "G-low-)" + std::to_string(i) + R"(", "value": {"score": )" + std::to_string(30 - i) +
+    {"collection": "leagueScores", "key": "2", "key2": "G-low-)" +
+                std::to_string(i) + R"(", "value": {"score": )" + std::to_string(30 - i) +
                 R"(, "name": "Rival Number )" + std::to_string(i) + R"("}})";
     return seed + "]";
 }

@@ -579,7 +579,8 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
         ASSERT_NE(nullptr, part) << shown;
         std::string looks;
         ASSERT_TRUE(s_Harness->Step([&] { looks = PressableParts(part->get_gameObject()); }));
-        EXPECT_TRUE(looks.empty()) << shown << " is pressable:\n" << looks;
+        EXPECT_TRUE(looks.empty()) << shown << " is pressable:\n"
+                                   << looks;
     }
     // The result panel: every star's coins shown (a reward already paid put up as an owed one
     // would be), each below its star and medal, and every text of the panel inside its plate's
