@@ -24,7 +24,7 @@ namespace collection_failure_paths
 namespace
 {
 using testing::DisposedOf;
-using testing::ExpectFailureSteps;
+using testing::ExpectFailureTable;
 using testing::FailureAfter;
 using testing::kNoFailure;
 
@@ -107,7 +107,7 @@ TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
     const auto twoEntries = [] {
         return std::make_shared<std::vector<Consents::Section>>(std::vector<Consents::Section> {Section("x"), Section("x")});
     };
-    ExpectFailureSteps({
+    ExpectFailureTable({
         {"ByteList.IsFixedSize", "disposed", DisposedOf("ByteList"), [](auto&) { DisposedList<ByteList>()->IsFixedSize(); }},
         {"ByteList.Contains", "disposed", DisposedOf("ByteList"), [](auto&) { DisposedList<ByteList>()->Contains(1); }},
         {"ByteList.CopyTo (four)", "disposed, missing array", DisposedOf("ByteList"),

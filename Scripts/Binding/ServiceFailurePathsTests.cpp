@@ -33,7 +33,7 @@ namespace service_failure_paths
 namespace
 {
 using testing::DisposedOf;
-using testing::ExpectFailureSteps;
+using testing::ExpectFailureTable;
 using testing::FailureAfter;
 using testing::kNoFailure;
 using testing::kNullString;
@@ -226,7 +226,7 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
     const Consents::GetConsentsSuccessCallback listed = [](std::vector<Consents::Consent>) { ADD_FAILURE() << "answered"; };
     const Consents::UpdateAnswerSuccessCallback answered = [] { ADD_FAILURE() << "answered"; };
     const Consents::ErrorCallback consentFailed = [](Consents::ErrorCode, const std::string&) {};
-    std::vector<testing::FailureStepRow> rows {
+    std::vector<testing::FailureRow> rows {
         {"AccessToken.GetToken", "disposed", DisposedOf("AccessToken"), [](auto&) {
              AccessToken token("t", 1);
              token.Dispose();
@@ -449,7 +449,7 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
                             MlnSdkPendingException::Clear();
                         }});
     }
-    ExpectFailureSteps(rows);
+    ExpectFailureTable(rows);
 }
 
 // Which members refuse a disposed proxy and which raise, after their one native call, a failure
