@@ -61,6 +61,9 @@ struct FailureRow
     std::function<void()> after = nullptr;
 };
 
+// A callback of any shape that does nothing.
+inline constexpr auto none = [](auto&&...) {};
+
 inline std::string DisposedOf(const std::string& proxyName)
 {
     return "disposed|Cannot access a disposed object: " + proxyName;

@@ -40,10 +40,9 @@ using testing::kTooMany;
 using testing::NativeNull;
 using testing::NativeRange;
 using testing::NegativeArgument;
+using testing::none;
 using testing::TakesLeftPending;
 using testing::WithPending;
-
-constexpr auto none = [](auto&&...) {};
 
 template<class Proxy>
 struct Held
