@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <string>
 #include <thread>
@@ -103,87 +104,6 @@ std::vector<Cobblecart::DailyChallengeSlot*> PopupSlots(Cobblecart::DailyChallen
 // The longer tests' phases, each a check of its own.
 struct DailyStartupPhases : DailyStartup
 {
-    static void CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(DailyChallengeManager* manager, const std::vector<ChallengeEntry>& day)
-    {
-        EXPECT_EQ("Meadow", day[0].levelName);
-        EXPECT_EQ(0, day[0].level);
-        // Only once: the other slots draw other levels, not the first level at its other place.
-        EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
-        EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
-        for (const ChallengeEntry& entry : day)
-        {
-            EXPECT_EQ(0, entry.episode) << entry.ToString();
-            EXPECT_TRUE(Cobblecart::LevelManager::IsValidLevel(entry.episode, entry.level)) << entry.ToString();
-            EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
-            EXPECT_FALSE(entry.completed);
-        }
-        // No two are the same challenge.
-        for (int a = 0; a < 3; ++a)
-            for (int b = a + 1; b < 3; ++b)
-                EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
-        // They are saved, and the same day with the same draws gives the same challenges.
-        const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
-        for (int slot = 0; slot < 3; ++slot)
-        {
-            EXPECT_TRUE(saved[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
-            EXPECT_EQ(day[static_cast<std::size_t>(slot)].levelName, saved[static_cast<std::size_t>(slot)].levelName);
-        }
-        ASSERT_TRUE(s_Harness->Step([&] {
-            ZizavEngine::Random::InitState(7);
-            manager->Generate();
-        }));
-        for (int slot = 0; slot < 3; ++slot)
-            EXPECT_TRUE(manager->get_Entries()[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
-    }
-
-    // The data set's placement table: two places in each level of the episode; a second
-    // record of a level is refused.
-    static void CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(DailyChallengeManager* manager)
-    {
-        Cobblecart::LevelPlacementTable* placements = manager->placementTable;
-        ASSERT_NE(nullptr, placements);
-        EXPECT_EQ(25, placements->get_Count());
-        Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
-        ASSERT_NE(nullptr, meadow);
-        EXPECT_EQ(2, meadow->get_Count());
-        ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
-        EXPECT_EQ(25, placements->get_Count());
-        EXPECT_EQ(meadow, placements->Find("0-0"));
-        EXPECT_EQ(nullptr, placements->Find("1-0"));
-    }
-
-    // Past midnight by the game clock, once the server confirms it, the next day's set comes:
-    // new, open challenges of the next day's kinds (the weekday table's Saturday), saved, and
-    // the board shows them.
-    static void CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(DailyChallengeManager* manager, Cobblecart::DailyChallengeBoard* board, Cobblecart::MainMenu* menu)
-    {
-        DailyChallengeManager::Refreshed().Add(nullptr, &OnDailyRefreshed);
-        s_Refreshes = 0;
-        const std::int64_t left = manager->GetTimeUntilRefresh();
-        ASSERT_GT(left, 0);
-        ASSERT_LE(left, 90);
-        ASSERT_TRUE(Seconds(static_cast<int>(left) - 1));
-        EXPECT_EQ(0, s_Refreshes);
-        ASSERT_TRUE(Seconds(3));
-        ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 + 5)); }));
-        ASSERT_TRUE(s_Harness->Frames(2));
-        DailyChallengeManager::Refreshed().Remove(nullptr, &OnDailyRefreshed);
-        EXPECT_EQ(1, s_Refreshes);
-        EXPECT_EQ(kDay + 86400, DailyChallengeManager::Today());
-        const std::vector<int> saturday = {1, 5, 6};
-        for (int slot = 0; slot < 3; ++slot)
-        {
-            EXPECT_EQ(saturday[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
-            EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
-            EXPECT_FALSE(DailyChallengeManager::LoadEntry(slot).completed) << slot;
-        }
-        EXPECT_EQ(3, board->get_PendingCount());
-        EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
-        EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
-        // The scenery moved on to the day after (Sunday's kinds).
-        EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
-    }
-
     // Every text of the popup, and of the slots' dialogs, draws over the plate and the pictures
     // it sits on.
     static void CheckEveryTextOfThePopupAndItsDialogsDrawsOverItsPictures(Cobblecart::DailyChallengePopup* popup, Cobblecart::DailyChallengeSlot* first)
@@ -269,13 +189,162 @@ struct DailyStartupPhases : DailyStartup
     }
 };
 
-// The player's first draw of the day: run in a process of its own, before anything else drew.
-TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompletionOnceAndRenewsAtMidnight)
+// The player's first day, one test per thing it shows: the day is drawn once per process, so
+// the ctest entry runs these in a process of their own, before anything else drew. Each test
+// first brings the player to where it starts (the steps of the tests before it that have not
+// run), so each also runs alone.
+class DailyFirstDay : public DailyStartup
 {
-    const HeldReachability held;
+protected:
+    // Where the player stands, in the order the tests take it there.
+    enum Stage
+    {
+        kBooted,
+        kBoardChecked,
+        kDayDrawn,
+        kBoardClosed,
+        kChallengeCollected,
+        kBoardReopened,
+        kNextDay,
+    };
+
+    void SetUp() override
+    {
+        DailyStartup::SetUp();
+        // The reachability answers stay held over the whole day.
+        if (!s_Held)
+            s_Held.emplace();
+    }
+    static void TearDownTestSuite()
+    {
+        s_Held.reset();
+        DailyStartup::TearDownTestSuite();
+    }
+
+    static DailyChallengeManager* Manager() { return Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance(); }
+    // The board of an open daily panel.
+    static Cobblecart::DailyChallengeBoard* ShownBoard(Cobblecart::MainMenu* menu)
+    {
+        return Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard));
+    }
+    static Cobblecart::NotificationService* Notifications() { return Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }
+    // The main menu, from a level the steps before left up.
+    static Cobblecart::MainMenu* ToMainMenu()
+    {
+        if (ActiveScene() != Menus::kMainMenuScene && !s_Harness->Step([] { Flow()->ShowScreen1(); }))
+            return nullptr;
+        return WaitForMenu(*s_Harness, kMenuWait);
+    }
+
+    // The clock syncs on the fixed day, the reminders off. The menu's showcase draws from the
+    // same generator at frames the clock's answer does not wait for, so it stands still while
+    // the day is drawn.
+    static void SyncTheFixedDay()
+    {
+        ASSERT_TRUE(s_Harness->Step([] {
+            for (Cobblecart::ShowcaseDirector* showcase : AllOf<Cobblecart::ShowcaseDirector>())
+                showcase->get_gameObject()->SetActive(false);
+        }));
+        ZizavEngine::Random::InitState(7);
+        for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
+            ASSERT_TRUE(Seconds(1));
+        ASSERT_NE(nullptr, Notifications());
+        ASSERT_TRUE(s_Harness->Step([] { Notifications()->SetEnabled(false); }));
+        ASSERT_TRUE(ConfigurationArrives());
+        ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
+        ASSERT_TRUE(s_Harness->Frames(2));
+    }
+
+    // Brings the player to `stage` through the steps of each test before it that has not run.
+    static void Reach(Stage stage)
+    {
+        ASSERT_LE(s_Stage, stage) << "the player is past the point this test starts from";
+        while (s_Stage < stage)
+        {
+            const Stage from = s_Stage;
+            // A step that fails is not tried again by a later test.
+            s_Stage = static_cast<Stage>(s_Stage + 1);
+            switch (from)
+            {
+            case kBooted:
+            {
+                Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+                ASSERT_NE(nullptr, menu);
+                Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+                ASSERT_NE(nullptr, board);
+                ASSERT_TRUE(Seconds(1));
+                ASSERT_TRUE(WaitForCheck(board));
+                break;
+            }
+            case kBoardChecked:
+                ASSERT_NO_FATAL_FAILURE(SyncTheFixedDay());
+                ASSERT_TRUE(s_Harness->Step([] { Notifications()->SetEnabled(true); }));
+                ASSERT_TRUE(s_Harness->Frames(1));
+                ASSERT_TRUE(s_Harness->Step([] {
+                    Notifications()->SetEnabled(false);
+                    Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+                }));
+                ASSERT_TRUE(s_Harness->Step([] {
+                    ZizavEngine::Random::InitState(7);
+                    Manager()->Generate();
+                }));
+                break;
+            case kDayDrawn:
+            {
+                Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+                ASSERT_NE(nullptr, menu);
+                ASSERT_TRUE(s_Harness->Frames(1));
+                ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
+                break;
+            }
+            case kBoardClosed:
+            {
+                ASSERT_TRUE(s_Harness->Step([] {
+                    Flow()->EnterEpisode(0);
+                    Flow()->LoadLevel(0);
+                }));
+                ASSERT_NE(nullptr, WaitForBuilding(nullptr));
+                std::vector<Cobblecart::ChallengeCollectible*> spawned = AllOf<Cobblecart::ChallengeCollectible>();
+                ASSERT_EQ(1u, spawned.size());
+                ASSERT_TRUE(s_Harness->Step([&] {
+                    Cobblecart::SlotPanel* panel = Cobblecart::SlotPanel::get_Instance();
+                    if (panel != nullptr)
+                        panel->HoldSlotState(DailyChallengeManager::kExperienceSlot, false, false, false);
+                    spawned[0]->Collect();
+                    if (panel != nullptr)
+                        panel->ReleaseSlotState(DailyChallengeManager::kExperienceSlot);
+                }));
+                ASSERT_TRUE(Manager()->IsCompleted(0));
+                break;
+            }
+            case kChallengeCollected:
+            {
+                Cobblecart::MainMenu* menu = ToMainMenu();
+                ASSERT_NE(nullptr, menu);
+                Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+                ASSERT_NE(nullptr, board);
+                ASSERT_TRUE(s_Harness->Frames(1));
+                ASSERT_TRUE(WaitForCheck(board));
+                break;
+            }
+            case kBoardReopened:
+            case kNextDay:
+                FAIL() << "no test starts past midnight";
+            }
+        }
+    }
+
+    static inline Stage s_Stage = kBooted;
+    static inline std::optional<HeldReachability> s_Held;
+};
+
+TEST_F(DailyFirstDay, TheBoardShowsItsLoadingTextUntilTheServicesAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBooted));
+    s_Stage = kBoardChecked;
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
-    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    DailyChallengeManager* manager = Manager();
     ASSERT_NE(nullptr, manager);
     EXPECT_FALSE(manager->get_IsInitialized());
     EXPECT_EQ(0, manager->get_Count());
@@ -301,35 +370,28 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_FALSE(loading->get_activeSelf());
     EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kUnavailable)->get_activeSelf());
     EXPECT_EQ(0, board->get_MarkerCount());
-    {
-        // Its unavailable look carries the nudge a press plays while the board is offline.
-        auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ChildOf(board->get_gameObject(), Daily::kUnavailable));
-        ASSERT_NE(nullptr, nudge);
-        ASSERT_NE(nullptr, nudge->get_clip());
-        EXPECT_EQ(Daily::kUnavailableClip, Text(nudge->get_clip()->get_name()));
-    }
+    // Its unavailable look carries the nudge a press plays while the board is offline.
+    auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ChildOf(board->get_gameObject(), Daily::kUnavailable));
+    ASSERT_NE(nullptr, nudge);
+    ASSERT_NE(nullptr, nudge->get_clip());
+    EXPECT_EQ(Daily::kUnavailableClip, Text(nudge->get_clip()->get_name()));
+}
 
-    // The clock syncs on the fixed day: the day's three challenges are drawn with its kinds. The
-    // menu's showcase draws from the same generator at frames the clock's answer does not wait
-    // for, so it stands still while the day is drawn.
-    ASSERT_TRUE(s_Harness->Step([] {
-        for (Cobblecart::ShowcaseDirector* showcase : AllOf<Cobblecart::ShowcaseDirector>())
-            showcase->get_gameObject()->SetActive(false);
-    }));
-    ZizavEngine::Random::InitState(7);
-    for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
-        ASSERT_TRUE(Seconds(1));
+// The clock syncs on the fixed day: the day's three challenges are drawn with its kinds, and
+// the two reminders of the next set wait for the setting.
+TEST_F(DailyFirstDay, TheSyncedClockDrawsTheDaysThreeChallengesAndTheirRemindersWaitForTheSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardChecked));
+    s_Stage = kDayDrawn;
+    DailyChallengeManager* manager = Manager();
+    ASSERT_NE(nullptr, manager);
     // The player has turned the reminders off for now.
-    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
-    ASSERT_NE(nullptr, service);
-    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(false); }));
-    ASSERT_TRUE(ConfigurationArrives());
-    ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
-    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NO_FATAL_FAILURE(SyncTheFixedDay());
+    Cobblecart::NotificationService* service = Notifications();
     ASSERT_TRUE(manager->get_IsInitialized());
     ASSERT_EQ(3, manager->get_Count());
-    // The two reminders of the next set wait for the setting: then one comes eleven hours after
-    // the refresh at midnight, the other a day later.
+    // Once the setting is on, one comes eleven hours after the refresh at midnight, the other a
+    // day later.
     const auto fireTime = [&](int kind) {
         std::int64_t at = -1;
         EXPECT_TRUE(s_Harness->Step([&] { at = NotificationTesting::ScheduledFireTime(kind); }));
@@ -365,12 +427,51 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     // A first-time player's first challenge is the first level; every challenge names a level
     // of the episode and one of its placements.
     const std::vector<ChallengeEntry> day = manager->get_Entries();
-    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(manager, day));
+    EXPECT_EQ("Meadow", day[0].levelName);
+    EXPECT_EQ(0, day[0].level);
+    // Only once: the other slots draw other levels, not the first level at its other place.
+    EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
+    EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
+    for (const ChallengeEntry& entry : day)
+    {
+        EXPECT_EQ(0, entry.episode) << entry.ToString();
+        EXPECT_TRUE(Cobblecart::LevelManager::IsValidLevel(entry.episode, entry.level)) << entry.ToString();
+        EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
+        EXPECT_FALSE(entry.completed);
+    }
+    // No two are the same challenge.
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
+    // They are saved, and the same day with the same draws gives the same challenges.
+    const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_TRUE(saved[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+        EXPECT_EQ(day[static_cast<std::size_t>(slot)].levelName, saved[static_cast<std::size_t>(slot)].levelName);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Random::InitState(7);
+        manager->Generate();
+    }));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_TRUE(manager->get_Entries()[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+}
 
-    // The board shows the three challenges, each still open, and how long the day lasts.
+// The board shows the three challenges, each still open, and how long the day lasts; the main
+// panel's scenery shows tomorrow's kinds.
+TEST_F(DailyFirstDay, TheBoardShowsTheOpenChallengesAndThePanelTomorrowsScenery)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kDayDrawn));
+    s_Stage = kBoardClosed;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = Manager();
+    Cobblecart::DailyChallengeBoard* board = ShownBoard(menu);
+    ASSERT_NE(nullptr, board);
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(board->get_ShowsLoading());
-    EXPECT_FALSE(loading->get_activeSelf());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kLoading)->get_activeSelf());
     EXPECT_EQ(3, board->get_MarkerCount());
     EXPECT_EQ(3, board->get_PendingCount());
     EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
@@ -380,12 +481,35 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(Daily::AttentionAnimationName, Text(board->character->get_Current()));
     EXPECT_TRUE(board->character->get_CurrentLoop());
     ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
-    // The main panel's scenery shows tomorrow's kinds (Saturday's).
+    // Saturday's kinds.
     EXPECT_EQ((std::vector<std::string> {"DecorationBase1(Clone)", "DecorationBase5(Clone)", "DecorationBase6(Clone)"}), Decorations(menu));
+}
 
-    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(manager));
+// The data set's placement table: two places in each level of the episode; a second record of
+// a level is refused.
+TEST_F(DailyFirstDay, ThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardClosed));
+    Cobblecart::LevelPlacementTable* placements = Manager()->placementTable;
+    ASSERT_NE(nullptr, placements);
+    EXPECT_EQ(25, placements->get_Count());
+    Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
+    ASSERT_NE(nullptr, meadow);
+    EXPECT_EQ(2, meadow->get_Count());
+    ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
+    EXPECT_EQ(25, placements->get_Count());
+    EXPECT_EQ(meadow, placements->Find("0-0"));
+    EXPECT_EQ(nullptr, placements->Find("1-0"));
+}
 
-    // In the first level the challenge's collectible waits at its placement.
+// In the first level the challenge's collectible waits at its placement; taking it completes
+// the challenge, saves it and grants its experience once.
+TEST_F(DailyFirstDay, TheChallengesCollectibleWaitsAtItsPlacementAndGrantsItsExperienceOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardClosed));
+    s_Stage = kChallengeCollected;
+    DailyChallengeManager* manager = Manager();
+    const std::vector<ChallengeEntry> day = manager->get_Entries();
     ASSERT_TRUE(s_Harness->Step([] {
         Flow()->EnterEpisode(0);
         Flow()->LoadLevel(0);
@@ -402,7 +526,6 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_FLOAT_EQ(expected.x, at.x);
     EXPECT_FLOAT_EQ(expected.y, at.y);
 
-    // Taking it completes the challenge, saves it and grants its experience once.
     std::int32_t pointsBefore = 0;
     ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
     EXPECT_FALSE(DailyChallengeManager::GetFirstCompletionFlag());
@@ -434,20 +557,36 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ASSERT_NE(nullptr, WaitForBuilding(level));
     EXPECT_TRUE(AllOf<Cobblecart::ChallengeCollectible>().empty());
     EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
+}
 
-    // Back on the board the done challenge keeps its marker and loses its pending mark.
-    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
-    menu = WaitForMenu(*s_Harness, kMenuWait);
+// Back on the board the done challenge keeps its marker and loses its pending mark.
+TEST_F(DailyFirstDay, TheBoardKeepsTheDoneChallengesMarkerWithoutItsPendingMark)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kChallengeCollected));
+    s_Stage = kBoardReopened;
+    Cobblecart::MainMenu* menu = ToMainMenu();
     ASSERT_NE(nullptr, menu);
-    board = OpenBoard(menu);
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
     ASSERT_NE(nullptr, board);
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(WaitForCheck(board));
     EXPECT_EQ(3, board->get_MarkerCount());
     EXPECT_EQ(2, board->get_PendingCount());
+}
 
-    // A profile load (as a switch of profile makes) starts the clock over: it syncs again,
-    // ninety seconds before midnight, and the refresh timer comes back from the store.
+// A profile load (as a switch of profile makes) starts the clock over: it syncs again, ninety
+// seconds before midnight, and the refresh timer comes back from the store. Past midnight by the
+// game clock, once the server confirms it, the next day's set comes: new, open challenges of the
+// next day's kinds (the weekday table's Saturday), saved, and the board shows them.
+TEST_F(DailyFirstDay, AfterAProfileLoadTheNextDaysSetComesPastMidnightOnceTheServerConfirms)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardReopened));
+    s_Stage = kNextDay;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = Manager();
+    Cobblecart::DailyChallengeBoard* board = ShownBoard(menu);
+    ASSERT_NE(nullptr, board);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New("")}); }));
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
@@ -455,7 +594,31 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
 
-    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(manager, board, menu));
+    DailyChallengeManager::Refreshed().Add(nullptr, &OnDailyRefreshed);
+    s_Refreshes = 0;
+    const std::int64_t left = manager->GetTimeUntilRefresh();
+    ASSERT_GT(left, 0);
+    ASSERT_LE(left, 90);
+    ASSERT_TRUE(Seconds(static_cast<int>(left) - 1));
+    EXPECT_EQ(0, s_Refreshes);
+    ASSERT_TRUE(Seconds(3));
+    ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 + 5)); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    DailyChallengeManager::Refreshed().Remove(nullptr, &OnDailyRefreshed);
+    EXPECT_EQ(1, s_Refreshes);
+    EXPECT_EQ(kDay + 86400, DailyChallengeManager::Today());
+    const std::vector<int> saturday = {1, 5, 6};
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_EQ(saturday[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+        EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
+        EXPECT_FALSE(DailyChallengeManager::LoadEntry(slot).completed) << slot;
+    }
+    EXPECT_EQ(3, board->get_PendingCount());
+    EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
+    EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
+    // The scenery moved on to the day after (Sunday's kinds).
+    EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
 }
 
 // The player's first look at the board on the day of the first draw (nothing seen, revealed or
