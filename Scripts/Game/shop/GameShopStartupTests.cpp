@@ -113,25 +113,59 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
     EXPECT_EQ("at Shop.Buy", s_Exceptions[0].stackTrace);
 }
 
-TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
+// The shop button's tests each start from the shop opened on a main menu loaded alone, with
+// the badge table's values and a number of coins.
+struct ShopButtonSteps : GameShopStartup
 {
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    auto& billing = Cobblecart::SimulatedBilling::Default();
-    const int purchasesBefore = billing.get_PurchaseCount();
-    ASSERT_TRUE(s_Harness->Step([] {
-        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
-                 {"badge/Product36", "1"}, {"badge/Product3", "2"}, {"badge/Product8", "0"}, {"badge/Product37", "many"}, {"badge", "1"}, {"other/Product23", "1"}})
-            Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
-        Cobblecart::GameProgress::SetCurrencyB(100);
-    }));
+    // Each test leaves the shop closed, as the player leaves it for the menu, and the data table
+    // empty. (A shop still open when the menu's scene is loaded again pays the next shop's
+    // store purchase twice.)
+    struct ShopLeft
+    {
+        Cobblecart::ShopPanel*& panel;
+        ~ShopLeft()
+        {
+            if (IsAlive(panel) && panel->get_gameObject()->get_activeInHierarchy())
+            {
+                EXPECT_TRUE(s_Harness->Step([this] { panel->Close(); }));
+            }
+            Cobblecart::GameDataTable::Clear();
+        }
+    };
+
+    static void OpenTheShop(int coins, Cobblecart::MainMenu*& menu, Cobblecart::ShopPanel*& panel)
+    {
+        menu = LoadMainMenu();
+        ASSERT_NE(nullptr, menu);
+        ASSERT_TRUE(s_Harness->Step([coins] {
+            for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
+                     {"badge/Product36", "1"}, {"badge/Product3", "2"}, {"badge/Product8", "0"}, {"badge/Product37", "many"}, {"badge", "1"}, {"other/Product23", "1"}})
+                Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
+            Cobblecart::GameProgress::SetCurrencyB(coins);
+        }));
+        ASSERT_TRUE(OpenShop(menu, panel));
+    }
+    static ZizavEngine::GameObject* Tabs(Cobblecart::ShopPanel* panel) { return ChildOf(ChildOf(panel->get_gameObject(), "TabBar"), Shop::kTabsList); }
+    // The rockets page, shown a while so that its tab has risen.
+    static void ToTheRocketsPage(Cobblecart::ShopPanel* panel)
+    {
+        ASSERT_TRUE(TapObject(ChildOf(Tabs(panel), "Rockets")));
+        ASSERT_EQ(1, panel->currentPage);
+        ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+    }
+};
+
+TEST_F(GameShopStartup, TheShopButtonOpensTheCoinsPageWithStorePricesCoinCostsAndBadges)
+{
+    Cobblecart::MainMenu* menu = nullptr;
     Cobblecart::ShopPanel* panel = nullptr;
-    ASSERT_TRUE(OpenShop(menu, panel));
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(100, menu, panel));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
     EXPECT_FALSE(menu->mainPanel->get_activeSelf());
     // The default page is the coins page; its tab counts the coins.
     EXPECT_EQ(0, panel->currentPage);
-    ZizavEngine::GameObject* tabs = ChildOf(ChildOf(panel->get_gameObject(), "TabBar"), Shop::kTabsList);
+    ZizavEngine::GameObject* tabs = ShopButtonSteps::Tabs(panel);
     EXPECT_EQ("100", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
     EXPECT_EQ("price:$0.99", PriceShown(Product(panel, 0, 36)));
     EXPECT_EQ("price:$4.99", PriceShown(Product(panel, 0, 37)));
@@ -152,15 +186,24 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_FALSE(badgeOf(1, 8, Shop::kBadgeNameA) || badgeOf(1, 8, Shop::kBadgeNameB));
     EXPECT_FALSE(badgeOf(0, 37, Shop::kBadgeNameA) || badgeOf(0, 37, Shop::kBadgeNameB));
     EXPECT_FALSE(badgeOf(0, 23, Shop::kBadgeNameA) || badgeOf(0, 23, Shop::kBadgeNameB));
+}
 
-    // A store product: bought, consumed and paid into the coins; the counter follows.
+// A store product: bought, consumed and paid into the coins; the counter follows. A permanent
+// product: owned once bought, its card takes no more taps.
+TEST_F(GameShopStartup, AStoreProductIsPaidIntoTheCoinsAndAPermanentOneIsOwnedOnce)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(100, menu, panel));
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    const int purchasesBefore = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
     EXPECT_EQ(purchasesBefore + 1, billing.get_PurchaseCount());
     EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_TRUE(billing.GetConsumables().empty());
-    EXPECT_EQ("600", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
+    EXPECT_EQ("600", LabelOf(ChildOf(ShopButtonSteps::Tabs(panel), "Coins"), Shop::kCounterLabel));
     EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
-    // A permanent product: owned once bought, its card takes no more taps.
     ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
     EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(23));
     EXPECT_EQ("owned", PriceShown(Product(panel, 0, 23)));
@@ -168,8 +211,17 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     const int purchasesAfter = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
     EXPECT_EQ(purchasesAfter, billing.get_PurchaseCount());
+}
 
-    // The rockets tab: coin items spend coins.
+// The rockets tab: coin items spend coins, after a confirmation; without enough coins the
+// confirmation leads to the coins page, and back to itself.
+TEST_F(GameShopStartup, ACoinItemAsksFirstSpendsItsCostAndWithoutEnoughCoinsLeadsToTheCoinsPage)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(600, menu, panel));
+    ZizavEngine::GameObject* tabs = ShopButtonSteps::Tabs(panel);
     ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
     EXPECT_EQ(1, panel->currentPage);
     const int rockets = Cobblecart::GameProgress::GetCounterA();
@@ -232,10 +284,18 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     // The unavailable one does nothing.
     ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
+}
 
-    // A tab change slides both tabs over 0.15 s of unscaled time; leaving the hierarchy on the
-    // way puts each in its place at once.
-    ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+// A tab change slides both tabs over 0.15 s of unscaled time; leaving the hierarchy on the way
+// puts each in its place at once.
+TEST_F(GameShopStartup, ATabChangeSlidesBothTabsAndLeavingTheHierarchyPutsEachInPlace)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(480, menu, panel));
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::ToTheRocketsPage(panel));
+    ZizavEngine::GameObject* tabs = ShopButtonSteps::Tabs(panel);
     ZizavEngine::Transform* coinsTab = ChildOf(tabs, "Coins")->get_transform();
     ZizavEngine::Transform* rocketsTab = ChildOf(tabs, "Rockets")->get_transform();
     ASSERT_FLOAT_EQ(Shop::kRaisedTabY, rocketsTab->get_localPosition().y);
@@ -249,9 +309,6 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(s_Harness->Frames(4, 0.05));
     EXPECT_FLOAT_EQ(Shop::kRaisedTabY, coinsTab->get_localPosition().y);
     EXPECT_FLOAT_EQ(0.0f, rocketsTab->get_localPosition().y);
-    Cobblecart::NotificationService* notifications = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { notifications = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }));
-    ASSERT_NE(nullptr, notifications);
     ASSERT_TRUE(s_Harness->Step([&] { panel->HighlightTab(0, 1); }));
     ASSERT_TRUE(s_Harness->Frames(1, 0.05));
     ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
@@ -260,9 +317,23 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(1, panel->currentPage);
+}
 
-    // Turning the notifications on schedules the shop's coming events, also for a panel that
-    // started before the notification service came and has been shown again since.
+// Turning the notifications on schedules the shop's coming events, also for a panel that
+// started before the notification service came and has been shown again since.
+TEST_F(GameShopStartup, TurningTheNotificationsOnSchedulesTheShopsComingEvents)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(480, menu, panel));
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::ToTheRocketsPage(panel));
+    Cobblecart::NotificationService* notifications = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { notifications = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }));
+    ASSERT_NE(nullptr, notifications);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     const auto shopEventScheduled = [] {
         bool found = false;
         plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
@@ -289,8 +360,17 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
         ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
     }));
+}
 
-    // The extra pages' object shows on pages 6 and 7 only.
+// The extra pages' object shows on pages 6 and 7 only; two opens before a close run both close
+// callbacks once each, and the menu comes back; escape closes the shop too.
+TEST_F(GameShopStartup, TheShopShowsItsExtraPagesObjectOnItsPagesAndClosesOnItsButtonOrEscape)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(480, menu, panel));
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::ToTheRocketsPage(panel));
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraPages"));
         panel->extraPagesObject = extra;
@@ -303,7 +383,6 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
         ZizavEngine::Object::Destroy(extra);
         panel->SetCurrentPage(1);
     }));
-    // Two opens before a close run both close callbacks once each; the menu comes back.
     s_ShopClosed = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* count = ZizavEngine::Events::ZizavAction<>::Bind<&CountShopClosed>();
@@ -315,14 +394,12 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_EQ(2, s_ShopClosed);
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-    // Escape closes the shop too.
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-    Cobblecart::GameDataTable::Clear();
 }
 
 TEST_F(GameShopStartup, ADeferredObjectHidesWhileTheShopItOpensIsUpAndAnOwnedItemsRendererShowsOnlyWhileOwned)
