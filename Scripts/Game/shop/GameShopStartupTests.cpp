@@ -1795,67 +1795,161 @@ struct GameShopStartupPhases : GameShopStartup
     }
 };
 
-TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
+// The promotion panel's tests each start from a panel of the one host that loaded the local
+// server's content and slid its tab in; each puts the player's panel back as it found it.
+struct PromoPanelSteps : GameShopStartup
+{
+    using P = Cobblecart::PromoPanel;
+    using Events = std::vector<std::pair<std::string, std::int32_t>>;
+
+    struct Scene
+    {
+        ~Scene()
+        {
+            if (!prepared)
+                return;
+            plat::SetURLOpener(openerBefore);
+            plat::SetURLProbe(probeBefore);
+            if (loaded)
+            {
+                EXPECT_TRUE(s_Harness->Step([&] {
+                    host->ReleasePanel();
+                    Cobblecart::AdPlacements::set_Service(adsBefore);
+                    host->EnsurePanel(true);
+                }));
+            }
+        }
+
+        // The menu, the server with the content, the recording opener, and the host with its
+        // panel.
+        void Prepare()
+        {
+            ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+            server = std::make_unique<plat::testing::LocalHttpServer>();
+            ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
+            std::error_code ignored;
+            std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
+            openerBefore = plat::SetURLOpener(&PromoRecordOpen);
+            probeBefore = plat::SetURLProbe(&PromoProbe);
+            prepared = true;
+            s_PromoOpened.clear();
+            host = Cobblecart::StateToggleHost::get_Instance();
+            ASSERT_TRUE(IsAlive(host));
+            if (!host->get_HasPanel())
+            {
+                // A test before released the panel: the menu loaded again makes it anew.
+                ASSERT_TRUE(s_Harness->Step([] {
+                    Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen3(System::String::New(Manifest::Menus::kMainMenuScene));
+                }));
+                for (int frame = 0; frame < 1500 && !host->get_HasPanel(); ++frame)
+                    ASSERT_TRUE(s_Harness->Frames(1));
+                ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
+            }
+        }
+        // With content to show, a new panel loads it and slides its tab in; the ads service of
+        // the scene hears of it. The modes the panel passed are kept.
+        void Load()
+        {
+            ASSERT_TRUE(s_Harness->Step([&] {
+                Cobblecart::AdPlacements::set_Service(&service);
+                host->ReleasePanel();
+                Cobblecart::StateToggleHost::set_ContentUrl(server->URL("/promo/content.json"));
+                host->EnsurePanel(true);
+            }));
+            loaded = true;
+            Cobblecart::StateToggleHost::set_ContentUrl("");
+            panel = host->panel;
+            ASSERT_TRUE(IsAlive(panel));
+            ASSERT_TRUE(RunUntil([&] { return panel->contentReady && panel->mode == P::kClosed; }, 4000)) << panel->mode;
+        }
+        void PrepareAndLoad()
+        {
+            ASSERT_NO_FATAL_FAILURE(Prepare());
+            ASSERT_NO_FATAL_FAILURE(Load());
+        }
+        bool RunUntil(plat::testing::FunctionRef<bool()> done, int maxFrames)
+        {
+            for (int frame = 0; frame < maxFrames && !done(); ++frame)
+            {
+                if (!s_Harness->Frames(1))
+                    return false;
+                if (modes.empty() || modes.back() != panel->mode)
+                    modes.push_back(panel->mode);
+                Thread::Sleep(0.0005);
+            }
+            return done();
+        }
+        static bool Tap(ZizavEngine::Vector3 at)
+        {
+            s_Pointer.position = at;
+            s_Pointer.pressed = true;
+            s_Pointer.held = true;
+            s_Pointer.touchCount = 1;
+            bool ok = s_Harness->Frames(1);
+            s_Pointer.released = true;
+            s_Pointer.held = false;
+            s_Pointer.touchCount = 0;
+            return ok && s_Harness->Frames(1);
+        }
+        // A tap on the tab slides the panel open.
+        void OpenThePanel()
+        {
+            modes.clear();
+            ASSERT_TRUE(Tap(PromoCentre(panel, panel->FindSprite(std::string("panel_tab")), false)));
+            ASSERT_TRUE(RunUntil([&] { return panel->mode == P::kOpen; }, 600)) << panel->mode;
+            ASSERT_TRUE(s_Harness->Frames(2));
+        }
+        // A quick swipe to the left from the star app; the pointer is up after it.
+        void SwipeLeft()
+        {
+            ZizavEngine::Vector3 from = PromoCentre(panel, panel->FindSprite(std::string("app_star")), true);
+            s_Pointer.position = from;
+            s_Pointer.pressed = true;
+            s_Pointer.held = true;
+            s_Pointer.touchCount = 1;
+            ASSERT_TRUE(s_Harness->Frames(1));
+            for (int step = 1; step <= 3; ++step)
+            {
+                s_Pointer.position.x = from.x - 60.0f * static_cast<float>(step);
+                ASSERT_TRUE(s_Harness->Frames(1));
+            }
+            s_Pointer.released = true;
+            s_Pointer.held = false;
+            s_Pointer.touchCount = 0;
+            ASSERT_TRUE(s_Harness->Frames(1));
+        }
+
+        std::unique_ptr<plat::testing::LocalHttpServer> server;
+        plat::URLOpener openerBefore = nullptr;
+        plat::URLProbe probeBefore = nullptr;
+        Cobblecart::LocalAdsService service;
+        Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
+        Cobblecart::StateToggleHost* host = nullptr;
+        Cobblecart::PromoPanel* panel = nullptr;
+        std::vector<std::int32_t> modes;
+        bool prepared = false;
+        bool loaded = false;
+    };
+};
+
+TEST_F(GameShopStartup, ThePromotionPanelOfTheOneHostLoadsItsContentAndSlidesItsTabIn)
 {
     namespace Promo = Manifest::Promo;
-    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
-    auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
-    std::error_code ignored;
-    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
-    const plat::URLOpener openerBefore = plat::SetURLOpener(&PromoRecordOpen);
-    const plat::URLProbe probeBefore = plat::SetURLProbe(&PromoProbe);
-    s_PromoOpened.clear();
-
+    using P = PromoPanelSteps::P;
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.Prepare());
     // One host across scenes; it made its panel when the main menu loaded.
     ASSERT_EQ(1u, AllOf<Cobblecart::StateToggleHost>().size());
-    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
-    ASSERT_TRUE(IsAlive(host));
-    if (!host->get_HasPanel())
-    {
-        // A test before released the panel: the menu loaded again makes it anew.
-        ASSERT_TRUE(s_Harness->Step([] {
-            Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen3(System::String::New(Manifest::Menus::kMainMenuScene));
-        }));
-        for (int frame = 0; frame < 1500 && !host->get_HasPanel(); ++frame)
-            ASSERT_TRUE(s_Harness->Frames(1));
-        ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
-    }
+    Cobblecart::StateToggleHost* host = scene.host;
     EXPECT_EQ(Promo::kHostObject, Text(host->get_gameObject()->get_name()));
     EXPECT_TRUE(host->get_HasPanel());
     EXPECT_FALSE(host->get_AwaitingPanel());
-    // With content to show, a new panel loads it and slides its tab in. The ads service hears
-    // of the showing and of every tap on an app.
-    Cobblecart::LocalAdsService service;
-    Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::AdPlacements::set_Service(&service);
-        host->ReleasePanel();
-        Cobblecart::StateToggleHost::set_ContentUrl(server->URL("/promo/content.json"));
-        host->EnsurePanel(true);
-    }));
-    Cobblecart::StateToggleHost::set_ContentUrl("");
-    Cobblecart::PromoPanel* panel = host->panel;
-    ASSERT_TRUE(IsAlive(panel));
+    ASSERT_NO_FATAL_FAILURE(scene.Load());
+    Cobblecart::PromoPanel* panel = scene.panel;
     // The host hands the panel the session's ads service.
-    EXPECT_EQ(&service, panel->get_Ads());
-    std::vector<std::int32_t> modes;
-    const auto runUntil = [&](plat::testing::FunctionRef<bool()> done, int maxFrames) {
-        for (int frame = 0; frame < maxFrames && !done(); ++frame)
-        {
-            if (!s_Harness->Frames(1))
-                return false;
-            if (modes.empty() || modes.back() != panel->mode)
-                modes.push_back(panel->mode);
-            Thread::Sleep(0.0005);
-        }
-        return done();
-    };
-    using P = Cobblecart::PromoPanel;
-    ASSERT_TRUE(runUntil([&] { return panel->contentReady && panel->mode == P::kClosed; }, 4000)) << panel->mode;
-    EXPECT_EQ((std::vector<std::int32_t> {P::kWaiting, P::kAppearing, P::kClosed}), modes);
-    using Events = std::vector<std::pair<std::string, std::int32_t>>;
-    EXPECT_EQ((Events {{Promo::kPlacement, 0}}), service.events);
+    EXPECT_EQ(&scene.service, panel->get_Ads());
+    EXPECT_EQ((std::vector<std::int32_t> {P::kWaiting, P::kAppearing, P::kClosed}), scene.modes);
+    EXPECT_EQ((PromoPanelSteps::Events {{Promo::kPlacement, 0}}), scene.service.events);
     // The gear app is installed as listed, the star app in another version, the cart app not.
     EXPECT_EQ((std::vector<std::int32_t> {2, 1, 0}), panel->get_ItemStates());
     EXPECT_EQ(2, panel->badgeCount);
@@ -1864,33 +1958,34 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
     // Closed: only the tab, its stripe, the badge and its count are drawn.
     EXPECT_EQ(4, panel->drawnMeshes);
     EXPECT_TRUE(IsAlive(panel->badgeText));
+}
 
-    // A tap on the tab slides the panel open; open, it counts as a dialog.
+// A tap on the tab slides the panel open; open, it counts as a dialog.
+TEST_F(GameShopStartup, ATapOnThePromotionPanelsTabSlidesItOpenAsADialog)
+{
+    using P = PromoPanelSteps::P;
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.PrepareAndLoad());
+    Cobblecart::PromoPanel* panel = scene.panel;
     const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
-    const auto tap = [&](ZizavEngine::Vector3 at) {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        bool ok = s_Harness->Frames(1);
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return ok && s_Harness->Frames(1);
-    };
-    modes.clear();
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("panel_tab")), false)));
-    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kOpen; }, 600)) << panel->mode;
-    EXPECT_EQ((std::vector<std::int32_t> {P::kOpening, P::kOpen}), modes);
-    EXPECT_TRUE(host->dialogRegistered);
+    ASSERT_NO_FATAL_FAILURE(scene.OpenThePanel());
+    EXPECT_EQ((std::vector<std::int32_t> {P::kOpening, P::kOpen}), scene.modes);
+    EXPECT_TRUE(scene.host->dialogRegistered);
     EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
-    ASSERT_TRUE(s_Harness->Frames(2));
     // Open on the first page: the dimming, the background, the two icons of the page and the
     // star app's overlay, two page dots, the tab with its stripe, the badge and its count.
     EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2 + 2, panel->drawnMeshes);
-    // The software renderer's device names neither zero-to-one depth interface, so the depth
-    // terms stay those of -1..1 for near 0.01 and far 10. A point drawn through a narrowed
-    // viewport and its corrected projection lands on the pixel it has on the whole screen.
+}
+
+// The software renderer's device names neither zero-to-one depth interface, so the depth terms
+// stay those of -1..1 for near 0.01 and far 10. A point drawn through a narrowed viewport and
+// its corrected projection lands on the pixel it has on the whole screen.
+TEST_F(GameShopStartup, ThePromotionPanelsNarrowedProjectionKeepsEachPointOnItsPixel)
+{
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.PrepareAndLoad());
+    ASSERT_NO_FATAL_FAILURE(scene.OpenThePanel());
+    Cobblecart::PromoPanel* panel = scene.panel;
     ASSERT_TRUE(s_Harness->Step([&] {
         using ZizavEngine::Matrix4x4Math;
         const std::string device = Text(ZizavEngine::SystemInfo::get_graphicsDeviceVersion());
@@ -1914,8 +2009,16 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
         }
         ZizavEngine::GL::Viewport(ZizavEngine::Rect {0, 0, W, H});
     }));
-    // A page's icon is drawn only while wholly inside the visible strip, from the clip's left
-    // edge to the screen's right one, each edge included; a pressed icon is drawn darker.
+}
+
+// A page's icon is drawn only while wholly inside the visible strip, from the clip's left edge
+// to the screen's right one, each edge included; a pressed icon is drawn darker.
+TEST_F(GameShopStartup, APromotionIconIsDrawnOnlyWhollyInsideTheVisibleStripAndDarkerWhenPressed)
+{
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.PrepareAndLoad());
+    ASSERT_NO_FATAL_FAILURE(scene.OpenThePanel());
+    Cobblecart::PromoPanel* panel = scene.panel;
     ASSERT_TRUE(s_Harness->Step([&] {
         ASSERT_GT(panel->iconLayer->count, 0);
         ZizavEngine::Material* material = (*panel->iconLayer->materials)[0];
@@ -1954,77 +2057,86 @@ TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffe
         }
         icon->set_hideFlags(flags);
     }));
+}
 
-    // The installed app opens; the other version's app offers its store page.
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_gear")), true)));
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_star")), true)));
+// The installed app opens; the other version's app offers its store page. A quick swipe to the
+// left turns to the second page, whose app, not installed, offers its store page too.
+TEST_F(GameShopStartup, APromotionAppOpensOrOffersItsStorePageAndASwipeTurnsThePage)
+{
+    namespace Promo = Manifest::Promo;
+    using P = PromoPanelSteps::P;
+    using Scene = PromoPanelSteps::Scene;
+    Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.PrepareAndLoad());
+    ASSERT_NO_FATAL_FAILURE(scene.OpenThePanel());
+    Cobblecart::PromoPanel* panel = scene.panel;
+    ASSERT_TRUE(Scene::Tap(PromoCentre(panel, panel->FindSprite(std::string("app_gear")), true)));
+    ASSERT_TRUE(Scene::Tap(PromoCentre(panel, panel->FindSprite(std::string("app_star")), true)));
     ASSERT_EQ(2u, s_PromoOpened.size());
     EXPECT_EQ("gear://open", s_PromoOpened[0]);
     EXPECT_NE(std::string::npos, s_PromoOpened[1].find("102")) << s_PromoOpened[1];
-    EXPECT_EQ((Events {{Promo::kPlacement, 0}, {Promo::kPlacement, 1}, {Promo::kPlacement, 1}}), service.events);
-    EXPECT_EQ((std::vector<std::string> {"", "gear", "click-star"}), service.eventValues);
+    EXPECT_EQ((PromoPanelSteps::Events {{Promo::kPlacement, 0}, {Promo::kPlacement, 1}, {Promo::kPlacement, 1}}), scene.service.events);
+    EXPECT_EQ((std::vector<std::string> {"", "gear", "click-star"}), scene.service.eventValues);
     EXPECT_EQ(P::kOpen, panel->mode);
 
-    // A quick swipe to the left turns to the second page.
-    ZizavEngine::Vector3 from = PromoCentre(panel, panel->FindSprite(std::string("app_star")), true);
-    s_Pointer.position = from;
-    s_Pointer.pressed = true;
-    s_Pointer.held = true;
-    s_Pointer.touchCount = 1;
-    ASSERT_TRUE(s_Harness->Frames(1));
-    for (int step = 1; step <= 3; ++step)
-    {
-        s_Pointer.position.x = from.x - 60.0f * static_cast<float>(step);
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    s_Pointer.released = true;
-    s_Pointer.held = false;
-    s_Pointer.touchCount = 0;
-    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NO_FATAL_FAILURE(scene.SwipeLeft());
     EXPECT_EQ(1, panel->targetPage);
-    ASSERT_TRUE(runUntil([&] { return std::fabs(panel->scroll - panel->targetScroll) < 0.5f; }, 600));
+    ASSERT_TRUE(scene.RunUntil([&] { return std::fabs(panel->scroll - panel->targetScroll) < 0.5f; }, 600));
     EXPECT_EQ(1, panel->get_CurrentPage());
     EXPECT_EQ(2u, s_PromoOpened.size());
     ASSERT_TRUE(s_Harness->Frames(2));
     // The second page shows the cart app and its overlay only.
     EXPECT_EQ(1 + 1 + 1 + 1 + 2 + 2 + 2, panel->drawnMeshes);
     // The app not installed shows its new picture, a sprite of its own, and offers its store page.
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_cart_1")), true)));
+    ASSERT_TRUE(Scene::Tap(PromoCentre(panel, panel->FindSprite(std::string("app_cart_1")), true)));
     ASSERT_EQ(3u, s_PromoOpened.size());
     EXPECT_NE(std::string::npos, s_PromoOpened[2].find("103")) << s_PromoOpened[2];
+}
 
-    // A tap beside the pages closes the panel, back on the first page, and the dialog ends.
-    modes.clear();
-    ASSERT_TRUE(tap(PromoPointerAt(panel, -300.0f, 300.0f)));
-    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600)) << panel->mode;
-    EXPECT_EQ((std::vector<std::int32_t> {P::kClosing, P::kClosed}), modes);
+// A tap beside the pages closes the panel, back on the first page, and the dialog ends.
+TEST_F(GameShopStartup, ATapBesideThePromotionPagesClosesThePanelOnItsFirstPage)
+{
+    using P = PromoPanelSteps::P;
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.PrepareAndLoad());
+    Cobblecart::PromoPanel* panel = scene.panel;
+    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+    ASSERT_NO_FATAL_FAILURE(scene.OpenThePanel());
+    ASSERT_NO_FATAL_FAILURE(scene.SwipeLeft());
+    ASSERT_TRUE(scene.RunUntil([&] { return std::fabs(panel->scroll - panel->targetScroll) < 0.5f; }, 600));
+    ASSERT_EQ(1, panel->get_CurrentPage());
+    scene.modes.clear();
+    ASSERT_TRUE(PromoPanelSteps::Scene::Tap(PromoPointerAt(panel, -300.0f, 300.0f)));
+    ASSERT_TRUE(scene.RunUntil([&] { return panel->mode == P::kClosed; }, 600)) << panel->mode;
+    EXPECT_EQ((std::vector<std::int32_t> {P::kClosing, P::kClosed}), scene.modes);
     EXPECT_EQ(0, panel->get_CurrentPage());
-    EXPECT_FALSE(host->dialogRegistered);
+    EXPECT_FALSE(scene.host->dialogRegistered);
     EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+}
 
-    // Hidden by its host the panel draws nothing; shown again it slides its tab in anew.
+// Hidden by its host the panel draws nothing; shown again it slides its tab in anew. Loading
+// another scene hides it; the main menu's load makes no second panel.
+TEST_F(GameShopStartup, ThePromotionPanelHidesWithItsHostOrAnotherSceneAndTheMenuMakesNoSecondOne)
+{
+    using P = PromoPanelSteps::P;
+    PromoPanelSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.PrepareAndLoad());
+    Cobblecart::StateToggleHost* host = scene.host;
+    Cobblecart::PromoPanel* panel = scene.panel;
     ASSERT_TRUE(s_Harness->Step([&] { host->SetState(false); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(host->get_IsShowing());
     EXPECT_EQ(0, panel->drawnMeshes);
     ASSERT_TRUE(s_Harness->Step([&] { host->SetState(true); }));
     EXPECT_EQ(P::kAppearing, panel->mode);
-    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600));
+    ASSERT_TRUE(scene.RunUntil([&] { return panel->mode == P::kClosed; }, 600));
     EXPECT_TRUE(host->get_IsShowing());
 
-    // Loading another scene hides it; the main menu's load makes no second panel.
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
     EXPECT_FALSE(panel->visible);
     ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
     EXPECT_EQ(panel, host->panel);
     EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
-    plat::SetURLOpener(openerBefore);
-    plat::SetURLProbe(probeBefore);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        host->ReleasePanel();
-        Cobblecart::AdPlacements::set_Service(adsBefore);
-        host->EnsurePanel(true);
-    }));
 }
 
 TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThroughTheCacheAndSwapsIn)
