@@ -1122,164 +1122,230 @@ struct FreeCoinsServices
     }
 };
 
-TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheConfiguredReward)
+// The free coins dialog's tests: the login document's amount, then the shop opened on a main
+// menu loaded alone with its dialog found; each leaves the shop closed and the catalogue gone.
+struct FreeCoinsSteps : GameShopStartup
 {
-    using Cobblecart::RewardedAdDialog;
-    FreeCoinsServices services;
-    s_FreeCoinsOnline = true;
-    const std::string placement = Cobblecart::AdPlacements::kP3;
-    Cobblecart::KeyedEntries* catalogue = nullptr;
-    const auto login = [&](const char* amount) {
-        return s_Harness->Step([&] {
-            if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
-                ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
-            // The login first: a catalogue made later reads the latest login document.
-            const std::string document = std::string(R"({"entries": {"entries": [{"name": ")") + RewardedAdDialog::kSectionKey + R"(", "number": "0", "table": {")" +
-                                         RewardedAdDialog::kAmountKey + R"(": ")" + amount + R"("}}]}})";
-            Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
-            catalogue = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCatalogue")));
-        }) && s_Harness->Frames(1);
+    using Dialog = Cobblecart::RewardedAdDialog;
+
+    struct Scene
+    {
+        Scene() { s_FreeCoinsOnline = true; }
+        ~Scene()
+        {
+            if (IsAlive(panel) && panel->get_gameObject()->get_activeInHierarchy())
+            {
+                EXPECT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+            }
+            EXPECT_TRUE(s_Harness->Step([&] {
+                if (IsAlive(catalogue))
+                    ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
+            }));
+        }
+
+        bool Login(const char* amount)
+        {
+            return s_Harness->Step([&] {
+                if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+                    ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+                // The login first: a catalogue made later reads the latest login document.
+                const std::string document = std::string(R"({"entries": {"entries": [{"name": ")") + Dialog::kSectionKey + R"(", "number": "0", "table": {")" +
+                                             Dialog::kAmountKey + R"(": ")" + amount + R"("}}]}})";
+                Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
+                catalogue = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCatalogue")));
+            }) && s_Harness->Frames(1);
+        }
+        // A reward of 25 configured, the shop open, its dialog not yet.
+        void OpenTheShop()
+        {
+            ASSERT_TRUE(Login("25"));
+            Cobblecart::MainMenu* menu = LoadMainMenu();
+            ASSERT_NE(nullptr, menu);
+            ASSERT_TRUE(OpenShop(menu, panel));
+            dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
+            ASSERT_TRUE(IsAlive(dialogObject));
+            dialog = Cobblecart::GetComponentOf<Dialog>(dialogObject);
+            ASSERT_NE(nullptr, dialog);
+        }
+        // Opened with no video yet, the dialog checks until the video comes 9.5 s later.
+        void OpenTheDialogUntilItsVideoComes()
+        {
+            ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+            ASSERT_TRUE(s_Harness->Frames(95, 0.1));
+            ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+            ASSERT_TRUE(s_Harness->Frames(20, 0.1));
+            ASSERT_EQ(Dialog::kReady, dialog->state);
+        }
+        std::string ShownView() const
+        {
+            std::string shown;
+            for (const auto& [object, name] : std::vector<std::pair<ZizavEngine::GameObject*, const char*>> {{dialog->checkingView, "checking"}, {dialog->unavailableView, "unavailable"}, {dialog->readyView, "ready"}})
+                if (IsAlive(object) && object->get_activeInHierarchy())
+                    shown += shown.empty() ? name : std::string("+") + name;
+            return shown;
+        }
+
+        FreeCoinsServices services;
+        const std::string placement = Cobblecart::AdPlacements::kP3;
+        Cobblecart::KeyedEntries* catalogue = nullptr;
+        Cobblecart::ShopPanel* panel = nullptr;
+        ZizavEngine::GameObject* dialogObject = nullptr;
+        Dialog* dialog = nullptr;
     };
-    // The amount read from the configuration: a whole number, else -1.
+};
+
+// The amount read from the configuration: a whole number, else -1.
+TEST_F(GameShopStartup, TheFreeCoinsRewardIsTheLoginDocumentsWholeNumber)
+{
+    FreeCoinsSteps::Scene scene;
     for (const auto& [text, expected] : std::vector<std::pair<const char*, int>> {{"0", 0}, {"x", -1}, {"12.5", -1}, {"", -1}, {"40", 40}})
     {
-        ASSERT_TRUE(login(text));
-        EXPECT_EQ(expected, RewardedAdDialog::ReadRewardAmount()) << text;
+        ASSERT_TRUE(scene.Login(text));
+        EXPECT_EQ(expected, FreeCoinsSteps::Dialog::ReadRewardAmount()) << text;
     }
-    ASSERT_TRUE(login("25"));
+}
 
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    Cobblecart::ShopPanel* panel = nullptr;
-    ASSERT_TRUE(OpenShop(menu, panel));
-    ZizavEngine::GameObject* dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
-    ASSERT_TRUE(IsAlive(dialogObject));
+// Opened with no video yet: it checks, and keeps checking while the video takes 9.5 s; then it
+// is ready, its green plate over the shop and its gold Watch button on screen.
+TEST_F(GameShopStartup, TheFreeCoinsDialogChecksUntilAVideoComesThenShowsItsWatchButton)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    ZizavEngine::GameObject* dialogObject = scene.dialogObject;
+    RewardedAdDialog* dialog = scene.dialog;
     EXPECT_FALSE(dialogObject->get_activeSelf());
-    auto* dialog = Cobblecart::GetComponentOf<RewardedAdDialog>(dialogObject);
-    ASSERT_NE(nullptr, dialog);
-    const auto shownView = [&]() -> std::string {
-        std::string shown;
-        for (const auto& [object, name] : std::vector<std::pair<ZizavEngine::GameObject*, const char*>> {{dialog->checkingView, "checking"}, {dialog->unavailableView, "unavailable"}, {dialog->readyView, "ready"}})
-            if (IsAlive(object) && object->get_activeInHierarchy())
-                shown += shown.empty() ? name : std::string("+") + name;
-        return shown;
-    };
-
-    // Opened with no video yet: it checks, and keeps checking while the video takes 9.5 s.
-    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
-    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(TapObject(ChildOf(scene.panel->get_gameObject(), Shop::kFreeCoinsButton)));
     ASSERT_TRUE(dialogObject->get_activeInHierarchy());
     EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
-    EXPECT_EQ("checking", shownView());
+    EXPECT_EQ("checking", scene.ShownView());
     EXPECT_EQ("+25", Text(dialog->amountLabel->get_text()));
     EXPECT_EQ(1, dialog->get_WaitCount());
     ASSERT_TRUE(s_Harness->Frames(95, 0.1));
     EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(s_Harness->Step([&] { scene.services.ads.ReportState(scene.placement, 3); }));
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
-    EXPECT_EQ("ready", shownView());
+    EXPECT_EQ("ready", scene.ShownView());
     ASSERT_TRUE(s_Harness->Frames(20, 0.1));
     EXPECT_EQ(0, dialog->get_TimeoutCount());
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
     ASSERT_TRUE(IsAlive(dialog->buttonCallback));
     ASSERT_NE(nullptr, dialog->buttonCallback->get_Invocation());
     EXPECT_EQ(RewardedAdDialog::kWatchMethod, Text(dialog->buttonCallback->get_Invocation()->methodName));
-    {
-        // On screen: the dialog's green plate over the shop, its gold Watch button.
-        ASSERT_TRUE(s_Harness->Frames(2));
-        const plat::CapturedFrame frame = plat::LastPresentedFrame();
-        ASSERT_GT(frame.width, 0u);
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
-            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
-            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
-        };
-        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
-        const ZizavEngine::Vector3 centre = dialogObject->get_transform()->get_position();
-        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x + 3.5f, centre.y - 1.2f, centre.z});
-        EXPECT_GT(channel(plate, 16), channel(plate, 24) + 20) << std::hex << plate;
-        EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
-        const ZizavEngine::Vector3 button = dialog->watchButton->get_transform()->get_position();
-        const std::uint32_t gold = pixelAt(ZizavEngine::Vector3 {button.x - 1.2f, button.y, button.z});
-        EXPECT_GT(channel(gold, 24), 180) << std::hex << gold;
-        EXPECT_GT(channel(gold, 24), channel(gold, 8) + 80) << std::hex << gold;
-    }
 
-    // Watch shows the video; another placement's result is not this dialog's; its own rewarded
-    // result pays once and closes it.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+        return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+    };
+    const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+    const ZizavEngine::Vector3 centre = dialogObject->get_transform()->get_position();
+    const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x + 3.5f, centre.y - 1.2f, centre.z});
+    EXPECT_GT(channel(plate, 16), channel(plate, 24) + 20) << std::hex << plate;
+    EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
+    const ZizavEngine::Vector3 button = dialog->watchButton->get_transform()->get_position();
+    const std::uint32_t gold = pixelAt(ZizavEngine::Vector3 {button.x - 1.2f, button.y, button.z});
+    EXPECT_GT(channel(gold, 24), 180) << std::hex << gold;
+    EXPECT_GT(channel(gold, 24), channel(gold, 8) + 80) << std::hex << gold;
+}
+
+// Watch shows the video; another placement's result is not this dialog's; its own rewarded
+// result pays once, flies the amount to the strip's currency counter and closes it.
+TEST_F(GameShopStartup, TheFreeCoinsDialogsOwnRewardedResultPaysOnceAndClosesIt)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheDialogUntilItsVideoComes());
+    RewardedAdDialog* dialog = scene.dialog;
+    auto& ads = scene.services.ads;
     ASSERT_TRUE(TapObject(dialog->watchButton));
-    ASSERT_EQ(1u, services.ads.shown.size());
-    EXPECT_EQ(placement, services.ads.shown[0]);
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
-    EXPECT_TRUE(dialogObject->get_activeSelf());
+    ASSERT_EQ(1u, ads.shown.size());
+    EXPECT_EQ(scene.placement, ads.shown[0]);
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
+    EXPECT_TRUE(scene.dialogObject->get_activeSelf());
     EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
-    // The paid amount flies to the strip's currency counter from the dialog.
     Cobblecart::SavedValueLabelA* strip = Cobblecart::SavedValueLabelA::get_Instance();
     ASSERT_TRUE(IsAlive(strip));
     ASSERT_TRUE(IsAlive(strip->get_FlyerSpawner()));
     const auto flyers = [&] { return strip->get_FlyerSpawner()->get_FlyingCount() + strip->get_FlyerSpawner()->get_PendingLaunches(); };
     const std::int32_t flyersBefore = flyers();
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(placement, 1, ""); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportReward(scene.placement, 1, ""); }));
     EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(flyersBefore + 25, flyers());
-    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_FALSE(scene.dialogObject->get_activeSelf());
     EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
     EXPECT_EQ(nullptr, dialog->buttonCallback->get_Invocation()->methodName);
+}
 
-    // Reopened with a video already waiting: ready without a notification of its own.
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+// Opened with a video already waiting: ready without a notification of its own. The open
+// dialog takes the clicks over it; closed, it hears no result or news of the video.
+TEST_F(GameShopStartup, TheFreeCoinsDialogOpensReadyForAWaitingVideoAndTakesTheClicksOverIt)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    Cobblecart::ShopPanel* panel = scene.panel;
+    ZizavEngine::GameObject* dialogObject = scene.dialogObject;
+    RewardedAdDialog* dialog = scene.dialog;
+    ASSERT_TRUE(s_Harness->Step([&] { scene.services.ads.ReportState(scene.placement, 3); }));
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
-    EXPECT_EQ("ready", shownView());
-    // The open dialog takes the clicks over it: the shop's Specials button beside it answers
-    // nothing, and the dialog stays as it was.
-    {
-        ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
-        ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
-        EXPECT_FALSE(stage->get_activeInHierarchy());
-        EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
-        EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
-        EXPECT_TRUE(dialogObject->get_activeSelf());
-        EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
-    }
+    EXPECT_EQ("ready", scene.ShownView());
+    // The shop's Specials button beside it answers nothing, and the dialog stays as it was.
+    ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+    EXPECT_FALSE(stage->get_activeInHierarchy());
+    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
     // Its Close button closes it; a result of 2 after that changes nothing, and neither does
     // the network's news of the video while it is closed.
     ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
     EXPECT_FALSE(dialogObject->get_activeSelf());
     EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
     ASSERT_TRUE(s_Harness->Step([&] {
-        services.ads.ReportReward(placement, 2, "");
-        services.ads.ReportState(placement, 4);
+        scene.services.ads.ReportReward(scene.placement, 2, "");
+        scene.services.ads.ReportState(scene.placement, 4);
     }));
     EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
-    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+}
 
-    // No video within 10 s: unavailable, with its one timeout.
+// No video within 10 s: unavailable, with its one timeout. Offline: unavailable at once, and
+// the video is never shown.
+TEST_F(GameShopStartup, WithoutAVideoInTenSecondsOrOfflineTheFreeCoinsDialogIsUnavailable)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    Cobblecart::ShopPanel* panel = scene.panel;
+    RewardedAdDialog* dialog = scene.dialog;
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
     EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
     const std::int32_t timeouts = dialog->get_TimeoutCount();
     ASSERT_TRUE(s_Harness->Frames(110, 0.1));
     EXPECT_EQ(timeouts + 1, dialog->get_TimeoutCount());
     EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
-    EXPECT_EQ("unavailable", shownView());
-    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_EQ("unavailable", scene.ShownView());
+    ASSERT_TRUE(TapObject(ChildOf(scene.dialogObject, Shop::kRewardedAdClose)));
 
-    // Offline: unavailable at once, and a press on Watch cannot reach the video.
     s_FreeCoinsOnline = false;
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(s_Harness->Step([&] { scene.services.ads.ReportState(scene.placement, 3); }));
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
     EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
-    EXPECT_EQ("unavailable", shownView());
-    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
-    EXPECT_EQ(1u, services.ads.shown.size());
-    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
-
-    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        if (IsAlive(catalogue))
-            ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
-    }));
+    EXPECT_EQ("unavailable", scene.ShownView());
+    ASSERT_TRUE(TapObject(ChildOf(scene.dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_EQ(0u, scene.services.ads.shown.size());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
 }
 
 TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
