@@ -1077,60 +1077,117 @@ struct GameLevelSelectStartupPhases : GameLevelSelectStartup
     }
 };
 
-TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPlayersCoinsAndUnlocksTheLevelWhenPaid)
+// The gate offer's tests each start from the episode's level select with the sixteenth level
+// locked by the stored unlock rule and its gate offer made; each puts the rule, the previous
+// level's completion and the coins back.
+struct GateOfferSteps : GameLevelSelectStartup
+{
+    using Screen = Cobblecart::EpisodeSelectionScreen;
+
+    struct Scene
+    {
+        ~Scene()
+        {
+            if (config == nullptr)
+                return;
+            config->Flag11 = flag11;
+            Cobblecart::GameProgress::SetInt(previousDone, done);
+            Cobblecart::GameProgress::SetCurrencyB(before);
+        }
+
+        void MakeTheOffer()
+        {
+            namespace Menus = Manifest::Menus;
+            Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
+            ASSERT_NE(nullptr, flow);
+            // The stored unlock rule (the eleventh switch) locks the episode from its sixteenth
+            // level on; the second page's first level is locked by it and its previous level is
+            // not done.
+            Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::get_Settings();
+            ASSERT_NE(nullptr, settings);
+            name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+            ASSERT_FALSE(name.empty());
+            // Earlier tests may have finished the level before it: not done for this one.
+            previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+            done = Cobblecart::GameProgress::GetInt(previousDone, 0);
+            before = Cobblecart::GameProgress::GetCurrencyB();
+            flag11 = settings->Flag11;
+            config = settings;
+            config->Flag11 = true;
+            ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(previousDone, 0); }));
+            ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
+            ASSERT_FALSE(Cobblecart::GameProgress::GetFlagD());
+            ASSERT_TRUE(s_Harness->Step([&] {
+                Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
+                Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
+            }));
+            ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, level));
+            ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+            screen = ShowLevelSelect(*s_Harness, flow);
+            ASSERT_NE(nullptr, screen);
+            button = screen->GetLevelButton(level);
+            ASSERT_NE(nullptr, button);
+            ASSERT_TRUE(s_Harness->Step([&] { offer = screen->CreateGateOffer(button, group, level / 15, 0); }));
+            ASSERT_NE(nullptr, offer);
+            price = offer->price;
+        }
+        // Short by one coin: the offer's press opens its dialog.
+        void OpenTheDialogShortByOne()
+        {
+            ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price - 1); }));
+            Cobblecart::MenuButton* openPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(offer->get_gameObject());
+            ASSERT_NE(nullptr, openPress);
+            EXPECT_EQ(Screen::kOpenGateOffer, openPress->action);
+            ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(openPress->action, openPress->argument); }));
+            ASSERT_TRUE(s_Harness->Frames(2));
+            payBox = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(offer->payButton);
+            ASSERT_NE(nullptr, payBox);
+            shade = offer->payButton->get_transform()->Find(System::String::New(Manifest::Menus::kGateOfferPayShade));
+            ASSERT_NE(nullptr, shade);
+        }
+        // Where a tap on the object lands, in the pointer's units.
+        static ZizavEngine::Vector3 PointAt(ZizavEngine::GameObject* target)
+        {
+            ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
+            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(target->get_transform()->get_position());
+            return ZizavEngine::Vector3 {at.x * PointerTesting::kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width()),
+                at.y * PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height()), 0.0f};
+        }
+
+        const int level = 15;
+        const int group = level / 5;
+        std::string name;
+        std::string previousDone;
+        std::int32_t done = 0;
+        std::int32_t before = 0;
+        Cobblecart::GameConfigData* config = nullptr;
+        bool flag11 = false;
+        Screen* screen = nullptr;
+        ZizavEngine::GameObject* button = nullptr;
+        Cobblecart::GateOffer* offer = nullptr;
+        int price = 0;
+        ZizavEngine::BoxCollider* payBox = nullptr;
+        ZizavEngine::Transform* shade = nullptr;
+    };
+};
+
+// The offer stands on the locked level's button, its frame drawn and scaled to the buttons two
+// buttons along; its price shows on it and in its dialog, and the group's five levels are named.
+TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferStandsBesideItsButtonWithItsPriceAndTheGroupsLevels)
 {
     namespace Menus = Manifest::Menus;
-    using Screen = Cobblecart::EpisodeSelectionScreen;
-    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
-    ASSERT_NE(nullptr, flow);
-    // The stored unlock rule (the eleventh switch) locks the episode from its sixteenth level on;
-    // the second page's first level is locked by it and its previous level is not done.
-    Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
-    ASSERT_NE(nullptr, config);
-    const bool flag11 = config->Flag11;
-    config->Flag11 = true;
-    const int level = 15;
-    const int group = level / 5;
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
-    ASSERT_FALSE(name.empty());
-    // Earlier tests may have finished the level before it: not done for this one.
-    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
-    struct Restore
-    {
-        Cobblecart::GameConfigData* config;
-        bool flag;
-        std::string key;
-        std::int32_t done;
-        ~Restore()
-        {
-            config->Flag11 = flag;
-            Cobblecart::GameProgress::SetInt(key, done);
-        }
-    } restore {config, flag11, previousDone, Cobblecart::GameProgress::GetInt(previousDone, 0)};
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetInt(previousDone, 0); }));
-    ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
-    ASSERT_FALSE(Cobblecart::GameProgress::GetFlagD());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(name + Manifest::Progress::kSuffixFlagBSuffix);
-        Cobblecart::SaveSettings::DeleteKey(Menus::kLevelSelectScene + std::string(Menus::kPageKeySuffix));
-    }));
-    ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, level));
-    ASSERT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
-    Screen* screen = ShowLevelSelect(*s_Harness, flow);
-    ASSERT_NE(nullptr, screen);
-    ZizavEngine::GameObject* button = screen->GetLevelButton(level);
-    ASSERT_NE(nullptr, button);
-    Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(button);
+    using Screen = GateOfferSteps::Screen;
+    GateOfferSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.MakeTheOffer());
+    const int level = scene.level;
+    const int group = scene.group;
+    Cobblecart::GateOffer* offer = scene.offer;
+    Cobblecart::MenuButton* levelPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(scene.button);
     ASSERT_NE(nullptr, levelPress);
     EXPECT_EQ(Screen::kLockedLevel, levelPress->action);
-
-    Cobblecart::GateOffer* offer = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { offer = screen->CreateGateOffer(button, group, level / 15, 0); }));
-    ASSERT_NE(nullptr, offer);
     ZizavEngine::GameObject* object = offer->get_gameObject();
-    EXPECT_EQ(button->get_transform(), object->get_transform()->get_parent());
+    EXPECT_EQ(scene.button->get_transform(), object->get_transform()->get_parent());
     EXPECT_TRUE(object->get_activeInHierarchy());
-    // Its frame is drawn and scaled to the buttons, and the offer stands two buttons along.
     ASSERT_NE(nullptr, offer->frame);
     auto* picture = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(offer->frame->get_gameObject());
     ASSERT_NE(nullptr, picture);
@@ -1148,7 +1205,6 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     ASSERT_GT(P, 25.0f);
     EXPECT_NEAR(2.0f * s - 0.5f * W * (P - 25.0f) / P, object->get_transform()->get_localPosition().x, 1e-3f);
     EXPECT_FLOAT_EQ(1.0f, object->get_transform()->get_localPosition().z);
-    // The price, shown on the offer and in its dialog; the group's five levels are named.
     const int price = 5 * group + 20;
     EXPECT_EQ(price, offer->price);
     EXPECT_EQ(price, Screen::GetGateOfferPrice(group));
@@ -1162,65 +1218,61 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     EXPECT_EQ(std::to_string(price), priceText(offer->dialog));
     ASSERT_NE(nullptr, offer->levelNames);
     ASSERT_EQ(5, offer->levelNames->Length());
-    EXPECT_EQ(name, Text((*offer->levelNames)[0]));
+    EXPECT_EQ(scene.name, Text((*offer->levelNames)[0]));
     EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, level + 4)), Text((*offer->levelNames)[4]));
+}
 
-    // Short by one coin: the offer's press opens its dialog, whose pay button is veiled and off.
-    const int before = Cobblecart::GameProgress::GetCurrencyB();
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price - 1); }));
-    Cobblecart::MenuButton* openPress = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(object);
-    ASSERT_NE(nullptr, openPress);
-    EXPECT_EQ(Screen::kOpenGateOffer, openPress->action);
-    ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(openPress->action, openPress->argument); }));
+// Short by one coin: the offer's press opens its dialog, whose pay button is veiled and off; a
+// swipe does not turn the pages while it is open, and paying keeps the player's coins.
+TEST_F(GameLevelSelectStartup, AGateOfferShortOfOneCoinVeilsItsPayButtonAndKeepsThePlayersCoins)
+{
+    GateOfferSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.MakeTheOffer());
+    GateOfferSteps::Screen* screen = scene.screen;
+    const int price = scene.price;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheDialogShortByOne());
     EXPECT_TRUE(screen->get_DialogOpenB());
-    EXPECT_TRUE(offer->dialog->get_activeInHierarchy());
-    ASSERT_TRUE(s_Harness->Frames(2));
-    ZizavEngine::GameObject* pay = offer->payButton;
-    ASSERT_NE(nullptr, pay);
-    auto* payBox = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(pay);
-    ASSERT_NE(nullptr, payBox);
-    ZizavEngine::Transform* shade = pay->get_transform()->Find(System::String::New(Menus::kGateOfferPayShade));
-    ASSERT_NE(nullptr, shade);
-    EXPECT_FALSE(payBox->get_enabled());
-    EXPECT_TRUE(shade->get_gameObject()->get_activeSelf());
-    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
-    ASSERT_NE(nullptr, camera);
-    const auto pointAt = [&](ZizavEngine::GameObject* target) {
-        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(target->get_transform()->get_position());
-        return ZizavEngine::Vector3 {at.x * PointerTesting::kScreenWidth / static_cast<float>(ZizavEngine::Screen::get_width()),
-            at.y * PointerTesting::kScreenHeight / static_cast<float>(ZizavEngine::Screen::get_height()), 0.0f};
-    };
-    ASSERT_TRUE(Tap(pointAt(pay)));
-    // While the dialog is open a swipe does not turn the pages.
+    EXPECT_TRUE(scene.offer->dialog->get_activeInHierarchy());
+    EXPECT_FALSE(scene.payBox->get_enabled());
+    EXPECT_TRUE(scene.shade->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Tap(GateOfferSteps::Scene::PointAt(scene.offer->payButton)));
     ASSERT_EQ(0, screen->get_CurrentPage());
     const float width = PointerTesting::kScreenWidth;
     const float height = PointerTesting::kScreenHeight;
     ASSERT_TRUE(Press(ZizavEngine::Vector3 {width * 0.9f, height * 0.12f, 0.0f}) && MoveTo(ZizavEngine::Vector3 {width * 0.3f, height * 0.12f, 0.0f}, 8) && Release());
     EXPECT_EQ(0, screen->get_CurrentPage());
     bool paid = true;
-    ASSERT_TRUE(s_Harness->Step([&] { paid = screen->PayGateOffer(group); }));
+    ASSERT_TRUE(s_Harness->Step([&] { paid = screen->PayGateOffer(scene.group); }));
     EXPECT_FALSE(paid);
     EXPECT_EQ(price - 1, Cobblecart::GameProgress::GetCurrencyB());
-    EXPECT_FALSE(Cobblecart::GameProgress::GetSuffixFlagB(name));
-    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    EXPECT_FALSE(Cobblecart::GameProgress::GetSuffixFlagB(scene.name));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, scene.level));
     EXPECT_TRUE(screen->get_DialogOpenB());
+}
 
-    // Exactly the price is enough: the pay button comes on.
+// Exactly the price is enough: the pay button comes on. With more, its tap spends the price,
+// unlocks the level, chimes and reloads the screen, which shows the level open.
+TEST_F(GameLevelSelectStartup, AGateOfferPaidUnlocksTheLevelChimesAndReloadsTheScreen)
+{
+    using Screen = GateOfferSteps::Screen;
+    GateOfferSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.MakeTheOffer());
+    Screen* screen = scene.screen;
+    const int price = scene.price;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheDialogShortByOne());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_TRUE(offer->get_CanPay());
-    EXPECT_TRUE(payBox->get_enabled());
-    EXPECT_FALSE(shade->get_gameObject()->get_activeSelf());
-
-    // With enough coins the pay button comes on; its tap spends the price and reloads the scene.
+    EXPECT_TRUE(scene.offer->get_CanPay());
+    EXPECT_TRUE(scene.payBox->get_enabled());
+    EXPECT_FALSE(scene.shade->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetCurrencyB(price + 7); }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_TRUE(payBox->get_enabled());
-    EXPECT_FALSE(shade->get_gameObject()->get_activeSelf());
-    ASSERT_TRUE(Tap(pointAt(pay)));
+    EXPECT_TRUE(scene.payBox->get_enabled());
+    EXPECT_FALSE(scene.shade->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Tap(GateOfferSteps::Scene::PointAt(scene.offer->payButton)));
     EXPECT_EQ(7, Cobblecart::GameProgress::GetCurrencyB());
-    EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixFlagB(name));
-    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, level));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetSuffixFlagB(scene.name));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, scene.level));
     bool chimed = false;
     Screen* reloaded = nullptr;
     for (int frame = 0; frame < 600 && !(chimed && reloaded != nullptr); ++frame)
@@ -1232,7 +1284,7 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     }
     ASSERT_NE(nullptr, reloaded);
     EXPECT_TRUE(chimed);
-    ASSERT_NO_FATAL_FAILURE(GameLevelSelectStartupPhases::CheckTheReloadedScreenShowsTheLevelOpenAndASecondPaymentBuysNothing(reloaded, level, group, name, before));
+    ASSERT_NO_FATAL_FAILURE(GameLevelSelectStartupPhases::CheckTheReloadedScreenShowsTheLevelOpenAndASecondPaymentBuysNothing(reloaded, scene.level, scene.group, scene.name, scene.before));
 }
 
 // The free path opens the group's first level without touching the coins and reloads the
