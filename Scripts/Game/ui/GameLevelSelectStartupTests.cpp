@@ -1140,6 +1140,8 @@ struct GateOfferSteps : GameLevelSelectStartup
             EXPECT_EQ(Screen::kOpenGateOffer, openPress->action);
             ASSERT_TRUE(s_Harness->Step([&] { screen->OnMenuButton(openPress->action, openPress->argument); }));
             ASSERT_TRUE(s_Harness->Frames(2));
+            ASSERT_NE(nullptr, offer->payButton);
+            ASSERT_NE(nullptr, Cobblecart::CachedBehaviour::get_taggedCamera());
             payBox = Cobblecart::GetComponentOf<ZizavEngine::BoxCollider>(offer->payButton);
             ASSERT_NE(nullptr, payBox);
             shade = offer->payButton->get_transform()->Find(System::String::New(Manifest::Menus::kGateOfferPayShade));
