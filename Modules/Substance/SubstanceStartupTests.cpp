@@ -114,17 +114,52 @@ public:
     std::string path;
 };
 
-TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
+// The player booted once on the default data set for the suite (the engine starts once per
+// process); each test takes the materials it looks at from the data set.
+class SubstanceStartup : public ::testing::Test
 {
-    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
-    plat::testing::LifecycleHarness harness(bundle.Options());
-    ASSERT_TRUE(BootTestScene(harness));
-    ASSERT_TRUE(harness.Frames(2));
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Bundle = new PlayerBundle(COBBLE_DEFAULT_DATA);
+        s_Harness = new plat::testing::LifecycleHarness(s_Bundle->Options());
+        s_Booted = BootTestScene(*s_Harness) && s_Harness->Frames(2);
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        delete s_Bundle;
+        s_Harness = nullptr;
+        s_Bundle = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_Booted); }
 
+    // The crate and the stencil as the data set loads them, generated.
+    static void LoadGenerated(ProceduralMaterial*& crate, ProceduralMaterial*& stencil)
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            crate = LoadMaterial(P::kResourcePath);
+            stencil = LoadMaterial(P::kStencilResourcePath);
+        }));
+        ASSERT_TRUE(crate != nullptr && stencil != nullptr);
+        for (int frame = 0; frame < 600 && !(Generated(*crate) && Generated(*stencil)); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(Generated(*crate) && Generated(*stencil));
+    }
+
+    static inline PlayerBundle* s_Bundle = nullptr;
+    static inline plat::testing::LifecycleHarness* s_Harness = nullptr;
+    static inline bool s_Booted = false;
+};
+
+TEST_F(SubstanceStartup, TheDataSetsMaterialsGenerateAtLoadAndAnInputChangeComputesThemAgain)
+{
     ProceduralMaterial* crate = nullptr;
     ProceduralMaterial* stencil = nullptr;
     uint32_t computed = 0;
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         // The player made the system before its data set's materials.
         ASSERT_NE(nullptr, SubstanceSystem::Get());
         EXPECT_EQ(&SubstanceSystemFrameStep, gPlayerLoopCallbacks.entries[85]);
@@ -145,8 +180,8 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
     ASSERT_TRUE(crate != nullptr && stencil != nullptr);
     // Loaded to generate at load: the frames generate both with nothing asked of them.
     for (int frame = 0; frame < 600 && !(Generated(*crate) && Generated(*stencil)); ++frame)
-        ASSERT_TRUE(harness.Frames(1));
-    ASSERT_TRUE(harness.Step([&] {
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
         for (size_t i = 0; i < 2; ++i)
         {
             EXPECT_EQ(kTextureStateGenerated, TextureOf(*crate, i).GetRecord().state);
@@ -176,10 +211,19 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
     }));
     // The material is readable, so it computes both outputs again.
     for (int frame = 0; frame < 600 && Computed(*crate) < computed + 2; ++frame)
-        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(computed + 2, Computed(*crate)); }));
+}
+
+// The engine's material copy is a procedural clone with textures of its own once it asks for
+// them; a mip limit change regenerates what was generated.
+TEST_F(SubstanceStartup, AMaterialCopyGetsTexturesOfItsOwnAndAMipLimitChangeRegeneratesThem)
+{
+    ProceduralMaterial* crate = nullptr;
+    ProceduralMaterial* stencil = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadGenerated(crate, stencil));
     ProceduralMaterial* copy = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
-        EXPECT_EQ(computed + 2, Computed(*crate));
+    ASSERT_TRUE(s_Harness->Step([&] {
         // The engine's material copy is a procedural clone sharing the textures until its first
         // request, which gives it textures of its own.
         copy = dynamic_cast<ProceduralMaterial*>(Material::CreateMaterialFromMaterial(*crate, 0));
@@ -190,8 +234,8 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
         EXPECT_EQ(EngineString(P::kDiffuseTexture) + " (Clone)", EngineString(TextureOf(*copy, 0).GetName()));
     }));
     for (int frame = 0; frame < 600 && (copy == nullptr || !Generated(*copy)); ++frame)
-        ASSERT_TRUE(harness.Frames(1));
-    ASSERT_TRUE(harness.Step([&] {
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
         ASSERT_TRUE(Generated(*copy));
         EXPECT_EQ(Pixels(TextureOf(*crate, 0)), Pixels(TextureOf(*copy, 0)));
         // A mip limit change: the generated textures are regenerated before it returns.
@@ -204,7 +248,13 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
         EXPECT_TRUE(Generated(*crate));
         EXPECT_TRUE(Generated(*copy));
     }));
+}
 
+TEST_F(SubstanceStartup, ACacheModeWritesOneCompressedFilePerOutputThatACopyReadsInsteadOfComputing)
+{
+    ProceduralMaterial* crate = nullptr;
+    ProceduralMaterial* stencil = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LoadGenerated(crate, stencil));
     // The cache: generating in a cache mode writes one compressed file per output; a copy of the
     // material then reads them instead of computing.
     ScratchFolder cacheRoot;
@@ -212,7 +262,7 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
     std::string folder;
     std::vector<uint8_t> cachedDiffuse;
     ProceduralMaterial* reader = nullptr;
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         SubstanceCache::SetRoot(cacheRoot.path);
         crate->GetData().loadingBehavior = kLoadingGenerateAndCache;
         crate->GetData().flags &= ~uint32_t(kMaterialCacheWritten | kMaterialCacheBlocked);
@@ -233,8 +283,8 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
         reader->RequestGeneration();
     }));
     for (int frame = 0; frame < 600 && (reader == nullptr || !Generated(*reader)); ++frame)
-        ASSERT_TRUE(harness.Frames(1));
-    ASSERT_TRUE(harness.Step([&] {
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
         ASSERT_TRUE(Generated(*reader));
         const SubstanceLinkedRef& linked = reader->GetData().linkedData;
         ASSERT_NE(nullptr, linked);
@@ -243,9 +293,14 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
         EXPECT_EQ(shared, Computed(*reader));
         EXPECT_EQ(cachedDiffuse, Pixels(TextureOf(*reader, 0)));
     }));
+    ASSERT_TRUE(s_Harness->Step([] { SubstanceCache::SetRoot(""); }));
+}
 
+TEST_F(SubstanceStartup, TheStencilsTextureInputIsDecodedFromTheDataSetsTexture)
+{
+    ProceduralMaterial* stencil = nullptr;
     // The stencil's texture input is decoded on the main thread from the data set's texture.
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         stencil = LoadMaterial(P::kStencilResourcePath);
         ASSERT_NE(nullptr, stencil);
         EXPECT_FALSE(stencil->GetData().IsBroken());
@@ -256,14 +311,17 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
         stencil->RequestGeneration();
     }));
     for (int frame = 0; frame < 600 && (stencil == nullptr || !Generated(*stencil)); ++frame)
-        ASSERT_TRUE(harness.Frames(1));
-    ASSERT_TRUE(harness.Step([&] {
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] {
         ASSERT_TRUE(Generated(*stencil));
         EXPECT_EQ(StencilPixels(), Pixels(TextureOf(*stencil, 0)));
     }));
+}
 
+TEST_F(SubstanceStartup, ALoadedMaterialAndItsTextureWriteTheirFieldsAndReadThemBack)
+{
     // The loaded material and its texture write their fields and read them back.
-    ASSERT_TRUE(harness.Step([&] {
+    ASSERT_TRUE(s_Harness->Step([&] {
         ProceduralMaterial* loaded = LoadMaterial(P::kStencilResourcePath);
         ASSERT_NE(nullptr, loaded);
         ProceduralMaterial* readBack = CreateObjectOfType<ProceduralMaterial>(kMemSubstance);
@@ -284,10 +342,7 @@ TEST(SubstanceStartup, TheDataSetsProceduralMaterialsGenerateInThePlayer)
         EXPECT_EQ(loaded->GetInstanceID(), texture->SubstanceMaterial().GetInstanceID());
         DestroySingleObject(texture);
         DestroySingleObject(readBack);
-        SubstanceCache::SetRoot("");
     }));
-    harness.Terminate();
-    EXPECT_FALSE(harness.AbortReason().has_value());
 }
 }
 }

@@ -195,6 +195,28 @@ protected:
         return plat::LastPresentedFrame();
     }
 
+    // A script's screen overlay canvas with one magenta image of the square, 60 left of and 80
+    // above the centre, built through the script API and drawn.
+    GameObject* MakeScriptImage()
+    {
+        GameObject* imageObject = nullptr;
+        EXPECT_TRUE(Harness().Step([&] {
+            GameObject& object = Root(CreateGameObjectWithComponents("ScriptCanvas", "RectTransform", nullptr));
+            auto* canvas = static_cast<ZizavEngine::Canvas*>(Scripting::ScriptingWrapperFor(AddComponent(object, TypeOf<UI::Canvas>())));
+            canvas->set_renderMode(ZizavEngine::RenderMode::ScreenSpaceOverlay);
+            canvas->set_sortingOrder(3);
+            imageObject = &CreateGameObjectWithComponents("ScriptImage", "RectTransform", "CanvasRenderer", nullptr);
+            imageObject->GetTransform().SetParent(&object.GetTransform(), 0);
+            static_cast<UI::RectTransform&>(imageObject->GetTransform()).SetAnchoredPosition(Vector2f(-60, 80));
+            auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
+            renderer->SetMaterial(static_cast<ZizavEngine::Material*>(Scripting::ScriptingWrapperFor(m_Material)), static_cast<ZizavEngine::Texture*>(nullptr));
+            renderer->SetMesh(static_cast<ZizavEngine::Mesh*>(Scripting::ScriptingWrapperFor(m_Square)));
+            renderer->SetColor(ZizavEngine::Color {1, 0, 1, 1});
+        }));
+        // Drawn once: the frame lays it out.
+        Frame();
+        return imageObject;
+    }
     Material* m_Material = nullptr;
     Mesh* m_Square = nullptr;
     std::vector<GameObject*> m_Roots;
@@ -781,7 +803,7 @@ TEST_F(CanvasStartup, VertexStreamsRefuseAMissingListByItsName)
     }));
 }
 
-TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
+TEST_F(CanvasStartup, TheWillRenderEventReachesScriptsOnceAFrameUntilRemoved)
 {
     RegisterZizavEngineUIModule();
     // The module's assembly joins after the boot: as a script load would, the modules' tables
@@ -809,7 +831,12 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
     const int removed = s_WillRenderCalls;
     ASSERT_TRUE(Harness().Frames(1));
     EXPECT_EQ(removed, s_WillRenderCalls);
+}
 
+TEST_F(CanvasStartup, AScriptBuildsAnOverlayCanvasWhoseImageDrawsInItsMaterialAndColour)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
     GameObject* imageObject = nullptr;
     ASSERT_TRUE(Harness().Step([&] {
         GameObject& object = Root(CreateGameObjectWithComponents("ScriptCanvas", "RectTransform", nullptr));
@@ -849,6 +876,14 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
     }));
     const plat::CapturedFrame frame = Frame();
     EXPECT_PRED2(Near, 0xFF00FFFFu, OverlayPixel(frame, -60, 80)) << frameprobe::PixelHex(OverlayPixel(frame, -60, 80));
+}
+
+TEST_F(CanvasStartup, AScriptsImageAnswersScreenPointsAndItsCanvasKeepsItsSettings)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    GameObject* imageObject = MakeScriptImage();
+    ASSERT_NE(nullptr, imageObject);
     ASSERT_TRUE(Harness().Step([&] {
         auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
         EXPECT_EQ(0, renderer->get_absoluteDepth());
@@ -879,7 +914,15 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         EXPECT_EQ(m_Material->GetInstanceID(), nativeRenderer->GetPopMaterialID(0));
         EXPECT_TRUE(nativeRenderer->GetHasPopInstruction());
         renderer->set_hasPopInstruction(false);
-        // Vertex streams: split into channels and indices, then assembled back by index.
+    }));
+}
+
+// Vertex streams: split into channels and indices, then assembled back by index.
+TEST_F(CanvasStartup, VertexStreamsSplitIntoChannelsAndAssembleBackByIndex)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    ASSERT_TRUE(Harness().Step([&] {
         using System::Collections::Generic::List;
         auto* vertices = plat::do2rur::New<List<ZizavEngine::UIVertex>>();
         for (int i = 0; i < 3; ++i)
@@ -912,6 +955,17 @@ TEST_F(CanvasStartup, ScriptsBuildACanvasThroughTheCanvasApi)
         EXPECT_EQ(2.0f, (*vertices)[0].position.x);
         EXPECT_EQ(0.0f, (*vertices)[1].position.x);
         EXPECT_EQ(1.0f, (*vertices)[2].uv0.x);
+    }));
+}
+
+TEST_F(CanvasStartup, TheDefaultCanvasMaterialsAreMadeOnceAndACulledImageDrawsNothing)
+{
+    RegisterZizavEngineUIModule();
+    RunScriptingClassCacheBuilds();
+    GameObject* imageObject = MakeScriptImage();
+    ASSERT_NE(nullptr, imageObject);
+    ASSERT_TRUE(Harness().Step([&] {
+        auto* renderer = static_cast<ZizavEngine::CanvasRenderer*>(Scripting::ScriptingWrapperFor(imageObject->QueryComponent<UI::CanvasRenderer>()));
         // The two default materials, each made once and named.
         ZizavEngine::Material* plain = ZizavEngine::Canvas::GetDefaultCanvasMaterial();
         ZizavEngine::Material* etc1 = ZizavEngine::Canvas::GetETC1SupportedCanvasMaterial();

@@ -24,7 +24,7 @@ namespace collection_failure_paths
 namespace
 {
 using testing::DisposedOf;
-using testing::ExpectFailureSteps;
+using testing::ExpectFailureTable;
 using testing::FailureAfter;
 using testing::kNoFailure;
 
@@ -81,33 +81,48 @@ std::shared_ptr<AssetsInfoDict> TwoInfos()
     return infos;
 }
 
+// A list of two sections kept as it was.
+void KeepsTwo(FailureAfter& after, const std::shared_ptr<ConsentSections>& list)
+{
+    after.check = [list] {
+        ASSERT_EQ(2, list->Count());
+        EXPECT_EQ("a", list->Get(0).GetId());
+        EXPECT_EQ("b", list->Get(1).GetId());
+    };
+}
+
+// An array of two "x" sections no element of which was written.
+void Untouched(FailureAfter& after, const std::shared_ptr<std::vector<Consents::Section>>& array)
+{
+    after.check = [array] {
+        for (const Consents::Section& entry : *array)
+            EXPECT_EQ("x", entry.GetId());
+    };
+}
+
+std::shared_ptr<std::vector<Consents::Section>> TwoEntries()
+{
+    return std::make_shared<std::vector<Consents::Section>>(std::vector<Consents::Section> {Section("x"), Section("x")});
+}
+
+class CollectionFailurePaths : public ::testing::Test
+{
+protected:
+    void SetUp() override { MlnSdkPInvoke::Ensure(); }
+
+    // Records the exports would see as address 0.
+    const Billing::Product noProduct = Billing::Product(nullptr, false);
+    const Payment::Product noCatalogProduct = Payment::Product(nullptr, false);
+    const Billing::Consumable::Item noItem = Billing::Consumable::Item(nullptr, false);
+    const Consents::Consent noConsent = Consents::Consent(nullptr, false);
+    const Consents::Section noSection = Consents::Section(nullptr, false);
+};
+
 // The strict lists refuse from every member once disposed, their constant properties included;
 // the plain ones answer those and refuse from the members that reach the native side.
-TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
+TEST_F(CollectionFailurePaths, ADisposedListRefusesAsItsShapeSays)
 {
-    MlnSdkPInvoke::Ensure();
-    const Billing::Product noProduct(nullptr, false);
-    const Payment::Product noCatalogProduct(nullptr, false);
-    const Billing::Consumable::Item noItem(nullptr, false);
-    const Consents::Consent noConsent(nullptr, false);
-    const Consents::Section noSection(nullptr, false);
-    const auto keepsTwo = [](FailureAfter& after, const std::shared_ptr<ConsentSections>& list) {
-        after.check = [list] {
-            ASSERT_EQ(2, list->Count());
-            EXPECT_EQ("a", list->Get(0).GetId());
-            EXPECT_EQ("b", list->Get(1).GetId());
-        };
-    };
-    const auto untouched = [](FailureAfter& after, const std::shared_ptr<std::vector<Consents::Section>>& array) {
-        after.check = [array] {
-            for (const Consents::Section& entry : *array)
-                EXPECT_EQ("x", entry.GetId());
-        };
-    };
-    const auto twoEntries = [] {
-        return std::make_shared<std::vector<Consents::Section>>(std::vector<Consents::Section> {Section("x"), Section("x")});
-    };
-    ExpectFailureSteps({
+    ExpectFailureTable({
         {"ByteList.IsFixedSize", "disposed", DisposedOf("ByteList"), [](auto&) { DisposedList<ByteList>()->IsFixedSize(); }},
         {"ByteList.Contains", "disposed", DisposedOf("ByteList"), [](auto&) { DisposedList<ByteList>()->Contains(1); }},
         {"ByteList.CopyTo (four)", "disposed, missing array", DisposedOf("ByteList"),
@@ -137,6 +152,12 @@ TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
         {"AssetsInfoDict.GetEnumerator", "disposed", DisposedOf("AssetsInfoDict"), [](auto&) { DisposedList<AssetsInfoDict>()->GetEnumerator(); }},
         {"AssetsInfoDict.CopyTo", "disposed, missing array", DisposedOf("AssetsInfoDict"), [](auto&) { DisposedList<AssetsInfoDict>()->CopyTo(nullptr, 0); }},
         {"ByteList.Repeat", "every list disposed", kNoFailure, [](auto&) { ByteList::Repeat(1, 2); }},
+    });
+}
+
+TEST_F(CollectionFailurePaths, TheNativeSidesRefusalsCarryItsTextsAndLeaveTheListAsItWas)
+{
+    ExpectFailureTable({
         // What the native side refuses, with the texts it reports; a refused call leaves the list as it was.
         {"AvailableProducts.Add", "released element", NullOf("mln::Billing::Product"), [&](auto&) { AvailableProducts().Add(noProduct); }},
         {"CatalogProducts.Add", "released element", NullOf("mln::Payment::Product"), [&](auto&) { CatalogProducts().Add(noCatalogProduct); }},
@@ -153,12 +174,12 @@ TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
         // The missing element is tested before the index.
         {"ConsentSections indexer set", "released element, index past the end", NullOf("mln::Consents::Section"), [&](FailureAfter& after) {
              auto list = TwoSections();
-             keepsTwo(after, list);
+             KeepsTwo(after, list);
              list->Set(5, noSection);
          }},
         {"ConsentSections indexer set", "index past the end", kIndex, [&](FailureAfter& after) {
              auto list = TwoSections();
-             keepsTwo(after, list);
+             KeepsTwo(after, list);
              list->Set(2, Section("c"));
          }},
         {"ConsentSections indexer get", "index below zero", kIndex, [](auto&) { TwoSections()->Get(-1); }},
@@ -166,27 +187,27 @@ TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
         {"ConsentSections.Insert", "released element, index past the end", NullOf("mln::Consents::Section"), [&](auto&) { TwoSections()->Insert(3, noSection); }},
         {"ConsentSections.Insert", "index past the end", kIndex, [&](FailureAfter& after) {
              auto list = TwoSections();
-             keepsTwo(after, list);
+             KeepsTwo(after, list);
              list->Insert(3, Section("c"));
          }},
         {"ConsentSections.Insert", "index at the count", kNoFailure, [](auto&) { TwoSections()->Insert(2, Section("c")); }},
         {"ConsentSections.RemoveAt", "index at the count", kIndex, [&](FailureAfter& after) {
              auto list = TwoSections();
-             keepsTwo(after, list);
+             KeepsTwo(after, list);
              list->RemoveAt(2);
          }},
         {"ConsentSections.AddRange", "missing list", NullOf("std::vector< mln::Consents::Section >"), [](auto&) { TwoSections()->AddRange(nullptr); }},
         {"ConsentSections.InsertRange", "missing list, index below zero", NullOf("std::vector< mln::Consents::Section >"), [](auto&) { TwoSections()->InsertRange(-1, nullptr); }},
         {"ConsentSections.SetRange", "longer than the rest", kIndex, [&](FailureAfter& after) {
              auto list = TwoSections();
-             keepsTwo(after, list);
+             KeepsTwo(after, list);
              list->SetRange(1, TwoSections().get());
          }},
         {"ConsentSections.GetRange", "index below zero", kIndex, [](auto&) { TwoSections()->GetRange(-1, -1); }},
         {"ConsentSections.GetRange", "count below zero", "argument-out-of-range|count|", [](auto&) { TwoSections()->GetRange(0, -1); }},
         {"ConsentSections.RemoveRange", "past the end", "argument||invalid range", [&](FailureAfter& after) {
              auto list = TwoSections();
-             keepsTwo(after, list);
+             KeepsTwo(after, list);
              list->RemoveRange(1, 2);
          }},
         {"ConsentSections.Reverse (range)", "past the end", "argument||invalid range", [](auto&) { TwoSections()->Reverse(3, 0); }},
@@ -195,33 +216,39 @@ TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
         {"ByteList.Insert", "index past the end", kIndex, [](auto&) { Bytes({1, 2})->Insert(3, 7); }},
         {"ByteList.Add", "any byte", kNoFailure, [](auto&) { Bytes({})->Add(255); }},
         {"ByteList.Remove", "absent byte", kNoFailure, [](auto&) { EXPECT_FALSE(Bytes({1})->Remove(2)); }},
+    });
+}
+
+TEST_F(CollectionFailurePaths, CopyToAndCapacityTestTheirArgumentsBeforeTheNativeSideIsAsked)
+{
+    ExpectFailureTable({
         // The argument tests this side makes before the native side is asked, in their order.
         {"ConsentSections.CopyTo (four)", "index and array start below zero", "argument-out-of-range|index|" + kNegative, [&](auto&) {
-             auto array = twoEntries();
+             auto array = TwoEntries();
              TwoSections()->CopyTo(-1, array.get(), -1, 0);
          }},
         {"ConsentSections.CopyTo (four)", "missing array, negative starts", "argument-null|array|", [](auto&) { TwoSections()->CopyTo(0, nullptr, -1, -1); }},
         {"ConsentSections.CopyTo (four)", "array start below zero", "argument-out-of-range|arrayIndex|" + kNegative, [&](auto&) {
-             auto array = twoEntries();
+             auto array = TwoEntries();
              TwoSections()->CopyTo(0, array.get(), -1, 0);
          }},
         {"ConsentSections.CopyTo (four)", "count below zero", "argument-out-of-range|count|" + kNegative, [&](auto&) {
-             auto array = twoEntries();
+             auto array = TwoEntries();
              TwoSections()->CopyTo(0, array.get(), 0, -1);
          }},
         {"ConsentSections.CopyTo (four)", "past the array's end", kTooMany, [&](FailureAfter& after) {
-             auto array = twoEntries();
-             untouched(after, array);
+             auto array = TwoEntries();
+             Untouched(after, array);
              TwoSections()->CopyTo(0, array.get(), 1, 2);
          }},
         {"ConsentSections.CopyTo (four)", "past the list's end", kTooMany, [&](FailureAfter& after) {
-             auto array = twoEntries();
-             untouched(after, array);
+             auto array = TwoEntries();
+             Untouched(after, array);
              TwoSections()->CopyTo(1, array.get(), 0, 2);
          }},
         {"ConsentSections.CopyTo (array, start)", "past the array's end", kTooMany, [&](FailureAfter& after) {
-             auto array = twoEntries();
-             untouched(after, array);
+             auto array = TwoEntries();
+             Untouched(after, array);
              TwoSections()->CopyTo(array.get(), 1);
          }},
         {"ConsentSections.Capacity set", "below zero", "argument-out-of-range|Capacity|", [](auto&) { TwoSections()->SetCapacity(-1); }},
@@ -236,7 +263,13 @@ TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
              std::vector<std::pair<std::string, Assets::Info>> array(2);
              TwoInfos()->CopyTo(&array, 1);
          }},
-        // The enumerators' state errors, and a dictionary's refusals of absent and present keys.
+    });
+}
+
+TEST_F(CollectionFailurePaths, TheEnumeratorsReportTheirStateErrors)
+{
+    ExpectFailureTable({
+        // The enumerators' state errors.
         {"ConsentSections enumerator Current", "not started", kNotStarted, [](auto&) { TwoSections()->GetEnumerator().Current(); }},
         {"ConsentSections enumerator Current", "empty list", kNotStarted, [](auto&) {
              ConsentSections empty;
@@ -290,6 +323,13 @@ TEST(CollectionFailurePaths, EveryListAndTheAssetsDictionary)
              ASSERT_TRUE(step.MoveNext());
              step.MoveNext();
          }},
+    });
+}
+
+TEST_F(CollectionFailurePaths, TheAssetsDictionaryRefusesAbsentAndPresentKeys)
+{
+    ExpectFailureTable({
+        // A dictionary's refusals of absent and present keys.
         {"AssetsInfoDict indexer get", "absent key", kKeyNotFound, [](auto&) { TwoInfos()->Get("z"); }},
         {"AssetsInfoDict.TryGetValue", "absent key", kNoFailure, [](auto&) {
              Assets::Info value = Named("before");

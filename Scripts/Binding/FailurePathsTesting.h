@@ -18,20 +18,51 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace MlnBinding::testing
 {
+// The state to look at once a row's failure was raised, set by the row's call before its failing
+// step (so the check can see what the call made).
+struct FailureAfter
+{
+    std::function<void()> check;
+};
+
+// A row's call: either plain, or given the FailureAfter it may fill in.
+class FailureCall
+{
+public:
+    template<class Call>
+    FailureCall(Call call)
+    {
+        if constexpr (std::is_invocable_v<Call&, FailureAfter&>)
+            run = std::move(call);
+        else
+            run = [call = std::move(call)](FailureAfter&) mutable { call(); };
+    }
+    void operator()(FailureAfter& after) const { run(after); }
+
+private:
+    std::function<void(FailureAfter&)> run;
+};
+
 struct FailureRow
 {
     std::string member;
     std::string condition;
     // Raised's kind|text of the failure, "none" when the call must succeed.
     std::string expected;
-    std::function<void()> call;
+    FailureCall call;
     // The state after the call (the proxy, its native object, its callback handles); may be empty.
+    // It runs before the pending check, so it may take a failure the call was meant to leave.
     std::function<void()> after = nullptr;
 };
+
+// A callback of any shape that does nothing.
+inline constexpr auto none = [](auto&&...) {};
 
 inline std::string DisposedOf(const std::string& proxyName)
 {
@@ -212,17 +243,27 @@ void AddListRows(std::vector<FailureRow>& rows, const std::string& name, const s
     rows.push_back({"(lists)", "the last list freed", "none", [held] { held->reset(); }});
 }
 
-// Runs every row; no row may leave a failure pending on this thread.
+inline constexpr const char* kNoFailure = "none";
+// What an export reports for a missing text.
+inline constexpr const char* kNullString = "argument-null||null string";
+
+// Runs every row: the failure it raised, then its `after`; no row may leave a failure pending on
+// this thread (a failure the member raised was taken by it, not left for the next call). The
+// check a call set in its FailureAfter runs last, on a clear thread.
 inline void ExpectFailureTable(const std::vector<FailureRow>& rows)
 {
     for (const FailureRow& row : rows)
     {
         SCOPED_TRACE(row.member + " when " + row.condition);
         MlnSdkPendingException::Clear();
-        EXPECT_EQ(row.expected, Raised(row.call));
+        FailureAfter after;
+        EXPECT_EQ(row.expected, Raised([&] { row.call(after); }));
         if (row.after)
             row.after();
         EXPECT_FALSE(MlnSdkPendingException::Pending());
+        MlnSdkPendingException::Clear();
+        if (after.check)
+            after.check();
         MlnSdkPendingException::Clear();
     }
 }
@@ -277,40 +318,4 @@ protected:
     // Disposed before a service took it: it has no native session to share.
     std::unique_ptr<Session> gone;
 };
-// Tables whose rows take the state to look at once the failure was raised, set before the
-// failing step.
-struct FailureAfter
-{
-    std::function<void()> check;
-};
-
-struct FailureStepRow
-{
-    const char* member;
-    const char* condition;
-    std::string expected;
-    std::function<void(FailureAfter&)> call;
-};
-
-inline constexpr const char* kNoFailure = "none";
-// What an export reports for a missing text.
-inline constexpr const char* kNullString = "argument-null||null string";
-
-// Each row starts and ends with nothing pending on this thread: a failure the member raised was
-// taken by it, not left for the next call.
-inline void ExpectFailureSteps(const std::vector<FailureStepRow>& rows)
-{
-    for (const FailureStepRow& row : rows)
-    {
-        SCOPED_TRACE(std::string(row.member) + " when " + row.condition);
-        MlnSdkPendingException::Clear();
-        FailureAfter after;
-        EXPECT_EQ(row.expected, Raised([&] { row.call(after); }));
-        EXPECT_FALSE(MlnSdkPendingException::Pending());
-        MlnSdkPendingException::Clear();
-        if (after.check)
-            after.check();
-        MlnSdkPendingException::Clear();
-    }
-}
 }

@@ -14,6 +14,8 @@
 #include "Scripts/Binding/Variant.h"
 #include "mln/session/CloudTestSupport.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,12 +40,9 @@ using testing::kTooMany;
 using testing::NativeNull;
 using testing::NativeRange;
 using testing::NegativeArgument;
+using testing::none;
 using testing::TakesLeftPending;
 using testing::WithPending;
-
-class IdentityServicesFailurePaths : public testing::FailurePathsFixture
-{
-};
 
 template<class Proxy>
 struct Held
@@ -51,88 +50,123 @@ struct Held
     std::unique_ptr<Proxy> proxy;
 };
 
-TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
+// The records the rows find released, and the proxies they make, held so a row's `after` can
+// look at them; every proxy is freed before the fixture's own end checks.
+class IdentityServicesFailurePaths : public testing::FailurePathsFixture
 {
-    const auto none = [](auto&&...) {};
-    const std::shared_ptr<mln::IdentitySessionBase> noSession;
-    Eraser::Erasure releasedErasure;
-    releasedErasure.Dispose();
-    GameLogs::Item releasedItem("crash", "log.txt", "text/plain", {'o', 'k'});
-    releasedItem.Dispose();
-    Leaderboard::Score releasedScore("level-1");
-    releasedScore.Dispose();
-    Leaderboard::Result releasedResult;
-    releasedResult.Dispose();
-    Variant releasedVariant(3);
-    releasedVariant.Dispose();
-    IdentitySessionParameters releasedParameters;
-    releasedParameters.Dispose();
+protected:
+    void SetUp() override
+    {
+        FailurePathsFixture::SetUp();
+        releasedErasure.Dispose();
+        releasedItem.Dispose();
+        releasedScore.Dispose();
+        releasedResult.Dispose();
+        releasedVariant.Dispose();
+        releasedParameters.Dispose();
+        array.emplace_back(nullptr, false);
+        array.emplace_back(nullptr, false);
+    }
+    void TearDown() override
+    {
+        builder->proxy.reset();
+        eraser->proxy.reset();
+        dialog->proxy.reset();
+        logs->proxy.reset();
+        migration->proxy.reset();
+        board->proxy.reset();
+        items->proxy.reset();
+        counts->proxy.reset();
+        copied->proxy.reset();
+        FailurePathsFixture::TearDown();
+    }
 
-    auto builder = std::make_shared<Held<GameCenterNetworkCredentialsBuilder>>();
-    auto eraser = std::make_shared<Held<Eraser>>();
-    auto dialog = std::make_shared<Held<ErasureDialog>>();
-    auto logs = std::make_shared<Held<GameLogs>>();
-    auto migration = std::make_shared<Held<IdentityToSessionMigration>>();
-    auto board = std::make_shared<Held<Leaderboard>>();
-    auto items = std::make_shared<Held<GameLogItems>>();
-    auto counts = std::make_shared<Held<ItemsDict>>();
-    auto copied = std::make_shared<Held<IdentitySessionParameters>>();
-    const auto disposedBuilder = [builder] {
+    GameCenterNetworkCredentialsBuilder* disposedBuilder()
+    {
         builder->proxy = std::make_unique<GameCenterNetworkCredentialsBuilder>();
         builder->proxy->Dispose();
         return builder->proxy.get();
-    };
-    const auto disposedEraser = [this, eraser] {
+    }
+    Eraser* disposedEraser()
+    {
         eraser->proxy = std::make_unique<Eraser>(*session);
         eraser->proxy->Dispose();
         return eraser->proxy.get();
-    };
-    const auto disposedDialog = [this, dialog] {
+    }
+    ErasureDialog* disposedDialog()
+    {
         dialog->proxy = std::make_unique<ErasureDialog>(*session, "en");
         dialog->proxy->Dispose();
         return dialog->proxy.get();
-    };
-    const auto disposedLogs = [this, logs] {
+    }
+    GameLogs* disposedLogs()
+    {
         logs->proxy = std::make_unique<GameLogs>(*session);
         logs->proxy->Dispose();
         return logs->proxy.get();
-    };
-    const auto disposedMigration = [this, migration] {
+    }
+    IdentityToSessionMigration* disposedMigration()
+    {
         migration->proxy = std::make_unique<IdentityToSessionMigration>(*parameters);
         migration->proxy->Dispose();
         return migration->proxy.get();
-    };
-    const auto disposedBoard = [this, board] {
+    }
+    Leaderboard* disposedBoard()
+    {
         board->proxy = std::make_unique<Leaderboard>(*session);
         board->proxy->Dispose();
         return board->proxy.get();
-    };
+    }
     // Nothing stays registered for a request that never went out.
-    const auto noneWaiting = [](auto& held) {
+    template<class Proxy>
+    static std::function<void()> noneWaiting(std::shared_ptr<Held<Proxy>>& held)
+    {
         return [&held] {
             EXPECT_EQ(0u, held->proxy->PendingCallbackCount());
             held->proxy.reset();
         };
-    };
-    const auto twoItems = [items] {
+    }
+    GameLogItems* twoItems()
+    {
         items->proxy = std::make_unique<GameLogItems>();
         items->proxy->Add(GameLogs::Item("a", "a.txt", "text/plain", {'a'}));
         items->proxy->Add(GameLogs::Item("b", "b.txt", "text/plain", {'b'}));
         return items->proxy.get();
-    };
-    const auto oneCount = [counts] {
+    }
+    ItemsDict* oneCount()
+    {
         counts->proxy = std::make_unique<ItemsDict>();
         counts->proxy->Add("gems", 3);
         return counts->proxy.get();
-    };
+    }
+
+    const std::shared_ptr<mln::IdentitySessionBase> noSession;
+    Eraser::Erasure releasedErasure;
+    GameLogs::Item releasedItem = GameLogs::Item("crash", "log.txt", "text/plain", {'o', 'k'});
+    Leaderboard::Score releasedScore = Leaderboard::Score("level-1");
+    Leaderboard::Result releasedResult;
+    Variant releasedVariant = Variant(3);
+    IdentitySessionParameters releasedParameters;
+
+    std::shared_ptr<Held<GameCenterNetworkCredentialsBuilder>> builder = std::make_shared<Held<GameCenterNetworkCredentialsBuilder>>();
+    std::shared_ptr<Held<Eraser>> eraser = std::make_shared<Held<Eraser>>();
+    std::shared_ptr<Held<ErasureDialog>> dialog = std::make_shared<Held<ErasureDialog>>();
+    std::shared_ptr<Held<GameLogs>> logs = std::make_shared<Held<GameLogs>>();
+    std::shared_ptr<Held<IdentityToSessionMigration>> migration = std::make_shared<Held<IdentityToSessionMigration>>();
+    std::shared_ptr<Held<Leaderboard>> board = std::make_shared<Held<Leaderboard>>();
+    std::shared_ptr<Held<GameLogItems>> items = std::make_shared<Held<GameLogItems>>();
+    std::shared_ptr<Held<ItemsDict>> counts = std::make_shared<Held<ItemsDict>>();
+    std::shared_ptr<Held<IdentitySessionParameters>> copied = std::make_shared<Held<IdentitySessionParameters>>();
+    // Two released items.
     std::vector<GameLogs::Item> array;
-    array.emplace_back(nullptr, false);
-    array.emplace_back(nullptr, false);
-    std::vector<ItemsDict::Pair> pairs(1);
+    std::vector<ItemsDict::Pair> pairs = std::vector<ItemsDict::Pair>(1);
     const NetworkCredentials credentials = DummyNetworkCredentialsBuilder::Create("player");
     std::uintptr_t foreign = 0;
     int answered = 0;
+};
 
+TEST_F(IdentityServicesFailurePaths, TheCredentialBuildersTheEraserAndTheErasureDialogFailAsListed)
+{
     ExpectFailureTable({
         // Credential builders.
         {"GameCenterNetworkCredentialsBuilder.Authenticate", "disposed", DisposedOf("GameCenterNetworkCredentialsBuilder"),
@@ -187,6 +221,12 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
             WithPending([] { ErasureDialog::OnDialogDismissedCallback(nullptr); }), TakesLeftPending},
         {"ErasureDialog.OnErrorCallback", "failure pending", kPending, WithPending([] { ErasureDialog::OnErrorCallback(nullptr, 1, "x"); })},
 
+    });
+}
+
+TEST_F(IdentityServicesFailurePaths, TheGameLogsTheirItemsAndListsFailAsListed)
+{
+    ExpectFailureTable({
         // Game logs, their items and lists.
         {"GameLogs constructor", "session disposed", "null-reference|A disposed Session has no session to share", [&] { GameLogs made(*gone); }},
         // The export refuses an empty session in its own words.
@@ -251,6 +291,12 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
                 }
             }},
 
+    });
+}
+
+TEST_F(IdentityServicesFailurePaths, TheSessionBaseItsParametersAndTheMigrationFailAsListed)
+{
+    ExpectFailureTable({
         // The session base and its parameters.
         {"IdentitySessionBase.GetAccountId", "disposed", DisposedOf("Session"), [&] { gone->GetAccountId(); }},
         {"IdentitySessionBase.SetProfileFields", "disposed", DisposedOf("Session"), [&] { gone->SetProfileFields({}); }},
@@ -301,6 +347,12 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
         {"IdentityToSessionMigration.IsExistingIdentityUser", "disposed", DisposedOf("IdentityToSessionMigration"),
             [&] { disposedMigration()->IsExistingIdentityUser(&credentials, none, none); }, noneWaiting(migration)},
 
+    });
+}
+
+TEST_F(IdentityServicesFailurePaths, TheCountsDictionaryFailsAsListed)
+{
+    ExpectFailureTable({
         // The counts dictionary.
         {"ItemsDict.getitem", "key absent", NativeRange("key not found"), [&] { oneCount()->Get("absent"); }},
         {"ItemsDict.Add", "key present", NativeRange("key already exists"), [&] { oneCount()->Add("gems", 4); },
@@ -338,6 +390,12 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
                 step.Reset();
             }},
 
+    });
+}
+
+TEST_F(IdentityServicesFailurePaths, TheLeaderboardItsRecordsAndListsFailAsListed)
+{
+    ExpectFailureTable({
         // Leaderboard and its records.
         {"Leaderboard constructor", "session disposed", "null-reference|A disposed Session has no session to share",
             [&] { Leaderboard made(*gone); }},
@@ -388,6 +446,14 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
             [&] { (void)(Leaderboard::Score("level-1") < releasedScore); }},
         {"Leaderboard.Score >=", "released receiver", NativeNull("mln::Leaderboard::Score const & type is null"),
             [&] { (void)(releasedScore >= Leaderboard::Score("level-1")); }},
+        {"LeaderboardResults constructor from a collection", "null collection", "argument-null|c|",
+            [] { LeaderboardResults made(static_cast<const std::vector<Leaderboard::Result>*>(nullptr)); }},
+    });
+}
+
+TEST_F(IdentityServicesFailurePaths, ACallbackEntryWithoutItsHandleOrAfterADisposalRunsNothing)
+{
+    ExpectFailureTable({
         // Callback entries.
         {"Eraser callback entry", "handle 0", "none",
             AnsweredWithoutHandle([&] {
@@ -467,9 +533,6 @@ TEST_F(IdentityServicesFailurePaths, EachMemberFailsAsListed)
                 EXPECT_EQ(0, answered);
                 eraser->proxy.reset();
             }},
-
-        {"LeaderboardResults constructor from a collection", "null collection", "argument-null|c|",
-            [] { LeaderboardResults made(static_cast<const std::vector<Leaderboard::Result>*>(nullptr)); }},
     });
 }
 }

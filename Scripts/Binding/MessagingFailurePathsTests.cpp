@@ -33,62 +33,81 @@ using testing::kTooMany;
 using testing::NativeNull;
 using testing::NativeRange;
 using testing::NegativeArgument;
+using testing::none;
 using testing::TakesLeftPending;
 using testing::WithPending;
 
 // The messaging service takes the session's holder itself, before any export.
 const std::string kGoneHolder = "null-reference|A disposed session has no session to share";
 
+// The records the rows find released, and the services they make, held so a row's `after` can
+// look at them; every service is freed before the fixture's own end checks.
 class MessagingFailurePaths : public testing::FailurePathsFixture
 {
-};
+protected:
+    void SetUp() override
+    {
+        FailurePathsFixture::SetUp();
+        releasedMessage.Dispose();
+        releasedActor.Dispose();
+        releasedPermissions.Dispose();
+        releasedInfo.Dispose();
+        releasedRequest.Dispose();
+    }
+    void TearDown() override
+    {
+        mailbox->reset();
+        messaging->reset();
+        FailurePathsFixture::TearDown();
+    }
 
-TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
-{
-    const auto none = [](auto&&...) {};
+    Mailbox* disposedMailbox()
+    {
+        *mailbox = std::make_unique<Mailbox>(*session);
+        (*mailbox)->Dispose();
+        return mailbox->get();
+    }
+    Messaging* liveMessaging()
+    {
+        *messaging = std::make_unique<Messaging>(*session);
+        return messaging->get();
+    }
+    Messaging* disposedMessaging()
+    {
+        Messaging* service = liveMessaging();
+        service->Dispose();
+        return service;
+    }
+    // Nothing stays registered for a request that never reached a service.
+    template<class Held>
+    static std::function<void()> noneWaiting(const Held& held)
+    {
+        return [held] {
+            EXPECT_EQ(0u, (*held)->PendingCallbackCount());
+            held->reset();
+        };
+    }
+
     const Messaging::MessageSentCallback sent = none;
     const Messaging::ErrorCallback failed = none;
     const Messaging::ActorDeletedCallback deleted = none;
     const Messaging::MessagesSentCallback allSent = none;
     const Messaging::MessagesFetchedCallback fetched = none;
-    Message releasedMessage("hello");
-    releasedMessage.Dispose();
-    Messaging::ActorHandle releasedActor("room", "1");
-    releasedActor.Dispose();
-    const Messaging::ActorHandle actor("room", "1");
+    Message releasedMessage = Message("hello");
+    Messaging::ActorHandle releasedActor = Messaging::ActorHandle("room", "1");
+    const Messaging::ActorHandle actor = Messaging::ActorHandle("room", "1");
     Messaging::ActorPermissions releasedPermissions;
-    releasedPermissions.Dispose();
     Messaging::ActorInfo releasedInfo;
-    releasedInfo.Dispose();
-    Messaging::FetchRequest releasedRequest(actor, "", Messaging::Backward, 1);
-    releasedRequest.Dispose();
+    Messaging::FetchRequest releasedRequest = Messaging::FetchRequest(actor, "", Messaging::Backward, 1);
 
-    auto mailbox = std::make_shared<std::unique_ptr<Mailbox>>();
-    auto messaging = std::make_shared<std::unique_ptr<Messaging>>();
-    const auto disposedMailbox = [this, mailbox] {
-        *mailbox = std::make_unique<Mailbox>(*session);
-        (*mailbox)->Dispose();
-        return mailbox->get();
-    };
-    const auto liveMessaging = [this, messaging] {
-        *messaging = std::make_unique<Messaging>(*session);
-        return messaging->get();
-    };
-    const auto disposedMessaging = [liveMessaging] {
-        Messaging* service = liveMessaging();
-        service->Dispose();
-        return service;
-    };
-    // Nothing stays registered for a request that never reached a service.
-    const auto noneWaiting = [](auto& held) {
-        return [held] {
-            EXPECT_EQ(0u, (*held)->PendingCallbackCount());
-            held->reset();
-        };
-    };
-
+    std::shared_ptr<std::unique_ptr<Mailbox>> mailbox = std::make_shared<std::unique_ptr<Mailbox>>();
+    std::shared_ptr<std::unique_ptr<Messaging>> messaging = std::make_shared<std::unique_ptr<Messaging>>();
     int answered = 0;
-    std::vector<FailureRow> rows = {
+};
+
+TEST_F(MessagingFailurePaths, TheMessagingRecordsFailAsListed)
+{
+    ExpectFailureTable({
         // Records.
         {"Message copy constructor", "source disposed", NativeNull("mln::Message const & type is null"), [&] { Message copy(releasedMessage); }},
         {"Message.GetId", "disposed", DisposedOf("Message"), [&] { releasedMessage.GetId(); }},
@@ -111,6 +130,12 @@ TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
         {"Messaging.FetchResponse constructor", "released actor", NativeNull("mln::Messaging::ActorHandle const & type is null"),
             [&] { Messaging::FetchResponse made(releasedActor, {}, ""); }},
 
+    });
+}
+
+TEST_F(MessagingFailurePaths, TheMailboxFailsAsListed)
+{
+    ExpectFailureTable({
         // Mailbox.
         {"Mailbox constructor", "session disposed", kGoneSession, [&] { Mailbox made(*gone); }},
         {"Mailbox.Send", "disposed", DisposedOf("Mailbox"), [&] { disposedMailbox()->Send("rival", "hi", none, none); }, noneWaiting(mailbox)},
@@ -164,6 +189,12 @@ TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
                 noneWaiting(mailbox)();
             }},
 
+    });
+}
+
+TEST_F(MessagingFailurePaths, TheMessagingServiceFailsAsListed)
+{
+    ExpectFailureTable({
         // Messaging.
         {"Messaging callback entry", "handle 0", "none",
             AnsweredWithoutHandle([&] {
@@ -237,7 +268,13 @@ TEST_F(MessagingFailurePaths, EachMemberFailsAsListed)
             WithPending([] { Messaging::OnErrorCallback(nullptr, Messaging::ErrorCode {}); }), TakesLeftPending},
         {"Messaging.OnMessageDeletedCallback", "no callback, failure pending", "argument-null|callback|A messaging answer has no callback to go to",
             WithPending([] { Messaging::OnMessageDeletedCallback(nullptr); }), TakesLeftPending},
-    };
+    });
+}
+
+// The lists every record list's rows cover, one list of each record kind.
+TEST_F(MessagingFailurePaths, TheLeaderboardAndMessageListsFailAsListed)
+{
+    std::vector<FailureRow> rows;
     AddListRows<LeaderboardResults>(
         rows, "LeaderboardResults", [] { return Leaderboard::Result(3, Leaderboard::Score("level-1")); },
         "mln::Leaderboard::Result const & type is null", "std::vector< mln::Leaderboard::Result > const & type is null");

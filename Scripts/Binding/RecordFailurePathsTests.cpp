@@ -20,7 +20,7 @@ namespace record_failure_paths
 namespace
 {
 using testing::DisposedOf;
-using testing::ExpectFailureSteps;
+using testing::ExpectFailureTable;
 using testing::FailureAfter;
 using testing::kNoFailure;
 using testing::kNullString;
@@ -45,7 +45,7 @@ TEST(RecordFailurePaths, AssetsInfoTheBillingRecordsAndTheConsentsRecords)
     const std::vector<Consents::Section> noSections;
     const std::map<std::string, std::string> noProperties;
     const std::vector<std::string> noGrants;
-    ExpectFailureSteps({
+    ExpectFailureTable({
         // Copied on this side through the other's members.
         {"Assets.Info constructor (other)", "null other", std::string("null-reference|") + kMlnSdkNullReference,
             [](auto&) { Assets::Info copy(static_cast<const Assets::Info*>(nullptr)); }},

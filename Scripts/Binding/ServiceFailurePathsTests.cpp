@@ -33,7 +33,7 @@ namespace service_failure_paths
 namespace
 {
 using testing::DisposedOf;
-using testing::ExpectFailureSteps;
+using testing::ExpectFailureTable;
 using testing::FailureAfter;
 using testing::kNoFailure;
 using testing::kNullString;
@@ -203,10 +203,7 @@ protected:
     }
 
     std::unique_ptr<Session> session;
-};
-
-TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
-{
+    // The callbacks the rows hand over; those of requests a row refuses must never run.
     const Ads::StateChangedHandler onState = [](const std::string&, Ads::State) {};
     const AppConfiguration::SuccessCallback fetched = [](const std::string&) { ADD_FAILURE() << "answered"; };
     const AppConfiguration::ErrorCallback fetchFailed = [](AppConfiguration::ErrorCode, const std::string&) {};
@@ -221,12 +218,16 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
     const Billing::PurchaseErrorCallback notBought = [](Billing::ErrorCode, const Billing::PurchaseInfo&) { ADD_FAILURE() << "answered"; };
     const Billing::ConsumeSuccessCallback consumed = [](const std::map<std::string, std::uint32_t>&) { ADD_FAILURE() << "answered"; };
     // Records that arrive as address 0.
-    const Billing::Product noProduct(nullptr, false);
-    const Billing::Consumable noConsumable(nullptr, false);
+    const Billing::Product noProduct = Billing::Product(nullptr, false);
+    const Billing::Consumable noConsumable = Billing::Consumable(nullptr, false);
     const Consents::GetConsentsSuccessCallback listed = [](std::vector<Consents::Consent>) { ADD_FAILURE() << "answered"; };
     const Consents::UpdateAnswerSuccessCallback answered = [] { ADD_FAILURE() << "answered"; };
     const Consents::ErrorCallback consentFailed = [](Consents::ErrorCode, const std::string&) {};
-    std::vector<testing::FailureStepRow> rows {
+};
+
+TEST_F(ServiceFailurePaths, TheAccessTokenAndTheAdsServiceFailAsListed)
+{
+    ExpectFailureTable({
         {"AccessToken.GetToken", "disposed", DisposedOf("AccessToken"), [](auto&) {
              AccessToken token("t", 1);
              token.Dispose();
@@ -292,7 +293,12 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
              ads->AddPlacement("top", [](const std::string&, const std::string&, const std::vector<std::uint8_t>&) { return true; });
          }},
         {"Ads.SetStateChangedHandler", "disposed", DisposedOf("Ads"), [&](auto&) { Disposed<Ads>()->SetStateChangedHandler(onState); }},
+    });
+}
 
+TEST_F(ServiceFailurePaths, TheAnalyticsTheApplicationAndTheAppConfigurationFailAsListed)
+{
+    ExpectFailureTable({
         {"Analytics constructor", "no session", kNullReference, [](auto&) { Analytics made {std::shared_ptr<mln::IdentitySessionBase>()}; }},
         {"Analytics constructor", "disposed session", kNullReference, [this](auto&) { Analytics made(*DisposedSession()); }},
         {"Analytics constructor", "session holder released", kNullSession, [this](auto&) { Analytics made(*ReleasedHolder()); }},
@@ -327,7 +333,12 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
              configuration->Fetch(fetched, fetchFailed);
          }},
         {"AppConfiguration.GetSignature", "disposed", DisposedOf("AppConfiguration"), [this](auto&) { Disposed<AppConfiguration>()->GetSignature(); }},
+    });
+}
 
+TEST_F(ServiceFailurePaths, TheAssetsServiceFailsAsListed)
+{
+    ExpectFailureTable({
         {"Assets constructor", "no session", kNullReference, [](auto&) { Assets made {std::shared_ptr<mln::IdentitySessionBase>()}; }},
         {"Assets constructor (resume)", "no session", kNullReference, [](auto&) { Assets made(std::shared_ptr<mln::IdentitySessionBase>(), true); }},
         {"Assets constructor", "disposed session", kNullReference, [this](auto&) { Assets made(*DisposedSession()); }},
@@ -353,7 +364,12 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
         {"Assets.RemoveObsoleteAssets (one)", "null callback", kNullCallback, [&](auto&) { Assets(*session).RemoveObsoleteAssets(nullptr); }},
         {"Assets.RemoveObsoleteAssets (one)", "disposed", DisposedOf("Assets"), [&](auto&) { Disposed<Assets>()->RemoveObsoleteAssets(removed); }},
         {"Assets.RemoveObsoleteAssets ()", "disposed", DisposedOf("Assets"), [&](auto&) { Disposed<Assets>()->RemoveObsoleteAssets(); }},
+    });
+}
 
+TEST_F(ServiceFailurePaths, TheAttributionAndTheBillingServiceFailAsListed)
+{
+    ExpectFailureTable({
         {"Attribution constructor", "no session", kNullReference, [](auto&) { Attribution made {std::shared_ptr<mln::IdentitySessionBase>()}; }},
         {"Attribution constructor", "disposed session", kNullReference, [this](auto&) { Attribution made(*DisposedSession()); }},
         {"Attribution constructor", "session holder released", kNullSession, [this](auto&) { Attribution made(*ReleasedHolder()); }},
@@ -414,7 +430,12 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
              after.check = [this] { EXPECT_TRUE(Logged("An answer came without a callback handle")); };
              _Mln_Billing_OnSuccessCallback(Billing::GetNativePtr(billing.get()), nullptr);
          }},
+    });
+}
 
+TEST_F(ServiceFailurePaths, TheConsentsServiceFailsAsListed)
+{
+    ExpectFailureTable({
         {"Consents constructor", "no session", kNullReference, [](auto&) { Consents made {std::shared_ptr<mln::IdentitySessionBase>()}; }},
         {"Consents constructor", "disposed session", kNullReference, [this](auto&) { Consents made(*DisposedSession()); }},
         {"Consents constructor", "session holder released", kNullSession, [this](auto&) { Consents made(*ReleasedHolder()); }},
@@ -431,7 +452,12 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
          }},
         {"Consents.UpdateAnswer", "null error callback", kNullCallback, [&](auto&) { Consents(*session).UpdateAnswer("tos", "1", Consents::Yes, answered, nullptr); }},
         {"Consents.GetConsents", "disposed", DisposedOf("Consents"), [&](auto&) { Disposed<Consents>()->GetConsents("en", listed, consentFailed); }},
-    };
+    });
+}
+
+TEST_F(ServiceFailurePaths, AnAnswerWithoutItsCallbackOrWithAFailurePendingFailsAsListed)
+{
+    std::vector<testing::FailureRow> rows;
     // Each invoke step with no callback, and with a failure left pending on the answering thread:
     // the steps that hand on a payload raise it before their callback, the two without one run it.
     for (const InvokeStep& step : InvokeSteps())
@@ -449,7 +475,7 @@ TEST_F(ServiceFailurePaths, EveryServiceOfTheFirstGroup)
                             MlnSdkPendingException::Clear();
                         }});
     }
-    ExpectFailureSteps(rows);
+    ExpectFailureTable(rows);
 }
 
 // Which members refuse a disposed proxy and which raise, after their one native call, a failure

@@ -4,9 +4,7 @@
 // answer, places a challenge's collectible in its level, stores its completion and rewards it
 // once, and draws the next day's set when the game clock passes midnight; the board opens the
 // challenge popup, whose slots reveal a challenge by a watched video and whose pictures come
-// from the asset service. The reachability check resolves and probes the local address only.
-// The items button opens the feeding screen, and the items screen shows the selected item on its
-// panel and, larger, in its details dialog.
+// from the asset service.
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameDailyTesting.h"
 #include "Scripts/Engine/AnimationModule.h"
@@ -39,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <string>
 #include <thread>
@@ -103,87 +102,6 @@ std::vector<Cobblecart::DailyChallengeSlot*> PopupSlots(Cobblecart::DailyChallen
 // The longer tests' phases, each a check of its own.
 struct DailyStartupPhases : DailyStartup
 {
-    static void CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(DailyChallengeManager* manager, const std::vector<ChallengeEntry>& day)
-    {
-        EXPECT_EQ("Meadow", day[0].levelName);
-        EXPECT_EQ(0, day[0].level);
-        // Only once: the other slots draw other levels, not the first level at its other place.
-        EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
-        EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
-        for (const ChallengeEntry& entry : day)
-        {
-            EXPECT_EQ(0, entry.episode) << entry.ToString();
-            EXPECT_TRUE(Cobblecart::LevelManager::IsValidLevel(entry.episode, entry.level)) << entry.ToString();
-            EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
-            EXPECT_FALSE(entry.completed);
-        }
-        // No two are the same challenge.
-        for (int a = 0; a < 3; ++a)
-            for (int b = a + 1; b < 3; ++b)
-                EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
-        // They are saved, and the same day with the same draws gives the same challenges.
-        const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
-        for (int slot = 0; slot < 3; ++slot)
-        {
-            EXPECT_TRUE(saved[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
-            EXPECT_EQ(day[static_cast<std::size_t>(slot)].levelName, saved[static_cast<std::size_t>(slot)].levelName);
-        }
-        ASSERT_TRUE(s_Harness->Step([&] {
-            ZizavEngine::Random::InitState(7);
-            manager->Generate();
-        }));
-        for (int slot = 0; slot < 3; ++slot)
-            EXPECT_TRUE(manager->get_Entries()[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
-    }
-
-    // The data set's placement table: two places in each level of the episode; a second
-    // record of a level is refused.
-    static void CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(DailyChallengeManager* manager)
-    {
-        Cobblecart::LevelPlacementTable* placements = manager->placementTable;
-        ASSERT_NE(nullptr, placements);
-        EXPECT_EQ(25, placements->get_Count());
-        Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
-        ASSERT_NE(nullptr, meadow);
-        EXPECT_EQ(2, meadow->get_Count());
-        ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
-        EXPECT_EQ(25, placements->get_Count());
-        EXPECT_EQ(meadow, placements->Find("0-0"));
-        EXPECT_EQ(nullptr, placements->Find("1-0"));
-    }
-
-    // Past midnight by the game clock, once the server confirms it, the next day's set comes:
-    // new, open challenges of the next day's kinds (the weekday table's Saturday), saved, and
-    // the board shows them.
-    static void CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(DailyChallengeManager* manager, Cobblecart::DailyChallengeBoard* board, Cobblecart::MainMenu* menu)
-    {
-        DailyChallengeManager::Refreshed().Add(nullptr, &OnDailyRefreshed);
-        s_Refreshes = 0;
-        const std::int64_t left = manager->GetTimeUntilRefresh();
-        ASSERT_GT(left, 0);
-        ASSERT_LE(left, 90);
-        ASSERT_TRUE(Seconds(static_cast<int>(left) - 1));
-        EXPECT_EQ(0, s_Refreshes);
-        ASSERT_TRUE(Seconds(3));
-        ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 + 5)); }));
-        ASSERT_TRUE(s_Harness->Frames(2));
-        DailyChallengeManager::Refreshed().Remove(nullptr, &OnDailyRefreshed);
-        EXPECT_EQ(1, s_Refreshes);
-        EXPECT_EQ(kDay + 86400, DailyChallengeManager::Today());
-        const std::vector<int> saturday = {1, 5, 6};
-        for (int slot = 0; slot < 3; ++slot)
-        {
-            EXPECT_EQ(saturday[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
-            EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
-            EXPECT_FALSE(DailyChallengeManager::LoadEntry(slot).completed) << slot;
-        }
-        EXPECT_EQ(3, board->get_PendingCount());
-        EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
-        EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
-        // The scenery moved on to the day after (Sunday's kinds).
-        EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
-    }
-
     // Every text of the popup, and of the slots' dialogs, draws over the plate and the pictures
     // it sits on.
     static void CheckEveryTextOfThePopupAndItsDialogsDrawsOverItsPictures(Cobblecart::DailyChallengePopup* popup, Cobblecart::DailyChallengeSlot* first)
@@ -269,13 +187,162 @@ struct DailyStartupPhases : DailyStartup
     }
 };
 
-// The player's first draw of the day: run in a process of its own, before anything else drew.
-TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompletionOnceAndRenewsAtMidnight)
+// The player's first day, one test per thing it shows: the day is drawn once per process, so
+// the ctest entry runs these in a process of their own, before anything else drew. Each test
+// first brings the player to where it starts (the steps of the tests before it that have not
+// run), so each also runs alone.
+class DailyFirstDay : public DailyStartup
 {
-    const HeldReachability held;
+protected:
+    // Where the player stands, in the order the tests take it there.
+    enum Stage
+    {
+        kBooted,
+        kBoardChecked,
+        kDayDrawn,
+        kBoardClosed,
+        kChallengeCollected,
+        kBoardReopened,
+        kNextDay,
+    };
+
+    void SetUp() override
+    {
+        DailyStartup::SetUp();
+        // The reachability answers stay held over the whole day.
+        if (!s_Held)
+            s_Held.emplace();
+    }
+    static void TearDownTestSuite()
+    {
+        s_Held.reset();
+        DailyStartup::TearDownTestSuite();
+    }
+
+    static DailyChallengeManager* Manager() { return Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance(); }
+    // The board of an open daily panel.
+    static Cobblecart::DailyChallengeBoard* ShownBoard(Cobblecart::MainMenu* menu)
+    {
+        return Cobblecart::GetComponentOf<Cobblecart::DailyChallengeBoard>(ChildOf(menu->dailyPanel, Daily::kBoard));
+    }
+    static Cobblecart::NotificationService* Notifications() { return Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }
+    // The main menu, from a level the steps before left up.
+    static Cobblecart::MainMenu* ToMainMenu()
+    {
+        if (ActiveScene() != Menus::kMainMenuScene && !s_Harness->Step([] { Flow()->ShowScreen1(); }))
+            return nullptr;
+        return WaitForMenu(*s_Harness, kMenuWait);
+    }
+
+    // The clock syncs on the fixed day, the reminders off. The menu's showcase draws from the
+    // same generator at frames the clock's answer does not wait for, so it stands still while
+    // the day is drawn.
+    static void SyncTheFixedDay()
+    {
+        ASSERT_TRUE(s_Harness->Step([] {
+            for (Cobblecart::ShowcaseDirector* showcase : AllOf<Cobblecart::ShowcaseDirector>())
+                showcase->get_gameObject()->SetActive(false);
+        }));
+        ZizavEngine::Random::InitState(7);
+        for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
+            ASSERT_TRUE(Seconds(1));
+        ASSERT_NE(nullptr, Notifications());
+        ASSERT_TRUE(s_Harness->Step([] { Notifications()->SetEnabled(false); }));
+        ASSERT_TRUE(ConfigurationArrives());
+        ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
+        ASSERT_TRUE(s_Harness->Frames(2));
+    }
+
+    // Brings the player to `stage` through the steps of each test before it that has not run.
+    static void Reach(Stage stage)
+    {
+        ASSERT_LE(s_Stage, stage) << "the player is past the point this test starts from";
+        while (s_Stage < stage)
+        {
+            const Stage from = s_Stage;
+            // A step that fails is not tried again by a later test.
+            s_Stage = static_cast<Stage>(s_Stage + 1);
+            switch (from)
+            {
+            case kBooted:
+            {
+                Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+                ASSERT_NE(nullptr, menu);
+                Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+                ASSERT_NE(nullptr, board);
+                ASSERT_TRUE(Seconds(1));
+                ASSERT_TRUE(WaitForCheck(board));
+                break;
+            }
+            case kBoardChecked:
+                ASSERT_NO_FATAL_FAILURE(SyncTheFixedDay());
+                ASSERT_TRUE(s_Harness->Step([] { Notifications()->SetEnabled(true); }));
+                ASSERT_TRUE(s_Harness->Frames(1));
+                ASSERT_TRUE(s_Harness->Step([] {
+                    Notifications()->SetEnabled(false);
+                    Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
+                }));
+                ASSERT_TRUE(s_Harness->Step([] {
+                    ZizavEngine::Random::InitState(7);
+                    Manager()->Generate();
+                }));
+                break;
+            case kDayDrawn:
+            {
+                Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+                ASSERT_NE(nullptr, menu);
+                ASSERT_TRUE(s_Harness->Frames(1));
+                ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
+                break;
+            }
+            case kBoardClosed:
+            {
+                ASSERT_TRUE(s_Harness->Step([] {
+                    Flow()->EnterEpisode(0);
+                    Flow()->LoadLevel(0);
+                }));
+                ASSERT_NE(nullptr, WaitForBuilding(nullptr));
+                std::vector<Cobblecart::ChallengeCollectible*> spawned = AllOf<Cobblecart::ChallengeCollectible>();
+                ASSERT_EQ(1u, spawned.size());
+                ASSERT_TRUE(s_Harness->Step([&] {
+                    Cobblecart::SlotPanel* panel = Cobblecart::SlotPanel::get_Instance();
+                    if (panel != nullptr)
+                        panel->HoldSlotState(DailyChallengeManager::kExperienceSlot, false, false, false);
+                    spawned[0]->Collect();
+                    if (panel != nullptr)
+                        panel->ReleaseSlotState(DailyChallengeManager::kExperienceSlot);
+                }));
+                ASSERT_TRUE(Manager()->IsCompleted(0));
+                break;
+            }
+            case kChallengeCollected:
+            {
+                Cobblecart::MainMenu* menu = ToMainMenu();
+                ASSERT_NE(nullptr, menu);
+                Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
+                ASSERT_NE(nullptr, board);
+                ASSERT_TRUE(s_Harness->Frames(1));
+                ASSERT_TRUE(WaitForCheck(board));
+                break;
+            }
+            case kBoardReopened:
+            case kNextDay:
+                FAIL() << "no test starts past midnight";
+            }
+        }
+    }
+
+    static inline Stage s_Stage = kBooted;
+    static inline std::optional<HeldReachability> s_Held;
+};
+
+TEST_F(DailyFirstDay, TheBoardShowsItsLoadingTextUntilTheServicesAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBooted));
+    s_Stage = kBoardChecked;
     Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
     ASSERT_NE(nullptr, menu);
-    DailyChallengeManager* manager = Cobblecart::GenericSingleton<DailyChallengeManager>::GetStoredInstance();
+    DailyChallengeManager* manager = Manager();
     ASSERT_NE(nullptr, manager);
     EXPECT_FALSE(manager->get_IsInitialized());
     EXPECT_EQ(0, manager->get_Count());
@@ -301,35 +368,28 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_FALSE(loading->get_activeSelf());
     EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kUnavailable)->get_activeSelf());
     EXPECT_EQ(0, board->get_MarkerCount());
-    {
-        // Its unavailable look carries the nudge a press plays while the board is offline.
-        auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ChildOf(board->get_gameObject(), Daily::kUnavailable));
-        ASSERT_NE(nullptr, nudge);
-        ASSERT_NE(nullptr, nudge->get_clip());
-        EXPECT_EQ(Daily::kUnavailableClip, Text(nudge->get_clip()->get_name()));
-    }
+    // Its unavailable look carries the nudge a press plays while the board is offline.
+    auto* nudge = Cobblecart::GetComponentOf<ZizavEngine::Animation>(ChildOf(board->get_gameObject(), Daily::kUnavailable));
+    ASSERT_NE(nullptr, nudge);
+    ASSERT_NE(nullptr, nudge->get_clip());
+    EXPECT_EQ(Daily::kUnavailableClip, Text(nudge->get_clip()->get_name()));
+}
 
-    // The clock syncs on the fixed day: the day's three challenges are drawn with its kinds. The
-    // menu's showcase draws from the same generator at frames the clock's answer does not wait
-    // for, so it stands still while the day is drawn.
-    ASSERT_TRUE(s_Harness->Step([] {
-        for (Cobblecart::ShowcaseDirector* showcase : AllOf<Cobblecart::ShowcaseDirector>())
-            showcase->get_gameObject()->SetActive(false);
-    }));
-    ZizavEngine::Random::InitState(7);
-    for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
-        ASSERT_TRUE(Seconds(1));
+// The clock syncs on the fixed day: the day's three challenges are drawn with its kinds, and
+// the two reminders of the next set wait for the setting.
+TEST_F(DailyFirstDay, TheSyncedClockDrawsTheDaysThreeChallengesAndTheirRemindersWaitForTheSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardChecked));
+    s_Stage = kDayDrawn;
+    DailyChallengeManager* manager = Manager();
+    ASSERT_NE(nullptr, manager);
     // The player has turned the reminders off for now.
-    Cobblecart::NotificationService* service = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance();
-    ASSERT_NE(nullptr, service);
-    ASSERT_TRUE(s_Harness->Step([&] { service->SetEnabled(false); }));
-    ASSERT_TRUE(ConfigurationArrives());
-    ASSERT_TRUE(AnswerSyncAtSecondStart(kSyncTime));
-    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_NO_FATAL_FAILURE(SyncTheFixedDay());
+    Cobblecart::NotificationService* service = Notifications();
     ASSERT_TRUE(manager->get_IsInitialized());
     ASSERT_EQ(3, manager->get_Count());
-    // The two reminders of the next set wait for the setting: then one comes eleven hours after
-    // the refresh at midnight, the other a day later.
+    // Once the setting is on, one comes eleven hours after the refresh at midnight, the other a
+    // day later.
     const auto fireTime = [&](int kind) {
         std::int64_t at = -1;
         EXPECT_TRUE(s_Harness->Step([&] { at = NotificationTesting::ScheduledFireTime(kind); }));
@@ -365,12 +425,51 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     // A first-time player's first challenge is the first level; every challenge names a level
     // of the episode and one of its placements.
     const std::vector<ChallengeEntry> day = manager->get_Entries();
-    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheDaysChallengesAreValidDistinctSavedAndDrawnAgainAlike(manager, day));
+    EXPECT_EQ("Meadow", day[0].levelName);
+    EXPECT_EQ(0, day[0].level);
+    // Only once: the other slots draw other levels, not the first level at its other place.
+    EXPECT_FALSE(day[1].episode == 0 && day[1].level == 0) << day[1].ToString();
+    EXPECT_FALSE(day[2].episode == 0 && day[2].level == 0) << day[2].ToString();
+    for (const ChallengeEntry& entry : day)
+    {
+        EXPECT_EQ(0, entry.episode) << entry.ToString();
+        EXPECT_TRUE(Cobblecart::LevelManager::IsValidLevel(entry.episode, entry.level)) << entry.ToString();
+        EXPECT_TRUE(entry.placement == 0 || entry.placement == 1) << entry.ToString();
+        EXPECT_FALSE(entry.completed);
+    }
+    // No two are the same challenge.
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_FALSE(day[static_cast<std::size_t>(a)].Equals(day[static_cast<std::size_t>(b)])) << a << ", " << b;
+    // They are saved, and the same day with the same draws gives the same challenges.
+    const std::vector<ChallengeEntry> saved = DailyChallengeManager::LoadAll();
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_TRUE(saved[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+        EXPECT_EQ(day[static_cast<std::size_t>(slot)].levelName, saved[static_cast<std::size_t>(slot)].levelName);
+    }
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Random::InitState(7);
+        manager->Generate();
+    }));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_TRUE(manager->get_Entries()[static_cast<std::size_t>(slot)].Equals(day[static_cast<std::size_t>(slot)])) << slot;
+}
 
-    // The board shows the three challenges, each still open, and how long the day lasts.
+// The board shows the three challenges, each still open, and how long the day lasts; the main
+// panel's scenery shows tomorrow's kinds.
+TEST_F(DailyFirstDay, TheBoardShowsTheOpenChallengesAndThePanelTomorrowsScenery)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kDayDrawn));
+    s_Stage = kBoardClosed;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = Manager();
+    Cobblecart::DailyChallengeBoard* board = ShownBoard(menu);
+    ASSERT_NE(nullptr, board);
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(board->get_ShowsLoading());
-    EXPECT_FALSE(loading->get_activeSelf());
+    EXPECT_FALSE(ChildOf(board->get_gameObject(), Daily::kLoading)->get_activeSelf());
     EXPECT_EQ(3, board->get_MarkerCount());
     EXPECT_EQ(3, board->get_PendingCount());
     EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
@@ -380,12 +479,35 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_EQ(Daily::AttentionAnimationName, Text(board->character->get_Current()));
     EXPECT_TRUE(board->character->get_CurrentLoop());
     ASSERT_TRUE(TapObject(ChildOf(menu->dailyPanel, Menus::kCloseButton)));
-    // The main panel's scenery shows tomorrow's kinds (Saturday's).
+    // Saturday's kinds.
     EXPECT_EQ((std::vector<std::string> {"DecorationBase1(Clone)", "DecorationBase5(Clone)", "DecorationBase6(Clone)"}), Decorations(menu));
+}
 
-    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord(manager));
+// The data set's placement table: two places in each level of the episode; a second record of
+// a level is refused.
+TEST_F(DailyFirstDay, ThePlacementTableHoldsTwoPlacesPerLevelAndRefusesASecondRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardClosed));
+    Cobblecart::LevelPlacementTable* placements = Manager()->placementTable;
+    ASSERT_NE(nullptr, placements);
+    EXPECT_EQ(25, placements->get_Count());
+    Cobblecart::LevelPlacements* meadow = placements->Find("0-0");
+    ASSERT_NE(nullptr, meadow);
+    EXPECT_EQ(2, meadow->get_Count());
+    ASSERT_TRUE(s_Harness->Step([&] { placements->Add(plat::do2rur::New<Cobblecart::LevelPlacements>(0, 0)); }));
+    EXPECT_EQ(25, placements->get_Count());
+    EXPECT_EQ(meadow, placements->Find("0-0"));
+    EXPECT_EQ(nullptr, placements->Find("1-0"));
+}
 
-    // In the first level the challenge's collectible waits at its placement.
+// In the first level the challenge's collectible waits at its placement; taking it completes
+// the challenge, saves it and grants its experience once.
+TEST_F(DailyFirstDay, TheChallengesCollectibleWaitsAtItsPlacementAndGrantsItsExperienceOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardClosed));
+    s_Stage = kChallengeCollected;
+    DailyChallengeManager* manager = Manager();
+    const std::vector<ChallengeEntry> day = manager->get_Entries();
     ASSERT_TRUE(s_Harness->Step([] {
         Flow()->EnterEpisode(0);
         Flow()->LoadLevel(0);
@@ -402,7 +524,6 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     EXPECT_FLOAT_EQ(expected.x, at.x);
     EXPECT_FLOAT_EQ(expected.y, at.y);
 
-    // Taking it completes the challenge, saves it and grants its experience once.
     std::int32_t pointsBefore = 0;
     ASSERT_TRUE(s_Harness->Step([&] { pointsBefore = Cobblecart::ExperienceMeter::get_Instance()->get_Points(); }));
     EXPECT_FALSE(DailyChallengeManager::GetFirstCompletionFlag());
@@ -434,20 +555,36 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ASSERT_NE(nullptr, WaitForBuilding(level));
     EXPECT_TRUE(AllOf<Cobblecart::ChallengeCollectible>().empty());
     EXPECT_EQ(pointsBefore + 10, Cobblecart::ExperienceMeter::get_Instance()->get_Points());
+}
 
-    // Back on the board the done challenge keeps its marker and loses its pending mark.
-    ASSERT_TRUE(s_Harness->Step([] { Flow()->ShowScreen1(); }));
-    menu = WaitForMenu(*s_Harness, kMenuWait);
+// Back on the board the done challenge keeps its marker and loses its pending mark.
+TEST_F(DailyFirstDay, TheBoardKeepsTheDoneChallengesMarkerWithoutItsPendingMark)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kChallengeCollected));
+    s_Stage = kBoardReopened;
+    Cobblecart::MainMenu* menu = ToMainMenu();
     ASSERT_NE(nullptr, menu);
-    board = OpenBoard(menu);
+    Cobblecart::DailyChallengeBoard* board = OpenBoard(menu);
     ASSERT_NE(nullptr, board);
     ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_TRUE(WaitForCheck(board));
     EXPECT_EQ(3, board->get_MarkerCount());
     EXPECT_EQ(2, board->get_PendingCount());
+}
 
-    // A profile load (as a switch of profile makes) starts the clock over: it syncs again,
-    // ninety seconds before midnight, and the refresh timer comes back from the store.
+// A profile load (as a switch of profile makes) starts the clock over: it syncs again, ninety
+// seconds before midnight, and the refresh timer comes back from the store. Past midnight by the
+// game clock, once the server confirms it, the next day's set comes: new, open challenges of the
+// next day's kinds (the weekday table's Saturday), saved, and the board shows them.
+TEST_F(DailyFirstDay, AfterAProfileLoadTheNextDaysSetComesPastMidnightOnceTheServerConfirms)
+{
+    ASSERT_NO_FATAL_FAILURE(Reach(kBoardReopened));
+    s_Stage = kNextDay;
+    Cobblecart::MainMenu* menu = WaitForMenu(*s_Harness, kMenuWait);
+    ASSERT_NE(nullptr, menu);
+    DailyChallengeManager* manager = Manager();
+    Cobblecart::DailyChallengeBoard* board = ShownBoard(menu);
+    ASSERT_NE(nullptr, board);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::ProfileLoadedEvent>::Send(Cobblecart::ProfileLoadedEvent {System::String::New("")}); }));
     for (int second = 0; second < 10 && s_Time.requests.empty(); ++second)
         ASSERT_TRUE(Seconds(1));
@@ -455,7 +592,31 @@ TEST_F(DailyStartup, TheDayDrawsItsChallengesShowsThemOnTheBoardRewardsACompleti
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(manager->get_IsInitialized());
 
-    ASSERT_NO_FATAL_FAILURE(DailyStartupPhases::CheckTheNextDaysSetComesPastMidnightOnceTheServerConfirms(manager, board, menu));
+    DailyChallengeManager::Refreshed().Add(nullptr, &OnDailyRefreshed);
+    s_Refreshes = 0;
+    const std::int64_t left = manager->GetTimeUntilRefresh();
+    ASSERT_GT(left, 0);
+    ASSERT_LE(left, 90);
+    ASSERT_TRUE(Seconds(static_cast<int>(left) - 1));
+    EXPECT_EQ(0, s_Refreshes);
+    ASSERT_TRUE(Seconds(3));
+    ASSERT_TRUE(s_Harness->Step([] { EXPECT_TRUE(s_Time.Answer(kDay + 86400 + 5)); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    DailyChallengeManager::Refreshed().Remove(nullptr, &OnDailyRefreshed);
+    EXPECT_EQ(1, s_Refreshes);
+    EXPECT_EQ(kDay + 86400, DailyChallengeManager::Today());
+    const std::vector<int> saturday = {1, 5, 6};
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        EXPECT_EQ(saturday[static_cast<std::size_t>(slot)], manager->GetKind(slot)) << slot;
+        EXPECT_FALSE(manager->IsCompleted(slot)) << slot;
+        EXPECT_FALSE(DailyChallengeManager::LoadEntry(slot).completed) << slot;
+    }
+    EXPECT_EQ(3, board->get_PendingCount());
+    EXPECT_EQ(Descriptions(manager), BoardDescriptions(board));
+    EXPECT_GT(manager->GetTimeUntilRefresh(), 86000);
+    // The scenery moved on to the day after (Sunday's kinds).
+    EXPECT_EQ((std::vector<std::string> {"DecorationBase6(Clone)", "DecorationBase5(Clone)", "DecorationBase4(Clone)"}), Decorations(menu));
 }
 
 // The player's first look at the board on the day of the first draw (nothing seen, revealed or
@@ -738,408 +899,6 @@ TEST_F(DailyStartup, OnlyTheFirstSlotsCompletionRaisesTheFirstCompletionFlagAndT
         DailyChallengeManager::SetFirstCompletionFlag(keptFlag);
         manager->Generate();
     }));
-}
-
-int s_Answers = 0;
-bool s_LastAnswer = false;
-void OnAnswer(System::Object*, bool online)
-{
-    ++s_Answers;
-    s_LastAnswer = online;
-}
-int s_Changes = 0;
-bool s_LastChange = false;
-void OnChanged(System::Object*, bool online)
-{
-    ++s_Changes;
-    s_LastChange = online;
-}
-Cobblecart::GameCallbackDelegate* Answering()
-{
-    return Cobblecart::GameCallbackDelegate::Bind<&OnAnswer>(nullptr);
-}
-Cobblecart::ReachabilityChangedHandler* Changing()
-{
-    return Cobblecart::ReachabilityChangedHandler::Bind<&OnChanged>(nullptr);
-}
-
-TEST_F(DailyStartup, TheReachabilityCheckCachesItsAnswerAndAnswersFalseWhenTheServerNameDoesNotResolve)
-{
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    Cobblecart::InternetCheck* check = Cobblecart::InternetCheck::get_Instance();
-    ASSERT_NE(nullptr, check);
-    EXPECT_EQ("127.0.0.1", check->get_HostName());
-    // A player whose game has checked once (as the board does): without a first answer the check
-    // below would change the known answer.
-    if (!check->get_IsReachable())
-    {
-        s_Answers = 0;
-        ASSERT_TRUE(s_Harness->Step([&] { check->RequestCheck(Answering()); }));
-        for (int frame = 0; frame < 160 && s_Answers == 0; ++frame)
-            ASSERT_TRUE(s_Harness->Frames(1, 0.25));
-        ASSERT_EQ(1, s_Answers);
-        ASSERT_TRUE(check->get_IsReachable());
-    }
-    // A fresh check: queued, answered once when the probe (or its fallback lookup) ends; the
-    // answer stays true, so the change listener hears nothing.
-    s_Answers = 0;
-    s_Changes = 0;
-    // Any check still under way ends first, and its answer grows stale.
-    for (int frame = 0; frame < 160 && (check->get_PingRunning() || check->get_RequestPending()); ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
-    ASSERT_TRUE(s_Harness->Frames(50, 0.25));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        check->reachabilityChanged = Cobblecart::ReachabilityChangedHandler::Combine(check->reachabilityChanged, Changing());
-        check->RequestCheck(Answering());
-        check->RequestCheck(Answering());
-        // A callback never added is no harm to cancel.
-        check->CancelCheck(Cobblecart::GameCallbackDelegate::Bind<&OnChanged>(nullptr));
-    }));
-    EXPECT_EQ(0, s_Answers);
-    EXPECT_TRUE(check->get_PingRunning());
-    for (int frame = 0; frame < 120 && s_Answers < 2; ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
-    EXPECT_EQ(2, s_Answers);
-    EXPECT_TRUE(s_LastAnswer);
-    EXPECT_TRUE(check->get_IsReachable());
-    EXPECT_FALSE(check->get_RequestPending());
-    EXPECT_EQ(0, s_Changes);
-    // A cancelled request is never answered.
-    ASSERT_TRUE(s_Harness->Frames(44, 0.25));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        check->RequestCheck(Answering());
-        check->CancelCheck(Answering());
-    }));
-    for (int frame = 0; frame < 120 && check->get_PingRunning(); ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
-    EXPECT_EQ(2, s_Answers);
-    EXPECT_FALSE(check->get_PingRunning());
-    ASSERT_TRUE(s_Harness->Step([&] { check->reachabilityChanged = Cobblecart::ReachabilityChangedHandler::Remove(check->reachabilityChanged, Changing()); }));
-
-    // A checker whose server name cannot resolve: both requests wait on one lookup, then hear
-    // false on a later frame, and nothing stays pending.
-    Cobblecart::InternetCheck* broken = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        mln::Application::SERVER_PRODUCTION = "https:///";
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("BrokenCheck"));
-        broken = Cobblecart::AddComponentTo<Cobblecart::InternetCheck>(holder);
-        mln::Application::SERVER_PRODUCTION = kLocalServer;
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    s_Answers = 0;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        broken->RequestCheck(Answering());
-        // The failing lookup ends on its thread long before this; the second request of the
-        // same frame still waits on it.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        broken->RequestCheck(Answering());
-    }));
-    EXPECT_EQ(1, broken->get_LookupsStarted());
-    for (int frame = 0; frame < 200 && s_Answers < 2; ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(2, s_Answers);
-    EXPECT_FALSE(s_LastAnswer);
-    EXPECT_FALSE(broken->get_RequestPending());
-    EXPECT_FALSE(broken->get_HasResolvedAddress());
-    // The game's own checker takes its place back.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Object::Destroy(broken->get_gameObject());
-        Cobblecart::GenericSingleton<Cobblecart::InternetCheck>::SetPersistentInstance(check);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(check, Cobblecart::InternetCheck::get_Instance());
-}
-
-// A new checker knows no answer (false): its first check finds the server and tells every
-// handler combined into the change callback, once, that it can be reached; a handler removed
-// again hears nothing.
-TEST_F(DailyStartup, TheFirstFoundServerIsToldToTheChangeCallbackOnce)
-{
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    Cobblecart::InternetCheck* check = Cobblecart::InternetCheck::get_Instance();
-    ASSERT_NE(nullptr, check);
-    Cobblecart::InternetCheck* fresh = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("FreshCheck"));
-        fresh = Cobblecart::AddComponentTo<Cobblecart::InternetCheck>(holder);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_FALSE(fresh->get_IsReachable());
-    s_Answers = 0;
-    s_Changes = 0;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        using Handler = Cobblecart::ReachabilityChangedHandler;
-        fresh->reachabilityChanged = Handler::Combine(fresh->reachabilityChanged, Changing());
-        fresh->reachabilityChanged = Handler::Combine(fresh->reachabilityChanged, Handler::Bind<&OnAnswer>(nullptr));
-        fresh->reachabilityChanged = Handler::Remove(fresh->reachabilityChanged, Handler::Bind<&OnAnswer>(nullptr));
-        fresh->RequestCheck(Answering());
-    }));
-    for (int frame = 0; frame < 200 && s_Answers == 0; ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1, 0.25));
-    EXPECT_EQ(1, s_Answers);
-    EXPECT_TRUE(s_LastAnswer);
-    EXPECT_EQ(1, s_Changes);
-    EXPECT_TRUE(s_LastChange);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Object::Destroy(fresh->get_gameObject());
-        Cobblecart::GenericSingleton<Cobblecart::InternetCheck>::SetPersistentInstance(check);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(check, Cobblecart::InternetCheck::get_Instance());
-}
-
-int s_DelayedCalls = 0;
-void CountDelayedCall()
-{
-    ++s_DelayedCalls;
-}
-
-TEST_F(DailyStartup, TheProbesDelayedCallRunsItsActionOnceAfterItsSecondsOfGameTime)
-{
-    ZizavEngine::GameObject* runner = nullptr;
-    float started = 0.0f;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        s_DelayedCalls = 0;
-        runner = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("DelayedCallRunner"));
-        auto* behaviour = Cobblecart::AddComponentTo<Cobblecart::RealTimeSpinner>(runner);
-        started = ZizavEngine::Time::get_time();
-        behaviour->StartCoroutine(Cobblecart::ConnectivityProbe::DelayedCall(0.3f, ZizavEngine::Events::ZizavAction<>::Bind<&CountDelayedCall>()));
-        // A routine without an action only waits.
-        behaviour->StartCoroutine(Cobblecart::ConnectivityProbe::DelayedCall(0.1f, nullptr));
-    }));
-    float calledAt = -1.0f;
-    for (int frame = 0; frame < 600 && ZizavEngine::Time::get_time() - started < 0.6f; ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Frames(1));
-        if (calledAt < 0.0f && s_DelayedCalls > 0)
-            calledAt = ZizavEngine::Time::get_time() - started;
-    }
-    EXPECT_EQ(1, s_DelayedCalls);
-    EXPECT_GE(calledAt, 0.3f - 1e-4f);
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(runner); }));
-}
-
-TEST_F(DailyStartup, TheItemsButtonAppearsWithTheFirstItemsAndATapOpensTheFeedingScreen)
-{
-    namespace Extras = Manifest::MenuExtras;
-    namespace Items = Manifest::Items;
-    const std::string item = Manifest::Rewards::kCollectibleNames[0];
-    ASSERT_TRUE(s_Harness->Step([&] {
-        for (const char* key : {Items::kFirstItemsKey, Items::kVisitedKey, Items::kHeldTotalKey})
-            Cobblecart::GameProgress::DeleteKey(key);
-        for (const char* name : Manifest::Rewards::kCollectibleNames)
-            Cobblecart::GameProgress::SetItemCount(name, 0);
-    }));
-    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu(*s_Harness, kMenuWait));
-    ASSERT_NE(nullptr, menu);
-    ZizavEngine::GameObject* button = ChildOf(menu->mainPanel, Extras::kItemsButton);
-    ASSERT_TRUE(IsAlive(button));
-    EXPECT_FALSE(button->get_activeSelf());
-    // Nothing granted raises nothing; the first grant raises the flag and counts what is held.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::AddItems(item, 0); }));
-    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Items::kFirstItemsKey, false));
-    EXPECT_EQ(0, Cobblecart::GameProgress::GetItemsHeldTotal());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::AddItems(item, 2); }));
-    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Items::kFirstItemsKey, false));
-    EXPECT_EQ(2, Cobblecart::GameProgress::GetItemCount(item));
-    EXPECT_EQ(2, Cobblecart::GameProgress::GetItemsHeldTotal());
-
-    // Back on the menu the button shows, with its badge, and takes the player to the feeding game.
-    menu = ReloadMenu(menu);
-    ASSERT_NE(nullptr, menu);
-    button = ChildOf(menu->mainPanel, Extras::kItemsButton);
-    ASSERT_TRUE(IsAlive(button));
-    ASSERT_TRUE(button->get_activeSelf());
-    auto* items = Cobblecart::GetComponentOf<Cobblecart::ItemsMenuButton>(button);
-    ASSERT_TRUE(IsAlive(items));
-    EXPECT_TRUE(items->get_BadgeShown());
-    // The items screen's way back is the scene the flow entered its episode from: the main menu
-    // here, whichever scene a test before entered it from.
-    ASSERT_TRUE(s_Harness->Step([] { Flow()->EnterEpisode(0); }));
-    ASSERT_TRUE(TapObject(button));
-    bool fed = false;
-    for (int frame = 0; frame < 1500 && !fed; ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Step([&] {
-            fed = ActiveScene() == Items::kItemsScene &&
-                  ZizavEngine::Object::FindObjectOfType(Cobblecart::TypeOfClass<Cobblecart::CreatureFeedingGame>()) != nullptr;
-        }));
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    EXPECT_TRUE(fed);
-    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(Items::kVisitedKey, false));
-    // Its Back button leaves it for the menu it came from, as the back key does, the seen total recorded.
-    ASSERT_TRUE(s_Harness->Frames(30));
-    ZizavEngine::GameObject* back = ZizavEngine::GameObject::Find(System::String::New(Menus::kBackButton));
-    ASSERT_TRUE(IsAlive(back));
-    ASSERT_TRUE(TapObject(back));
-    bool left = false;
-    for (int frame = 0; frame < 1500 && !left; ++frame)
-    {
-        ASSERT_TRUE(s_Harness->Step([&] { left = ActiveScene() == Menus::kMainMenuScene; }));
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    EXPECT_TRUE(left);
-    EXPECT_EQ(Cobblecart::ItemsMenuButton::GetItemTotal(), Cobblecart::ItemsMenuButton::GetSeenTotal());
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-}
-
-TEST_F(DailyStartup, ItemsUsedNeverTakeACountBelowZeroAndTheHeldTotalFollows)
-{
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    const std::string item = Manifest::Rewards::kCollectibleNames[1];
-    struct Case
-    {
-        int have;
-        int consume;
-        int left;
-        int used;
-    };
-    // Three held and five asked: the three go, and only they count as used.
-    for (const Case& c : {Case {3, 5, 0, 3}, Case {4, 1, 3, 1}, Case {2, 0, 2, 0}, Case {0, 2, 0, 0}})
-    {
-        SCOPED_TRACE(std::to_string(c.have) + "-" + std::to_string(c.consume));
-        ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::SetItemCount(item, 0);
-            Cobblecart::GameProgress::DeleteKey(Manifest::Items::kHeldTotalKey);
-            Cobblecart::GameProgress::SetItemsUsedTotal(10);
-            Cobblecart::GameProgress::AddItems(item, c.have);
-            Cobblecart::GameProgress::ConsumeItems(item, c.consume);
-        }));
-        EXPECT_EQ(c.left, Cobblecart::GameProgress::GetItemCount(item));
-        EXPECT_EQ(10 + c.used, Cobblecart::GameProgress::GetItemsUsedTotal());
-        EXPECT_EQ(10 + c.used, Cobblecart::GameProgress::GetFedCount());
-        EXPECT_EQ(c.have - c.used, Cobblecart::GameProgress::GetItemsHeldTotal());
-    }
-    // The held total never goes below zero.
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::RecordItemsUsed(50); }));
-    EXPECT_EQ(0, Cobblecart::GameProgress::GetItemsHeldTotal());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameProgress::SetItemCount(item, 0); }));
-}
-
-TEST(ItemDetailsPercent, TheTunedFactorReadsAsThePercentAboveOne)
-{
-    const struct
-    {
-        float value;
-        std::int32_t percent;
-    } cases[] = {{1.0f, 0}, {0.0f, 0}, {1.25f, 25}, {2.0f, 100}, {0.5f, -50}, {1.004f, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(c.percent, Cobblecart::ItemDetailsDialog::PercentOf(c.value)) << c.value;
-}
-
-TEST_F(DailyStartup, TheItemsScreenPreviewsTheSelectedItemAndItsDetailsDialogShowsItLargerWithTheTunedPercent)
-{
-    namespace Extras = Manifest::MenuExtras;
-    namespace Preview = Manifest::ItemPreview;
-    ASSERT_NE(nullptr, WaitForMenu(*s_Harness, kMenuWait));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "1.25");
-        Cobblecart::GameProgress::AddItems(Manifest::Rewards::kCollectibleNames[0], 1);
-    }));
-    Cobblecart::MainMenu* menu = ReloadMenu(WaitForMenu(*s_Harness, kMenuWait));
-    ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Extras::kItemsButton)));
-    Cobblecart::ItemPreviewPanel* panel = nullptr;
-    for (int frame = 0; frame < 1500 && panel == nullptr; ++frame)
-    {
-        if (ActiveScene() == Manifest::Items::kItemsScene)
-            if (std::vector<Cobblecart::ItemPreviewPanel*> found = AllOf<Cobblecart::ItemPreviewPanel>(); !found.empty())
-                panel = found[0];
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    ASSERT_NE(nullptr, panel);
-    ASSERT_TRUE(s_Harness->Frames(2));
-    auto* host = Cobblecart::GenericSingleton<Cobblecart::SelectedItemHost>::GetInstance();
-    ASSERT_NE(nullptr, host);
-    ASSERT_NE(nullptr, host->get_Current());
-
-    // The first item on its backdrop: the model in front, the backdrop at half size; the
-    // character plays its reaction once.
-    ZizavEngine::Transform* root = panel->previewRoot;
-    const auto expectPreview = [&](int index, const char* item) {
-        ASSERT_EQ(2, root->get_childCount());
-        ZizavEngine::Transform* model = root->GetChild(0);
-        ZizavEngine::Transform* backdrop = root->GetChild(1);
-        EXPECT_EQ(std::string(item) + "Model(Clone)", Text(model->get_gameObject()->get_name()));
-        EXPECT_TRUE(model->get_gameObject()->get_activeSelf());
-        EXPECT_FLOAT_EQ(-0.5f, model->get_localPosition().z);
-        EXPECT_EQ(std::string(Preview::kBackdropPrefix) + std::to_string(index) + "(Clone)", Text(backdrop->get_gameObject()->get_name()));
-        EXPECT_FLOAT_EQ(0.5f, backdrop->get_localScale().x);
-        EXPECT_FLOAT_EQ(0.0f, backdrop->get_localPosition().z);
-        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(backdrop->get_gameObject()));
-    };
-    expectPreview(0, Manifest::Rewards::kCollectibleNames[0]);
-    EXPECT_EQ(1, panel->get_RefreshCount());
-    ASSERT_NE(nullptr, panel->reactionCharacter);
-    EXPECT_TRUE(panel->reactionCharacter->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(Preview::kReactionAnimation, Text(panel->reactionCharacter->get_Current()));
-    EXPECT_FALSE(panel->reactionCharacter->get_CurrentLoop());
-
-    // Each change of the selection rebuilds the preview once, with the new item's backdrop.
-    ZizavEngine::Transform* models = panel->get_transform()->Find(System::String::New("Models"));
-    ASSERT_NE(nullptr, models);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        panel->HideReaction();
-        auto* next = plat::do2rur::New<Cobblecart::SelectedItem>();
-        next->itemIndex = 2;
-        next->model = models->GetChild(2)->get_gameObject();
-        host->SetCurrent(next);
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(2, panel->get_RefreshCount());
-    expectPreview(2, Manifest::Rewards::kCollectibleNames[2]);
-    EXPECT_TRUE(panel->reactionCharacter->get_gameObject()->get_activeSelf());
-
-    // The button opens the details in front of the camera: the item larger on its backdrop, on
-    // the dialog's layer, and the tuned 1.25 quoted as 25 percent.
-    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Preview::kDetailsButton)));
-    Cobblecart::ItemDetailsDialog* dialog = panel->get_DetailsDialog();
-    ASSERT_NE(nullptr, dialog);
-    EXPECT_TRUE(dialog->get_IsOpen());
-    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
-    ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_taggedCamera();
-    ASSERT_NE(nullptr, camera);
-    EXPECT_FLOAT_EQ(camera->get_transform()->get_position().z + 5.0f, dialog->get_transform()->get_position().z);
-    ZizavEngine::GameObject* shown = dialog->get_PreviewInstance();
-    ASSERT_TRUE(IsAlive(shown));
-    EXPECT_EQ(std::string(Preview::kBackdropPrefix) + "2(Clone)", Text(shown->get_name()));
-    EXPECT_FLOAT_EQ(0.7f, shown->get_transform()->get_localScale().x);
-    ASSERT_EQ(1, shown->get_transform()->get_childCount());
-    ZizavEngine::Transform* big = shown->get_transform()->GetChild(0);
-    EXPECT_FLOAT_EQ(-0.1f, big->get_localPosition().z);
-    EXPECT_FLOAT_EQ(1.0f, big->get_localScale().x);
-    EXPECT_EQ(dialog->get_gameObject()->get_layer(), big->get_gameObject()->get_layer());
-    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::SpriteRenderer>(big->get_gameObject());
-    ASSERT_NE(nullptr, drawn);
-    EXPECT_EQ(Preview::kSortingLayer, Text(drawn->get_sortingLayerName()));
-    ZizavEngine::GameObject* line = ChildOf(dialog->textRoot->get_gameObject(), Preview::kFactorLine);
-    EXPECT_EQ("Each feed fills 25% more", TextOf(line));
-
-    // Reopened, the dialog replaces its preview instead of stacking a second one.
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
-    ASSERT_TRUE(s_Harness->Step([&] { panel->OpenDetails(); }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(dialog, panel->get_DetailsDialog());
-    EXPECT_FALSE(IsAlive(shown));
-    EXPECT_EQ(1, dialog->previewAnchor->get_childCount());
-    EXPECT_EQ("Each feed fills 25% more", TextOf(line));
-    ASSERT_TRUE(s_Harness->Step([&] { dialog->Close(); }));
-
-    // With nothing selected the panel keeps what it shows and the dialog closes again at once,
-    // its old preview gone and no new one made.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        host->SetCurrent(nullptr);
-        panel->OpenDetails();
-    }));
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(2, panel->get_RefreshCount());
-    EXPECT_FALSE(dialog->get_IsOpen());
-    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(nullptr, dialog->get_PreviewInstance());
-    EXPECT_EQ(0, dialog->previewAnchor->get_childCount());
-    Cobblecart::GameDataTable::SetValue(Preview::kTable, Preview::kFactorKey, "");
-    ASSERT_NE(nullptr, ReloadMenu(nullptr));
 }
 
 // A board in a level: before the introduction was read it removes itself; after, a press hides

@@ -158,6 +158,10 @@ class GameLeagueStartup : public BackendPlayerTesting::BackendPlayerTest
 {
 protected:
     std::string seedFolder;
+    // The sign-in's answer, once the backend's address is set.
+    std::function<void()> link;
+    // The player's backend id.
+    std::string me;
 
     void TearDown() override
     {
@@ -197,6 +201,56 @@ protected:
         return dialog;
     }
 
+    // The player launched against a backend seeded with the league's rivals and signed in, in
+    // league 2 with its own entry this week, third.
+    void LaunchSignedInWithOwnEntry()
+    {
+        char pattern[] = "/tmp/cobble-league-seed-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        seedFolder = pattern;
+        std::ofstream(seedFolder + "/seed.json") << Seed();
+        InternetCheck::set_Provider(&ScriptedReachability);
+        // The link answers when the test lets it, once the game backend's address is set: a sign-in
+        // sent before would go to the default address.
+        BackendLinkWrapper::set_Linker([this](const BackendClient& client, std::function<void(const std::string&)> answer) {
+            const std::string player = "backend-" + client.get_SessionPlayerId();
+            link = [answer, player] { answer(player); };
+        });
+        server = std::make_unique<plat::testing::BackendProcess>(std::vector<std::string> {"--documents", seedFolder + "/seed.json"});
+        mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
+        GameServices::SetSessionParameters(parameters);
+        bundle = CopyDataSetBundle("/tmp/cobble-league-XXXXXX");
+        harness = NewGameHarness(*bundle);
+        ASSERT_TRUE(LaunchPlayer(*harness)) << harness->AbortReason().value_or("");
+        BackendLoginManager* login = nullptr;
+        ASSERT_TRUE(harness->Step([&] {
+            BackendHttpTransport::connectionObject = nullptr;
+            auto* settings = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
+            settings->applicationId = System::String::New(Manifest::Backend::kApplicationId);
+            settings->serverUrl = System::String::New(server->Url().c_str());
+            settings->timeoutMs = 5000;
+            BackendClientSettings::cachedAsset = settings;
+            login = GenericSingleton<BackendLoginManager>::GetStoredInstance();
+        }));
+        ASSERT_NE(nullptr, login);
+        ASSERT_TRUE(FramesUntil([&] { return link != nullptr; }));
+        ASSERT_TRUE(harness->Step([&] { link(); }));
+        ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
+        ASSERT_TRUE(FramesUntil([&] { return login->get_IsSignedIn(); }));
+        ASSERT_TRUE(harness->Step([&] {
+            me = login->get_PlayerId() != nullptr ? login->get_PlayerId()->ToUtf8() : std::string();
+            LeagueRules::SetCurrentLeague(2);
+        }));
+        ASSERT_FALSE(me.empty());
+        {
+            // The player's own entry this week, third of league 2.
+            auto database = server->OpenDatabase();
+            backend::Database::Transaction write(*database, true);
+            database->Put("leagueScores", "2", me, backend::json {{"score", 40}, {"name", "Mo Longname-Fairweather|tag"}});
+            write.Commit();
+        }
+    }
+
     static bool BackAtSelection() { return !LoadingScreen::get_IsLoading() && (ActiveScene() == Menus::kLevelSelectScene || ActiveScene() == Menus::kEpisodeSelectScene); }
 };
 
@@ -206,52 +260,7 @@ protected:
 // back still returns.
 TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAndAHistoryAndGoesBackAlsoOffline)
 {
-    char pattern[] = "/tmp/cobble-league-seed-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    seedFolder = pattern;
-    std::ofstream(seedFolder + "/seed.json") << Seed();
-    InternetCheck::set_Provider(&ScriptedReachability);
-    // The link answers when the test lets it, once the game backend's address is set: a sign-in
-    // sent before would go to the default address.
-    std::function<void()> link;
-    BackendLinkWrapper::set_Linker([&link](const BackendClient& client, std::function<void(const std::string&)> answer) {
-        const std::string player = "backend-" + client.get_SessionPlayerId();
-        link = [answer, player] { answer(player); };
-    });
-    server = std::make_unique<plat::testing::BackendProcess>(std::vector<std::string> {"--documents", seedFolder + "/seed.json"});
-    mln::IdentitySessionParameters parameters = BackendPlayerTesting::TestSessionParameters(server->Url());
-    GameServices::SetSessionParameters(parameters);
-    bundle = CopyDataSetBundle("/tmp/cobble-league-XXXXXX");
-    harness = NewGameHarness(*bundle);
-    ASSERT_TRUE(LaunchPlayer(*harness)) << harness->AbortReason().value_or("");
-    BackendLoginManager* login = nullptr;
-    ASSERT_TRUE(harness->Step([&] {
-        BackendHttpTransport::connectionObject = nullptr;
-        auto* settings = static_cast<BackendClientSettings*>(ZizavEngine::ScriptableObject::CreateInstance(TypeOfClass<BackendClientSettings>()));
-        settings->applicationId = System::String::New(Manifest::Backend::kApplicationId);
-        settings->serverUrl = System::String::New(server->Url().c_str());
-        settings->timeoutMs = 5000;
-        BackendClientSettings::cachedAsset = settings;
-        login = GenericSingleton<BackendLoginManager>::GetStoredInstance();
-    }));
-    ASSERT_NE(nullptr, login);
-    ASSERT_TRUE(FramesUntil([&] { return link != nullptr; }));
-    ASSERT_TRUE(harness->Step([&] { link(); }));
-    ASSERT_TRUE(FramesUntil([] { return GameServices::get_IsSignInOver(); }));
-    ASSERT_TRUE(FramesUntil([&] { return login->get_IsSignedIn(); }));
-    std::string me;
-    ASSERT_TRUE(harness->Step([&] {
-        me = login->get_PlayerId() != nullptr ? login->get_PlayerId()->ToUtf8() : std::string();
-        LeagueRules::SetCurrentLeague(2);
-    }));
-    ASSERT_FALSE(me.empty());
-    {
-        // The player's own entry this week, third of league 2.
-        auto database = server->OpenDatabase();
-        backend::Database::Transaction write(*database, true);
-        database->Put("leagueScores", "2", me, backend::json {{"score", 40}, {"name", "Mo Longname-Fairweather|tag"}});
-        write.Commit();
-    }
+    ASSERT_NO_FATAL_FAILURE(LaunchSignedInWithOwnEntry());
 
     ASSERT_TRUE(ShowLevelSelect());
     LeagueLeaderboardDialog* dialog = OpenLeague();

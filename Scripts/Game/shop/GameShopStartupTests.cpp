@@ -113,25 +113,59 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
     EXPECT_EQ("at Shop.Buy", s_Exceptions[0].stackTrace);
 }
 
-TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadgesAndBuys)
+// The shop button's tests each start from the shop opened on a main menu loaded alone, with
+// the badge table's values and a number of coins.
+struct ShopButtonSteps : GameShopStartup
 {
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    auto& billing = Cobblecart::SimulatedBilling::Default();
-    const int purchasesBefore = billing.get_PurchaseCount();
-    ASSERT_TRUE(s_Harness->Step([] {
-        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
-                 {"badge/Product36", "1"}, {"badge/Product3", "2"}, {"badge/Product8", "0"}, {"badge/Product37", "many"}, {"badge", "1"}, {"other/Product23", "1"}})
-            Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
-        Cobblecart::GameProgress::SetCurrencyB(100);
-    }));
+    // Each test leaves the shop closed, as the player leaves it for the menu, and the data table
+    // empty. (A shop still open when the menu's scene is loaded again pays the next shop's
+    // store purchase twice.)
+    struct ShopLeft
+    {
+        Cobblecart::ShopPanel*& panel;
+        ~ShopLeft()
+        {
+            if (IsAlive(panel) && panel->get_gameObject()->get_activeInHierarchy())
+            {
+                EXPECT_TRUE(s_Harness->Step([this] { panel->Close(); }));
+            }
+            Cobblecart::GameDataTable::Clear();
+        }
+    };
+
+    static void OpenTheShop(int coins, Cobblecart::MainMenu*& menu, Cobblecart::ShopPanel*& panel)
+    {
+        menu = LoadMainMenu();
+        ASSERT_NE(nullptr, menu);
+        ASSERT_TRUE(s_Harness->Step([coins] {
+            for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>> {
+                     {"badge/Product36", "1"}, {"badge/Product3", "2"}, {"badge/Product8", "0"}, {"badge/Product37", "many"}, {"badge", "1"}, {"other/Product23", "1"}})
+                Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, key, value);
+            Cobblecart::GameProgress::SetCurrencyB(coins);
+        }));
+        ASSERT_TRUE(OpenShop(menu, panel));
+    }
+    static ZizavEngine::GameObject* Tabs(Cobblecart::ShopPanel* panel) { return ChildOf(ChildOf(panel->get_gameObject(), "TabBar"), Shop::kTabsList); }
+    // The rockets page, shown a while so that its tab has risen.
+    static void ToTheRocketsPage(Cobblecart::ShopPanel* panel)
+    {
+        ASSERT_TRUE(TapObject(ChildOf(Tabs(panel), "Rockets")));
+        ASSERT_EQ(1, panel->currentPage);
+        ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+    }
+};
+
+TEST_F(GameShopStartup, TheShopButtonOpensTheCoinsPageWithStorePricesCoinCostsAndBadges)
+{
+    Cobblecart::MainMenu* menu = nullptr;
     Cobblecart::ShopPanel* panel = nullptr;
-    ASSERT_TRUE(OpenShop(menu, panel));
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(100, menu, panel));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
     EXPECT_FALSE(menu->mainPanel->get_activeSelf());
     // The default page is the coins page; its tab counts the coins.
     EXPECT_EQ(0, panel->currentPage);
-    ZizavEngine::GameObject* tabs = ChildOf(ChildOf(panel->get_gameObject(), "TabBar"), Shop::kTabsList);
+    ZizavEngine::GameObject* tabs = ShopButtonSteps::Tabs(panel);
     EXPECT_EQ("100", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
     EXPECT_EQ("price:$0.99", PriceShown(Product(panel, 0, 36)));
     EXPECT_EQ("price:$4.99", PriceShown(Product(panel, 0, 37)));
@@ -152,15 +186,24 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_FALSE(badgeOf(1, 8, Shop::kBadgeNameA) || badgeOf(1, 8, Shop::kBadgeNameB));
     EXPECT_FALSE(badgeOf(0, 37, Shop::kBadgeNameA) || badgeOf(0, 37, Shop::kBadgeNameB));
     EXPECT_FALSE(badgeOf(0, 23, Shop::kBadgeNameA) || badgeOf(0, 23, Shop::kBadgeNameB));
+}
 
-    // A store product: bought, consumed and paid into the coins; the counter follows.
+// A store product: bought, consumed and paid into the coins; the counter follows. A permanent
+// product: owned once bought, its card takes no more taps.
+TEST_F(GameShopStartup, AStoreProductIsPaidIntoTheCoinsAndAPermanentOneIsOwnedOnce)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(100, menu, panel));
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    const int purchasesBefore = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
     EXPECT_EQ(purchasesBefore + 1, billing.get_PurchaseCount());
     EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_TRUE(billing.GetConsumables().empty());
-    EXPECT_EQ("600", LabelOf(ChildOf(tabs, "Coins"), Shop::kCounterLabel));
+    EXPECT_EQ("600", LabelOf(ChildOf(ShopButtonSteps::Tabs(panel), "Coins"), Shop::kCounterLabel));
     EXPECT_FALSE(panel->purchaseOverlay->get_activeSelf());
-    // A permanent product: owned once bought, its card takes no more taps.
     ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
     EXPECT_TRUE(Cobblecart::PanelHost::IsOwned(23));
     EXPECT_EQ("owned", PriceShown(Product(panel, 0, 23)));
@@ -168,8 +211,17 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     const int purchasesAfter = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
     EXPECT_EQ(purchasesAfter, billing.get_PurchaseCount());
+}
 
-    // The rockets tab: coin items spend coins.
+// The rockets tab: coin items spend coins, after a confirmation; without enough coins the
+// confirmation leads to the coins page, and back to itself.
+TEST_F(GameShopStartup, ACoinItemAsksFirstSpendsItsCostAndWithoutEnoughCoinsLeadsToTheCoinsPage)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(600, menu, panel));
+    ZizavEngine::GameObject* tabs = ShopButtonSteps::Tabs(panel);
     ASSERT_TRUE(TapObject(ChildOf(tabs, "Rockets")));
     EXPECT_EQ(1, panel->currentPage);
     const int rockets = Cobblecart::GameProgress::GetCounterA();
@@ -232,10 +284,18 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     // The unavailable one does nothing.
     ASSERT_TRUE(TapObject(Product(panel, 1, 13)));
     EXPECT_EQ(480, Cobblecart::GameProgress::GetCurrencyB());
+}
 
-    // A tab change slides both tabs over 0.15 s of unscaled time; leaving the hierarchy on the
-    // way puts each in its place at once.
-    ASSERT_TRUE(s_Harness->Frames(10, 0.05));
+// A tab change slides both tabs over 0.15 s of unscaled time; leaving the hierarchy on the way
+// puts each in its place at once.
+TEST_F(GameShopStartup, ATabChangeSlidesBothTabsAndLeavingTheHierarchyPutsEachInPlace)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(480, menu, panel));
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::ToTheRocketsPage(panel));
+    ZizavEngine::GameObject* tabs = ShopButtonSteps::Tabs(panel);
     ZizavEngine::Transform* coinsTab = ChildOf(tabs, "Coins")->get_transform();
     ZizavEngine::Transform* rocketsTab = ChildOf(tabs, "Rockets")->get_transform();
     ASSERT_FLOAT_EQ(Shop::kRaisedTabY, rocketsTab->get_localPosition().y);
@@ -249,9 +309,6 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(s_Harness->Frames(4, 0.05));
     EXPECT_FLOAT_EQ(Shop::kRaisedTabY, coinsTab->get_localPosition().y);
     EXPECT_FLOAT_EQ(0.0f, rocketsTab->get_localPosition().y);
-    Cobblecart::NotificationService* notifications = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] { notifications = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }));
-    ASSERT_NE(nullptr, notifications);
     ASSERT_TRUE(s_Harness->Step([&] { panel->HighlightTab(0, 1); }));
     ASSERT_TRUE(s_Harness->Frames(1, 0.05));
     ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
@@ -260,9 +317,23 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(1, panel->currentPage);
+}
 
-    // Turning the notifications on schedules the shop's coming events, also for a panel that
-    // started before the notification service came and has been shown again since.
+// Turning the notifications on schedules the shop's coming events, also for a panel that
+// started before the notification service came and has been shown again since.
+TEST_F(GameShopStartup, TurningTheNotificationsOnSchedulesTheShopsComingEvents)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(480, menu, panel));
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::ToTheRocketsPage(panel));
+    Cobblecart::NotificationService* notifications = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { notifications = Cobblecart::GenericSingleton<Cobblecart::NotificationService>::GetInstance(); }));
+    ASSERT_NE(nullptr, notifications);
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { menu->shopPanel->SetActive(true); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
     const auto shopEventScheduled = [] {
         bool found = false;
         plat::do2rur::Array<ZizavEngine::iOS::LocalNotification*>* list = ZizavEngine::iOS::NotificationServices::get_scheduledLocalNotifications();
@@ -289,8 +360,17 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
         ZizavEngine::iOS::NotificationServices::CancelAllLocalNotifications();
         Cobblecart::GameProgress::DeleteKey(Manifest::NotificationService::EnabledKey);
     }));
+}
 
-    // The extra pages' object shows on pages 6 and 7 only.
+// The extra pages' object shows on pages 6 and 7 only; two opens before a close run both close
+// callbacks once each, and the menu comes back; escape closes the shop too.
+TEST_F(GameShopStartup, TheShopShowsItsExtraPagesObjectOnItsPagesAndClosesOnItsButtonOrEscape)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(480, menu, panel));
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::ToTheRocketsPage(panel));
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* extra = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("ExtraPages"));
         panel->extraPagesObject = extra;
@@ -303,7 +383,6 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
         ZizavEngine::Object::Destroy(extra);
         panel->SetCurrentPage(1);
     }));
-    // Two opens before a close run both close callbacks once each; the menu comes back.
     s_ShopClosed = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* count = ZizavEngine::Events::ZizavAction<>::Bind<&CountShopClosed>();
@@ -315,14 +394,12 @@ TEST_F(GameShopStartup, TheShopButtonOpensTheShopWithStorePricesCoinCostsAndBadg
     EXPECT_EQ(2, s_ShopClosed);
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-    // Escape closes the shop too.
     ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
     ASSERT_TRUE(menu->shopPanel->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_FALSE(menu->shopPanel->get_activeSelf());
     EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-    Cobblecart::GameDataTable::Clear();
 }
 
 TEST_F(GameShopStartup, ADeferredObjectHidesWhileTheShopItOpensIsUpAndAnOwnedItemsRendererShowsOnlyWhileOwned)
@@ -854,36 +931,6 @@ TEST_F(GameShopStartup, TimedShopEventsRunByTheGameClocksDatesAndScheduleTheirNo
     Cobblecart::GameDataTable::Clear();
 }
 
-// A PNG of the size, shaded so that every pixel differs from its neighbours.
-std::string PromoPng(int width, int height)
-{
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
-    for (int i = 0; i < width * height; ++i)
-    {
-        pixels[i * 4 + 0] = static_cast<std::uint8_t>(i * 7);
-        pixels[i * 4 + 1] = static_cast<std::uint8_t>(255 - i * 3);
-        pixels[i * 4 + 2] = 180;
-        pixels[i * 4 + 3] = 255;
-    }
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-    std::string bytes(size, '\0');
-    png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr);
-    bytes.resize(size);
-    return bytes;
-}
-
-std::string ReadDataFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 TEST_F(GameShopStartup, AShopStartShowsTheRunningEventsRemindersAtMostTwiceADayAndOnceADayAndLogsEachOnce)
 {
     Cobblecart::MainMenu* menu = LoadMainMenu();
@@ -1045,1085 +1092,230 @@ struct FreeCoinsServices
     }
 };
 
-TEST_F(GameShopStartup, TheShopsFreeCoinsDialogWaitsForAVideoShowsItAndPaysTheConfiguredReward)
+// The free coins dialog's tests: the login document's amount, then the shop opened on a main
+// menu loaded alone with its dialog found; each leaves the shop closed and the catalogue gone.
+struct FreeCoinsSteps : GameShopStartup
 {
-    using Cobblecart::RewardedAdDialog;
-    FreeCoinsServices services;
-    s_FreeCoinsOnline = true;
-    const std::string placement = Cobblecart::AdPlacements::kP3;
-    Cobblecart::KeyedEntries* catalogue = nullptr;
-    const auto login = [&](const char* amount) {
-        return s_Harness->Step([&] {
-            if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
-                ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
-            // The login first: a catalogue made later reads the latest login document.
-            const std::string document = std::string(R"({"entries": {"entries": [{"name": ")") + RewardedAdDialog::kSectionKey + R"(", "number": "0", "table": {")" +
-                                         RewardedAdDialog::kAmountKey + R"(": ")" + amount + R"("}}]}})";
-            Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
-            catalogue = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCatalogue")));
-        }) && s_Harness->Frames(1);
+    using Dialog = Cobblecart::RewardedAdDialog;
+
+    struct Scene
+    {
+        Scene() { s_FreeCoinsOnline = true; }
+        ~Scene()
+        {
+            if (IsAlive(panel) && panel->get_gameObject()->get_activeInHierarchy())
+            {
+                EXPECT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
+            }
+            EXPECT_TRUE(s_Harness->Step([&] {
+                if (IsAlive(catalogue))
+                    ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
+            }));
+        }
+
+        bool Login(const char* amount)
+        {
+            return s_Harness->Step([&] {
+                if (Cobblecart::KeyedEntries* old = Cobblecart::GenericSingleton<Cobblecart::KeyedEntries>::GetStoredInstance())
+                    ZizavEngine::Object::DestroyImmediate(old->get_gameObject());
+                // The login first: a catalogue made later reads the latest login document.
+                const std::string document = std::string(R"({"entries": {"entries": [{"name": ")") + Dialog::kSectionKey + R"(", "number": "0", "table": {")" +
+                                             Dialog::kAmountKey + R"(": ")" + amount + R"("}}]}})";
+                Cobblecart::GameServices::ReportLogin(System::String::New(document.c_str()));
+                catalogue = Cobblecart::AddComponentTo<Cobblecart::KeyedEntries>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestCatalogue")));
+            }) && s_Harness->Frames(1);
+        }
+        // A reward of 25 configured, the shop open, its dialog not yet.
+        void OpenTheShop()
+        {
+            ASSERT_TRUE(Login("25"));
+            Cobblecart::MainMenu* menu = LoadMainMenu();
+            ASSERT_NE(nullptr, menu);
+            ASSERT_TRUE(OpenShop(menu, panel));
+            dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
+            ASSERT_TRUE(IsAlive(dialogObject));
+            dialog = Cobblecart::GetComponentOf<Dialog>(dialogObject);
+            ASSERT_NE(nullptr, dialog);
+        }
+        // Opened with no video yet, the dialog checks until the video comes 9.5 s later.
+        void OpenTheDialogUntilItsVideoComes()
+        {
+            ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+            ASSERT_TRUE(s_Harness->Frames(95, 0.1));
+            ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+            ASSERT_TRUE(s_Harness->Frames(20, 0.1));
+            ASSERT_EQ(Dialog::kReady, dialog->state);
+        }
+        std::string ShownView() const
+        {
+            std::string shown;
+            for (const auto& [object, name] : std::vector<std::pair<ZizavEngine::GameObject*, const char*>> {{dialog->checkingView, "checking"}, {dialog->unavailableView, "unavailable"}, {dialog->readyView, "ready"}})
+                if (IsAlive(object) && object->get_activeInHierarchy())
+                    shown += shown.empty() ? name : std::string("+") + name;
+            return shown;
+        }
+
+        FreeCoinsServices services;
+        const std::string placement = Cobblecart::AdPlacements::kP3;
+        Cobblecart::KeyedEntries* catalogue = nullptr;
+        Cobblecart::ShopPanel* panel = nullptr;
+        ZizavEngine::GameObject* dialogObject = nullptr;
+        Dialog* dialog = nullptr;
     };
-    // The amount read from the configuration: a whole number, else -1.
+};
+
+// The amount read from the configuration: a whole number, else -1.
+TEST_F(GameShopStartup, TheFreeCoinsRewardIsTheLoginDocumentsWholeNumber)
+{
+    FreeCoinsSteps::Scene scene;
     for (const auto& [text, expected] : std::vector<std::pair<const char*, int>> {{"0", 0}, {"x", -1}, {"12.5", -1}, {"", -1}, {"40", 40}})
     {
-        ASSERT_TRUE(login(text));
-        EXPECT_EQ(expected, RewardedAdDialog::ReadRewardAmount()) << text;
+        ASSERT_TRUE(scene.Login(text));
+        EXPECT_EQ(expected, FreeCoinsSteps::Dialog::ReadRewardAmount()) << text;
     }
-    ASSERT_TRUE(login("25"));
+}
 
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    Cobblecart::ShopPanel* panel = nullptr;
-    ASSERT_TRUE(OpenShop(menu, panel));
-    ZizavEngine::GameObject* dialogObject = ChildOf(panel->get_gameObject(), Shop::kRewardedAdObject);
-    ASSERT_TRUE(IsAlive(dialogObject));
+// Opened with no video yet: it checks, and keeps checking while the video takes 9.5 s; then it
+// is ready, its green plate over the shop and its gold Watch button on screen.
+TEST_F(GameShopStartup, TheFreeCoinsDialogChecksUntilAVideoComesThenShowsItsWatchButton)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    ZizavEngine::GameObject* dialogObject = scene.dialogObject;
+    RewardedAdDialog* dialog = scene.dialog;
     EXPECT_FALSE(dialogObject->get_activeSelf());
-    auto* dialog = Cobblecart::GetComponentOf<RewardedAdDialog>(dialogObject);
-    ASSERT_NE(nullptr, dialog);
-    const auto shownView = [&]() -> std::string {
-        std::string shown;
-        for (const auto& [object, name] : std::vector<std::pair<ZizavEngine::GameObject*, const char*>> {{dialog->checkingView, "checking"}, {dialog->unavailableView, "unavailable"}, {dialog->readyView, "ready"}})
-            if (IsAlive(object) && object->get_activeInHierarchy())
-                shown += shown.empty() ? name : std::string("+") + name;
-        return shown;
-    };
-
-    // Opened with no video yet: it checks, and keeps checking while the video takes 9.5 s.
-    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
-    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
+    ASSERT_TRUE(TapObject(ChildOf(scene.panel->get_gameObject(), Shop::kFreeCoinsButton)));
     ASSERT_TRUE(dialogObject->get_activeInHierarchy());
     EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
-    EXPECT_EQ("checking", shownView());
+    EXPECT_EQ("checking", scene.ShownView());
     EXPECT_EQ("+25", Text(dialog->amountLabel->get_text()));
     EXPECT_EQ(1, dialog->get_WaitCount());
     ASSERT_TRUE(s_Harness->Frames(95, 0.1));
     EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(s_Harness->Step([&] { scene.services.ads.ReportState(scene.placement, 3); }));
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
-    EXPECT_EQ("ready", shownView());
+    EXPECT_EQ("ready", scene.ShownView());
     ASSERT_TRUE(s_Harness->Frames(20, 0.1));
     EXPECT_EQ(0, dialog->get_TimeoutCount());
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
     ASSERT_TRUE(IsAlive(dialog->buttonCallback));
     ASSERT_NE(nullptr, dialog->buttonCallback->get_Invocation());
     EXPECT_EQ(RewardedAdDialog::kWatchMethod, Text(dialog->buttonCallback->get_Invocation()->methodName));
-    {
-        // On screen: the dialog's green plate over the shop, its gold Watch button.
-        ASSERT_TRUE(s_Harness->Frames(2));
-        const plat::CapturedFrame frame = plat::LastPresentedFrame();
-        ASSERT_GT(frame.width, 0u);
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
-            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
-            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
-        };
-        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
-        const ZizavEngine::Vector3 centre = dialogObject->get_transform()->get_position();
-        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x + 3.5f, centre.y - 1.2f, centre.z});
-        EXPECT_GT(channel(plate, 16), channel(plate, 24) + 20) << std::hex << plate;
-        EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
-        const ZizavEngine::Vector3 button = dialog->watchButton->get_transform()->get_position();
-        const std::uint32_t gold = pixelAt(ZizavEngine::Vector3 {button.x - 1.2f, button.y, button.z});
-        EXPECT_GT(channel(gold, 24), 180) << std::hex << gold;
-        EXPECT_GT(channel(gold, 24), channel(gold, 8) + 80) << std::hex << gold;
-    }
 
-    // Watch shows the video; another placement's result is not this dialog's; its own rewarded
-    // result pays once and closes it.
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+        return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+    };
+    const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+    const ZizavEngine::Vector3 centre = dialogObject->get_transform()->get_position();
+    const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x + 3.5f, centre.y - 1.2f, centre.z});
+    EXPECT_GT(channel(plate, 16), channel(plate, 24) + 20) << std::hex << plate;
+    EXPECT_GT(channel(plate, 16), channel(plate, 8) + 40) << std::hex << plate;
+    const ZizavEngine::Vector3 button = dialog->watchButton->get_transform()->get_position();
+    const std::uint32_t gold = pixelAt(ZizavEngine::Vector3 {button.x - 1.2f, button.y, button.z});
+    EXPECT_GT(channel(gold, 24), 180) << std::hex << gold;
+    EXPECT_GT(channel(gold, 24), channel(gold, 8) + 80) << std::hex << gold;
+}
+
+// Watch shows the video; another placement's result is not this dialog's; its own rewarded
+// result pays once, flies the amount to the strip's currency counter and closes it.
+TEST_F(GameShopStartup, TheFreeCoinsDialogsOwnRewardedResultPaysOnceAndClosesIt)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheDialogUntilItsVideoComes());
+    RewardedAdDialog* dialog = scene.dialog;
+    auto& ads = scene.services.ads;
     ASSERT_TRUE(TapObject(dialog->watchButton));
-    ASSERT_EQ(1u, services.ads.shown.size());
-    EXPECT_EQ(placement, services.ads.shown[0]);
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
-    EXPECT_TRUE(dialogObject->get_activeSelf());
+    ASSERT_EQ(1u, ads.shown.size());
+    EXPECT_EQ(scene.placement, ads.shown[0]);
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportReward(Cobblecart::AdPlacements::kP1, 1, ""); }));
+    EXPECT_TRUE(scene.dialogObject->get_activeSelf());
     EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
-    // The paid amount flies to the strip's currency counter from the dialog.
     Cobblecart::SavedValueLabelA* strip = Cobblecart::SavedValueLabelA::get_Instance();
     ASSERT_TRUE(IsAlive(strip));
     ASSERT_TRUE(IsAlive(strip->get_FlyerSpawner()));
     const auto flyers = [&] { return strip->get_FlyerSpawner()->get_FlyingCount() + strip->get_FlyerSpawner()->get_PendingLaunches(); };
     const std::int32_t flyersBefore = flyers();
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportReward(placement, 1, ""); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ads.ReportReward(scene.placement, 1, ""); }));
     EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
     EXPECT_EQ(flyersBefore + 25, flyers());
-    EXPECT_FALSE(dialogObject->get_activeSelf());
+    EXPECT_FALSE(scene.dialogObject->get_activeSelf());
     EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
     EXPECT_EQ(nullptr, dialog->buttonCallback->get_Invocation()->methodName);
+}
 
-    // Reopened with a video already waiting: ready without a notification of its own.
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+// Opened with a video already waiting: ready without a notification of its own. The open
+// dialog takes the clicks over it; closed, it hears no result or news of the video.
+TEST_F(GameShopStartup, TheFreeCoinsDialogOpensReadyForAWaitingVideoAndTakesTheClicksOverIt)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    Cobblecart::ShopPanel* panel = scene.panel;
+    ZizavEngine::GameObject* dialogObject = scene.dialogObject;
+    RewardedAdDialog* dialog = scene.dialog;
+    ASSERT_TRUE(s_Harness->Step([&] { scene.services.ads.ReportState(scene.placement, 3); }));
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
-    EXPECT_EQ("ready", shownView());
-    // The open dialog takes the clicks over it: the shop's Specials button beside it answers
-    // nothing, and the dialog stays as it was.
-    {
-        ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
-        ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
-        EXPECT_FALSE(stage->get_activeInHierarchy());
-        EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
-        EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
-        EXPECT_TRUE(dialogObject->get_activeSelf());
-        EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
-    }
+    EXPECT_EQ("ready", scene.ShownView());
+    // The shop's Specials button beside it answers nothing, and the dialog stays as it was.
+    ZizavEngine::GameObject* stage = panel->get_Content()->get_gameObject();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+    EXPECT_FALSE(stage->get_activeInHierarchy());
+    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(dialogObject->get_activeSelf());
+    EXPECT_EQ(RewardedAdDialog::kReady, dialog->state);
     // Its Close button closes it; a result of 2 after that changes nothing, and neither does
     // the network's news of the video while it is closed.
     ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
     EXPECT_FALSE(dialogObject->get_activeSelf());
     EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
     ASSERT_TRUE(s_Harness->Step([&] {
-        services.ads.ReportReward(placement, 2, "");
-        services.ads.ReportState(placement, 4);
+        scene.services.ads.ReportReward(scene.placement, 2, "");
+        scene.services.ads.ReportState(scene.placement, 4);
     }));
     EXPECT_EQ(RewardedAdDialog::kClosed, dialog->state);
-    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
+}
 
-    // No video within 10 s: unavailable, with its one timeout.
+// No video within 10 s: unavailable, with its one timeout. Offline: unavailable at once, and
+// the video is never shown.
+TEST_F(GameShopStartup, WithoutAVideoInTenSecondsOrOfflineTheFreeCoinsDialogIsUnavailable)
+{
+    using Cobblecart::RewardedAdDialog;
+    FreeCoinsSteps::Scene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.OpenTheShop());
+    const std::int32_t coins = Cobblecart::GameProgress::GetCurrencyB();
+    Cobblecart::ShopPanel* panel = scene.panel;
+    RewardedAdDialog* dialog = scene.dialog;
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
     EXPECT_EQ(RewardedAdDialog::kChecking, dialog->state);
     const std::int32_t timeouts = dialog->get_TimeoutCount();
     ASSERT_TRUE(s_Harness->Frames(110, 0.1));
     EXPECT_EQ(timeouts + 1, dialog->get_TimeoutCount());
     EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
-    EXPECT_EQ("unavailable", shownView());
-    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_EQ("unavailable", scene.ShownView());
+    ASSERT_TRUE(TapObject(ChildOf(scene.dialogObject, Shop::kRewardedAdClose)));
 
-    // Offline: unavailable at once, and a press on Watch cannot reach the video.
     s_FreeCoinsOnline = false;
-    ASSERT_TRUE(s_Harness->Step([&] { services.ads.ReportState(placement, 3); }));
+    ASSERT_TRUE(s_Harness->Step([&] { scene.services.ads.ReportState(scene.placement, 3); }));
     ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kFreeCoinsButton)));
     EXPECT_EQ(RewardedAdDialog::kUnavailable, dialog->state);
-    EXPECT_EQ("unavailable", shownView());
-    ASSERT_TRUE(TapObject(ChildOf(dialogObject, Shop::kRewardedAdClose)));
-    EXPECT_EQ(1u, services.ads.shown.size());
-    EXPECT_EQ(coins + 25, Cobblecart::GameProgress::GetCurrencyB());
-
-    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Menus::kCloseButton)));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        if (IsAlive(catalogue))
-            ZizavEngine::Object::DestroyImmediate(catalogue->get_gameObject());
-    }));
-}
-
-TEST_F(GameShopStartup, TheMainMenusRegionBarFillsItselfByLanguageAndRebuildsOnlyWhenTheLanguageChangesSides)
-{
-    namespace Bar = Manifest::RegionBar;
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    ASSERT_FALSE(Cobblecart::RegionButtonBar::IsHidden());
-    Cobblecart::Localization* localization = Cobblecart::GenericSingleton<Cobblecart::Localization>::GetInstance();
-    ASSERT_NE(nullptr, localization);
-    const std::string language = Text(localization->get_CurrentLanguage());
-    ASSERT_NE(Bar::kLanguageCode, language);
-    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag8());
-    ZizavEngine::GameObject* barObject = ChildOf(menu->mainPanel, Bar::kObject);
-    ASSERT_TRUE(IsAlive(barObject));
-    auto* bar = Cobblecart::GetComponentOf<Cobblecart::RegionButtonBar>(barObject);
-    ASSERT_NE(nullptr, bar);
-    // The buttons in order with the method each calls, and their places along the bar.
-    const auto buttons = [&] {
-        std::vector<std::string> found;
-        for (std::int32_t i = 0; i < barObject->get_transform()->get_childCount(); ++i)
-        {
-            ZizavEngine::Transform* child = barObject->get_transform()->GetChild(i);
-            auto* holder = Cobblecart::GetComponentOf<Cobblecart::CallbackHolder>(child->get_gameObject());
-            const std::string method = holder != nullptr && holder->get_Invocation() != nullptr ? Text(holder->get_Invocation()->methodName) : "-";
-            found.push_back(Text(child->get_name()) + ":" + method);
-        }
-        return found;
-    };
-    // Elsewhere than the region: sound, credits and more (to the settings), in a row.
-    EXPECT_FALSE(bar->regionalSet);
-    EXPECT_EQ(1, bar->get_BuildCount());
-    EXPECT_EQ((std::vector<std::string> {std::string(Bar::kButtonC) + ":" + Bar::kMethodC, std::string(Bar::kButtonD) + ":" + Bar::kMethodD, std::string(Bar::kButtonB) + ":" + Bar::kMethodE}), buttons());
-    ZizavEngine::GameObject* more = ChildOf(barObject, Bar::kButtonB);
-    ZizavEngine::GameObject* sound = ChildOf(barObject, Bar::kButtonC);
-    ASSERT_TRUE(IsAlive(more));
-    ASSERT_TRUE(IsAlive(sound));
-    EXPECT_FLOAT_EQ(3.0f, sound->get_transform()->get_localPosition().z);
-    EXPECT_NEAR(2.0f * Bar::kSpacing, more->get_transform()->get_localPosition().x - sound->get_transform()->get_localPosition().x, 1e-4f);
-    {
-        // On screen: the sound button's blue disc on the menu.
-        ASSERT_TRUE(s_Harness->Frames(2));
-        const plat::CapturedFrame frame = plat::LastPresentedFrame();
-        ASSERT_GT(frame.width, 0u);
-        const ZizavEngine::Vector3 world = sound->get_transform()->get_position();
-        const ZizavEngine::Vector3 at = Cobblecart::GuiManager::FindTaggedComponent()->WorldToScreenPoint(ZizavEngine::Vector3 {world.x - 0.45f, world.y, world.z});
-        const std::uint32_t pixel = frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
-        EXPECT_GT(int((pixel >> 8) & 0xff), int((pixel >> 24) & 0xff) + 50) << std::hex << pixel;
-    }
-    // The sound button shows the sound's state: a tap turns the sound off and crosses its
-    // speaker out, a second tap brings both back.
-    {
-        namespace Mute = Manifest::MuteButton;
-        ZizavEngine::GameObject* on = ChildOf(sound, Mute::kUnmutedIcon);
-        ZizavEngine::GameObject* off = ChildOf(sound, Mute::kMutedIcon);
-        ASSERT_TRUE(IsAlive(on));
-        ASSERT_TRUE(IsAlive(off));
-        const bool mutedBefore = Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false);
-        EXPECT_EQ(!mutedBefore, on->get_activeSelf());
-        EXPECT_EQ(mutedBefore, off->get_activeSelf());
-        for (const bool muted : {!mutedBefore, mutedBefore})
-        {
-            ASSERT_TRUE(TapObject(sound));
-            EXPECT_EQ(muted, Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false));
-            EXPECT_EQ(!muted, on->get_activeSelf()) << muted;
-            EXPECT_EQ(muted, off->get_activeSelf()) << muted;
-        }
-    }
-    // Its More button opens the settings through the main menu.
-    ASSERT_TRUE(TapObject(more));
-    EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
-    ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
-    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
-
-    // Another language on the same side keeps the buttons; the region's language rebuilds them.
-    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New("de")); }));
-    EXPECT_EQ(1, bar->get_BuildCount());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        menu->mainPanel->get_transform()->set_localRotation(ZizavEngine::QuaternionMath::AngleAxis(20.0f, ZizavEngine::Vector3 {0, 0, 1}));
-        localization->SetLanguage(System::String::New(Bar::kLanguageCode));
-    }));
-    EXPECT_EQ(2, bar->get_BuildCount());
-    EXPECT_TRUE(bar->regionalSet);
-    EXPECT_EQ((std::vector<std::string> {std::string(Bar::kButtonA) + ":" + Bar::kMethodA, std::string(Bar::kButtonB) + ":" + Bar::kMethodB}), buttons());
-    EXPECT_FLOAT_EQ(1.0f, menu->mainPanel->get_transform()->get_localRotation().w);
-    ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_TRUE(TapObject(ChildOf(barObject, Bar::kButtonA)));
-    EXPECT_TRUE(menu->shopPanel->get_activeSelf());
-    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
-    ASSERT_TRUE(menu->mainPanel->get_activeSelf());
-    // Back to the language it had: the first set again, once.
-    ASSERT_TRUE(s_Harness->Step([&] { localization->SetLanguage(System::String::New(language.c_str())); }));
-    EXPECT_EQ(3, bar->get_BuildCount());
-    EXPECT_FALSE(bar->regionalSet);
-    EXPECT_EQ(3u, buttons().size());
-}
-
-// The settings' link buttons, with no browser here to open their pages, each say so in the
-// notice, which takes the clicks over it until its OK closes it; the lowest row's two buttons
-// stand apart.
-// The menus load no sound manager: a player who turns the sound off there sees the sound
-// button's speaker crossed out, and a menu that comes with the sound off saved shows it so.
-TEST_F(GameShopStartup, TheRegionBarsSoundButtonShowsTheSavedSoundStateWhileNoSoundManagerIsLoaded)
-{
-    namespace Bar = Manifest::RegionBar;
-    namespace Mute = Manifest::MuteButton;
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    ZizavEngine::GameObject* sound = ChildOf(ChildOf(menu->mainPanel, Bar::kObject), Bar::kButtonC);
-    ASSERT_TRUE(IsAlive(sound));
-    ZizavEngine::GameObject* on = ChildOf(sound, Mute::kUnmutedIcon);
-    ZizavEngine::GameObject* off = ChildOf(sound, Mute::kMutedIcon);
-    ASSERT_TRUE(IsAlive(on));
-    ASSERT_TRUE(IsAlive(off));
-    // The manager an earlier level left is put out of reach, as on the way from the boot scene.
-    using Sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>;
-    Cobblecart::GameSoundManager* kept = Sounds::GetInstance();
-    if (IsAlive(kept))
-        kept->get_gameObject()->SetActive(false);
-    Sounds::SetPersistentInstance(nullptr);
-    struct Restore
-    {
-        Cobblecart::GameSoundManager* kept;
-        ~Restore()
-        {
-            if (!IsAlive(kept))
-                return;
-            kept->get_gameObject()->SetActive(true);
-            Sounds::SetPersistentInstance(kept);
-            kept->LoadMuteSetting();
-        }
-    } restore {kept};
-    ASSERT_EQ(nullptr, Sounds::GetInstance());
-    const auto saved = [] { return ZizavEngine::PlayerPrefs::GetInt(System::String::New(Manifest::Level::kMuteKey), 0) != 0; };
-    const bool mutedBefore = Cobblecart::GameProgress::GetBool(Manifest::Level::kMuteKey, false);
-    for (const bool muted : {!mutedBefore, mutedBefore})
-    {
-        ASSERT_TRUE(TapObject(sound));
-        EXPECT_EQ(muted, saved());
-        EXPECT_EQ(!muted, on->get_activeSelf()) << muted;
-        EXPECT_EQ(muted, off->get_activeSelf()) << muted;
-    }
-    // Coming back with the sound off saved: the button shows it from the start.
-    if (!saved())
-    {
-        ASSERT_TRUE(TapObject(sound));
-    }
-    ASSERT_TRUE(saved());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        sound->SetActive(false);
-        sound->SetActive(true);
-    }));
-    EXPECT_FALSE(on->get_activeSelf());
-    EXPECT_TRUE(off->get_activeSelf());
-    if (saved() != mutedBefore)
-    {
-        ASSERT_TRUE(TapObject(sound));
-    }
-    EXPECT_EQ(mutedBefore, saved());
-}
-
-TEST_F(GameShopStartup, TheSettingsLinksWithoutABrowserShowTheNoticeWhichHoldsTheClicksUntilItsOk)
-{
-    namespace Links = Manifest::MenuLinks;
-    namespace Notices = Manifest::Notices;
-    ASSERT_FALSE(plat::HasURLOpener());
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kSettingsButton)));
-    ASSERT_TRUE(menu->settingsPanel->get_activeSelf());
-    // Close and the credits' button: their touch areas side by side, not one over the other.
-    const auto area = [&](const char* name) {
-        auto* box = Cobblecart::GetComponentOf<ZizavEngine::Collider>(ChildOf(menu->settingsPanel, name));
-        EXPECT_NE(nullptr, box) << name;
-        return box != nullptr ? box->get_bounds() : ZizavEngine::Bounds {};
-    };
-    const ZizavEngine::Bounds close = area(Menus::kCloseButton), credits = area(Manifest::Credits::kButton);
-    EXPECT_LT(credits.m_Center.x + credits.m_Extents.x, close.m_Center.x - close.m_Extents.x);
-    for (int i = 0; i < 6; ++i)
-    {
-        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Links::kButtonNames[i]))) << Links::kButtonNames[i];
-        Cobblecart::MessageDialog* notice = Cobblecart::Notice::get_Open();
-        ASSERT_NE(nullptr, notice) << Links::kButtonNames[i];
-        EXPECT_EQ(Notices::kNoBrowserText, Text(notice->bodyText->get_text()));
-        // Behind it the settings' Close answers nothing.
-        ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
-        EXPECT_TRUE(menu->settingsPanel->get_activeSelf());
-        EXPECT_EQ(notice, Cobblecart::Notice::get_Open());
-        ASSERT_TRUE(TapObject(ChildOf(notice->get_gameObject(), Notices::kButton)));
-        EXPECT_EQ(nullptr, Cobblecart::Notice::get_Open());
-        EXPECT_FALSE(notice->get_gameObject()->get_activeSelf());
-    }
-    ASSERT_TRUE(TapObject(ChildOf(menu->settingsPanel, Menus::kCloseButton)));
-    EXPECT_FALSE(menu->settingsPanel->get_activeSelf());
-    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-}
-
-namespace
-{
-// The local server answers GET requests of the path with the body, of the type.
-void Serve(plat::testing::LocalHttpServer& server, const std::string& path, const std::string& type, const std::string& body)
-{
-    server.Handle("GET", path, [type, body](const plat::testing::LocalHttpServer::Request&) {
-        return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", type}}, body};
-    });
-}
-}
-
-TEST_F(GameShopStartup, ThePromotionPanelLoadsFromTheLocalServerAndKeepsWorkingFromItsCache)
-{
-    auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    const std::string sheetDescription = R"({"meta": {"version": "1.0"}, "frames": [
-        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
-        {"filename": "art/icon_b.png", "frame": {"x": 16, "y": 0, "w": 16, "h": 16}, "rotated": false},
-        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})";
-    const std::string content = std::string(R"({"layout": )") + PromoLayoutJson("tab", "tab", "tab", "tab", "icon_b", "tab", "tab") + R"(,
-        "items": [)" + PromoItemJson("one", "icon_a", "icon_a", "icon_a", "one", "", "1") +
-                                ", " + PromoItemJson("two", "icon_b", "icon_b", "icon_a", "two", "", "2") + R"(],
-        "resources": {"sheets": [{"description": ")" +
-                                server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
-                                R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
-                                server->URL("/promo/font.png") + R"("}}}})";
-    const std::string sheetPng = PromoPng(32, 32);
-    // The badge font the data tool drew from DejaVu Sans Bold.
-    const std::string fontPng = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage);
-    const std::string fontFile = ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile);
-    ASSERT_FALSE(fontPng.empty());
-    ASSERT_FALSE(fontFile.empty());
-    Serve(*server, "/promo/content.json", "application/json", content);
-    Serve(*server, "/promo/sheet.json", "application/json", sheetDescription);
-    Serve(*server, "/promo/sheet.png", "image/png", sheetPng);
-    Serve(*server, "/promo/font.bin", "application/octet-stream", fontFile);
-    Serve(*server, "/promo/font.png", "image/png", fontPng);
-    const std::string contentUrl = server->URL("/promo/content.json");
-    std::error_code ignored;
-    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
-
-    // A new panel each time, as a new start of the game makes one.
-    const auto load = [&]() -> Cobblecart::PromoPanel* {
-        Cobblecart::PromoPanel* panel = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] {
-            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PromoPanel"));
-            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
-            panel->contentUrl = System::String::New(contentUrl.c_str());
-        }));
-        for (int frame = 0; frame < 3000 && panel != nullptr && !panel->contentReady && !panel->loadFailed; ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.001);
-        }
-        return panel;
-    };
-    const auto done = [&](Cobblecart::PromoPanel* panel) {
-        EXPECT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
-        EXPECT_TRUE(s_Harness->Frames(1));
-    };
-
-    Cobblecart::PromoPanel* first = load();
-    ASSERT_NE(nullptr, first);
-    ASSERT_TRUE(first->contentReady);
-    EXPECT_FALSE(first->loadFailed || first->loadIncomplete || first->contentBlocked);
-    EXPECT_EQ(5, first->networkFetches);
-    EXPECT_EQ(0, first->cacheHits);
-    EXPECT_EQ(5u, server->Requests().size());
-    ASSERT_EQ(2u, first->get_Items().size());
-    EXPECT_EQ("two", first->get_Items()[1].data.id);
-    // The picture two apps show gets a sprite each.
-    const auto& sprites = first->get_Sprites();
-    for (const char* name : {"icon_a", "icon_a_1", "icon_a_2", "icon_b", "tab"})
-        EXPECT_EQ(1u, sprites.count(name)) << name;
-    EXPECT_FLOAT_EQ(0.5f, sprites.at("icon_b").uv[0]);
-    EXPECT_FLOAT_EQ(0.5f, sprites.at("tab").uv[1]);
-    EXPECT_EQ(8.0f, sprites.at("tab").offset[1]);
-    // The badge writes the count of listed apps in the content's font, centred on the point.
-    const Cobblecart::PromoFont& font = first->get_Font();
-    EXPECT_EQ(Manifest::Promo::kBadgeFontName, font.get_Name());
-    EXPECT_EQ(std::string(Manifest::Promo::kBadgeFontCharacters).size(), font.get_Glyphs().size());
-    const Cobblecart::PromoFrameInfo& two = font.get_Glyphs().at(u'2');
-    EXPECT_GT(two.rect[2], 4.0f);
-    EXPECT_GT(two.rect[3], 8.0f);
-    Cobblecart::PromoTextMesh badge;
-    ASSERT_TRUE(first->BuildBadgeMesh(100.0f, 20.0f, badge));
-    ASSERT_EQ(12u, badge.vertices.size());
-    EXPECT_EQ(100.0f - static_cast<float>(static_cast<int>(two.rect[2]) >> 1), badge.vertices[0]);
-    EXPECT_FLOAT_EQ(two.uv[0], badge.uvs[0]);
-    done(first);
-
-    // The next start fetches only the content: its sheets and font come from the cache.
-    Cobblecart::PromoPanel* second = load();
-    ASSERT_TRUE(second->contentReady);
-    EXPECT_EQ(1, second->networkFetches);
-    EXPECT_EQ(4, second->cacheHits);
-    done(second);
-
-    // A damaged cached picture is refused and fetched again.
-    const std::string sheetFile = Cobblecart::PromoPanel::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/sheet.png")));
-    {
-        std::fstream file(sheetFile, std::ios::in | std::ios::out | std::ios::binary);
-        ASSERT_TRUE(file.good());
-        file.seekp(60);
-        file.put('\x5a');
-    }
-    Cobblecart::PromoPanel* third = load();
-    ASSERT_TRUE(third->contentReady);
-    EXPECT_EQ(2, third->networkFetches);
-    EXPECT_EQ(3, third->cacheHits);
-    done(third);
-
-    // Without the server the cached content and files serve.
-    server.reset();
-    Cobblecart::PromoPanel* fourth = load();
-    ASSERT_TRUE(fourth->contentReady);
-    EXPECT_FALSE(fourth->loadFailed);
-    EXPECT_EQ(4, fourth->cacheHits);
-    EXPECT_EQ(2u, fourth->get_Items().size());
-    done(fourth);
-
-    // A damaged cached content with the server gone: nothing to show, and the panel says so.
-    {
-        const std::string contentFile = Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile);
-        std::fstream file(contentFile, std::ios::in | std::ios::out | std::ios::binary);
-        ASSERT_TRUE(file.good());
-        file.seekp(40);
-        file.put('#');
-    }
-    Cobblecart::PromoPanel* fifth = load();
-    EXPECT_TRUE(fifth->loadFailed);
-    EXPECT_FALSE(fifth->contentReady);
-    EXPECT_FALSE(fifth->contentBlocked);
-    EXPECT_FALSE(std::filesystem::exists(Cobblecart::PromoPanel::Downloader().PathOf(Manifest::Promo::kContentFile)));
-    done(fifth);
-}
-
-// Two panels at once, as while a released panel's load still runs beside its successor's: each
-// keeps the apps, sprites and font of its own content.
-TEST_F(GameShopStartup, TwoPromotionPanelsKeepTheAppsOfTheirOwnContent)
-{
-    auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    const std::string sheetDescription = R"({"meta": {"version": "1.0"}, "frames": [
-        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
-        {"filename": "art/icon_b.png", "frame": {"x": 16, "y": 0, "w": 16, "h": 16}, "rotated": false},
-        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})";
-    const auto contentOf = [&](const std::string& items) {
-        return std::string(R"({"layout": )") + PromoLayoutJson("tab", "tab", "tab", "tab", "icon_b", "tab", "tab") + R"(, "items": [)" + items +
-               R"(], "resources": {"sheets": [{"description": ")" + server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
-               R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" + server->URL("/promo/font.png") + R"("}}}})";
-    };
-    Serve(*server, "/promo/first.json", "application/json",
-        contentOf(PromoItemJson("one", "icon_a", "icon_a", "icon_a", "one", "", "1") + ", " + PromoItemJson("two", "icon_b", "icon_b", "icon_a", "two", "", "2")));
-    Serve(*server, "/promo/second.json", "application/json", contentOf(PromoItemJson("three", "icon_b", "icon_b", "icon_b", "three", "", "3")));
-    Serve(*server, "/promo/sheet.json", "application/json", sheetDescription);
-    Serve(*server, "/promo/sheet.png", "image/png", PromoPng(32, 32));
-    Serve(*server, "/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile));
-    Serve(*server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage));
-    std::error_code ignored;
-    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
-    const auto load = [&](const char* path) -> Cobblecart::PromoPanel* {
-        Cobblecart::PromoPanel* panel = nullptr;
-        EXPECT_TRUE(s_Harness->Step([&] {
-            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(path));
-            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
-            panel->contentUrl = System::String::New(server->URL(path).c_str());
-        }));
-        for (int frame = 0; frame < 3000 && panel != nullptr && !panel->contentReady && !panel->loadFailed; ++frame)
-        {
-            EXPECT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.001);
-        }
-        return panel;
-    };
-    const auto ids = [](Cobblecart::PromoPanel* panel) {
-        std::vector<std::string> out;
-        for (const Cobblecart::PromoItem& item : panel->get_Items())
-            out.push_back(item.data.id);
-        return out;
-    };
-    Cobblecart::PromoPanel* first = load("/promo/first.json");
-    ASSERT_TRUE(first->contentReady);
-    Cobblecart::PromoPanel* second = load("/promo/second.json");
-    ASSERT_TRUE(second->contentReady);
-    EXPECT_EQ((std::vector<std::string> {"one", "two"}), ids(first));
-    EXPECT_EQ(std::vector<std::string> {"three"}, ids(second));
-    EXPECT_EQ(1u, first->get_Sprites().count("icon_a_1"));
-    EXPECT_EQ(0u, second->get_Sprites().count("icon_a_1"));
-    // Each draws its own apps: the first still counts two for its badge.
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(2, first->badgeCount);
-    EXPECT_EQ(1, second->badgeCount);
-    EXPECT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Object::Destroy(first->get_gameObject());
-        ZizavEngine::Object::Destroy(second->get_gameObject());
-    }));
-    EXPECT_TRUE(s_Harness->Frames(1));
-}
-
-// The content's grid numbers come from the server: a grid without a column or a row is refused
-// as content that does not read, and numbers near the 32-bit limit, or no apps at all, are laid
-// out without the panel's process going down.
-TEST_F(GameShopStartup, ThePromotionPanelRefusesAGridWithoutColumnsOrRowsAndLaysOutAnyOther)
-{
-    auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    Serve(*server, "/promo/sheet.json", "application/json", R"({"meta": {"version": "1.0"}, "frames": [
-        {"filename": "art/icon_a.png", "frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": false},
-        {"filename": "art/tab.png", "frame": {"x": 0, "y": 16, "w": 32, "h": 16}, "rotated": false}]})");
-    Serve(*server, "/promo/sheet.png", "image/png", PromoPng(32, 32));
-    Serve(*server, "/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontFile));
-    Serve(*server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Manifest::Promo::kBadgeFontImage));
-    const struct
-    {
-        const char* columns;
-        const char* rows;
-        bool withApps;
-        bool loads;
-    } cases[] = {
-        {"0", "1", true, false},
-        {"-1", "1", true, false},
-        {"2", "-1", true, false},
-        {"1", "0", true, false},
-        {"2147483647", "2147483647", true, true},
-        {"1", "1", true, true},
-        {"2", "1", false, true},
-    };
-    int served = 0;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.columns) + " x " + c.rows + (c.withApps ? "" : ", no apps"));
-        std::string layout = PromoLayoutJson("tab", "tab", "tab", "tab", "tab", "tab", "tab");
-        layout.replace(layout.find(R"("columns": 2)"), std::strlen(R"("columns": 2)"), std::string(R"("columns": )") + c.columns);
-        layout.replace(layout.find(R"("rows": 1)"), std::strlen(R"("rows": 1)"), std::string(R"("rows": )") + c.rows);
-        const std::string apps = c.withApps ? PromoItemJson("one", "icon_a", "icon_a", "icon_a", "one", "", "1") + ", " + PromoItemJson("two", "icon_a", "icon_a", "icon_a", "two", "", "2") : "";
-        const std::string path = "/promo/grid" + std::to_string(served++) + ".json";
-        Serve(*server, path, "application/json",
-            R"({"layout": )" + layout + R"(, "items": [)" + apps + R"(], "resources": {"sheets": [{"description": ")" + server->URL("/promo/sheet.json") +
-                R"(", "image": ")" + server->URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" + server->URL("/promo/font.bin") + R"(", "image": ")" +
-                server->URL("/promo/font.png") + R"("}}}})");
-        std::error_code ignored;
-        std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
-        Cobblecart::PromoPanel* panel = nullptr;
-        ASSERT_TRUE(s_Harness->Step([&] {
-            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(path.c_str()));
-            panel = Cobblecart::AddComponentTo<Cobblecart::PromoPanel>(holder);
-            panel->contentUrl = System::String::New(server->URL(path).c_str());
-        }));
-        for (int frame = 0; frame < 3000 && !panel->contentReady && !panel->loadFailed; ++frame)
-        {
-            ASSERT_TRUE(s_Harness->Frames(1));
-            Thread::Sleep(0.001);
-        }
-        EXPECT_EQ(c.loads, panel->contentReady);
-        EXPECT_EQ(!c.loads, panel->loadFailed);
-        // Laid out and drawn: the rebuild's layout runs on the next frame.
-        ASSERT_TRUE(s_Harness->Frames(3));
-        if (c.loads)
-        {
-            EXPECT_FALSE(panel->rebuildPending);
-            EXPECT_EQ(c.withApps ? 2 : 0, panel->badgeCount);
-        }
-        ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-}
-
-std::vector<std::string> s_PromoOpened;
-bool PromoRecordOpen(const char* url)
-{
-    s_PromoOpened.push_back(url != nullptr ? url : "");
-    return true;
-}
-// The gear app is installed in the listed version, the star app in another one.
-bool PromoProbe(const char* url)
-{
-    const std::string text = url != nullptr ? url : "";
-    return text == "gear://open" || text == "star://open";
-}
-
-// The pointer position (1024 × 768, origin bottom left) of a point in the panel's space.
-ZizavEngine::Vector3 PromoPointerAt(Cobblecart::PromoPanel* panel, float x, float y)
-{
-    const float width = static_cast<float>(ZizavEngine::Screen::get_width());
-    const float height = static_cast<float>(ZizavEngine::Screen::get_height());
-    const float screenX = (x + width / panel->scale + panel->shownSlidePosition) * panel->scale;
-    const float screenTop = (y + panel->verticalOffset / panel->scale) * panel->scale;
-    return ZizavEngine::Vector3 {screenX * kScreenWidth / width, (height - screenTop) * kScreenHeight / height, 0.0f};
-}
-
-// The centre of a sprite's last quad, on the page now shown.
-ZizavEngine::Vector3 PromoCentre(Cobblecart::PromoPanel* panel, Cobblecart::PromoSprite* sprite, bool onPage)
-{
-    return PromoPointerAt(panel, sprite->rect.m_XMin + sprite->rect.m_Width * 0.5f + (onPage ? panel->shownScroll : 0.0f), sprite->rect.m_YMin + sprite->rect.m_Height * 0.5f);
-}
-
-// The longer tests' phases, each a check of its own.
-struct GameShopStartupPhases : GameShopStartup
-{
-    // The sheet and the badge font the data tool drew.
-    static void ServeThePromotionContent(plat::testing::LocalHttpServer& server)
-    {
-        namespace Promo = Manifest::Promo;
-        Serve(server, "/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
-        Serve(server, "/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
-        Serve(server, "/promo/font.bin", "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
-        Serve(server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
-        const std::string content = std::string(R"({"layout": )") +
-                                    PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") +
-                                    R"(, "items": [)" + PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
-                                    PromoItemJson("star", "app_star", "app_star", "app_star", "star", "v2", "102") + ", " +
-                                    PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103") + R"(],
-            "resources": {"sheets": [{"description": ")" +
-                                    server.URL("/promo/sheet.json") +
-                                    R"(", "image": ")" + server.URL("/promo/sheet.png") + R"("}], "fonts": {"badge": {"data": ")" + server.URL("/promo/font.bin") +
-                                    R"(", "image": ")" + server.URL("/promo/font.png") + R"("}}}})";
-        Serve(server, "/promo/content.json", "application/json", content);
-    }
-};
-
-TEST_F(GameShopStartup, ThePromotionPanelSlidesInPagesDrawsItsAppsAndOpensOrOffersThemThroughItsHost)
-{
-    namespace Promo = Manifest::Promo;
-    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
-    auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
-    std::error_code ignored;
-    std::filesystem::remove_all(Cobblecart::PromoPanel::CacheFolder(), ignored);
-    const plat::URLOpener openerBefore = plat::SetURLOpener(&PromoRecordOpen);
-    const plat::URLProbe probeBefore = plat::SetURLProbe(&PromoProbe);
-    s_PromoOpened.clear();
-
-    // One host across scenes; it made its panel when the main menu loaded.
-    ASSERT_EQ(1u, AllOf<Cobblecart::StateToggleHost>().size());
-    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
-    ASSERT_TRUE(IsAlive(host));
-    if (!host->get_HasPanel())
-    {
-        // A test before released the panel: the menu loaded again makes it anew.
-        ASSERT_TRUE(s_Harness->Step([] {
-            Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance()->ShowScreen3(System::String::New(Manifest::Menus::kMainMenuScene));
-        }));
-        for (int frame = 0; frame < 1500 && !host->get_HasPanel(); ++frame)
-            ASSERT_TRUE(s_Harness->Frames(1));
-        ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
-    }
-    EXPECT_EQ(Promo::kHostObject, Text(host->get_gameObject()->get_name()));
-    EXPECT_TRUE(host->get_HasPanel());
-    EXPECT_FALSE(host->get_AwaitingPanel());
-    // With content to show, a new panel loads it and slides its tab in. The ads service hears
-    // of the showing and of every tap on an app.
-    Cobblecart::LocalAdsService service;
-    Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::AdPlacements::set_Service(&service);
-        host->ReleasePanel();
-        Cobblecart::StateToggleHost::set_ContentUrl(server->URL("/promo/content.json"));
-        host->EnsurePanel(true);
-    }));
-    Cobblecart::StateToggleHost::set_ContentUrl("");
-    Cobblecart::PromoPanel* panel = host->panel;
-    ASSERT_TRUE(IsAlive(panel));
-    // The host hands the panel the session's ads service.
-    EXPECT_EQ(&service, panel->get_Ads());
-    std::vector<std::int32_t> modes;
-    const auto runUntil = [&](plat::testing::FunctionRef<bool()> done, int maxFrames) {
-        for (int frame = 0; frame < maxFrames && !done(); ++frame)
-        {
-            if (!s_Harness->Frames(1))
-                return false;
-            if (modes.empty() || modes.back() != panel->mode)
-                modes.push_back(panel->mode);
-            Thread::Sleep(0.0005);
-        }
-        return done();
-    };
-    using P = Cobblecart::PromoPanel;
-    ASSERT_TRUE(runUntil([&] { return panel->contentReady && panel->mode == P::kClosed; }, 4000)) << panel->mode;
-    EXPECT_EQ((std::vector<std::int32_t> {P::kWaiting, P::kAppearing, P::kClosed}), modes);
-    using Events = std::vector<std::pair<std::string, std::int32_t>>;
-    EXPECT_EQ((Events {{Promo::kPlacement, 0}}), service.events);
-    // The gear app is installed as listed, the star app in another version, the cart app not.
-    EXPECT_EQ((std::vector<std::int32_t> {2, 1, 0}), panel->get_ItemStates());
-    EXPECT_EQ(2, panel->badgeCount);
-    EXPECT_EQ(1, panel->lastPage);
-    EXPECT_FLOAT_EQ(-600.0f, panel->openExtreme);
-    // Closed: only the tab, its stripe, the badge and its count are drawn.
-    EXPECT_EQ(4, panel->drawnMeshes);
-    EXPECT_TRUE(IsAlive(panel->badgeText));
-
-    // A tap on the tab slides the panel open; open, it counts as a dialog.
-    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
-    const auto tap = [&](ZizavEngine::Vector3 at) {
-        s_Pointer.position = at;
-        s_Pointer.pressed = true;
-        s_Pointer.held = true;
-        s_Pointer.touchCount = 1;
-        bool ok = s_Harness->Frames(1);
-        s_Pointer.released = true;
-        s_Pointer.held = false;
-        s_Pointer.touchCount = 0;
-        return ok && s_Harness->Frames(1);
-    };
-    modes.clear();
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("panel_tab")), false)));
-    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kOpen; }, 600)) << panel->mode;
-    EXPECT_EQ((std::vector<std::int32_t> {P::kOpening, P::kOpen}), modes);
-    EXPECT_TRUE(host->dialogRegistered);
-    EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
-    ASSERT_TRUE(s_Harness->Frames(2));
-    // Open on the first page: the dimming, the background, the two icons of the page and the
-    // star app's overlay, two page dots, the tab with its stripe, the badge and its count.
-    EXPECT_EQ(1 + 1 + 2 + 1 + 2 + 2 + 2, panel->drawnMeshes);
-    // The software renderer's device names neither zero-to-one depth interface, so the depth
-    // terms stay those of -1..1 for near 0.01 and far 10. A point drawn through a narrowed
-    // viewport and its corrected projection lands on the pixel it has on the whole screen.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        using ZizavEngine::Matrix4x4Math;
-        const std::string device = Text(ZizavEngine::SystemInfo::get_graphicsDeviceVersion());
-        ASSERT_EQ(std::string::npos, device.find("Direct3D 11")) << device;
-        ASSERT_EQ(std::string::npos, device.find("Metal")) << device;
-        EXPECT_NEAR(-2.0f / 9.99f, Matrix4x4Math::At(panel->projection, 2, 2), 1e-6f);
-        EXPECT_NEAR(-10.01f / 9.99f, Matrix4x4Math::At(panel->projection, 2, 3), 1e-6f);
-        const float W = float(ZizavEngine::Screen::get_width()), H = float(ZizavEngine::Screen::get_height());
-        const ZizavEngine::Rect clips[] = {{W * 0.3f, 0, W * 0.7f, H}, {W * 0.25f, H * 0.2f, W * 0.5f, H * 0.6f}, {0, 0, W, H}};
-        for (const ZizavEngine::Rect& clip : clips)
-        {
-            const ZizavEngine::Matrix4x4 narrowed = panel->ClipProjection(clip);
-            for (const ZizavEngine::Vector2 at : {ZizavEngine::Vector2 {0.5f, 0.5f}, ZizavEngine::Vector2 {0.9f, 0.3f}, ZizavEngine::Vector2 {0.35f, 0.75f}})
-            {
-                const ZizavEngine::Vector3 p {at.x * W / panel->scale, at.y * H / panel->scale, -1.0f};
-                const ZizavEngine::Vector3 whole = Matrix4x4Math::MultiplyPoint(panel->projection, p);
-                const ZizavEngine::Vector3 part = Matrix4x4Math::MultiplyPoint(narrowed, p);
-                EXPECT_NEAR((whole.x + 1) * 0.5f * W, clip.m_XMin + (part.x + 1) * 0.5f * clip.m_Width, 0.01f) << clip.m_XMin << " " << at.x;
-                EXPECT_NEAR((whole.y + 1) * 0.5f * H, clip.m_YMin + (part.y + 1) * 0.5f * clip.m_Height, 0.01f) << clip.m_YMin << " " << at.y;
-            }
-        }
-        ZizavEngine::GL::Viewport(ZizavEngine::Rect {0, 0, W, H});
-    }));
-    // A page's icon is drawn only while wholly inside the visible strip, from the clip's left
-    // edge to the screen's right one, each edge included; a pressed icon is drawn darker.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        ASSERT_GT(panel->iconLayer->count, 0);
-        ZizavEngine::Material* material = (*panel->iconLayer->materials)[0];
-        ZizavEngine::Mesh* icon = (*panel->iconLayer->meshes)[0];
-        auto* single = plat::do2rur::New<Cobblecart::PromoLayer>();
-        single->Add(material, icon);
-        const ZizavEngine::Bounds b = icon->get_bounds();
-        const float minX = b.m_Center.x - b.m_Extents.x, maxX = b.m_Center.x + b.m_Extents.x;
-        const float right = float(ZizavEngine::Screen::get_width()) / panel->scale;
-        const float clipLeft = minX + 40.0f;
-        const struct
-        {
-            const char* name;
-            float shift;
-            bool drawn;
-        } cases[] = {
-            {"left edge on the clip", clipLeft - minX, true},
-            {"half past the clip", clipLeft - minX - 0.5f * (maxX - minX), false},
-            {"right edge on the screen's", right - maxX, true},
-            {"just past the screen", right - maxX + 1.0f, false},
-        };
-        const std::int32_t flags = icon->get_hideFlags();
-        for (const std::int32_t pressed : {0, 52})
-        {
-            icon->set_hideFlags(pressed);
-            for (const auto& c : cases)
-            {
-                material->SetVector(System::String::New(Manifest::Promo::kTintProperty), ZizavEngine::Vector4 {0, 0, 0, 0});
-                panel->drawnMeshes = 0;
-                const ZizavEngine::Matrix4x4 cull = ZizavEngine::Matrix4x4Math::TRS(ZizavEngine::Vector3 {c.shift, 0, 0}, ZizavEngine::Quaternion {0, 0, 0, 1}, ZizavEngine::Vector3 {1, 1, 1});
-                panel->DrawLayerClipped(single, panel->panelTransform, cull, clipLeft);
-                EXPECT_EQ(c.drawn ? 1 : 0, panel->drawnMeshes) << c.name;
-                const float tint = c.drawn ? (pressed == 0 ? 1.0f : 0.5f) : 0.0f;
-                EXPECT_EQ(tint, material->GetColor(System::String::New(Manifest::Promo::kTintProperty)).r) << c.name << " " << pressed;
-            }
-        }
-        icon->set_hideFlags(flags);
-    }));
-
-    // The installed app opens; the other version's app offers its store page.
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_gear")), true)));
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_star")), true)));
-    ASSERT_EQ(2u, s_PromoOpened.size());
-    EXPECT_EQ("gear://open", s_PromoOpened[0]);
-    EXPECT_NE(std::string::npos, s_PromoOpened[1].find("102")) << s_PromoOpened[1];
-    EXPECT_EQ((Events {{Promo::kPlacement, 0}, {Promo::kPlacement, 1}, {Promo::kPlacement, 1}}), service.events);
-    EXPECT_EQ((std::vector<std::string> {"", "gear", "click-star"}), service.eventValues);
-    EXPECT_EQ(P::kOpen, panel->mode);
-
-    // A quick swipe to the left turns to the second page.
-    ZizavEngine::Vector3 from = PromoCentre(panel, panel->FindSprite(std::string("app_star")), true);
-    s_Pointer.position = from;
-    s_Pointer.pressed = true;
-    s_Pointer.held = true;
-    s_Pointer.touchCount = 1;
-    ASSERT_TRUE(s_Harness->Frames(1));
-    for (int step = 1; step <= 3; ++step)
-    {
-        s_Pointer.position.x = from.x - 60.0f * static_cast<float>(step);
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    s_Pointer.released = true;
-    s_Pointer.held = false;
-    s_Pointer.touchCount = 0;
-    ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_EQ(1, panel->targetPage);
-    ASSERT_TRUE(runUntil([&] { return std::fabs(panel->scroll - panel->targetScroll) < 0.5f; }, 600));
-    EXPECT_EQ(1, panel->get_CurrentPage());
-    EXPECT_EQ(2u, s_PromoOpened.size());
-    ASSERT_TRUE(s_Harness->Frames(2));
-    // The second page shows the cart app and its overlay only.
-    EXPECT_EQ(1 + 1 + 1 + 1 + 2 + 2 + 2, panel->drawnMeshes);
-    // The app not installed shows its new picture, a sprite of its own, and offers its store page.
-    ASSERT_TRUE(tap(PromoCentre(panel, panel->FindSprite(std::string("app_cart_1")), true)));
-    ASSERT_EQ(3u, s_PromoOpened.size());
-    EXPECT_NE(std::string::npos, s_PromoOpened[2].find("103")) << s_PromoOpened[2];
-
-    // A tap beside the pages closes the panel, back on the first page, and the dialog ends.
-    modes.clear();
-    ASSERT_TRUE(tap(PromoPointerAt(panel, -300.0f, 300.0f)));
-    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600)) << panel->mode;
-    EXPECT_EQ((std::vector<std::int32_t> {P::kClosing, P::kClosed}), modes);
-    EXPECT_EQ(0, panel->get_CurrentPage());
-    EXPECT_FALSE(host->dialogRegistered);
-    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
-
-    // Hidden by its host the panel draws nothing; shown again it slides its tab in anew.
-    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(false); }));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(host->get_IsShowing());
-    EXPECT_EQ(0, panel->drawnMeshes);
-    ASSERT_TRUE(s_Harness->Step([&] { host->SetState(true); }));
-    EXPECT_EQ(P::kAppearing, panel->mode);
-    ASSERT_TRUE(runUntil([&] { return panel->mode == P::kClosed; }, 600));
-    EXPECT_TRUE(host->get_IsShowing());
-
-    // Loading another scene hides it; the main menu's load makes no second panel.
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
-    EXPECT_FALSE(panel->visible);
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kMainMenuScene));
-    EXPECT_EQ(panel, host->panel);
-    EXPECT_EQ(1u, AllOf<Cobblecart::PromoPanel>().size());
-    plat::SetURLOpener(openerBefore);
-    plat::SetURLProbe(probeBefore);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        host->ReleasePanel();
-        Cobblecart::AdPlacements::set_Service(adsBefore);
-        host->EnsurePanel(true);
-    }));
-}
-
-TEST_F(GameShopStartup, ThePanelsContentArrivesFromTheAdsPlacementDownloadsThroughTheCacheAndSwapsIn)
-{
-    namespace Promo = Manifest::Promo;
-    using P = Cobblecart::PromoPanel;
-    ASSERT_NE(nullptr, BackToMenu(*s_Harness, kMenuWait));
-    auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    Serve(*server, "/promo/sheet.json", "application/json", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetFile));
-    Serve(*server, "/promo/sheet.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kPanelSheetImage));
-    // The same font under two addresses: the second content names the other one.
-    for (const char* font : {"/promo/font.bin", "/promo/font2.bin"})
-        Serve(*server, font, "application/octet-stream", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontFile));
-    Serve(*server, "/promo/font.png", "image/png", ReadDataFile(*s_Bundle / "Data" / Promo::kBadgeFontImage));
-    const auto contentWith = [&](const std::string& items, const char* fontPath) {
-        return std::string(R"({"layout": )") +
-               PromoLayoutJson("panel_background", "panel_tab", "panel_badge", "overlay_new", "overlay_update", "page_dot", "page_dot_current") + R"(, "items": [)" +
-               items + R"(], "resources": {"sheets": [{"description": ")" + server->URL("/promo/sheet.json") + R"(", "image": ")" + server->URL("/promo/sheet.png") +
-               R"("}], "fonts": {"badge": {"data": ")" + server->URL(fontPath) + R"(", "image": ")" + server->URL("/promo/font.png") + R"("}}}})";
-    };
-    const std::string three = contentWith(PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101") + ", " +
-                                              PromoItemJson("star", "app_star", "app_star", "app_star", "star", "", "102") + ", " +
-                                              PromoItemJson("cart", "app_cart", "app_cart", "app_cart", "cart", "", "103"),
-        "/promo/font.bin");
-    const std::string two = contentWith(PromoItemJson("star", "app_star", "app_star", "app_star", "star", "", "102") + ", " +
-                                            PromoItemJson("gear", "app_gear", "app_gear", "app_gear", "gear", "", "101"),
-        "/promo/font2.bin");
-    std::error_code ignored;
-    std::filesystem::remove_all(P::CacheFolder(), ignored);
-
-    // The host's new panel registers its placement with the ads service.
-    Cobblecart::LocalAdsService service;
-    Cobblecart::AdsService* adsBefore = Cobblecart::AdPlacements::get_Service();
-    Cobblecart::StateToggleHost* host = Cobblecart::StateToggleHost::get_Instance();
-    ASSERT_TRUE(IsAlive(host));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::AdPlacements::set_Service(&service);
-        host->ReleasePanel();
-        host->EnsurePanel(true);
-    }));
-    P* panel = host->panel;
-    ASSERT_TRUE(IsAlive(panel));
-    const Cobblecart::LocalAdsService::Placement* placement = service.Find(Promo::kPlacement);
-    ASSERT_NE(nullptr, placement);
-    ASSERT_TRUE(placement->hasContent);
-    const auto deliver = [&](const std::string& kind, const std::string& text) {
-        bool taken = false;
-        EXPECT_TRUE(s_Harness->Step([&] { taken = placement->onContent(Promo::kPlacement, kind, text); }));
-        return taken;
-    };
-    const auto loadEnds = [&] {
-        for (int frame = 0; frame < 3000 && panel->contentBlocked; ++frame)
-        {
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.0005);
-        }
-        return !panel->contentBlocked;
-    };
-    const auto ids = [&] {
-        std::vector<std::string> out;
-        for (const Cobblecart::PromoItem& item : panel->get_Items())
-            out.push_back(item.data.id);
-        return out;
-    };
-    const std::string contentFile = P::Downloader().PathOf(Promo::kContentFile);
-    const auto inode = [](const std::string& path) {
-        struct stat info
-        {};
-        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_ino) : -1LL;
-    };
-
-    // Content of another kind is refused; the panel's kind starts the load, and a second content
-    // while it runs is refused.
-    EXPECT_FALSE(deliver("image/png", three));
-    EXPECT_FALSE(panel->contentBlocked);
-    EXPECT_TRUE(deliver(Promo::kContentKind, three));
-    EXPECT_TRUE(panel->contentBlocked);
-    EXPECT_FALSE(deliver(Promo::kContentKind, two));
-    ASSERT_TRUE(loadEnds());
-    ASSERT_TRUE(panel->contentReady);
-    EXPECT_FALSE(panel->loadFailed || panel->loadIncomplete);
-    EXPECT_EQ((std::vector<std::string> {"gear", "star", "cart"}), ids());
-    EXPECT_EQ(4, panel->networkFetches);
-    EXPECT_EQ(three, P::Downloader().ReadCachedText(Promo::kContentFile));
-    const std::string firstFont = P::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/font.bin")));
-    EXPECT_TRUE(std::filesystem::exists(firstFont));
-    // The next frame swaps the loaded sheets in.
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(panel->rebuildPending);
-    EXPECT_EQ(1, panel->textureCount);
-    EXPECT_EQ(0, panel->pendingTextureCount);
-
-    // The same text again leaves the cached copy as it was and loads from the cache.
-    const long long before = inode(contentFile);
-    ASSERT_NE(-1LL, before);
-    EXPECT_TRUE(deliver(Promo::kContentKind, three));
-    ASSERT_TRUE(loadEnds());
-    EXPECT_EQ(before, inode(contentFile));
-    EXPECT_EQ(4, panel->cacheHits);
-
-    // New content replaces the old: its items show, and the files only the old one used go.
-    EXPECT_TRUE(deliver(Promo::kContentKind, two));
-    ASSERT_TRUE(loadEnds());
-    ASSERT_TRUE(panel->contentReady);
-    EXPECT_EQ((std::vector<std::string> {"star", "gear"}), ids());
-    EXPECT_EQ(two, P::Downloader().ReadCachedText(Promo::kContentFile));
-    EXPECT_FALSE(std::filesystem::exists(firstFont));
-    EXPECT_TRUE(std::filesystem::exists(P::Downloader().PathOf(Cobblecart::PromoDownloader::FileNameForUrl(server->URL("/promo/font2.bin")))));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_FALSE(panel->rebuildPending);
-
-    // With the server gone and nothing delivered, the cached copy still serves.
-    server.reset();
-    EXPECT_TRUE(deliver(Promo::kContentKind, ""));
-    ASSERT_TRUE(loadEnds());
-    EXPECT_TRUE(panel->contentReady);
-    EXPECT_FALSE(panel->loadFailed);
-    EXPECT_EQ((std::vector<std::string> {"star", "gear"}), ids());
-
-    // Content whose items are no list unloads the panel without a failure and takes no more.
-    EXPECT_TRUE(deliver(Promo::kContentKind, R"({"layout": )" + PromoLayoutJson("a", "b", "c", "d", "e", "f", "g") + R"(, "items": {}})"));
-    ASSERT_TRUE(s_Harness->Frames(3));
-    EXPECT_FALSE(panel->contentReady);
-    EXPECT_FALSE(panel->loadFailed);
-    EXPECT_TRUE(panel->contentBlocked);
-    EXPECT_FALSE(deliver(Promo::kContentKind, two));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        host->ReleasePanel();
-        Cobblecart::AdPlacements::set_Service(adsBefore);
-    }));
-}
-
-// Unloading failed content takes the dimming material with it; the next content the panel
-// loads dims the screen again as it slides open.
-TEST_F(GameShopStartup, APanelThatUnloadedFailedContentDimsTheScreenAgainWithItsNextContent)
-{
-    using P = Cobblecart::PromoPanel;
-    auto server = std::make_unique<plat::testing::LocalHttpServer>();
-    ASSERT_NO_FATAL_FAILURE(GameShopStartupPhases::ServeThePromotionContent(*server));
-    P* panel = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("PromoPanel"));
-        panel = Cobblecart::AddComponentTo<P>(holder);
-        panel->contentUrl = System::String::New(server->URL("/promo/content.json").c_str());
-    }));
-    const auto shown = [&] {
-        for (int frame = 0; frame < 3000 && !(panel->contentReady && !panel->rebuildPending && panel->mode == P::kClosed); ++frame)
-        {
-            if (!s_Harness->Frames(1))
-                return false;
-            Thread::Sleep(0.001);
-        }
-        return panel->contentReady && panel->mode == P::kClosed;
-    };
-    ASSERT_TRUE(shown()) << panel->mode;
-    EXPECT_TRUE(IsAlive(panel->dimMaterial));
-    ASSERT_TRUE(s_Harness->Step([&] {
-        panel->loadFailed = true;
-        panel->ReportLoadFailure();
-    }));
-    EXPECT_FALSE(panel->contentReady);
-    EXPECT_FALSE(IsAlive(panel->dimMaterial));
-
-    ASSERT_TRUE(s_Harness->Step([&] {
-        panel->loadFailed = false;
-        panel->SetMode(P::kWaiting);
-        panel->StartCoroutine(panel->LoadFromUrl());
-    }));
-    ASSERT_TRUE(shown()) << panel->mode;
-    ASSERT_TRUE(IsAlive(panel->dimMaterial));
-    ASSERT_TRUE(s_Harness->Step([&] { panel->SetMode(P::kOpening); }));
-    ASSERT_TRUE(s_Harness->Frames(3));
-    EXPECT_GT(panel->dimMaterial->GetColor(System::String::New(Manifest::Promo::kDimProperty)).a, 0.0f);
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(panel->get_gameObject()); }));
-    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ("unavailable", scene.ShownView());
+    ASSERT_TRUE(TapObject(ChildOf(scene.dialogObject, Shop::kRewardedAdClose)));
+    EXPECT_EQ(0u, scene.services.ads.shown.size());
+    EXPECT_EQ(coins, Cobblecart::GameProgress::GetCurrencyB());
 }
 }
 }
