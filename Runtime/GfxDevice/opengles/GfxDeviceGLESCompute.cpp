@@ -551,6 +551,21 @@ void GfxDeviceGLES::DispatchComputeProgramIndirect(ComputeProgram* program, Comp
     m_CallLayer->DispatchIndirect(buffer->dataBuffer->GetGLName(), offset);
 }
 
+BufferGLES* GfxDeviceGLES::BeginIndirectDraw(ComputeBufferID arguments)
+{
+    if (!m_CallLayer || arguments.m_ID == 0 || !GetGraphicsCaps().gles.hasDrawIndirect)
+        return nullptr;
+    BufferGLES* buffer = FindComputeBuffer(arguments);
+    if (buffer == nullptr || buffer->dataBuffer == nullptr)
+        return nullptr;
+    // Arguments a shader wrote since the last command barrier are read only behind one.
+    if (buffer->computeRecord && (buffer->computeRecord->flags & BufferGLES::ComputeRecord::kIndirectArguments) != 0 &&
+        IsNewer(buffer->computeRecord->writeSerial, kBarrierCommand))
+        m_PendingBarriers |= kBarrierBits[kBarrierCommand];
+    m_EnabledBarriers = kEnabledForIndirectDraw;
+    return buffer;
+}
+
 void GfxDeviceGLES::ReleaseComputeState()
 {
     for (auto& [id, buffer] : m_ComputeConstantBuffers)
