@@ -546,6 +546,10 @@ void GfxDeviceGLES::DispatchComputeProgramIndirect(ComputeProgram* program, Comp
     if (program == nullptr || buffer == nullptr || buffer->dataBuffer == nullptr || !m_CallLayer)
         return;
     m_CallLayer->UseProgram(program->glProgram, false);
+    // The dispatch's barriers leave the command barrier out: group counts a kernel wrote since the
+    // last one are read behind one of their own.
+    if (buffer->computeRecord && (buffer->computeRecord->flags & BufferGLES::ComputeRecord::kIndirectArguments) != 0)
+        BarrierIfWritten(buffer->computeRecord->writeSerial, kBarrierCommand);
     m_EnabledBarriers = kEnabledForDispatch;
     IssuePendingBarriers();
     m_CallLayer->DispatchIndirect(buffer->dataBuffer->GetGLName(), offset);

@@ -551,6 +551,43 @@ TEST_F(GfxDeviceGLESComputeTests, IndirectDrawsTakeTheirCountsFromTheArgumentBuf
     EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
 }
 
+// Writes dispatch group counts (four groups) at word 4 of its buffer.
+const char* const kWriteGroupCounts = "#version 310 es\n"
+                                      "layout(local_size_x = 1) in;\n"
+                                      "layout(std430, binding = 0) buffer Args { uint words[]; };\n"
+                                      "void main() { words[4] = 4u; words[5] = 1u; words[6] = 1u; }\n";
+
+// Group counts a kernel wrote are read behind a command barrier; a later dispatch needs none.
+TEST_F(GfxDeviceGLESComputeTests, ADispatchFromGroupCountsAKernelWroteWaitsForTheCommandBarrier)
+{
+    ComputeProgram* writer = Program(kWriteGroupCounts);
+    ComputeProgram* fill = Program(kFillBuffer);
+    ASSERT_NE(nullptr, writer);
+    ASSERT_NE(nullptr, fill);
+    GfxBuffer* arguments = ComputeBufferOf(64, 4 | BufferGLES::ComputeRecord::kIndirectArguments);
+    const ComputeBufferID argumentsID = arguments->GetDesc().computeBufferID;
+    m_Device->BindComputeBuffer(argumentsID, 0, -1, -1, false, true);
+    m_Device->DispatchComputeProgram(writer, 1, 1, 1);
+    GfxBuffer* values = ComputeBufferOf(256 * 4);
+    const uint32_t scale = 2;
+    ComputeUniformDescription uniform;
+    uniform.location = m_Layer->Entry<decltype(&glGetUniformLocation)>(kGL_glGetUniformLocation)(fill->glProgram, "scale");
+    uniform.baseType = 2;
+    m_Device->SetComputeUniforms(fill, uniform, 4, &scale);
+    m_Device->BindComputeBuffer(values->GetDesc().computeBufferID, 0, -1, -1, false, true);
+    s_BarrierBits.clear();
+    m_Device->DispatchComputeProgramIndirect(fill, argumentsID, 16);
+    ASSERT_FALSE(s_BarrierBits.empty());
+    EXPECT_EQ(0x40u, s_BarrierBits[0]);
+    s_BarrierBits.clear();
+    m_Device->DispatchComputeProgramIndirect(fill, argumentsID, 16);
+    for (uint32_t bits : s_BarrierBits)
+        EXPECT_EQ(0u, bits & 0x40u);
+    const std::vector<uint32_t> filled = Read(values, 256);
+    for (uint32_t i = 0; i < 256; ++i)
+        ASSERT_EQ(i * 2 + 1, filled[i]) << i;
+}
+
 // Counts a kernel wrote are read behind a command barrier; a later draw from them needs none.
 TEST_F(GfxDeviceGLESComputeTests, ADrawFromArgumentsAKernelWroteWaitsForTheCommandBarrier)
 {
