@@ -255,9 +255,9 @@ bool IsBlank(char c)
 }
 
 void GpuProgramParameters::AddValueParam(const char* name, int location, int arraySize, int type, int columns,
-    int constantBufferIndex, int structIndex, std::vector<int>* nameList)
+    int constantBufferIndex, int structIndex, std::vector<int>* nameList, int arrayStride)
 {
-    AddMatrixParam(name, location, arraySize, type, 1, columns, constantBufferIndex, structIndex, 0, nameList);
+    AddMatrixParam(name, location, arraySize, type, 1, columns, constantBufferIndex, structIndex, 0, nameList, arrayStride);
 }
 
 void GpuProgramParameters::AddStructParam(int constantBufferIndex, int structIndex, const char* name, int location, int arraySize,
@@ -278,7 +278,7 @@ void GpuProgramParameters::AddStructParam(int constantBufferIndex, int structInd
 
 void GpuProgramParameters::AddMatrixParam(const char* name, int location, int arraySize, int type, int rows,
     int columns, int constantBufferIndex, int structIndex, uint8_t flags,
-    std::vector<int>* nameList)
+    std::vector<int>* nameList, int arrayStride)
 {
     const int id = ResolveParamName(name, nameList);
     const bool validBuffer = constantBufferIndex >= 0 && size_t(constantBufferIndex) < m_ConstantBuffers.size();
@@ -306,7 +306,7 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int location, int ar
         if (builtin < 2)
             return;
     }
-    ValueParameter value {id, location, arraySize, type, uint8_t(rows), uint8_t(columns), flags};
+    ValueParameter value {id, location, arraySize, type, uint8_t(rows), uint8_t(columns), flags, arrayStride};
     if (validBuffer)
         m_ConstantBuffers[size_t(constantBufferIndex)].values.push_back(value);
     else

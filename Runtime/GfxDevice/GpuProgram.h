@@ -153,6 +153,10 @@ public:
         uint8_t rows = 1;
         uint8_t columns = 1;
         uint8_t flags = 0; // bit 0 matrix
+        // Bytes from one element of an array in a constant buffer to the next, as the device lays
+        // the buffer out (a block pads a float or a three-component vector to 16); 0 when the
+        // elements lie packed by their size.
+        int arrayStride = 0;
     };
     struct StructMember
     {
@@ -218,9 +222,9 @@ public:
 
     // Builders; each resolves the name and adds a plain (not built-in) id to nameList when given.
     void AddValueParam(const char* name, int location, int arraySize, int type, int columns, int constantBufferIndex,
-        int structIndex, std::vector<int>* nameList);
+        int structIndex, std::vector<int>* nameList, int arrayStride = 0);
     void AddMatrixParam(const char* name, int location, int arraySize, int type, int rows, int columns,
-        int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList);
+        int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList, int arrayStride = 0);
     // The same with the matrix flag (1).
     void AddMatrixParamFlagged(const char* name, int location, int arraySize, int type, int rows, int columns,
         int constantBufferIndex, int structIndex, std::vector<int>* nameList)

@@ -98,7 +98,7 @@ int InstancingProps::AddConstantBuffer(int nameID, int size)
 }
 
 InstancedPropertyRecord* InstancingProps::AddProperty(std::vector<InstancedPropertyRecord>& records, int nameID, int buffer, int valueType, int rows,
-    int columns, int structStride, int offset)
+    int columns, int stride, int offset)
 {
     int format = 0;
     switch (valueType)
@@ -117,7 +117,7 @@ InstancedPropertyRecord* InstancingProps::AddProperty(std::vector<InstancedPrope
     record.packed = uint16_t(KindOfName(nameID) | (format << 8) | (shape << 12));
     record.components = uint8_t(std::max(rows, 1) * std::max(columns, 1));
     record.offset = uint16_t(offset);
-    record.stride = uint16_t(structStride != 0 ? structStride : int(record.ValueBytes()));
+    record.stride = uint16_t(stride != 0 ? stride : int(record.ValueBytes()));
     const auto at = std::lower_bound(records.begin(), records.end(), record, [](const InstancedPropertyRecord& a, const InstancedPropertyRecord& b) {
         return a.buffer != b.buffer ? a.buffer < b.buffer : a.offset < b.offset;
     });
@@ -204,7 +204,8 @@ void InstancingProps::Build(const GpuProgramParameters* const stages[6])
                     continue;
                 }
                 useBuffer(value.arraySize);
-                if (const InstancedPropertyRecord* record = AddProperty(m_Records, value.nameID, buffer, value.type, value.rows, value.columns, 0, value.location))
+                if (const InstancedPropertyRecord* record = AddProperty(m_Records, value.nameID, buffer, value.type, value.rows, value.columns, value.arrayStride,
+                        value.location))
                     RegisterProperty(*record);
             }
             for (const GpuProgramParameters::StructParameter& structParam : cb.structs)

@@ -79,9 +79,10 @@ public:
 
     int AddConstantBuffer(int nameID, int size);
     // Inserts in (buffer, offset) order; null for a place already taken or a value type no
-    // format serves.
+    // format serves. `stride` is the struct's, or the array's as the buffer lays it out; 0 packs
+    // the values by their size.
     static InstancedPropertyRecord* AddProperty(std::vector<InstancedPropertyRecord>& records, int nameID, int buffer, int valueType, int rows,
-        int columns, int structStride, int offset);
+        int columns, int stride, int offset);
     void RegisterProperty(const InstancedPropertyRecord& record);
     static void MergeProperties(std::vector<InstancedPropertyRecord>& records, int kindA, int kindB, int mergedKind);
     void FindLastProperties();

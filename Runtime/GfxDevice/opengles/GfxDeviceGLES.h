@@ -256,6 +256,14 @@ public:
         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
         int stereo) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    // Indirect draws take their counts from the argument buffer (a compute buffer, at the byte
+    // offset); a handle the device does not know draws nothing, as does a context without
+    // indirect draws.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, int topology, const VertexStreamSource* streams, int streamCount,
+        VertexDeclaration* declaration, uint32_t channels, ComputeBufferID arguments, uint32_t offset) override;
+    void DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID arguments, uint32_t offset) override;
     DynamicVBO* CreateDynamicVBO() override;
     void BeforeDrawCall() override;
     // The stereo support finishes the draw.
@@ -351,6 +359,8 @@ public:
     static constexpr int kBarrierKindPixelBuffer = 6;
     static constexpr int kBarrierKindTextureUpdate = 7;
     static constexpr int kBarrierKindFramebuffer = 9;
+    // The barriers an indirect draw may issue: those after an issue, and the command barrier.
+    static constexpr uint32_t kEnabledForIndirectDraw = 15471;
     void BindImageTexture(TextureID texture, int unit);
     void BindComputeBuffer(ComputeBufferID handle, int binding, int counterBinding, int counterOffset, bool markUsed,
         bool written);
@@ -524,6 +534,11 @@ private:
     // A lost context took every GL buffer: nothing keeps their names.
     void ForgetBufferStorage();
     void MarkBuffersUsed(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount);
+    // The argument buffer of an indirect draw, with the barriers the draw may issue widened to the
+    // command barrier; null (nothing to draw) for an unknown handle or without indirect draws.
+    BufferGLES* BeginIndirectDraw(ComputeBufferID arguments);
+    // Warns once when the program's geometry stage reads other primitives than those drawn.
+    void CheckGeometryInputTopology(int topology);
     void ApplyViewport(const RectInt& rect);
     void ApplyScissor(const RectInt& rect);
     void ApplyBlend(const BlendStateRecordGLES* state, bool force);

@@ -39,7 +39,11 @@ BufferGLES::BufferGLES(const GfxBufferDesc& desc, const void* initialData, bool 
         definedEnd = desc.size;
     }
     if (compute)
+    {
         computeRecord = std::make_unique<ComputeRecord>();
+        // The description's indirect-arguments flag is the record's.
+        computeRecord->flags = desc.target & ComputeRecord::kIndirectArguments;
+    }
 }
 
 BufferGLES::~BufferGLES()

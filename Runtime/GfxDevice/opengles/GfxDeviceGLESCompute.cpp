@@ -546,9 +546,28 @@ void GfxDeviceGLES::DispatchComputeProgramIndirect(ComputeProgram* program, Comp
     if (program == nullptr || buffer == nullptr || buffer->dataBuffer == nullptr || !m_CallLayer)
         return;
     m_CallLayer->UseProgram(program->glProgram, false);
+    // The dispatch's barriers leave the command barrier out: group counts a kernel wrote since the
+    // last one are read behind one of their own.
+    if (buffer->computeRecord && (buffer->computeRecord->flags & BufferGLES::ComputeRecord::kIndirectArguments) != 0)
+        BarrierIfWritten(buffer->computeRecord->writeSerial, kBarrierCommand);
     m_EnabledBarriers = kEnabledForDispatch;
     IssuePendingBarriers();
     m_CallLayer->DispatchIndirect(buffer->dataBuffer->GetGLName(), offset);
+}
+
+BufferGLES* GfxDeviceGLES::BeginIndirectDraw(ComputeBufferID arguments)
+{
+    if (!m_CallLayer || arguments.m_ID == 0 || !GetGraphicsCaps().gles.hasDrawIndirect)
+        return nullptr;
+    BufferGLES* buffer = FindComputeBuffer(arguments);
+    if (buffer == nullptr || buffer->dataBuffer == nullptr)
+        return nullptr;
+    // Arguments a shader wrote since the last command barrier are read only behind one.
+    if (buffer->computeRecord && (buffer->computeRecord->flags & BufferGLES::ComputeRecord::kIndirectArguments) != 0 &&
+        IsNewer(buffer->computeRecord->writeSerial, kBarrierCommand))
+        m_PendingBarriers |= kBarrierBits[kBarrierCommand];
+    m_EnabledBarriers = kEnabledForIndirectDraw;
+    return buffer;
 }
 
 void GfxDeviceGLES::ReleaseComputeState()

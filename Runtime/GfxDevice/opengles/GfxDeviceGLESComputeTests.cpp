@@ -4,6 +4,8 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 
+#include <functional>
+
 namespace
 {
 using namespace gles_testing;
@@ -437,4 +439,173 @@ TEST_F(GfxDeviceGLESComputeTests, StorageBlocksCountersAndImagesOfADrawingProgra
     EXPECT_EQ(0, images[0].secondIndex);
     EXPECT_TRUE(m_Output.parameters.GetValueParams().empty());
 }
+}
+
+namespace
+{
+// The flat colour at the corners of the engine's test triangle, placed by the vertex index alone.
+const char* const kVertexIndexTriangle = "#version 310 es\n"
+                                         "#ifdef VERTEX\n"
+                                         "void main() {\n"
+                                         "  vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(-1.0, 1.0), vec2(0.0, -1.0));\n"
+                                         "  gl_Position = vec4(corners[gl_VertexID], 0.0, 1.0);\n"
+                                         "}\n"
+                                         "#endif\n"
+                                         "#ifdef FRAGMENT\n"
+                                         "uniform vec4 _Color;\n"
+                                         "uniform float _Scale;\n"
+                                         "out vec4 fragColor;\n"
+                                         "void main() { fragColor = _Color * _Scale; }\n"
+                                         "#endif\n";
+
+// Writes a draw-arrays command (three vertices, one instance) at word 4 of its buffer.
+const char* const kWriteDrawArguments = "#version 310 es\n"
+                                        "layout(local_size_x = 1) in;\n"
+                                        "layout(std430, binding = 0) buffer Args { uint words[]; };\n"
+                                        "void main() { words[4] = 3u; words[5] = 1u; words[6] = 0u; words[7] = 0u; }\n";
+}
+
+// Each indirect form draws the triangle with the counts it finds at its byte offset (a zero
+// command lies at offset 0); an unknown argument buffer draws nothing.
+TEST_F(GfxDeviceGLESComputeTests, IndirectDrawsTakeTheirCountsFromTheArgumentBufferAtTheOffset)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasDrawIndirect);
+    // Words 0-3 zero; a draw-arrays command at byte 16, a draw-elements command from index 3 at
+    // byte 32.
+    const uint32_t words[16] = {0, 0, 0, 0, 3, 1, 0, 0, 3, 1, 3, 0, 0, 0, 0, 0};
+    GfxBufferDesc argumentsDesc;
+    argumentsDesc.size = sizeof(words);
+    argumentsDesc.target = 4 | BufferGLES::ComputeRecord::kIndirectArguments;
+    argumentsDesc.stride = 4;
+    argumentsDesc.computeBufferID = m_Device->CreateComputeBufferID();
+    GfxBuffer* arguments = m_Device->CreateBuffer(argumentsDesc, words);
+    m_Buffers.push_back(arguments);
+    const ComputeBufferID argumentsID = argumentsDesc.computeBufferID;
+
+    const float vertices[9] = {-1.0f, -1.0f, 0.0f, -1.0f, 1.0f, 0.0f, 0.0f, -1.0f, 0.0f};
+    GfxBufferDesc vertexDesc;
+    vertexDesc.size = sizeof(vertices);
+    vertexDesc.stride = 12;
+    GfxBuffer* vertexBuffer = m_Device->CreateBuffer(vertexDesc, vertices);
+    m_Buffers.push_back(vertexBuffer);
+    // A degenerate triangle, then the triangle.
+    const uint16_t indices[6] = {2, 2, 2, 0, 1, 2};
+    GfxBufferDesc indexDesc;
+    indexDesc.size = sizeof(indices);
+    indexDesc.target = kGfxBufferTargetIndex;
+    indexDesc.stride = 2;
+    GfxBuffer* indexBuffer = m_Device->CreateBuffer(indexDesc, indices);
+    m_Buffers.push_back(indexBuffer);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    const VertexStreamSource stream {vertexBuffer, 12};
+
+    struct Case
+    {
+        const char* name;
+        const char* program;
+        std::function<void(ComputeBufferID, uint32_t arraysOffset, uint32_t elementsOffset)> draw;
+    };
+    const Case cases[] = {
+        {"buffers", nullptr,
+            [&](ComputeBufferID id, uint32_t arraysOffset, uint32_t) {
+                m_Device->DrawBuffersIndirect(nullptr, 0, &stream, 1, declaration, 1, id, arraysOffset);
+            }},
+        {"indexed buffers", nullptr,
+            [&](ComputeBufferID id, uint32_t, uint32_t elementsOffset) {
+                m_Device->DrawBuffersIndirect(indexBuffer, 0, &stream, 1, declaration, 1, id, elementsOffset);
+            }},
+        {"null geometry", kVertexIndexTriangle,
+            [&](ComputeBufferID id, uint32_t arraysOffset, uint32_t) { m_Device->DrawNullGeometryIndirect(0, id, arraysOffset); }},
+        {"indexed null geometry", kVertexIndexTriangle,
+            [&](ComputeBufferID id, uint32_t, uint32_t elementsOffset) {
+                m_Device->DrawIndexedNullGeometryIndirect(0, indexBuffer, id, elementsOffset);
+            }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeProgram(c.program);
+        SetColor(0, 1, 0, 1);
+        // The zero command at offset 0, then an unknown buffer: nothing is drawn.
+        ClearTarget(0, 0, 0, 1);
+        c.draw(argumentsID, 0, 0);
+        c.draw(ComputeBufferID(argumentsID.m_ID + 100), 16, 32);
+        EXPECT_EQ(0x000000FFu, Pixel(1, 1));
+        // The commands at their offsets cover the triangle and nothing right of it.
+        c.draw(argumentsID, 16, 32);
+        EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+        EXPECT_EQ(0x000000FFu, Pixel(kSize - 2, kSize - 2));
+        m_Device->DestroyGpuProgram(m_Program);
+        m_Program = nullptr;
+    }
+
+    // The indexed null geometry without a buffer of counts draws from its first index on.
+    MakeProgram(kVertexIndexTriangle);
+    SetColor(0, 0, 1, 1);
+    ClearTarget(0, 0, 0, 1);
+    m_Device->DrawIndexedNullGeometry(0, indexBuffer, 3, 1, 0);
+    EXPECT_EQ(0x000000FFu, Pixel(1, 1));
+    m_Device->DrawIndexedNullGeometry(0, indexBuffer, 3, 1, 3);
+    EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
+}
+
+// Writes dispatch group counts (four groups) at word 4 of its buffer.
+const char* const kWriteGroupCounts = "#version 310 es\n"
+                                      "layout(local_size_x = 1) in;\n"
+                                      "layout(std430, binding = 0) buffer Args { uint words[]; };\n"
+                                      "void main() { words[4] = 4u; words[5] = 1u; words[6] = 1u; }\n";
+
+// Group counts a kernel wrote are read behind a command barrier; a later dispatch needs none.
+TEST_F(GfxDeviceGLESComputeTests, ADispatchFromGroupCountsAKernelWroteWaitsForTheCommandBarrier)
+{
+    ComputeProgram* writer = Program(kWriteGroupCounts);
+    ComputeProgram* fill = Program(kFillBuffer);
+    ASSERT_NE(nullptr, writer);
+    ASSERT_NE(nullptr, fill);
+    GfxBuffer* arguments = ComputeBufferOf(64, 4 | BufferGLES::ComputeRecord::kIndirectArguments);
+    const ComputeBufferID argumentsID = arguments->GetDesc().computeBufferID;
+    m_Device->BindComputeBuffer(argumentsID, 0, -1, -1, false, true);
+    m_Device->DispatchComputeProgram(writer, 1, 1, 1);
+    GfxBuffer* values = ComputeBufferOf(256 * 4);
+    const uint32_t scale = 2;
+    ComputeUniformDescription uniform;
+    uniform.location = m_Layer->Entry<decltype(&glGetUniformLocation)>(kGL_glGetUniformLocation)(fill->glProgram, "scale");
+    uniform.baseType = 2;
+    m_Device->SetComputeUniforms(fill, uniform, 4, &scale);
+    m_Device->BindComputeBuffer(values->GetDesc().computeBufferID, 0, -1, -1, false, true);
+    s_BarrierBits.clear();
+    m_Device->DispatchComputeProgramIndirect(fill, argumentsID, 16);
+    ASSERT_FALSE(s_BarrierBits.empty());
+    EXPECT_EQ(0x40u, s_BarrierBits[0]);
+    s_BarrierBits.clear();
+    m_Device->DispatchComputeProgramIndirect(fill, argumentsID, 16);
+    for (uint32_t bits : s_BarrierBits)
+        EXPECT_EQ(0u, bits & 0x40u);
+    const std::vector<uint32_t> filled = Read(values, 256);
+    for (uint32_t i = 0; i < 256; ++i)
+        ASSERT_EQ(i * 2 + 1, filled[i]) << i;
+}
+
+// Counts a kernel wrote are read behind a command barrier; a later draw from them needs none.
+TEST_F(GfxDeviceGLESComputeTests, ADrawFromArgumentsAKernelWroteWaitsForTheCommandBarrier)
+{
+    ComputeProgram* kernel = Program(kWriteDrawArguments);
+    ASSERT_NE(nullptr, kernel);
+    GfxBuffer* arguments = ComputeBufferOf(64, 4 | BufferGLES::ComputeRecord::kIndirectArguments);
+    const ComputeBufferID argumentsID = arguments->GetDesc().computeBufferID;
+    m_Device->BindComputeBuffer(argumentsID, 0, -1, -1, false, true);
+    m_Device->DispatchComputeProgram(kernel, 1, 1, 1);
+    MakeProgram(kVertexIndexTriangle);
+    SetColor(0, 1, 0, 1);
+    ClearTarget(0, 0, 0, 1);
+    s_BarrierBits.clear();
+    m_Device->DrawNullGeometryIndirect(0, argumentsID, 16);
+    ASSERT_EQ(1u, s_BarrierBits.size());
+    EXPECT_EQ(0x40u, s_BarrierBits[0] & 0x40u);
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+    s_BarrierBits.clear();
+    m_Device->DrawNullGeometryIndirect(0, argumentsID, 16);
+    EXPECT_TRUE(s_BarrierBits.empty());
 }

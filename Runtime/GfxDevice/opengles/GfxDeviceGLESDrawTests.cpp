@@ -325,6 +325,10 @@ TEST_F(GfxDeviceGLESTests, InstancedNodesDrawInBatchesWithTheSingleDrawsPixels)
         for (int c = 0; c < 4; ++c)
             color[c] = float((colors[i] >> (24 - 8 * c)) & 0xFF) / 255.0f;
         sheets[size_t(i)].SetVector(ShaderLab::FastPropertyName("_Color").index, color);
+        // Half the colour, scaled by two, for the padded arrays.
+        const float tint[4] = {0.5f * color[0], 0.5f * color[1], 0.5f * color[2], 0.0f};
+        sheets[size_t(i)].SetVector(ShaderLab::FastPropertyName("_Tint").index, tint);
+        sheets[size_t(i)].SetFloat(ShaderLab::FastPropertyName("_Scale").index, 2.0f);
         nodes[size_t(i)].properties = &sheets[size_t(i)];
         nodes[size_t(i)].groupKey = uint64_t(i);
     }
@@ -354,20 +358,26 @@ TEST_F(GfxDeviceGLESTests, InstancedNodesDrawInBatchesWithTheSingleDrawsPixels)
     m_Device->DestroyGpuProgram(m_Program);
     m_Program = nullptr;
 
-    // The instanced draws.
-    MakeProgram(kInstancedNodesES3);
-    const GpuProgramParameters* stages[6] = {nullptr, &m_Output.parameters};
-    InstancingProps props;
-    props.Build(stages);
-    ASSERT_EQ(4, props.GetMaxInstances());
-    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
-    m_Device->ResetFrameStats();
-    EXPECT_EQ(2, DrawInstancedNodes(props, *m_Device, nodes.data(), 6, nullptr, &SetupInstancedTriangle, &triangle));
-    EXPECT_EQ(2u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
-    EXPECT_EQ(6u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            EXPECT_EQ(single[size_t(y * kSize + x)], Pixel(x, y)) << x << "," << y;
+    // The instanced draws, from vector arrays and from padded float and vec3 arrays.
+    for (const char* source : {kInstancedNodesES3, kInstancedPaddedNodesES3})
+    {
+        SCOPED_TRACE(source == kInstancedNodesES3 ? "vectors" : "padded");
+        MakeProgram(source);
+        const GpuProgramParameters* stages[6] = {nullptr, &m_Output.parameters};
+        InstancingProps props;
+        props.Build(stages);
+        ASSERT_EQ(4, props.GetMaxInstances());
+        ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+        m_Device->ResetFrameStats();
+        EXPECT_EQ(2, DrawInstancedNodes(props, *m_Device, nodes.data(), 6, nullptr, &SetupInstancedTriangle, &triangle));
+        EXPECT_EQ(2u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+        EXPECT_EQ(6u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                EXPECT_EQ(single[size_t(y * kSize + x)], Pixel(x, y)) << x << "," << y;
+        m_Device->DestroyGpuProgram(m_Program);
+        m_Program = nullptr;
+    }
 }
 
 namespace

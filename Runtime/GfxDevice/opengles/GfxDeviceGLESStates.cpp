@@ -567,10 +567,7 @@ void GfxDeviceGLES::DrawRanges(const StereoDrawArguments& draw, bool instancedSt
             }
             baseVertex = 0;
         }
-        // A geometry stage reads the primitives it was written for; the draw still happens.
-        const int expected = m_Program != nullptr ? m_Program->GetGeometryInputTopology() : -1;
-        if (expected != -1 && expected != range.topology)
-            LogOnce("The given primitive topology does not match with the topology expected by the geometry shader", kLogModeError);
+        CheckGeometryInputTopology(range.topology);
         // One draw for both eyes: each instance twice, the shader picks the eye.
         const uint32_t count = instancedStereo ? std::max(range.instanceCount, 1u) * 2u : range.instanceCount;
         const int instances = int(count);
@@ -587,6 +584,77 @@ void GfxDeviceGLES::DrawRanges(const StereoDrawArguments& draw, bool instancedSt
             CountDraw(range.topology, range.vertexCount, count, i == 0);
         }
     }
+}
+
+void GfxDeviceGLES::CheckGeometryInputTopology(int topology)
+{
+    // A geometry stage reads the primitives it was written for; the draw still happens.
+    const int expected = m_Program != nullptr ? m_Program->GetGeometryInputTopology() : -1;
+    if (expected != -1 && expected != topology)
+        LogOnce("The given primitive topology does not match with the topology expected by the geometry shader", kLogModeError);
+}
+
+void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, int topology, const VertexStreamSource* streams,
+    int streamCount, VertexDeclaration* declaration, uint32_t channels, ComputeBufferID arguments, uint32_t offset)
+{
+    BufferGLES* buffer = BeginIndirectDraw(arguments);
+    if (buffer == nullptr || declaration == nullptr)
+        return;
+    // The counts are the GPU's, so there is no default-channel buffer to size; every draw starts at
+    // vertex 0 of the streams.
+    SetVertexAttributes(channels, static_cast<const VertexDeclarationGLES&>(*declaration), streams, streamCount, 0, 0);
+    BeforeDrawCall();
+    CheckGeometryInputTopology(topology);
+    if (indexBuffer != nullptr)
+    {
+        m_CallLayer->BindIndexBuffer(static_cast<BufferGLES*>(indexBuffer)->GetGLName());
+        m_CallLayer->DrawElementsIndirect(topology, buffer->dataBuffer->GetGLName(), offset, indexBuffer->GetDesc().stride == 4 ? 4 : 2);
+    }
+    else
+        m_CallLayer->DrawArraysIndirect(topology, buffer->dataBuffer->GetGLName(), offset);
+    buffer->dataBuffer->MarkUsedByGPU();
+    MarkBuffersUsed(indexBuffer, streams, streamCount);
+    AfterDrawCall();
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset)
+{
+    BufferGLES* buffer = BeginIndirectDraw(arguments);
+    if (buffer == nullptr)
+        return;
+    BeforeDrawCall();
+    m_CallLayer->DrawArraysIndirect(topology, buffer->dataBuffer->GetGLName(), offset);
+    buffer->dataBuffer->MarkUsedByGPU();
+    MarkBuffersUsed(nullptr, nullptr, 0);
+    AfterDrawCall();
+}
+
+void GfxDeviceGLES::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int startIndex)
+{
+    if (!m_CallLayer || indexBuffer == nullptr || indexCount <= 0)
+        return;
+    const int indexSize = indexBuffer->GetDesc().stride == 4 ? 4 : 2;
+    BeforeDrawCall();
+    m_CallLayer->BindIndexBuffer(static_cast<BufferGLES*>(indexBuffer)->GetGLName());
+    m_CallLayer->DrawElements(topology, uint32_t(startIndex) * uint32_t(indexSize), indexCount, 0, instanceCount, indexSize);
+    CountDraw(topology, uint32_t(indexCount), uint32_t(instanceCount), true);
+    MarkBuffersUsed(indexBuffer, nullptr, 0);
+    AfterDrawCall();
+}
+
+void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID arguments, uint32_t offset)
+{
+    if (indexBuffer == nullptr)
+        return;
+    BufferGLES* buffer = BeginIndirectDraw(arguments);
+    if (buffer == nullptr)
+        return;
+    BeforeDrawCall();
+    m_CallLayer->BindIndexBuffer(static_cast<BufferGLES*>(indexBuffer)->GetGLName());
+    m_CallLayer->DrawElementsIndirect(topology, buffer->dataBuffer->GetGLName(), offset, indexBuffer->GetDesc().stride == 4 ? 4 : 2);
+    buffer->dataBuffer->MarkUsedByGPU();
+    MarkBuffersUsed(indexBuffer, nullptr, 0);
+    AfterDrawCall();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)

@@ -137,6 +137,27 @@ inline const char* const kInstancedNodesES3 =
     "void main() { fragColor = color; }\n"
     "#endif\n";
 
+// The same colours from padded arrays: a block steps a float and a vec3 array by 16 bytes.
+inline const char* const kInstancedPaddedNodesES3 =
+    "#version 300 es\n"
+    "layout(std140) uniform ZizavInstancing_Props { mat4 zizav_ObjectToWorldArray[4]; vec3 _Tint[4]; float _Scale[4]; };\n"
+    "uniform highp float zizav_BaseInstanceID;\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\n"
+    "uniform mat4 zizav_MatrixVP;\n"
+    "flat out vec4 color;\n"
+    "void main() {\n"
+    "  int instance = int(zizav_BaseInstanceID) + gl_InstanceID;\n"
+    "  color = vec4(_Tint[instance] * _Scale[instance], 1.0);\n"
+    "  gl_Position = zizav_MatrixVP * (zizav_ObjectToWorldArray[instance] * _glesVertex);\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "flat in highp vec4 color;\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = color; }\n"
+    "#endif\n";
+
 inline const char* const kFlatColorES2 = "#version 100\n"
                                          "#ifdef VERTEX\n"
                                          "attribute vec4 _glesVertex;\n"

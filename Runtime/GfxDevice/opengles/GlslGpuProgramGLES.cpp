@@ -758,6 +758,17 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
             columns = vectorColumns;
         }
         const int arraySize = isArray ? size : 0;
+        // A block pads array elements (std140: a float or a vec3 takes 16 bytes), so the step
+        // from one to the next is the block's, not the value's size; a vectorized matrix is M
+        // of the block's vectors.
+        int arrayStride = 0;
+        if (isArray && blockIndex >= 0 && structIndex < 0)
+        {
+            const GLuint uniform = GLuint(index);
+            GLint stride = 0;
+            m_Layer.Entry<decltype(&::glGetActiveUniformsiv)>(kGL_glGetActiveUniformsiv)(program, 1, &uniform, GL_UNIFORM_ARRAY_STRIDE, &stride);
+            arrayStride = std::max(0, int(stride)) * (vectorized ? columns : 1);
+        }
         if (structIndex >= 0)
         {
             members.push_back(DiscoveredMember {size_t(structIndex), baseName, location, arraySize, valueType, rows, columns,
@@ -774,9 +785,9 @@ void GlslGpuProgramGLES::DiscoverGlslParameters(CreateGpuProgramOutput& output)
         }
         if (rows > 1)
             m_Parameters.AddMatrixParam(baseName, location, arraySize, valueType, rows, columns, blockIndex, -1,
-                uint8_t(vectorized ? 5 : 1), nullptr);
+                uint8_t(vectorized ? 5 : 1), nullptr, arrayStride);
         else
-            m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, blockIndex, -1, nullptr);
+            m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, blockIndex, -1, nullptr, arrayStride);
     }
     // Each struct is the next of its block's list; its members lie at offsets from its start.
     std::vector<int> structPlaces(structs.size(), 0);

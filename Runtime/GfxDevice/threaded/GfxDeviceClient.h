@@ -203,6 +203,11 @@ public:
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
     void ClearRandomWriteTargets() override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, int topology, const VertexStreamSource* streams, int streamCount,
+        VertexDeclaration* declaration, uint32_t channels, ComputeBufferID arguments, uint32_t offset) override;
+    void DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID arguments, uint32_t offset) override;
     void SetComputeOption230(int value) override;
     // Compute programs are client boxes holding the real device's program.
     ComputeProgram* CreateComputeProgram(const uint8_t* code, int size) override;

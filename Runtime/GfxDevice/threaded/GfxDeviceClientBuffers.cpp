@@ -267,6 +267,55 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const V
     SubmitCommands();
 }
 
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, int topology, const VertexStreamSource* streams,
+    int streamCount, VertexDeclaration* declaration, uint32_t channels, ComputeBufferID arguments, uint32_t offset)
+{
+    ThreadedVertexDeclaration* wrapper = static_cast<ThreadedVertexDeclaration*>(declaration);
+    if (!m_Recording)
+    {
+        if (wrapper != nullptr && wrapper->realDeclaration == nullptr)
+            wrapper->realDeclaration = m_RealDevice->GetVertexDeclaration(wrapper->channels);
+        std::vector<VertexStreamSource> real(static_cast<size_t>(std::max(streamCount, 0)));
+        for (int i = 0; i < streamCount; ++i)
+            real[size_t(i)] = VertexStreamSource {RealBuffer(streams[i].buffer), streams[i].stride};
+        return m_RealDevice->DrawBuffersIndirect(RealBuffer(indexBuffer), topology, real.data(), streamCount,
+            wrapper != nullptr ? wrapper->realDeclaration : nullptr, channels, arguments, offset);
+    }
+    WriteCommand(kGfxCmd_DrawBuffersIndirect);
+    const GfxCmdDrawBuffersIndirect header {indexBuffer, streamCount, wrapper, topology, channels, arguments.m_ID, offset};
+    WriteValue(header);
+    void* streamBytes = m_CurrentStream->GetWritePointer(uint32_t(std::max(streamCount, 0)) * sizeof(VertexStreamSource));
+    if (streamCount > 0)
+        memcpy(streamBytes, streams, size_t(streamCount) * sizeof(VertexStreamSource));
+    SubmitCommands();
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset)
+{
+    if (!m_Recording)
+        return m_RealDevice->DrawNullGeometryIndirect(topology, arguments, offset);
+    WriteCommand(kGfxCmd_DrawNullGeometryIndirect);
+    WriteValue<int32_t>(topology);
+    WriteValue<uint32_t>(arguments.m_ID);
+    WriteValue<uint32_t>(offset);
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int startIndex)
+{
+    if (!m_Recording)
+        return m_RealDevice->DrawIndexedNullGeometry(topology, RealBuffer(indexBuffer), indexCount, instanceCount, startIndex);
+    WriteCommand(kGfxCmd_DrawIndexedNullGeometry);
+    WriteValue(GfxCmdDrawIndexedNullGeometry {topology, indexBuffer, indexCount, instanceCount, startIndex});
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, ComputeBufferID arguments, uint32_t offset)
+{
+    if (!m_Recording)
+        return m_RealDevice->DrawIndexedNullGeometryIndirect(topology, RealBuffer(indexBuffer), arguments, offset);
+    WriteCommand(kGfxCmd_DrawIndexedNullGeometryIndirect);
+    WriteValue(GfxCmdDrawIndexedNullGeometryIndirect {topology, indexBuffer, arguments.m_ID, offset});
+}
+
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 {
     if (!m_Recording)

@@ -253,6 +253,20 @@ public:
     {
         Record("DrawNullGeometry " + std::to_string(topology) + " " + std::to_string(vertices) + " " + std::to_string(instances));
     }
+    void DrawNullGeometryIndirect(int topology, ComputeBufferID arguments, uint32_t offset) override
+    {
+        Record("DrawNullGeometryIndirect " + std::to_string(topology) + " " + std::to_string(arguments.m_ID) + " " + std::to_string(offset));
+    }
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* index, int indexCount, int instanceCount, int startIndex) override
+    {
+        Record("DrawIndexedNullGeometry " + std::to_string(topology) + " " + Buffer(index) + " " + std::to_string(indexCount) + " " +
+               std::to_string(instanceCount) + " " + std::to_string(startIndex));
+    }
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* index, ComputeBufferID arguments, uint32_t offset) override
+    {
+        Record("DrawIndexedNullGeometryIndirect " + std::to_string(topology) + " " + Buffer(index) + " " + std::to_string(arguments.m_ID) + " " +
+               std::to_string(offset));
+    }
     void SetComputeOption230(int value) override { Record("SetComputeOption230 " + std::to_string(value)); }
     bool IsValidState() override { return valid.load(); }
     bool HandleInvalidState() override
@@ -410,6 +424,19 @@ public:
         for (auto& entryDeclaration : m_Declarations)
             known = known || entryDeclaration.second.get() == declaration;
         entry += std::string(known ? " declared " : " undeclared ") + std::to_string(channels) + " " + std::to_string(stereo);
+        Record(entry);
+    }
+    void DrawBuffersIndirect(GfxBuffer* index, int topology, const VertexStreamSource* streams, int streamCount,
+        VertexDeclaration* declaration, uint32_t channels, ComputeBufferID arguments, uint32_t offset) override
+    {
+        std::string entry = "DrawBuffersIndirect " + Buffer(index) + " " + std::to_string(topology);
+        for (int i = 0; i < streamCount; ++i)
+            entry += " [" + Buffer(streams[i].buffer) + " " + std::to_string(streams[i].stride) + "]";
+        bool known = false;
+        for (auto& entryDeclaration : m_Declarations)
+            known = known || entryDeclaration.second.get() == declaration;
+        entry += std::string(known ? " declared " : " undeclared ") + std::to_string(channels) + " " + std::to_string(arguments.m_ID) + " " +
+                 std::to_string(offset);
         Record(entry);
     }
     void ReleaseThreadOwnership() override { Record("ReleaseThreadOwnership"); }

@@ -189,6 +189,10 @@ const std::vector<CommandCase>& CommandCases()
                 d.DrawBuffers(indexBuffer, 2, streams, 2, ranges, 2, declaration, 5, 0);
                 // The declaration is made once, on the first draw.
                 d.DrawBuffers(nullptr, 0, streams, 1, ranges, 1, declaration, 1, 0);
+                d.DrawBuffersIndirect(indexBuffer, 0, streams, 2, declaration, 5, ComputeBufferID(9), 16);
+                d.DrawBuffersIndirect(nullptr, 3, streams, 1, declaration, 1, ComputeBufferID(8), 0);
+                d.DrawIndexedNullGeometry(1, indexBuffer, 6, 2, 3);
+                d.DrawIndexedNullGeometryIndirect(0, indexBuffer, ComputeBufferID(9), 32);
                 std::vector<uint8_t> back(8, 0);
                 d.GetBufferData(vertexBuffer, back.data(), 16, 8);
                 EXPECT_EQ(200, back[0]);
@@ -258,6 +262,7 @@ const std::vector<CommandCase>& CommandCases()
                 d.SetRandomWriteTargetBuffer(2, ComputeBufferID(5));
                 d.ClearRandomWriteTargets();
                 d.DrawNullGeometry(3, 6, 2);
+                d.DrawNullGeometryIndirect(4, ComputeBufferID(6), 20);
                 d.SetComputeOption230(11);
                 // Back again, so that the next repeat is not a redundant call, which writes nothing.
                 d.SetSinglePassStereo(0);

@@ -143,7 +143,7 @@ struct ImageReference;
     Replayed(EndBufferWrite, 10121)                   \
     Unused(10122)                                     \
     Replayed(DrawBuffers, 10123)                      \
-    Named(DrawBuffersIndirect, 10124)                 \
+    Replayed(DrawBuffersIndirect, 10124)              \
     Replayed(DynVBOChunkData, 10125)                  \
     Replayed(DynVBODrawChunk, 10126)                  \
     Replayed(NewDynamicVBOFrame, 10127)               \
@@ -194,9 +194,9 @@ struct ImageReference;
     Replayed(DispatchComputeProgram, 10172)           \
     Replayed(DispatchComputeProgramIndirect, 10173)   \
     Replayed(DrawNullGeometry, 10174)                 \
-    Named(DrawNullGeometryIndirect, 10175)            \
-    Named(DrawIndexedNullGeometry, 10176)             \
-    Named(DrawIndexedNullGeometryIndirect, 10177)     \
+    Replayed(DrawNullGeometryIndirect, 10175)         \
+    Replayed(DrawIndexedNullGeometry, 10176)          \
+    Replayed(DrawIndexedNullGeometryIndirect, 10177)  \
     Unused(10178)                                     \
     Replayed(DestroyGpuProgram, 10179)                \
     Replayed(SetStereoActiveEye, 10180)               \
@@ -306,6 +306,31 @@ struct GfxCmdDrawBuffers
     ThreadedVertexDeclaration* declaration;
     uint32_t channels;
     int32_t stereo;
+};
+
+struct GfxCmdDrawBuffersIndirect
+{
+    GfxBuffer* indexBuffer;
+    int32_t streamCount;
+    ThreadedVertexDeclaration* declaration;
+    int32_t topology;
+    uint32_t channels;
+    uint32_t arguments;
+    uint32_t offset;
+};
+
+struct GfxCmdDrawIndexedNullGeometry
+{
+    int32_t topology;
+    GfxBuffer* indexBuffer;
+    int32_t indexCount, instanceCount, startIndex;
+};
+
+struct GfxCmdDrawIndexedNullGeometryIndirect
+{
+    int32_t topology;
+    GfxBuffer* indexBuffer;
+    uint32_t arguments, offset;
 };
 
 struct GfxCmdEndBufferWrite

@@ -187,6 +187,49 @@ void GfxDeviceWorker::Replay<kGfxCmd_DrawBuffers>(GfxDevice& device, ThreadedStr
 }
 
 template<>
+void GfxDeviceWorker::Replay<kGfxCmd_DrawBuffersIndirect>(GfxDevice& device, ThreadedStreamBuffer& stream)
+{
+    GfxCmdDrawBuffersIndirect header;
+    header = Read<decltype(header)>(stream);
+    const int count = std::max(header.streamCount, 0);
+    // The stream holds them 4-byte aligned only: copied out, not used in place.
+    const uint8_t* streams = static_cast<const uint8_t*>(stream.GetReadDataPointer(uint32_t(count) * sizeof(VertexStreamSource)));
+    if (header.declaration != nullptr && header.declaration->realDeclaration == nullptr)
+        header.declaration->realDeclaration = device.GetVertexDeclaration(header.declaration->channels);
+    std::vector<VertexStreamSource> real(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        memcpy(&real[size_t(i)], streams + size_t(i) * sizeof(VertexStreamSource), sizeof(VertexStreamSource));
+        real[size_t(i)].buffer = RealBuffer(real[size_t(i)].buffer);
+    }
+    device.DrawBuffersIndirect(RealBuffer(header.indexBuffer), header.topology, real.data(), count,
+        header.declaration != nullptr ? header.declaration->realDeclaration : nullptr, header.channels, ComputeBufferID(header.arguments),
+        header.offset);
+}
+
+template<>
+void GfxDeviceWorker::Replay<kGfxCmd_DrawNullGeometryIndirect>(GfxDevice& device, ThreadedStreamBuffer& stream)
+{
+    const int32_t topology = Read<int32_t>(stream);
+    const uint32_t arguments = Read<uint32_t>(stream);
+    device.DrawNullGeometryIndirect(topology, ComputeBufferID(arguments), Read<uint32_t>(stream));
+}
+
+template<>
+void GfxDeviceWorker::Replay<kGfxCmd_DrawIndexedNullGeometry>(GfxDevice& device, ThreadedStreamBuffer& stream)
+{
+    const GfxCmdDrawIndexedNullGeometry v = Read<GfxCmdDrawIndexedNullGeometry>(stream);
+    device.DrawIndexedNullGeometry(v.topology, RealBuffer(v.indexBuffer), v.indexCount, v.instanceCount, v.startIndex);
+}
+
+template<>
+void GfxDeviceWorker::Replay<kGfxCmd_DrawIndexedNullGeometryIndirect>(GfxDevice& device, ThreadedStreamBuffer& stream)
+{
+    const GfxCmdDrawIndexedNullGeometryIndirect v = Read<GfxCmdDrawIndexedNullGeometryIndirect>(stream);
+    device.DrawIndexedNullGeometryIndirect(v.topology, RealBuffer(v.indexBuffer), ComputeBufferID(v.arguments), v.offset);
+}
+
+template<>
 void GfxDeviceWorker::Replay<kGfxCmd_DynVBOChunkData>(GfxDevice& device, ThreadedStreamBuffer& stream)
 {
     const ThreadedDynamicVBOChunkData data = Read<ThreadedDynamicVBOChunkData>(stream);
