@@ -882,8 +882,8 @@ TEST_F(ScreenLayout, TheCreditsRollShowsOnlyInsideItsFrameOverItsOwnPlate)
 
 // A cake race paused while building: the dialog's title on its banner, the race's level named
 // as the player knows it (not by the race's key for it) on a line of its own under the buttons'
-// names, and a tap on one of the goals under the frame shows that objective.
-TEST_F(ScreenLayout, TheCakeRacesPauseNamesItsLevelAndItsGoalsShowTheirObjective)
+// names, and none of that level's goals.
+TEST_F(ScreenLayout, TheCakeRacesPauseNamesItsLevelAndShowsNoGoalsOfIt)
 {
     Cobblecart::LevelManager* level = nullptr;
     Cobblecart::LevelCamera* eye = nullptr;
@@ -926,23 +926,12 @@ TEST_F(ScreenLayout, TheCakeRacesPauseNamesItsLevelAndItsGoalsShowTheirObjective
         EXPECT_GE(label.bottom - name.top, 0.5f * (name.top - name.bottom)) << "\"" << name.text << "\" reads with \"" << label.text << "\" at " << at;
     }
 
-    // The level's main item: the objective view opens on it, and closing it brings the pause back.
-    auto* goals = dialog->get_gameObject()->GetComponentInChildren<Cobblecart::ObjectivesPanel>(false);
+    // The race is won by its cakes: the goals of the level it runs on are not shown, at any size.
+    auto* goals = dialog->get_gameObject()->GetComponentInChildren<Cobblecart::ObjectivesPanel>(true);
     ASSERT_NE(nullptr, goals);
-    ASSERT_NE(nullptr, goals->mainSlot);
-    ASSERT_TRUE(goals->mainSlot->get_gameObject()->get_activeInHierarchy());
-    const ZizavEngine::Vector3 slot = goals->mainSlot->get_transform()->get_position();
-    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(slot.x, slot.y)) && ReleasePointer(*s_Harness));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(Cobblecart::GameState::ObjectiveView, level->get_GameState());
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send(Cobblecart::GameCommandEvent {Cobblecart::kCommandCloseObjective}); }));
-    ASSERT_TRUE(s_Harness->Frames(10));
-    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
-    // A tap beside the goals shows nothing.
-    const float beside = Manifest::Objectives::kSlotSpacing * 2.5f;
-    ASSERT_TRUE(PressPointer(*s_Harness, ScreenOf(slot.x - beside, slot.y)) && ReleasePointer(*s_Harness));
-    ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(Cobblecart::GameState::PausedWhileBuilding, level->get_GameState());
+    ZizavEngine::Transform* slots = goals->get_transform()->Find(System::String::New(Manifest::Objectives::PanelChildName));
+    ASSERT_NE(nullptr, slots);
+    EXPECT_FALSE(slots->get_gameObject()->get_activeInHierarchy()) << at;
     ASSERT_TRUE(s_Harness->Step([&] { pause->dialog->Close(); }));
     ASSERT_TRUE(s_Harness->Frames(10));
 }
