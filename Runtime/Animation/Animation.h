@@ -138,6 +138,9 @@ private:
     void ComputeWeights(size_t c, uint32_t mask, bool general);
     void BlendAdditive();
     bool WriteFloat(BoundCurveRecord& record, float value);
+    // Closes a run of field writes to one object: a transform takes its written stored copy
+    // at once, any other object is noted to be told after the pass.
+    void EndFieldRun(Object* target, bool changed);
 
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;

@@ -294,23 +294,38 @@ void Animation::BlendMasked(bool general)
             float value;
             if (!BlendFloat(list, weights, c, kind == GenericAnimationBindingCache::kBindEnum, value))
                 continue;
-            const bool changed = WriteFloat(record, value);
             // Each run of fields of one object tells the object once when any of them changed.
-            if (IsFieldKind(kind))
+            if (IsFieldKind(kind) && record.bound.targetObject != runTarget)
             {
-                if (record.bound.targetObject != runTarget)
-                {
-                    if (runTarget != nullptr && runChanged)
-                        GenericAnimationBindingCache::NoteAnimatedObject(m_AnimatedObjects, *runTarget);
-                    runTarget = record.bound.targetObject;
-                    runChanged = false;
-                }
-                runChanged = runChanged || changed;
+                EndFieldRun(runTarget, runChanged);
+                runTarget = record.bound.targetObject;
+                runChanged = false;
+                // A transform's fields are its stored copy: brought up to date before a run
+                // writes some of them, so the others keep their live values.
+                if (runTarget->Is<Transform>())
+                    static_cast<Transform*>(runTarget)->CopyLiveValuesToSerialized();
             }
+            const bool changed = WriteFloat(record, value);
+            if (IsFieldKind(kind))
+                runChanged = runChanged || changed;
         }
     }
-    if (runTarget != nullptr && runChanged)
-        GenericAnimationBindingCache::NoteAnimatedObject(m_AnimatedObjects, *runTarget);
+    EndFieldRun(runTarget, runChanged);
+}
+
+void Animation::EndFieldRun(Object* target, bool changed)
+{
+    if (target == nullptr || !changed)
+        return;
+    // The transform moves at once through its setters, as its own curves do.
+    if (target->Is<Transform>())
+    {
+        Transform& transform = *static_cast<Transform*>(target);
+        transform.SetLocalValuesAnyState(
+            transform.GetSerializedLocalPosition(), transform.GetSerializedLocalRotation(), transform.GetSerializedLocalScale());
+    }
+    else
+        GenericAnimationBindingCache::NoteAnimatedObject(m_AnimatedObjects, *target);
 }
 
 void Animation::BlendAdditive()

@@ -207,6 +207,14 @@ void ForEachClipCurve(AnimationClip& clip, Visit&& visit)
             IsValidReferenceCurve(curve.curve));
 }
 
+bool IsTransformFamilyAttribute(const char* attribute)
+{
+    for (const char* prefix : {"m_LocalRotation", "m_LocalEuler", "m_LocalPosition", "m_LocalScale"})
+        if (std::strncmp(attribute, prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
+
 // Binds one property below the root: transform families directly (the transform joins the
 // marked ones), references and generic fields through the binding cache, renderer materials
 // through the renderer. False when nothing was tried.
@@ -223,8 +231,18 @@ bool BindCurveSource(const CurveKeySource& source, Transform& root, GenericAnima
         record.bound.targetObject = transform;
         marked.push_back(transform);
     }
-    else if (type == TypeOf<Transform>() || type == nullptr || type->className == nullptr)
+    else if (type == nullptr || type->className == nullptr)
         return false;
+    else if (type == TypeOf<Transform>())
+    {
+        // A float curve on one of the transform's own fields (a single component of its
+        // position, rotation or scale): found by its dotted path among the stored fields.
+        if (source.reference || cache == nullptr)
+            return false;
+        cache->BindField(*transform, source.attribute, record.bound);
+        if (record.bound.bindType != 0 && IsTransformFamilyAttribute(source.attribute))
+            marked.push_back(transform);
+    }
     else if (source.reference)
     {
         // Object references reach their component only through the binding cache.

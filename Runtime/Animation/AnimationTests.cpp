@@ -2,6 +2,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -471,6 +472,47 @@ TEST_F(AnimationTests, ActiveFlagCurvesMoveChildrenButNeverTheRoot)
     ASSERT_EQ(2u, animation.GetBoundCurves().size());
     EXPECT_EQ(0, animation.GetBoundCurves()[0].bound.bindType);
     EXPECT_EQ(7, animation.GetBoundCurves()[1].bound.bindType);
+}
+
+// A float curve on a transform's own field moves that one component through the transform,
+// leaving the others at their live values; an attribute the transform lacks stays unbound.
+TEST_F(AnimationTests, FloatCurvesOnATransformsFieldsMoveOnlyThatComponent)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& arm = MakeObject("Arm", &root.GetTransform());
+    AnimationClip& clip = MakeClip("Reach");
+    struct Curve
+    {
+        const char* path;
+        const char* attribute;
+        float value;
+    };
+    for (const Curve& each : {Curve {"Arm", "m_LocalPosition.y", 2.0f}, Curve {"", "m_LocalScale.x", 3.0f}, Curve {"Arm", "m_Nothing", 1.0f}})
+    {
+        FloatCurve curve;
+        curve.path = EngineString(each.path);
+        curve.attribute = EngineString(each.attribute);
+        curve.classID.Set(TypeOf<Transform>());
+        const Keyframe keys[] = {Keyframe(0.0f, each.value), Keyframe(1.0f, each.value)};
+        curve.curve.Assign(keys, keys + 2);
+        clip.GetFloatCurves().push_back(curve);
+    }
+    Animation& animation = MakeAnimated(root, {&clip});
+    arm.GetTransform().SetLocalPosition(Vector3f(5, 0, 7));
+    animation.Play("Reach", Animation::kStopSameLayer);
+    animation.Sample();
+    ASSERT_EQ(3u, animation.GetBoundCurves().size());
+    EXPECT_EQ(GenericAnimationBindingCache::kBindFloat, animation.GetBoundCurves()[0].bound.bindType);
+    EXPECT_EQ(GenericAnimationBindingCache::kBindFloat, animation.GetBoundCurves()[1].bound.bindType);
+    EXPECT_EQ(0, animation.GetBoundCurves()[2].bound.bindType);
+    EXPECT_EQ(Vector3f(5, 2, 7), arm.GetTransform().GetLocalPosition());
+    EXPECT_EQ(Vector3f(3, 1, 1), root.GetTransform().GetLocalScale());
+    EXPECT_NEAR(15.0f, arm.GetTransform().GetPosition().x, 1e-5f) << "the world pose follows";
+
+    // A script's later move of another component is kept at the next sampling.
+    arm.GetTransform().SetLocalPosition(Vector3f(8, 0, 7));
+    animation.Sample();
+    EXPECT_EQ(Vector3f(8, 2, 7), arm.GetTransform().GetLocalPosition());
 }
 
 TEST_F(AnimationTests, MissingStatesAreReportedAndStillAnswerTrue)

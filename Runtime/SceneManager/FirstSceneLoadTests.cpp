@@ -810,3 +810,59 @@ TEST_F(RuntimeSceneManagerTests, AnOperationThatMustCompleteNextFrameLoadsInTheN
     operation->Release();
 }
 }
+
+TEST_F(RuntimeSceneManagerTests, MergingMovesTheSourcesRootsToTheEndOfTheDestinationAndUnloadsTheSource)
+{
+    RuntimeScene* track = LoadToEnd("", 1, RuntimeSceneManager::kLoadAdditive);
+    ASSERT_NE(nullptr, track);
+    std::vector<std::string> expected = RootNames(*first);
+    for (const std::string& name : RootNames(*track))
+        expected.push_back(name);
+    ASSERT_EQ(4u, expected.size());
+
+    static std::vector<std::string> s_Calls;
+    s_Calls.clear();
+    const ScenesMergedCallback merged = [](int32_t source, int32_t destination) {
+        s_Calls.push_back("merged " + std::to_string(source) + " " + std::to_string(destination));
+    };
+    const SceneUnloadedCallback unloaded = [](int32_t handle) { s_Calls.push_back("unloaded " + std::to_string(handle)); };
+    ASSERT_TRUE(RegisterScenesMergedCallback(merged));
+    ASSERT_TRUE(RegisterSceneUnloadedCallback(unloaded));
+    const int32_t trackHandle = track->GetHandle();
+    const bool done = GetSceneManager().MergeScenes(track, first);
+    UnregisterScenesMergedCallback(merged);
+    UnregisterSceneUnloadedCallback(unloaded);
+
+    EXPECT_TRUE(done);
+    EXPECT_EQ(expected, RootNames(*first));
+    EXPECT_EQ(2, CountNamed("Cart"));
+    dynamic_array<Object*> gameObjects;
+    Object::FindObjectsOfType(TypeOf<GameObject>(), gameObjects);
+    for (Object* object : gameObjects)
+        EXPECT_EQ(first, static_cast<GameObject*>(object)->GetTransform().GetScene()) << object->GetName();
+    EXPECT_EQ(nullptr, GetSceneManager().GetSceneByHandle(trackHandle));
+    EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
+    const std::string pair = std::to_string(trackHandle) + " " + std::to_string(first->GetHandle());
+    EXPECT_THAT(s_Calls, ElementsAre("merged " + pair, "unloaded " + std::to_string(trackHandle)));
+}
+
+TEST_F(RuntimeSceneManagerTests, MergingRefusesASceneIntoItselfAMissingSceneAndOneStillLoading)
+{
+    LoadSceneOperation* operation = GetSceneManager().LoadScene(EngineString("Track"), -1, RuntimeSceneManager::kLoadAdditive, false);
+    ASSERT_NE(nullptr, operation);
+    RuntimeScene* loading = operation->GetScene();
+    const std::vector<std::string> roots = RootNames(*first);
+    const std::pair<RuntimeScene*, RuntimeScene*> cases[] = {{first, first}, {nullptr, first}, {first, nullptr}, {loading, first}, {first, loading}};
+    for (const auto& [source, destination] : cases)
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(GetSceneManager().MergeScenes(source, destination));
+        EXPECT_THAT(log.Messages(), ElementsAre("MergeScenes needs two different loaded scenes, the source one that can be unloaded."));
+        EXPECT_EQ(roots, RootNames(*first));
+        EXPECT_EQ(first, GetSceneManager().GetActiveScene());
+    }
+    RunFramesUntilRead(*operation);
+    while (!operation->IsDone())
+        RunFrame();
+    operation->Release();
+}

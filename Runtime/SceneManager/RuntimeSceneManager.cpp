@@ -22,6 +22,7 @@ StartupObjectHolder<RuntimeSceneManager> s_SceneManager(kMemSceneManager, "Scene
 CallbackArrayWith<int32_t, int> s_SceneLoadedCallbacks;
 CallbackArrayWith<int32_t> s_SceneUnloadedCallbacks;
 CallbackArrayWith<int32_t, int32_t> s_ActiveSceneChangedCallbacks;
+CallbackArrayWith<int32_t, int32_t> s_ScenesMergedCallbacks;
 
 // Whether the array took the callback: a full one logs and keeps nothing.
 template<class... Args>
@@ -55,6 +56,8 @@ bool RegisterSceneUnloadedCallback(SceneUnloadedCallback callback) { return Regi
 void UnregisterSceneUnloadedCallback(SceneUnloadedCallback callback) { UnregisterFrom(s_SceneUnloadedCallbacks, callback); }
 bool RegisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { return RegisterInto(s_ActiveSceneChangedCallbacks, callback); }
 void UnregisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { UnregisterFrom(s_ActiveSceneChangedCallbacks, callback); }
+bool RegisterScenesMergedCallback(ScenesMergedCallback callback) { return RegisterInto(s_ScenesMergedCallbacks, callback); }
+void UnregisterScenesMergedCallback(ScenesMergedCallback callback) { UnregisterFrom(s_ScenesMergedCallbacks, callback); }
 
 RuntimeSceneManager::RuntimeSceneManager()
     : m_LoadedScenes(kMemDynamicArray)
@@ -331,6 +334,27 @@ bool RuntimeSceneManager::UnloadScene(RuntimeScene* scene)
     scene->SetLoadingState(RuntimeScene::kNotLoaded);
     ReleaseScene(scene);
     return true;
+}
+
+bool RuntimeSceneManager::MergeScenes(RuntimeScene* source, RuntimeScene* destination)
+{
+    // Checked before anything moves: a source merged into itself, or one that could not be
+    // unloaded afterwards, would lose its objects or keep an empty scene.
+    if (source == nullptr || destination == nullptr || source == destination || !source->IsLoaded() || !destination->IsLoaded() ||
+        !CanUnloadScene(source))
+    {
+        LogSceneError(EngineString("MergeScenes needs two different loaded scenes, the source one that can be unloaded."));
+        return false;
+    }
+    List<Transform>& roots = source->GetRoots();
+    while (!roots.empty())
+    {
+        Transform* root = roots.begin()->GetData();
+        root->UnlinkFromScene();
+        root->LinkIntoScene(destination);
+    }
+    s_ScenesMergedCallbacks.Invoke(source->GetHandle(), destination->GetHandle());
+    return UnloadScene(source);
 }
 
 void RuntimeSceneManager::DestroyRootsOfReplacedScenes()

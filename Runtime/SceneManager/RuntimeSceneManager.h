@@ -15,6 +15,7 @@ class Object;
 using SceneLoadedCallback = void (*)(int32_t sceneHandle, int loadMode);
 using SceneUnloadedCallback = void (*)(int32_t sceneHandle);
 using ActiveSceneChangedCallback = void (*)(int32_t previousHandle, int32_t newHandle);
+using ScenesMergedCallback = void (*)(int32_t sourceHandle, int32_t destinationHandle);
 
 // The scenes that exist at run time, the active one, the ones loading, the stack of scenes
 // being integrated (set up) by the loader, and the folder the player's scene files are read
@@ -61,6 +62,10 @@ public:
     // Destroys the scene's roots and its level managers and releases it; false when not
     // allowed.
     bool UnloadScene(RuntimeScene* scene);
+    // Moves every root of the source to the end of the destination's roots, tells the
+    // scenes-merged hooks, then unloads the source. False (logged, nothing moved) unless both
+    // are loaded, different, and the source may be unloaded.
+    bool MergeScenes(RuntimeScene* source, RuntimeScene* destination);
     // At quit: every scene, loading or not, is released.
     void UnloadAllScenes();
     // Before a single-mode load, after the engine destroyed their objects: the loaded scenes'
@@ -135,3 +140,5 @@ bool RegisterSceneUnloadedCallback(SceneUnloadedCallback callback);
 void UnregisterSceneUnloadedCallback(SceneUnloadedCallback callback);
 bool RegisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback);
 void UnregisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback);
+bool RegisterScenesMergedCallback(ScenesMergedCallback callback);
+void UnregisterScenesMergedCallback(ScenesMergedCallback callback);
