@@ -3,6 +3,7 @@
 // opening of a just-unlocked group, its second page and teaser, the unlock-all flag, and a locked
 // group's gate offer.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -210,7 +211,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePag
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::SaveSettings::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
         for (int index = 0; index < 4; ++index)
-            Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
+            Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
         Cobblecart::LevelManager::GetBonusStars(0, 4, earned, required);
     }));
     ASSERT_EQ(1, earned);
@@ -361,7 +362,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     };
     // Three stars in the group, short of the four its bonus level needs.
     const Case cases[] = {{0, 2, 1, 1}, {1, 1, 0, 1}, {2, 0, 3, 0}};
-    const auto name = [](int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); };
+    const auto name = [](int level) { return Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level)); };
     // Each case's level marked finished, so that the next one is open; the old marks come back.
     std::vector<std::int32_t> done;
     for (const Case& c : cases)
@@ -567,7 +568,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectSendsItsEntryNoticesAndPlaysTheEpis
     }));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(0, level->get_LevelIndex());
+    EXPECT_EQ(0, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(seenKey);
         Cobblecart::GameProgress::DeleteKey(item);
@@ -1091,10 +1092,10 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     config->Flag11 = true;
     const int level = 15;
     const int group = level / 5;
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level));
     ASSERT_FALSE(name.empty());
     // Earlier tests may have finished the level before it: not done for this one.
-    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    const std::string previousDone = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
     struct Restore
     {
         Cobblecart::GameConfigData* config;
@@ -1163,7 +1164,7 @@ TEST_F(GameLevelSelectStartup, ALockedGroupsGateOfferShowsItsPriceKeepsAShortPla
     ASSERT_NE(nullptr, offer->levelNames);
     ASSERT_EQ(5, offer->levelNames->Length());
     EXPECT_EQ(name, Text((*offer->levelNames)[0]));
-    EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, level + 4)), Text((*offer->levelNames)[4]));
+    EXPECT_EQ(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level + 4)), Text((*offer->levelNames)[4]));
 
     // Short by one coin: the offer's press opens its dialog, whose pay button is veiled and off.
     const int before = Cobblecart::GameProgress::GetCurrencyB();
@@ -1245,9 +1246,9 @@ TEST_F(GameLevelSelectStartup, AGroupOpenedForFreeKeepsTheCoinsAndTheReloadedScr
     Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
     ASSERT_NE(nullptr, config);
     const int level = 20;
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level));
     ASSERT_FALSE(name.empty());
-    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    const std::string previousDone = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
     struct Restore
     {
         Cobblecart::GameConfigData* config;
@@ -1361,8 +1362,8 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     ASSERT_NE(nullptr, config);
     const int level = 15;
     const int before = level - 2;
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
-    const std::string beforeDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, before)) + Manifest::Progress::kCompletedSuffix;
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level));
+    const std::string beforeDone = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, before)) + Manifest::Progress::kCompletedSuffix;
     const std::string levelDone = name + Manifest::Progress::kCompletedSuffix;
     struct Restore
     {
@@ -1406,7 +1407,7 @@ TEST_F(GameLevelSelectStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLe
     ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
     Cobblecart::LevelManager* played = WaitForBuilding(previous);
     ASSERT_NE(nullptr, played);
-    ASSERT_EQ(before, played->get_LevelIndex());
+    ASSERT_EQ(before, Cobblecart::LevelSetup::Of(played)->get_LevelIndex());
     Cobblecart::LevelCompleteScreen* results = FinishLevel(played);
     ASSERT_NE(nullptr, results);
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, before));
@@ -1679,7 +1680,7 @@ struct FirstLevelsDone
     std::vector<Kept> kept;
     std::int32_t coins = 0;
 
-    static std::string Name(int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); }
+    static std::string Name(int level) { return Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level)); }
 
     bool Begin(plat::testing::LifecycleHarness& harness)
     {
@@ -1774,7 +1775,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     auto* test = plat::do2rur::New<Cobblecart::PriceTest>();
     test->price = 30;
     auto* offer = plat::do2rur::New<Cobblecart::UnlockOffer>();
-    offer->levelName = Cobblecart::LevelManager::GetLevelNameOf(0, 2);
+    offer->levelName = Cobblecart::LevelCatalog::GetLevelNameOf(0, 2);
     offer->price = 30;
     offer->test = test;
     auto* link = plat::do2rur::New<Cobblecart::UnlockDialogLink>();
@@ -2133,7 +2134,7 @@ TEST_F(GameLevelSelectStartup, AnOpenLevelsButtonShowsItsBestTimeUpToTheHourAndW
     namespace Menus = Manifest::Menus;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0));
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0));
     const std::string key = name + Manifest::Progress::kBestTimeSuffix;
     const bool had = Cobblecart::GameProgress::HasBestTime(name);
     const float kept = Cobblecart::GameProgress::GetBestTime(name);
@@ -2185,7 +2186,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectKeepsThePartCataloguesLevelCatalogu
     namespace Menus = Manifest::Menus;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(1);
     ASSERT_NE(nullptr, flow);
-    const std::string first = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0)), second = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 1));
+    const std::string first = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0)), second = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 1));
     const bool keptFirst = Cobblecart::GameProgress::GetPrefixedBoolB(first), keptSecond = Cobblecart::GameProgress::GetPrefixedBoolB(second);
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetPrefixedBoolB(first, true);
@@ -2241,8 +2242,8 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectKeepsThePartCataloguesLevelCatalogu
     ASSERT_TRUE(s_Harness->Step([&] { call->Invoke(); }));
     Cobblecart::LevelManager* level = WaitForBuilding(before);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(second, Text(level->GetLevelName()));
-    EXPECT_EQ(1, level->get_LevelIndex());
+    EXPECT_EQ(second, Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
+    EXPECT_EQ(1, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetPrefixedBoolB(first, keptFirst);
         Cobblecart::GameProgress::SetPrefixedBoolB(second, keptSecond);
@@ -2303,6 +2304,6 @@ TEST_F(GameLevelSelectStartup, TheLevelCatalogueFindsTheFirstRecordOfTheSameName
         EXPECT_EQ(nullptr, parts->FindLevel(System::String::New("Brook")));
     }));
     ASSERT_TRUE(s_Harness->Step([&] { parts->levelCatalogue = kept; }));
-    EXPECT_NE(nullptr, parts->FindLevel(System::String::New(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0)).c_str())));
+    EXPECT_NE(nullptr, parts->FindLevel(System::String::New(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0)).c_str())));
 }
 }
