@@ -20,18 +20,15 @@ namespace ZizavEngine
 class Collider;
 class ParticleSystem;
 class Texture;
-namespace Events
-{
-template<class... A>
-class ZizavAction;
-}
 }
 
 // The level object: it carries the level's data (its own, or the level flow's current level
-// record over it), builds the level from it when it starts (ground, goal zone, the scenery of
-// the level-data file, the machine from its stored layout, the build screen with its tray),
-// and moves the level through its game states, each request resolved by its game mode. Its
-// static rules answer which levels are open, locked and completed.
+// record over it, which its set-up beside it keeps), has the level built from it when it starts
+// (ground, goal zone, the scenery of the level-data file, the machine from its stored layout,
+// the build screen with its tray), and moves the level through its game states, each request
+// resolved by its game mode. Its static rules answer which levels are open, locked and
+// completed; the small classes beside it (set-up, finish, objectives, assembly, object reset,
+// hidden items, overlay) do the rest of its work.
 namespace Cobblecart
 {
 struct AdStateChangedEvent;
@@ -41,9 +38,6 @@ class GameStateScreens;
 class ContraptionController;
 class HiddenItem;
 class GameMode;
-class LevelRecord;
-struct KeyPressedEvent;
-class PartTrayController;
 class PartCounter;
 struct ContraptionDatasetUnit;
 class ViewModeController;
