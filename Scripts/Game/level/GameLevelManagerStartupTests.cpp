@@ -6,6 +6,7 @@
 #include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelObjectives.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -443,7 +444,8 @@ TEST_F(GameLevelManagerStartup, TheLevelFindsItsGoalByItsTag)
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Transform* goal = Cobblecart::LevelManager::FindGoalTransform();
         ASSERT_NE(nullptr, goal);
-        EXPECT_EQ(level->GetGoalTransform(), goal);
+        // The tagged goal is the level's goal view.
+        EXPECT_EQ(Cobblecart::LevelSceneLayout::Of(level)->goalView->get_transform(), goal);
         goal->get_gameObject()->SetActive(false);
         EXPECT_EQ(nullptr, Cobblecart::LevelManager::FindGoalTransform());
         goal->get_gameObject()->SetActive(true);

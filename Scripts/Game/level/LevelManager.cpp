@@ -553,10 +553,4 @@ System::Collections::Generic::List<std::int32_t>* LevelManager::get_CollectedPar
         collectedPartTypes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
     return collectedPartTypes;
 }
-
-ZizavEngine::Transform* LevelManager::GetGoalTransform()
-{
-    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
-    return IsAlive(layout->goalView) ? layout->goalView->get_transform() : nullptr;
-}
 }

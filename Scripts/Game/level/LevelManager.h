@@ -433,8 +433,6 @@ public:
     std::int32_t get_StoredLayoutIndex() { return storedLayoutIndex; }
     void set_StoredLayoutIndex(std::int32_t value) { storedLayoutIndex = value; }
     bool get_ColliderProxiesEnabled() { return colliderProxiesEnabled; }
-    // The goal's view, or null while the level has none.
-    ZizavEngine::Transform* GetGoalTransform();
     // The level objects: makes the resettable ones anew from their templates, and takes objects
     // to destroy at every reset.
     void ResetLevelObjects();
