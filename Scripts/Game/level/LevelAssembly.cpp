@@ -357,7 +357,6 @@ void LevelLayoutAssembly::Finish()
         gui->set_InputEnabled(true);
 }
 
-
 void LevelManager::UpdateLayoutAssembly()
 {
     LevelLayoutAssembly(*this).Update();
