@@ -28,6 +28,8 @@
 // thread on a second core, beside the same frames on the device directly (goal: the client's
 // time at most the direct device's).
 #include "BestTimeReporter.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "FrameReplay.h"
 
 #include "Classes/PlayerBoot.h"
@@ -526,12 +528,12 @@ const char* EnterLevelInPlay(Player& player)
     if (!layout.FromXml(document.child("solution").child("layout").text().as_string(), &error))
         return "the level's solution does not read";
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     for (const Cobblecart::ContraptionDatasetUnit& unit : layout.GetUnits())
         if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there == nullptr || there->partType != unit.partType)
             harness.Step([&] { tray->TryPlaceFromTray(unit.x, unit.y, tray->FindEntry(unit.partType)); });
     bool started = false;
-    if (!harness.Step([&] { started = level->StartRun(); }) || !started || !harness.Frames(20))
+    if (!harness.Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }) || !started || !harness.Frames(20))
         return "the run did not start";
     harness.Step([&] {
         for (int i = 0; i < machine->GetPartCount(); ++i)
@@ -930,7 +932,7 @@ const char* EnterEpisodeCase(Player& player, const EpisodeCase& which)
     if (!episodesuite::PlaceStoredSolution(harness, player.bundle->DataFolder(), level, solution))
         return "the level's stored solution did not build";
     bool started = false;
-    if (!harness.Step([&] { started = level->StartRun(); }) || !started || !harness.Frames(20))
+    if (!harness.Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }) || !started || !harness.Frames(20))
         return "the run did not start";
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     harness.Step([&] {

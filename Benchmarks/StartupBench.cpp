@@ -32,6 +32,7 @@
 // as the wait. The engine starts once per process: the start is timed once; the episode is loaded
 // through a few times, each level load's best and median printed; the floors are the best of a few.
 #include "BestTimeReporter.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "FrameReplay.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -612,7 +613,7 @@ struct Player
                 }
                 span.loadSeconds.push_back(span.seconds);
                 span.loadWithoutFrames.push_back(LoadWithoutFrames(span));
-                System::String* name = level->GetLevelName();
+                System::String* name = Cobblecart::LevelSetup::Of(level)->GetLevelName();
                 levelNames.push_back(name != nullptr ? name->ToUtf8() : std::string("?"));
                 NoteMemory("in level " + std::to_string(index) + " " + levelNames.back(), span.reads);
                 levels.push_back(std::move(span));

@@ -79,6 +79,7 @@
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
@@ -239,6 +240,7 @@ DO2RUR_DEFINE(Cobblecart::LevelModeSettings, "Cobblecart.dll", "Cobblecart", "Le
 DO2RUR_DEFINE(Cobblecart::LevelCameraRoute, "Cobblecart.dll", "Cobblecart", "LevelCameraRoute")
 DO2RUR_DEFINE(Cobblecart::LevelCounter, "Cobblecart.dll", "Cobblecart", "LevelCounter")
 DO2RUR_DEFINE(Cobblecart::LevelFinish, "Cobblecart.dll", "Cobblecart", "LevelFinish")
+DO2RUR_DEFINE(Cobblecart::LevelSetup, "Cobblecart.dll", "Cobblecart", "LevelSetup")
 DO2RUR_DEFINE(Cobblecart::LevelSceneLayout, "Cobblecart.dll", "Cobblecart", "LevelSceneLayout")
 DO2RUR_DEFINE(Cobblecart::LevelPartLibrary, "Cobblecart.dll", "Cobblecart", "LevelPartLibrary")
 DO2RUR_DEFINE(Cobblecart::LevelEffectPrefabs, "Cobblecart.dll", "Cobblecart", "LevelEffectPrefabs")
@@ -330,7 +332,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<ViewModeController>().Reg<ViewFrame>().Reg<ViewPresentation>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>().Reg<LevelCamera>().Reg<MusicPlayer>().Reg<AudioVolumeProbe>().Reg<ScheduledTrack>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<PartBehaviourBase::NameOrder>().Reg<IContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>().Reg<PickupEffect>();
-    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>().Reg<LevelCollectibles>().Reg<BuildScreenLayout>().Reg<LevelTimerSettings>().Reg<LevelRewardOffers>().Reg<LevelMachineRules>().Reg<PageBookOpening>().Reg<ObjectiveIcons>().Reg<LevelModeSettings>().Reg<LevelCameraRoute>().Reg<LevelCounter>().Reg<LevelFinish>().Reg<LevelSceneLayout>().Reg<LevelPartLibrary>().Reg<LevelEffectPrefabs>().Reg<PendingPartUnlock>().Reg<LevelItemGroups>();
+    a.Reg<GoalItemPicture>().Reg<GoalItemHolder>().Reg<Challenge>().Reg<TimedChallenge>().Reg<PickupChallenge>().Reg<HiddenItemSlot>().Reg<HiddenItem>().Reg<StartMarker>().Reg<LevelCollectibles>().Reg<BuildScreenLayout>().Reg<LevelTimerSettings>().Reg<LevelRewardOffers>().Reg<LevelMachineRules>().Reg<PageBookOpening>().Reg<ObjectiveIcons>().Reg<LevelModeSettings>().Reg<LevelCameraRoute>().Reg<LevelCounter>().Reg<LevelFinish>().Reg<LevelSceneLayout>().Reg<LevelPartLibrary>().Reg<LevelEffectPrefabs>().Reg<PendingPartUnlock>().Reg<LevelItemGroups>().Reg<LevelSetup>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementThreshold>().Reg<AchievementThresholdTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>().Reg<RelayCallback>().Reg<CallbackRelay>().Reg<DebrisKick>();

@@ -3,6 +3,7 @@
 // win's progress reaches the backend's stored values while the results screen still shows.
 // Runs in a process of its own.
 #include "Content/Manifest/Level.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/IdentitySessionParameters.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
@@ -92,7 +93,7 @@ TEST_F(GameBackendLevelWonStartup, AWonLevelMarksItsLevelCompletedInTheBackendsS
     ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*harness));
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ(Manifest::Level::kSceneName, level->GetLevelName()->ToUtf8());
+    ASSERT_EQ(Manifest::Level::kSceneName, Cobblecart::LevelSetup::Of(level)->GetLevelName()->ToUtf8());
     solutiontesting::Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*harness, *bundle / "Data", level, solution));
     ASSERT_TRUE(solutiontesting::RunSolutionToGoal(*harness, level, solution, 3000));

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ads/ExtraTimeOffer.h"
+#include "Scripts/Game/level/LevelObjectives.h"
 
 #include "Content/Manifest/TimeLimit.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -352,7 +353,7 @@ void ExtraTimeCountdown::SetMainColour(ZizavEngine::Color colour)
 void ExtraTimeCountdown::Tick()
 {
     LevelManager* level = TimedLevel();
-    if (!IsAlive(level) || !(level->get_GameState() == GameState::Running && level->get_TimeBonus() > 0.0f))
+    if (!IsAlive(level) || !(level->get_GameState() == GameState::Running && LevelObjectives(*level).get_TimeBonus() > 0.0f))
         return;
     remainingSeconds -= ZizavEngine::Time::get_deltaTime();
     if (restartPending)

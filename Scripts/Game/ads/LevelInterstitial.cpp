@@ -1,4 +1,5 @@
 #include "Scripts/Game/ads/LevelInterstitial.h"
+#include "Scripts/Game/level/LevelManager.h"
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/ads/AdPlacements.h"
@@ -37,5 +38,10 @@ bool LevelInterstitial::Show()
         return false;
     }
     return AdPlacements::Show(PlacementName());
+}
+
+bool LevelInterstitial::get_AdPausePending(LevelManager& level)
+{
+    return level.adPausePending;
 }
 }

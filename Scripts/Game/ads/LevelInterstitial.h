@@ -2,6 +2,8 @@
 
 namespace Cobblecart
 {
+class LevelManager;
+
 // The interstitial between two levels: shown as a level starts, the level waits paused until it
 // closes. Not on the first level since start-up, nor before the cool-down has passed.
 class LevelInterstitial
@@ -14,5 +16,7 @@ public:
     // Shows it as a level starts when the configuration, the ad service and the cool-down
     // allow; true when it is up (the level then waits for its close).
     static bool Show();
+    // Whether the level waits, paused, for the close of the interstitial its start showed.
+    static bool get_AdPausePending(LevelManager& level);
 };
 }

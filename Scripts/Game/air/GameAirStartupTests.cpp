@@ -4,6 +4,8 @@
 // the pieces its joins ask for and lifts in the flow. Its stored solution reaches the goal.
 // Runs in a process of its own.
 #include "Content/Manifest/Air.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
@@ -79,7 +81,7 @@ protected:
         int index = -1;
         EXPECT_TRUE(s_Harness->Step([&] {
             for (int i = 0; i < episodesuite::Flow()->get_LevelCount(); ++i)
-                if (Utf8(Cobblecart::LevelManager::GetLevelNameOf(0, i)) == Air::kLevelName)
+                if (Utf8(Cobblecart::LevelCatalog::GetLevelNameOf(0, i)) == Air::kLevelName)
                     index = i;
         }));
         if (index < 0)
@@ -108,7 +110,7 @@ TEST_F(GameAirStartup, TheUpdraftsWindFillsTheCanopyLiftsTheWingAndTheStoredSolu
     Solution solution;
     Cobblecart::LevelManager* level = LoadUpdraft(solution);
     ASSERT_NE(nullptr, level);
-    EXPECT_GE(level->GetBuildScreen()->FindEntry(PartTypes::kCanopy), 0);
+    EXPECT_GE(Cobblecart::LevelSetup::Of(level)->GetBuildScreen()->FindEntry(PartTypes::kCanopy), 0);
     auto* canopy = PartOfType<Cobblecart::CanopyPart>(level, PartTypes::kCanopy);
     auto* wing = PartOfType<Cobblecart::WingPart>(level, PartTypes::kWing);
     Cobblecart::WindArea* wind = FirstAlive<Cobblecart::WindArea>();
@@ -209,7 +211,7 @@ TEST_F(GameAirStartup, ATappedCanopyClosesAfterItsAnimationAndASecondTapMidwaySt
     auto* canopy = PartOfType<Cobblecart::CanopyPart>(level, PartTypes::kCanopy);
     ASSERT_NE(nullptr, canopy);
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(10));
     ASSERT_TRUE(canopy->get_CanToggle());

@@ -2,6 +2,7 @@
 // event (a part placed, a drop refused, the run, an impact, the goal), and the music plays in
 // the level and in the menus.
 #include "Classes/ShellMain.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -181,7 +182,7 @@ TEST_F(GameSoundStartup, EachGameEventStartsItsSound)
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_NE(nullptr, machine);
     ASSERT_NE(nullptr, tray);
     // The music is silenced, so the kit mixes nothing but the sounds of the events.

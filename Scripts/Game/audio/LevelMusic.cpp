@@ -40,4 +40,9 @@ void LevelMusic::Stop(ZizavEngine::GameObject* source)
     if (IsAlive(source) && sounds != nullptr)
         sounds->StopLoopingSound(GetComponentOf<ZizavEngine::AudioSource>(source));
 }
+
+ZizavEngine::GameObject* LevelMusic::get_MusicSource(LevelManager& level)
+{
+    return level.musicSource;
+}
 }

@@ -17,5 +17,7 @@ public:
     // The playing music's object, which the level keeps; null without a marker or track.
     static ZizavEngine::GameObject* Start(LevelManager& level);
     static void Stop(ZizavEngine::GameObject* source);
+    // The music the level start started; null before and without one.
+    static ZizavEngine::GameObject* get_MusicSource(LevelManager& level);
 };
 }

@@ -1,4 +1,5 @@
 #include "Scripts/Game/camera/LevelCamera.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -328,7 +329,7 @@ Vector3 LevelCamera::BuildingTarget(float atSize)
     CameraPathWaypoint* last = path->GetWaypoint(path->GetWaypointCount() - 1);
     Vector3 at {last->x, last->y, 0.0f};
     LevelManager* level = LevelManager::Current();
-    PartTrayController* screen = level != nullptr ? level->GetBuildScreen() : nullptr;
+    PartTrayController* screen = level != nullptr ? LevelSetup::Of(level)->GetBuildScreen() : nullptr;
     ZizavEngine::GameObject* run = IsAlive(screen) ? screen->GetRunButtonVisual() : nullptr;
     auto* drawn = IsAlive(run) ? GetComponentOf<ZizavEngine::Renderer>(run) : nullptr;
     if (!IsAlive(drawn))
@@ -723,7 +724,7 @@ void LevelCamera::UpdatePinch()
         value = ZoomAxis() + keyZoom;
     }
     const bool touch = pointer.touchCount > 0;
-    PartTrayController* tray = level != nullptr ? level->GetBuildScreen() : nullptr;
+    PartTrayController* tray = level != nullptr ? LevelSetup::Of(level)->GetBuildScreen() : nullptr;
     if (state == GameState::Building && (touch ? value < -0.25f : value < 0.0f) && (tray == nullptr || !tray->IsDragging()))
     {
         pinchAccumulator = 0.0f;

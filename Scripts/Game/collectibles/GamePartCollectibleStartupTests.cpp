@@ -8,6 +8,7 @@
 // in the next level.
 // Runs in a process of its own.
 #include "Content/Manifest/Level.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/LevelItems.h"
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartTypes.h"
@@ -481,7 +482,7 @@ TEST_F(PartCollectibleStartup, TheFirstLevelsBubbleIsTakenByTheStoredSolutionsRu
 {
     Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 0);
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ(Manifest::Level::kSceneName, level->GetLevelName()->ToUtf8());
+    ASSERT_EQ(Manifest::Level::kSceneName, Cobblecart::LevelSetup::Of(level)->GetLevelName()->ToUtf8());
     ASSERT_TRUE(s_Harness->Frames(2));
     PartCollectible* bubble = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -1,4 +1,5 @@
 #include "Scripts/Game/common/ConditionalVisibility.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -131,7 +132,7 @@ bool SceneHintPending(VisibilityContext* c)
 bool RecordPlaying(VisibilityContext* c)
 {
     LevelManager* level = ContextLevel(c);
-    return level != nullptr && level->get_LevelRecord() != nullptr && IsPlayingState(level->get_GameState());
+    return level != nullptr && LevelSetup::Of(level)->get_LevelRecord() != nullptr && IsPlayingState(level->get_GameState());
 }
 
 bool Assembling(VisibilityContext* c)

@@ -1,6 +1,7 @@
 // The switch part, the count dialog, the typed call and the small utility types on the player
 // and the default data set, in a level. Runs in a process of its own (the engine starts once).
 #include "Content/Manifest/Bundles.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
@@ -498,7 +499,7 @@ TEST_F(GameUtilityTypesStartup, ALevelCompletedTriggerAnnouncesOnlyACompletedLev
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
         ASSERT_TRUE(Cobblecart::IsAlive(flow));
-        System::String* second = Cobblecart::LevelManager::GetLevelNameOf(flow->get_CurrentEpisodeIndex(), 1);
+        System::String* second = Cobblecart::LevelCatalog::GetLevelNameOf(flow->get_CurrentEpisodeIndex(), 1);
         ASSERT_NE(nullptr, second);
         const std::string completedKey = second->ToUtf8() + Manifest::Progress::kCompletedSuffix;
         Cobblecart::GameProgress::DeleteKey(completedKey);

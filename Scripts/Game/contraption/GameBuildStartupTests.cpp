@@ -2,6 +2,7 @@
 // shift it, the part tray's counters, and parts picked up and dragged by the pointer. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -112,7 +113,7 @@ TEST_F(GameBuildStartup, TheTutorialHandDragsAPartToItsCellThenTapsTheRunButtonA
     EXPECT_EQ(Tutorial::kPointerCellA[1], prefab->cellA.m_Y);
     EXPECT_EQ(Tutorial::kPointerCellB[0], prefab->cellB.m_X);
     EXPECT_EQ(Tutorial::kPointerCellB[1], prefab->cellB.m_Y);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     // The tap was shown before: the empty machine gets the drag of the tray's connector.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -225,7 +226,7 @@ TEST_F(GameBuildStartup, TheArrowKeysShiftTheMachineBeingBuiltAndNotTheRunningOn
         EXPECT_EQ(box, machine->FindPartAt(step.x, step.y)) << static_cast<int>(step.key);
     }
     // The arrow buttons stand beside the machine being built and leave the running scene.
-    ZizavEngine::GameObject* arrows = m_Level->GetBuildScreen()->GetArrow(1, 0)->get_transform()->get_parent()->get_gameObject();
+    ZizavEngine::GameObject* arrows = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen()->GetArrow(1, 0)->get_transform()->get_parent()->get_gameObject();
     EXPECT_TRUE(arrows->get_activeInHierarchy());
     ASSERT_TRUE(Run());
     ASSERT_TRUE(PressKey(static_cast<int>(KeyCode::RightArrow)));
@@ -248,7 +249,7 @@ TEST_F(GameBuildStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfte
     // Two boxes in the corner of the build area, placed past the build screen.
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     // Building begins again (back from the objective view): each arrow shows whether the machine
     // can shift its way, so none is drawn that a tap could not work.
@@ -331,7 +332,7 @@ TEST_F(GameBuildStartup, TheLevelsRowMasksMakeAGridCentredOnColumnZeroWhoseBuild
 {
     Cobblecart::ContraptionController* machine = Build({});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::GameMode* mode = m_Level->get_GameMode();
     ASSERT_NE(nullptr, mode);
@@ -437,7 +438,7 @@ TEST_F(GameBuildStartup, AShiftOfTheMachineStopsAtACellItsRowsMaskLeavesOutAndTh
     ASSERT_NE(nullptr, machine);
     Cobblecart::BasePart* box = machine->FindPartAt(4, 1);
     ASSERT_NE(nullptr, box);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     EXPECT_TRUE(machine->CanShift(0, 1));
     // The top row loses its last column (bit 8 of a grid from column -4).
@@ -478,7 +479,7 @@ TEST_F(GameBuildStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kMotorWheel}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     CountRecorder::s_Heard = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -523,7 +524,7 @@ TEST_F(GameBuildStartup, TheModeAnnouncesEveryTrayEntrysTypeAndRemainingCountOnc
 {
     Cobblecart::ContraptionController* machine = Build({});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     ASSERT_GT(tray->GetEntryCount(), 1);
     CountLog::s_Heard.clear();
@@ -553,7 +554,7 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
 {
     Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::PartToolbox* view = tray->GetToolbox();
     ASSERT_NE(nullptr, view);
@@ -653,7 +654,7 @@ TEST_F(GameBuildStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakes
         Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
         // A build screen set up in each mode, on an object of its own.
         const auto setUpScreen = [&](Cobblecart::GameMode* mode) {
-            m_Level->set_GameMode(mode);
+            Cobblecart::GameMode::InstallOn(m_Level, mode);
             auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Screen"));
             Cobblecart::PartTrayController* screen = Cobblecart::AddComponentTo<Cobblecart::PartTrayController>(object);
             screen->SetUp(m_Level, m_Level->get_Contraption());
@@ -727,7 +728,7 @@ TEST_F(GameBuildStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
 {
     Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     const int box = tray->FindEntry(PartTypes::kFrameBox);
     ASSERT_GE(box, 0);
@@ -829,7 +830,7 @@ TEST_F(GameBuildStartup, APartDraggedByTheMouseLandsUnderThePointerAndOneDragged
         SCOPED_TRACE(c.touchCount);
         Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
         ASSERT_NE(nullptr, machine);
-        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
         ASSERT_NE(nullptr, tray);
         PressOnCell(1, 1, c.touchCount);
         ASSERT_TRUE(s_Harness->Frames(1));
@@ -864,7 +865,7 @@ TEST_F(GameBuildStartup, InTheEditorHoldingTheButtonPaintsTheSelectedPartWhileOn
         SCOPED_TRACE(c.notOnDevice);
         Cobblecart::ContraptionController* machine = Build({});
         ASSERT_NE(nullptr, machine);
-        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
         ASSERT_NE(nullptr, tray);
         // The player is on a device: the build screen knows it from its start.
         EXPECT_FALSE(tray->notOnDevice);
@@ -899,7 +900,7 @@ TEST_F(GameBuildStartup, TheDraggedPartsCopyFollowsThePointerByBothOffsets)
 {
     Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     PressOnCell(1, 1);
     ASSERT_TRUE(s_Harness->Frames(1));
@@ -925,7 +926,7 @@ TEST_F(GameBuildStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesI
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::PartToolbox* view = tray->GetToolbox();
     ASSERT_NE(nullptr, view);
@@ -1037,7 +1038,7 @@ TEST_F(GameBuildStartup, TheToolboxLocksAPartByTheLevelsRequirementAndSellsTheMi
     namespace Progress = Manifest::Variants;
     Cobblecart::ContraptionController* machine = Build({});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
     ASSERT_NE(nullptr, toolbox);
@@ -1251,7 +1252,7 @@ TEST_F(GameBuildStartup, TheToolboxTakesItsTrayAndWithFlag10AsksItForTwoRowsOrEl
         SCOPED_TRACE(flag ? "flag 10" : "no flag 10");
         config->Flag10 = flag;
         ASSERT_NE(nullptr, Build({}));
-        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
         ASSERT_NE(nullptr, tray);
         Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
         ASSERT_NE(nullptr, toolbox);
@@ -1294,7 +1295,7 @@ TEST_F(GameBuildStartup, TheToolboxTakesItsTrayAndWithFlag10AsksItForTwoRowsOrEl
 TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowAnArrowOfItsTrayToItsHeight)
 {
     ASSERT_NE(nullptr, Build({}));
-    Cobblecart::PartToolbox* toolbox = m_Level->GetBuildScreen()->GetToolbox();
+    Cobblecart::PartToolbox* toolbox = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen()->GetToolbox();
     ASSERT_NE(nullptr, toolbox);
     Cobblecart::ScrollingItemTray* panel = toolbox->get_Panel();
     ASSERT_NE(nullptr, panel);
@@ -1348,7 +1349,7 @@ TEST_F(GameBuildStartup, EachFrameTheToolboxRaisesAnIndicatorBelowAnArrowOfItsTr
 TEST_F(GameBuildStartup, TheToolboxAddsObjectsToItsTrayKeepsThemWhileABlueprintAssemblesAndClearsTheTrayWithItsSlots)
 {
     ASSERT_NE(nullptr, Build({}));
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     Cobblecart::PartToolbox* toolbox = tray->GetToolbox();
     ASSERT_NE(nullptr, toolbox);
     Cobblecart::ScrollingItemTray* panel = toolbox->get_Panel();
@@ -1440,7 +1441,7 @@ void AllowFirstPrefabs(Cobblecart::LevelManager* level, int prefabs, int count)
         types[static_cast<size_t>(i)] = part != nullptr ? part->partType : -1;
     }
     level->partAllowances = Cobblecart::PartAllowance::MakeList(types.data(), counts.data(), prefabs);
-    level->GetBuildScreen()->RebuildTray();
+    Cobblecart::LevelSetup::Of(level)->GetBuildScreen()->RebuildTray();
 }
 }
 
@@ -1448,7 +1449,7 @@ TEST_F(GameBuildStartup, ALongTrayScrollsByADragWithInertiaAndByItsArrowsAndItsF
 {
     Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
     ASSERT_NE(nullptr, panel);
@@ -1595,7 +1596,7 @@ TEST_F(GameBuildStartup, WithFlag10ATrayTooLongForOneRowTakesTwoRowsOfHalfTheEnt
     Flag10Scope restore(config);
     config->Flag10 = true;
     ASSERT_NE(nullptr, Build({}));
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
     ASSERT_NE(nullptr, panel);
@@ -1635,7 +1636,7 @@ TEST_F(GameBuildStartup, TheConfigurationsFlag10TurnsFingerSizedDraggingOffOnADe
         SCOPED_TRACE(flag);
         config->Flag10 = flag;
         ASSERT_NE(nullptr, Build({}));
-        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
         ASSERT_NE(nullptr, tray);
         EXPECT_EQ(!flag, tray->get_TouchMode());
     }

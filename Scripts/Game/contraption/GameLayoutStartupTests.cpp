@@ -2,6 +2,7 @@
 // gearboxes, boosts, the core's accessory and component, group commands, the layout check, the
 // part of type 9 and carried parts. Runs in a process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/Character.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -484,7 +485,7 @@ TEST_F(GameLayoutStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48
     ASSERT_TRUE(s_Harness->Step([&] {
         EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::PlayGameMode>(m_Level->get_GameMode()));
         EXPECT_TRUE(machine->CheckLayout());
-        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
+        Cobblecart::GameMode::InstallOn(m_Level, plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
         // A frame box more makes the check look again, now in the challenge mode.
         machine->PlacePart(1, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
         EXPECT_FALSE(machine->CheckLayout());
@@ -495,7 +496,7 @@ TEST_F(GameLayoutStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48
         EXPECT_TRUE(machine->CheckLayout());
         // The challenge mode still ends the level on the finish sequence's requests.
         EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameMode()->ResolveState(Cobblecart::GameState::Running, Cobblecart::GameState::FinishRequested));
-        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
+        Cobblecart::GameMode::InstallOn(m_Level, plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
         machine->RemovePartAtCell(1, 1);
         EXPECT_TRUE(machine->CheckLayout());
     }));
@@ -518,7 +519,7 @@ TEST_F(GameLayoutStartup, TheFarthestPartOfType9FiresOnlyWhenItIsReady)
         machine->PlacePart(5, 0, far, false);
     }));
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->StartRun();
+        Cobblecart::LevelFinish::Of(m_Level)->StartRun();
         ASSERT_TRUE(machine->get_IsPhysicsActive());
         EXPECT_TRUE(far->get_IsReady());
         machine->ActivatePartGroup(9, 0);

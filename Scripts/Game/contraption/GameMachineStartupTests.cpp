@@ -2,6 +2,8 @@
 // connector displays, spring links and pushers, wheels, the parts' sprites, the run button, what
 // the machine holds and the side widgets. Runs in a process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Menus.h"
@@ -727,7 +729,7 @@ TEST_F(GameMachineStartup, APartCoveringTwoCellsIsFoundFromEitherAndFreesTheOthe
 {
     Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {3, 1, PartTypes::kFrameBox}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* screen = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* screen = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, screen);
     Cobblecart::BasePart* wide = machine->FindPartAt(0, 1);
     ASSERT_NE(nullptr, wide);
@@ -794,15 +796,15 @@ TEST_F(GameMachineStartup, AMachineWithoutItsPilotStillClosesTheLevelAndTheGoalS
     ASSERT_NE(nullptr, goalView);
     const float top = goalView->GetTransform().GetPosition().y;
     ASSERT_TRUE(Run());
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->ReachGoal(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelFinish::Of(m_Level)->ReachGoal(); }));
     // Half way through its sinking time the box is on its way down.
     ASSERT_TRUE(s_Harness->Frames(45));
     const float halfway = goalView->GetTransform().GetPosition().y;
     EXPECT_LT(halfway, top - 1.0f);
-    EXPECT_GT(halfway, top - Cobblecart::LevelManager::kFinishSink + 1.0f);
+    EXPECT_GT(halfway, top - Cobblecart::LevelFinish::kFinishSink + 1.0f);
     EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameState());
     ASSERT_TRUE(s_Harness->Frames(60));
-    EXPECT_NEAR(top - Cobblecart::LevelManager::kFinishSink, goalView->GetTransform().GetPosition().y, 1e-4f);
+    EXPECT_NEAR(top - Cobblecart::LevelFinish::kFinishSink, goalView->GetTransform().GetPosition().y, 1e-4f);
     // The closing sound's wait over, the level stays closed.
     ASSERT_TRUE(s_Harness->Frames(120));
     EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameState());
@@ -850,7 +852,7 @@ TEST_F(GameMachineStartup, TheRunButtonIsASpriteDrawnOverItsTapArea)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}});
     ASSERT_NE(nullptr, machine);
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     ASSERT_NE(nullptr, tray->GetRunButtonVisual());
     auto* button = static_cast<GameObject*>(tray->GetRunButtonVisual()->GetCachedPtr());
@@ -872,7 +874,7 @@ TEST_F(GameMachineStartup, TheRunButtonIsASpriteDrawnOverItsTapArea)
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GetComponentOf<Cobblecart::BuildScreenLayout>(m_Level->get_gameObject())->runButton = ZizavEngine::Vector3 {7.0f, -1.0f, -2.0f}; }));
     ASSERT_TRUE(s_Harness->Frames(2));
     expectOverTapArea("moved");
-    ASSERT_TRUE(s_Harness->Step([&] { m_Level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelFinish::Of(m_Level)->StartRun(); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(button->IsActiveInHierarchy());
     GameObject* widgets = button->GetTransform().GetParent()->GetGameObjectPtr();
@@ -1046,7 +1048,7 @@ TEST_F(GameMachineStartup, TheRunningMachinesComponentsCarryItsPowerAndARebuildP
 TEST_F(GameMachineStartup, TheSideWidgetsStandBesideTheBuildAreaHalfwayUpAndFollowTheMachine)
 {
     ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
     ZizavEngine::GameObject* left = tray->GetSideWidget(-1);

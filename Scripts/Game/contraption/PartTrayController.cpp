@@ -1,4 +1,5 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
@@ -906,7 +907,7 @@ bool PartTrayController::HandlePress(const PointerRecord& pointer, const Vector3
 {
     if (Within(world, LayoutOf(level)->runButton))
     {
-        level->StartRun();
+        LevelFinish::Of(level)->StartRun();
         return true;
     }
     if (const std::int32_t command = ArrowCommandAt(world); command != 0)

@@ -2,6 +2,7 @@
 // tray's remaining count and greys its icon at zero, an animation that goes on where it was
 // switched off, and a lift that pushes a part up with one force alone and another carried.
 #include "Content/Manifest/GameAnimation.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/KeyedCounters.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelReward.h"
@@ -113,7 +114,7 @@ TEST_F(GameKeyedCountersStartup, AKeyedLabelShowsTheTraysRemainingCountAndGreysI
 {
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
     ASSERT_NE(nullptr, level);
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_TRUE(IsAlive(tray));
     ASSERT_GT(tray->GetEntryCount(), 0);
     const std::int32_t key = tray->GetEntryType(0);

@@ -1,4 +1,5 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 
@@ -464,7 +465,7 @@ std::array<std::vector<ChallengeEntry>, 5> DailyChallengeManager::BuildCandidate
     std::int32_t firstSlot = -1;
     if (!GetFirstCompletionFlag() && !FindByLevel(0, 0, firstSlot))
     {
-        System::String* first = LevelManager::GetLevelNameOf(0, 0);
+        System::String* first = LevelCatalog::GetLevelNameOf(0, 0);
         lists[0].emplace_back(Utf8(first), 0, 0);
         return lists;
     }
@@ -473,7 +474,7 @@ std::array<std::vector<ChallengeEntry>, 5> DailyChallengeManager::BuildCandidate
         std::int32_t locked = 0;
         for (std::int32_t k = 0; LevelManager::IsValidLevel(e, k); ++k)
         {
-            const std::string name = Utf8(LevelManager::GetLevelNameOf(e, k));
+            const std::string name = Utf8(LevelCatalog::GetLevelNameOf(e, k));
             const bool special = ChallengeEntry::IsSpecialLevel(k);
             const bool unlocked = !LevelManager::IsLevelLocked(e, k);
             if (special && unlocked)

@@ -7,6 +7,7 @@
 // from the asset service.
 // Runs in a process of its own.
 #include "Scripts/Game/testing/GameDailyTesting.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -798,7 +799,7 @@ TEST_F(DailyStartup, EachWeightDrawsFromItsListOfLevelsWithAPlacementAndNoWeight
     EXPECT_TRUE(lists[4].empty());
     for (const ChallengeEntry& candidate : lists[0])
     {
-        EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(candidate.episode, candidate.level)), candidate.levelName);
+        EXPECT_EQ(Text(Cobblecart::LevelCatalog::GetLevelNameOf(candidate.episode, candidate.level)), candidate.levelName);
         EXPECT_EQ(0, candidate.placement);
     }
 
@@ -1126,7 +1127,7 @@ TEST_F(DailyStartup, AChallengeOnTheLockedLevelSeventeenOpensTheLevelSelectOnIts
     config->Flag11 = true;
     ASSERT_FALSE(Cobblecart::GameProgress::GetFixedFlag());
     ASSERT_TRUE(Cobblecart::LevelManager::IsLevelLocked(0, 17));
-    entries[0] = ChallengeEntry(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 17)), 0, 17);
+    entries[0] = ChallengeEntry(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 17)), 0, 17);
 
     // A player with a notification setting is not prompted over the popup.
     struct ForgetSetting

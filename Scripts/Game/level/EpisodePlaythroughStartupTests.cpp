@@ -5,6 +5,8 @@
 // run again to the goal. Each results screen, the level select after it and the main menu at the
 // end show the coins, stars and times the progress store holds.
 #include "Content/Manifest/LevelOverlay.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/Menus.h"
 #include "Runtime/Input/InputManager.h"
 #include "Scripts/Engine/Camera.h"
@@ -110,7 +112,7 @@ protected:
         const int attempts = mode->attemptCount;
         const int parts = level->get_Contraption()->GetPartCount();
         bool started = false;
-        ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+        ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
         ASSERT_TRUE(started);
         ASSERT_TRUE(s_Harness->Frames(20));
         ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
@@ -189,12 +191,12 @@ TEST_F(EpisodePlaythroughStartup, EveryLevelFromTheMainMenuToTheLastResultsWithO
     {
         Cobblecart::LevelManager* level = WaitForBuilding(previous);
         ASSERT_NE(nullptr, level) << plays;
-        const int index = level->get_LevelIndex();
+        const int index = Cobblecart::LevelSetup::Of(level)->get_LevelIndex();
         ASSERT_GE(index, 0);
         ASSERT_LT(index, count);
         ASSERT_FALSE(played[static_cast<size_t>(index)]) << index;
         played[static_cast<size_t>(index)] = true;
-        const std::string name = Text(level->GetLevelName());
+        const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
         SCOPED_TRACE(name);
         Solution solution;
         std::string error;

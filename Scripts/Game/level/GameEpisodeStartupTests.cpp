@@ -6,6 +6,9 @@
 // shows its remaining time and a watched video buys seconds that count down. Runs in a process
 // of its own.
 #include "Classes/ShellMain.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Classes/ZizavAppController.h"
 #include "Content/Manifest/BumpDust.h"
 #include "Content/Manifest/Crates.h"
@@ -181,7 +184,7 @@ TEST_F(GameEpisodeStartup, ATerrainLevelsHillIsFilledDrawnStyledAndSolidAlongIts
 {
     Cobblecart::LevelManager* level = LoadLevel(kDunes);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ("Dunes", Utf8(level->GetLevelName()));
+    EXPECT_EQ("Dunes", Utf8(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
     Cobblecart::PathTerrain* hill = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         const std::vector<Cobblecart::PathTerrain*> hills = SceneObjectsOf<Cobblecart::PathTerrain>();
@@ -500,7 +503,7 @@ TEST_F(GameEpisodeStartup, TheGalesWindZoneTakesTheMachinesPartsUpItsHillAndLets
 {
     int gale = -1;
     for (int index = 0; index < Flow()->get_LevelCount() && gale < 0; ++index)
-        if (Utf8(Cobblecart::LevelManager::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
+        if (Utf8(Cobblecart::LevelCatalog::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
             gale = index;
     ASSERT_GE(gale, 0);
     Cobblecart::LevelManager* level = LoadLevel(gale);
@@ -602,7 +605,7 @@ TEST_F(GameEpisodeStartup, TheGalesWindBlowsAudiblyWhileTheMachineIsInItsZone)
 {
     int gale = -1;
     for (int index = 0; index < Flow()->get_LevelCount() && gale < 0; ++index)
-        if (Utf8(Cobblecart::LevelManager::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
+        if (Utf8(Cobblecart::LevelCatalog::GetLevelNameOf(0, index)) == Manifest::WindZones::kLevelName)
             gale = index;
     ASSERT_GE(gale, 0);
     Cobblecart::LevelManager* level = LoadLevel(gale);
@@ -680,7 +683,7 @@ TEST_F(GameEpisodeStartup, AProximityFreezeHoldsItsBodiesUntilTheCoreComesNear)
             EXPECT_EQ(Cobblecart::ProximityFreeze::kAllFrozen, body->get_constraints());
         // The running machine comes with the run: the frozen bodies find its core then.
         EXPECT_EQ(nullptr, freeze->target);
-        EXPECT_TRUE(level->StartRun());
+        EXPECT_TRUE(Cobblecart::LevelFinish::Of(level)->StartRun());
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -909,7 +912,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     // The timed level shows its whole limit while it builds.
     level = LoadLevel(1);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(Limit::kTimedLevel, Utf8(level->GetLevelName()));
+    EXPECT_EQ(Limit::kTimedLevel, Utf8(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
     ASSERT_TRUE(s_Harness->Frames(2));
     pieces = FindTimedPieces();
     ASSERT_TRUE(IsAlive(pieces.label));
@@ -943,7 +946,7 @@ TEST_F(GameEpisodeStartup, ATimedLevelShowsItsRemainingTimeAndAWatchedVideoBuysS
     Solution solution;
     ASSERT_TRUE(PlaceStoredSolution(level, solution));
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Step([&] { level->set_RunTime(7.5f); }));
     ASSERT_TRUE(s_Harness->Frames(3));
@@ -1179,8 +1182,8 @@ TEST_F(GameEpisodeStartup, TheOrchardOffersAPassengerWhoseFaceShowsTheHitOfAHard
     constexpr int kOrchard = 4;
     Cobblecart::LevelManager* level = LoadLevel(kOrchard);
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ("Orchard", Utf8(level->GetLevelName()));
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_EQ("Orchard", Utf8(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     int offered = -1;
     for (int i = 0; i < tray->GetEntryCount(); ++i)
@@ -1206,7 +1209,7 @@ TEST_F(GameEpisodeStartup, TheOrchardOffersAPassengerWhoseFaceShowsTheHitOfAHard
     auto* passenger = plat::do2rur::As<Cobblecart::Passengers::CharacterPart>(machine->FindPartAt(right + 1, lowest));
     ASSERT_NE(nullptr, passenger);
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(60));
     ASSERT_NE(Cobblecart::Passengers::CharacterPart::kHit, passenger->get_Expression());
@@ -1234,8 +1237,8 @@ TEST_F(GameEpisodeStartup, TheSummitsTrayHoldsMorePartsThanItShowsAndScrollsByIt
     constexpr int kSummit = 9;
     Cobblecart::LevelManager* level = LoadLevel(kSummit);
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ("Summit", Utf8(level->GetLevelName()));
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    ASSERT_EQ("Summit", Utf8(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     Cobblecart::ScrollingItemTray* panel = tray->GetToolbox()->get_Panel();
     ASSERT_NE(nullptr, panel);

@@ -3,6 +3,7 @@
 // rating's place, the button row's cutscene entry and its shop button.
 
 #include "Scripts/Game/testing/GameFlowCommandsTesting.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Progress.h"
@@ -57,7 +58,7 @@ protected:
     {
         Solution solution;
         std::string error;
-        EXPECT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+        EXPECT_TRUE(ReadSolution(DataFolder(), Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()), solution, error)) << error;
         EXPECT_TRUE(PlaceSolution(level, solution));
         EXPECT_TRUE(RunToGoal(level, solution, 2400));
         for (int frame = 0; frame < 1200; ++frame)
@@ -137,7 +138,7 @@ TEST_F(GameFlowFollowUpStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
         int left = need - 1;
         for (int index = 0; index < 4; ++index)
         {
-            const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+            const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, index));
             saved.emplace_back(name, Cobblecart::GameProgress::GetStars(name));
             const int stars = index < 3 ? std::min(3, left) : 0;
             left -= stars;
@@ -246,7 +247,7 @@ TEST_F(GameFlowFollowUpStartup, AFinishThatOpensTheBonusLevelShowsItsPageInTheRa
     ASSERT_TRUE(Tap(ScreenOf(at.x, at.y)));
     Cobblecart::LevelManager* bonus = WaitForBuilding(level);
     ASSERT_NE(nullptr, bonus);
-    EXPECT_EQ(4, bonus->get_LevelIndex());
+    EXPECT_EQ(4, Cobblecart::LevelSetup::Of(bonus)->get_LevelIndex());
     ASSERT_TRUE(s_Harness->Step([&] {
         for (const auto& [name, stars] : saved)
             Cobblecart::GameProgress::SetStars(name, stars);
@@ -260,7 +261,7 @@ TEST_F(GameFlowFollowUpStartup, AMilestoneComesBeforeAPartAndAPartBeforeANewPlac
     namespace FollowUp = Manifest::FollowUp;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(4);
     ASSERT_NE(nullptr, flow);
-    const std::string first = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0));
+    const std::string first = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0));
     const char* groupKey = "followups.test";
     const char* placeKey = "followups.place";
     constexpr int kPartType = 7;
@@ -442,7 +443,7 @@ TEST_F(GameFlowFollowUpStartup, TheCutsceneEntryOfTheButtonRowPlaysTheOutroOnlyI
 
     Cobblecart::LevelManager* level = LoadLevel(count - 2);
     ASSERT_NE(nullptr, level);
-    const std::string name = Text(level->GetLevelName());
+    const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
     const struct
     {
         bool flag8;

@@ -3,6 +3,7 @@
 // found by itself, a sequence level without its bundle, the loading screen and a reload.
 
 #include "Scripts/Game/testing/GameFlowCommandsTesting.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -48,7 +49,7 @@ TEST_F(GameFlowLoadingStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAft
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(flow->LoadLevelAfterScene(System::String::New(Manifest::Menus::kMainMenuScene), 3)); }));
     Cobblecart::LevelManager* level = WaitForBuilding(levelBefore);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(3, level->get_LevelIndex());
+    EXPECT_EQ(3, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     EXPECT_EQ(Cobblecart::kFlowScene, flow->get_PreviousState());
     EXPECT_TRUE(flow->get_IsState4());
     // A player back from another app finds the level paused, and resumes it.
@@ -60,7 +61,7 @@ TEST_F(GameFlowLoadingStartup, TheFlowNamesThePlaceOfEachLevelSourceAndALevelAft
     ASSERT_TRUE(s_Harness->Step([&] {
         // In the level scene the scene name is the level's, the place its episode and label.
         EXPECT_EQ(Level::kSceneName, Text(ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name()));
-        EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 3)), Text(flow->GetCurrentSceneName()));
+        EXPECT_EQ(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 3)), Text(flow->GetCurrentSceneName()));
         const std::string place = Text(flow->GetEpisodeName()) + Manifest::Flow::kPlaceSeparator + "4";
         EXPECT_EQ(place, Text(flow->GetCurrentLevelName()));
         EXPECT_EQ(place, Text(flow->GetAnalyticsPlaceName()));
@@ -132,7 +133,7 @@ TEST_F(GameFlowLoadingStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPause
     Cobblecart::LevelManager* level = startLevel(0);
     ASSERT_NE(nullptr, level);
     EXPECT_TRUE(ads.shown.empty());
-    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::LevelInterstitial::get_AdPausePending(*level));
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     EXPECT_GE(Cobblecart::LevelInterstitial::NextAllowedTime(), 0.0);
     ASSERT_TRUE(s_Harness->Frames(5));
@@ -141,7 +142,7 @@ TEST_F(GameFlowLoadingStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPause
     level = startLevel(1);
     ASSERT_NE(nullptr, level);
     ASSERT_EQ(std::vector<std::string> {placement}, ads.shown);
-    EXPECT_TRUE(level->get_AdPausePending());
+    EXPECT_TRUE(Cobblecart::LevelInterstitial::get_AdPausePending(*level));
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(s_Harness->Frames(30));
     EXPECT_EQ(Cobblecart::GameState::Intro, level->get_GameState());
@@ -149,7 +150,7 @@ TEST_F(GameFlowLoadingStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPause
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(Cobblecart::AdPlacements::kP2, 0); }));
     EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
     ASSERT_TRUE(s_Harness->Step([&] { ads.ReportState(placement, 0); }));
-    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::LevelInterstitial::get_AdPausePending(*level));
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
     // Shown, it scheduled the next one after its cool-down: the level after it shows none.
     EXPECT_GT(Cobblecart::LevelInterstitial::NextAllowedTime(), ZizavEngine::Time::get_realtimeSinceStartup() + 200.0);
@@ -157,7 +158,7 @@ TEST_F(GameFlowLoadingStartup, AnInterstitialBetweenLevelsHoldsTheNextLevelPause
     level = startLevel(2);
     ASSERT_NE(nullptr, level);
     EXPECT_EQ(1u, ads.shown.size());
-    EXPECT_FALSE(level->get_AdPausePending());
+    EXPECT_FALSE(Cobblecart::LevelInterstitial::get_AdPausePending(*level));
     EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
 
     // Coming back from the background while an advertisement shows does not pause the level;

@@ -3,6 +3,8 @@
 // achievements.
 
 #include "Scripts/Game/testing/GameFlowCommandsTesting.h"
+#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Content/Manifest/Audio.h"
 #include "Scripts/Engine/Camera.h"
@@ -123,7 +125,7 @@ TEST_F(GameFlowMusicStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievemen
     ASSERT_TRUE(s_Harness->Step([&] {
         for (int index = 0; index < flow->get_LevelCount(); ++index)
         {
-            const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+            const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, index));
             Cobblecart::GameProgress::SetSuffixFlagA(name);
             // The first bonus level short of its third star.
             Cobblecart::GameProgress::SetStars(name, index == 4 ? 2 : 3);
@@ -182,7 +184,7 @@ TEST_F(GameFlowMusicStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievemen
     EXPECT_TRUE(screen->get_DoublerActive());
     int paid = 0;
     for (int k = 0; k < 3; ++k)
-        paid += Cobblecart::GameProgress::IsIndexedStateBonus(Text(level->GetLevelName()), k) ? Episode::kRewardDefaults[k] : 0;
+        paid += Cobblecart::GameProgress::IsIndexedStateBonus(Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()), k) ? Episode::kRewardDefaults[k] : 0;
     EXPECT_GT(paid, 0);
     EXPECT_EQ(2 * paid, screen->get_CoinsEarned());
     if (doublerHolder != nullptr)
@@ -201,7 +203,7 @@ TEST_F(GameFlowMusicStartup, TheEpisodesOwnMusicPlaysInItsLevelsAndItsAchievemen
     ASSERT_TRUE(s_Harness->Frames(90));
     EXPECT_EQ(nullptr, screen->get_RevealedReward());
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 4)), 3);
+        Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 4)), 3);
         screen->ReportAchievements();
     }));
     EXPECT_EQ(100.0, progress(Episode::kThreeStarsAchievement));

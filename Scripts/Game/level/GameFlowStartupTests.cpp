@@ -5,6 +5,9 @@
 // stored solution. Runs in a process of its own (the engine starts once); the progress over new
 // starts of the player is GameFlowRestartStartupTests.cpp's, one process per phase.
 #include "Scripts/Game/race/CakeRaceMode.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelLayoutAssembly.h"
+#include "Scripts/Game/level/LevelObjectives.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -96,7 +99,7 @@ struct GameFlowStartupPhases : GameFlowStartup
         ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
         ASSERT_TRUE(PlaceSolution(level, solution));
         bool started = false;
-        ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+        ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
         ASSERT_TRUE(started);
         ASSERT_TRUE(s_Harness->Frames(3));
         ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
@@ -128,7 +131,7 @@ struct GameFlowStartupPhases : GameFlowStartup
                 std::string text;
                 bool dark;
             } labels[] = {
-                {screen->titleLabel, Text(level->get_LevelRecord()->title), true},
+                {screen->titleLabel, Text(Cobblecart::LevelSetup::Of(level)->get_LevelRecord()->title), true},
                 {screen->starsLabel, "3 / 3", true},
                 {screen->coinsLabel, std::to_string(coins), true},
                 {screen->timeLabel, Cobblecart::TimeFormatter::FormatText(screen->get_RunTime()), false},
@@ -220,10 +223,10 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_TRUE(flow->get_IsState4());
     EXPECT_EQ(Cobblecart::kSourceEpisode, flow->get_Mode());
     EXPECT_EQ(0, flow->get_CurrentEpisodeIndex());
-    EXPECT_EQ(0, level->get_LevelIndex());
+    EXPECT_EQ(0, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     EXPECT_EQ(25, flow->get_LevelCount());
-    EXPECT_EQ("Meadow", Text(level->GetLevelName()));
-    ASSERT_NE(nullptr, level->get_LevelRecord());
+    EXPECT_EQ("Meadow", Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
+    ASSERT_NE(nullptr, Cobblecart::LevelSetup::Of(level)->get_LevelRecord());
     // The level's start ran its intro, then building; the start event came last.
     const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
     ASSERT_GE(journal.stateCount, 2);
@@ -233,14 +236,14 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 0));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
     // The loader built the level's sign from its level-data file.
-    ASSERT_NE(nullptr, level->GetScenery());
-    EXPECT_GE(level->GetScenery()->get_transform()->get_childCount(), 1);
+    ASSERT_NE(nullptr, Cobblecart::LevelSetup::Of(level)->GetScenery());
+    EXPECT_GE(Cobblecart::LevelSetup::Of(level)->GetScenery()->get_transform()->get_childCount(), 1);
 
     Solution solution;
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     // The solution's new parts, dragged from their tray slots onto the grid.
     for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
     {
@@ -324,7 +327,7 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     }
     Cobblecart::LevelManager* second = WaitForBuilding(level);
     ASSERT_NE(nullptr, second);
-    EXPECT_EQ(1, second->get_LevelIndex());
+    EXPECT_EQ(1, Cobblecart::LevelSetup::Of(second)->get_LevelIndex());
     EXPECT_EQ("Brook", Text(flow->GetCurrentSceneName()));
     EXPECT_EQ(1, s_Heard.lastStartedLevel);
     EXPECT_EQ(loadsBefore + 1, s_Heard.loading);
@@ -337,10 +340,10 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
     EXPECT_FALSE(loading->get_IsShowing());
     EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
     // The second level is built from its own record: its goal and its tray.
-    Cobblecart::LevelRecord* record = second->get_LevelRecord();
+    Cobblecart::LevelRecord* record = Cobblecart::LevelSetup::Of(second)->get_LevelRecord();
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(record->goalCenter.x, Cobblecart::LevelSceneLayout::Of(second)->goalCenter.x);
-    EXPECT_EQ(record->trayPartTypes->Length(), second->GetBuildScreen()->GetEntryCount());
+    EXPECT_EQ(record->trayPartTypes->Length(), Cobblecart::LevelSetup::Of(second)->GetBuildScreen()->GetEntryCount());
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
     EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
     // The load saved the store: its file reads back with the first level's stars.
@@ -358,7 +361,7 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
     ASSERT_NE(nullptr, first);
     Solution solution;
     std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(first->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(Cobblecart::LevelSetup::Of(first)->GetLevelName()), solution, error)) << error;
     ASSERT_TRUE(PlaceSolution(first, solution));
     ASSERT_TRUE(RunToGoal(first, solution, 2400));
     ASSERT_NE(nullptr, WaitForResults(first));
@@ -374,10 +377,10 @@ TEST_F(GameFlowStartup, ALevelSceneOpenedByItselfAgainPlaysTheLevelOfItsNameOnIt
         ASSERT_TRUE(s_Harness->Frames(1));
     Cobblecart::LevelManager* level = OpenLevelScene();
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(Level::kSceneName, Text(level->GetLevelName()));
-    EXPECT_EQ(0, level->get_LevelIndex());
+    EXPECT_EQ(Level::kSceneName, Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
+    EXPECT_EQ(0, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     EXPECT_EQ(Cobblecart::GameState::Building, level->get_GameState());
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     EXPECT_GT(tray->GetEntryCount(), 0);
     ASSERT_NE(nullptr, tray->GetToolbox());
@@ -542,11 +545,11 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfPartByPartWithTheCorePartLas
     Solution solution;
     ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::BuildTheFirstLevelAgainAfterARun(level, solution));
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     // The level's own layout leads its stored layouts; an index past them assembles nothing.
     ASSERT_NE(nullptr, level->storedLayouts);
     ASSERT_EQ(1, level->storedLayouts->Count());
-    EXPECT_EQ(level->defaultLayout, level->GetStoredLayout(0));
+    EXPECT_EQ(level->defaultLayout, Cobblecart::LevelSetup::GetStoredLayout(level, 0));
     ASSERT_TRUE(s_Harness->Step([&] {
         level->storedLayouts->Add(System::String::New(solution.layout.ToXml().c_str()));
         level->set_StoredLayoutIndex(2);
@@ -562,7 +565,7 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfPartByPartWithTheCorePartLas
     Cobblecart::GuiManager* gui = Cobblecart::GenericSingleton<Cobblecart::GuiManager>::GetInstance();
     ASSERT_NE(nullptr, gui);
     EXPECT_FALSE(gui->get_InputEnabled());
-    EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
+    EXPECT_EQ(static_cast<int>(solution.layout.GetUnits().size()), Cobblecart::LevelLayoutAssembly(*level).get_AssemblyUnitCount());
     // The order the cells fill in: the layout's, with the core part swapped to the end.
     std::vector<Cobblecart::ContraptionDatasetUnit> expected = solution.layout.GetUnits();
     Cobblecart::LevelManager::MovePilotPartLast(expected);
@@ -617,10 +620,10 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfPartByPartWithTheCorePartLas
         ASSERT_TRUE(s_Harness->Frames(1));
         step = ZizavEngine::Time::get_deltaTime();
         assembling += step;
-        sawFlight = sawFlight || ZizavEngine::GameObject::Find(System::String::New(Level::kDeliveredPart)) != nullptr || level->get_AssemblyPhase() == 1;
+        sawFlight = sawFlight || ZizavEngine::GameObject::Find(System::String::New(Level::kDeliveredPart)) != nullptr || Cobblecart::LevelLayoutAssembly(*level).get_AssemblyPhase() == 1;
         note();
         const ZizavEngine::Vector3 rigNow = rig->get_transform()->get_position();
-        rigAt[std::clamp(level->get_AssemblyPhase(), 0, 2)].push_back(rigNow);
+        rigAt[std::clamp(Cobblecart::LevelLayoutAssembly(*level).get_AssemblyPhase(), 0, 2)].push_back(rigNow);
         const std::vector<ZizavEngine::Vector3> rigDust = puffs(Manifest::Particles::kAssemblyDust);
         rigDustFrames += rigDust.empty() ? 0 : 1;
         for (const ZizavEngine::Vector3& puff : rigDust)
@@ -636,9 +639,9 @@ TEST_F(GameFlowStartup, AStoredLayoutAssemblesItselfPartByPartWithTheCorePartLas
                 }
             (onAPart ? placedPuffs : strayPuffs) += 1;
         }
-        if (phaseOneAt < 0.0f && level->get_AssemblyPhase() >= 1)
+        if (phaseOneAt < 0.0f && Cobblecart::LevelLayoutAssembly(*level).get_AssemblyPhase() >= 1)
             phaseOneAt = assembling;
-        if (firstTaken < 0.0f && (level->get_AssemblyIndex() > 0 || Cobblecart::IsAlive(level->get_FlyingObject())))
+        if (firstTaken < 0.0f && (Cobblecart::LevelLayoutAssembly(*level).get_AssemblyIndex() > 0 || Cobblecart::IsAlive(Cobblecart::LevelLayoutAssembly(*level).get_FlyingObject())))
             firstTaken = assembling;
     }
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
@@ -685,7 +688,7 @@ TEST_F(GameFlowStartup, NewPartsComeOutOfTheDeliveryBoxOneKindAfterAnotherIntoTh
     Cobblecart::LevelManager* level = nullptr;
     Solution solution;
     ASSERT_NO_FATAL_FAILURE(GameFlowStartupPhases::BuildTheFirstLevelAgainAfterARun(level, solution));
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_NE(nullptr, tray);
     // Two deliveries: 0.6 s, then 1.25 s each, before building again.
     const int first = tray->GetEntryType(0);
@@ -706,7 +709,7 @@ TEST_F(GameFlowStartup, NewPartsComeOutOfTheDeliveryBoxOneKindAfterAnotherIntoTh
     ASSERT_TRUE(Cobblecart::IsAlive(data->deliveryClip));
     EXPECT_EQ(std::string(Manifest::Level::kDeliveryClip), Text(data->deliveryClip->get_name()));
     ASSERT_TRUE(s_Harness->Step([&] {
-        level->SetDeliveries(entries);
+        Cobblecart::LevelLayoutAssembly(*level).SetDeliveries(entries);
         level->SetGameState(Cobblecart::GameState::PartDelivery);
     }));
     ASSERT_EQ(Cobblecart::GameState::PartDelivery, level->get_GameState());
@@ -722,16 +725,16 @@ TEST_F(GameFlowStartup, NewPartsComeOutOfTheDeliveryBoxOneKindAfterAnotherIntoTh
             firstDone = frame;
         if (level->get_GameState() == Cobblecart::GameState::PartDelivery)
         {
-            ASSERT_NE(nullptr, level->get_DeliveryBox());
-            ASSERT_EQ(1, level->get_DeliveryBox()->get_transform()->get_childCount());
-            ZizavEngine::GameObject* box = level->get_DeliveryBox()->get_transform()->GetChild(0)->get_gameObject();
+            ASSERT_NE(nullptr, Cobblecart::LevelLayoutAssembly(*level).get_DeliveryBox());
+            ASSERT_EQ(1, Cobblecart::LevelLayoutAssembly(*level).get_DeliveryBox()->get_transform()->get_childCount());
+            ZizavEngine::GameObject* box = Cobblecart::LevelLayoutAssembly(*level).get_DeliveryBox()->get_transform()->GetChild(0)->get_gameObject();
             EXPECT_NE(boxPrefab, box);
             EXPECT_TRUE(box->get_activeSelf());
             auto* boxAnimation = Cobblecart::GetComponentOf<ZizavEngine::Animation>(box);
             ASSERT_NE(nullptr, boxAnimation);
             boxOpening += boxAnimation->IsPlaying(System::String::New(Manifest::Level::kBoxOpenClip)) ? 1 : 0;
             // Each part leaving the box plays the delivery clip on its look.
-            ZizavEngine::GameObject* flying = level->get_FlyingObject();
+            ZizavEngine::GameObject* flying = Cobblecart::LevelLayoutAssembly(*level).get_FlyingObject();
             if (Cobblecart::IsAlive(flying) && flying->get_transform()->get_childCount() > 0)
                 if (auto* look = Cobblecart::GetComponentOf<ZizavEngine::Animation>(flying->get_transform()->GetChild(0)->get_gameObject()))
                     partsPopping += look->IsPlaying(System::String::New(Manifest::Level::kDeliveryClip)) ? 1 : 0;
@@ -745,7 +748,7 @@ TEST_F(GameFlowStartup, NewPartsComeOutOfTheDeliveryBoxOneKindAfterAnotherIntoTh
     EXPECT_GE(firstDone, 0);
     EXPECT_EQ(firstLimit + 2, tray->GetEntryCountLimit(0));
     EXPECT_EQ(secondLimit + 1, tray->GetEntryCountLimit(1));
-    EXPECT_EQ(nullptr, level->get_DeliveryBox());
+    EXPECT_EQ(nullptr, Cobblecart::LevelLayoutAssembly(*level).get_DeliveryBox());
 }
 
 // Every return to building makes the level's resettable objects anew and clears what the run left.
@@ -758,9 +761,9 @@ TEST_F(GameFlowStartup, EveryReturnToBuildingRemakesTheResettableObjectsAndClear
     // what the run registered is gone after the next.
     auto* marked = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Crate"));
     ASSERT_NE(nullptr, Cobblecart::AddComponentTo<Cobblecart::ResettableObject>(marked));
-    const int templates = level->get_TemplateCount();
-    ASSERT_TRUE(s_Harness->Step([&] { level->HideResettableObjects(); }));
-    EXPECT_EQ(templates + 1, level->get_TemplateCount());
+    const int templates = Cobblecart::LevelObjectReset(*level).get_TemplateCount();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelObjectReset(*level).HideResettableObjects(); }));
+    EXPECT_EQ(templates + 1, Cobblecart::LevelObjectReset(*level).get_TemplateCount());
     EXPECT_FALSE(marked->get_activeSelf());
     auto* left = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Debris"));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -769,10 +772,10 @@ TEST_F(GameFlowStartup, EveryReturnToBuildingRemakesTheResettableObjectsAndClear
         level->SetGameState(Cobblecart::GameState::Building);
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
-    EXPECT_EQ(templates + 1, level->get_LiveCopyCount());
+    EXPECT_EQ(templates + 1, Cobblecart::LevelObjectReset(*level).get_LiveCopyCount());
     int crates = 0;
-    for (int i = 0; i < level->get_LiveCopyCount(); ++i)
-        if (Cobblecart::IsAlive(level->GetLiveCopy(i)) && level->GetLiveCopy(i)->get_activeSelf() && Text(level->GetLiveCopy(i)->get_name()).rfind("Crate", 0) == 0)
+    for (int i = 0; i < Cobblecart::LevelObjectReset(*level).get_LiveCopyCount(); ++i)
+        if (Cobblecart::IsAlive(Cobblecart::LevelObjectReset(*level).GetLiveCopy(i)) && Cobblecart::LevelObjectReset(*level).GetLiveCopy(i)->get_activeSelf() && Text(Cobblecart::LevelObjectReset(*level).GetLiveCopy(i)->get_name()).rfind("Crate", 0) == 0)
             ++crates;
     EXPECT_EQ(1, crates);
     EXPECT_FALSE(Cobblecart::IsAlive(left));
@@ -788,7 +791,7 @@ TEST_F(GameFlowStartup, ACustomLevelsWaitingPartsAreDeliveredAsItsIntroEndsAndWh
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_NE(nullptr, machine);
     ASSERT_NE(nullptr, tray);
     ASSERT_GT(tray->GetEntryCount(), 0);
@@ -1161,7 +1164,7 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
     std::filesystem::remove(path);
     ASSERT_TRUE(PlaceSolution(level, solution));
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(3));
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
@@ -1191,8 +1194,8 @@ TEST_F(GameFlowStartup, ARunSavesItsMachineFileAndADamagedOneIsRefused)
     Cobblecart::ListContainer own;
     ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
     ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::GameState::StoredLayoutAssembly); }));
-    EXPECT_EQ(static_cast<int>(own.GetUnits().size()), level->get_AssemblyUnitCount());
-    EXPECT_NE(static_cast<int>(solution.layout.GetUnits().size()), level->get_AssemblyUnitCount());
+    EXPECT_EQ(static_cast<int>(own.GetUnits().size()), Cobblecart::LevelLayoutAssembly(*level).get_AssemblyUnitCount());
+    EXPECT_NE(static_cast<int>(solution.layout.GetUnits().size()), Cobblecart::LevelLayoutAssembly(*level).get_AssemblyUnitCount());
     for (int frame = 0; frame < 2000 && level->get_GameState() == Cobblecart::GameState::StoredLayoutAssembly; ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
@@ -1216,15 +1219,15 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
     ASSERT_GT(Cobblecart::LevelTimerSettings::Of(level)->targetTime, 0.0f);
-    ASSERT_EQ(2, level->GetObjectiveCount());
+    ASSERT_EQ(2, Cobblecart::LevelObjectives(*level).GetObjectiveCount());
     Cobblecart::Challenge* pickup = (*level->get_Objectives())[0];
     Cobblecart::Challenge* timed = (*level->get_Objectives())[1];
     EXPECT_EQ(1, pickup->get_Identifier());
     EXPECT_EQ(Cobblecart::kChallengeTypePickup, pickup->get_Type());
     EXPECT_EQ(2, timed->get_Identifier());
     EXPECT_EQ(Cobblecart::kChallengeTypeTimed, timed->get_Type());
-    EXPECT_EQ(pickup, level->FindObjective(1));
-    EXPECT_EQ(nullptr, level->FindObjective(3));
+    EXPECT_EQ(pickup, Cobblecart::LevelObjectives(*level).FindObjective(1));
+    EXPECT_EQ(nullptr, Cobblecart::LevelObjectives(*level).FindObjective(3));
     auto* timedChallenge = plat::do2rur::As<Cobblecart::TimedChallenge>(timed);
     ASSERT_NE(nullptr, timedChallenge);
     EXPECT_FLOAT_EQ(Cobblecart::LevelTimerSettings::Of(level)->targetTime, timedChallenge->time);
@@ -1238,12 +1241,12 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     ASSERT_NE(nullptr, pickupBehaviour);
     auto* pickupLook = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(Cobblecart::LevelSceneLayout::Of(level)->pickupObject);
     ASSERT_NE(nullptr, pickupLook);
-    const int pickups = level->get_PickupCount();
+    const int pickups = Cobblecart::LevelObjectives(*level).get_PickupCount();
     EXPECT_FALSE(pickup->IsCompleted());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPlay}); }));
     ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
     ASSERT_TRUE(s_Harness->Step([&] { pickupBehaviour->OnTriggerEnter(nullptr); }));
-    EXPECT_EQ(pickups + 1, level->get_PickupCount());
+    EXPECT_EQ(pickups + 1, Cobblecart::LevelObjectives(*level).get_PickupCount());
     EXPECT_TRUE(pickup->IsCompleted());
     EXPECT_FALSE(pickupLook->get_enabled());
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandBuild}); }));
@@ -1256,7 +1259,7 @@ TEST_F(GameFlowStartup, TheLevelsChallengesAreItsObjectivesAndATimeBonusMovesThe
     level->get_Timers()->Add(3.0f);
     level->get_Timers()->Add(5.0f);
     level->AddTime(-2.0f);
-    EXPECT_FLOAT_EQ(-2.0f, level->get_TimeBonus());
+    EXPECT_FLOAT_EQ(-2.0f, Cobblecart::LevelObjectives(*level).get_TimeBonus());
     EXPECT_FLOAT_EQ(1.0f, (*level->get_Timers())[0]);
     EXPECT_FLOAT_EQ(3.0f, (*level->get_Timers())[1]);
     EXPECT_FLOAT_EQ(Cobblecart::LevelTimerSettings::Of(level)->targetTime - 2.0f, timedChallenge->time);
@@ -1367,12 +1370,12 @@ TEST_F(GameFlowStartup, HiddenItemsComeBackWhereTheyLayUntilFoundAndABadStoredLa
     const std::int32_t threshold = Cobblecart::GenericSingleton<Cobblecart::AchievementThresholdTable>::GetInstance()->GetThreshold(achievement);
     Cobblecart::GameProgress::SetInt(Manifest::Items::kHeldTotalKey, threshold - 1);
     const int held = Cobblecart::GameProgress::GetItemCount("gem");
-    const int found = level->get_FoundItemsCount();
+    const int found = Cobblecart::LevelHiddenItems(*level).get_FoundItemsCount();
     ASSERT_TRUE(s_Harness->Step([&] { level->RecordFoundItem(first); }));
     EXPECT_EQ(0.0, reporter->GetProgress(achievement));
     EXPECT_FALSE(Cobblecart::LevelHiddenItems::s_AchievementReported);
     EXPECT_EQ(held + 1, Cobblecart::GameProgress::GetItemCount("gem"));
-    EXPECT_EQ(found + 1, level->get_FoundItemsCount());
+    EXPECT_EQ(found + 1, Cobblecart::LevelHiddenItems(*level).get_FoundItemsCount());
     EXPECT_EQ("SlotB:gem", Cobblecart::GameProgress::GetString(key, "?"));
 
     // The last one found leaves nothing to restore.

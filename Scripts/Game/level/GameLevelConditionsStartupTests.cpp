@@ -5,6 +5,7 @@
 // set-up components writing into the level object; the label spawner's button putting up one
 // label. Runs in a process of its own.
 #include "Content/Manifest/LevelConditions.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Camera.h"
@@ -695,7 +696,7 @@ TEST_F(GameLevelConditionsStartup, TheRidgesWingIndicatorLightsAndShakesOnceItsM
     namespace Helpers = Manifest::LevelHelpers;
     Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 3);
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ(std::string(Manifest::Level::kWingLevelName), level->GetLevelName()->ToUtf8());
+    ASSERT_EQ(std::string(Manifest::Level::kWingLevelName), Cobblecart::LevelSetup::Of(level)->GetLevelName()->ToUtf8());
     Cobblecart::PartCountIndicator* indicator = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::GameObject* object = ZizavEngine::GameObject::Find(System::String::New(Helpers::kWingIndicator));

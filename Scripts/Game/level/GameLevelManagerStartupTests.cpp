@@ -3,6 +3,10 @@
 // tag, the results screen's third entry, the next level's unlock check, a sequence level's unlock
 // check and the game mode's values with the level's fallbacks, and the counted lock rule.
 #include "Platform/Core/AnalyticsClient.h"
+#include "Scripts/Game/level/LevelHiddenItems.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelObjectives.h"
+#include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -197,7 +201,7 @@ TEST_F(GameLevelManagerStartup, TheLevelManagerForwardsItsThreeCallsToTheGameMod
     ForwardRecordingMode* mode = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         mode = plat::do2rur::New<ForwardRecordingMode>(level);
-        level->set_GameMode(mode);
+        Cobblecart::GameMode::InstallOn(level, mode);
     }));
     const struct
     {
@@ -237,7 +241,7 @@ TEST_F(GameLevelManagerStartup, WhilePlayingTheLevelsPartAllowanceIsItsGameModes
     EXPECT_EQ(0, level->GetPartAllowance(kOfferedByNone));
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* mode = plat::do2rur::New<ForwardRecordingMode>(level);
-        level->set_GameMode(mode);
+        Cobblecart::GameMode::InstallOn(level, mode);
         mode->answersAllowance = true;
         mode->allowance = first->count + 4;
     }));
@@ -282,7 +286,7 @@ TEST_F(GameLevelManagerStartup, AClosedRewardPanelHidesTheLevelUiWhileTheShopPan
             level->OnRewardPanelClosed(System::String::New("CoinsPage"));
             rewardScreen->SetActive(shown);
         }));
-        EXPECT_EQ(c.opens && c.rewardShown, level->get_RewardPanelFlag());
+        EXPECT_EQ(c.opens && c.rewardShown, Cobblecart::LevelOverlay::get_RewardPanelFlag(level));
         EXPECT_EQ(c.opens, panel->get_gameObject()->get_activeSelf());
         EXPECT_EQ(!c.opens, ui->get_gameObject()->get_activeSelf());
         ASSERT_TRUE(s_Harness->Step([&] { panel->Close(); }));
@@ -440,7 +444,8 @@ TEST_F(GameLevelManagerStartup, TheLevelFindsItsGoalByItsTag)
     ASSERT_TRUE(s_Harness->Step([&] {
         ZizavEngine::Transform* goal = Cobblecart::LevelManager::FindGoalTransform();
         ASSERT_NE(nullptr, goal);
-        EXPECT_EQ(level->GetGoalTransform(), goal);
+        // The tagged goal is the level's goal view.
+        EXPECT_EQ(Cobblecart::LevelSceneLayout::Of(level)->goalView->get_transform(), goal);
         goal->get_gameObject()->SetActive(false);
         EXPECT_EQ(nullptr, Cobblecart::LevelManager::FindGoalTransform());
         goal->get_gameObject()->SetActive(true);
@@ -454,7 +459,7 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(nullptr, level->get_MusicSource());
+    EXPECT_EQ(nullptr, Cobblecart::LevelMusic::get_MusicSource(*level));
     Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
     plat::do2rur::Array<ZizavEngine::AudioSource*>* saved = catalog->levelMusic;
     // Two sound prefabs of the catalogue, which outlives the level scenes.
@@ -489,7 +494,7 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
         }));
         level = LoadLevel(0);
         ASSERT_NE(nullptr, level);
-        ZizavEngine::GameObject* music = level->get_MusicSource();
+        ZizavEngine::GameObject* music = Cobblecart::LevelMusic::get_MusicSource(*level);
         ASSERT_TRUE(Cobblecart::IsAlive(music));
         auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(music);
         ASSERT_NE(nullptr, source);
@@ -843,7 +848,7 @@ TEST_F(GameLevelManagerStartup, TheDropCommandEmptiesMachineAndTrayAndClearingTh
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_TRUE(PlaceSolution(level, solution));
     const auto usedSum = [&] {
         int used = 0;
@@ -866,7 +871,7 @@ TEST_F(GameLevelManagerStartup, TheDropCommandEmptiesMachineAndTrayAndClearingTh
     machine = level->get_Contraption();
     ASSERT_TRUE(PlaceSolution(level, solution));
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(3));
     Cobblecart::GameMode* mode = level->get_GameMode();
@@ -908,7 +913,7 @@ TEST_F(GameLevelManagerStartup, AfterADropTheLevelsOwnMachineStandsAndTheSolutio
     ASSERT_TRUE(own.FromXml(Text(level->defaultLayout), &error)) << error;
     ASSERT_FALSE(own.GetUnits().empty());
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     const auto ownStands = [&]() -> ::testing::AssertionResult {
         for (const Cobblecart::ContraptionDatasetUnit& unit : own.GetUnits())
         {
@@ -1122,7 +1127,7 @@ TEST_F(GameLevelManagerStartup, AStoredLayoutTakesItsPartsFromTheTrayUpToEachLim
     ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
     Cobblecart::GameMode* mode = level->get_GameMode();
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     const auto usedCounts = [&] {
         std::vector<int> used;
         for (int i = 0; i < tray->GetEntryCount(); ++i)
@@ -1189,13 +1194,13 @@ TEST_F(GameLevelManagerStartup, ACustomLevelsSlotsKeepAMachineEachAndSwitchingGi
     ASSERT_NE(nullptr, level);
     Cobblecart::GameMode* mode = level->get_GameMode();
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
-    const std::string name = Text(level->GetLevelName());
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
+    const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
     // An episode level has one slot's names whatever the slot.
     EXPECT_EQ(name, Text(mode->GetSlotSaveName()));
     EXPECT_EQ(name + Manifest::Progress::kLayoutSuffix, Text(mode->GetSlotProgressKey(2)));
     ASSERT_TRUE(s_Harness->Step([&] { flow->EnterCustomLevels(); }));
-    ASSERT_TRUE(level->get_IsCustomLevel());
+    ASSERT_TRUE(Cobblecart::LevelFlowManager::IsPlayingCustomLevel());
     const struct
     {
         int slot;
@@ -1288,7 +1293,7 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
     ASSERT_NE(nullptr, config);
     constexpr int kHighestOpen = 5;
     constexpr int kNext = 6;
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, kHighestOpen));
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, kHighestOpen));
     struct Restore
     {
         Cobblecart::GameConfigData* config;
@@ -1365,7 +1370,7 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
         {
             Cobblecart::LevelManager* after = WaitForBuilding(level);
             ASSERT_NE(nullptr, after);
-            EXPECT_EQ(kNext, after->get_LevelIndex());
+            EXPECT_EQ(kNext, Cobblecart::LevelSetup::Of(after)->get_LevelIndex());
             continue;
         }
         // Back to the episode's levels, the level after it not loaded.
@@ -1403,7 +1408,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
     const std::string key = Text(held->itemKey);
     EXPECT_EQ(Manifest::Level::kHiddenItemKeys[0], key);
     const std::int32_t itemsBefore = Cobblecart::GameProgress::GetItemCount(key);
-    const std::int32_t foundBefore = level->get_FoundItemsCount();
+    const std::int32_t foundBefore = Cobblecart::LevelHiddenItems(*level).get_FoundItemsCount();
     ZizavEngine::GameObject* marker = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("HeldItemMarker"));
@@ -1435,7 +1440,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
         EXPECT_EQ(k >= first && k < stars, heard[k]) << "chime " << k << " of " << first << " to " << stars;
     EXPECT_EQ(stars, screen->get_SoundIndex());
     EXPECT_EQ(itemsBefore + 1, Cobblecart::GameProgress::GetItemCount(key));
-    EXPECT_EQ(foundBefore + 1, level->get_FoundItemsCount());
+    EXPECT_EQ(foundBefore + 1, Cobblecart::LevelHiddenItems(*level).get_FoundItemsCount());
 
     // The tune comes after the last star; the level's music is stopped for it.
     for (int frame = 0; frame < 600 && screen->get_ResultMusic() == nullptr; ++frame)
@@ -1448,7 +1453,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResul
     EXPECT_TRUE(tune->get_isPlaying());
     EXPECT_TRUE(tune->get_loop());
     EXPECT_EQ(screen->get_transform(), music->get_transform()->get_parent());
-    if (ZizavEngine::GameObject* levelMusic = level->get_MusicSource(); Cobblecart::IsAlive(levelMusic))
+    if (ZizavEngine::GameObject* levelMusic = Cobblecart::LevelMusic::get_MusicSource(*level); Cobblecart::IsAlive(levelMusic))
     {
         auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(levelMusic);
         EXPECT_FALSE(Cobblecart::IsAlive(source) && source->get_isPlaying());
@@ -1474,8 +1479,8 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_NE(nullptr, EnterEpisodeAfter(0));
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
-    Cobblecart::Challenge* pickup = level->FindObjective(1);
-    Cobblecart::Challenge* timed = level->FindObjective(2);
+    Cobblecart::Challenge* pickup = Cobblecart::LevelObjectives(*level).FindObjective(1);
+    Cobblecart::Challenge* timed = Cobblecart::LevelObjectives(*level).FindObjective(2);
     ASSERT_NE(nullptr, pickup);
     ASSERT_NE(nullptr, timed);
     // The shipped configuration has the store on.
@@ -1520,7 +1525,7 @@ TEST_F(GameLevelManagerStartup, TheResultsScreenPicksTheObjectiveAScreenInputAsk
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(28); }));
     Cobblecart::LevelManager* next = WaitForBuilding(level);
     ASSERT_NE(nullptr, next);
-    EXPECT_EQ(1, next->get_LevelIndex());
+    EXPECT_EQ(1, Cobblecart::LevelSetup::Of(next)->get_LevelIndex());
 }
 
 // Building again after the goal leaves the goal behind: the objective view opened over the new
@@ -1552,7 +1557,7 @@ TEST_F(GameLevelManagerStartup, BuildingAgainAfterTheGoalLeavesTheResultsScreenB
 
     // A new run, paused and resumed, runs on.
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(Command(Cobblecart::kCommandPause));
     ASSERT_EQ(Cobblecart::GameState::PausedWhileRunning, level->get_GameState());
@@ -1586,7 +1591,7 @@ TEST_F(GameLevelManagerStartup, EachOverviewKeepsWhereTheMachineStood)
     ASSERT_EQ(Cobblecart::GameState::Building, level->get_GameState());
 
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     Cobblecart::ContraptionController* running = level->GetGameModeValueB();
     ASSERT_NE(nullptr, running);

@@ -3,6 +3,7 @@
 // edge along its top, the parts are outlined pictures, and the tray shows its parts in front of
 // its panel. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBoot.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelArt.h"
@@ -309,14 +310,14 @@ TEST_F(GameLookStartup, EveryLevelOfTheEpisodeShowsItsSkyGrassAndStoneBlocks)
         ASSERT_NE(nullptr, level) << index;
         ASSERT_TRUE(s_Harness->Frames(3));
         ReadFrame();
-        const std::string name = level->GetLevelName()->ToUtf8();
+        const std::string name = Cobblecart::LevelSetup::Of(level)->GetLevelName()->ToUtf8();
         SCOPED_TRACE(name);
         const float x = Level::kViewCenter[0];
         const float surface = Cobblecart::LevelSceneLayout::Of(level)->groundCenter.y + Cobblecart::LevelSceneLayout::Of(level)->groundSize.y * 0.5f;
         EXPECT_TRUE(Near(FromBytes(Art::kGrassEdge), At(x, surface - 0.02f), 24.0f));
         const Rgb high = At(x, Level::kViewCenter[1] + Level::kViewHalfHeight - 0.05f, Art::kSkyDepth);
         EXPECT_GT(high.b, high.r + 60.0f);
-        ZizavEngine::GameObject* scenery = level->GetScenery();
+        ZizavEngine::GameObject* scenery = Cobblecart::LevelSetup::Of(level)->GetScenery();
         ASSERT_NE(nullptr, scenery);
         for (Transform* child : static_cast<GameObject*>(scenery->GetCachedPtr())->GetTransform().GetChildrenInternal())
             for (Transform* block : child->GetChildrenInternal())

@@ -1,4 +1,6 @@
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelLayoutAssembly.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/ContraptionFiles.h"
@@ -63,12 +65,33 @@ constexpr std::int32_t kPowerUpOfferChoices[4] = {44, 45, 46, 47};
 
 void AnnounceEntryCounts(LevelManager* level)
 {
-    PartTrayController* tray = level != nullptr ? level->GetBuildScreen() : nullptr;
+    PartTrayController* tray = level != nullptr ? LevelSetup::Of(level)->GetBuildScreen() : nullptr;
     if (!IsAlive(tray))
         return;
     for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
         TypedEvent<IntPairEvent>::Send(IntPairEvent(tray->GetEntryType(i), tray->GetRemaining(i)));
 }
+
+// A part of the type reached the level's goal in this run.
+bool HasCollectedPartType(LevelManager* level, std::int32_t partType)
+{
+    System::Collections::Generic::List<std::int32_t>* types = level->get_CollectedPartTypes();
+    for (std::int32_t i = 0; i < types->Count(); ++i)
+        if ((*types)[i] == partType)
+            return true;
+    return false;
+}
+}
+
+void GameMode::InstallOn(LevelManager* level, GameMode* mode)
+{
+    if (level->gameMode != nullptr && level->gameMode != mode && level->contraption != nullptr)
+    {
+        level->gameMode->Shutdown();
+        if (mode != nullptr)
+            mode->Init(level);
+    }
+    level->gameMode = mode;
 }
 
 ContraptionController* GameMode::Init(LevelManager* owner)
@@ -144,7 +167,7 @@ void GameMode::ReturnToBuilding(LevelManager* level)
     }
     // A custom level with parts waiting clears the run and delivers them. The run's machine
     // is the level's own, so the way to the delivery passes its return to building.
-    if (level->get_IsCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
+    if (LevelFlowManager::IsPlayingCustomLevel() && IsAlive(level->get_Contraption()) && level->get_Contraption()->HasPartsWaiting())
     {
         ClearContraption();
         level->SetGameState(GameState::Building);
@@ -300,7 +323,7 @@ void GameMode::SpawnRestartEffects()
 
 void GameMode::DropParts()
 {
-    PartTrayController* tray = levelManager != nullptr ? levelManager->GetBuildScreen() : nullptr;
+    PartTrayController* tray = levelManager != nullptr ? LevelSetup::Of(levelManager)->GetBuildScreen() : nullptr;
     if (IsAlive(tray))
         tray->ClearAll();
     else if (IsAlive(contraption))
@@ -375,7 +398,7 @@ void GameMode::SwitchToSlot(std::int32_t newSlot)
     if (HasSlotData(slot) && ContraptionFiles::LoadDataset(GetCurrentSlotSaveName()->ToUtf8(), stored) == ContraptionFiles::LoadResult::kLoaded)
         BuildFromLayout(stored);
     // The tray counts the player's parts that stand now; the level's own are not its.
-    if (PartTrayController* tray = levelManager->GetBuildScreen(); IsAlive(tray) && IsAlive(contraption))
+    if (PartTrayController* tray = LevelSetup::Of(levelManager)->GetBuildScreen(); IsAlive(tray) && IsAlive(contraption))
         for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
         {
             tray->GetEntry(i)->used = contraption->CountUnlockedPartsOfType(tray->GetEntryType(i));
@@ -395,18 +418,18 @@ void GameMode::OnGoalReached()
 
 bool GameMode::HasRequiredParts()
 {
-    if (levelManager == nullptr || !levelManager->HasCollectedPartType(Manifest::PartTypes::kCore))
+    if (levelManager == nullptr || !HasCollectedPartType(levelManager, Manifest::PartTypes::kCore))
         return false;
     if (levelManager->RequiresPartType36())
-        return levelManager->HasCollectedPartType(kRequiredPartTypeA);
+        return HasCollectedPartType(levelManager, kRequiredPartTypeA);
     if (levelManager->RequiresPartType42())
-        return levelManager->HasCollectedPartType(kRequiredPartTypeB);
+        return HasCollectedPartType(levelManager, kRequiredPartTypeB);
     return true;
 }
 
 void GameMode::OnPartTypeReached(std::int32_t partType)
 {
-    if (levelManager == nullptr || levelManager->HasCollectedPartType(partType))
+    if (levelManager == nullptr || HasCollectedPartType(levelManager, partType))
         return;
     levelManager->get_CollectedPartTypes()->Add(partType);
     if (partType != Manifest::PartTypes::kCore || !IsAlive(runningMachine))
@@ -414,7 +437,7 @@ void GameMode::OnPartTypeReached(std::int32_t partType)
     for (const std::int32_t required : {kRequiredPartTypeA, kRequiredPartTypeB})
     {
         const bool wanted = required == kRequiredPartTypeA ? levelManager->RequiresPartType36() : levelManager->RequiresPartType42();
-        if (!wanted || levelManager->HasCollectedPartType(required))
+        if (!wanted || HasCollectedPartType(levelManager, required))
             continue;
         if (BasePart* part = runningMachine->FindPartOfType(required); IsAlive(part))
             runningMachine->SetFocusPart(part);
@@ -453,16 +476,16 @@ void GameMode::DestroyObject(ZizavEngine::Object* object)
 
 System::String* GameMode::GetSlotSaveName()
 {
-    System::String* name = levelManager != nullptr ? levelManager->GetLevelName() : System::String::New("");
-    if (levelManager != nullptr && levelManager->get_IsCustomLevel() && slot > 0)
+    System::String* name = levelManager != nullptr ? LevelSetup::Of(levelManager)->GetLevelName() : System::String::New("");
+    if (levelManager != nullptr && LevelFlowManager::IsPlayingCustomLevel() && slot > 0)
         return System::String::New((name->ToUtf8() + Manifest::Progress::kSlotSaveInfix + std::to_string(slot)).c_str());
     return name;
 }
 
 System::String* GameMode::GetSlotProgressKey(std::int32_t slotIndex)
 {
-    System::String* name = levelManager != nullptr ? levelManager->GetLevelName() : System::String::New("");
-    if (levelManager != nullptr && levelManager->get_IsCustomLevel() && slotIndex > 0)
+    System::String* name = levelManager != nullptr ? LevelSetup::Of(levelManager)->GetLevelName() : System::String::New("");
+    if (levelManager != nullptr && LevelFlowManager::IsPlayingCustomLevel() && slotIndex > 0)
         return System::String::New((name->ToUtf8() + Manifest::Progress::kSlotKeyInfix + std::to_string(slotIndex)).c_str());
     return System::String::New((name->ToUtf8() + Manifest::Progress::kLayoutSuffix).c_str());
 }
@@ -476,7 +499,7 @@ void GameMode::BuildFromLayout(const ListContainer& layout)
 {
     if (levelManager == nullptr || !IsAlive(contraption))
         return;
-    PartTrayController* tray = levelManager->GetBuildScreen();
+    PartTrayController* tray = LevelSetup::Of(levelManager)->GetBuildScreen();
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
         // A cell the level's own part holds keeps it.
@@ -486,7 +509,7 @@ void GameMode::BuildFromLayout(const ListContainer& layout)
         const std::int32_t entry = IsAlive(tray) ? tray->FindEntry(unit.partType) : -1;
         if (entry >= 0 && tray->GetRemaining(entry) <= 0)
             continue;
-        if (levelManager->PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType)) == nullptr || entry < 0)
+        if (LevelLayoutAssembly(*levelManager).PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType)) == nullptr || entry < 0)
             continue;
         ++tray->GetEntry(entry)->used;
         tray->RefreshCount(unit.partType);
@@ -500,7 +523,7 @@ std::int32_t GameMode::PlaceFixedParts(const ListContainer& layout)
     std::int32_t placed = 0;
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        BasePart* part = levelManager->PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType));
+        BasePart* part = LevelLayoutAssembly(*levelManager).PlaceUnit(&unit, LevelPartPrefabs(*levelManager).PrefabFor(unit.partType));
         if (part == nullptr)
             continue;
         part->locked = true;
@@ -588,7 +611,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         {
             RestoreBuiltMachine();
             level->ResetLevelObjects();
-            if (PartTrayController* screen = level->GetBuildScreen(); IsAlive(screen))
+            if (PartTrayController* screen = LevelSetup::Of(level)->GetBuildScreen(); IsAlive(screen))
                 screen->SetTrayActive(true, true);
         }
         return GameState::Building;
@@ -602,7 +625,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         // The level's own layout, or the stored layout the level picks, assembles itself.
         System::String* layout = nullptr;
         if (level != nullptr)
-            layout = requested == GameState::StoredLayoutAssembly ? level->GetStoredLayout(level->get_StoredLayoutIndex()) : level->defaultLayout;
+            layout = requested == GameState::StoredLayoutAssembly ? LevelSetup::GetStoredLayout(level, level->get_StoredLayoutIndex()) : level->defaultLayout;
         return level != nullptr && level->StartLayoutAssembly(layout) ? requested : current;
     }
     case GameState::PartDelivery:
@@ -611,7 +634,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
         ContraptionController* machine = level != nullptr ? level->get_Contraption() : nullptr;
         if (current != GameState::PartDelivery && IsAlive(machine) && machine->HasPartsWaiting())
         {
-            level->SetDeliveries(machine->get_SecondaryObject());
+            LevelLayoutAssembly(*level).SetDeliveries(machine->get_SecondaryObject());
             machine->set_SecondaryObject(nullptr);
         }
         return level != nullptr && level->get_DeliveryIndex() == -1 ? requested : current;
@@ -630,7 +653,7 @@ std::int32_t PlayGameMode::ResolveState(std::int32_t current, std::int32_t reque
             buildPosition = contraption->get_transform()->get_position();
             buildRotation = contraption->get_transform()->get_rotation();
             TypedEvent<RunStartingEvent>::Send(RunStartingEvent {true});
-            if (PartTrayController* screen = level->GetBuildScreen())
+            if (PartTrayController* screen = LevelSetup::Of(level)->GetBuildScreen())
                 screen->SetTrayActive(false, false);
             contraption->EnterSimulation();
             // The run's machine is kept for the level's slot: a stored layout assembles it again.
@@ -701,7 +724,7 @@ void PlayGameMode::RestoreBuiltMachine()
     // Every part the run started with comes back in its cell.
     for (const ContraptionDatasetUnit& unit : layout.GetUnits())
     {
-        BasePart* part = level->PlaceUnit(&unit, LevelPartPrefabs(*level).PrefabFor(unit.partType));
+        BasePart* part = LevelLayoutAssembly(*level).PlaceUnit(&unit, LevelPartPrefabs(*level).PrefabFor(unit.partType));
         if (part != nullptr && std::find(locked.begin(), locked.end(), std::make_pair(unit.x, unit.y)) != locked.end())
         {
             part->locked = true;
@@ -709,7 +732,7 @@ void PlayGameMode::RestoreBuiltMachine()
         }
     }
     machine->NotifyAllConnectionsChanged();
-    PartTrayController* tray = level->GetBuildScreen();
+    PartTrayController* tray = LevelSetup::Of(level)->GetBuildScreen();
     if (IsAlive(tray))
         for (std::int32_t i = 0; i < tray->GetEntryCount(); ++i)
         {
@@ -733,7 +756,7 @@ namespace StandardKeys = Manifest::StandardMode;
 std::string CurrentLevelName()
 {
     if (LevelManager* level = GenericSingleton<LevelManager>::GetInstance(); IsAlive(level))
-        return level->GetLevelName()->ToUtf8();
+        return LevelSetup::Of(level)->GetLevelName()->ToUtf8();
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
         return flow->GetCurrentLevelName()->ToUtf8();
     return std::string();

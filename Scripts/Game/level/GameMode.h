@@ -72,6 +72,8 @@ public:
     virtual ContraptionController* Init(LevelManager* owner);
     // The clean-up when the level ends or the mode is replaced.
     virtual void Shutdown();
+    // A mode given to a started level takes over the commands from the one before.
+    static void InstallOn(LevelManager* level, GameMode* mode);
     void AccumulateTime();
     std::int32_t get_CommandCount() { return commandCount; }
 

@@ -4,6 +4,7 @@
 // offer while its count is below the limit, an offer past its time ends, and the level's random
 // collectibles go to shuffled places. Runs in a process of its own.
 #include "Scripts/Game/testing/MachineTesting.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Engine/Transform.h"
@@ -349,7 +350,7 @@ TEST_F(GameStandardModeStartup, TheRandomCollectiblesGoToShuffledPlacesUpToTheLe
                 EXPECT_FLOAT_EQ(place->get_transform()->get_position().x, place->collectible->get_transform()->get_position().x);
             }
             EXPECT_EQ(c.expectPlaced, placed);
-            const std::string saved = GameProgress::GetString(m_Level->GetLevelName()->ToUtf8() + Keys::kPlacementSuffix, "");
+            const std::string saved = GameProgress::GetString(Cobblecart::LevelSetup::Of(m_Level)->GetLevelName()->ToUtf8() + Keys::kPlacementSuffix, "");
             if (c.expectPlaced == 0)
                 return;
             // The table: "place=prefab" pairs in placement order, joined by ";".

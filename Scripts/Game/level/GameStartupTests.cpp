@@ -5,10 +5,12 @@
 // machine along the ground into the goal, which ends the level through the finish sequence.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/ShellMain.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Level.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -417,7 +419,7 @@ void ProbeDriveToGoal(const RoadProbe& p)
     // The goal's box sank out of view, and the pilot shows its finished face.
     GameObject* goalView = FindRoot(Level::kGoalView);
     ASSERT_NE(nullptr, goalView);
-    EXPECT_NEAR(Level::kGoalCenter[1] - Cobblecart::LevelManager::kFinishSink, goalView->GetTransform().GetPosition().y, 1e-4f);
+    EXPECT_NEAR(Level::kGoalCenter[1] - Cobblecart::LevelFinish::kFinishSink, goalView->GetTransform().GetPosition().y, 1e-4f);
     auto* pilot = plat::do2rur::As<Cobblecart::TypeTenPart>(p.machine->FindPartOfType10());
     ASSERT_NE(nullptr, pilot);
     EXPECT_EQ(Cobblecart::TypeTenPart::kFinishedExpression, pilot->get_Expression());
@@ -486,7 +488,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         for (const char* name : {Level::kGround, Level::kGoal, Level::kContraption, Level::kBuildScreen})
             EXPECT_NE(nullptr, FindRoot(name)) << name;
         Cobblecart::ContraptionController* machine = level->get_Contraption();
-        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
         ASSERT_NE(nullptr, machine);
         ASSERT_NE(nullptr, tray);
         const int layoutParts = static_cast<int>(std::size(Level::kDefaultLayout));

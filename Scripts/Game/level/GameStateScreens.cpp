@@ -20,6 +20,9 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/screens/SlotPanel.h"
+#include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/collectibles/PendingPartUnlock.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
 #include "Scripts/Game/ui/Dialog.h"
@@ -273,6 +276,41 @@ void LevelOverlay::Show(LevelManager* level)
 {
     if (GameStateScreens* hud = IsAlive(level) ? level->get_LevelUi() : nullptr; hud != nullptr)
         hud->get_gameObject()->SetActive(true);
+}
+
+LevelOverlay* LevelOverlay::Of(LevelManager* level)
+{
+    return IsAlive(level) ? GetOrAddComponent<LevelOverlay>(level->get_gameObject()) : nullptr;
+}
+
+void LevelOverlay::OpenPanelOverLevelUi(LevelManager* level, ZizavEngine::Events::ZizavAction<>* onClose, System::String* page)
+{
+    LevelOverlay::Hide(level);
+    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
+    // Without a panel to open nothing would run the callback: the level UI comes back at once.
+    if (host == nullptr || !host->HasPanel())
+    {
+        onClose->Invoke();
+        return;
+    }
+    host->ForwardToPanel(onClose, page);
+}
+
+bool LevelOverlay::get_RewardPanelFlag(LevelManager* level)
+{
+    return level->rewardPanelFlag;
+}
+
+void LevelOverlay::ShowLevelUi()
+{
+    LevelOverlay::Show(GetComponentOf<LevelManager>(get_gameObject()));
+}
+
+void LevelOverlay::OnChoicePanelClosed()
+{
+    ShowLevelUi();
+    if (SlotPanel* slots = SlotPanel::get_Instance(); IsAlive(slots))
+        slots->SetSlotState(0, false, true);
 }
 
 std::int32_t GameStateScreens::ScreenForState(std::int32_t state)

@@ -11,6 +11,12 @@
 // overlay stands on the level's camera and keeps its size on the screen while the view zooms.
 // Its buttons are tap areas that send the level's commands; the pause screen opens the pause
 // dialog over the level and resumes play when the dialog closes.
+namespace ZizavEngine::Events
+{
+template<class... A>
+class ZizavAction;
+}
+
 namespace Cobblecart
 {
 class LevelManager;
@@ -161,6 +167,16 @@ public:
     DO2RUR_METHOD(Create)
     static void Hide(LevelManager* level);
     static void Show(LevelManager* level);
+    // The overlay's part beside the level, which the panels' close callbacks reach.
+    static LevelOverlay* Of(LevelManager* level);
+    // Hides the level UI while the panel host's panel is up at the page; the callback runs when
+    // it closes (at once without a panel).
+    static void OpenPanelOverLevelUi(LevelManager* level, ZizavEngine::Events::ZizavAction<>* onClose, System::String* page);
+    // Whether the level UI's reward panel was up when the last reward panel closed.
+    static bool get_RewardPanelFlag(LevelManager* level);
+    // The close callbacks: the level UI comes back; after an offer page, with the first slot set.
+    void ShowLevelUi();
+    void OnChoicePanelClosed();
     DO2RUR_END
 };
 

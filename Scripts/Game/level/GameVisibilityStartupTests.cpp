@@ -4,6 +4,7 @@
 // a scene load gives the table a new context. An atlas quad shows its cell on a quad sized in
 // reference-screen pixels. Runs in a process of its own.
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -249,11 +250,11 @@ TEST_F(GameVisibilityStartup, ASceneLoadGivesTheConditionsTheNewScenesKey)
     };
     Cobblecart::LevelManager* level = episodesuite::LoadLevel(*s_Harness, 1);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(Utf8(level->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
+    EXPECT_EQ(Utf8(Cobblecart::LevelSetup::Of(level)->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
     EXPECT_EQ(level, table->get_LevelManager());
     level = episodesuite::LoadLevel(*s_Harness, 2);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(Utf8(level->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
+    EXPECT_EQ(Utf8(Cobblecart::LevelSetup::Of(level)->GetLevelName()) + VisibilityConditions::kSceneKeySuffix, sceneKey());
     EXPECT_EQ(level, table->get_LevelManager());
 }
 

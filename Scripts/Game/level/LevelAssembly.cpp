@@ -16,6 +16,8 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelLayoutAssembly.h"
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelFeedback.h"
@@ -146,14 +148,15 @@ void LevelManager::MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units)
 BasePart* LevelManager::PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record)
 {
     LevelManager* level = LevelManager::Current();
-    return level != nullptr ? level->PlaceUnit(unit, record) : nullptr;
+    return level != nullptr ? LevelLayoutAssembly(*level).PlaceUnit(unit, record) : nullptr;
 }
 
-BasePart* LevelManager::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record)
+BasePart* LevelLayoutAssembly::PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record) const
 {
+    ContraptionController* contraption = m_Level.contraption;
     if (unit == nullptr || !IsAlive(contraption))
         return nullptr;
-    BasePart* part = LevelPartPrefabs(*this).SpawnPartObject(IsAlive(record) ? record->partType : unit->partType, unit->customPartIndex);
+    BasePart* part = LevelPartPrefabs(m_Level).SpawnPartObject(IsAlive(record) ? record->partType : unit->partType, unit->customPartIndex);
     if (part == nullptr)
         return nullptr;
     part->customPartIndex = unit->customPartIndex;
@@ -181,10 +184,10 @@ bool LevelManager::StartLayoutAssembly(System::String* layout)
     // Neither the GUI nor the tray takes input while the machine assembles itself.
     if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
         gui->set_InputEnabled(false);
-    if (IsAlive(buildScreen))
+    if (IsAlive(LevelSetup::Of(this)->GetBuildScreen()))
     {
-        buildScreen->set_Paused(true);
-        buildScreen->ClearAll();
+        LevelSetup::Of(this)->GetBuildScreen()->set_Paused(true);
+        LevelSetup::Of(this)->GetBuildScreen()->ClearAll();
     }
     std::vector<ContraptionDatasetUnit> units = dataset.GetUnits();
     MovePilotPartLast(units);
@@ -204,176 +207,192 @@ bool LevelManager::StartLayoutAssembly(System::String* layout)
     return true;
 }
 
-// The layout assembly's steps over the level's assembly fields: the rig slides in, each unit's
-// part flies from its tray slot to its cell and lands there, the rig slides out.
-class LevelLayoutAssembly
+void LevelLayoutAssembly::Update()
 {
-public:
-    explicit LevelLayoutAssembly(LevelManager& level)
-        : m_Level(level) {}
-
-    void Update()
+    const float dt = ZizavEngine::Time::get_deltaTime();
+    m_Level.assemblyTime += dt;
+    const float flight = m_Level.useCustomTimings ? m_Level.customFlightTime : LevelManager::kFlightTime;
+    const float rig = m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigTime;
+    switch (m_Level.assemblyPhase)
     {
-        const float dt = ZizavEngine::Time::get_deltaTime();
-        m_Level.assemblyTime += dt;
-        const float flight = m_Level.useCustomTimings ? m_Level.customFlightTime : LevelManager::kFlightTime;
-        const float rig = m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigTime;
-        switch (m_Level.assemblyPhase)
+    case 0:
+        if (m_Level.assemblyTime <= rig)
+            MoveRig(true, dt, rig);
+        else if (m_Level.assemblyTime > (m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigInEnd))
+            // The clock runs on: past the flight time already, the first part leaves at once.
+            m_Level.assemblyPhase = 1;
+        break;
+    case 1:
+        if (m_Level.currentPartCounter == nullptr)
         {
-        case 0:
-            if (m_Level.assemblyTime <= rig)
-                MoveRig(true, dt, rig);
-            else if (m_Level.assemblyTime > (m_Level.useCustomTimings ? m_Level.customRigTime : LevelManager::kRigInEnd))
-                // The clock runs on: past the flight time already, the first part leaves at once.
-                m_Level.assemblyPhase = 1;
-            break;
-        case 1:
-            if (m_Level.currentPartCounter == nullptr)
-            {
-                if (m_Level.assemblyTime > flight)
-                    TakeNextUnit();
-            }
-            else if (m_Level.assemblyTime < flight)
-                FlyToCell(Unit());
-            else
-                LandOnCell(Unit());
-            break;
-        default:
-            if (m_Level.assemblyTime <= rig)
-                MoveRig(false, dt, rig);
-            else
-                Finish();
-            break;
+            if (m_Level.assemblyTime > flight)
+                TakeNextUnit();
         }
+        else if (m_Level.assemblyTime < flight)
+            FlyToCell(Unit());
+        else
+            LandOnCell(Unit());
+        break;
+    default:
+        if (m_Level.assemblyTime <= rig)
+            MoveRig(false, dt, rig);
+        else
+            Finish();
+        break;
     }
+}
 
-private:
-    const std::int32_t* Unit() const { return &(*m_Level.assemblyLayout)[m_Level.assemblyIndex * kUnitFields]; }
+const std::int32_t* LevelLayoutAssembly::Unit() const
+{
+    return &(*m_Level.assemblyLayout)[m_Level.assemblyIndex * kUnitFields];
+}
 
-    // The rig between the screen's right edge and the grid's right end, with a puff of dust
-    // under it every eighth of a second.
-    void MoveRig(bool in, float dt, float rig)
+// The rig between the screen's right edge and the grid's right end, with a puff of dust
+// under it every eighth of a second.
+void LevelLayoutAssembly::MoveRig(bool in, float dt, float rig)
+{
+    const Vector3 target = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(m_Level.gridWidth) + 0.5f, -0.5f);
+    const Vector3 outside {RightEdge() + 2.5f, target.y, target.z};
+    const float k = EaseInOutQuad(m_Level.assemblyTime, 0.0f, 1.0f, rig);
+    GameObject* rigObject = GameObject::Find(System::String::New(Manifest::Level::kAssemblyRig));
+    if (IsAlive(rigObject))
+        rigObject->get_transform()->set_position(in ? Slerp(outside, target, k) : Slerp(target, outside, k));
+    m_Level.effectTime += dt;
+    if (m_Level.effectTime > 0.125f)
     {
-        const Vector3 target = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(m_Level.gridWidth) + 0.5f, -0.5f);
-        const Vector3 outside {RightEdge() + 2.5f, target.y, target.z};
-        const float k = EaseInOutQuad(m_Level.assemblyTime, 0.0f, 1.0f, rig);
-        GameObject* rigObject = GameObject::Find(System::String::New(Manifest::Level::kAssemblyRig));
+        m_Level.effectTime = 0.0f;
         if (IsAlive(rigObject))
-            rigObject->get_transform()->set_position(in ? Slerp(outside, target, k) : Slerp(target, outside, k));
-        m_Level.effectTime += dt;
-        if (m_Level.effectTime > 0.125f)
         {
-            m_Level.effectTime = 0.0f;
-            if (IsAlive(rigObject))
-            {
-                const Vector3 at = rigObject->get_transform()->get_position();
-                LevelFeedback::PlayEffect(m_Level, LevelEffectPrefabs::Of(&m_Level)->dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
-            }
+            const Vector3 at = rigObject->get_transform()->get_position();
+            LevelFeedback::PlayEffect(m_Level, LevelEffectPrefabs::Of(&m_Level)->dustPrefab, Vector3 {at.x, at.y - 1.0f, at.z}, false);
         }
     }
+}
 
-    // The next unit takes its part from the tray, and the part's look starts its flight; past
-    // the last unit the rig leaves.
-    void TakeNextUnit()
+// The next unit takes its part from the tray, and the part's look starts its flight; past
+// the last unit the rig leaves.
+void LevelLayoutAssembly::TakeNextUnit()
+{
+    m_Level.assemblyTime = 0.0f;
+    if (m_Level.assemblyIndex >= m_Level.assemblyUnitCount)
     {
-        m_Level.assemblyTime = 0.0f;
-        if (m_Level.assemblyIndex >= m_Level.assemblyUnitCount)
-        {
-            m_Level.assemblyPhase = 2;
-            return;
-        }
-        PartTrayController* tray = m_Level.buildScreen;
-        const std::int32_t* next = Unit();
-        const std::int32_t type = next[2];
-        const std::int32_t entry = IsAlive(tray) ? tray->FindEntry(type) : -1;
-        if (entry < 0 || LevelBuildGrid(m_Level).IsHeldByLevelPart(next[0], next[1], type))
-        {
-            // A part the level does not offer cannot be assembled; a cell the level's own
-            // part holds keeps it, and the tray gives nothing for it.
-            ++m_Level.assemblyIndex;
-            return;
-        }
-        m_Level.currentPartCounter = tray->GetEntry(entry);
-        ++m_Level.currentPartCounter->used;
-        tray->RefreshCount(type);
-        BasePart* prefab = LevelPartPrefabs(m_Level).PrefabFor(type);
-        GameObject* flying = IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(), Vector3 {1000.0f, 0.0f, 0.0f}, kIdentity)) : nullptr;
-        m_Level.flyingObject = flying;
-        if (!IsAlive(flying))
-            return;
-        // Only its look flies: the part joins the machine when it lands.
-        if (BasePart* look = PartOf(flying))
-            look->set_enabled(false);
-        flying->SetActive(true);
-        const LevelBuildGrid grid(m_Level);
-        const float cell = ZizavEngine::Magnitude(Vector3 {grid.CellToWorld(1.0f, 0.0f).x - grid.CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
-        flying->get_transform()->set_localScale(Vector3 {cell, cell, cell});
+        m_Level.assemblyPhase = 2;
+        return;
     }
-
-    // Along a curve from the unit's tray slot to its cell, in front of the camera.
-    void FlyToCell(const std::int32_t* unit)
+    PartTrayController* tray = LevelSetup::Of(&m_Level)->GetBuildScreen();
+    const std::int32_t* next = Unit();
+    const std::int32_t type = next[2];
+    const std::int32_t entry = IsAlive(tray) ? tray->FindEntry(type) : -1;
+    if (entry < 0 || LevelBuildGrid(m_Level).IsHeldByLevelPart(next[0], next[1], type))
     {
-        PartTrayController* tray = m_Level.buildScreen;
-        const Vector3 start = tray->GetSlotPosition(tray->FindEntry(unit[2]));
-        const Vector3 end = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(unit[0]), static_cast<float>(unit[1]));
-        const float z0 = CameraPoint(1.0f).z;
-        const Vector3 points[3] = {Vector3 {start.x, start.y, z0}, Vector3 {0.6f * end.x + 0.4f * start.x, 0.8f * end.y + 0.2f * start.y, z0}, Vector3 {end.x, end.y, z0}};
-        // The easing runs over the built-in flight time, also with custom timings.
-        const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(std::fmin(m_Level.assemblyTime, LevelManager::kFlightTime), 0.0f, 1.0f, LevelManager::kFlightTime));
-        if (IsAlive(m_Level.flyingObject))
-            m_Level.flyingObject->get_transform()->set_position(Curve(points, 3, k));
-    }
-
-    // The flying look goes and the unit's part joins the machine on its cell, with dust.
-    void LandOnCell(const std::int32_t* unit)
-    {
-        if (IsAlive(m_Level.flyingObject))
-            ZizavEngine::Object::Destroy(m_Level.flyingObject);
-        m_Level.flyingObject = nullptr;
-        ContraptionDatasetUnit placed;
-        placed.x = unit[0];
-        placed.y = unit[1];
-        placed.partType = unit[2];
-        placed.customPartIndex = unit[3];
-        placed.rot = unit[4];
-        placed.flipped = unit[5] != 0;
-        if (LevelManager::PlaceDatasetPart(&placed, m_Level.currentPartCounter->part) != nullptr)
-        {
-            const Vector3 at = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
-            LevelFeedback::PlayEffect(m_Level, LevelEffectPrefabs::Of(&m_Level)->placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
-        }
-        m_Level.currentPartCounter = nullptr;
-        m_Level.assemblyTime = 0.0f;
+        // A part the level does not offer cannot be assembled; a cell the level's own
+        // part holds keeps it, and the tray gives nothing for it.
         ++m_Level.assemblyIndex;
+        return;
     }
+    m_Level.currentPartCounter = tray->GetEntry(entry);
+    ++m_Level.currentPartCounter->used;
+    tray->RefreshCount(type);
+    BasePart* prefab = LevelPartPrefabs(m_Level).PrefabFor(type);
+    GameObject* flying = IsAlive(prefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject(), Vector3 {1000.0f, 0.0f, 0.0f}, kIdentity)) : nullptr;
+    m_Level.flyingObject = flying;
+    if (!IsAlive(flying))
+        return;
+    // Only its look flies: the part joins the machine when it lands.
+    if (BasePart* look = PartOf(flying))
+        look->set_enabled(false);
+    flying->SetActive(true);
+    const LevelBuildGrid grid(m_Level);
+    const float cell = ZizavEngine::Magnitude(Vector3 {grid.CellToWorld(1.0f, 0.0f).x - grid.CellToWorld(0.0f, 0.0f).x, 0.0f, 0.0f});
+    flying->get_transform()->set_localScale(Vector3 {cell, cell, cell});
+}
 
-    // The rig is out: building resumes with the tray made anew.
-    void Finish()
+// Along a curve from the unit's tray slot to its cell, in front of the camera.
+void LevelLayoutAssembly::FlyToCell(const std::int32_t* unit)
+{
+    PartTrayController* tray = LevelSetup::Of(&m_Level)->GetBuildScreen();
+    const Vector3 start = tray->GetSlotPosition(tray->FindEntry(unit[2]));
+    const Vector3 end = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(unit[0]), static_cast<float>(unit[1]));
+    const float z0 = CameraPoint(1.0f).z;
+    const Vector3 points[3] = {Vector3 {start.x, start.y, z0}, Vector3 {0.6f * end.x + 0.4f * start.x, 0.8f * end.y + 0.2f * start.y, z0}, Vector3 {end.x, end.y, z0}};
+    // The easing runs over the built-in flight time, also with custom timings.
+    const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(std::fmin(m_Level.assemblyTime, LevelManager::kFlightTime), 0.0f, 1.0f, LevelManager::kFlightTime));
+    if (IsAlive(m_Level.flyingObject))
+        m_Level.flyingObject->get_transform()->set_position(Curve(points, 3, k));
+}
+
+// The flying look goes and the unit's part joins the machine on its cell, with dust.
+void LevelLayoutAssembly::LandOnCell(const std::int32_t* unit)
+{
+    if (IsAlive(m_Level.flyingObject))
+        ZizavEngine::Object::Destroy(m_Level.flyingObject);
+    m_Level.flyingObject = nullptr;
+    ContraptionDatasetUnit placed;
+    placed.x = unit[0];
+    placed.y = unit[1];
+    placed.partType = unit[2];
+    placed.customPartIndex = unit[3];
+    placed.rot = unit[4];
+    placed.flipped = unit[5] != 0;
+    if (LevelManager::PlaceDatasetPart(&placed, m_Level.currentPartCounter->part) != nullptr)
     {
-        m_Level.SetGameState(GameState::Building);
-        if (IsAlive(m_Level.buildScreen))
-        {
-            m_Level.buildScreen->RebuildTray();
-            m_Level.buildScreen->set_Paused(false);
-        }
-        if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
-            gui->set_InputEnabled(true);
+        const Vector3 at = LevelBuildGrid(m_Level).CellToWorld(static_cast<float>(placed.x), static_cast<float>(placed.y));
+        LevelFeedback::PlayEffect(m_Level, LevelEffectPrefabs::Of(&m_Level)->placementDustPrefab, Vector3 {at.x, at.y, at.z - 1.0f}, false);
     }
+    m_Level.currentPartCounter = nullptr;
+    m_Level.assemblyTime = 0.0f;
+    ++m_Level.assemblyIndex;
+}
 
-    LevelManager& m_Level;
-};
+// The rig is out: building resumes with the tray made anew.
+void LevelLayoutAssembly::Finish()
+{
+    m_Level.SetGameState(GameState::Building);
+    if (IsAlive(LevelSetup::Of(&m_Level)->GetBuildScreen()))
+    {
+        LevelSetup::Of(&m_Level)->GetBuildScreen()->RebuildTray();
+        LevelSetup::Of(&m_Level)->GetBuildScreen()->set_Paused(false);
+    }
+    if (GuiManager* gui = GenericSingleton<GuiManager>::GetInstance(); IsAlive(gui))
+        gui->set_InputEnabled(true);
+}
 
 void LevelManager::UpdateLayoutAssembly()
 {
     LevelLayoutAssembly(*this).Update();
 }
 
-void LevelManager::SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts)
+void LevelLayoutAssembly::SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts) const
 {
-    deliveries = typesAndCounts;
-    deliveryCount = typesAndCounts != nullptr ? typesAndCounts->Length() / 2 : 0;
-    deliveryIndex = -1;
-    deliveryTime = 0.0f;
+    m_Level.deliveries = typesAndCounts;
+    m_Level.deliveryCount = typesAndCounts != nullptr ? typesAndCounts->Length() / 2 : 0;
+    m_Level.deliveryIndex = -1;
+    m_Level.deliveryTime = 0.0f;
+}
+
+std::int32_t LevelLayoutAssembly::get_AssemblyPhase() const
+{
+    return m_Level.assemblyPhase;
+}
+
+std::int32_t LevelLayoutAssembly::get_AssemblyIndex() const
+{
+    return m_Level.assemblyIndex;
+}
+
+std::int32_t LevelLayoutAssembly::get_AssemblyUnitCount() const
+{
+    return m_Level.assemblyUnitCount;
+}
+
+GameObject* LevelLayoutAssembly::get_DeliveryBox() const
+{
+    return m_Level.deliveryBox;
+}
+
+GameObject* LevelLayoutAssembly::get_FlyingObject() const
+{
+    return m_Level.flyingObject;
 }
 
 void LevelManager::UpdatePartDelivery()
@@ -429,11 +448,11 @@ void LevelManager::UpdatePartDelivery()
                     PlayDeliveryClip(look);
                 }
         }
-        const std::int32_t slot = IsAlive(buildScreen) ? buildScreen->FindEntry(type) : -1;
+        const std::int32_t slot = IsAlive(LevelSetup::Of(this)->GetBuildScreen()) ? LevelSetup::Of(this)->GetBuildScreen()->FindEntry(type) : -1;
         if (deliveryTime > kDeliveryLeave && slot >= 0)
         {
             const Vector3 start = CameraPoint(1.0f);
-            const Vector3 end = buildScreen->GetSlotPosition(slot);
+            const Vector3 end = LevelSetup::Of(this)->GetBuildScreen()->GetSlotPosition(slot);
             const Vector3 points[4] = {start, start, Vector3 {0.4f * start.x + 0.6f * end.x, 0.2f * start.y + 0.8f * end.y, start.z}, end};
             const float k = ZizavEngine::Mathf::Clamp01(EaseInOutQuad(deliveryTime - kDeliveryLeave, 0.0f, 1.0f, 0.5f));
             flyingObject->get_transform()->set_position(Curve(points, 4, k));
@@ -441,8 +460,8 @@ void LevelManager::UpdatePartDelivery()
     }
     if (deliveryTime >= kDeliveryEntryTime)
     {
-        if (deliveryIndex < deliveryCount && IsAlive(buildScreen))
-            buildScreen->AddToCount((*deliveries)[deliveryIndex * 2], (*deliveries)[deliveryIndex * 2 + 1]);
+        if (deliveryIndex < deliveryCount && IsAlive(LevelSetup::Of(this)->GetBuildScreen()))
+            LevelSetup::Of(this)->GetBuildScreen()->AddToCount((*deliveries)[deliveryIndex * 2], (*deliveries)[deliveryIndex * 2 + 1]);
         deliveryTime = 0.0f;
         ++deliveryIndex;
         if (IsAlive(flyingObject))
@@ -459,8 +478,9 @@ void LevelManager::UpdatePartDelivery()
     }
 }
 
-void LevelManager::HideResettableObjects()
+void LevelObjectReset::HideResettableObjects() const
 {
+    System::Collections::Generic::List<GameObject*>*& hiddenAtStart = m_Level.hiddenAtStart;
     if (hiddenAtStart == nullptr)
         hiddenAtStart = plat::do2rur::New<System::Collections::Generic::List<GameObject*>>();
     plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<ResettableObject>());
@@ -470,6 +490,21 @@ void LevelManager::HideResettableObjects()
             marked->get_gameObject()->SetActive(false);
             hiddenAtStart->Add(marked->get_gameObject());
         }
+}
+
+std::int32_t LevelObjectReset::get_LiveCopyCount() const
+{
+    return m_Level.liveCopies != nullptr ? m_Level.liveCopies->Count() : 0;
+}
+
+GameObject* LevelObjectReset::GetLiveCopy(std::int32_t index) const
+{
+    return (*m_Level.liveCopies)[index];
+}
+
+std::int32_t LevelObjectReset::get_TemplateCount() const
+{
+    return m_Level.hiddenAtStart != nullptr ? m_Level.hiddenAtStart->Count() : 0;
 }
 
 void LevelManager::ResetLevelObjects()

@@ -404,6 +404,8 @@ public:
     ZizavEngine::AudioSource* SharedSound(ZizavEngine::AudioSource* SharedContent::*sound) { return sharedContent != nullptr ? sharedContent->*sound : nullptr; }
     std::int32_t get_EpisodeCount() { return episodes != nullptr ? episodes->Length() : 0; }
     EpisodeData* GetEpisode(std::int32_t index);
+    // The name of level i of episode e of the flow's catalogue; null for a level it lacks.
+    static System::String* GetLevelNameOf(std::int32_t e, std::int32_t i);
     // The part prefab of the type for a custom index below 1; for 1 or more the variant at
     // index - 1 of the type's category; null when there is none.
     ZizavEngine::GameObject* GetPartPrefab(std::int32_t partType, std::int32_t customPartIndex);

@@ -30,15 +30,15 @@ bool TimeLimitCondition::GetQueryFlag()
 bool RequiredPartCondition::GetQueryFlag()
 {
     LevelManager* level = CachedBehaviour::get_sceneRef3();
-    return IsAlive(level) && level->CheckPartType(partType);
+    return IsAlive(level) && CheckPartType(level, partType);
 }
 
-bool LevelManager::CheckPartType(std::int32_t partType)
+bool RequiredPartCondition::CheckPartType(LevelManager* level, std::int32_t partType)
 {
     // The run's machine when there is one, else the one being built.
-    ContraptionController* contraption = GetGameModeValueB();
+    ContraptionController* contraption = level->GetGameModeValueB();
     if (!IsAlive(contraption))
-        contraption = GetGameModeValueA();
+        contraption = level->GetGameModeValueA();
     if (!IsAlive(contraption))
         return false;
     BasePart* part = contraption->FindPartOfType(partType);

@@ -20,6 +20,8 @@ class Transform;
 
 namespace Cobblecart
 {
+class LevelManager;
+
 class TimeLimitCondition : public PartBehaviourBase
 {
     DO2RUR_CLASS(TimeLimitCondition, PartBehaviourBase)
@@ -45,6 +47,10 @@ public:
 
     std::int32_t GetQueryValue() override { return kKind; }
     bool GetQueryFlag() override;
+    // The level machine's part of the type is in its main components, or within reach of a part
+    // of the same component as its part of type 10; false without such a part.
+    static bool CheckPartType(LevelManager* level, std::int32_t partType);
+    static constexpr float kPartCheckReach = 2.5f;
     DO2RUR_END
 };
 

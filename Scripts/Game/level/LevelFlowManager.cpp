@@ -975,4 +975,10 @@ std::string CurrentSceneNameText()
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
     return flow != nullptr ? Utf8(flow->GetCurrentSceneName()) : std::string();
 }
+
+bool LevelFlowManager::IsPlayingCustomLevel()
+{
+    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
+    return flow != nullptr && flow->get_Mode() == kSourceCustom;
+}
 }

@@ -150,6 +150,8 @@ public:
     FlowState get_PendingState() { return FlowState(pendingState); }
     bool get_IsState4() { return state == kFlowPlaying; }
     LevelSource get_Mode() { return LevelSource(mode); }
+    // The flow plays a custom level.
+    static bool IsPlayingCustomLevel();
     std::int32_t get_CurrentLevelIndex() { return currentLevelIndex; }
     std::int32_t get_CurrentEpisodeIndex() { return currentEpisodeIndex; }
     System::String* get_ReturnSceneName() { return returnSceneName; }

@@ -178,4 +178,9 @@ void LevelHiddenItems::RecordFoundItem(HiddenItem* item) const
             s_AchievementReported = true;
     }
 }
+
+std::int32_t LevelHiddenItems::get_FoundItemsCount() const
+{
+    return m_Level.foundItemsCount;
+}
 }

@@ -28,6 +28,8 @@ public:
     // slots; false (and nothing placed) when none is stored or any entry does not resolve.
     bool RestoreHiddenItems(ZizavEngine::GameObject* root) const;
     void RecordFoundItem(HiddenItem* item) const;
+    // The items found in this level.
+    std::int32_t get_FoundItemsCount() const;
     // One of the item added to the player's items, reported with its source, and counted as found.
     void AddFoundItem(const std::string& key, const char* source) const;
     // The progress key the scene's hidden-item layout is kept under.

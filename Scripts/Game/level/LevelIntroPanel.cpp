@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/LevelIntroPanel.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
@@ -218,8 +219,8 @@ void LevelIntroPanel::SetUp(LevelManager* level)
         desktopHidden->SetActive(false);
     if (IsAlive(titleLabel))
     {
-        LevelRecord* record = level->get_LevelRecord();
-        const std::string title = record != nullptr && record->title != nullptr && !record->title->ToUtf8().empty() ? record->title->ToUtf8() : level->GetLevelName()->ToUtf8();
+        LevelRecord* record = LevelSetup::Of(level)->get_LevelRecord();
+        const std::string title = record != nullptr && record->title != nullptr && !record->title->ToUtf8().empty() ? record->title->ToUtf8() : LevelSetup::Of(level)->GetLevelName()->ToUtf8();
         LevelCompleteScreen::ShowText(titleLabel, title, false, 0.22f);
     }
 }

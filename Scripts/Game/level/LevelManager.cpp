@@ -9,6 +9,9 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/LevelFinish.h"
+#include "Scripts/Game/level/LevelLayoutAssembly.h"
+#include "Scripts/Game/level/LevelObjectives.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include "Scripts/Game/ads/LevelInterstitial.h"
 #include "Scripts/Game/audio/LevelMusic.h"
@@ -81,14 +84,6 @@ namespace
 using ZizavEngine::GameObject;
 using ZizavEngine::Vector3;
 
-GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
-{
-    GameObject* object = plat::do2rur::New<GameObject>(System::String::New(name));
-    object->get_transform()->set_position(position);
-    object->set_layer(layer);
-    return object;
-}
-
 bool IsPausedState(std::int32_t state)
 {
     return state == GameState::PausedWhileRunning || state == GameState::PausedWhileBuilding;
@@ -98,6 +93,20 @@ void Note(std::int32_t* list, std::int32_t& count, std::int32_t value)
 {
     if (count < 32)
         list[count++] = value;
+}
+
+bool IntroSkipTapped()
+{
+    // A tap anywhere skips the intro, unless a dialog holds the pointer; on its release, so
+    // that the building screen never sees its press.
+    return GetPointerInput().released && GuiManager::get_OpenDialogCount() == 0;
+}
+
+// The input blocker's key handler of the level that subscribed it.
+void OnLevelKeyEvent(System::Object* target, const KeyPressedEvent& event)
+{
+    if (auto* level = static_cast<LevelManager*>(target); IsAlive(level))
+        level->OnKeyPressed(event.keyCode);
 }
 }
 
@@ -127,12 +136,10 @@ void LevelManager::Start()
         if (!flow->TakeSceneAsked() && flow->get_PendingState() == kFlowNone)
             flow->DetectLevelFromScene();
         flow->ApplyPendingState();
-        levelIndex = flow->get_CurrentLevelIndex();
-        episodeIndex = flow->get_CurrentEpisodeIndex();
-        ApplyLevelRecord(flow->GetCurrentLevel());
+        LevelSetup::Of(this)->TakeFromFlow(this, flow);
         flow->LoadSounds();
     }
-    CollectStoredLayouts();
+    LevelSetup::CollectStoredLayouts(this);
     if (introDuration <= 0.0f)
         introDuration = kDefaultIntroDuration;
     if (introSpeed <= 0.0f)
@@ -145,28 +152,29 @@ void LevelManager::InitializeLevel()
     if (gameMode == nullptr)
         gameMode = CreateGameMode();
     deliveryIndex = -1;
-    BuildLevel();
-    PlaceSceneObjects();
-    BuildObjectives();
-    if (LevelLoader* loader = GetComponentOf<LevelLoader>(get_gameObject()); loader != nullptr && levelRecord != nullptr)
-        loader->Build(levelRecord->levelData, scenery);
+    LevelSetup* setup = LevelSetup::Of(this);
+    LevelSetup::BuildLevel(this);
+    setup->PlaceSceneObjects(this);
+    LevelObjectives(*this).BuildObjectives();
+    if (LevelLoader* loader = GetComponentOf<LevelLoader>(get_gameObject()); loader != nullptr && setup->get_LevelRecord() != nullptr)
+        loader->Build(setup->get_LevelRecord()->levelData, setup->GetScenery());
     // The mode sets the grid up from the level's row masks and makes the machine; the build
     // screen's cell markers follow the grid, so it comes after.
     gameMode->Init(this);
     gameMode->OnInitialized();
     LevelOverlay::Create();
-    BuildScreen();
+    setup->BuildScreen(this);
     gameMode->OnLevelUiReady();
-    LoadDefaultLayout();
+    LevelSetup::LoadDefaultLayout(this);
     // The resettable objects wait hidden as templates; each return to building copies them.
-    HideResettableObjects();
+    LevelObjectReset(*this).HideResettableObjects();
     SetGameState(GameState::Intro);
     if (LevelInterstitial::Show())
     {
         adPausePending = true;
         TypedEvent<AdStateChangedEvent>::AddListener(this, &LevelManager::OnAdStateChanged);
     }
-    InputBlocker::add_OnBlockChanged(this, &LevelManager::OnKeyEvent);
+    InputBlocker::add_OnBlockChanged(this, &OnLevelKeyEvent);
     musicSource = LevelMusic::Start(*this);
     if (adPausePending)
         GameTime::SetPaused(true);
@@ -177,7 +185,7 @@ void LevelManager::InitializeLevel()
                     levelExtension->Setup(this);
     gameMode->OnLevelStarted();
     ReportLevelStart();
-    TypedEvent<LevelStartedEvent>::Send(LevelStartedEvent {levelIndex, episodeIndex});
+    TypedEvent<LevelStartedEvent>::Send(LevelStartedEvent {setup->get_LevelIndex(), setup->get_EpisodeIndex()});
 }
 
 void LevelManager::ScheduleNextInterstitial()
@@ -255,32 +263,7 @@ void LevelManager::OnRewardPanelClosed(System::Object* value)
     GameObject* rewardPanel = ui != nullptr ? ui->GetScreen(kRewardPanelScreen) : nullptr;
     rewardPanelFlag = IsAlive(rewardPanel) && rewardPanel->get_activeSelf();
     auto* page = plat::do2rur::As<System::String>(value);
-    OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::ShowLevelUi>(this), page != nullptr ? page : System::String::New(""));
-}
-
-void LevelManager::OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>* onClose, System::String* page)
-{
-    LevelOverlay::Hide(this);
-    PanelHost* host = GenericSingleton<PanelHost>::GetStoredInstance();
-    // Without a panel to open nothing would run the callback: the level UI comes back at once.
-    if (host == nullptr || !host->HasPanel())
-    {
-        onClose->Invoke();
-        return;
-    }
-    host->ForwardToPanel(onClose, page);
-}
-
-void LevelManager::ShowLevelUi()
-{
-    LevelOverlay::Show(this);
-}
-
-void LevelManager::OnChoicePanelClosed()
-{
-    ShowLevelUi();
-    if (SlotPanel* slots = SlotPanel::get_Instance(); IsAlive(slots))
-        slots->SetSlotState(0, false, true);
+    LevelOverlay::OpenPanelOverLevelUi(this, ZizavEngine::Events::ZizavAction<>::Bind<&LevelOverlay::ShowLevelUi>(LevelOverlay::Of(this)), page != nullptr ? page : System::String::New(""));
 }
 
 void LevelManager::PlaceOnGround()
@@ -302,20 +285,9 @@ void LevelManager::OnAppPause(bool paused)
         TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPause});
 }
 
-void LevelManager::set_GameMode(GameMode* mode)
-{
-    if (gameMode != nullptr && gameMode != mode && contraption != nullptr)
-    {
-        gameMode->Shutdown();
-        if (mode != nullptr)
-            mode->Init(this);
-    }
-    gameMode = mode;
-}
-
 void LevelManager::OnDisable()
 {
-    InputBlocker::remove_OnBlockChanged(this, &LevelManager::OnKeyEvent);
+    InputBlocker::remove_OnBlockChanged(this, &OnLevelKeyEvent);
 }
 
 void LevelManager::OnDestroy()
@@ -323,71 +295,6 @@ void LevelManager::OnDestroy()
     TypedEvent<AdStateChangedEvent>::RemoveListener(this, &LevelManager::OnAdStateChanged);
     if (gameMode != nullptr)
         gameMode->Shutdown();
-}
-
-void LevelManager::ApplyLevelRecord(LevelRecord* record)
-{
-    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
-    levelRecord = record;
-    if (record == nullptr)
-        return;
-    layout->groundCenter = record->groundCenter;
-    layout->groundSize = record->groundSize;
-    layout->goalCenter = record->goalCenter;
-    layout->goalSize = record->goalSize;
-    // Entries of their own: what the level does to its allowances stays out of the catalogue.
-    if (record->trayPartTypes != nullptr && record->trayCounts != nullptr)
-    {
-        const std::int32_t n = std::min(record->trayPartTypes->Length(), record->trayCounts->Length());
-        partAllowances = n > 0 ? PartAllowance::MakeList(&(*record->trayPartTypes)[0], &(*record->trayCounts)[0], n) : plat::do2rur::NewArray<PartAllowance*>(0);
-    }
-    defaultLayout = record->defaultLayout != nullptr && record->defaultLayout->ToUtf8().size() > 0 ? record->defaultLayout : nullptr;
-    LevelTimerSettings::Of(this)->TakeFrom(record->targetTime, record->timeLimit);
-    hasLevelExtension = record->hasLevelExtension;
-}
-
-void LevelManager::CollectStoredLayouts()
-{
-    // The level's own layout leads the stored ones.
-    auto* layouts = plat::do2rur::New<System::Collections::Generic::List<System::String*>>();
-    if (defaultLayout != nullptr)
-        layouts->Add(defaultLayout);
-    for (std::int32_t i = 0; storedLayouts != nullptr && i < storedLayouts->Count(); ++i)
-        if ((*storedLayouts)[i] != defaultLayout)
-            layouts->Add((*storedLayouts)[i]);
-    storedLayouts = layouts;
-}
-
-System::String* LevelManager::GetStoredLayout(std::int32_t index)
-{
-    return storedLayouts != nullptr && index >= 0 && index < storedLayouts->Count() ? (*storedLayouts)[index] : nullptr;
-}
-
-void LevelManager::PlaceSceneObjects()
-{
-    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
-    // The views stand where the level's ground and goal are; the pickup waits on its way.
-    const auto place = [](GameObject* object, Vector3 position, const Vector3* scale) {
-        if (!IsAlive(object))
-            return;
-        object->get_transform()->set_position(position);
-        if (scale != nullptr)
-            object->get_transform()->set_localScale(*scale);
-    };
-    place(layout->groundView, layout->groundCenter, &layout->groundSize);
-    place(layout->goalView, layout->goalCenter, &layout->goalSize);
-    if (levelRecord != nullptr)
-        place(layout->pickupObject, levelRecord->pickupPosition, nullptr);
-    scenery = MakeObject(Manifest::Level::kScenery, Vector3 {0.0f, 0.0f, 0.0f}, 0);
-}
-
-System::String* LevelManager::GetLevelName()
-{
-    if (levelRecord != nullptr && levelRecord->name != nullptr)
-        return levelRecord->name;
-    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
-        return flow->GetCurrentLevelName();
-    return System::String::New(Manifest::Level::kSceneName);
 }
 
 void LevelManager::Update()
@@ -398,7 +305,7 @@ void LevelManager::Update()
     case GameState::IntroTransition:
         introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
         // The camera flies the path and ends the intro; without one it ends at once.
-        if (LevelCamera::Current() == nullptr || SkipIntroTapped())
+        if (LevelCamera::Current() == nullptr || IntroSkipTapped())
             FinishIntro();
         break;
     case GameState::Running: UpdateRunning(); break;
@@ -416,17 +323,10 @@ void LevelManager::Update()
 void LevelManager::UpdateIntro()
 {
     introTime += ZizavEngine::Time::get_deltaTime() * introSpeed;
-    if (SkipIntroTapped())
+    if (IntroSkipTapped())
         FinishIntro();
     else if (introDuration < introTime)
         SetGameState(GameState::IntroTransition);
-}
-
-bool LevelManager::SkipIntroTapped()
-{
-    // A tap anywhere skips the intro, unless a dialog holds the pointer; on its release, so
-    // that the building screen never sees its press.
-    return GetPointerInput().released && GuiManager::get_OpenDialogCount() == 0;
 }
 
 void LevelManager::UpdateRunning()
@@ -451,7 +351,7 @@ void LevelManager::UpdateRunning()
 void LevelManager::FinishIntro()
 {
     // A custom level whose machine has parts waiting opens on their delivery.
-    if (get_IsCustomLevel() && IsAlive(contraption) && contraption->HasPartsWaiting())
+    if (LevelFlowManager::IsPlayingCustomLevel() && IsAlive(contraption) && contraption->HasPartsWaiting())
         SetGameState(GameState::PartDelivery);
     else
         SetGameState(GameState::Building);
@@ -464,16 +364,10 @@ void LevelManager::ResetGameState()
         gameMode->Reset();
 }
 
-void LevelManager::OnKeyEvent(System::Object* target, const KeyPressedEvent& event)
-{
-    if (auto* level = static_cast<LevelManager*>(target); IsAlive(level))
-        level->OnKeyPressed(event.keyCode);
-}
-
 void LevelManager::ContinueRun()
 {
     // The level UI the results screen put away comes back with the run.
-    ShowLevelUi();
+    LevelOverlay::Show(this);
     SetGameState(GameState::ResumeRunning);
     if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
         reporter->ReportProgress(System::String::New(Manifest::Achievements::kContinueRun), 100.0);
@@ -521,37 +415,6 @@ void LevelManager::OnKeyPressed(std::int32_t keyCode)
     }
 }
 
-void LevelManager::BuildLevel()
-{
-    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
-    // The game mode makes the machine where this marker stands.
-    AddComponentTo<StartMarker>(MakeObject(Manifest::Level::kStartMarker, gridOrigin, 0));
-    GameObject* ground = MakeObject(Manifest::Level::kGround, layout->groundCenter, Manifest::Level::kGroundLayer);
-    ground->set_tag(System::String::New(Manifest::Level::kGroundTag));
-    if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
-        box->set_size(layout->groundSize);
-
-    GameObject* goal = MakeObject(Manifest::Level::kGoal, layout->goalCenter, 0);
-    if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(goal))
-    {
-        box->set_size(layout->goalSize);
-        box->set_isTrigger(true);
-    }
-    AddComponentTo<GoalZone>(goal);
-
-    if (layout->captureSize.x > 0.0f)
-    {
-        GameObject* zone = MakeObject(Manifest::Level::kCaptureZone, layout->captureCenter, 0);
-        if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(zone))
-        {
-            box->set_size(layout->captureSize);
-            box->set_isTrigger(true);
-        }
-        if (auto* capture = AddComponentTo<CaptureZone>(zone))
-            capture->effectPrefab = layout->captureEffect;
-    }
-}
-
 void LevelManager::SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t minColumn, std::int32_t maxColumn, Vector3 origin)
 {
     gridParameter = width;
@@ -566,59 +429,9 @@ void LevelManager::SetUpGrid(std::int32_t width, std::int32_t rows, std::int32_t
     if (gameMode != nullptr && IsAlive(gameMode->contraption))
         contraption = gameMode->contraption;
     else
-        contraption = AddComponentTo<ContraptionController>(MakeObject(Manifest::Level::kContraption, gridOrigin, 0));
+        contraption = AddComponentTo<ContraptionController>(LevelSetup::MakeObject(Manifest::Level::kContraption, gridOrigin, 0));
     if (LevelCatalog* data = LevelFeedback::GameData(); contraption != nullptr && data != nullptr)
         contraption->SetJointStrengths(data->jointStrengths);
-}
-
-void LevelManager::BuildScreen()
-{
-    GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, gridOrigin, 0);
-    GameObject* view = MakeObject(Manifest::Level::kTrayView, gridOrigin, 0);
-    view->get_transform()->SetParent(screen->get_transform(), true);
-    // The toolbox finds its tray at its start, a child of its own.
-    BuildScreenLayout* layout = GetOrAddComponent<BuildScreenLayout>(get_gameObject());
-    GameObject* trayPrefab = layout->trayPrefab;
-    auto* panelObject = IsAlive(trayPrefab) ? plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(trayPrefab)) : nullptr;
-    if (IsAlive(panelObject))
-    {
-        panelObject->set_name(System::String::New(Manifest::Level::PanelChildName));
-        panelObject->SetActive(true);
-    }
-    else
-    {
-        panelObject = MakeObject(Manifest::Level::PanelChildName, gridOrigin, 0);
-        AddComponentTo<ScrollingItemTray>(panelObject);
-    }
-    panelObject->get_transform()->SetParent(view->get_transform(), true);
-    if (PartToolbox* tray = AddComponentTo<PartToolbox>(view))
-    {
-        tray->slotBack = layout->traySlotBack;
-        tray->lockedItemPrefab = layout->trayLockedSlot;
-        tray->newMarkerPrefab = layout->trayNewMarker;
-    }
-    buildScreen = AddComponentTo<PartTrayController>(screen);
-    if (buildScreen != nullptr)
-        buildScreen->SetUp(this, contraption);
-}
-
-void LevelManager::LoadDefaultLayout()
-{
-    if (defaultLayout == nullptr || contraption == nullptr)
-        return;
-    ListContainer dataset;
-    std::string error;
-    if (!dataset.FromXml(defaultLayout->ToUtf8(), &error))
-    {
-        // A damaged layout leaves the machine empty; the player builds from the tray.
-        GetLevelJournal().layoutRefused = true;
-        ZizavEngine::Debug::LogError(System::String::New(error.c_str()));
-        return;
-    }
-    // The machine the level starts with is the level's, not taken from the tray: it stays when
-    // the player drops his parts and he cannot take it apart.
-    if (gameMode != nullptr)
-        GetLevelJournal().layoutUnits += gameMode->PlaceFixedParts(dataset);
 }
 
 std::int32_t PartAllowance::CountOf(plat::do2rur::Array<PartAllowance*>* list, std::int32_t partType)
@@ -679,7 +492,7 @@ void LevelManager::OpenPanelForChoice(std::int32_t choice)
         return;
     const std::int32_t page = choice - Manifest::Level::kFirstOfferChoice;
     const bool named = page >= 0 && page < static_cast<std::int32_t>(std::size(Manifest::Level::kOfferPanelNames));
-    OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>::Bind<&LevelManager::OnChoicePanelClosed>(this),
+    LevelOverlay::OpenPanelOverLevelUi(this, ZizavEngine::Events::ZizavAction<>::Bind<&LevelOverlay::OnChoicePanelClosed>(LevelOverlay::Of(this)),
         System::String::New(named ? Manifest::Level::kOfferPanelNames[page] : ""));
 }
 
@@ -712,77 +525,6 @@ void LevelManager::SetGameState(std::int32_t requested)
         LevelFinish::Of(this)->ShowCompleteScreen();
 }
 
-bool LevelManager::StartRun()
-{
-    if (gameState != GameState::Building || contraption == nullptr)
-        return false;
-    // A machine the layout check refuses stays on the build screen.
-    if (!contraption->CheckLayout())
-    {
-        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_RefuseSound));
-        return false;
-    }
-    TypedEvent<GameCommandEvent>::Send(GameCommandEvent {kCommandPlay});
-    if (gameState != GameState::Running)
-        return false;
-    LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_RunSound));
-    return true;
-}
-
-void LevelManager::ReachGoal()
-{
-    if (gameState != GameState::Running || !LevelFinish::Of(this)->StartFinish())
-        return;
-    if (gameMode != nullptr)
-        gameMode->OnGoalReached();
-    StartCoroutine(FinishSequence(IsAlive(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound))));
-}
-
-void LevelManager::ReachGoalWithPart(std::int32_t partType)
-{
-    LevelFinish* finish = LevelFinish::Of(this);
-    if (gameState != GameState::Running || finish->get_FinishStarted())
-        return;
-    finish->set_GoalPartType(partType);
-    ReachGoal();
-}
-
-plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
-{
-    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
-    if (IsAlive(layout->finishObject))
-    {
-        ZizavEngine::Transform* moved = layout->finishObject->get_transform();
-        const Vector3 from = moved->get_position();
-        StartCoroutine(MoveOver(moved, from, Vector3 {from.x, from.y - kFinishSink, from.z}, kFinishSinkSeconds));
-    }
-    // A machine without its pilot still closes the level.
-    if (IsAlive(contraption))
-        if (auto* pilot = plat::do2rur::As<TypeTenPart>(contraption->FindPartOfType10()); IsAlive(pilot))
-            pilot->SetExpression(TypeTenPart::kFinishedExpression);
-    // The machine's character cheers at the goal.
-    TypedEvent<CharacterCheerEvent>::Send(CharacterCheerEvent {0});
-    if (withSound)
-        LevelFeedback::PlaySound(SoundLibrary::SharedResult(&SoundLibrary::get_FinishSound));
-    SetGameState(GameState::FinishRequested);
-    if (withSound)
-        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
-    SetGameState(GameState::FinishShown);
-}
-
-plat::do2rur::Iterator LevelManager::MoveOver(ZizavEngine::Transform* moved, Vector3 from, Vector3 to, float seconds)
-{
-    for (float elapsed = 0.0f; elapsed < seconds;)
-    {
-        co_yield nullptr;
-        if (!IsAlive(moved))
-            co_return;
-        elapsed += ZizavEngine::Time::get_deltaTime();
-        const float t = ZizavEngine::Mathf::Clamp01(elapsed / seconds);
-        moved->set_position(Vector3 {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t});
-    }
-}
-
 void GoalZone::OnPartReached(BasePart*, BasePart* touching)
 {
     LevelManager* level = LevelManager::Current();
@@ -790,7 +532,7 @@ void GoalZone::OnPartReached(BasePart*, BasePart* touching)
         return;
     if (GameMode* mode = level->get_GameMode(); mode != nullptr && level->get_GameState() == GameState::Running)
         mode->OnPartTypeReached(touching->partType);
-    level->ReachGoal();
+    LevelFinish::Of(level)->ReachGoal();
 }
 
 bool LevelManager::IsPartNearPilotGroup(std::int32_t partType)
@@ -810,20 +552,5 @@ System::Collections::Generic::List<std::int32_t>* LevelManager::get_CollectedPar
     if (collectedPartTypes == nullptr)
         collectedPartTypes = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
     return collectedPartTypes;
-}
-
-bool LevelManager::HasCollectedPartType(std::int32_t partType)
-{
-    System::Collections::Generic::List<std::int32_t>* types = get_CollectedPartTypes();
-    for (std::int32_t i = 0; i < types->Count(); ++i)
-        if ((*types)[i] == partType)
-            return true;
-    return false;
-}
-
-ZizavEngine::Transform* LevelManager::GetGoalTransform()
-{
-    LevelSceneLayout* layout = LevelSceneLayout::Of(this);
-    return IsAlive(layout->goalView) ? layout->goalView->get_transform() : nullptr;
 }
 }

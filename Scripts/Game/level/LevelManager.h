@@ -20,18 +20,15 @@ namespace ZizavEngine
 class Collider;
 class ParticleSystem;
 class Texture;
-namespace Events
-{
-template<class... A>
-class ZizavAction;
-}
 }
 
 // The level object: it carries the level's data (its own, or the level flow's current level
-// record over it), builds the level from it when it starts (ground, goal zone, the scenery of
-// the level-data file, the machine from its stored layout, the build screen with its tray),
-// and moves the level through its game states, each request resolved by its game mode. Its
-// static rules answer which levels are open, locked and completed.
+// record over it, which its set-up beside it keeps), has the level built from it when it starts
+// (ground, goal zone, the scenery of the level-data file, the machine from its stored layout,
+// the build screen with its tray), and moves the level through its game states, each request
+// resolved by its game mode. Its static rules answer which levels are open, locked and
+// completed; the small classes beside it (set-up, finish, objectives, assembly, object reset,
+// hidden items, overlay) do the rest of its work.
 namespace Cobblecart
 {
 struct AdStateChangedEvent;
@@ -41,9 +38,6 @@ class GameStateScreens;
 class ContraptionController;
 class HiddenItem;
 class GameMode;
-class LevelRecord;
-struct KeyPressedEvent;
-class PartTrayController;
 class PartCounter;
 struct ContraptionDatasetUnit;
 class ViewModeController;
@@ -165,7 +159,6 @@ public:
     DO2RUR_FIELD(Public, bool, colliderProxiesEnabled)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
-    DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
     DO2RUR_FIELD(Private, GameMode*, gameMode)
     // The intro: how long it lasts by itself, the speed of its clock, and the clock.
     DO2RUR_FIELD(Public, float, introDuration)
@@ -183,12 +176,6 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, returnState)
     // The part types that reached the level's goal during a run, each once.
     DO2RUR_FIELD(Private, System::Collections::Generic::List<std::int32_t>*, collectedPartTypes)
-    // The level record the flow plays here; null for the level's own data.
-    DO2RUR_FIELD(Private, LevelRecord*, levelRecord)
-    DO2RUR_FIELD(Private, std::int32_t, levelIndex)
-    DO2RUR_FIELD(Private, std::int32_t, episodeIndex)
-    // The root the level loader builds the level-data file's scenery under.
-    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, scenery)
     // The animated assembly of a layout on the grid (a rig slides in, the parts fly from their
     // tray slots to their cells one by one, the rig slides out) and the delivery of new parts
     // from a box into the tray; their timings, and the effects and box they show.
@@ -332,8 +319,6 @@ public:
     void SetGameState(std::int32_t requested);
     // The level's game mode: the play mode unless the level is given another.
     GameMode* get_GameMode() { return gameMode; }
-    // A mode given to a started level takes over the commands from the one before.
-    void set_GameMode(GameMode* mode);
     void ResetGameState();
     // The camera's move from the intro ended.
     void FinishIntro();
@@ -357,15 +342,8 @@ public:
     float get_GoalRunTime() { return goalRunTime; }
     void set_GoalRunTime(float value) { goalRunTime = value; }
     System::Collections::Generic::List<std::int32_t>* get_CollectedPartTypes();
-    bool HasCollectedPartType(std::int32_t partType);
     std::int32_t get_ReturnState() { return returnState; }
     void set_ReturnState(std::int32_t value) { returnState = value; }
-    LevelRecord* get_LevelRecord() { return levelRecord; }
-    std::int32_t get_LevelIndex() { return levelIndex; }
-    std::int32_t get_EpisodeIndex() { return episodeIndex; }
-    // The name the level's progress is kept under.
-    System::String* GetLevelName();
-    ZizavEngine::GameObject* GetScenery() { return scenery; }
 
     // The progress rules: levels come in groups of five, the fifth a bonus level opened by the
     // stars of the four before it.
@@ -373,7 +351,6 @@ public:
     static bool IsValidEpisode(std::int32_t e);
     static bool IsValidLevel(std::int32_t e, std::int32_t i);
     static std::int32_t GetPreviousLevelIndex(std::int32_t i) { return i % 5 == 0 ? i - 2 : i - 1; }
-    static System::String* GetLevelNameOf(std::int32_t e, std::int32_t i);
     // The names of the episode's levels in order; none for an episode the catalogue lacks.
     static std::vector<std::string> GetLevelNames(std::int32_t e);
     static std::int32_t GetLevelStars(std::int32_t e, std::int32_t i);
@@ -395,7 +372,6 @@ public:
     static inline std::int32_t gameModeSelector = 0;
     static bool AreAvailableLevelsCompleted();
     ContraptionController* get_Contraption() { return contraption; }
-    PartTrayController* GetBuildScreen() { return buildScreen; }
     GameStateScreens* get_LevelUi();
     // The game mode's contraption being built, and its running machine.
     ContraptionController* GetGameModeValueA();
@@ -418,8 +394,6 @@ public:
     // a parameter map for the analytics reporter, only while analytics is on. The objectives are
     // the level's two challenges (the pickup and the goal in time), identifiers 1 and 2.
     System::String* GetObjectiveStatus();
-    std::int32_t GetObjectiveCount();
-    bool get_IsCustomLevel();
     void ReportLevelStart();
     void ReportRunStart();
     void ReportEvent(System::String* eventName, System::String* value);
@@ -427,44 +401,26 @@ public:
     static void ReportEventWithParameter(System::String* eventName, System::String* value, System::String* key, System::String* value2);
     void ReportPartCount();
     void ReportRunTime();
-    void ReportWithStoredParameters1() { ReportWithStoredParameters(0); }
-    void ReportWithStoredParameters2() { ReportWithStoredParameters(1); }
-    void ReportWithStoredParameters3() { ReportWithStoredParameters(2); }
+    void ReportWithStoredParameters1();
+    void ReportWithStoredParameters2();
+    void ReportWithStoredParameters3();
     void ReportCounterE(bool allDone);
-    void ReportCounterA() { ReportCounter(0); }
-    void ReportCounterB() { ReportCounter(1); }
-    void ReportCounterC() { ReportCounter(2); }
-    void ReportCounterD() { ReportCounter(3); }
+    void ReportCounterA();
+    void ReportCounterB();
+    void ReportCounterC();
+    void ReportCounterD();
     void ReportMilestoneFixed();
     void ReportPanelChoice(std::int32_t choice);
     void ReportCompletionMilestones();
     void ReportContraptionAchievements();
-    // The run controls: the built machine enters the physics run (the run state's entry), when
-    // its layout passes the check; a refused layout plays the refusal sound and answers false.
-    bool StartRun();
-    // A part of the running machine reached the goal: the finish sequence closes the level.
-    void ReachGoal();
-    // The goal reached by a part of the type a part goal asked for; the type is kept for the run.
-    void ReachGoalWithPart(std::int32_t partType);
 
     // Layout assembly: false for a layout that does not read (nothing starts then).
     bool StartLayoutAssembly(System::String* layout);
     void UpdateLayoutAssembly();
-    std::int32_t get_AssemblyPhase() { return assemblyPhase; }
-    std::int32_t get_AssemblyIndex() { return assemblyIndex; }
-    std::int32_t get_AssemblyUnitCount() { return assemblyUnitCount; }
     // The part of the unit on its cell of the level's machine; null without a level or unit.
     static BasePart* PlaceDatasetPart(const ContraptionDatasetUnit* unit, BasePart* record);
-    // The stored layout at the index; null past the list's ends.
-    System::String* GetStoredLayout(std::int32_t index);
-    // Puts the level's own layout first in the stored layouts.
-    void CollectStoredLayouts();
-    // The same on this level's machine.
-    BasePart* PlaceUnit(const ContraptionDatasetUnit* unit, BasePart* record);
     // The first unit of part type 10 swaps places with the last one.
     static void MovePilotPartLast(std::vector<ContraptionDatasetUnit>& units);
-    // Part delivery: the game mode gives the entries (part type and count each) as it enters it.
-    void SetDeliveries(plat::do2rur::Array<std::int32_t>* typesAndCounts);
     void UpdatePartDelivery();
     std::int32_t get_DeliveryIndex() { return deliveryIndex; }
     void set_DeliveryIndex(std::int32_t value) { deliveryIndex = value; }
@@ -477,18 +433,10 @@ public:
     std::int32_t get_StoredLayoutIndex() { return storedLayoutIndex; }
     void set_StoredLayoutIndex(std::int32_t value) { storedLayoutIndex = value; }
     bool get_ColliderProxiesEnabled() { return colliderProxiesEnabled; }
-    ZizavEngine::GameObject* get_DeliveryBox() { return deliveryBox; }
-    ZizavEngine::GameObject* get_FlyingObject() { return flyingObject; }
-    // The goal's view, or null while the level has none.
-    ZizavEngine::Transform* GetGoalTransform();
-    // The level objects: hides the resettable ones as templates (the level start does), makes
-    // them anew from their templates, and takes objects to destroy at every reset.
-    void HideResettableObjects();
+    // The level objects: makes the resettable ones anew from their templates, and takes objects
+    // to destroy at every reset.
     void ResetLevelObjects();
     void RegisterRuntimeObject(ZizavEngine::GameObject* object);
-    std::int32_t get_LiveCopyCount() { return liveCopies != nullptr ? liveCopies->Count() : 0; }
-    ZizavEngine::GameObject* GetLiveCopy(std::int32_t index) { return (*liveCopies)[index]; }
-    std::int32_t get_TemplateCount() { return hiddenAtStart != nullptr ? hiddenAtStart->Count() : 0; }
     void PlayGoalSounds();
 
     // Objectives and timers.
@@ -498,34 +446,23 @@ public:
     void set_Timers(System::Collections::Generic::List<float>* value) { timers = value; }
     std::int32_t get_ValueA() { return valueA; }
     void set_ValueA(std::int32_t value) { valueA = value; }
-    float get_TimeBonus() { return timeBonus; }
-    // The objective of the identifier, or null.
-    Challenge* FindObjective(std::int32_t identifier);
     // A time bonus: every timer and every timed objective's limit move by the seconds.
     void AddTime(float seconds);
     // A timed objective recorded as achieved for this scene that holds in this run too.
     bool HasAchievedTimedObjective();
     void AddPickup() { ++pickupCount; }
-    std::int32_t get_PickupCount() { return pickupCount; }
     // The level's switches; a cake race has every one on.
-    bool IsFeature1Allowed() { return allowFeature1 || IsCakeRace(); }
-    bool IsFeature2Allowed() { return allowFeature2 || IsCakeRace(); }
-    bool IsFeature3Allowed() { return allowFeature3 || IsCakeRace(); }
+    bool IsFeature1Allowed();
+    bool IsFeature2Allowed();
+    bool IsFeature3Allowed();
     // Whether the level UI and the modes offer their extras: not on the episode's first level,
     // outside an episode, on a custom level, nor in a cake race.
     bool ShowsExtras();
-    // The level's game mode is the cake-race mode.
-    bool IsCakeRace();
     // An episode level that allows parts of the type.
-    bool RequiresPartType36() { return !get_IsCustomLevel() && GetPartAllowance(36) > 0; }
-    bool RequiresPartType42() { return !get_IsCustomLevel() && GetPartAllowance(42) > 0; }
-    // The contraption's part of the type is in its main components, or within 2.5 units of a part
-    // of the same component as its part of type 10; false without such a part.
-    bool CheckPartType(std::int32_t partType);
-    static constexpr float kPartCheckReach = 2.5f;
+    bool RequiresPartType36();
+    bool RequiresPartType42();
     // Hidden items (LevelHiddenItems).
     std::int32_t GetHiddenItemCount();
-    std::int32_t get_FoundItemsCount() { return foundItemsCount; }
     System::Collections::Hashtable* get_HiddenItemLayout();
     // Puts back the items still hidden from the stored layout of the scene, under the root's
     // slots; false (and nothing placed) when none is stored or any entry does not resolve.
@@ -541,7 +478,6 @@ public:
     // Hands a closed reward panel's object on to the panel host, the level UI hidden until its
     // panel closes; only while the seventh configuration switch is on.
     void OnRewardPanelClosed(System::Object* value);
-    bool get_RewardPanelFlag() { return rewardPanelFlag; }
     // Calls for the game mode from the game's other callers, passed on unchanged.
     void ForwardToGameMode1(std::int32_t value);
     void ForwardToGameMode2();
@@ -549,10 +485,6 @@ public:
     // The level music (LevelMusic): the looping sound the level start found for its scene, and
     // its stop.
     void StopMusic();
-    // The music the level start started; null before and without one.
-    ZizavEngine::GameObject* get_MusicSource() { return musicSource; }
-    // Whether the level waits, paused, for the close of the interstitial the level start showed.
-    bool get_AdPausePending() { return adPausePending; }
     // The goal object's transform by its tag; null when the scene has none.
     static ZizavEngine::Transform* FindGoalTransform();
     // Moves the building grid along the terrain to the shift with the most free cells, set down
@@ -568,39 +500,26 @@ public:
     ZizavEngine::Vector3 get_GridOrigin() { return gridOrigin; }
     // Whether the game mode's row mask marks the cell buildable; false outside the grid.
     bool IsCellBuildable(std::int32_t column, std::int32_t row);
-    // The finish object sinks this far down over this long.
-    static constexpr float kFinishSink = 4.0f;
-    static constexpr float kFinishSinkSeconds = 1.5f;
     DO2RUR_END
 
 private:
-    // The parts that keep the level's hidden items and the steps of its layout assembly.
+    // The small classes that do the level's parts of work over its fields: the game mode's
+    // replacement, the hidden items, the interstitial pause, the music, the panels over the
+    // level UI, the objectives, the layout assembly and the level objects' reset.
+    friend class GameMode;
     friend class LevelHiddenItems;
+    friend class LevelInterstitial;
+    friend class LevelMusic;
+    friend class LevelOverlay;
+    friend class LevelObjectives;
     friend class LevelLayoutAssembly;
+    friend class LevelObjectReset;
     // The ad reward screen of the level UI, whose state the reward panel flag keeps.
     static constexpr std::int32_t kRewardPanelScreen = 6;
-    void ShowLevelUi();
     // The interstitial of the level start closed: the game clock runs again.
     static void OnAdStateChanged(System::Object* target, const AdStateChangedEvent& event);
-    // Hides the level UI while the panel host's panel is up at the page; the callback runs when
-    // it closes (at once without a panel).
-    void OpenPanelOverLevelUi(ZizavEngine::Events::ZizavAction<>* onClose, System::String* page);
-    void OnChoicePanelClosed();
-    void ReportWithStoredParameters(std::int32_t which);
-    void ReportCounter(std::int32_t letter);
-    void ApplyLevelRecord(LevelRecord* record);
-    void PlaceSceneObjects();
     void UpdateIntro();
-    bool SkipIntroTapped();
     void UpdateRunning();
-    static void OnKeyEvent(System::Object* target, const KeyPressedEvent& event);
-    void BuildLevel();
-    // The build screen with its tray and cell markers.
-    void BuildScreen();
-    void LoadDefaultLayout();
-    void BuildObjectives();
-    plat::do2rur::Iterator FinishSequence(bool withSound);
-    plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
 };
 
 // Marks a level object that every return to building makes anew: the level start hides it as a

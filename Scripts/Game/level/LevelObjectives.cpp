@@ -15,6 +15,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelObjectives.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
@@ -27,6 +28,12 @@ namespace Cobblecart
 namespace
 {
 using ZizavEngine::GameObject;
+
+// The level's game mode is the cake-race mode.
+bool IsCakeRaceMode(GameMode* mode)
+{
+    return plat::do2rur::As<CakeRaceMode>(mode) != nullptr;
+}
 }
 
 void LevelManager::Ctor()
@@ -54,15 +61,35 @@ void LevelManager::Ctor()
 bool LevelManager::ShowsExtras()
 {
     LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    if (flow == nullptr || get_IsCustomLevel())
+    if (flow == nullptr || LevelFlowManager::IsPlayingCustomLevel())
         return false;
     const std::int32_t episode = flow->get_CurrentEpisodeIndex();
-    return episode != -1 && !(episode == 0 && flow->get_CurrentLevelIndex() == 0) && !IsCakeRace();
+    return episode != -1 && !(episode == 0 && flow->get_CurrentLevelIndex() == 0) && !IsCakeRaceMode(gameMode);
 }
 
-bool LevelManager::IsCakeRace()
+bool LevelManager::IsFeature1Allowed()
 {
-    return plat::do2rur::As<CakeRaceMode>(gameMode) != nullptr;
+    return allowFeature1 || IsCakeRaceMode(gameMode);
+}
+
+bool LevelManager::IsFeature2Allowed()
+{
+    return allowFeature2 || IsCakeRaceMode(gameMode);
+}
+
+bool LevelManager::IsFeature3Allowed()
+{
+    return allowFeature3 || IsCakeRaceMode(gameMode);
+}
+
+bool LevelManager::RequiresPartType36()
+{
+    return !LevelFlowManager::IsPlayingCustomLevel() && GetPartAllowance(36) > 0;
+}
+
+bool LevelManager::RequiresPartType42()
+{
+    return !LevelFlowManager::IsPlayingCustomLevel() && GetPartAllowance(42) > 0;
 }
 
 void LevelCatalog::Ctor()
@@ -96,36 +123,52 @@ plat::do2rur::Array<GoalItemPicture*>* PicturesOf(GoalItemPicture* picture)
 }
 }
 
-void LevelManager::BuildObjectives()
+void LevelObjectives::BuildObjectives() const
 {
     // The level's two challenges: the pickup on the way, and the goal within the level's time.
-    System::Collections::Generic::List<Challenge*>* list = get_Objectives();
+    System::Collections::Generic::List<Challenge*>* list = m_Level.get_Objectives();
     list->Clear();
-    if (IsAlive(LevelSceneLayout::Of(this)->pickupObject))
+    if (IsAlive(LevelSceneLayout::Of(&m_Level)->pickupObject))
     {
-        auto* pickup = AddComponentTo<PickupChallenge>(get_gameObject());
+        auto* pickup = AddComponentTo<PickupChallenge>(m_Level.get_gameObject());
         pickup->identifier = 1;
-        pickup->itemPictures = PicturesOf(ObjectiveIcons::Of(this)->pickupGoalPicture);
+        pickup->itemPictures = PicturesOf(ObjectiveIcons::Of(&m_Level)->pickupGoalPicture);
         list->Add(pickup);
     }
-    if (const float targetTime = LevelTimerSettings::Of(this)->targetTime; targetTime > 0.0f)
+    if (const float targetTime = LevelTimerSettings::Of(&m_Level)->targetTime; targetTime > 0.0f)
     {
-        auto* timed = AddComponentTo<TimedChallenge>(get_gameObject());
+        auto* timed = AddComponentTo<TimedChallenge>(m_Level.get_gameObject());
         timed->identifier = 2;
         timed->time = targetTime;
-        timed->itemPictures = PicturesOf(ObjectiveIcons::Of(this)->timedGoalPicture);
+        timed->itemPictures = PicturesOf(ObjectiveIcons::Of(&m_Level)->timedGoalPicture);
         list->Add(timed);
     }
 }
 
-Challenge* LevelManager::FindObjective(std::int32_t identifier)
+Challenge* LevelObjectives::FindObjective(std::int32_t identifier) const
 {
+    System::Collections::Generic::List<Challenge*>* objectives = m_Level.objectives;
     if (objectives == nullptr)
         return nullptr;
     for (std::int32_t i = 0; i < objectives->Count(); ++i)
         if (Challenge* objective = (*objectives)[i]; IsAlive(objective) && objective->get_Identifier() == identifier)
             return objective;
     return nullptr;
+}
+
+std::int32_t LevelObjectives::GetObjectiveCount() const
+{
+    return m_Level.objectives != nullptr ? m_Level.objectives->Count() : 0;
+}
+
+float LevelObjectives::get_TimeBonus() const
+{
+    return m_Level.timeBonus;
+}
+
+std::int32_t LevelObjectives::get_PickupCount() const
+{
+    return m_Level.pickupCount;
 }
 
 void LevelManager::AddTime(float seconds)

@@ -3,6 +3,7 @@
 // building view and over a run, and play going on when the dialog closes.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/ShellMain.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -208,7 +209,7 @@ TEST_F(LevelPlayStartup, TheOverlayShowsOneScreenPerPhaseAndItsPauseButtonPauses
     // A run shows the running screen with its own pause button; escape under the dialog closes
     // it and the run goes on.
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(10));
     EXPECT_EQ(screens->GetScreen(1), screens->get_Current());
@@ -303,7 +304,7 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     ASSERT_NE(nullptr, machine->FindPartOfType10());
     const ZizavEngine::Vector3 built = machine->FindPartOfType10()->Position();
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(30));
     ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());
@@ -328,10 +329,10 @@ TEST_F(LevelPlayStartup, ThePauseDialogTakesAFailedRunBackToBuildingRestartsTheL
     ASSERT_NE(nullptr, level->get_Contraption()->FindPartOfType10());
     EXPECT_NEAR(built.x, level->get_Contraption()->FindPartOfType10()->Position().x, 1e-3f);
     EXPECT_NEAR(built.y, level->get_Contraption()->FindPartOfType10()->Position().y, 1e-3f);
-    EXPECT_TRUE(level->GetBuildScreen()->get_enabled());
+    EXPECT_TRUE(Cobblecart::LevelSetup::Of(level)->GetBuildScreen()->get_enabled());
 
     // The running screen's own building button, in the view's lower left corner, does the same.
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(10));
     ASSERT_EQ(screens->GetScreen(1), screens->get_Current());
@@ -398,7 +399,7 @@ TEST_F(LevelPlayStartup, ALevelOpensWithItsIntroFlyingTheCameraPathAndATapSkipsI
     EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
     ASSERT_NE(nullptr, panel->titleLabel);
     ASSERT_NE(nullptr, panel->titleLabel->text);
-    Cobblecart::LevelRecord* record = level->get_LevelRecord();
+    Cobblecart::LevelRecord* record = Cobblecart::LevelSetup::Of(level)->get_LevelRecord();
     ASSERT_NE(nullptr, record);
     EXPECT_EQ(record->title->ToUtf8(), panel->titleLabel->text->ToUtf8());
     EXPECT_FALSE(panel->titleLabel->text->ToUtf8().empty());
@@ -546,7 +547,7 @@ TEST_F(LevelPlayStartup, ADoubleTapTakesTheOverviewBackAndBringsTheRunningViewBa
 
     // A run: the player drags the view away from the machine; a double tap brings it back.
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(20));
     ASSERT_EQ(Cobblecart::LevelCamera::kModeFollow, eye->GetMode());
@@ -728,7 +729,7 @@ TEST_F(LevelPlayStartup, TheTimerShowsTheRunsTimeAndTheTargetInItsTierColourUnti
 
     // Running, the clock follows the level's time; at the target it keeps the target.
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(display->get_Running());

@@ -52,7 +52,7 @@ bool IsBoughtGroupStart(std::int32_t e, std::int32_t i)
 {
     if (LevelManager::IsBonusLevel(i))
         return false;
-    System::String* name = LevelManager::GetLevelNameOf(e, i);
+    System::String* name = LevelCatalog::GetLevelNameOf(e, i);
     return name != nullptr && name->get_Length() > 0 && GameProgress::GetSuffixFlagB(name->ToUtf8());
 }
 
@@ -76,9 +76,9 @@ bool LevelManager::IsValidLevel(std::int32_t e, std::int32_t i)
     return episode != nullptr && i >= 0 && i < episode->get_LevelCount();
 }
 
-System::String* LevelManager::GetLevelNameOf(std::int32_t e, std::int32_t i)
+System::String* LevelCatalog::GetLevelNameOf(std::int32_t e, std::int32_t i)
 {
-    return IsValidLevel(e, i) ? CatalogOfFlow()->GetEpisode(e)->GetLevel(i)->name : nullptr;
+    return LevelManager::IsValidLevel(e, i) ? CatalogOfFlow()->GetEpisode(e)->GetLevel(i)->name : nullptr;
 }
 
 std::vector<std::string> LevelManager::GetLevelNames(std::int32_t e)
@@ -93,13 +93,13 @@ std::vector<std::string> LevelManager::GetLevelNames(std::int32_t e)
 
 std::int32_t LevelManager::GetLevelStars(std::int32_t e, std::int32_t i)
 {
-    System::String* name = GetLevelNameOf(e, i);
+    System::String* name = LevelCatalog::GetLevelNameOf(e, i);
     return name != nullptr ? GameProgress::GetStars(name->ToUtf8()) : 0;
 }
 
 bool LevelManager::IsLevelCompleted(std::int32_t e, std::int32_t i)
 {
-    System::String* name = GetLevelNameOf(e, i);
+    System::String* name = LevelCatalog::GetLevelNameOf(e, i);
     return name != nullptr && GameProgress::GetPrefixedInt(name->ToUtf8());
 }
 

@@ -14,6 +14,7 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelObjectives.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <algorithm>
@@ -46,6 +47,36 @@ AnalyticsParameters* LevelMap()
     AnalyticsParameters* values = AnalyticsParameters::Make();
     values->Set(LevelReportsNames::kLevelKey, CurrentLevelText());
     return values;
+}
+
+// The run so far with the analytics reporter's two kept parameters, under the event of the three.
+void ReportWithStoredParameters(LevelManager& level, std::int32_t which)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = LevelMap();
+    AnalyticsParameters* stored = reporter->get_Parameters();
+    for (const char* key : {LevelReportsNames::kStoredKeyA, LevelReportsNames::kStoredKeyB})
+    {
+        System::String* kept = stored->Get(System::String::New(key));
+        values->Set(System::String::New(key), kept != nullptr ? kept : System::String::New(LevelReportsNames::kStoredDefault));
+    }
+    values->Set(LevelReportsNames::kTimeKey, Decimal(level.get_RunTime()));
+    reporter->LogEvent(LevelReportsNames::kStoredEvents[which], values);
+}
+
+// The counter of the letter (A to D) with the objective status, then its panel choice.
+void ReportCounterOf(LevelManager& level, std::int32_t letter)
+{
+    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
+    if (reporter == nullptr)
+        return;
+    AnalyticsParameters* values = LevelMap();
+    values->Set(System::String::New(LevelReportsNames::kObjectiveKey), level.GetObjectiveStatus());
+    values->Set(LevelReportsNames::kCounterValueKey, std::to_string(GameProgress::GetCounter(letter)));
+    reporter->LogEvent(LevelReportsNames::kCounterEvents[letter], values);
+    level.ReportPanelChoice(44 + letter);
 }
 }
 
@@ -102,20 +133,9 @@ ZizavEngine::Object* LevelManager::GetGameModeObjectC()
     return own != nullptr ? own : fallbackObjectC;
 }
 
-bool LevelManager::get_IsCustomLevel()
-{
-    LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance();
-    return flow != nullptr && flow->get_Mode() == kSourceCustom;
-}
-
-std::int32_t LevelManager::GetObjectiveCount()
-{
-    return objectives != nullptr ? objectives->Count() : 0;
-}
-
 System::String* LevelManager::GetObjectiveStatus()
 {
-    if (get_IsCustomLevel() || GetObjectiveCount() < 2)
+    if (LevelFlowManager::IsPlayingCustomLevel() || LevelObjectives(*this).GetObjectiveCount() < 2)
         return System::String::New(LevelReportsNames::kObjectiveTexts[0]);
     const std::string scene = CurrentSceneNameText();
     std::string status = LevelReportsNames::kObjectiveTexts[GameProgress::GetPrefixedInt(scene) ? 1 : 0];
@@ -210,20 +230,19 @@ void LevelManager::ReportRunTime()
     }
 }
 
-void LevelManager::ReportWithStoredParameters(std::int32_t which)
+void LevelManager::ReportWithStoredParameters1()
 {
-    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
-    if (reporter == nullptr)
-        return;
-    AnalyticsParameters* values = LevelMap();
-    AnalyticsParameters* stored = reporter->get_Parameters();
-    for (const char* key : {LevelReportsNames::kStoredKeyA, LevelReportsNames::kStoredKeyB})
-    {
-        System::String* kept = stored->Get(System::String::New(key));
-        values->Set(System::String::New(key), kept != nullptr ? kept : System::String::New(LevelReportsNames::kStoredDefault));
-    }
-    values->Set(LevelReportsNames::kTimeKey, Decimal(runTime));
-    reporter->LogEvent(LevelReportsNames::kStoredEvents[which], values);
+    ReportWithStoredParameters(*this, 0);
+}
+
+void LevelManager::ReportWithStoredParameters2()
+{
+    ReportWithStoredParameters(*this, 1);
+}
+
+void LevelManager::ReportWithStoredParameters3()
+{
+    ReportWithStoredParameters(*this, 2);
 }
 
 void LevelManager::ReportCounterE(bool allDone)
@@ -241,16 +260,24 @@ void LevelManager::ReportCounterE(bool allDone)
         ReportPanelChoice(43);
 }
 
-void LevelManager::ReportCounter(std::int32_t letter)
+void LevelManager::ReportCounterA()
 {
-    AnalyticsReporter* reporter = AnalyticsReporter::GetEnabled();
-    if (reporter == nullptr)
-        return;
-    AnalyticsParameters* values = LevelMap();
-    values->Set(System::String::New(LevelReportsNames::kObjectiveKey), GetObjectiveStatus());
-    values->Set(LevelReportsNames::kCounterValueKey, std::to_string(GameProgress::GetCounter(letter)));
-    reporter->LogEvent(LevelReportsNames::kCounterEvents[letter], values);
-    ReportPanelChoice(44 + letter);
+    ReportCounterOf(*this, 0);
+}
+
+void LevelManager::ReportCounterB()
+{
+    ReportCounterOf(*this, 1);
+}
+
+void LevelManager::ReportCounterC()
+{
+    ReportCounterOf(*this, 2);
+}
+
+void LevelManager::ReportCounterD()
+{
+    ReportCounterOf(*this, 3);
 }
 
 void LevelManager::ReportMilestoneFixed()

@@ -6,6 +6,7 @@
 // starts once); the restart phases run one process each, in order, on one home folder
 // (COBBLE_MAINROAD_HOME).
 #include "Classes/Player.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Texture.h"
 #include "Scripts/Game/common/TimeFormatter.h"
@@ -530,8 +531,8 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(0, level->get_LevelIndex());
-    EXPECT_EQ("Meadow", Text(level->GetLevelName()));
+    EXPECT_EQ(0, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
+    EXPECT_EQ("Meadow", Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
     EXPECT_EQ(Cobblecart::kFlowPlaying, Flow()->get_State());
     // While the level plays the cached references find it and the level's own camera.
     EXPECT_EQ(level, Cobblecart::CachedBehaviour::get_sceneRef3());
@@ -544,7 +545,7 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     std::string error;
     ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
     {
         if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
@@ -594,9 +595,9 @@ TEST_F(MainRoad, FirstStartPlaysTheFirstLevelFromTheMenuToTheSecondLevel)
     EXPECT_TRUE(fromLevel.inputAfter);
     Cobblecart::LevelManager* following = WaitForBuilding(level);
     ASSERT_NE(nullptr, following);
-    EXPECT_EQ(1, following->get_LevelIndex());
+    EXPECT_EQ(1, Cobblecart::LevelSetup::Of(following)->get_LevelIndex());
     EXPECT_EQ(Cobblecart::kFlowPlaying, Flow()->get_State());
-    EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 1)), Text(following->GetLevelName()));
+    EXPECT_EQ(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 1)), Text(Cobblecart::LevelSetup::Of(following)->GetLevelName()));
 }
 
 // The second start on the first start's home: quit, start again.
@@ -636,7 +637,7 @@ TEST_F(MainRoad, SecondStartShowsTheSecondLevelOpenAndTheFirstKeepingItsStars)
     ASSERT_TRUE(TapObject(levels->GetLevelButton(1)));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(1, level->get_LevelIndex());
+    EXPECT_EQ(1, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
 }
 }

@@ -1,4 +1,5 @@
 #include "Scripts/Game/level/PartGoal.h"
+#include "Scripts/Game/level/LevelFinish.h"
 
 #include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/ParticleSystemModule.h"
@@ -52,7 +53,7 @@ void PartGoal::Collect(BasePart* part)
     if (collected)
         return;
     if (LevelManager* level = LevelManager::Current(); IsAlive(level))
-        level->ReachGoalWithPart(part->partType);
+        LevelFinish::Of(level)->ReachGoalWithPart(part->partType);
     for (ZizavEngine::GameObject* animated : {animationA, animationB})
         if (auto* animation = GetComponentOf<ZizavEngine::Animation>(animated); IsAlive(animation))
             animation->Play();

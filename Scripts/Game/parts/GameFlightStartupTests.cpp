@@ -3,6 +3,8 @@
 // power, within their speed limit, spin their blades and spin them down when switched off; each
 // level's stored solution reaches its goal. Runs in a process of its own.
 #include "Content/Manifest/Blowers.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Thrust.h"
@@ -116,7 +118,7 @@ protected:
         bool started = false;
         if (!s_Harness->Step([&] { blower = FindSceneObject<Cobblecart::WindBlower>(); }) || blower == nullptr)
             return ::testing::AssertionFailure() << "no blower";
-        if (!s_Harness->Step([&] { started = level->StartRun(); }) || !started)
+        if (!s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }) || !started)
             return ::testing::AssertionFailure() << "the run did not start";
         return ::testing::AssertionSuccess();
     }
@@ -152,8 +154,8 @@ TEST_F(GameFlightStartup, APropellerFromTheTrayPullsTheMachineToTheGoalWithItsBl
 {
     Cobblecart::LevelManager* level = LoadLevel(kBreeze);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ("Breeze", Utf8(level->GetLevelName()));
-    EXPECT_GE(level->GetBuildScreen()->FindEntry(PartTypes::kPropeller), 0);
+    EXPECT_EQ("Breeze", Utf8(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
+    EXPECT_GE(Cobblecart::LevelSetup::Of(level)->GetBuildScreen()->FindEntry(PartTypes::kPropeller), 0);
     Solution solution;
     ASSERT_TRUE(PlaceStoredSolution(level, solution));
     Cobblecart::PropellerPart* propeller = PartOfType(level, PartTypes::kPropeller);
@@ -255,7 +257,7 @@ TEST_F(GameFlightStartup, APropellerTurnedThreeQuarterTurnsCountsInTheThirdSlotA
 {
     Cobblecart::LevelManager* level = LoadLevel(kBreeze);
     ASSERT_NE(nullptr, level);
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     bool placed = false;
     ASSERT_TRUE(s_Harness->Step([&] { placed = tray->TryPlaceFromTray(3, 1, tray->FindEntry(PartTypes::kPropeller)); }));
     ASSERT_TRUE(placed);
@@ -338,7 +340,7 @@ TEST_F(GameFlightStartup, ADetacherCountsWhileArmedAndCutsItsJointsOnceWhenFired
     }));
     EXPECT_EQ(1, shown);
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(20));
     const int group = Cobblecart::TypeGroup(PartTypes::kDetacher);
@@ -398,7 +400,7 @@ TEST_F(GameFlightStartup, TheFiringCommandsSetOffTheRunningMachinesDetachersAndI
     ASSERT_TRUE(command(Cobblecart::kCommandFireDetachers));
     EXPECT_FALSE(detacher->fired);
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(20));
     // No launcher and no part in focus: the launcher command sets nothing off.
@@ -432,7 +434,7 @@ TEST_F(GameFlightStartup, TheFiringCommandsSetOffTheRunningMachinesDetachersAndI
     ASSERT_TRUE(command(Cobblecart::kCommandFireLauncher));
     EXPECT_FALSE(launcher->fired);
     started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(5));
     ASSERT_FALSE(launcher->fired);
@@ -583,7 +585,7 @@ TEST_F(GameFlightStartup, TheRunsStopCommandRemovesALiveBombAndHaltsTheBlower)
     ASSERT_TRUE(s_Harness->Step([&] { launcher = plat::do2rur::As<Cobblecart::LauncherPart>(level->get_Contraption()->FindPartOfType(PartTypes::kLauncher)); }));
     ASSERT_NE(nullptr, launcher);
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(5));
     ASSERT_TRUE(s_Harness->Step([&] { launcher->Activate(); }));

@@ -6,6 +6,7 @@
 // built through the controller in a fresh load of the level. Runs in a process of its own (the
 // engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/StickyLaunchers.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -410,7 +411,7 @@ TEST_F(GamePartsStartup, TheRunButtonRefusesAMachineWithoutItsCorePart)
     const std::string refusal = std::string(Level::kSoundCopyPrefix) + Level::kRefuseSound;
     const int refusedBefore = PlayingSourcesNamed(refusal);
     bool started = true;
-    ASSERT_TRUE(s_Harness->Step([&] { started = m_Level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(m_Level)->StartRun(); }));
     EXPECT_FALSE(started);
     EXPECT_EQ(Cobblecart::GameState::Building, m_Level->get_GameState());
     EXPECT_FALSE(machine->get_IsPhysicsActive());
@@ -419,7 +420,7 @@ TEST_F(GamePartsStartup, TheRunButtonRefusesAMachineWithoutItsCorePart)
 
     // With the core part on top the same machine starts.
     ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 2, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kCore), false); }));
-    ASSERT_TRUE(s_Harness->Step([&] { started = m_Level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(m_Level)->StartRun(); }));
     EXPECT_TRUE(started);
     EXPECT_EQ(Cobblecart::GameState::Running, m_Level->get_GameState());
     EXPECT_TRUE(machine->get_IsPhysicsActive());

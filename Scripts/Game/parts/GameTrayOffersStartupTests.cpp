@@ -3,6 +3,8 @@
 // its level's tray onto the machine the level starts with does its part in the run. Runs in a
 // process of its own.
 #include "Content/Manifest/Air.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
@@ -82,7 +84,7 @@ protected:
     // Each part placed from the level's tray, which offers the type once; the parts placed.
     static ::testing::AssertionResult PlaceFromTray(Cobblecart::LevelManager* level, const std::vector<Placement>& placements, std::vector<Cobblecart::BasePart*>& parts)
     {
-        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
         Cobblecart::ContraptionController* machine = level->get_Contraption();
         for (const Placement& place : placements)
         {
@@ -204,7 +206,7 @@ TEST_F(GameTrayOffersStartup, EachOfferedPartPlacedFromItsLevelsTrayActsInTheRun
         // Nothing acts while building.
         EXPECT_FALSE(c.acted(parts)) << c.what;
         bool started = false;
-        ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+        ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
         ASSERT_TRUE(started);
         ASSERT_TRUE(s_Harness->Frames(10));
         if (c.tap)

@@ -2,6 +2,7 @@
 // building while it is open and its binder chooses a tapped variant; the panel's groups, rows,
 // filters, tints, markers, badges and plates, and the sounds of a choice.
 #include <algorithm>
+#include "Scripts/Game/level/LevelSetup.h"
 #include <cmath>
 #include <vector>
 
@@ -70,7 +71,7 @@ TEST_F(GameVariantStartup, TheButtonsHostHoldsBuildingWhileItsBinderChoosesATapp
     }));
     EXPECT_FALSE(host->newMarker->get_activeSelf());
     // The filter is the tray's part types, in its order.
-    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
     ASSERT_NE(nullptr, host->partTypes);
     ASSERT_GE(host->partTypes->Count(), tray->GetEntryCount());
     for (int i = 0; i < tray->GetEntryCount(); ++i)

@@ -5,6 +5,7 @@
 // second start on the same home the unlock, the cleared mark and the choice are still there.
 // The two phases run as processes of their own on one home (COBBLE_VARIANTS_HOME).
 #include <algorithm>
+#include "Scripts/Game/level/LevelSetup.h"
 #include <cmath>
 #include <vector>
 
@@ -305,7 +306,7 @@ TEST_F(GameVariantStartup, TheGoldFrameWearsTheLevelsGlintsFromItsPlacingOnAndTh
         }
         EXPECT_EQ(c.glints, glints);
         // The next look goes on the emptied cell.
-        ASSERT_TRUE(s_Harness->Step([&] { m_Level->GetBuildScreen()->RemovePartAt(0, 0); }));
+        ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen()->RemovePartAt(0, 0); }));
     }
 }
 

@@ -3,6 +3,7 @@
 // level; the level's stored solution takes every cake and wins, and the result is kept by the
 // device's answers. Runs in a process of its own.
 #include "Scripts/Game/testing/GameFlowTesting.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include "Content/Manifest/AnalyticsEvents.h"
 #include "Content/Manifest/Audio.h"
@@ -136,7 +137,7 @@ protected:
     // on, and frames until the race ends.
     static void DriveTheStoredSolution(Cobblecart::LevelManager* level, CakeRaceMode* mode)
     {
-        const std::string name = Text(level->GetLevelName());
+        const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
         Solution solution;
         std::string error;
         ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;

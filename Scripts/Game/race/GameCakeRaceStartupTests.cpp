@@ -348,7 +348,7 @@ TEST_F(GameCakeRaceStartup, TheMachineTakesTheTrackCakesOnTheRaceClockAndTheWonR
         CakeRaceMode::SetOpponentRecord(opponent);
 
         mode = plat::do2rur::New<CakeRaceMode>(m_Level);
-        m_Level->set_GameMode(mode);
+        Cobblecart::GameMode::InstallOn(m_Level, mode);
         mode->OnInitialized();
 
         // The race's display: the clock and its shadow, and the two badges.
@@ -1049,7 +1049,7 @@ TEST_F(GameCakeRaceStartup, TheReturnsFromARunCountAndTheThirdAndFifthDecideTheR
         track->TimeLimit = 30;
         CakeRaceMode::SetCurrentInfo(track);
         mode = plat::do2rur::New<CakeRaceMode>(m_Level);
-        m_Level->set_GameMode(mode);
+        Cobblecart::GameMode::InstallOn(m_Level, mode);
         mode->OnInitialized();
         Cobblecart::GameProgress::DeleteKey(CakeRaceMode::GetTrackKeyA());
         Cobblecart::GameProgress::DeleteKey(CakeRaceMode::GetTrackKeyB());
@@ -1095,7 +1095,7 @@ TEST_F(GameCakeRaceStartup, TheDirectionMarkerStandsBesideTheViewOnTheSideOfTheK
     ASSERT_NE(nullptr, machine);
     ASSERT_TRUE(s_Harness->Step([&] {
         auto* mode = plat::do2rur::New<CakeRaceMode>(m_Level);
-        m_Level->set_GameMode(mode);
+        Cobblecart::GameMode::InstallOn(m_Level, mode);
         EXPECT_EQ(nullptr, mode->PlaceDirectionMarker()) << "a machine without the part got a marker";
         Cobblecart::BasePart* key = machine->FindPartAt(0, 1);
         ASSERT_NE(nullptr, key);

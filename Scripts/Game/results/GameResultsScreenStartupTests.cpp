@@ -2,6 +2,8 @@
 // panels, coins, experience flights, time display, doubler offer, share and rating buttons, and
 // the leaderboard score a level with a leaderboard reports.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelObjectives.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -287,8 +289,8 @@ struct SequenceCase
 // The level's records and objectives as the case wants them before its run.
 ::testing::AssertionResult PrepareSequenceRun(plat::testing::LifecycleHarness& harness, Cobblecart::LevelManager* level, const SequenceCase& c)
 {
-    const std::string name = Text(level->GetLevelName());
-    auto* timed = plat::do2rur::As<Cobblecart::TimedChallenge>(level->FindObjective(2));
+    const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
+    auto* timed = plat::do2rur::As<Cobblecart::TimedChallenge>(Cobblecart::LevelObjectives(*level).FindObjective(2));
     if (timed == nullptr)
         return ::testing::AssertionFailure() << "the level has no time star";
     const bool stepped = harness.Step([&] {
@@ -508,7 +510,7 @@ TEST_F(GameResultsScreenStartup, TheResultsScreenPlaysItsTimedStarSequenceWithPa
         SCOPED_TRACE(c.name);
         Cobblecart::LevelManager* level = LoadLevel(0);
         ASSERT_NE(nullptr, level);
-        const std::string name = Text(level->GetLevelName());
+        const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
         ASSERT_TRUE(PrepareSequenceRun(*s_Harness, level, c));
         const std::int32_t coinsBefore = Cobblecart::GameProgress::GetCounterF();
         Cobblecart::ExperienceMeter* meter = Cobblecart::ExperienceMeter::get_Instance();
@@ -596,7 +598,7 @@ TEST_F(GameResultsScreenStartup, ASequenceLevelReportsItsRunTimeInHundredthsOnIt
     Cobblecart::LevelManager* level = LoadLevel(0);
     ASSERT_NE(nullptr, level);
     // The episode's first level, played as the one level of a sequence.
-    Cobblecart::LevelRecord* record = level->get_LevelRecord();
+    Cobblecart::LevelRecord* record = Cobblecart::LevelSetup::Of(level)->get_LevelRecord();
     ASSERT_NE(nullptr, record);
     ASSERT_FALSE(Text(record->title).empty());
     plat::do2rur::Array<Cobblecart::LevelRecord*>* savedSequence = catalog->sequenceLevels;
@@ -659,7 +661,7 @@ TEST_F(GameResultsScreenStartup, TheRatingButtonOpensTheStoresRatingPageOnceAndI
     ASSERT_TRUE(PrepareSequenceRun(*s_Harness, level, c));
     Solution solution;
     std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()), solution, error)) << error;
     ASSERT_TRUE(PlaceSolution(level, solution));
     ASSERT_TRUE(RunToGoal(level, solution, 2400));
     Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
@@ -725,7 +727,7 @@ TEST_F(GameResultsScreenStartup, LeavingTheResultsEarlyLeavesTheExperienceMeterR
         ASSERT_NE(nullptr, level);
         Solution solution;
         std::string error;
-        ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+        ASSERT_TRUE(ReadSolution(DataFolder(), Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()), solution, error)) << error;
         ASSERT_TRUE(PlaceSolution(level, solution));
         ASSERT_TRUE(RunToGoal(level, solution, 2400));
         Cobblecart::LevelCompleteScreen* screen = nullptr;
@@ -742,7 +744,7 @@ TEST_F(GameResultsScreenStartup, LeavingTheResultsEarlyLeavesTheExperienceMeterR
         ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::Dispatch<Cobblecart::CodeAEvent>(28); }));
         Cobblecart::LevelManager* next = WaitForBuilding(level);
         ASSERT_NE(nullptr, next);
-        EXPECT_EQ(1, next->get_LevelIndex());
+        EXPECT_EQ(1, Cobblecart::LevelSetup::Of(next)->get_LevelIndex());
         // Past the time the buttons would have come in.
         ASSERT_TRUE(s_Harness->Frames(360));
         EXPECT_TRUE(Cobblecart::ExperienceMeter::get_Instance()->get_IsUpdating());
@@ -760,7 +762,7 @@ TEST_F(GameResultsScreenStartup, ABonusLevelsObjectivesGiveTheBonusExperienceOnc
         SCOPED_TRACE(run);
         Cobblecart::LevelManager* level = LoadLevel(4);
         ASSERT_NE(nullptr, level);
-        const std::string name = Text(level->GetLevelName());
+        const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
         const auto countKey = [&](int kind) {
             std::string key = Manifest::Progress::kEventCountFormat;
             key.replace(key.find("{0}"), 3, std::to_string(kind));

@@ -1,4 +1,6 @@
 #include "Scripts/Game/results/LevelCompleteScreen.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelObjectives.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -229,7 +231,7 @@ void LevelCompleteScreen::ReadObjectives(LevelManager* level)
     challenges = plat::do2rur::New<System::Collections::Generic::List<Challenge*>>();
     mainObjective = IsAlive(level) ? ObjectiveIcons::Of(level)->mainGoalItem : nullptr;
     for (std::int32_t id = 1; IsAlive(level) && id <= 2; ++id)
-        if (Challenge* challenge = level->FindObjective(id); IsAlive(challenge))
+        if (Challenge* challenge = LevelObjectives(*level).FindObjective(id); IsAlive(challenge))
             challenges->Add(challenge);
     // Only the second completed: it takes the first star's place.
     if (challenges->Count() >= 2 && (*challenges)[1]->IsCompleted() && !(*challenges)[0]->IsCompleted())
@@ -262,7 +264,7 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
     doublerActive = Cooldown::get_IsActive();
 
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    const std::string name = IsAlive(level) ? level->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
+    const std::string name = IsAlive(level) ? LevelSetup::Of(level)->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
     ShowTimeDisplay(level, name);
 
     for (std::int32_t i = 0; starObjects != nullptr && i < starObjects->Length(); ++i)
@@ -303,7 +305,7 @@ plat::do2rur::Iterator LevelCompleteScreen::Sequence()
     {
         GrantHeldItem(level);
         const std::int32_t target = level->GetHiddenItemCount();
-        if (target > 0 && level->get_FoundItemsCount() >= target)
+        if (target > 0 && LevelHiddenItems(*level).get_FoundItemsCount() >= target)
             if (AchievementReporter* reporter = GenericSingleton<AchievementReporter>::GetStoredInstance())
                 reporter->ReportProgress(System::String::New(Manifest::Achievements::kAllHiddenItemsFound), 100.0);
     }
@@ -464,7 +466,7 @@ void LevelCompleteScreen::RecordResults(LevelManager* level, const std::int32_t 
     if (recorded)
         return;
     recorded = true;
-    const std::string name = IsAlive(level) ? level->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
+    const std::string name = IsAlive(level) ? LevelSetup::Of(level)->GetLevelName()->ToUtf8() : std::string(Manifest::Level::kSceneName);
     ShowStars(name, rewards, states);
     GameProgress::AddToCounterF(coinsEarned);
     AnalyticsReporter::LogSceneEvent(LevelCompleteScreenNames::kCoinsEvent, std::to_string(coinsEarned));
@@ -475,7 +477,7 @@ void LevelCompleteScreen::RecordResults(LevelManager* level, const std::int32_t 
     hasUnlockPanel = flow != nullptr && flow->get_IsBonusLevelUnlocked() && !wasUnlocked;
     // Opening what the finished level opens: the next level's lock rule may count it.
     if (IsAlive(level))
-        LevelManager::IsLevelLocked(level->get_EpisodeIndex(), level->get_LevelIndex() + 1);
+        LevelManager::IsLevelLocked(LevelSetup::Of(level)->get_EpisodeIndex(), LevelSetup::Of(level)->get_LevelIndex() + 1);
 }
 
 void LevelCompleteScreen::ShowStars(const std::string& name, const std::int32_t (&rewards)[3], StarStates& states)
@@ -592,7 +594,7 @@ void LevelCompleteScreen::FlyCoins(std::int32_t star, std::int32_t count, float 
 
 void LevelCompleteScreen::ShowResultTexts(LevelManager* level, const std::string& name)
 {
-    LevelRecord* record = IsAlive(level) ? level->get_LevelRecord() : nullptr;
+    LevelRecord* record = IsAlive(level) ? LevelSetup::Of(level)->get_LevelRecord() : nullptr;
     ShowText(titleLabel, record != nullptr && Utf8(record->title).size() > 0 ? Utf8(record->title) : name, true, kTitleLabelSize);
     ShowText(starsLabel, std::to_string(stars) + " / 3", true, kCountLabelSize);
     ShowText(coinsLabel, std::to_string(coinsEarned), true, kCountLabelSize);
@@ -1176,7 +1178,7 @@ void LevelCompleteScreen::ShowAgain()
 void LevelCompleteScreen::ShowFoundItems()
 {
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    const std::int32_t found = IsAlive(level) ? level->get_FoundItemsCount() : 0;
+    const std::int32_t found = IsAlive(level) ? LevelHiddenItems(*level).get_FoundItemsCount() : 0;
     if (!IsAlive(foundItemsView))
         return;
     foundItemsView->SetActive(found > 0);

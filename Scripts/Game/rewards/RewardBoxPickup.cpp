@@ -1,4 +1,5 @@
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -34,7 +35,7 @@ namespace
 std::string TakenKey(RewardBoxPickup* pickup)
 {
     LevelManager* level = LevelManager::Current();
-    System::String* levelName = level != nullptr ? level->GetLevelName() : nullptr;
+    System::String* levelName = level != nullptr ? LevelSetup::Of(level)->GetLevelName() : nullptr;
     return std::string(Texts::kLevelBoxTakenPrefix) + (levelName != nullptr ? levelName->ToUtf8() : std::string()) + "." + pickup->get_gameObject()->get_name()->ToUtf8();
 }
 }

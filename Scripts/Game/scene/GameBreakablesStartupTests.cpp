@@ -4,6 +4,7 @@
 // where it stood and the floater floats on a tether made again from its start settings. The
 // crates' breaking rules are shown on the live props. Runs in a process of its own.
 #include "Content/Manifest/Achievements.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/Breakables.h"
 #include "Content/Manifest/PartGoals.h"
 #include "Content/Manifest/PartTypes.h"
@@ -110,7 +111,7 @@ protected:
         ASSERT_GE(index, 0);
         level = episodesuite::LoadLevel(*s_Harness, index);
         ASSERT_NE(nullptr, level);
-        ASSERT_EQ(kWoodpile, level->GetLevelName()->ToUtf8());
+        ASSERT_EQ(kWoodpile, Cobblecart::LevelSetup::Of(level)->GetLevelName()->ToUtf8());
         ASSERT_TRUE(s_Harness->Frames(2));
         crates = SceneObjectsOf<BreakableObject>();
         ASSERT_EQ(2u, crates.size());
@@ -243,7 +244,7 @@ TEST_F(GameBreakablesStartup, APartGoalCountsOnlyForAMachineWithItsPartAndOnlyOn
     Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ZizavEngine::Collider* touching = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -299,7 +300,7 @@ TEST_F(GameBreakablesStartup, BackToBuildingFromTheRunEveryCrateStandsAgainAndTh
     Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
     bool started = false;
-    ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
     ASSERT_TRUE(started);
     ASSERT_TRUE(s_Harness->Frames(20));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -541,7 +542,7 @@ TEST_F(GameBreakablesStartup, TheFloaterIsBackAtItsStartWhenTheRunStartsAndARele
     bool started = false;
     Vector3 atStart {};
     ASSERT_TRUE(s_Harness->Step([&] {
-        started = level->StartRun();
+        started = Cobblecart::LevelFinish::Of(level)->StartRun();
         atStart = floater->get_transform()->get_position();
     }));
     ASSERT_TRUE(started);

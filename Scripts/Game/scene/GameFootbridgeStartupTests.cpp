@@ -4,6 +4,8 @@
 // again when the level returns to building. Reaching the far bank completes the crossing's
 // achievement; a plank turned off the bridge's plane is turned back. Runs in a process of its own.
 #include "Content/Manifest/PlankBridge.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -83,7 +85,7 @@ protected:
         ASSERT_GE(index, 0);
         level = episodesuite::LoadLevel(*s_Harness, index);
         ASSERT_NE(nullptr, level);
-        ASSERT_EQ(Bridge::kLevelName, level->GetLevelName()->ToUtf8());
+        ASSERT_EQ(Bridge::kLevelName, Cobblecart::LevelSetup::Of(level)->GetLevelName()->ToUtf8());
         ASSERT_TRUE(s_Harness->Frames(3));
         plat::do2rur::Array<ZizavEngine::Object*>* all = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<PlankBridge>());
         ASSERT_NE(nullptr, all);
@@ -187,7 +189,7 @@ TEST_F(GameFootbridgeStartup, APlankBrokenAwayInARunHangsInItsPlaceAgainBackInBu
     const Vector3 savedAt = plank->get_position();
     ASSERT_TRUE(s_Harness->Step([&] {
         PlankBridge::set_AchievementReported(false);
-        ASSERT_TRUE(level->StartRun());
+        ASSERT_TRUE(Cobblecart::LevelFinish::Of(level)->StartRun());
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_TRUE(IsAlive(bridge->breakSound));
@@ -303,7 +305,7 @@ TEST_F(GameFootbridgeStartup, ThePlanksWaitFrozenWhileTheMachineIsBuiltAndWakeWh
 
     Solution solution;
     ASSERT_TRUE(episodesuite::PlaceStoredSolution(*s_Harness, *s_Bundle / "Data", level, solution));
-    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(level->StartRun()); }));
+    ASSERT_TRUE(s_Harness->Step([&] { ASSERT_TRUE(Cobblecart::LevelFinish::Of(level)->StartRun()); }));
     ASSERT_TRUE(s_Harness->Frames(2));
     Cobblecart::ContraptionController* running = level->GetGameModeValueB();
     ASSERT_NE(nullptr, running);

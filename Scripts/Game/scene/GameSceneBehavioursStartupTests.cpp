@@ -259,7 +259,7 @@ TEST_F(GameSceneBehavioursStartup, TheEdgePointerFadesInWhileTheGoalIsOutOfViewA
     Cobblecart::OffScreenPointer* pointer = nullptr;
     ZizavEngine::GameObject* machine = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Transform* goal = m_Level->GetGoalTransform();
+        ZizavEngine::Transform* goal = Cobblecart::LevelManager::FindGoalTransform();
         ASSERT_TRUE(IsAlive(goal));
         machine = plat::do2rur::New<ZizavEngine::GameObject>(S("TestPointerAnchor"));
         machine->set_tag(S(Cobblecart::OffScreenPointer::kAnchorTag));
@@ -272,7 +272,7 @@ TEST_F(GameSceneBehavioursStartup, TheEdgePointerFadesInWhileTheGoalIsOutOfViewA
     }));
     ASSERT_TRUE(s_Harness->Frames(30, 1.0f / 60.0f));
     ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_EQ(m_Level->GetGoalTransform(), pointer->target);
+        EXPECT_EQ(Cobblecart::LevelManager::FindGoalTransform(), pointer->target);
         EXPECT_EQ(machine->get_transform(), pointer->anchor);
         EXPECT_EQ(2, Native(pointer->line).GetPositionsCount());
         EXPECT_FLOAT_EQ(1.0f, pointer->alpha);
@@ -285,7 +285,7 @@ TEST_F(GameSceneBehavioursStartup, TheEdgePointerFadesInWhileTheGoalIsOutOfViewA
         EXPECT_GT(second.x, 0.8f);
         EXPECT_NEAR(1.0f, PointOf(pointer->line, 1).x - PointOf(pointer->line, 0).x, 1e-3f);
         const Vector3 c = camera->get_transform()->get_position();
-        ZizavEngine::Transform* goal = m_Level->GetGoalTransform();
+        ZizavEngine::Transform* goal = Cobblecart::LevelManager::FindGoalTransform();
         goal->set_position(Vector3 {c.x + 2.0f, c.y, goal->get_position().z});
     }));
     // Faded out within 0.2 s (five per second).
@@ -306,14 +306,14 @@ TEST_F(GameSceneBehavioursStartup, TheLevelsEdgePointerPointsFromTheRunningMachi
         ASSERT_NE(nullptr, pointer);
         EXPECT_EQ(std::string(Manifest::Level::kOffScreenPointer), pointer->get_gameObject()->get_name()->ToUtf8());
         EXPECT_TRUE(IsAlive(pointer->lineMaterial));
-        EXPECT_EQ(m_Level->GetGoalTransform(), pointer->target);
+        EXPECT_EQ(Cobblecart::LevelManager::FindGoalTransform(), pointer->target);
         EXPECT_FALSE(IsAlive(pointer->anchor));
         EXPECT_EQ(0.0f, pointer->alpha);
     }));
     ASSERT_TRUE(Run());
     // The goal stands far ahead, out of the running view.
     ASSERT_TRUE(s_Harness->Step([&] {
-        ZizavEngine::Transform* goal = m_Level->GetGoalTransform();
+        ZizavEngine::Transform* goal = Cobblecart::LevelManager::FindGoalTransform();
         const Vector3 at = goal->get_position();
         goal->set_position(Vector3 {at.x + 200.0f, at.y, at.z});
     }));
@@ -323,7 +323,7 @@ TEST_F(GameSceneBehavioursStartup, TheLevelsEdgePointerPointsFromTheRunningMachi
         ZizavEngine::Transform* machine = m_Level->get_Contraption()->get_transform();
         EXPECT_TRUE(pointer->anchor->IsChildOf(machine));
         ZizavEngine::Camera* camera = Cobblecart::CachedBehaviour::get_mainCamera();
-        const Vector3 goal = m_Level->GetGoalTransform()->get_position();
+        const Vector3 goal = Cobblecart::LevelManager::FindGoalTransform()->get_position();
         ASSERT_FALSE(Cobblecart::EdgeMarkers::InView(camera, goal));
         EXPECT_FLOAT_EQ(1.0f, pointer->alpha);
         // One unit long, inside the view, along the way from the machine to the goal.

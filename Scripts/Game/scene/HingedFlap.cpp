@@ -1,4 +1,5 @@
 #include "Scripts/Game/scene/HingedFlap.h"
+#include "Scripts/Game/level/LevelHiddenItems.h"
 
 #include <cmath>
 
@@ -111,7 +112,7 @@ bool LevelConditionCheck::Test(std::int32_t kind)
     LevelManager* level = CachedBehaviour::get_sceneRef3();
     if (!IsAlive(level))
         return false;
-    const float found = static_cast<float>(level->get_FoundItemsCount());
+    const float found = static_cast<float>(LevelHiddenItems(*level).get_FoundItemsCount());
     const float hidden = static_cast<float>(level->GetHiddenItemCount());
     switch (kind)
     {

@@ -212,7 +212,7 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
     EXPECT_FALSE(standard->get_activeSelf());
     // A challenge level with a record of two passed entries lights two of five icons.
     ASSERT_TRUE(s_Harness->Step([&] {
-        level->set_GameMode(plat::do2rur::New<Cobblecart::ChallengeGameMode>(level));
+        Cobblecart::GameMode::InstallOn(level, plat::do2rur::New<Cobblecart::ChallengeGameMode>(level));
         Cobblecart::ChallengeGameMode::set_SavedRecord(NewRecord(true, 7, {-1, 1, 2, 3, 4}, {0, 1, 1, 0, 0}, true));
         challenge = NewObject("ChallengeIndicator");
         icons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(5);
@@ -302,7 +302,7 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
         EXPECT_FALSE(flag->get_enabled());
         EXPECT_EQ((std::vector<bool> {false, false, false, false}), enabled());
         Cobblecart::ChallengeGameMode::set_SavedRecord(nullptr);
-        level->set_GameMode(standardMode);
+        Cobblecart::GameMode::InstallOn(level, standardMode);
         for (ZizavEngine::GameObject* object : {standard, challenge, panelObject})
             ZizavEngine::Object::Destroy(object);
     }));

@@ -5,6 +5,7 @@
 // the pixels.
 // Runs in a process of its own.
 #include "Content/Manifest/Achievements.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/CakeRace.h"
 #include "Content/Manifest/Credits.h"
 #include "Content/Manifest/Daily.h"
@@ -478,7 +479,7 @@ TEST_F(ScreenLayout, TheCakeRacesBuildScreenDrawsNoTextOverAnotherAndShowsItsRun
     ASSERT_NE(nullptr, plat::do2rur::As<Cobblecart::CakeRaceMode>(level->get_GameMode()));
     ASSERT_TRUE(eye->IsSettled(0.01f));
     ExpectNoOverlap("cake race build screen");
-    Cobblecart::PartTrayController* screen = level->GetBuildScreen();
+    Cobblecart::PartTrayController* screen = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     ASSERT_NE(nullptr, screen);
     ZizavEngine::GameObject* run = screen->GetRunButtonVisual();
     ASSERT_NE(nullptr, run);
@@ -565,7 +566,7 @@ TEST_F(ScreenLayout, TheBuildScreenTheRunAndTheResultsDrawNoTextOverAnother)
     ExpectNoOverlap("build screen");
     Solution solution;
     std::string error;
-    ASSERT_TRUE(ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error)) << error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()), solution, error)) << error;
     ASSERT_TRUE(PlaceSolution(level, solution));
     ASSERT_TRUE(RunToGoal(level, solution, 2400));
     Cobblecart::LevelCompleteScreen* results = WaitForResults(level);
@@ -947,7 +948,7 @@ TEST_F(ScreenLayout, TheBuildScreensArrowsShiftTheMachineWhereTapped)
     ASSERT_NE(nullptr, eye);
     for (int frame = 0; frame < 600 && !eye->IsSettled(0.01f); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     Cobblecart::ContraptionController* machine = level->get_Contraption();
     ASSERT_GT(machine->GetPartCount(), 0);
     const auto cells = [&] {

@@ -238,7 +238,7 @@ void OffScreenPointer::FindGoal()
     LevelManager* level = get_sceneRef3();
     if (!IsAlive(level))
         return;
-    if (ZizavEngine::Transform* goal = level->GetGoalTransform(); IsAlive(goal))
+    if (ZizavEngine::Transform* goal = LevelManager::FindGoalTransform(); IsAlive(goal))
         target = goal;
 }
 

@@ -5,6 +5,7 @@
 // from the tray.
 
 #include "Content/Manifest/Level.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -86,11 +87,11 @@ inline ::testing::AssertionResult PlaceStoredSolution(plat::testing::LifecycleHa
     solutiontesting::Solution& solution)
 {
     std::string error;
-    System::String* name = level->GetLevelName();
+    System::String* name = Cobblecart::LevelSetup::Of(level)->GetLevelName();
     if (!solutiontesting::ReadSolution(data, name != nullptr ? name->ToUtf8() : std::string(), solution, error))
         return ::testing::AssertionFailure() << error;
     Cobblecart::ContraptionController* machine = level->get_Contraption();
-    Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+    Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
     for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
     {
         if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes/ShellMain.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -304,7 +305,7 @@ protected:
             flow->EnterEpisode(0);
             for (int index = 0; index < first; ++index)
             {
-                const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, index));
+                const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, index));
                 Cobblecart::GameProgress::SetSuffixFlagA(name);
                 Cobblecart::GameProgress::SetStars(name, 3);
             }
@@ -353,9 +354,9 @@ protected:
         {
             Cobblecart::LevelManager* level = LoadLevel(index);
             ASSERT_NE(nullptr, level) << index;
-            const std::string name = Text(level->GetLevelName());
+            const std::string name = Text(Cobblecart::LevelSetup::Of(level)->GetLevelName());
             SCOPED_TRACE(name);
-            EXPECT_EQ(index, level->get_LevelIndex());
+            EXPECT_EQ(index, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
             Solution solution;
             std::string error;
             ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
@@ -422,7 +423,7 @@ protected:
     static ::testing::AssertionResult PlaceSolution(Cobblecart::LevelManager* level, const Solution& solution)
     {
         Cobblecart::ContraptionController* machine = level->get_Contraption();
-        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
         for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
         {
             if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
@@ -442,7 +443,7 @@ protected:
     static ::testing::AssertionResult PlaceStoredSolution(Cobblecart::LevelManager* level, Solution& solution)
     {
         std::string error;
-        if (!ReadSolution(DataFolder(), Text(level->GetLevelName()), solution, error))
+        if (!ReadSolution(DataFolder(), Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()), solution, error))
             return ::testing::AssertionFailure() << error;
         return PlaceSolution(level, solution);
     }

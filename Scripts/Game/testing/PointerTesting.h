@@ -4,6 +4,7 @@
 // build view under it.
 
 #include "Content/Manifest/Level.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/Menus.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -69,7 +70,7 @@ inline ZizavEngine::Vector3 ScreenOfSlot(int index)
 {
     using Level = Cobblecart::LevelManager;
     Level* level = Cobblecart::GenericSingleton<Level>::IsInstantiated() ? Cobblecart::GenericSingleton<Level>::GetInstance() : nullptr;
-    Cobblecart::PartTrayController* screen = Cobblecart::IsAlive(level) ? level->GetBuildScreen() : nullptr;
+    Cobblecart::PartTrayController* screen = Cobblecart::IsAlive(level) ? Cobblecart::LevelSetup::Of(level)->GetBuildScreen() : nullptr;
     if (!Cobblecart::IsAlive(screen) || index < 0 || index >= screen->GetEntryCount())
         return ScreenOf(Manifest::Level::kTrayOrigin[0] + Manifest::Level::kTraySpacing * static_cast<float>(index), Manifest::Level::kTrayOrigin[1]);
     const ZizavEngine::Vector3 at = screen->GetSlotPosition(index);

@@ -4,6 +4,7 @@
 // beside each level.
 
 #include "Content/Manifest/Episode.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Game/testing/DrawingTesting.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -53,7 +54,7 @@ inline ::testing::AssertionResult StartSolutionRun(plat::testing::LifecycleHarne
     const std::function<bool()>& going = {})
 {
     bool started = false;
-    if (!harness.Step([&] { started = level->StartRun(); }) || !started)
+    if (!harness.Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }) || !started)
         return ::testing::AssertionFailure() << "the run did not start";
     if (!harness.Frames(20))
         return ::testing::AssertionFailure() << "frames stopped";

@@ -5,6 +5,7 @@
 // first level's build view under the scripted pointer, the variant panel opened over it, and the
 // touches and frames the suites drive it with.
 #include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
@@ -185,7 +186,7 @@ protected:
     Cobblecart::BasePart* Variant(int position) { return Cobblecart::LevelPartPrefabs(*m_Level).GetVariantSet(PartTypes::kFrameBox)->GetVariant(position); }
     Cobblecart::PartCounter* FrameEntry(int& index)
     {
-        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(m_Level)->GetBuildScreen();
         index = tray->FindEntry(PartTypes::kFrameBox);
         return index >= 0 ? tray->GetEntry(index) : nullptr;
     }

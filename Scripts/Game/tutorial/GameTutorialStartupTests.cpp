@@ -6,6 +6,7 @@
 // processes of its own (the engine starts once); the restart phases one process each, in order,
 // on one home folder (COBBLE_TUTORIAL_HOME).
 #include "Content/Manifest/Level.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/Links.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/PartTypes.h"
@@ -130,7 +131,7 @@ protected:
     // A motor wheel dragged from its tray slot onto the cell, as a player does.
     static bool DragMotorWheelTo(Cobblecart::LevelManager* level, int x, int y)
     {
-        const int slot = level->GetBuildScreen()->FindEntry(PartTypes::kMotorWheel);
+        const int slot = Cobblecart::LevelSetup::Of(level)->GetBuildScreen()->FindEntry(PartTypes::kMotorWheel);
         if (slot < 0)
             return false;
         const Vector3 from = ScreenOfSlot(slot);
@@ -518,7 +519,7 @@ TEST_F(GameTutorialStartup, FirstStartTheHandGuidesThePartAndTheRunAndTheTutoria
     EXPECT_LT(tutorial->hand->hand->get_transform()->get_position().y, Tutorial::kPartTargetAt[1] - 10.0f);
     ASSERT_TRUE(UntilPressed(tutorial));
     EXPECT_LT(Distance(TargetOf(Tutorial::kPartTargetAt), tutorial->hand->hand->get_transform()->get_position()), 0.1f);
-    EXPECT_LT(Distance(ScreenOf(Tutorial::kPartTargetAt[0], Tutorial::kPartTargetAt[1]), ScreenOfSlot(level->GetBuildScreen()->FindEntry(PartTypes::kMotorWheel))), 1.0f);
+    EXPECT_LT(Distance(ScreenOf(Tutorial::kPartTargetAt[0], Tutorial::kPartTargetAt[1]), ScreenOfSlot(Cobblecart::LevelSetup::Of(level)->GetBuildScreen()->FindEntry(PartTypes::kMotorWheel))), 1.0f);
     // The gesture repeats: hidden, then back at the start of its path.
     for (int frame = 0; frame < 200 && tutorial->hand->hand->get_activeSelf(); ++frame)
         ASSERT_TRUE(s_Harness->Frames(1));

@@ -1,4 +1,6 @@
 #include "Scripts/Game/tutorial/GestureHints.h"
+#include "Scripts/Game/level/LevelSetup.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 
 #include "Content/Manifest/Tutorial.h"
 #include "Platform/ScriptRuntime/Iterator.h"
@@ -265,7 +267,7 @@ void GestureHints::OnGameStateChanged(System::Object* target, const GameStateCha
 bool GestureHints::IsFirstLevel()
 {
     LevelManager* level = LevelManager::Current();
-    return IsAlive(level) && !level->get_IsCustomLevel() && level->get_EpisodeIndex() == 0 && level->get_LevelIndex() == 0;
+    return IsAlive(level) && !LevelFlowManager::IsPlayingCustomLevel() && LevelSetup::Of(level)->get_EpisodeIndex() == 0 && LevelSetup::Of(level)->get_LevelIndex() == 0;
 }
 
 bool GestureHints::PlacePlayHintTarget()

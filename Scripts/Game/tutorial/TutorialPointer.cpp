@@ -1,4 +1,5 @@
 #include "Scripts/Game/tutorial/TutorialPointer.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Tutorial.h"
@@ -131,7 +132,7 @@ void TutorialPointer::Start()
 {
     active = true;
     LevelManager* level = get_sceneRef3();
-    partTray = IsAlive(level) ? level->GetBuildScreen() : nullptr;
+    partTray = IsAlive(level) ? LevelSetup::Of(level)->GetBuildScreen() : nullptr;
     if (!IsAlive(partTray))
         return;
     partSelector = partTray->GetToolbox();

@@ -137,10 +137,10 @@ struct GateOfferSteps : GameGateOfferStartup
             // not done.
             Cobblecart::GameConfigData* settings = Cobblecart::GameConfig::get_Settings();
             ASSERT_NE(nullptr, settings);
-            name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+            name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level));
             ASSERT_FALSE(name.empty());
             // Earlier tests may have finished the level before it: not done for this one.
-            previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+            previousDone = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
             done = Cobblecart::GameProgress::GetInt(previousDone, 0);
             before = Cobblecart::GameProgress::GetCurrencyB();
             flag11 = settings->Flag11;
@@ -253,7 +253,7 @@ TEST_F(GameGateOfferStartup, ALockedGroupsGateOfferStandsBesideItsButtonWithItsP
     ASSERT_NE(nullptr, offer->levelNames);
     ASSERT_EQ(5, offer->levelNames->Length());
     EXPECT_EQ(scene.name, Text((*offer->levelNames)[0]));
-    EXPECT_EQ(Text(Cobblecart::LevelManager::GetLevelNameOf(0, level + 4)), Text((*offer->levelNames)[4]));
+    EXPECT_EQ(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level + 4)), Text((*offer->levelNames)[4]));
 }
 
 // Short by one coin: the offer's press opens its dialog, whose pay button is veiled and off; a
@@ -331,9 +331,9 @@ TEST_F(GameGateOfferStartup, AGroupOpenedForFreeKeepsTheCoinsAndTheReloadedScree
     Cobblecart::GameConfigData* config = Cobblecart::GameConfig::get_Settings();
     ASSERT_NE(nullptr, config);
     const int level = 20;
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level));
     ASSERT_FALSE(name.empty());
-    const std::string previousDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
+    const std::string previousDone = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level - 2)) + Manifest::Progress::kCompletedSuffix;
     struct Restore
     {
         Cobblecart::GameConfigData* config;
@@ -447,8 +447,8 @@ TEST_F(GameGateOfferStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLeve
     ASSERT_NE(nullptr, config);
     const int level = 15;
     const int before = level - 2;
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, level));
-    const std::string beforeDone = Text(Cobblecart::LevelManager::GetLevelNameOf(0, before)) + Manifest::Progress::kCompletedSuffix;
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level));
+    const std::string beforeDone = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, before)) + Manifest::Progress::kCompletedSuffix;
     const std::string levelDone = name + Manifest::Progress::kCompletedSuffix;
     struct Restore
     {

@@ -2,6 +2,7 @@
 // notices and cutscene buttons, its buttons' stars and locked presses, the league call, the
 // opening of a just-unlocked group, its second page and teaser, and the unlock-all flag.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -211,7 +212,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePag
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::SaveSettings::DeleteKey(Manifest::Menus::kLevelSelectScene + std::string(Manifest::Menus::kPageKeySuffix));
         for (int index = 0; index < 4; ++index)
-            Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelManager::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
+            Cobblecart::GameProgress::SetStars(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, index)), index == 0 ? 1 : 0);
         Cobblecart::LevelManager::GetBonusStars(0, 4, earned, required);
     }));
     ASSERT_EQ(1, earned);
@@ -335,7 +336,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsShowTheStoredStarsALockedLevelsTapLoads
     };
     // Three stars in the group, short of the four its bonus level needs.
     const Case cases[] = {{0, 2, 1, 1}, {1, 1, 0, 1}, {2, 0, 3, 0}};
-    const auto name = [](int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); };
+    const auto name = [](int level) { return Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level)); };
     // Each case's level marked finished, so that the next one is open; the old marks come back.
     std::vector<std::int32_t> done;
     for (const Case& c : cases)
@@ -541,7 +542,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectSendsItsEntryNoticesAndPlaysTheEpis
     }));
     Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(0, level->get_LevelIndex());
+    EXPECT_EQ(0, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::DeleteKey(seenKey);
         Cobblecart::GameProgress::DeleteKey(item);
@@ -1239,7 +1240,7 @@ struct FirstLevelsDone
     std::vector<Kept> kept;
     std::int32_t coins = 0;
 
-    static std::string Name(int level) { return Text(Cobblecart::LevelManager::GetLevelNameOf(0, level)); }
+    static std::string Name(int level) { return Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, level)); }
 
     bool Begin(plat::testing::LifecycleHarness& harness)
     {
@@ -1334,7 +1335,7 @@ TEST_F(GameLevelSelectStartup, TheButtonsModelRecordsTheOpenLevelsRevealsOnceAnd
     auto* test = plat::do2rur::New<Cobblecart::PriceTest>();
     test->price = 30;
     auto* offer = plat::do2rur::New<Cobblecart::UnlockOffer>();
-    offer->levelName = Cobblecart::LevelManager::GetLevelNameOf(0, 2);
+    offer->levelName = Cobblecart::LevelCatalog::GetLevelNameOf(0, 2);
     offer->price = 30;
     offer->test = test;
     auto* link = plat::do2rur::New<Cobblecart::UnlockDialogLink>();
@@ -1693,7 +1694,7 @@ TEST_F(GameLevelSelectStartup, AnOpenLevelsButtonShowsItsBestTimeUpToTheHourAndW
     namespace Menus = Manifest::Menus;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
     ASSERT_NE(nullptr, flow);
-    const std::string name = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0));
+    const std::string name = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0));
     const std::string key = name + Manifest::Progress::kBestTimeSuffix;
     const bool had = Cobblecart::GameProgress::HasBestTime(name);
     const float kept = Cobblecart::GameProgress::GetBestTime(name);
@@ -1745,7 +1746,7 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectKeepsThePartCataloguesLevelCatalogu
     namespace Menus = Manifest::Menus;
     Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(1);
     ASSERT_NE(nullptr, flow);
-    const std::string first = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0)), second = Text(Cobblecart::LevelManager::GetLevelNameOf(0, 1));
+    const std::string first = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0)), second = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 1));
     const bool keptFirst = Cobblecart::GameProgress::GetPrefixedBoolB(first), keptSecond = Cobblecart::GameProgress::GetPrefixedBoolB(second);
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetPrefixedBoolB(first, true);
@@ -1801,8 +1802,8 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectKeepsThePartCataloguesLevelCatalogu
     ASSERT_TRUE(s_Harness->Step([&] { call->Invoke(); }));
     Cobblecart::LevelManager* level = WaitForBuilding(before);
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(second, Text(level->GetLevelName()));
-    EXPECT_EQ(1, level->get_LevelIndex());
+    EXPECT_EQ(second, Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
+    EXPECT_EQ(1, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::GameProgress::SetPrefixedBoolB(first, keptFirst);
         Cobblecart::GameProgress::SetPrefixedBoolB(second, keptSecond);
@@ -1863,6 +1864,6 @@ TEST_F(GameLevelSelectStartup, TheLevelCatalogueFindsTheFirstRecordOfTheSameName
         EXPECT_EQ(nullptr, parts->FindLevel(System::String::New("Brook")));
     }));
     ASSERT_TRUE(s_Harness->Step([&] { parts->levelCatalogue = kept; }));
-    EXPECT_NE(nullptr, parts->FindLevel(System::String::New(Text(Cobblecart::LevelManager::GetLevelNameOf(0, 0)).c_str())));
+    EXPECT_NE(nullptr, parts->FindLevel(System::String::New(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0)).c_str())));
 }
 }

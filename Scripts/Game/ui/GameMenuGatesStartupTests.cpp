@@ -2,6 +2,7 @@
 // around a login, the level buttons' gate on the episode screen, the collectible variants in
 // the order of the game data, and the level's outline collider and renderer switch.
 #include "Content/Manifest/Level.h"
+#include "Scripts/Game/level/LevelCatalog.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -475,7 +476,7 @@ TEST_F(GameMenuGatesStartup, TheGateLeavesOnlyAvailableLevelsButtonsOpeningTheir
         level = levels.empty() ? nullptr : levels[0];
     }
     ASSERT_NE(nullptr, level);
-    EXPECT_EQ(levelName, Text(Cobblecart::LevelManager::GetLevelNameOf(open->episodeIndex, 0)));
+    EXPECT_EQ(levelName, Text(Cobblecart::LevelCatalog::GetLevelNameOf(open->episodeIndex, 0)));
 }
 
 TEST_F(GameMenuGatesStartup, CollectibleVariantsFollowTheOrderOfTheGameDataTable)

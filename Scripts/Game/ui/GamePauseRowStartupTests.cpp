@@ -3,6 +3,7 @@
 // paused from a run), and its texts stand out from what is drawn around them. Runs in a process
 // of its own.
 #include "Content/Manifest/LevelOverlay.h"
+#include "Scripts/Game/level/LevelFinish.h"
 #include "Content/Manifest/Screens.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -128,7 +129,7 @@ TEST_F(GamePauseRowStartup, ThePauseRowsLayoutCentresTheButtonsThePauseShows)
         if (c.state == Cobblecart::GameState::PausedWhileRunning)
         {
             bool started = false;
-            ASSERT_TRUE(s_Harness->Step([&] { started = level->StartRun(); }));
+            ASSERT_TRUE(s_Harness->Step([&] { started = Cobblecart::LevelFinish::Of(level)->StartRun(); }));
             ASSERT_TRUE(started);
             ASSERT_TRUE(s_Harness->Frames(2));
             ASSERT_EQ(Cobblecart::GameState::Running, level->get_GameState());

@@ -328,7 +328,7 @@ void EpisodeSelectionScreen::CreateButtons()
         // (only a change is written), and the button refreshes itself as it starts.
         if (LevelButton* level = GetComponentOf<LevelButton>(button))
         {
-            level->levelName = LevelManager::GetLevelNameOf(e, i);
+            level->levelName = LevelCatalog::GetLevelNameOf(e, i);
             level->levelNumber = i;
             level->episodeIndex = e;
             level->levelSelect = levelSelect;

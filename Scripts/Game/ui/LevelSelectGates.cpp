@@ -199,7 +199,7 @@ bool EpisodeSelectionScreen::PayGateOffer(std::int32_t g)
     if (offer == nullptr)
         return false;
     const std::int32_t e = offer->episode;
-    const std::string first = Utf8(LevelManager::GetLevelNameOf(e, 5 * g));
+    const std::string first = Utf8(LevelCatalog::GetLevelNameOf(e, 5 * g));
     if (first.empty() || GameProgress::GetSuffixFlagB(first))
         return false;
     if (!GameProgress::AddClampedToCounter(offer->price))
@@ -227,7 +227,7 @@ bool EpisodeSelectionScreen::PayGateOffer(std::int32_t g)
 void EpisodeSelectionScreen::UnlockGateFree(std::int32_t e, std::int32_t g)
 {
     // Opened for free, the group's first level stays open as a bought one does.
-    if (const std::string first = Utf8(LevelManager::GetLevelNameOf(e, 5 * g)); !first.empty())
+    if (const std::string first = Utf8(LevelCatalog::GetLevelNameOf(e, 5 * g)); !first.empty())
         GameProgress::SetSuffixFlagB(first);
     GameProgress::SetGridFlag(e, g, true);
     CloseGateOffer(g);

@@ -1,4 +1,5 @@
 #include "Scripts/Game/ui/VariantPanelHost.h"
+#include "Scripts/Game/level/LevelSetup.h"
 
 #include "Content/Manifest/Variants.h"
 #include "Scripts/Engine/Transform.h"
@@ -112,7 +113,7 @@ void VariantPanelHost::RefreshFilter()
 void VariantPanelHost::CollectPartTypes(LevelManager* level)
 {
     // Before the level has made its build screen there is nothing to collect yet.
-    PartTrayController* tray = IsAlive(level) ? level->GetBuildScreen() : nullptr;
+    PartTrayController* tray = IsAlive(level) ? LevelSetup::Of(level)->GetBuildScreen() : nullptr;
     if (!IsAlive(tray))
         return;
     partTypes = plat::do2rur::New<IntList>();

@@ -6,6 +6,7 @@
 // and rests when off; the coroutine runner makes itself once and its coroutines call back,
 // move and count down on their frames. Runs in a process of its own.
 #include "Content/Manifest/AreaEffects.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Platform/ScriptRuntime/Iterator.h"
@@ -113,7 +114,7 @@ protected:
         Cobblecart::ContraptionController* machine = level->get_Contraption();
         if (Cobblecart::BasePart* there = machine->FindPartAt(unit.x, unit.y); there != nullptr && there->partType == unit.partType)
             return ::testing::AssertionSuccess();
-        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        Cobblecart::PartTrayController* tray = Cobblecart::LevelSetup::Of(level)->GetBuildScreen();
         bool placed = false;
         if (!s_Harness->Step([&] { placed = tray->TryPlaceFromTray(unit.x, unit.y, tray->FindEntry(unit.partType)); }) || !placed)
             return ::testing::AssertionFailure() << "the tray refused part type " << unit.partType << " at " << unit.x << "," << unit.y;
@@ -123,7 +124,7 @@ protected:
     static ::testing::AssertionResult PlaceStoredSolution(Cobblecart::LevelManager* level, Solution& solution)
     {
         std::string error;
-        if (!ReadSolution(*s_Bundle / "Data", Text(level->GetLevelName()), solution, error))
+        if (!ReadSolution(*s_Bundle / "Data", Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()), solution, error))
             return ::testing::AssertionFailure() << error;
         for (const Cobblecart::ContraptionDatasetUnit& unit : solution.layout.GetUnits())
             if (::testing::AssertionResult placed = Place(level, unit); !placed)
@@ -141,13 +142,13 @@ TEST_F(GameAreaEffectsStartup, ALevelWithoutAreasHasAnEmptyBatchOfTwoSubMeshes)
 {
     // The level the suite opened first, again if a test before this one loaded another.
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-    if (level == nullptr || Text(level->GetLevelName()) != Level::kSceneName)
+    if (level == nullptr || Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()) != Level::kSceneName)
     {
         ASSERT_TRUE(episodesuite::OpenLevelSceneAndEnterEpisode(*s_Harness));
         level = Cobblecart::LevelManager::Current();
     }
     ASSERT_NE(nullptr, level);
-    ASSERT_EQ(Level::kSceneName, Text(level->GetLevelName()));
+    ASSERT_EQ(Level::kSceneName, Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
     ASSERT_TRUE(s_Harness->Step([&] {
         Cobblecart::EffectVisualBatcher* batch = Cobblecart::EffectVisualBatcher::get_Instance();
         ASSERT_TRUE(IsAlive(batch));
@@ -248,7 +249,7 @@ TEST_F(GameAreaEffectsStartup, APlacedToggleGetsItsAreaDrawnAndSwitchesItOnAndOf
 TEST_F(GameAreaEffectsStartup, TheSwitchyardsStoredSolutionDrivesOnItsWheelsAndThrusterWithItsAreaOpen)
 {
     Cobblecart::LevelManager* level = Cobblecart::LevelManager::Current();
-    if (level == nullptr || Text(level->GetLevelName()) != Effects::kLevelName)
+    if (level == nullptr || Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()) != Effects::kLevelName)
         level = LoadSwitchyard();
     ASSERT_NE(nullptr, level);
     Solution solution;
