@@ -371,7 +371,9 @@ uint64_t Object::GetInstanceIDTableErasures()
 
 Object* Object::IDToPointer(int32_t instanceID)
 {
-    if (s_InstanceIDTable == nullptr || instanceID == 0)
+    // A stored ID above every live one (a load's fresh IDs, looked up for each link while the
+    // load reads) has no object: its probe sequence is not walked.
+    if (s_InstanceIDTable == nullptr || instanceID == 0 || instanceID > s_HighestLiveStoredID)
         return nullptr;
     Object** object = s_InstanceIDTable->Find(instanceID);
     return object != nullptr ? *object : nullptr;

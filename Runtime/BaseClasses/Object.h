@@ -93,6 +93,9 @@ public:
     virtual void SetHideFlags(uint32_t flags);
     // Answered yes by objects whose serialized layout differs per instance (script-backed).
     virtual bool HasPerInstanceLayout() const { return false; }
+    // For such objects, what their layout is made of (a script component's script class), once
+    // known; null while it is not.
+    virtual const void* GetInstanceLayoutKey() const { return nullptr; }
     // Answered yes by classes whose read only copies fixed-size values into their own fields
     // (no work at read time, no references, arrays or strings): a record of the running layout
     // is then copied into the object run by run of bytes.

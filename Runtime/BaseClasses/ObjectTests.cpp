@@ -108,6 +108,33 @@ TEST_F(ObjectTests, GivenInstanceIDsAreRegisteredExceptFromTheLoadingThread)
     EXPECT_EQ(entries, GetInstanceIDTable()->Size());
 }
 
+// A stored ID above every live one is answered without a lookup: the highest live one itself,
+// the lower ones and the non-stored (negative) ones are still found, and one destroyed is not.
+TEST_F(ObjectTests, StoredIDsAboveEveryLiveOneAreAbsentTheOthersFound)
+{
+    auto make = [](int32_t id) { return Object::CreateFromType(TypeOf<TestPart>(), TypeOf<TestPart>(), id, kMemBaseObject, kCreateObjectDefault); };
+    Object* low = make(40);
+    Object* high = make(50);
+    Object* unstored = CreateObjectOfType<TestHolder>();
+    ASSERT_LT(unstored->GetInstanceID(), 0);
+    EXPECT_EQ(high, Object::IDToPointer(50));
+    EXPECT_EQ(low, Object::IDToPointer(40));
+    EXPECT_EQ(unstored, Object::IDToPointer(unstored->GetInstanceID()));
+    EXPECT_EQ(nullptr, Object::IDToPointer(51));
+    DestroySingleObject(high);
+    EXPECT_EQ(nullptr, Object::IDToPointer(50));
+    Object* between = make(45);
+    EXPECT_EQ(between, Object::IDToPointer(45));
+    DestroySingleObject(low);
+    DestroySingleObject(between);
+    // With no stored object left, a lower stored ID than before is found again.
+    Object* later = make(30);
+    EXPECT_EQ(later, Object::IDToPointer(30));
+    EXPECT_EQ(unstored, Object::IDToPointer(unstored->GetInstanceID()));
+    DestroySingleObject(later);
+    DestroySingleObject(unstored);
+}
+
 TEST_F(ObjectTests, DestructionRaisesDestroyEventsBeforePreDestroyCleanup)
 {
     TestHolder* holder = CreateObjectOfType<TestHolder>();

@@ -224,6 +224,10 @@ void NuboBehaviour::Transfer(TransferFunction& transfer)
     // A read rebuilds the instance from the stored script first, so the fields land in it.
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
         BuildInstanceForRead();
+    // A record read in declaration order holds the fields of the script it was compared for.
+    if constexpr (kind == TransferKind::kBinaryRead)
+        if (!transfer.AcceptsLayout(GetInstanceLayoutKey()))
+            return;
     TransferScriptObjectFields(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
 }
 
@@ -328,6 +332,11 @@ NuboScript* NuboBehaviour::GetScript() const
 {
     Object* object = Object::IDToPointer(m_Script.GetInstanceID());
     return object != nullptr && object->Is<NuboScript>() ? static_cast<NuboScript*>(object) : nullptr;
+}
+
+const void* NuboBehaviour::GetInstanceLayoutKey() const
+{
+    return GetInstance() != nullptr ? GetScriptClass() : nullptr;
 }
 
 ScriptingClassPtr NuboBehaviour::GetScriptClass() const

@@ -75,6 +75,8 @@ public:
     void OnLoaded(int mode) override;
     void InvokeResetMessage() override;
     bool HasPerInstanceLayout() const override { return true; }
+    // The script class, once an instance of it exists.
+    const void* GetInstanceLayoutKey() const override;
     const char* GetName() const override;
     void SetName(const char* name) override;
     uint32_t QueryMessageMask() override;

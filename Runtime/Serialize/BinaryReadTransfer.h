@@ -50,6 +50,25 @@ public:
     uint64_t Finish() { return m_Cursor.Finish(); }
     SerializedSpanCursor& GetCursor() { return m_Cursor; }
 
+    // A record whose stored layout was found equal to one object's own layout
+    // (Object::GetInstanceLayoutKey) is read in declaration order only by objects of that same
+    // layout: the reader names the key before the read (null: any layout), and an object of
+    // another key refuses the read before its own fields, to be read field by field instead.
+    void ExpectLayout(const void* key)
+    {
+        m_ExpectedLayout = key;
+        m_LayoutRefused = false;
+    }
+    // False, and the read refused, when a layout was named and key is not it.
+    bool AcceptsLayout(const void* key)
+    {
+        if (m_ExpectedLayout == nullptr || key == m_ExpectedLayout)
+            return true;
+        m_LayoutRefused = true;
+        return false;
+    }
+    bool LayoutRefused() const { return m_LayoutRefused; }
+
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
     // Reads the byte count, then that many bytes into data (skipped when data is null) and
@@ -73,6 +92,8 @@ private:
 
     MemLabelId m_Label;
     bool m_Overrun;
+    bool m_LayoutRefused = false;
+    const void* m_ExpectedLayout = nullptr;
     dynamic_array<uint8_t> m_View;
     MemoryCacheReader m_ViewReader;
     SerializedSpanCursor m_Cursor;

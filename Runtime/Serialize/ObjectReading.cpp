@@ -96,24 +96,25 @@ inline void SerializedFile::AimTransfer(BinaryReadTransfer& transfer, uint64_t s
         transfer.Reset(*m_Reader, start, size, options, label);
 }
 
-inline void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
+inline bool SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
 {
     BinaryReadTransfer* transfer = m_ReadTransfer;
     if (transfer == nullptr || m_ReadTransferBusy)
-    {
-        ReadInDeclarationOrderOwnTransfer(entry, type, options, object);
-        return;
-    }
+        return ReadInDeclarationOrderOwnTransfer(entry, type, options, object);
     const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
     const uint64_t size = entry.byteSize;
     AimTransfer(*transfer, start, size, options, object.GetMemoryLabel());
+    transfer->ExpectLayout(type.layoutKey);
     m_ReadTransferBusy = true;
     object.TransferRead(*transfer);
     const uint64_t read = transfer->Finish() - start;
     const bool overrun = transfer->HasOverrun();
     m_ReadTransferBusy = false;
+    if (transfer->LayoutRefused())
+        return false;
     if (read != size || overrun)
         ReportSizeMismatch(type.type, entry.byteSize, read, &object);
+    return true;
 }
 
 namespace
@@ -257,7 +258,10 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
 
 void SerializedFile::ReadObjectFirstOrChecked(const ObjectEntry& entry, TypeRecord& type, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object)
 {
-    if (m_HasTypeTrees && type.compareLayout && type.layoutState == -1)
+    // A class of per-instance layout is compared after its first object's read, which makes
+    // that layout known; that object is read field by field.
+    const bool compareAfterRead = m_HasTypeTrees && type.compareLayout && type.layoutState == -1 && type.tree != nullptr && object.HasPerInstanceLayout();
+    if (m_HasTypeTrees && type.compareLayout && type.layoutState == -1 && !compareAfterRead)
         CompareStoredLayout(type, object);
     if (object.IsPersistent() != persistent)
         Object::SetPersistentFlag(&object, persistent);
@@ -280,12 +284,21 @@ void SerializedFile::ReadObjectFirstOrChecked(const ObjectEntry& entry, TypeReco
     }
     else if (type.plainPlan == -1 || !ReadPlain(entry, type, object))
     {
-        ReadInDeclarationOrder(entry, type, options, object);
+        if (!ReadInDeclarationOrder(entry, type, options, object))
+        {
+            // Of another layout than the one the record was compared for.
+            ReadChecked(entry, type, type.tree, options, object);
+            if (readChecked != nullptr)
+                *readChecked = true;
+        }
         // What decided this road is fixed for the type from now on (the layout state and the
-        // plan are made once per type), so later objects skip the decision.
-        if (type.plainPlan == -1 && !builtin)
+        // plan are made once per type), so later objects skip the decision; a layout keyed per
+        // instance is checked for each object.
+        if (type.plainPlan == -1 && !builtin && type.layoutKey == nullptr)
             type.declarationOrderRoad = 1;
     }
+    if (compareAfterRead)
+        CompareInstanceLayout(type, object);
     if (treeUsed != nullptr)
         *treeUsed = type.tree;
     if (builtin)
@@ -305,6 +318,22 @@ void SerializedFile::CompareStoredLayout(TypeRecord& type, Object& object)
     TypeTree built(kMemTempAlloc);
     BuildTypeTreeOfObject(object, built, m_Options | kBuildTreeForLayoutCompare);
     type.layoutState = IsEqual(built.Root(), type.tree->Root()) ? 0 : 1;
+}
+
+void SerializedFile::CompareInstanceLayout(TypeRecord& type, Object& object)
+{
+    // An object whose layout is not known after its read (a script component without its
+    // script) leaves the record to the field-by-field read.
+    const void* key = object.GetInstanceLayoutKey();
+    type.layoutState = 1;
+    if (key == nullptr)
+        return;
+    TypeTree built(kMemTempAlloc);
+    BuildTypeTreeOfObject(object, built, m_Options | kBuildTreeForLayoutCompare);
+    if (!IsEqual(built.Root(), type.tree->Root()))
+        return;
+    type.layoutState = 0;
+    type.layoutKey = key;
 }
 
 namespace
@@ -447,7 +476,7 @@ void SerializedFile::ReadChecked(const ObjectEntry& entry, const TypeRecord& typ
         ReportSizeMismatch(type.type, entry.byteSize, end - start, &object);
 }
 
-void SerializedFile::ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
+bool SerializedFile::ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
 {
     const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
     const uint64_t size = entry.byteSize;
@@ -460,13 +489,18 @@ void SerializedFile::ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry,
         m_ReadTransfer = transfer;
         m_ReadTransferBusy = true;
     }
+    transfer->ExpectLayout(type.layoutKey);
     object.TransferRead(*transfer);
     const uint64_t read = transfer->Finish() - start;
     const bool overrun = transfer->HasOverrun();
+    const bool refused = transfer->LayoutRefused();
     if (shared)
         m_ReadTransferBusy = false;
     else
         delete transfer;
+    if (refused)
+        return false;
     if (read != size || overrun)
         ReportSizeMismatch(type.type, entry.byteSize, read, &object);
+    return true;
 }

@@ -50,6 +50,10 @@ struct TypeRecord
     // declaration-order read with nothing else to decide: the layout compared equal (or not
     // compared), no plain plan, a little-endian file that is not a built-in resources file.
     uint8_t declarationOrderRoad = 0;
+    // A class of per-instance layout (Object::HasPerInstanceLayout) is compared once its first
+    // object is read, when that object's layout is known: when equal, the layout key of that
+    // object; later objects are read in declaration order while they have the same key.
+    const void* layoutKey = nullptr;
 };
 
 // One run of bytes of a record of the running layout, copied into the object.
@@ -208,7 +212,9 @@ private:
     bool FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script);
     // Defined beside ReadObject, its one caller, and kept inside it: the call with its register
     // saves costs a tenth of a small object's read.
-    [[gnu::always_inline]] inline void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
+    // False (nothing reported) when the object refused the record's layout key: it is then to
+    // be read field by field.
+    [[gnu::always_inline]] inline bool ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     // Aims the transfer at the object's bytes: in memory when they are resident or read ahead.
     // The record copied run by run when the class's plan applies to it; false (nothing read)
     // when the record is not wholly in memory, not of the plan's size or not 4-aligned.
@@ -237,8 +243,10 @@ private:
     // ReadObject for a type whose road is not yet known or is not the declaration-order one.
     void ReadObjectFirstOrChecked(const ObjectEntry& entry, TypeRecord& type, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object);
     // The rare roads of ReadObject, kept out of its common one.
-    void ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
+    bool ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     void CompareStoredLayout(TypeRecord& type, Object& object);
+    // The comparison for a class of per-instance layout, after its first object was read.
+    void CompareInstanceLayout(TypeRecord& type, Object& object);
     void ReadChecked(const ObjectEntry& entry, const TypeRecord& type, const TypeTree* tree, uint32_t options, Object& object);
     void RemapLegacyClasses();
 

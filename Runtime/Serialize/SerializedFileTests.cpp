@@ -465,6 +465,121 @@ TEST_F(SerializedFileTests, AStoredLayoutThatDiffersIsReadFieldByField)
     }
 }
 
+namespace
+{
+// A class whose layout is each object's own, known once its first field is read (as a script
+// component's is once its script is): kind 1 holds m_Value, kind 2 m_Ratio before it.
+class KeyedHolder : public Object
+{
+    DECLARE_OBJECT_CLASS(KeyedHolder, Object)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    KeyedHolder(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
+    bool HasPerInstanceLayout() const override { return true; }
+    const void* GetInstanceLayoutKey() const override { return m_Kind == 1 ? &kKindOne : m_Kind == 2 ? &kKindTwo : nullptr; }
+    int32_t m_Kind = 0;
+    float m_Ratio = 0.5f;
+    int32_t m_Value = -1;
+    static constexpr char kKindOne = 1, kKindTwo = 2;
+};
+
+template<class TransferFunction>
+void KeyedHolder::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Kind, "m_Kind");
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead)
+        if (!transfer.AcceptsLayout(GetInstanceLayoutKey()))
+            return;
+    if (m_Kind == 2)
+        transfer.Transfer(m_Ratio, "m_Ratio");
+    transfer.Transfer(m_Value, "m_Value");
+}
+
+inline RuntimeTypeInfo KeyedHolder::s_RuntimeTypeInfo;
+IMPLEMENT_OBJECT_SERIALIZE_WITH(inline, KeyedHolder)
+constexpr int32_t kKeyedHolderClassID = 1120;
+
+class KeyedLayoutTests : public SerializedFileTests
+{
+protected:
+    void SetUp() override
+    {
+        SerializedFileTests::SetUp();
+        Object::ShutdownObjectSystem();
+        Object::InitializeObjectSystem();
+        RegisterObjectClass<KeyedHolder>(kKeyedHolderClassID, "KeyedHolder");
+        InitializeRuntimeTypes();
+    }
+};
+}
+
+// One stored record "Base" (KeyedHolder) { m_Kind int, m_Value int } holds objects of either
+// kind: its first object is read field by field and then compared, once; the later objects of
+// the compared layout are read in declaration order, one of another layout field by field.
+TEST_F(KeyedLayoutTests, AClassOfPerInstanceLayoutIsComparedOnceAfterItsFirstRead)
+{
+    struct Case
+    {
+        int32_t firstKind;
+        // Per object, after the first: its kind, and whether it is read field by field.
+        std::vector<std::pair<int32_t, bool>> later;
+        int32_t layoutState;
+    };
+    const Case kCases[] = {
+        {1, {{1, false}, {2, true}, {1, false}, {0, true}}, 0},
+        // The first object's layout differs from the stored one: every object field by field.
+        {2, {{1, true}, {2, true}}, 1},
+        // Not known after the read: the record stays with the field-by-field read.
+        {0, {{1, true}}, 1},
+    };
+    for (const Case& c : kCases)
+    {
+        ByteWriter m;
+        m.Text("2017.4.26f1").I32(9).U8(1).I32(1).I32(kKeyedHolderClassID).U8(0).I16(-1).Zeros(16);
+        m.U32(3).U32(27);
+        m.I16(1).U8(0).U8(0).U32(0).U32(55 | kCommon).I32(8).I32(0).U32(0);
+        m.I16(1).U8(1).U8(0).U32(222 | kCommon).U32(12).I32(4).I32(1).U32(0);
+        m.I16(1).U8(1).U8(0).U32(222 | kCommon).U32(19).I32(4).I32(2).U32(0);
+        const char strings[] = "KeyedHolder\0m_Kind\0m_Value";
+        m.bytes.insert(m.bytes.end(), strings, strings + sizeof(strings));
+        std::vector<int32_t> kinds {c.firstKind};
+        for (const auto& [kind, checked] : c.later)
+            kinds.push_back(kind);
+        m.I32(static_cast<int32_t>(kinds.size()));
+        ByteWriter data;
+        for (size_t i = 0; i < kinds.size(); ++i)
+        {
+            m.AlignFrom(0).I64(static_cast<int64_t>(i) + 1).U32(static_cast<uint32_t>(i * 8)).U32(8).I32(0);
+            data.I32(kinds[i]).I32(100 + static_cast<int32_t>(i));
+        }
+        m.I32(0).I32(0).Text("");
+        ByteWriter f;
+        f.bigEndian = true;
+        const uint32_t dataOffset = static_cast<uint32_t>((20 + m.Size() + 3) / 4 * 4);
+        f.U32(static_cast<uint32_t>(m.Size())).U32(dataOffset + static_cast<uint32_t>(data.Size())).U32(17).U32(dataOffset).U8(0).Zeros(3).Raw(m.bytes);
+        f.Zeros(dataOffset - f.Size()).Raw(data.bytes);
+        ASSERT_EQ(0, Open(f.bytes)) << c.firstKind;
+        ScopedLogCapture log;
+        for (size_t i = 0; i < kinds.size(); ++i)
+        {
+            KeyedHolder* holder = static_cast<KeyedHolder*>(TypeOf<KeyedHolder>()->factory(kMemBaseObject, kCreateObjectDefault));
+            bool checked = false;
+            file->ReadObject(static_cast<int64_t>(i) + 1, false, true, nullptr, &checked, *holder);
+            EXPECT_EQ(kinds[i], holder->m_Kind) << c.firstKind << " object " << i;
+            EXPECT_EQ(100 + static_cast<int32_t>(i), holder->m_Value) << c.firstKind << " object " << i;
+            EXPECT_EQ(0.5f, holder->m_Ratio) << c.firstKind << " object " << i;
+            EXPECT_EQ(i == 0 || c.later[i - 1].second, checked) << c.firstKind << " object " << i;
+            if (i == 0)
+            {
+                EXPECT_EQ(c.layoutState, file->GetTypes()[0].layoutState) << c.firstKind;
+            }
+            DestructAndFreeObject(holder);
+        }
+        EXPECT_TRUE(log.Messages().empty()) << c.firstKind;
+    }
+}
+
 TEST_F(SerializedFileTests, OldScriptComponentsFindTheirScriptInTheirData)
 {
     auto build = [](int32_t enabledSize) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sched.h>
 
 namespace
 {
@@ -15,6 +16,15 @@ uint32_t ClampedLimit(uint32_t published, uint32_t bufferStart, int64_t slack, u
 {
     int64_t limit = static_cast<int64_t>(static_cast<int32_t>(published - bufferStart)) + slack;
     return static_cast<uint32_t>(std::clamp<int64_t>(limit, 0, capacity));
+}
+
+// A spinning reader waits for the writer to publish meanwhile: when the calling thread may run
+// on one processor only, the writer cannot run while it spins, and each spin only delays it.
+bool SpinningCanHelp()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof(set), &set) != 0 || CPU_COUNT(&set) > 1;
 }
 
 [[noreturn]] void RefuseOverflow(const char* side, uint32_t end, uint32_t capacity)
@@ -210,6 +220,8 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
     uint32_t seenWrite = m_PublishedWritePosition.load();
     m_Reader.end = ReadableLimit();
     uint32_t spin = 0;
+    // Asked once per wait, when the data is not there yet.
+    const uint32_t spinLimit = end > m_Reader.end && !SpinningCanHelp() ? 0 : kSpinCount;
     while (end > m_Reader.end)
     {
         if (m_ReaderPoll)
@@ -225,12 +237,12 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
             }
             YieldProcessor();
         }
-        if (spin < kSpinCount)
+        if (spin < spinLimit)
         {
             // One load per spin: the limit comes from the position just seen. With no callback
             // to make between the checks, the spins run in registers.
             const uint32_t wanted = end, bufferStart = m_Reader.bufferStart, capacity = m_Reader.capacity;
-            const uint32_t lastSpin = m_ReaderPoll != nullptr || m_ReaderWork != nullptr ? spin + 1 : kSpinCount;
+            const uint32_t lastSpin = m_ReaderPoll != nullptr || m_ReaderWork != nullptr ? spin + 1 : spinLimit;
             uint32_t limit = 0;
             do
             {

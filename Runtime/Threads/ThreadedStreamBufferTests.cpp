@@ -6,6 +6,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +200,52 @@ TEST(ThreadedStreamBuffer, WaitingReaderPollsAndDoesOfferedWorkFirst)
     reader.join();
     EXPECT_EQ(99u, received);
     EXPECT_GT(s_Polls, pollsWhileBlocked);
+}
+
+// A reader on an empty ring spins before it waits, polling once per spin; one that may run on
+// a single processor only waits at once: the writer could not publish while it spun.
+TEST(ThreadedStreamBuffer, AReaderConfinedToOneProcessorWaitsWithoutSpinning)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    for (const bool confined : {true, false})
+    {
+        if (!confined && CPU_COUNT(&allowed) < 2)
+            continue;
+        s_Polls = 0;
+        ObservedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 256, kMemDefault);
+        ring.SetReaderPollCallback(CountPoll);
+        uint32_t received = 0;
+        std::thread reader([&] {
+            if (confined)
+            {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(first, &one);
+                sched_setaffinity(0, sizeof(one), &one);
+            }
+            received = ring.ReadValueType<uint32_t>();
+            ring.ReadReleaseData();
+        });
+        ring.ReaderSemaphore()->AwaitWaiters(1);
+        const int pollsBeforeWaiting = s_Polls;
+        ring.WriteValueType<uint32_t>(7);
+        ring.WriteSubmitData();
+        reader.join();
+        EXPECT_EQ(7u, received);
+        if (confined)
+        {
+            EXPECT_LT(pollsBeforeWaiting, 10);
+        }
+        else
+        {
+            EXPECT_GE(pollsBeforeWaiting, static_cast<int>(ThreadedStreamBuffer::kSpinCount));
+        }
+    }
 }
 
 TEST(ThreadedStreamBuffer, StreamingDataCrossesThreadsInPieces)

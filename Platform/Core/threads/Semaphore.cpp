@@ -1,16 +1,28 @@
 #include "Platform/Core/threads/Semaphore.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
 namespace plat
 {
+Semaphore::Semaphore(unsigned value)
+{
+    sem_init(&m_Count, 0, value);
+}
+
+Semaphore::~Semaphore()
+{
+    sem_destroy(&m_Count);
+}
+
 Semaphore* Semaphore::Create(int value)
 {
     void* memory = std::malloc(sizeof(Semaphore));
     if (memory == nullptr)
         return nullptr;
-    return new (memory) Semaphore(value);
+    // A count below zero starts at zero.
+    return new (memory) Semaphore(value > 0 ? static_cast<unsigned>(value) : 0u);
 }
 
 void Semaphore::Release(Semaphore* semaphore)
@@ -23,23 +35,26 @@ void Semaphore::Release(Semaphore* semaphore)
 
 void Semaphore::Signal()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    ++m_Count;
-    m_Signalled.notify_one();
+    sem_post(&m_Count);
 }
 
 void Semaphore::Wait()
 {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    if (m_Count == 0)
+    if (sem_trywait(&m_Count) == 0)
+        return;
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         ++m_Waiters;
-        m_WaitersChanged.notify_all();
-        m_Signalled.wait(lock, [this] { return m_Count > 0; });
-        --m_Waiters;
-        m_WaitersChanged.notify_all();
     }
-    --m_Count;
+    m_WaitersChanged.notify_all();
+    while (sem_wait(&m_Count) != 0 && errno == EINTR)
+    {
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        --m_Waiters;
+    }
+    m_WaitersChanged.notify_all();
 }
 
 int Semaphore::WaiterCount() const

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <semaphore.h>
 
 namespace plat
 {
@@ -23,13 +24,15 @@ public:
     void AwaitWaiters(int n) const;
 
 private:
-    explicit Semaphore(int value)
-        : m_Count(value) {}
+    explicit Semaphore(unsigned value);
+    ~Semaphore();
 
+    // The count itself: a signal is one atomic step (and a wake when a thread sleeps), with no
+    // lock that the woken thread would have to wait for in turn.
+    sem_t m_Count;
+    // Only the waiting side counts itself here, for the test gates.
     mutable std::mutex m_Mutex;
-    std::condition_variable m_Signalled;
     mutable std::condition_variable m_WaitersChanged;
-    int m_Count;
     int m_Waiters = 0;
 };
 }

@@ -11,7 +11,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -219,6 +223,29 @@ TEST_F(GameSceneChangeStartup, LeavingTheMenuForALevelKeepsTheDontDestroyOnLoadH
             DestroyObjectImmediate(object);
     }));
 }
+}
+
+// The level's script components are stored as their scripts lay them out: each stored record of
+// one is compared once, with its first object, and its other objects read in declaration order.
+TEST_F(GameSceneChangeStartup, TheLevelsScriptComponentsAreReadInDeclarationOrderAfterTheirFirst)
+{
+    ASSERT_NE(nullptr, BackToMenu(*s_Harness));
+    ASSERT_NE(nullptr, PointerTesting::OpenLevelScene(*s_Harness));
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    ASSERT_NE(nullptr, scene);
+    const std::string path = "level" + std::to_string(scene->GetBuildIndex());
+    SerializedFile* file = GetPersistentManager().SerializedFileForPath(path.c_str());
+    ASSERT_NE(nullptr, file) << path;
+    int compared = 0;
+    for (const TypeRecord& type : file->GetTypes())
+    {
+        if (type.type != TypeOf<NuboBehaviour>() || type.tree == nullptr || type.layoutState == -1)
+            continue;
+        ++compared;
+        EXPECT_EQ(0, type.layoutState) << path << " record of script " << type.scriptTypeIndex;
+        EXPECT_NE(nullptr, type.layoutKey) << path << " record of script " << type.scriptTypeIndex;
+    }
+    EXPECT_GT(compared, 1) << path;
 }
 
 // Runs last: it ends the player. A script data object lives outside every manager, so only the
