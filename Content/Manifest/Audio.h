@@ -10,6 +10,9 @@ inline constexpr const char* kRunSound = "RunSound";
 // The level camera's pinch to the overview and back.
 inline constexpr const char* kOverviewSound = "OverviewSound";
 inline constexpr const char* kBuildViewSound = "BuildViewSound";
+// The prize wheel's display showing a prize, and a prize presented.
+inline constexpr const char* kWheelShowSound = "WheelShowSound";
+inline constexpr const char* kWheelPrizeSound = "WheelPrizeSound";
 inline constexpr const char* kMusicResourcePrefix = "Music/";
 // The main menu's track, the selection screens' track (the menu's own here) and the levels'.
 inline constexpr const char* kMenuTrack = "MenuMusic";

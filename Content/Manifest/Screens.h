@@ -111,6 +111,15 @@ inline constexpr const char* kCollectibleRewardEvent = "collectible_reward";
 inline constexpr const char* kCollectibleStateFormat = "cobblecart.collectible.{0}.{1}";
 inline constexpr const char* kCollectedCountFormat = "cobblecart.collected.{0}";
 inline constexpr const char* kCollectiblePrefab = "CoinPrefab";
+// The reward of a coin as the shipped tables give it, and the coins the brook places on the
+// machine's way, by their ids.
+inline constexpr const char* kCollectibleReward = "3";
+struct CoinPlace
+{
+    const char* name;
+    float position[3];
+};
+inline constexpr CoinPlace kBrookCoins[] = {{"BrookCoinA", {6.0f, 1.5f, 0.0f}}, {"BrookCoinB", {10.0f, 1.5f, 0.0f}}};
 // The collected counter on the level's camera: its children, its prefix and separator.
 inline constexpr const char* kCollectedCounter = "CollectedCounter";
 inline constexpr const char* kCounterMainText = "CounterText";

@@ -247,6 +247,9 @@ void AddGameAudio(GameLevelContent& content, Cobblecart::SoundLibrary& library)
     MakeClipPrefab(Audio::kRunSound, Sweep(330.0, 990.0, 0.35), kRate, false, content, SetLibrarySingle(library, Sounds::kRunSound, Audio::kRunSound).c_str());
     MakeClipPrefab(Audio::kOverviewSound, Sweep(700.0, 400.0, 0.2), kRate, false, content, SetLibrarySingle(library, Sounds::kOverviewSound, Audio::kOverviewSound).c_str());
     MakeClipPrefab(Audio::kBuildViewSound, Sweep(400.0, 700.0, 0.2), kRate, false, content, SetLibrarySingle(library, Sounds::kBuildViewSound, Audio::kBuildViewSound).c_str());
+    // The prize wheel: a sparkle as a display shows its prize, a chime as the prize is presented.
+    MakeClipPrefab(Audio::kWheelShowSound, RevealSparkle(), kRate, false, content, SetLibrarySingle(library, Sounds::kWheelShowSound, Audio::kWheelShowSound).c_str());
+    MakeClipPrefab(Audio::kWheelPrizeSound, CoinChime(), kRate, false, content, SetLibrarySingle(library, Sounds::kWheelPrizeSound, Audio::kWheelPrizeSound).c_str());
 
     // The menu: an easy tune in C major over a slow bass, eight bars of eighths at 96 beats.
     const std::vector<Note> menuMelody = {{72, 2}, {76, 2}, {79, 2}, {76, 2}, {74, 2}, {77, 2}, {81, 4}, {79, 2}, {76, 2}, {72, 2}, {74, 2}, {76, 4},

@@ -22,12 +22,14 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/ads/LevelAdPlacement.h"
 #include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/ui/BackgroundOverlay.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/ItemsMenu.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Tools/DataGen/ButtonContent.h"
+#include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MuteButtonContent.h"
 #include "Tools/DataGen/SpriteArt.h"
@@ -35,6 +37,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -378,6 +382,18 @@ void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content)
     MakeContentObject(Screens::kCounterShadowText, &counter, Vector3f(0.43f, -0.03f, 0.01f), content);
     MakeContentObject(Screens::kCounterMainText, &counter, Vector3f(0.4f, 0, 0), content);
     AttachContentScript<Cobblecart::CollectedCounter>(counter, MakeContentScript(*Cobblecart::CollectedCounter::StaticClass(), content), content);
+}
+
+void AddCoinToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content)
+{
+    for (GameObject* root : content.roots)
+        if (std::strcmp(root->GetName(), Screens::kCollectiblePrefab) == 0)
+            (*loader.prefabs)[EpisodeLevels::kCoin] = ContentWrap(*root);
+}
+
+std::string CoinTablesText()
+{
+    return nlohmann::ordered_json {{Screens::kCollectibleRewardTable, {{Screens::kCollectibleRewardKey, Screens::kCollectibleReward}}}}.dump();
 }
 
 namespace

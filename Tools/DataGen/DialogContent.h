@@ -1,6 +1,12 @@
 #pragma once
 
+#include <string>
+
 class Material;
+namespace Cobblecart
+{
+class LevelLoader;
+}
 struct FontContent;
 struct GameLevelContent;
 
@@ -21,6 +27,10 @@ void MakeAchievementContent(Material& spriteLook, GameLevelContent& content);
 // The coin collectible the levels place (waiting inactive) and the collected counter at the
 // upper right of the level's view, on its camera.
 void MakeCollectibleContent(Material& spriteLook, GameLevelContent& content);
+// The coin in the level loader's table, so that a level's data places it.
+void AddCoinToLoader(Cobblecart::LevelLoader& loader, GameLevelContent& content);
+// The shipped tables' entry of the coins' reward.
+std::string CoinTablesText();
 
 // The toggle set the levels place (waiting inactive): a lid that grows open with its clip, its
 // partner whose hinge rises with the second clip, and the sign shown while it is closed.

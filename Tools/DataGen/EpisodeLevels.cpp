@@ -76,7 +76,11 @@ std::vector<Level> MakeLevels()
     const float* bubble = Manifest::PartCollectibles::kFirstLevelBubblePosition;
     meadow.partCollectibles.push_back({Manifest::PartCollectibles::kFirstLevelBubble, {bubble[0], bubble[1], bubble[2]}});
     levels.push_back(meadow);
-    levels.push_back(Make("Brook", "Brook", 18.0f, kWheel, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {}));
+    // The brook's coins lie on the machine's way to the goal.
+    Level brook = Make("Brook", "Brook", 18.0f, kWheel, {kFrameBox, kMotorWheel, kWheel}, {1, 2, 1}, {{1, 0, kWheel, 0, 0, false}}, {});
+    for (const Manifest::Screens::CoinPlace& coin : Manifest::Screens::kBrookCoins)
+        brook.coins.push_back({coin.name, {coin.position[0], coin.position[1], coin.position[2]}});
+    levels.push_back(brook);
     levels.push_back(Make(Manifest::ObjectText::kShapedLevelName, Manifest::ObjectText::kShapedLevelName, 16.0f, kConnector, {kFrameBox, kMotorWheel, kConnector}, {1, 2, 2}, {{3, 1, kConnector, 0, 0, false}}, {TextShapedBump(8.0f, 0.2f)}));
     // The ridge brings in the wing: above its sign the wing's indicator lights while the machine
     // carries one.
@@ -223,21 +227,25 @@ std::vector<std::uint8_t> LevelData(const Level& level)
         nodes.push_back(root);
     nodes.insert(nodes.end(), hills.begin(), hills.end());
     nodes.push_back(sign);
-    // The part collectibles under the group that makes each one's name its id.
-    if (!level.partCollectibles.empty())
+    // The part collectibles and the coins under the group that makes each one's name its id.
+    if (!level.partCollectibles.empty() || !level.coins.empty())
     {
         Cobblecart::LevelNode group;
         group.name = Manifest::Screens::IdOwnNameMarker;
         group.group = true;
-        for (const PartCollectiblePlace& place : level.partCollectibles)
-        {
-            Cobblecart::LevelNode leaf;
-            leaf.name = place.name;
-            leaf.prefabIndex = kPartCollectible;
-            for (int i = 0; i < 3; ++i)
-                leaf.position[i] = place.position[i];
-            group.children.push_back(leaf);
-        }
+        const auto place = [&](const std::vector<PartCollectiblePlace>& places, Prefab prefab) {
+            for (const PartCollectiblePlace& at : places)
+            {
+                Cobblecart::LevelNode leaf;
+                leaf.name = at.name;
+                leaf.prefabIndex = prefab;
+                for (int i = 0; i < 3; ++i)
+                    leaf.position[i] = at.position[i];
+                group.children.push_back(leaf);
+            }
+        };
+        place(level.partCollectibles, kPartCollectible);
+        place(level.coins, kCoin);
         nodes.push_back(group);
     }
     return Cobblecart::WriteLevelData(nodes);

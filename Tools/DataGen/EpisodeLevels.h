@@ -40,8 +40,9 @@ enum Prefab : std::int16_t
     kSinker = 19,
     kPowderKeg = 20,
     kRewardBox = 21,
+    kCoin = 22,
 };
-inline constexpr int kPrefabCount = 22;
+inline constexpr int kPrefabCount = 23;
 
 // A hill of path terrain on the level's ground: its profile from one of the terrain generator's
 // four profile kinds (0 octave noise, 1 displacement, 2 control curve, 3 slope walk) with the
@@ -82,7 +83,8 @@ struct Block
     const char* objectText = nullptr;
 };
 
-// A part collectible the level places; its name is its id among the level's collectibles.
+// A part collectible or a coin the level places; its name is its id among the level's
+// collectibles.
 struct PartCollectiblePlace
 {
     const char* name;
@@ -113,6 +115,8 @@ struct Level
     float timeLimit = 0.0f;
     // The part collectibles on the machine's way, named by their ids.
     std::vector<PartCollectiblePlace> partCollectibles = {};
+    // The coins on the machine's way, named by their ids.
+    std::vector<PartCollectiblePlace> coins = {};
 };
 
 const std::vector<Level>& Levels();

@@ -817,6 +817,7 @@ void MakeEpisodeContent(GameObject& levelObject, Cobblecart::LevelManager& level
     MakeBreakableLevelPrefabs(loader, spriteLook, content);
     MakeBridgeLevelPrefabs(loader, spriteLook, content);
     AddPartCollectibleToLoader(loader, content);
+    AddCoinToLoader(loader, content);
     AddPartCountIndicatorToLoader(loader, spriteLook, content);
     AddWrensToLoader(loader, content);
     PartSinkerContent::MakeSinkerPrefab(loader, spriteLook, content);

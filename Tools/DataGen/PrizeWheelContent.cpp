@@ -3,6 +3,7 @@
 
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/DailyContent.h"
+#include "Tools/DataGen/DialogContent.h"
 
 #include <cmath>
 #include <string>
@@ -317,13 +318,14 @@ std::string WheelTablesText()
 void MakePrizeWheelContent(Material& spriteLook, GameLevelContent& content)
 {
     const Cobblecart::SaveDataCipher cipher(Manifest::Sections::kPassword);
-    // The section holds the race's, the growth meter's, the collectible groups' and the daily
-    // challenges' experience tables beside the wheel's.
+    // The section holds the race's, the growth meter's, the collectible groups', the daily
+    // challenges' experience and the coins' tables beside the wheel's.
     nlohmann::ordered_json tables = nlohmann::ordered_json::parse(WheelTablesText());
     tables.update(nlohmann::ordered_json::parse(CakeRaceTablesText()));
     tables.update(nlohmann::ordered_json::parse(GrowthMeterTablesText()));
     tables.update(nlohmann::ordered_json::parse(CollectibleGroupTablesText()));
     tables.update(nlohmann::ordered_json::parse(DailyExperienceTablesText()));
+    tables.update(nlohmann::ordered_json::parse(CoinTablesText()));
     content.dataFiles.emplace_back(std::string("Raw/") + Manifest::Sections::kLocalFolder + Manifest::Config::kTablesPath, Cobblecart::SealedData::Seal(cipher, tables.dump()));
     GameLevelContent wheel;
     const BuiltWheel built = BuildPrizeWheel(nullptr, "PrizeWheel", spriteLook, wheel);

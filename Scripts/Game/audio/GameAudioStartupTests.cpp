@@ -199,8 +199,8 @@ TEST_F(GameAudioStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
 namespace
 {
 using Library = Cobblecart::SoundLibrary;
-// The library's singles the level's build screen, run, parts and creatures play, and the
-// sound each names.
+// The library's singles the level's build screen, run, parts, creatures and prize wheel play,
+// and the sound each names.
 const struct
 {
     ZizavEngine::AudioSource* (Library::*result)();
@@ -215,7 +215,9 @@ const struct
     {&Library::get_WrenLaunchSound, Library::kWrenLaunchSound, Manifest::Wren::kLaunchSound}, {&Library::get_PulseSound, Library::kPulseSound, Level::kPulseSound},
     {&Library::get_RollSound, Library::kRollSound, Level::kRollSound}, {&Library::get_DisplaySound, Library::kDisplaySound, Level::kDisplaySound},
     {&Library::get_BoostSound, Library::kBoostSound, Level::kBoostSound}, {&Library::get_AccessorySound, Library::kAccessorySound, Level::kAccessorySound},
-    {&Library::get_OptionSound, Library::kOptionSound, Level::kOptionSound}};
+    {&Library::get_OptionSound, Library::kOptionSound, Level::kOptionSound},
+    {&Library::get_WheelShowSound, Library::kWheelShowSound, Manifest::Audio::kWheelShowSound},
+    {&Library::get_WheelPrizeSound, Library::kWheelPrizeSound, Manifest::Audio::kWheelPrizeSound}};
 // The arrays, each with the sounds it names in order.
 const struct
 {

@@ -122,6 +122,8 @@ public:
     ZizavEngine::AudioSource* get_PulseSound() { return GetSound(kPulseSound); }
     ZizavEngine::AudioSource* get_RollSound() { return GetSound(kRollSound); }
     ZizavEngine::AudioSource* get_DisplaySound() { return GetSound(kDisplaySound); }
+    ZizavEngine::AudioSource* get_WheelShowSound() { return GetSound(kWheelShowSound); }
+    ZizavEngine::AudioSource* get_WheelPrizeSound() { return GetSound(kWheelPrizeSound); }
     ZizavEngine::AudioSource* get_BoostSound() { return GetSound(kBoostSound); }
     ZizavEngine::AudioSource* get_AccessorySound() { return GetSound(kAccessorySound); }
     ZizavEngine::AudioSource* get_OptionSound() { return GetSound(kOptionSound); }

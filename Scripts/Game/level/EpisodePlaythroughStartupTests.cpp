@@ -203,8 +203,9 @@ TEST_F(EpisodePlaythroughStartup, EveryLevelFromTheMainMenuToTheLastResultsWithO
         ASSERT_TRUE(ReadSolution(DataFolder(), name, solution, error)) << error;
         ASSERT_TRUE(PlaceSolution(level, solution));
         ASSERT_NO_FATAL_FAILURE(AbandonARun(level));
-        const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
         ASSERT_TRUE(RunToGoal(level, solution, 2400));
+        // The coins the machine picked up on its way are paid in before the results add theirs.
+        const int coinsBefore = Cobblecart::GameProgress::GetCurrencyB();
         Cobblecart::LevelCompleteScreen* screen = WaitForResults(level);
         ASSERT_NE(nullptr, screen);
         ASSERT_NO_FATAL_FAILURE(ExpectResultsAsStored(screen, name, coinsBefore));

@@ -73,6 +73,9 @@
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/collectibles/Collectible.h"
+#include "Scripts/Game/content/GameDataTable.h"
+#include "Content/Manifest/Screens.h"
 #include "Scripts/Game/leagues/SocialBackend.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -1400,5 +1403,47 @@ TEST_F(GameEpisodeStartup, TheMillsBumpRaisesItsDustWhenTheMachineStrikesIt)
     // It rose as the machine's front came to the bump.
     EXPECT_NEAR(bumpX, frontXAtDust, 1.5f);
     EXPECT_GT(bump->lastFeedbackTime, 0.0f);
+}
+
+// The brook places its coins on the machine's way: the stored solution's run takes both, and
+// each pays the reward the shipped tables give.
+TEST_F(GameEpisodeStartup, TheBrooksCoinsOnTheMachinesWayPayTheShippedRewardEachAsTheRunTakesThem)
+{
+    namespace Screens = Manifest::Screens;
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    std::vector<Cobblecart::Collectible*> coins;
+    std::int32_t reward = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (Cobblecart::Collectible* coin : SceneObjectsOf<Cobblecart::Collectible>())
+            for (const Screens::CoinPlace& place : Screens::kBrookCoins)
+                if (coin->GetId() == place.name)
+                    coins.push_back(coin);
+        reward = Cobblecart::GameDataTable::GetValueAs<std::int32_t>(Screens::kCollectibleRewardTable, Screens::kCollectibleRewardKey);
+    }));
+    ASSERT_EQ(std::size(Screens::kBrookCoins), coins.size());
+    EXPECT_EQ(std::stoi(Screens::kCollectibleReward), reward);
+    ASSERT_GT(reward, 0);
+    // Taken in a finished run before, a coin pays no more: this run starts from coins never taken.
+    std::string scene;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        scene = Cobblecart::CurrentSceneNameText();
+        for (Cobblecart::Collectible* coin : coins)
+            Cobblecart::Collectible::SetState(scene, coin->GetId(), 0);
+    }));
+    for (Cobblecart::Collectible* coin : coins)
+        EXPECT_FALSE(coin->get_Inactive());
+    const std::int32_t before = Cobblecart::GameProgress::GetCurrencyB();
+    std::int32_t afterCoins = -1;
+    Solution solution;
+    ASSERT_TRUE(PlaceStoredSolution(level, solution));
+    ASSERT_TRUE(RunSolution(level, solution, [&] {
+        if (afterCoins < 0 && std::all_of(coins.begin(), coins.end(), [](Cobblecart::Collectible* coin) { return coin->get_Inactive(); }))
+            afterCoins = Cobblecart::GameProgress::GetCurrencyB();
+    }));
+    EXPECT_EQ(before + reward * static_cast<std::int32_t>(coins.size()), afterCoins);
+    // At the goal each is marked as paid for good.
+    for (Cobblecart::Collectible* coin : coins)
+        EXPECT_EQ(2, Cobblecart::Collectible::GetState(scene, coin->GetId()));
 }
 }
