@@ -477,7 +477,8 @@ public:
     KeyedHolder(MemLabelId label, ObjectCreationMode mode)
         : Object(label, mode) {}
     bool HasPerInstanceLayout() const override { return true; }
-    const void* GetInstanceLayoutKey() const override { return m_Kind == 1 ? &kKindOne : m_Kind == 2 ? &kKindTwo : nullptr; }
+    const void* GetInstanceLayoutKey() const override { return m_Kind == 1 ? &kKindOne : m_Kind == 2 ? &kKindTwo
+                                                                                                     : nullptr; }
     int32_t m_Kind = 0;
     float m_Ratio = 0.5f;
     int32_t m_Value = -1;
