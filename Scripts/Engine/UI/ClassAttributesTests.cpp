@@ -13,12 +13,21 @@
 #include "Scripts/Engine/UI/Events/PhysicsRaycaster.h"
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/LayoutGroups.h"
+#include "Scripts/Engine/UI/LayoutSystem.h"
+#include "Scripts/Engine/UI/Mask.h"
+#include "Scripts/Engine/UI/MeshEffects.h"
+#include "Scripts/Engine/UI/RawImage.h"
+#include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/ScrollRect.h"
+#include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/SizeFitters.h"
 #include "Scripts/Engine/UI/Slider.h"
+#include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/Toggle.h"
 #include "Scripts/Engine/UIModule.h"
 
@@ -65,7 +74,7 @@ A* FieldAttribute(plat::do2rur::Class* klass, const char* field)
     return declared != nullptr && declared->Length() == 1 ? (*declared)[0] : nullptr;
 }
 
-TEST(UIClassAttributes, TheScalersFieldsCarryTheirToolHintsAndTheWeightsAndAmountsTheirRange)
+TEST(UIClassAttributes, TheScalersAndControlsFieldsCarryTheirToolHintsAndTheWeightsAndAmountsTheirRange)
 {
     const struct
     {
@@ -92,6 +101,24 @@ TEST(UIClassAttributes, TheScalersFieldsCarryTheirToolHintsAndTheWeightsAndAmoun
         EXPECT_EQ(tip.tooltip, attribute->tooltip->ToUtf8()) << tip.field;
     }
     EXPECT_EQ(nullptr, FieldAttribute<ZizavEngine::TooltipAttribute>(UI::CanvasScaler::StaticClass(), "m_PrevScaleFactor"));
+    // The controls' own hints, on the fields the classes themselves declare.
+    const struct
+    {
+        plat::do2rur::Class* klass;
+        const char* field;
+        const char* tooltip;
+    } controlTips[] = {
+        {UI::Selectable::StaticClass(), "m_Interactable", "Can the Selectable be interacted with?"},
+        {UI::Toggle::StaticClass(), "m_IsOn", "Is the toggle currently on or off?"},
+    };
+    for (const auto& tip : controlTips)
+    {
+        auto* attribute = FieldAttribute<ZizavEngine::TooltipAttribute>(tip.klass, tip.field);
+        ASSERT_NE(nullptr, attribute) << tip.field;
+        ASSERT_NE(nullptr, attribute->tooltip) << tip.field;
+        EXPECT_EQ(tip.tooltip, attribute->tooltip->ToUtf8()) << tip.field;
+    }
+    EXPECT_EQ(nullptr, FieldAttribute<ZizavEngine::TooltipAttribute>(UI::Toggle::StaticClass(), "m_Group"));
     const struct
     {
         plat::do2rur::Class* klass;
@@ -134,6 +161,21 @@ TEST(UIClassAttributes, EachComponentNamesItsMenuPlaceAndOrder)
         {UI::Image::StaticClass(), "UI/Image", 11},
         {UI::Slider::StaticClass(), "UI/Slider", 33},
         {UI::Dropdown::StaticClass(), "UI/Dropdown", 35},
+        {UI::Button::StaticClass(), "UI/Button", 30},
+        {UI::Toggle::StaticClass(), "UI/Toggle", 31},
+        {UI::ToggleGroup::StaticClass(), "UI/Toggle Group", 32},
+        {UI::Scrollbar::StaticClass(), "UI/Scrollbar", 34},
+        {UI::Text::StaticClass(), "UI/Text", 10},
+        {UI::RawImage::StaticClass(), "UI/Raw Image", 12},
+        {UI::Mask::StaticClass(), "UI/Mask", 13},
+        {UI::RectMask2D::StaticClass(), "UI/Rect Mask 2D", 13},
+        {UI::Shadow::StaticClass(), "UI/Effects/Shadow", 14},
+        {UI::Outline::StaticClass(), "UI/Effects/Outline", 15},
+        {UI::PositionAsUV1::StaticClass(), "UI/Effects/Position As UV1", 16},
+        {UI::GraphicRaycaster::StaticClass(), "Event/Graphic Raycaster", 0},
+        {UI::LayoutElement::StaticClass(), "Layout/Layout Element", 140},
+        {UI::ContentSizeFitter::StaticClass(), "Layout/Content Size Fitter", 141},
+        {UI::AspectRatioFitter::StaticClass(), "Layout/Aspect Ratio Fitter", 142},
     };
     for (const auto& c : cases)
     {
@@ -146,6 +188,7 @@ TEST(UIClassAttributes, EachComponentNamesItsMenuPlaceAndOrder)
     EXPECT_EQ(nullptr, MenuOf(ES::InputModuleBase::StaticClass()));
     EXPECT_EQ(nullptr, MenuOf(UI::LayoutGroupBase::StaticClass()));
     EXPECT_EQ(nullptr, MenuOf(UI::Graphic::StaticClass()));
+    EXPECT_EQ(nullptr, MenuOf(UI::MeshEffectBase::StaticClass()));
 }
 
 TEST(UIClassAttributes, GraphicsScalersAndValueControlsBringTheComponentsTheyWorkThrough)
@@ -163,6 +206,8 @@ TEST(UIClassAttributes, GraphicsScalersAndValueControlsBringTheComponentsTheyWor
         {UI::CanvasScaler::StaticClass(), ZizavEngine::Canvas::StaticClass()},
         {UI::Slider::StaticClass(), ZizavEngine::RectTransform::StaticClass()},
         {UI::Dropdown::StaticClass(), ZizavEngine::RectTransform::StaticClass()},
+        {UI::GraphicRaycaster::StaticClass(), ZizavEngine::Canvas::StaticClass()},
+        {UI::LayoutElement::StaticClass(), ZizavEngine::RectTransform::StaticClass()},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(Requires(c.klass, c.required)) << c.klass->name << " needs " << c.required->name;

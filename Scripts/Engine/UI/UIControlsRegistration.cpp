@@ -42,9 +42,9 @@ DO2RUR_DEFINE(ZizavEngine::UI::VerticalLayoutGroup, "ZizavEngine.UI.dll", "Zizav
 DO2RUR_DEFINE(ZizavEngine::UI::GridLayoutGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "GridLayoutGroup",
     .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kGridLayoutGroupMenu, 152>).field_attribute<SerializeField>("m_StartCorner").field_attribute<SerializeField>("m_StartAxis").field_attribute<SerializeField>("m_CellSize").field_attribute<SerializeField>("m_Spacing").field_attribute<SerializeField>("m_Constraint").field_attribute<SerializeField>("m_ConstraintCount"))
 DO2RUR_DEFINE(ZizavEngine::UI::AspectRatioFitter, "ZizavEngine.UI.dll", "ZizavEngine.UI", "AspectRatioFitter",
-    .field_attribute<SerializeField>("m_AspectMode").field_attribute<SerializeField>("m_AspectRatio"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kAspectRatioFitterMenu, 142>).field_attribute<SerializeField>("m_AspectMode").field_attribute<SerializeField>("m_AspectRatio"))
 DO2RUR_DEFINE(ZizavEngine::UI::ContentSizeFitter, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ContentSizeFitter",
-    .field_attribute<SerializeField>("m_HorizontalFit").field_attribute<SerializeField>("m_VerticalFit"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kContentSizeFitterMenu, 141>).field_attribute<SerializeField>("m_HorizontalFit").field_attribute<SerializeField>("m_VerticalFit"))
 namespace
 {
 // The hints a tool shows over the scaler's fields.
@@ -59,6 +59,9 @@ constexpr char kPhysicalUnitTip[] = "The physical unit to specify positions and 
 constexpr char kFallbackScreenDPITip[] = "The DPI to assume if the screen DPI is not known.";
 constexpr char kDefaultSpriteDPITip[] = "The pixels per inch to use for sprites that have a 'Pixels Per Unit' setting that matches the 'Reference Pixels Per Unit' setting.";
 constexpr char kDynamicPixelsPerUnitTip[] = "The amount of pixels per unit to use for dynamically created bitmaps in the UI, such as Text.";
+// And over the controls' own.
+constexpr char kInteractableTip[] = "Can the Selectable be interacted with?";
+constexpr char kIsOnTip[] = "Is the toggle currently on or off?";
 }
 using ClassAttributes::Tooltip;
 using ZizavEngine::TooltipAttribute;
@@ -69,18 +72,18 @@ DO2RUR_DEFINE(ZizavEngine::UI::Navigation, "ZizavEngine.UI.dll", "ZizavEngine.UI
 DO2RUR_DEFINE(ZizavEngine::UI::SpriteState, "ZizavEngine.UI.dll", "ZizavEngine.UI", "SpriteState",
     .serializable().field_attribute<SerializeField>("m_HighlightedSprite").field_attribute<SerializeField>("m_PressedSprite").field_attribute<SerializeField>("m_DisabledSprite"))
 DO2RUR_DEFINE(ZizavEngine::UI::Selectable, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Selectable",
-    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kSelectableMenu, 70>).attribute<ZizavEngine::DisallowMultipleInclusionAttribute>().field_attribute<SerializeField>("m_Navigation").field_attribute<SerializeField>("m_Transition").field_attribute<SerializeField>("m_TransitionColors").field_attribute<SerializeField>("m_SpriteState").field_attribute<SerializeField>("m_TransitionTriggers").field_attribute<SerializeField>("m_Interactable").field_attribute<SerializeField>("m_TargetGraphic"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kSelectableMenu, 70>).attribute<ZizavEngine::DisallowMultipleInclusionAttribute>().field_attribute<SerializeField>("m_Navigation").field_attribute<SerializeField>("m_Transition").field_attribute<SerializeField>("m_TransitionColors").field_attribute<SerializeField>("m_SpriteState").field_attribute<SerializeField>("m_TransitionTriggers").field_attribute<SerializeField>("m_Interactable").field_attribute<TooltipAttribute>("m_Interactable", &Tooltip<kInteractableTip>).field_attribute<SerializeField>("m_TargetGraphic"))
 DO2RUR_DEFINE(ZizavEngine::UI::ButtonClickedEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Button/ButtonClickedEvent", .serializable())
-DO2RUR_DEFINE(ZizavEngine::UI::Button, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Button", .field_attribute<SerializeField>("m_OnClick"))
+DO2RUR_DEFINE(ZizavEngine::UI::Button, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Button", .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kButtonMenu, 30>).field_attribute<SerializeField>("m_OnClick"))
 DO2RUR_DEFINE(ZizavEngine::UI::ToggleEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Toggle/ToggleEvent", .serializable())
-DO2RUR_DEFINE(ZizavEngine::UI::Toggle, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Toggle", .field_attribute<SerializeField>("m_Group").field_attribute<SerializeField>("m_IsOn"))
-DO2RUR_DEFINE(ZizavEngine::UI::ToggleGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ToggleGroup", .field_attribute<SerializeField>("m_AllowSwitchOff"))
+DO2RUR_DEFINE(ZizavEngine::UI::Toggle, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Toggle", .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kToggleMenu, 31>).field_attribute<SerializeField>("m_Group").field_attribute<SerializeField>("m_IsOn").field_attribute<TooltipAttribute>("m_IsOn", &Tooltip<kIsOnTip>))
+DO2RUR_DEFINE(ZizavEngine::UI::ToggleGroup, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ToggleGroup", .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kToggleGroupMenu, 32>).field_attribute<SerializeField>("m_AllowSwitchOff"))
 DO2RUR_DEFINE(ZizavEngine::UI::SliderEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Slider/SliderEvent", .serializable())
 DO2RUR_DEFINE(ZizavEngine::UI::Slider, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Slider",
     .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kSliderMenu, 33>).attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::RectTransform>).field_attribute<SerializeField>("m_FillRect").field_attribute<SerializeField>("m_HandleRect").field_attribute<SerializeField>("m_Direction").field_attribute<SerializeField>("m_MinValue").field_attribute<SerializeField>("m_MaxValue").field_attribute<SerializeField>("m_WholeNumbers").field_attribute<SerializeField>("m_Value").field_attribute<SerializeField>("m_OnValueChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::ScrollbarValueEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Scrollbar/ScrollEvent", .serializable())
 DO2RUR_DEFINE(ZizavEngine::UI::Scrollbar, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Scrollbar",
-    .field_attribute<SerializeField>("m_Handle").field_attribute<SerializeField>("m_Direction").field_attribute<SerializeField>("m_Value").field_attribute<SerializeField>("m_HandleSize").field_attribute<SerializeField>("m_StepCount").field_attribute<SerializeField>("m_OnValueChanged"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kScrollbarMenu, 34>).field_attribute<SerializeField>("m_Handle").field_attribute<SerializeField>("m_Direction").field_attribute<SerializeField>("m_Value").field_attribute<SerializeField>("m_HandleSize").field_attribute<SerializeField>("m_StepCount").field_attribute<SerializeField>("m_OnValueChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::ScrollRectEvent, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ScrollRect/ScrollRectEvent", .serializable())
 DO2RUR_DEFINE(ZizavEngine::UI::ScrollRect, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ScrollRect",
     .attribute<ZizavEngine::ComponentMenuAttribute>(&Menu<ClassAttributes::kScrollRectMenu, 37>).attribute<ZizavEngine::RequiredComponentsAttribute>(&Requires<ZizavEngine::RectTransform>).attribute<ZizavEngine::DisallowMultipleInclusionAttribute>().field_attribute<SerializeField>("m_Content").field_attribute<SerializeField>("m_Horizontal").field_attribute<SerializeField>("m_Vertical").field_attribute<SerializeField>("m_MovementType").field_attribute<SerializeField>("m_Elasticity").field_attribute<SerializeField>("m_Inertia").field_attribute<SerializeField>("m_DecelerationRate").field_attribute<SerializeField>("m_ScrollSensitivity").field_attribute<SerializeField>("m_Viewport").field_attribute<SerializeField>("m_HorizontalScrollbar").field_attribute<SerializeField>("m_VerticalScrollbar").field_attribute<SerializeField>("m_HorizontalScrollbarVisibility").field_attribute<SerializeField>("m_VerticalScrollbarVisibility").field_attribute<SerializeField>("m_HorizontalScrollbarSpacing").field_attribute<SerializeField>("m_VerticalScrollbarSpacing").field_attribute<SerializeField>("m_OnValueChanged"))

@@ -67,19 +67,19 @@ DO2RUR_DEFINE(ZizavEngine::UI::IMaskTarget, "ZizavEngine.UI.dll", "ZizavEngine.U
 DO2RUR_DEFINE(ZizavEngine::UI::IClipTarget, "ZizavEngine.UI.dll", "ZizavEngine.UI", "IClipTarget")
 DO2RUR_DEFINE(ZizavEngine::UI::ClippableGraphic, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ClippableGraphic", .field_attribute<SerializeField>("m_MaskingEnabled").field_attribute<SerializeField>("m_OnCullChanged"))
 DO2RUR_DEFINE(ZizavEngine::UI::RectCornerClipper, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RectCornerClipper")
-DO2RUR_DEFINE(ZizavEngine::UI::RectMask2D, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RectMask2D")
+DO2RUR_DEFINE(ZizavEngine::UI::RectMask2D, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RectMask2D", .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kRectMask2DMenu, 13>))
 DO2RUR_DEFINE(ZizavEngine::UI::StencilVariant, "ZizavEngine.UI.dll", "ZizavEngine.UI", "StencilVariant")
 DO2RUR_DEFINE(ZizavEngine::UI::StencilMaterialCache, "ZizavEngine.UI.dll", "ZizavEngine.UI", "StencilMaterialCache")
-DO2RUR_DEFINE(ZizavEngine::UI::Mask, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Mask", .field_attribute<SerializeField>("m_DrawMaskGraphic"))
+DO2RUR_DEFINE(ZizavEngine::UI::Mask, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Mask", .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kMaskMenu, 13>).field_attribute<SerializeField>("m_DrawMaskGraphic"))
 DO2RUR_DEFINE(ZizavEngine::UI::Image, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Image",
     .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kImageMenu, 11>).field_attribute<SerializeField>("m_Sprite").field_attribute<SerializeField>("m_DrawMode").field_attribute<SerializeField>("m_PreserveAspect").field_attribute<SerializeField>("m_FillCenter").field_attribute<SerializeField>("m_FillMethod").field_attribute<SerializeField>("m_FillAmount").field_attribute<ZizavEngine::ValueRangeAttribute>("m_FillAmount", &ClassAttributes::UnitRange).field_attribute<SerializeField>("m_FillClockwise").field_attribute<SerializeField>("m_FillOrigin"))
 DO2RUR_DEFINE(ZizavEngine::UI::TextFontSettings, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TextFontSettings", .serializable().field_attribute<SerializeField>("m_Font").field_attribute<SerializeField>("m_FontSize").field_attribute<SerializeField>("m_FontStyle").field_attribute<SerializeField>("m_BestFit").field_attribute<SerializeField>("m_MinSize").field_attribute<SerializeField>("m_MaxSize").field_attribute<SerializeField>("m_Alignment").field_attribute<SerializeField>("m_AlignByGeometry").field_attribute<SerializeField>("m_RichText").field_attribute<SerializeField>("m_HorizontalOverflow").field_attribute<SerializeField>("m_VerticalOverflow").field_attribute<SerializeField>("m_LineSpacing"))
 DO2RUR_DEFINE(ZizavEngine::UI::Text, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Text",
-    .field_attribute<SerializeField>("m_FontSettings").field_attribute<SerializeField>("m_Text"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kTextMenu, 10>).field_attribute<SerializeField>("m_FontSettings").field_attribute<SerializeField>("m_Text"))
 DO2RUR_DEFINE(ZizavEngine::UI::RawImage, "ZizavEngine.UI.dll", "ZizavEngine.UI", "RawImage",
-    .field_attribute<SerializeField>("m_SourceTexture").field_attribute<SerializeField>("m_UvRect"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kRawImageMenu, 12>).field_attribute<SerializeField>("m_SourceTexture").field_attribute<SerializeField>("m_UvRect"))
 DO2RUR_DEFINE(ZizavEngine::UI::GraphicRaycaster, "ZizavEngine.UI.dll", "ZizavEngine.UI", "GraphicRaycaster",
-    .field_attribute<SerializeField>("m_IgnoreReversedGraphics").field_attribute<SerializeField>("m_BlockingObjects").field_attribute<SerializeField>("m_BlockingMask"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kGraphicRaycasterMenu, 0>).attribute<ZizavEngine::RequiredComponentsAttribute>(&ClassAttributes::Requires<ZizavEngine::Canvas>).field_attribute<SerializeField>("m_IgnoreReversedGraphics").field_attribute<SerializeField>("m_BlockingObjects").field_attribute<SerializeField>("m_BlockingMask"))
 DO2RUR_DEFINE(ZizavEngine::UI::TransitionColors, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TransitionColors", .serializable().field_attribute<SerializeField>("m_NormalColor").field_attribute<SerializeField>("m_HighlightedColor").field_attribute<SerializeField>("m_PressedColor").field_attribute<SerializeField>("m_DisabledColor").field_attribute<SerializeField>("m_ColorMultiplier").field_attribute<SerializeField>("m_FadeDuration"))
 DO2RUR_DEFINE(ZizavEngine::UI::TransitionTriggers, "ZizavEngine.UI.dll", "ZizavEngine.UI", "TransitionTriggers", .serializable().field_attribute<SerializeField>("m_NormalTrigger").field_attribute<SerializeField>("m_HighlightedTrigger").field_attribute<SerializeField>("m_PressedTrigger").field_attribute<SerializeField>("m_DisabledTrigger"))
 DO2RUR_DEFINE(ZizavEngine::UI::ILayoutProperties, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ILayoutProperties")
@@ -89,12 +89,12 @@ DO2RUR_DEFINE(ZizavEngine::UI::ILayoutGroupDriver, "ZizavEngine.UI.dll", "ZizavE
 DO2RUR_DEFINE(ZizavEngine::UI::ILayoutExclusion, "ZizavEngine.UI.dll", "ZizavEngine.UI", "ILayoutExclusion")
 DO2RUR_DEFINE(ZizavEngine::UI::LayoutRebuildPass, "ZizavEngine.UI.dll", "ZizavEngine.UI", "LayoutRebuildPass")
 DO2RUR_DEFINE(ZizavEngine::UI::LayoutElement, "ZizavEngine.UI.dll", "ZizavEngine.UI", "LayoutElement",
-    .field_attribute<SerializeField>("m_ExcludeFromLayout").field_attribute<SerializeField>("m_MinWidth").field_attribute<SerializeField>("m_MinHeight").field_attribute<SerializeField>("m_PreferredWidth").field_attribute<SerializeField>("m_PreferredHeight").field_attribute<SerializeField>("m_FlexibleWidth").field_attribute<SerializeField>("m_FlexibleHeight").field_attribute<SerializeField>("m_LayoutPriority"))
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kLayoutElementMenu, 140>).attribute<ZizavEngine::RequiredComponentsAttribute>(&ClassAttributes::Requires<ZizavEngine::RectTransform>).field_attribute<SerializeField>("m_ExcludeFromLayout").field_attribute<SerializeField>("m_MinWidth").field_attribute<SerializeField>("m_MinHeight").field_attribute<SerializeField>("m_PreferredWidth").field_attribute<SerializeField>("m_PreferredHeight").field_attribute<SerializeField>("m_FlexibleWidth").field_attribute<SerializeField>("m_FlexibleHeight").field_attribute<SerializeField>("m_LayoutPriority"))
 DO2RUR_DEFINE(ZizavEngine::UI::MeshEffectBase, "ZizavEngine.UI.dll", "ZizavEngine.UI", "MeshEffectBase")
 DO2RUR_DEFINE(ZizavEngine::UI::Shadow, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Shadow",
-    .field_attribute<SerializeField>("m_EffectColor").field_attribute<SerializeField>("m_EffectDistance").field_attribute<SerializeField>("m_UseGraphicAlpha"))
-DO2RUR_DEFINE(ZizavEngine::UI::Outline, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Outline")
-DO2RUR_DEFINE(ZizavEngine::UI::PositionAsUV1, "ZizavEngine.UI.dll", "ZizavEngine.UI", "PositionAsUV1")
+    .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kShadowMenu, 14>).field_attribute<SerializeField>("m_EffectColor").field_attribute<SerializeField>("m_EffectDistance").field_attribute<SerializeField>("m_UseGraphicAlpha"))
+DO2RUR_DEFINE(ZizavEngine::UI::Outline, "ZizavEngine.UI.dll", "ZizavEngine.UI", "Outline", .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kOutlineMenu, 15>))
+DO2RUR_DEFINE(ZizavEngine::UI::PositionAsUV1, "ZizavEngine.UI.dll", "ZizavEngine.UI", "PositionAsUV1", .attribute<ZizavEngine::ComponentMenuAttribute>(&ClassAttributes::Menu<ClassAttributes::kPositionAsUV1Menu, 16>))
 
 namespace
 {
