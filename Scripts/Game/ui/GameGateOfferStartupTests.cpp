@@ -3,6 +3,7 @@
 // paid (or opened for free) the reloaded screen shows the level open; the second gate and the
 // tuned prices. Runs in a process of its own.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -492,7 +493,7 @@ TEST_F(GameGateOfferStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLeve
     ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
     Cobblecart::LevelManager* played = WaitForBuilding(previous);
     ASSERT_NE(nullptr, played);
-    ASSERT_EQ(before, played->get_LevelIndex());
+    ASSERT_EQ(before, Cobblecart::LevelSetup::Of(played)->get_LevelIndex());
     Cobblecart::LevelCompleteScreen* results = FinishLevel(played);
     ASSERT_NE(nullptr, results);
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, before));
