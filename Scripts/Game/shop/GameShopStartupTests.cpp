@@ -118,8 +118,7 @@ TEST_F(GameShopStartup, TheBootstrapPreparesTheProcessOnceAndKeepsOneCopyOfEachM
 struct ShopButtonSteps : GameShopStartup
 {
     // Each test leaves the shop closed, as the player leaves it for the menu, and the data table
-    // empty. (A shop still open when the menu's scene is loaded again pays the next shop's
-    // store purchase twice.)
+    // empty.
     struct ShopLeft
     {
         Cobblecart::ShopPanel*& panel;
@@ -211,6 +210,34 @@ TEST_F(GameShopStartup, AStoreProductIsPaidIntoTheCoinsAndAPermanentOneIsOwnedOn
     const int purchasesAfter = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
     EXPECT_EQ(purchasesAfter, billing.get_PurchaseCount());
+}
+
+// The shop rides with the purchase manager: a menu loaded again while it is open closes it, so
+// that the new menu's Shop button opens it rather than tapping the card left over it, and a
+// store product bought then pays once.
+TEST_F(GameShopStartup, AShopLeftOpenAsTheMenuLoadsAgainClosesAndItsNextStorePurchasePaysOnce)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(100, menu, panel));
+    ZizavEngine::GameObject* shop = panel->get_gameObject();
+    ASSERT_TRUE(shop->get_activeSelf());
+    menu = LoadMainMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_FALSE(shop->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    const int purchasesBefore = billing.get_PurchaseCount();
+    ASSERT_TRUE(OpenShop(menu, panel));
+    EXPECT_EQ(shop, panel->get_gameObject());
+    EXPECT_TRUE(shop->get_activeSelf());
+    EXPECT_EQ(purchasesBefore, billing.get_PurchaseCount());
+    EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
+    EXPECT_EQ(purchasesBefore + 1, billing.get_PurchaseCount());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ("600", LabelOf(ChildOf(ShopButtonSteps::Tabs(panel), "Coins"), Shop::kCounterLabel));
 }
 
 // The rockets tab: coin items spend coins, after a confirmation; without enough coins the
