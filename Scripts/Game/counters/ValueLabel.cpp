@@ -3,6 +3,7 @@
 #include "Content/Manifest/Counters.h"
 #include "Content/Manifest/Shop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,7 @@ void ValueLabel::Awake()
 void ValueLabel::OnDestroy()
 {
     TypedEvent<ProfileLoadedEvent>::RemoveListener(this, &ValueLabel::OnProgressNotified);
+    OnLabelDestroyed();
 }
 
 void ValueLabel::OnProgressNotified(System::Object* target, const ProfileLoadedEvent& event)
@@ -283,6 +285,24 @@ plat::do2rur::Array<ZizavEngine::AudioSource*>* ValueLabel::GetLaunchSounds()
 }
 
 // ---- The coin counter.
+
+void SavedValueLabelA::OnLabelAwake()
+{
+    s_Woken.erase(std::remove(s_Woken.begin(), s_Woken.end(), this), s_Woken.end());
+    s_Woken.push_back(this);
+    s_Instance = this;
+}
+
+void SavedValueLabelA::OnLabelDestroyed()
+{
+    s_Woken.erase(std::remove(s_Woken.begin(), s_Woken.end(), this), s_Woken.end());
+    if (s_Instance != this)
+        return;
+    s_Instance = nullptr;
+    for (auto it = s_Woken.rbegin(); it != s_Woken.rend() && s_Instance == nullptr; ++it)
+        if (IsAlive(*it))
+            s_Instance = *it;
+}
 
 void SavedValueLabelA::OnLabelEnabled()
 {

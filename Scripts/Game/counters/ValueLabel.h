@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
@@ -71,6 +72,7 @@ public:
     virtual SlotEntry* get_AuxComponent() { return auxComponent; }
     virtual FlyToCounter* get_FlyerSpawner() { return flyerSpawner; }
     virtual void OnLabelAwake() {}
+    virtual void OnLabelDestroyed() {}
     virtual void OnValueNotified(const ProfileLoadedEvent&) { Refresh(true); }
     virtual void OnLabelEnabled() {}
     virtual void OnLabelDisabled() {}
@@ -119,8 +121,11 @@ class SavedValueLabelA : public ValueLabel
 public:
     DO2RUR_FIELD(Private, std::int32_t, changeSounds)
 
+    // The last coin counter that woke and is still there: one going with its scene hands the
+    // instance back to the one woken before it (the strip's, which outlives the scenes).
     static SavedValueLabelA* get_Instance() { return s_Instance; }
-    void OnLabelAwake() override { s_Instance = this; }
+    void OnLabelAwake() override;
+    void OnLabelDestroyed() override;
     void OnLabelEnabled() override;
     void OnLabelDisabled() override;
     std::int32_t GetValue() override;
@@ -142,5 +147,7 @@ public:
 
 private:
     static inline SavedValueLabelA* s_Instance = nullptr;
+    // The woken counters, oldest first; each leaves as it is destroyed.
+    static inline std::vector<SavedValueLabelA*> s_Woken;
 };
 }

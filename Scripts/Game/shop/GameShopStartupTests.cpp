@@ -32,6 +32,7 @@
 #include "Scripts/Game/screens/InputParticleBurst.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
+#include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/common/ScreenInput.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/ui/Notice.h"
@@ -211,6 +212,56 @@ TEST_F(GameShopStartup, AStoreProductIsPaidIntoTheCoinsAndAPermanentOneIsOwnedOn
     const int purchasesAfter = billing.get_PurchaseCount();
     ASSERT_TRUE(TapObject(Product(panel, 0, 23)));
     EXPECT_EQ(purchasesAfter, billing.get_PurchaseCount());
+}
+
+// The shop rides with the purchase manager: a menu loaded again while it is open closes it, so
+// that the new menu's Shop button opens it rather than tapping the card left over it, and a
+// store product bought then pays once.
+TEST_F(GameShopStartup, AShopLeftOpenAsTheMenuLoadsAgainClosesAndItsNextStorePurchasePaysOnce)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(100, menu, panel));
+    ZizavEngine::GameObject* shop = panel->get_gameObject();
+    ASSERT_TRUE(shop->get_activeSelf());
+    menu = LoadMainMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_FALSE(shop->get_activeSelf());
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
+    auto& billing = Cobblecart::SimulatedBilling::Default();
+    const int purchasesBefore = billing.get_PurchaseCount();
+    ASSERT_TRUE(OpenShop(menu, panel));
+    EXPECT_EQ(shop, panel->get_gameObject());
+    EXPECT_TRUE(shop->get_activeSelf());
+    EXPECT_EQ(purchasesBefore, billing.get_PurchaseCount());
+    EXPECT_EQ(100, Cobblecart::GameProgress::GetCurrencyB());
+    ASSERT_TRUE(TapObject(Product(panel, 0, 36)));
+    EXPECT_EQ(purchasesBefore + 1, billing.get_PurchaseCount());
+    EXPECT_EQ(600, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_EQ("600", LabelOf(ChildOf(ShopButtonSteps::Tabs(panel), "Coins"), Shop::kCounterLabel));
+}
+
+// The deals open as the menu loads again close too: no dialog or input blocker is left of them.
+TEST_F(GameShopStartup, TheDealsLeftOpenAsTheMenuLoadsAgainCloseWithTheShop)
+{
+    Cobblecart::MainMenu* menu = nullptr;
+    Cobblecart::ShopPanel* panel = nullptr;
+    const ShopButtonSteps::ShopLeft left {panel};
+    ASSERT_NO_FATAL_FAILURE(ShopButtonSteps::OpenTheShop(100, menu, panel));
+    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
+    Cobblecart::ShopContent* content = panel->get_Content();
+    ASSERT_TRUE(IsAlive(content));
+    ASSERT_TRUE(Cobblecart::ShopContent::get_IsOpen());
+    menu = LoadMainMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+    EXPECT_FALSE(content->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(content));
+    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
 }
 
 // The rockets tab: coin items spend coins, after a confirmation; without enough coins the
@@ -549,68 +600,153 @@ std::int32_t ContentsUnderHost()
     return made;
 }
 
-TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnAndCloseOnEscape)
+// The deals stage's tests each open it from the shop of a main menu loaded alone, with the data
+// table's badge on one deal, and hear the shop's code notifications while it is up.
+struct DealsStage : GameShopStartup
 {
-    Cobblecart::MainMenu* menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
-    Cobblecart::ShopPanel* panel = nullptr;
-    ASSERT_TRUE(OpenShop(menu, panel));
-    // The content is made once, hidden, under the persistent purchase manager.
-    Cobblecart::ShopContent* content = panel->get_Content();
-    ASSERT_TRUE(IsAlive(content));
-    ZizavEngine::GameObject* stage = content->get_gameObject();
-    EXPECT_EQ(std::string(Shop::kContentObject), Text(stage->get_name()));
-    EXPECT_FALSE(stage->get_activeSelf());
+    static inline std::vector<std::int32_t> s_Codes;
+    static void Record(System::Object*, const Cobblecart::NotificationCodeEvent& event) { s_Codes.push_back(event.code); }
+
+    struct Opened
+    {
+        Cobblecart::MainMenu* menu = nullptr;
+        Cobblecart::ShopPanel* panel = nullptr;
+        Cobblecart::ShopContent* content = nullptr;
+        ZizavEngine::GameObject* stage = nullptr;
+        std::int32_t dialogsBefore = 0;
+    };
+
+    // Each test leaves the stage and the shop closed, with no idle half played (the next opening
+    // would go on with it), the listener removed and the data table empty.
+    struct StageLeft
+    {
+        Opened& opened;
+        ~StageLeft()
+        {
+            Cobblecart::ShopContent* content = opened.content;
+            for (int frames = 0; IsAlive(content) && content->get_IdlePlaying() && frames < 400; ++frames)
+                EXPECT_TRUE(s_Harness->Frames(1));
+            if (IsAlive(content) && content->get_gameObject()->get_activeSelf())
+            {
+                EXPECT_TRUE(s_Harness->Step([content] { content->Close(); }));
+            }
+            if (IsAlive(opened.panel) && opened.panel->get_gameObject()->get_activeSelf())
+            {
+                EXPECT_TRUE(s_Harness->Step([this] { opened.panel->Close(); }));
+            }
+            EXPECT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &Record); }));
+            Cobblecart::GameDataTable::Clear();
+        }
+    };
+
+    // The shop opened on a fresh menu, its content not yet shown.
+    static void OpenTheShop(Opened& opened)
+    {
+        opened.menu = LoadMainMenu();
+        ASSERT_NE(nullptr, opened.menu);
+        ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameDataTable::SetValue(Shop::kBadgeTable, "badge/Deal36", "1"); }));
+        ASSERT_TRUE(OpenShop(opened.menu, opened.panel));
+        opened.content = opened.panel->get_Content();
+        ASSERT_TRUE(IsAlive(opened.content));
+        opened.stage = opened.content->get_gameObject();
+    }
+    // Then the panel's button shows the stage.
+    static void OpenTheStage(Opened& opened)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheShop(opened));
+        ASSERT_TRUE(s_Harness->Step([] {
+            Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, &Record);
+            Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, &Record);
+        }));
+        s_Codes.clear();
+        opened.dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
+        ASSERT_TRUE(TapObject(ChildOf(opened.panel->get_gameObject(), Shop::kContentButton)));
+        ASSERT_TRUE(opened.stage->get_activeInHierarchy());
+    }
+    // The coin counter of the strip's first slot, which the stage shows over the deals.
+    static Cobblecart::SavedValueLabelA* StripCoinCounter()
+    {
+        Cobblecart::SlotPanel* slots = Cobblecart::SlotPanel::get_StoredInstance();
+        if (slots == nullptr || slots->slots == nullptr || slots->slots->Length() == 0 || !IsAlive((*slots->slots)[0]))
+            return nullptr;
+        return Cobblecart::GetComponentOf<Cobblecart::SavedValueLabelA>((*slots->slots)[0]->get_gameObject());
+    }
+};
+
+// The content is made once, hidden, under the persistent purchase manager; it stays with its
+// panel, which outlives the menu: coming back makes no second.
+TEST_F(GameShopStartup, TheDealsStageIsMadeOnceHiddenUnderThePurchaseManagerAndOutlivesTheMenu)
+{
+    DealsStage::Opened opened;
+    const DealsStage::StageLeft left {opened};
+    ASSERT_NO_FATAL_FAILURE(DealsStage::OpenTheShop(opened));
+    EXPECT_EQ(std::string(Shop::kContentObject), Text(opened.stage->get_name()));
+    EXPECT_FALSE(opened.stage->get_activeSelf());
     EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
     Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
     ASSERT_NE(nullptr, host);
-    EXPECT_EQ(host->get_transform(), stage->get_transform()->get_parent());
+    EXPECT_EQ(host->get_transform(), opened.stage->get_transform()->get_parent());
     EXPECT_EQ(1, ContentsUnderHost());
+    ASSERT_TRUE(TapObject(ChildOf(opened.menu->shopPanel, Menus::kCloseButton)));
 
-    // The panel's button opens it as a modal dialog: the panel steps aside until it closes.
-    // Static: a failed assertion leaves the listener behind.
-    static std::vector<std::int32_t> codes;
-    codes.clear();
-    const auto record = +[](System::Object*, const Cobblecart::NotificationCodeEvent& event) { codes.push_back(event.code); };
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::AddListener(nullptr, record); }));
-    const std::int32_t dialogsBefore = Cobblecart::GuiManager::get_OpenDialogCount();
-    ASSERT_TRUE(TapObject(ChildOf(panel->get_gameObject(), Shop::kContentButton)));
-    EXPECT_TRUE(stage->get_activeInHierarchy());
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
+    EXPECT_EQ(1, ContentsUnderHost());
+    opened.menu = LoadMainMenu();
+    ASSERT_NE(nullptr, opened.menu);
+    ASSERT_TRUE(TapObject(ChildOf(opened.menu->mainPanel, Menus::kShopButton)));
+    EXPECT_EQ(1, ContentsUnderHost());
+    EXPECT_EQ(opened.content, opened.panel->get_Content());
+    ASSERT_TRUE(TapObject(ChildOf(opened.menu->shopPanel, Menus::kCloseButton)));
+}
+
+// The panel's button opens it as a modal dialog, the panel stepping aside until it closes; its
+// deals show the store's prices, the one with a second price shows it in its marker and lights
+// the stage's badge, and the data table's badge sits on its card.
+TEST_F(GameShopStartup, TheDealsButtonOpensTheStageAsAModalDialogWithTheStorePricesAndBadges)
+{
+    DealsStage::Opened opened;
+    const DealsStage::StageLeft left {opened};
+    ASSERT_NO_FATAL_FAILURE(DealsStage::OpenTheStage(opened));
     EXPECT_TRUE(Cobblecart::ShopContent::get_IsOpen());
-    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
-    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(content));
-    EXPECT_EQ(std::vector<std::int32_t> {47}, codes);
-    EXPECT_FALSE(ChildOf(stage, Shop::kContentHint)->get_activeSelf());
-    // Its deals show the store's prices; the one that shows a second price shows it in its
-    // marker and lights the stage's badge; the data table's badge sits on its card.
-    ZizavEngine::GameObject* deal = ChildOf(stage, "Deal36");
+    EXPECT_FALSE(opened.panel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(opened.dialogsBefore + 1, Cobblecart::GuiManager::get_OpenDialogCount());
+    EXPECT_TRUE(Cobblecart::InputBlocker::IsTop(opened.content));
+    EXPECT_EQ(std::vector<std::int32_t> {47}, DealsStage::s_Codes);
+    EXPECT_FALSE(ChildOf(opened.stage, Shop::kContentHint)->get_activeSelf());
+    ZizavEngine::GameObject* deal = ChildOf(opened.stage, "Deal36");
     EXPECT_EQ("price:$0.99", PriceShown(deal));
     EXPECT_EQ("$4.99", LabelOf(deal, Shop::kMarkerChild));
     EXPECT_TRUE(ChildOf(deal, Shop::kMarkerChild)->get_activeSelf());
-    EXPECT_NE("", PriceShown(ChildOf(stage, "Deal23")));
-    EXPECT_TRUE(content->badge->get_activeSelf());
+    EXPECT_NE("", PriceShown(ChildOf(opened.stage, "Deal23")));
+    EXPECT_TRUE(opened.content->badge->get_activeSelf());
     ZizavEngine::GameObject* dealBadge = ChildOf(ChildOf(deal, (std::string(Shop::kBadgeAnchorPrefix) + "Deal36").c_str()), Shop::kBadgeNameA);
     ASSERT_TRUE(IsAlive(dealBadge));
     EXPECT_TRUE(dealBadge->get_activeInHierarchy());
+}
 
-    // The four characters first run to their last pose at once, the host waves in a loop.
+// The four characters first stand in their last pose, the host waves in a loop; after 2 s one of
+// them plays its idle, and the clock waits while it plays and then restarts.
+TEST_F(GameShopStartup, TheStagesCharactersStandInTheirLastPoseThenOneIdlesEveryTwoSeconds)
+{
+    DealsStage::Opened opened;
+    const DealsStage::StageLeft left {opened};
+    ASSERT_NO_FATAL_FAILURE(DealsStage::OpenTheStage(opened));
+    Cobblecart::ShopContent* content = opened.content;
+    const std::int32_t idles = content->get_IdleCount();
     ASSERT_TRUE(s_Harness->Frames(2));
     ASSERT_NE(nullptr, content->characters);
     for (std::int32_t i = 0; i < Cobblecart::ShopContent::kCharacterCount; ++i)
         EXPECT_EQ(nullptr, (*content->characters)[i]->get_Current()) << i;
     EXPECT_EQ(std::string(Cobblecart::ShopContent::kLoopAnimation), Text(content->loopCharacter->get_Current()));
     EXPECT_FALSE(content->get_IdlePlaying());
-    EXPECT_EQ(0, content->get_IdleCount());
-    // After 2 s one of them plays its idle; the clock waits while it plays and then restarts.
+    EXPECT_EQ(idles, content->get_IdleCount());
     int frames = 0;
-    while (content->get_IdleCount() == 0 && frames < 400)
+    while (content->get_IdleCount() == idles && frames < 400)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         ++frames;
     }
-    ASSERT_EQ(1, content->get_IdleCount());
+    ASSERT_EQ(idles + 1, content->get_IdleCount());
     EXPECT_GE(frames, 100);
     EXPECT_LE(frames, 140);
     EXPECT_TRUE(content->get_IdlePlaying());
@@ -631,74 +767,108 @@ TEST_F(GameShopStartup, TheShopsDealsShowAsAModalStageWhoseCharactersIdleInTurnA
     EXPECT_FALSE(content->get_IdlePlaying());
     EXPECT_GT(content->get_IdleElapsed(), 0.0f);
     EXPECT_LT(content->get_IdleElapsed(), 1.5f);
-    EXPECT_EQ(1, content->get_IdleCount());
+    EXPECT_EQ(idles + 1, content->get_IdleCount());
+}
 
+// On screen: the stage's pink plate and a character's green body in front of the menu.
+TEST_F(GameShopStartup, TheStageDrawsItsPinkPlateAndItsGreenCharacterInFrontOfTheMenu)
+{
+    DealsStage::Opened opened;
+    const DealsStage::StageLeft left {opened};
+    ASSERT_NO_FATAL_FAILURE(DealsStage::OpenTheStage(opened));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    ASSERT_GT(frame.width, 0u);
+    ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
+    const auto pixelAt = [&](ZizavEngine::Vector3 world) {
+        const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
+        return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
+    };
+    const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
+    const ZizavEngine::Vector3 centre = opened.stage->get_transform()->get_position();
+    const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x - 6.0f, centre.y - 1.5f, centre.z});
+    EXPECT_GT(channel(plate, 24), 200) << std::hex << plate;
+    EXPECT_GT(channel(plate, 8), channel(plate, 16) + 15) << std::hex << plate;
+    const ZizavEngine::Vector3 hopper = ChildOf(opened.stage, Shop::kContentCharacterNames[0])->get_transform()->get_position();
+    const std::uint32_t body = pixelAt(ZizavEngine::Vector3 {hopper.x - 0.35f, hopper.y - 0.1f, hopper.z});
+    EXPECT_GT(channel(body, 16), channel(body, 24) + 40) << std::hex << body;
+    EXPECT_GT(channel(body, 16), channel(body, 8) + 40) << std::hex << body;
+}
+
+// Its Back button closes it and brings the panel back, and the strip's coin counter with it, in
+// a menu loaded after the stage was first shown too (that menu's own counter is the last to wake).
+TEST_F(GameShopStartup, TheStagesBackButtonClosesItAndGivesThePanelAndTheCoinCounterBackInALaterMenuToo)
+{
+    DealsStage::Opened opened;
+    const DealsStage::StageLeft left {opened};
+    for (int visit = 0; visit < 2; ++visit)
     {
-        // On screen: the stage's pink plate and a character's body in front of the menu.
-        const plat::CapturedFrame frame = plat::LastPresentedFrame();
-        ASSERT_GT(frame.width, 0u);
-        ZizavEngine::Camera* camera = Cobblecart::GuiManager::FindTaggedComponent();
-        const auto pixelAt = [&](ZizavEngine::Vector3 world) {
-            const ZizavEngine::Vector3 at = camera->WorldToScreenPoint(world);
-            return frame.Pixel(std::uint32_t(at.x), std::uint32_t(int(frame.height) - 1 - int(at.y)));
-        };
-        const auto channel = [](std::uint32_t pixel, int shift) { return int((pixel >> shift) & 0xff); };
-        const ZizavEngine::Vector3 centre = stage->get_transform()->get_position();
-        const std::uint32_t plate = pixelAt(ZizavEngine::Vector3 {centre.x - 6.0f, centre.y - 1.5f, centre.z});
-        EXPECT_GT(channel(plate, 24), 200) << std::hex << plate;
-        EXPECT_GT(channel(plate, 8), channel(plate, 16) + 15) << std::hex << plate;
-        // The first character is green.
-        const ZizavEngine::Vector3 hopper = ChildOf(stage, Shop::kContentCharacterNames[0])->get_transform()->get_position();
-        const std::uint32_t body = pixelAt(ZizavEngine::Vector3 {hopper.x - 0.35f, hopper.y - 0.1f, hopper.z});
-        EXPECT_GT(channel(body, 16), channel(body, 24) + 40) << std::hex << body;
-        EXPECT_GT(channel(body, 16), channel(body, 8) + 40) << std::hex << body;
+        SCOPED_TRACE(visit);
+        ASSERT_NO_FATAL_FAILURE(DealsStage::OpenTheStage(opened));
+        DealsStage::s_Codes.clear();
+        Cobblecart::SavedValueLabelA* counter = DealsStage::StripCoinCounter();
+        ASSERT_TRUE(IsAlive(counter));
+        ZizavEngine::Collider* counterCollider = Cobblecart::GetComponentOf<ZizavEngine::Collider>(counter->get_gameObject());
+        ASSERT_TRUE(IsAlive(counterCollider));
+        ASSERT_TRUE(s_Harness->Step([&] { counter->SetVisible(false); }));
+        ASSERT_TRUE(TapObject(ChildOf(opened.stage, Shop::kContentCloseButton)));
+        EXPECT_TRUE(counterCollider->get_enabled());
+        EXPECT_FALSE(opened.stage->get_activeSelf());
+        EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
+        EXPECT_TRUE(opened.panel->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(opened.dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
+        EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(opened.content));
+        EXPECT_EQ(std::vector<std::int32_t> {48}, DealsStage::s_Codes);
     }
+}
 
-    // Its Back button closes it and brings the panel back, and the coin counter with it.
-    codes.clear();
-    Cobblecart::SavedValueLabelA* counter = Cobblecart::SavedValueLabelA::get_Instance();
-    ASSERT_TRUE(IsAlive(counter));
-    ZizavEngine::Collider* counterCollider = Cobblecart::GetComponentOf<ZizavEngine::Collider>(counter->get_gameObject());
-    ASSERT_TRUE(IsAlive(counterCollider));
-    ASSERT_TRUE(s_Harness->Step([&] { counter->SetVisible(false); }));
-    ASSERT_TRUE(TapObject(ChildOf(stage, Shop::kContentCloseButton)));
-    EXPECT_TRUE(counterCollider->get_enabled());
-    EXPECT_FALSE(stage->get_activeSelf());
-    EXPECT_FALSE(Cobblecart::ShopContent::get_IsOpen());
-    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(dialogsBefore, Cobblecart::GuiManager::get_OpenDialogCount());
-    EXPECT_FALSE(Cobblecart::InputBlocker::IsTop(content));
-    EXPECT_EQ(std::vector<std::int32_t> {48}, codes);
+// The coin counter the game's screens reach is the last one woken that is still there: a menu
+// loaded after the strip was made has its own, and once that menu is left it is the strip's again.
+TEST_F(GameShopStartup, TheCoinCounterOfAMenuThatIsLeftHandsTheInstanceBackToTheStrips)
+{
+    DealsStage::Opened opened;
+    const DealsStage::StageLeft left {opened};
+    ASSERT_NO_FATAL_FAILURE(DealsStage::OpenTheStage(opened));
+    ASSERT_TRUE(TapObject(ChildOf(opened.stage, Shop::kContentCloseButton)));
+    Cobblecart::SavedValueLabelA* strip = DealsStage::StripCoinCounter();
+    ASSERT_TRUE(IsAlive(strip));
+    opened.menu = LoadMainMenu();
+    ASSERT_NE(nullptr, opened.menu);
+    Cobblecart::SavedValueLabelA* menuCounter = Cobblecart::SavedValueLabelA::get_Instance();
+    ASSERT_TRUE(IsAlive(menuCounter));
+    EXPECT_NE(strip, menuCounter);
+    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
+    EXPECT_FALSE(IsAlive(menuCounter));
+    EXPECT_EQ(strip, Cobblecart::SavedValueLabelA::get_Instance());
+}
 
-    // Opened by its name through the purchase manager, the escape key closes it and runs the
-    // close callback once; its idle clock runs again on the second opening.
+// Opened by its name through the purchase manager, the escape key closes it and runs the close
+// callback once; its idle clock runs again on this second opening; the next escape is the
+// panel's own: it closes the shop.
+TEST_F(GameShopStartup, OpenedByNameTheStageClosesOnEscapeRunsItsCallbackOnceAndIdlesAgain)
+{
+    DealsStage::Opened opened;
+    const DealsStage::StageLeft left {opened};
+    ASSERT_NO_FATAL_FAILURE(DealsStage::OpenTheStage(opened));
+    ASSERT_TRUE(TapObject(ChildOf(opened.stage, Shop::kContentCloseButton)));
+    ASSERT_FALSE(opened.stage->get_activeSelf());
+    Cobblecart::PanelHost* host = Cobblecart::GenericSingleton<Cobblecart::PanelHost>::GetStoredInstance();
+    ASSERT_NE(nullptr, host);
     s_ShopClosed = 0;
     ASSERT_TRUE(s_Harness->Step([&] { host->ForwardToPanel(ZizavEngine::Events::ZizavAction<>::Bind<&CountShopClosed>(), System::String::New(Shop::kContentObject)); }));
-    EXPECT_TRUE(stage->get_activeSelf());
-    const std::int32_t idles = content->get_IdleCount();
+    EXPECT_TRUE(opened.stage->get_activeSelf());
+    const std::int32_t idles = opened.content->get_IdleCount();
     ASSERT_TRUE(s_Harness->Frames(200));
-    EXPECT_GT(content->get_IdleCount(), idles);
+    EXPECT_GT(opened.content->get_IdleCount(), idles);
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     ASSERT_TRUE(s_Harness->Frames(1));
-    EXPECT_FALSE(stage->get_activeSelf());
+    EXPECT_FALSE(opened.stage->get_activeSelf());
     EXPECT_EQ(1, s_ShopClosed);
-    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
-    // The next escape is the panel's own: it closes the shop.
+    EXPECT_TRUE(opened.panel->get_gameObject()->get_activeSelf());
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::InputBlocker::RaiseKeyPressed(27); }));
     EXPECT_EQ(1, s_ShopClosed);
-    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE(menu->mainPanel->get_activeSelf());
-    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::TypedEvent<Cobblecart::NotificationCodeEvent>::RemoveListener(nullptr, record); }));
-
-    // The content stays with its panel, which outlives the menu: coming back makes no second.
-    ASSERT_TRUE(LoadSceneAlone(*s_Harness, Menus::kEpisodeSelectScene));
-    EXPECT_EQ(1, ContentsUnderHost());
-    menu = LoadMainMenu();
-    ASSERT_NE(nullptr, menu);
-    ASSERT_TRUE(TapObject(ChildOf(menu->mainPanel, Menus::kShopButton)));
-    EXPECT_EQ(1, ContentsUnderHost());
-    ASSERT_TRUE(TapObject(ChildOf(menu->shopPanel, Menus::kCloseButton)));
-    Cobblecart::GameDataTable::Clear();
+    EXPECT_FALSE(opened.panel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(opened.menu->mainPanel->get_activeSelf());
 }
 
 TEST_F(GameShopStartup, TheStarterPackOnTheStageAsksInItsOwnDialogAndBuysOnceBehindTheOverlay)

@@ -6,6 +6,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Engine/Camera.h"
@@ -78,12 +79,31 @@ void PanelHost::Awake()
         HostSendEnded(0, false);
     });
     s_Store->Start();
+    sceneLoadedHandler = ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction::Bind<&PanelHost::OnSceneLoaded>(this);
+    ZizavEngine::SceneManagement::SceneManager::add_sceneLoaded(sceneLoadedHandler);
 }
 
 void PanelHost::OnDestroy()
 {
+    if (sceneLoadedHandler != nullptr)
+        ZizavEngine::SceneManagement::SceneManager::remove_sceneLoaded(sceneLoadedHandler);
+    sceneLoadedHandler = nullptr;
     if (GenericSingleton<PanelHost>::GetStoredInstance() == this)
         s_Store.reset();
+}
+
+void PanelHost::OnSceneLoaded(ZizavEngine::SceneManagement::Scene, ZizavEngine::SceneManagement::LoadSceneMode mode)
+{
+    if (mode != ZizavEngine::SceneManagement::LoadSceneMode::Single)
+        return;
+    ShopPanel* panel = GetComponentOf<ShopPanel>(panelObject);
+    if (!IsAlive(panel))
+        return;
+    // The deals first: closing them brings the panel back, which then closes too.
+    if (ShopContent* content = panel->get_Content(); IsAlive(content) && content->get_gameObject()->get_activeSelf())
+        content->Close();
+    if (panel->get_gameObject()->get_activeSelf())
+        panel->Close();
 }
 
 void PanelHost::ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName)

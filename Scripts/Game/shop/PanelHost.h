@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/shop/StoreService.h"
 
@@ -35,11 +36,15 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, requestState)
     DO2RUR_FIELD(Private, bool, productsKnown)
     DO2RUR_FIELD(Private, std::int32_t, deliveredCount)
+    DO2RUR_FIELD(Private, ZizavEngine::SceneManagement::SceneManager::SceneLoadedAction*, sceneLoadedHandler)
 
     void Awake();
     DO2RUR_METHOD(Awake)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // The panel rides with the manager: a scene loaded in place of the one that opened it closes
+    // it, or it would stay over the new screen and take the taps meant for that screen's buttons.
+    void OnSceneLoaded(ZizavEngine::SceneManagement::Scene scene, ZizavEngine::SceneManagement::LoadSceneMode mode);
 
     // Opens the shop panel of `panelObject` with the close callback and page name.
     void ForwardToPanel(ZizavEngine::Events::ZizavAction<>* onClose, System::String* pageName);
