@@ -1,7 +1,7 @@
 // The level manager's answers on the player and the default data set: the calls it forwards to
 // its game mode, the reward panel's hand-over to the panel host, its music marker, its goal by
-// tag, the results screen's third entry, the next level's unlock check, a sequence level's unlock
-// check and the game mode's values with the level's fallbacks, and the counted lock rule.
+// tag, the next level's unlock check, a sequence level's unlock check and the game mode's values
+// with the level's fallbacks, and the counted lock rule.
 #include "Platform/Core/AnalyticsClient.h"
 #include "Scripts/Game/level/LevelHiddenItems.h"
 #include "Scripts/Game/level/LevelSetup.h"
@@ -513,58 +513,6 @@ TEST_F(GameLevelManagerStartup, TheMusicMarkerPicksTheLevelsLoopingMusicAndTheLe
         second->set_loop(secondLoops);
         seventh->set_loop(seventhLoops);
     }));
-}
-
-// The third entry goes down by four along its up axis and carries the catalogue's badge in
-// front of it; with fewer than three entries nothing moves.
-TEST_F(GameLevelManagerStartup, TheResultsScreenLowersItsThirdEntryWithTheCataloguesBadge)
-{
-    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
-    Cobblecart::LevelCatalog* catalog = Flow()->get_LevelData();
-    ZizavEngine::GameObject* savedBadge = catalog->badgePrefab;
-    const struct
-    {
-        int entries;
-        bool badge;
-    } cases[] = {{2, true}, {3, false}, {3, true}, {4, true}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.entries << " " << c.badge);
-        ASSERT_TRUE(s_Harness->Step([&] {
-            auto* badge = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestBadge"));
-            catalog->badgePrefab = c.badge ? badge : nullptr;
-            auto* entries = plat::do2rur::NewArray<ZizavEngine::GameObject*>(c.entries);
-            for (int i = 0; i < c.entries; ++i)
-            {
-                (*entries)[i] = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Entry"));
-                (*entries)[i]->get_transform()->set_localPosition(ZizavEngine::Vector3 {1.0f, 2.0f, 3.0f});
-            }
-            // A quarter turn about z: the entry's up is the world's -x.
-            ZizavEngine::GameObject* third = c.entries >= 3 ? (*entries)[2] : nullptr;
-            if (third != nullptr)
-                third->get_transform()->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, 0.70710678f, 0.70710678f});
-            Cobblecart::LevelCompleteScreen::LowerThirdEntry(entries);
-            for (int i = 0; i < c.entries; ++i)
-            {
-                const ZizavEngine::Vector3 at = (*entries)[i]->get_transform()->get_localPosition();
-                const bool lowered = i == 2;
-                EXPECT_NEAR(lowered ? 5.0f : 1.0f, at.x, 1e-4f) << i;
-                EXPECT_NEAR(2.0f, at.y, 1e-4f) << i;
-                EXPECT_NEAR(3.0f, at.z, 1e-4f) << i;
-                EXPECT_EQ(lowered && c.badge ? 1 : 0, (*entries)[i]->get_transform()->get_childCount()) << i;
-            }
-            if (third != nullptr && c.badge)
-            {
-                ZizavEngine::Transform* shown = third->get_transform()->GetChild(0);
-                const ZizavEngine::Vector3 local = shown->get_localPosition();
-                EXPECT_NEAR(0.0f, local.x, 1e-4f);
-                EXPECT_NEAR(0.0f, local.y, 1e-4f);
-                EXPECT_NEAR(-2.0f, local.z, 1e-4f);
-                EXPECT_NE(badge, shown->get_gameObject());
-            }
-        }));
-    }
-    ASSERT_TRUE(s_Harness->Step([&] { catalog->badgePrefab = savedBadge; }));
 }
 
 // The next level's unlock check follows the flow: an episode level asks about the next episode
@@ -1382,82 +1330,6 @@ TEST_F(GameLevelManagerStartup, ThreeStarsOnTheHighestOpenLevelOpenTheNextOneUnd
         EXPECT_EQ(kHighestOpen, flow->get_CurrentLevelIndex());
     }
     flow->returnSceneName = returnScene;
-}
-
-// Finishing the first level: each animated star plays the catalogue's next star chime (a repeat
-// run starts at a later entry), the result tune of the star count then loops at the screen in the
-// level music's place, and a scene holding the tagged marker gets the catalogue's held item.
-TEST_F(GameLevelManagerStartup, TheResultsScreenPlaysTheSharedStarChimesAndResultTuneAndGrantsTheHeldItem)
-{
-    namespace FollowUp = Manifest::FollowUp;
-    ASSERT_NE(nullptr, EnterEpisodeAfter(0));
-    if (CurrentLevel() == nullptr)
-    {
-        ASSERT_NE(nullptr, OpenLevelScene());
-    }
-    Cobblecart::LevelManager* level = LoadLevel(0);
-    ASSERT_NE(nullptr, level);
-    Cobblecart::SharedContent* shared = Flow()->get_LevelData()->sharedContent;
-    ASSERT_NE(nullptr, shared);
-    ASSERT_NE(nullptr, shared->starSounds);
-    ASSERT_NE(nullptr, shared->resultClips);
-    ASSERT_EQ(3, shared->starSounds->Length());
-    ASSERT_EQ(3, shared->resultClips->Length());
-    auto* held = Cobblecart::GetComponentOf<Cobblecart::HiddenItem>(Flow()->get_LevelData()->hiddenItemHolder);
-    ASSERT_NE(nullptr, held);
-    const std::string key = Text(held->itemKey);
-    EXPECT_EQ(Manifest::Level::kHiddenItemKeys[0], key);
-    const std::int32_t itemsBefore = Cobblecart::GameProgress::GetItemCount(key);
-    const std::int32_t foundBefore = Cobblecart::LevelHiddenItems(*level).get_FoundItemsCount();
-    ZizavEngine::GameObject* marker = nullptr;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        marker = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("HeldItemMarker"));
-        marker->set_tag(System::String::New(FollowUp::kHeldItemTag));
-        auto* child = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(FollowUp::kHeldItemChild));
-        child->get_transform()->SetParent(marker->get_transform());
-    }));
-
-    Solution solution;
-    ASSERT_TRUE(PlaceStoredSolution(level, solution));
-    ASSERT_TRUE(RunToGoal(level, solution, 2400));
-    bool heard[3] = {false, false, false};
-    Cobblecart::LevelCompleteScreen* screen = nullptr;
-    for (int frame = 0; frame < 1200 && screen == nullptr; ++frame)
-    {
-        for (int k = 0; k < 3; ++k)
-            heard[k] = heard[k] || PlayingCopiesOf(FollowUp::kStarSounds[k]) > 0;
-        Cobblecart::LevelCompleteScreen* shown = Cobblecart::LevelFinish::Of(level)->GetCompleteScreen();
-        if (shown != nullptr && shown->get_ButtonsShown())
-            screen = shown;
-        ASSERT_TRUE(s_Harness->Frames(1));
-    }
-    // The marker serves this finish only.
-    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(marker); }));
-    ASSERT_NE(nullptr, screen);
-    const int stars = screen->get_Stars();
-    const int first = stars - screen->get_StarsThisRun();
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(k >= first && k < stars, heard[k]) << "chime " << k << " of " << first << " to " << stars;
-    EXPECT_EQ(stars, screen->get_SoundIndex());
-    EXPECT_EQ(itemsBefore + 1, Cobblecart::GameProgress::GetItemCount(key));
-    EXPECT_EQ(foundBefore + 1, Cobblecart::LevelHiddenItems(*level).get_FoundItemsCount());
-
-    // The tune comes after the last star; the level's music is stopped for it.
-    for (int frame = 0; frame < 600 && screen->get_ResultMusic() == nullptr; ++frame)
-        ASSERT_TRUE(s_Harness->Frames(1));
-    ZizavEngine::GameObject* music = screen->get_ResultMusic();
-    ASSERT_NE(nullptr, music);
-    auto* tune = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(music);
-    ASSERT_NE(nullptr, tune);
-    EXPECT_EQ(FollowUp::kResultClips[stars - 1], Text(tune->get_clip()->get_name()));
-    EXPECT_TRUE(tune->get_isPlaying());
-    EXPECT_TRUE(tune->get_loop());
-    EXPECT_EQ(screen->get_transform(), music->get_transform()->get_parent());
-    if (ZizavEngine::GameObject* levelMusic = Cobblecart::LevelMusic::get_MusicSource(*level); Cobblecart::IsAlive(levelMusic))
-    {
-        auto* source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(levelMusic);
-        EXPECT_FALSE(Cobblecart::IsAlive(source) && source->get_isPlaying());
-    }
 }
 
 namespace

@@ -1,6 +1,8 @@
-// The level select on the player and the default data set: its pages, dots and arrows, its entry
-// notices and cutscene buttons, its buttons' stars and locked presses, the league call, the
-// opening of a just-unlocked group, its second page and teaser, and the unlock-all flag.
+// The level select on the player and the default data set: its pages, dots and arrows, its
+// buttons' stars and locked presses, the league call, the opening of a just-unlocked group, its
+// second page and teaser, and the unlock-all flag. Its entry notices and cutscenes are
+// GameLevelSelectCutscenesStartupTests.cpp's, the level catalogue it keeps
+// GameLevelCatalogueStartupTests.cpp's.
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -60,24 +62,6 @@ namespace game_level_select_startup_tests
 {
 namespace
 {
-// What a cutscene button calls: the scene named by its first argument plays.
-class TestCutsceneStarter : public ZizavEngine::NuboBehaviour
-{
-    DO2RUR_CLASS(TestCutsceneStarter, ZizavEngine::NuboBehaviour)
-public:
-    DO2RUR_FIELD(Public, System::String*, lastScene)
-
-    void PlayCutscene(System::String* sceneName)
-    {
-        lastScene = sceneName;
-        Cobblecart::LevelFlowManager* flow = Cobblecart::GenericSingleton<Cobblecart::LevelFlowManager>::GetInstance();
-        if (flow != nullptr && sceneName != nullptr && flow->get_IntroSceneName() != nullptr && sceneName->ToUtf8() == flow->get_IntroSceneName()->ToUtf8())
-            flow->PlayIntroCutscene();
-    }
-    DO2RUR_METHOD(PlayCutscene)
-    DO2RUR_END
-};
-
 // Counts the frames' updates, their ends and the camera renders it took part in.
 class TestFrameCounter : public ZizavEngine::NuboBehaviour
 {
@@ -130,14 +114,12 @@ public:
 };
 
 DO2RUR_DEFINE(TestSocialBackend, "CobblecartTests.dll", "", "TestSocialBackend", .implements<Cobblecart::ISocialBackend>())
-DO2RUR_DEFINE(TestCutsceneStarter, "CobblecartTests.dll", "", "TestCutsceneStarter")
 DO2RUR_DEFINE(TestFrameCounter, "CobblecartTests.dll", "", "TestFrameCounter")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterLevelSelectTestScripts, "CobblecartTests.dll")
 {
-    a.Reg<TestCutsceneStarter>();
     a.Reg<TestFrameCounter>();
     a.Reg<TestSocialBackend>();
 }
@@ -157,48 +139,6 @@ protected:
         GameFlowStartup::SetUpTestSuite();
     }
 };
-
-System::Type* CorlibType(const char* name)
-{
-    return reinterpret_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(do2rur_class_from_name(do2rur_get_corlib(), "System", name))));
-}
-
-// The class name of the error the call raises; empty when it raises none.
-template<class F>
-std::string RaisedBy(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const plat::do2rur::ManagedException& e)
-    {
-        return e.Get()->do2rurClass->name;
-    }
-    return "";
-}
-
-// Frames until the screen's pages have come to rest: the loading screen gone and the grid's easing
-// to its page (about 140 frames from one page to the next) under a ten-thousandth of a unit a
-// frame for ten frames running; at most `limit` frames. False only when the frames stop.
-bool WaitForPageRest(plat::testing::LifecycleHarness& harness, Cobblecart::EpisodeSelectionScreen* screen, int limit = 240)
-{
-    ZizavEngine::Transform* grid = screen->get_transform()->Find(System::String::New(Manifest::Menus::kButtonGrid));
-    auto* loading = Cobblecart::GenericSingleton<Cobblecart::LoadingScreen>::GetInstance();
-    float last = grid != nullptr ? grid->get_localPosition().x : 0.0f;
-    for (int frame = 0, still = 0; frame < limit; ++frame)
-    {
-        if (!harness.Frames(1))
-            return false;
-        const float x = grid != nullptr ? grid->get_localPosition().x : 0.0f;
-        const bool shown = !Cobblecart::LoadingScreen::get_IsLoading() && (loading == nullptr || !loading->get_IsShowing());
-        still = grid != nullptr && shown && std::fabs(x - last) < 1e-4f ? still + 1 : 0;
-        last = x;
-        if (still == 10)
-            return true;
-    }
-    return true;
-}
 }
 
 TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePageItTurnsToBySwipeScrollOrKey)
@@ -297,26 +237,6 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectsDotsArrowsAndPlaceNameFollowThePag
 
 namespace
 {
-std::vector<Cobblecart::CodeFlagEvent> s_ScreenCodeFlags;
-int s_ScreenUnlockCommands = 0;
-void HeardScreenCodeFlag(System::Object*, const Cobblecart::CodeFlagEvent& event)
-{
-    s_ScreenCodeFlags.push_back(event);
-}
-void HeardScreenCommand(System::Object*, const Cobblecart::GameCommandEvent& command)
-{
-    s_ScreenUnlockCommands += command.command == Cobblecart::kCommandUnlockPanel ? 1 : 0;
-}
-
-bool WaitForScene(plat::testing::LifecycleHarness& harness, const std::string& scene)
-{
-    for (int frame = 0; frame < 600; ++frame)
-        if (!harness.Frames(1))
-            return false;
-        else if (ActiveScene() == scene && !Cobblecart::LoadingScreen::get_IsLoading())
-            return true;
-    return false;
-}
 
 // Each open level's button shows the stars the progress store holds for it, gold for as many as
 // its challenges done with their reward paid (one done without it leaves its star plain); a locked bonus level's tap is taken as a locked press and loads nothing;
@@ -470,212 +390,6 @@ TEST_F(GameLevelSelectStartup, TheLevelSelectOpensWhereTheFlowMovedOnAndItsDecor
     EXPECT_EQ(1, screen->get_CurrentPage());
     EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Manifest::Progress::kLockedLevelKey, false));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::SaveSettings::DeleteKey(pageKey); }));
-}
-
-// Arriving with the notice asked for and items held, the screen sends the unlock notice and the
-// held-items record; a first level pressed before the episode's cutscene was played plays it in
-// its place, once; the next press plays the level.
-TEST_F(GameLevelSelectStartup, TheLevelSelectSendsItsEntryNoticesAndPlaysTheEpisodesCutsceneBeforeTheFirstLevelOnce)
-{
-    namespace Menus = Manifest::Menus;
-    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
-    ASSERT_NE(nullptr, flow);
-    const char* seenKey = "cobblecart.test.episodeCutscene";
-    const std::string item = "cobblecart.test.heldItem";
-    s_ScreenCodeFlags.clear();
-    s_ScreenUnlockCommands = 0;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetBool(Menus::kPanelOnEntryKey, true);
-        Cobblecart::GameProgress::DeleteKey(seenKey);
-        if (Cobblecart::GameProgress::GetItemsHeldTotal() < 1)
-            Cobblecart::GameProgress::AddItems(item, 1);
-        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::AddListener(nullptr, &HeardScreenCodeFlag);
-        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::AddListener(nullptr, &HeardScreenCommand);
-    }));
-    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
-    ASSERT_NE(nullptr, screen);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::TypedEvent<Cobblecart::CodeFlagEvent>::RemoveListener(nullptr, &HeardScreenCodeFlag);
-        Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::RemoveListener(nullptr, &HeardScreenCommand);
-    }));
-    EXPECT_FALSE(Cobblecart::GameProgress::GetBool(Menus::kPanelOnEntryKey, false));
-    ASSERT_FALSE(Cobblecart::GameConfig::get_Flag11());
-    EXPECT_EQ(1, s_ScreenUnlockCommands);
-    ASSERT_EQ(1u, s_ScreenCodeFlags.size());
-    EXPECT_EQ(0, s_ScreenCodeFlags[0].code);
-    EXPECT_TRUE(s_ScreenCodeFlags[0].flag);
-    // The stand-in cutscene is the text board's scene.
-    const auto withCutscene = [&](Cobblecart::EpisodeSelectionScreen* on) {
-        auto* entry = plat::do2rur::New<Cobblecart::CutsceneEntry>();
-        entry->hasCutscene = true;
-        entry->sceneName = System::String::New(Manifest::Text::kBoardScene);
-        entry->seenKey = System::String::New(seenKey);
-        on->cutscene = entry;
-    };
-    const bool analytics = Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled;
-    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = true;
-    const size_t since = plat::AnalyticsClient::Shared().Events().size();
-    ASSERT_TRUE(s_Harness->Step([&] {
-        withCutscene(screen);
-        Cobblecart::MenuButton* press = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
-        ASSERT_NE(nullptr, press);
-        EXPECT_EQ(Cobblecart::EpisodeSelectionScreen::kLevel, press->action);
-        screen->OnMenuButton(press->action, press->argument);
-        // A second press of the same screen is the same press.
-        screen->OnMenuButton(press->action, press->argument);
-    }));
-    Cobblecart::GameConfig::get_Settings()->AnalyticsEnabled = analytics;
-    // The press is reported once, with the level's index.
-    const std::vector<plat::AnalyticsClient::Event> reported = NativeEvents(Menus::kLevelPressedEvent, since);
-    ASSERT_EQ(1u, reported.size());
-    EXPECT_EQ("0", reported[0].parameters.at(Manifest::Analytics::kSceneValueKey));
-    EXPECT_TRUE(Cobblecart::GameProgress::GetBool(seenKey, false));
-    ASSERT_TRUE(WaitForScene(*s_Harness, Manifest::Text::kBoardScene));
-    EXPECT_EQ(Cobblecart::kFlowCutscene, flow->get_State());
-    EXPECT_EQ(0, flow->get_CurrentLevelIndex());
-    // Played once: the next first-level press plays the level.
-    screen = ShowLevelSelect(*s_Harness, flow);
-    ASSERT_NE(nullptr, screen);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        withCutscene(screen);
-        screen->OnLevelPressed(System::String::New("0"));
-    }));
-    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
-    ASSERT_NE(nullptr, level);
-    EXPECT_EQ(0, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::DeleteKey(seenKey);
-        Cobblecart::GameProgress::DeleteKey(item);
-    }));
-}
-
-// On a test screen (the data set has no cutscene scenes): each cutscene button shows once its
-// cutscene was played (the mid one only from its page on), the first level's press plays the
-// intro until it was played, and a group just unlocked plays its opening effect once.
-TEST_F(GameLevelSelectStartup, OnATestScreenTheCutsceneButtonsFollowTheirPlayedCutscenesAndTheFirstLevelPlaysTheIntroUntilThen)
-{
-    namespace Menus = Manifest::Menus;
-    using Screen = Cobblecart::EpisodeSelectionScreen;
-    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
-    ASSERT_NE(nullptr, flow);
-    Screen* shown = ShowLevelSelect(*s_Harness, flow);
-    ASSERT_NE(nullptr, shown);
-    // The data set's screen has no cutscene buttons: no scene names, and nothing raised.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_EQ("", Text(shown->GetIntroScene()));
-        EXPECT_EQ("", Text(shown->GetMidScene()));
-        EXPECT_EQ("", Text(shown->GetOutroScene()));
-    }));
-    const std::string scenes[3] = {Manifest::Text::kBoardScene, "TestMidCutscene", "TestOutroCutscene"};
-    const char* buttonNames[3] = {"IntroButton", "MidButton", "OutroButton"};
-    TestCutsceneStarter* starter = nullptr;
-    const std::string seen = Manifest::Story::kSeenSuffix;
-    Cobblecart::EpisodeData* episode = nullptr;
-    System::String* savedIntro = nullptr;
-    Cobblecart::CallbackHolder* buttons[3] = {};
-    struct Case
-    {
-        int midButtonPage;
-        bool introSeen;
-        bool shown[3];
-    };
-    const Case cases[] = {
-        // Nothing played yet but the later two; the mid button's page is beyond the episode.
-        {2, false, {false, false, true}},
-        // Every cutscene played, the mid button from the first page on.
-        {0, true, {true, true, true}},
-    };
-    for (const Case& c : cases)
-    {
-        Screen* screen = nullptr;
-        ASSERT_TRUE(s_Harness->Step([&] {
-            Cobblecart::GameProgress::SetInt(scenes[0] + seen, c.introSeen ? 1 : 0);
-            Cobblecart::GameProgress::SetInt(scenes[1] + seen, 1);
-            Cobblecart::GameProgress::SetInt(scenes[2] + seen, 1);
-            Cobblecart::GameProgress::SetGridFlag(0, 0, true);
-            episode = flow->get_LevelData()->GetEpisode(0);
-            if (savedIntro == nullptr)
-                savedIntro = episode->introSceneName;
-            episode->introSceneName = System::String::New(scenes[0].c_str());
-            auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestEpisodeScreen"));
-            holder->SetActive(false);
-            screen = Cobblecart::AddComponentTo<Screen>(holder);
-            screen->openButtonPrefab = shown->openButtonPrefab;
-            screen->altButtonPrefab = shown->altButtonPrefab;
-            screen->pageDotPrefab = shown->pageDotPrefab;
-            screen->levelSelect = shown->levelSelect;
-            screen->levelsPerPage = 15;
-            screen->episodeIndex = 0;
-            screen->midButtonPage = c.midButtonPage;
-            starter = Cobblecart::AddComponentTo<TestCutsceneStarter>(holder);
-            for (int i = 0; i < 3; ++i)
-            {
-                auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(buttonNames[i]));
-                object->get_transform()->SetParent(holder->get_transform());
-                buttons[i] = Cobblecart::AddComponentTo<Cobblecart::CallbackHolder>(object);
-                // The call's first argument, a text once resolved, names the scene.
-                buttons[i]->Invocation = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(starter), System::String::New("PlayCutscene"), System::String::New(scenes[i].c_str()));
-            }
-            screen->introButton = buttons[0];
-            screen->midButton = buttons[1];
-            screen->outroButton = buttons[2];
-            auto* effect = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestOpeningEffect"));
-            effect->SetActive(false);
-            screen->effectPrefab = effect;
-            holder->SetActive(true);
-        }));
-        ASSERT_TRUE(s_Harness->Frames(2));
-        ASSERT_TRUE(s_Harness->Step([&] {
-            for (int i = 0; i < 3; ++i)
-                EXPECT_EQ(c.shown[i], buttons[i]->get_gameObject()->get_activeSelf()) << buttonNames[i] << " at page " << c.midButtonPage;
-            EXPECT_EQ(scenes[0], Text(screen->GetIntroScene()));
-            EXPECT_EQ(scenes[1], Text(screen->GetMidScene()));
-            EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
-            ZizavEngine::GameObject* played = ZizavEngine::GameObject::Find(System::String::New("TestOpeningEffect(Clone)"));
-            ASSERT_NE(nullptr, played);
-            EXPECT_TRUE(played->get_activeSelf());
-            EXPECT_FLOAT_EQ(Menus::kOpeningEffectZ, played->get_transform()->get_position().z);
-            EXPECT_FALSE(Cobblecart::GameProgress::GetGridFlag(0, 0));
-            auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
-            EXPECT_EQ(c.introSeen ? Screen::kLevel : Screen::kIntroButtonCall, first->action);
-            // Only the first level's press is the intro's.
-            EXPECT_NE(Screen::kIntroButtonCall, Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(1))->action);
-            if (c.introSeen)
-            {
-                ZizavEngine::Object::Destroy(screen->get_gameObject());
-                ZizavEngine::Object::Destroy(played);
-            }
-        }));
-    }
-    // The first level's press is the intro button's call: the intro plays in the cutscene state.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetInt(scenes[0] + seen, 0);
-        auto* holder = ZizavEngine::GameObject::Find(System::String::New("TestEpisodeScreen"));
-        ASSERT_NE(nullptr, holder);
-        Screen* screen = Cobblecart::GetComponentOf<Screen>(holder);
-        // A scene name in a slot that declares a number, or in none, is not read as a scene.
-        Cobblecart::ParameterSlot* outroSlot = (*screen->outroButton->get_Invocation()->parameters)[0];
-        for (System::Type* declared : {CorlibType("Int32"), static_cast<System::Type*>(nullptr)})
-        {
-            outroSlot->parameterType = declared;
-            EXPECT_EQ("InvalidCastException", RaisedBy([&] { screen->GetOutroScene(); }));
-        }
-        outroSlot->parameterType = CorlibType("String");
-        EXPECT_EQ(scenes[2], Text(screen->GetOutroScene()));
-        auto* first = Cobblecart::GetComponentOf<Cobblecart::MenuButton>(screen->GetLevelButton(0));
-        first->screen->OnMenuButton(first->action, first->argument);
-        // The press passed the intro button's argument.
-        starter = Cobblecart::GetComponentOf<TestCutsceneStarter>(holder);
-        ASSERT_NE(nullptr, starter);
-        EXPECT_EQ(scenes[0], Text(starter->lastScene));
-    }));
-    ASSERT_TRUE(WaitForScene(*s_Harness, scenes[0]));
-    EXPECT_EQ(Cobblecart::kFlowCutscene, flow->get_State());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        episode->introSceneName = savedIntro;
-        for (const std::string& scene : scenes)
-            Cobblecart::GameProgress::DeleteKey(scene + seen);
-    }));
 }
 
 // The data set's arrows turn the pages on a click, and a press on one drags nothing; the
@@ -1738,132 +1452,4 @@ TEST_F(GameLevelSelectStartup, AnOpenLevelsButtonShowsItsBestTimeUpToTheHourAndW
     }));
 }
 
-// The shipped level select keeps the level catalogue the flow's part catalogue holds, on its own
-// object under the flow's: the episode's levels in order, each saved under its own name; an open
-// level's button's call (the screen's method with the level's name) starts that level.
-TEST_F(GameLevelSelectStartup, TheLevelSelectKeepsThePartCataloguesLevelCatalogueAndAButtonsCallStartsItsLevel)
-{
-    namespace Menus = Manifest::Menus;
-    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(1);
-    ASSERT_NE(nullptr, flow);
-    const std::string first = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0)), second = Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 1));
-    const bool keptFirst = Cobblecart::GameProgress::GetPrefixedBoolB(first), keptSecond = Cobblecart::GameProgress::GetPrefixedBoolB(second);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetPrefixedBoolB(first, true);
-        Cobblecart::GameProgress::SetPrefixedBoolB(second, true);
-    }));
-    Cobblecart::EpisodeSelectionScreen* screen = ShowLevelSelect(*s_Harness, flow);
-    ASSERT_NE(nullptr, screen);
-    ASSERT_TRUE(WaitForPageRest(*s_Harness, screen));
-
-    Cobblecart::LevelCatalog* parts = flow->get_LevelData();
-    ASSERT_NE(nullptr, parts);
-    Cobblecart::LevelCatalogue* levels = parts->get_LevelCatalogue();
-    ASSERT_NE(nullptr, levels);
-    EXPECT_EQ(Manifest::Episode::kLevelCatalogueObject, Text(levels->get_gameObject()->get_name()));
-    ASSERT_NE(nullptr, levels->get_transform()->get_parent());
-    EXPECT_EQ(flow->get_gameObject(), levels->get_transform()->get_parent()->get_gameObject());
-    ASSERT_NE(nullptr, screen->levelSelect);
-    EXPECT_EQ(levels, screen->levelSelect->catalogue);
-    EXPECT_EQ(levels->get_Levels(), screen->levelSelect->get_Levels());
-    Cobblecart::EpisodeData* episode = parts->GetEpisode(0);
-    ASSERT_NE(nullptr, episode);
-    ASSERT_EQ(episode->get_LevelCount(), levels->get_Levels()->Length());
-    for (std::int32_t i = 0; i < levels->get_Levels()->Length(); ++i)
-    {
-        Cobblecart::LevelRecord* record = (*levels->get_Levels())[i];
-        ASSERT_NE(nullptr, record) << i;
-        EXPECT_EQ(Text(episode->GetLevel(i)->name), Text(record->name)) << i;
-        EXPECT_EQ(Text(record->name), Text(record->get_BaseName())) << i;
-        EXPECT_EQ(i, levels->IndexOfLevel(record->name)) << i;
-    }
-    EXPECT_EQ(0, static_cast<int>(levels->get_ExtraRecords()->Length()));
-    EXPECT_EQ(second, Text(screen->levelSelect->GetLevelBaseName(System::String::New(second.c_str()))));
-    EXPECT_EQ(Menus::DefaultLevelBaseName, Text(screen->levelSelect->GetLevelBaseName(System::String::New("Nowhere"))));
-
-    // The call a level button makes: the screen's method of the name, with the level's name.
-    auto* button = Cobblecart::GetComponentOf<Cobblecart::LevelButton>(screen->GetLevelButton(1));
-    ASSERT_NE(nullptr, button);
-    EXPECT_EQ(screen->levelSelect, button->levelSelect);
-    EXPECT_TRUE(button->get_IsPlayable());
-    auto* call = plat::do2rur::New<Cobblecart::MethodInvocation>(static_cast<ZizavEngine::Component*>(screen->levelSelect), System::String::New(Menus::LevelSelectMethodName),
-        static_cast<System::Object*>(button->levelName));
-    // The flow starts only a level its catalogue lists, even one the episode has.
-    ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_FALSE(flow->StartLevel(System::String::New("Nowhere")));
-        plat::do2rur::Array<Cobblecart::LevelRecord*>* all = levels->levels;
-        levels->levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(1);
-        (*levels->levels)[0] = (*all)[0];
-        EXPECT_FALSE(flow->StartLevel(button->levelName));
-        levels->levels = all;
-    }));
-    EXPECT_FALSE(Cobblecart::LoadingScreen::get_IsLoading());
-    Cobblecart::LevelManager* before = CurrentLevel();
-    ASSERT_TRUE(s_Harness->Step([&] { call->Invoke(); }));
-    Cobblecart::LevelManager* level = WaitForBuilding(before);
-    ASSERT_NE(nullptr, level);
-    EXPECT_EQ(second, Text(Cobblecart::LevelSetup::Of(level)->GetLevelName()));
-    EXPECT_EQ(1, Cobblecart::LevelSetup::Of(level)->get_LevelIndex());
-    ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameProgress::SetPrefixedBoolB(first, keptFirst);
-        Cobblecart::GameProgress::SetPrefixedBoolB(second, keptSecond);
-    }));
-}
-
-// The level catalogue answers the first record whose name is the same text (ordinal: case and
-// spaces count); it starts empty; the part catalogue finds levels through the one it holds, and
-// nothing once that is gone.
-TEST_F(GameLevelSelectStartup, TheLevelCatalogueFindsTheFirstRecordOfTheSameNameAndThePartCatalogueAsksIt)
-{
-    Cobblecart::LevelFlowManager* flow = EnterEpisodeAfter(0);
-    ASSERT_NE(nullptr, flow);
-    Cobblecart::LevelCatalog* parts = flow->get_LevelData();
-    ASSERT_NE(nullptr, parts);
-    Cobblecart::LevelCatalogue* kept = parts->levelCatalogue;
-    ASSERT_TRUE(s_Harness->Step([&] {
-        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("TestLevelCatalogue"));
-        auto* catalogue = Cobblecart::AddComponentTo<Cobblecart::LevelCatalogue>(object);
-        ASSERT_NE(nullptr, catalogue);
-        ASSERT_NE(nullptr, catalogue->get_Levels());
-        ASSERT_NE(nullptr, catalogue->get_ExtraRecords());
-        EXPECT_EQ(0, catalogue->get_Levels()->Length());
-        EXPECT_EQ(0, catalogue->get_ExtraRecords()->Length());
-        EXPECT_EQ(-1, catalogue->IndexOfLevel(System::String::New("Meadow")));
-
-        const char* names[] = {"Meadow", "Brook", "Meadow", ""};
-        catalogue->levels = plat::do2rur::NewArray<Cobblecart::LevelRecord*>(4);
-        catalogue->extraRecords = plat::do2rur::NewArray<Cobblecart::ExtraRecord*>(4);
-        for (std::int32_t i = 0; i < 4; ++i)
-        {
-            (*catalogue->levels)[i] = plat::do2rur::New<Cobblecart::LevelRecord>();
-            (*catalogue->levels)[i]->name = System::String::New(names[i]);
-            (*catalogue->extraRecords)[i] = plat::do2rur::New<Cobblecart::ExtraRecord>();
-            (*catalogue->extraRecords)[i]->name = System::String::New(names[3 - i]);
-        }
-        struct Case
-        {
-            const char* name;
-            std::int32_t level;
-            std::int32_t extra;
-        };
-        for (const Case& c : {Case {"Meadow", 0, 1}, Case {"Brook", 1, 2}, Case {"", 3, 0}, Case {"meadow", -1, -1}, Case {"Brook ", -1, -1}, Case {"Nowhere", -1, -1}})
-        {
-            System::String* name = System::String::New(c.name);
-            EXPECT_EQ(c.level, catalogue->IndexOfLevel(name)) << c.name;
-            EXPECT_EQ(c.level >= 0 ? (*catalogue->levels)[c.level] : nullptr, catalogue->FindLevel(name)) << c.name;
-            EXPECT_EQ(c.extra >= 0 ? (*catalogue->extraRecords)[c.extra] : nullptr, catalogue->FindExtraRecord(name)) << c.name;
-        }
-        EXPECT_EQ(-1, catalogue->IndexOfLevel(nullptr));
-        EXPECT_EQ(nullptr, catalogue->FindExtraRecord(nullptr));
-
-        parts->levelCatalogue = catalogue;
-        EXPECT_EQ(catalogue, parts->get_LevelCatalogue());
-        EXPECT_EQ((*catalogue->levels)[1], parts->FindLevel(System::String::New("Brook")));
-        ZizavEngine::Object::DestroyImmediate(object);
-        EXPECT_EQ(nullptr, parts->get_LevelCatalogue());
-        EXPECT_EQ(nullptr, parts->FindLevel(System::String::New("Brook")));
-    }));
-    ASSERT_TRUE(s_Harness->Step([&] { parts->levelCatalogue = kept; }));
-    EXPECT_NE(nullptr, parts->FindLevel(System::String::New(Text(Cobblecart::LevelCatalog::GetLevelNameOf(0, 0)).c_str())));
-}
 }
