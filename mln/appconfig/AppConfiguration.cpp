@@ -41,8 +41,11 @@ public:
         stopHttp();
     }
 
-    void fetch(const SuccessCallback& onSuccess, const ErrorCallback& onError)
+    void fetch(const SuccessCallback& success, const ErrorCallback& error)
     {
+        // An empty callback is skipped.
+        const SuccessCallback onSuccess = success ? success : SuccessCallback([](const std::string&) {});
+        const ErrorCallback onError = error ? error : ErrorCallback([](ErrorCode, const std::string&) {});
         QuarnRequest request(m_session->getParams(), "configmaster", "1", "config");
         util::JSON body(util::JSON::TYPE_OBJECT);
         try

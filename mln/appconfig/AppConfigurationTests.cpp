@@ -147,6 +147,29 @@ TEST_F(AppConfigurationTests, AFetchDeliversTheVerifiedTextOrTheReasonItWasRefus
     EXPECT_TRUE(backend.Problems().empty());
 }
 
+TEST_F(AppConfigurationTests, EmptyCallbacksAreSkipped)
+{
+    backend.SetAppConfiguration(R"({"offers": true})");
+    const struct
+    {
+        const char* what;
+        int status;
+    } cases[] = {{"a delivered text", 0}, {"a refused answer", 500}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        backend.ClearOverrides();
+        if (c.status != 0)
+            backend.Override("POST", "config", c.status, "<html>");
+        AppConfiguration service(session);
+        // The answers come in the order of the requests: the first one's is handed out by then.
+        service.fetch(nullptr, nullptr);
+        bool done = false;
+        service.fetch([&](const std::string&) { done = true; }, [&](AppConfiguration::ErrorCode, const std::string&) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+    }
+}
+
 TEST_F(AppConfigurationTests, TwoFetchesInFlightEachDeliverTheirOwnTextAndSignature)
 {
     const std::string key = Utils::padSecret(backend.ClientSecret());

@@ -627,13 +627,19 @@ private:
     void reportLoadSuccess(const std::map<std::string, std::string>& paths)
     {
         auto self = shared_from_this();
-        m_service.postEvent([self, paths] { self->m_onSuccess(paths); });
+        m_service.postEvent([self, paths] {
+            if (self->m_onSuccess)
+                self->m_onSuccess(paths);
+        });
     }
 
     void reportLoadError(std::vector<std::string> failed, Assets::ErrorCode code, const std::string& message)
     {
         auto self = shared_from_this();
-        m_service.postEvent([self, failed, code, message] { self->m_onError(self->m_requestedNames, failed, code, message); });
+        m_service.postEvent([self, failed, code, message] {
+            if (self->m_onError)
+                self->m_onError(self->m_requestedNames, failed, code, message);
+        });
     }
 
     std::shared_ptr<IdentitySessionBase> m_session;
@@ -746,13 +752,18 @@ public:
         std::make_shared<assets::AssetsImpl>(m_session, *this, m_resumeDownloads)->load(names, flags, onSuccess, onError, onProgress);
     }
 
-    // Results of the metadata step go to the update thread.
+    // Results of the metadata step go to the update thread; an empty callback is skipped.
     void loadMetadataAsync(const std::vector<std::string>& names, const MetadataCallback& onSuccess, const ErrorCallback& onError)
     {
         m_assets->loadMetadata(
-            names, [this, onSuccess](const std::map<std::string, Info>& infos) { postEvent([onSuccess, infos] { onSuccess(infos); }); },
+            names,
+            [this, onSuccess](const std::map<std::string, Info>& infos) {
+                if (onSuccess)
+                    postEvent([onSuccess, infos] { onSuccess(infos); });
+            },
             [this, onError](const std::vector<std::string>& asked, const std::vector<std::string>& failed, ErrorCode code, const std::string& message) {
-                postEvent([onError, asked, failed, code, message] { onError(asked, failed, code, message); });
+                if (onError)
+                    postEvent([onError, asked, failed, code, message] { onError(asked, failed, code, message); });
             });
     }
 

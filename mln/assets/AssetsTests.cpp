@@ -536,6 +536,29 @@ TEST_F(AssetsServiceTests, ARemovalWithoutCallbacksStillDeletesAndTheRemovedAsse
     EXPECT_EQ(Md5Of("k"), service.getChecksum("kept"));
 }
 
+TEST_F(AssetsServiceTests, EmptyCallbacksAreSkipped)
+{
+    backend.SetAsset("a", "first");
+    const Assets service(session);
+    // Stored first: two loads downloading one asset at once would share its partial file.
+    ASSERT_EQ("", Load(service, {"a"}).message);
+    // Each call without callbacks is followed by the same call with them: the service's requests
+    // run one after another, so the first call's results have been handed out by then.
+    service.load({"a"}, nullptr, nullptr, nullptr);
+    EXPECT_EQ("", Load(service, {"a"}).message);
+    service.load({"missing"}, nullptr, nullptr, nullptr);
+    EXPECT_EQ("Assets not found", Load(service, {"missing"}).message);
+    for (const std::vector<std::string>& names : {std::vector<std::string> {"a"}, std::vector<std::string> {"missing"}})
+    {
+        service.loadMetadata(names, nullptr, nullptr);
+        bool done = false;
+        service.loadMetadata(
+            names, [&](const std::map<std::string, Assets::Info>&) { done = true; },
+            [&](const std::vector<std::string>&, const std::vector<std::string>&, Assets::ErrorCode, const std::string&) { done = true; });
+        ASSERT_TRUE(PumpUntil([&] { return done; }));
+    }
+}
+
 TEST_F(AssetsServiceTests, MetadataArrivesOnTheUpdateThreadAndAnUnknownNameIsNamedInTheError)
 {
     backend.SetAsset("x", "ex");
