@@ -96,65 +96,10 @@ DO2RUR_DEFINE(Cobblecart::BackendData07, "Cobblecart.dll", "Cobblecart", "Backen
 DO2RUR_DEFINE(Cobblecart::BackendRequest120, "Cobblecart.dll", "Cobblecart", "BackendRequest120")
 DO2RUR_DEFINE(Cobblecart::BackendResponseEnvelope, "Cobblecart.dll", "Cobblecart", "BackendResponseEnvelope")
 
-DO2RUR_DEFINE(Cobblecart::BackendData01, "Cobblecart.dll", "Cobblecart", "BackendData01")
-DO2RUR_DEFINE(Cobblecart::BackendData08, "Cobblecart.dll", "Cobblecart", "BackendData08")
-DO2RUR_DEFINE(Cobblecart::BackendData10, "Cobblecart.dll", "Cobblecart", "BackendData10")
-DO2RUR_DEFINE(Cobblecart::BackendData11, "Cobblecart.dll", "Cobblecart", "BackendData11")
-DO2RUR_DEFINE(Cobblecart::BackendData13, "Cobblecart.dll", "Cobblecart", "BackendData13")
-DO2RUR_DEFINE(Cobblecart::BackendData14, "Cobblecart.dll", "Cobblecart", "BackendData14")
-DO2RUR_DEFINE(Cobblecart::BackendData15, "Cobblecart.dll", "Cobblecart", "BackendData15")
-DO2RUR_DEFINE(Cobblecart::BackendData16, "Cobblecart.dll", "Cobblecart", "BackendData16")
-DO2RUR_DEFINE(Cobblecart::BackendData17, "Cobblecart.dll", "Cobblecart", "BackendData17")
-DO2RUR_DEFINE(Cobblecart::BackendData18, "Cobblecart.dll", "Cobblecart", "BackendData18")
-DO2RUR_DEFINE(Cobblecart::BackendData21, "Cobblecart.dll", "Cobblecart", "BackendData21")
-DO2RUR_DEFINE(Cobblecart::BackendData22, "Cobblecart.dll", "Cobblecart", "BackendData22")
-DO2RUR_DEFINE(Cobblecart::BackendData23, "Cobblecart.dll", "Cobblecart", "BackendData23")
-DO2RUR_DEFINE(Cobblecart::BackendData24, "Cobblecart.dll", "Cobblecart", "BackendData24")
-DO2RUR_DEFINE(Cobblecart::BackendData25, "Cobblecart.dll", "Cobblecart", "BackendData25")
-DO2RUR_DEFINE(Cobblecart::BackendData26, "Cobblecart.dll", "Cobblecart", "BackendData26")
-DO2RUR_DEFINE(Cobblecart::BackendData27, "Cobblecart.dll", "Cobblecart", "BackendData27")
-DO2RUR_DEFINE(Cobblecart::BackendData28, "Cobblecart.dll", "Cobblecart", "BackendData28")
-DO2RUR_DEFINE(Cobblecart::BackendData29, "Cobblecart.dll", "Cobblecart", "BackendData29")
-DO2RUR_DEFINE(Cobblecart::BackendData30, "Cobblecart.dll", "Cobblecart", "BackendData30")
-DO2RUR_DEFINE(Cobblecart::BackendData32, "Cobblecart.dll", "Cobblecart", "BackendData32")
-DO2RUR_DEFINE(Cobblecart::BackendData33, "Cobblecart.dll", "Cobblecart", "BackendData33")
-DO2RUR_DEFINE(Cobblecart::BackendData34, "Cobblecart.dll", "Cobblecart", "BackendData34")
-DO2RUR_DEFINE(Cobblecart::BackendData35, "Cobblecart.dll", "Cobblecart", "BackendData35")
-DO2RUR_DEFINE(Cobblecart::BackendData38, "Cobblecart.dll", "Cobblecart", "BackendData38")
-DO2RUR_DEFINE(Cobblecart::BackendData39, "Cobblecart.dll", "Cobblecart", "BackendData39")
-DO2RUR_DEFINE(Cobblecart::BackendData40, "Cobblecart.dll", "Cobblecart", "BackendData40")
-DO2RUR_DEFINE(Cobblecart::BackendData41, "Cobblecart.dll", "Cobblecart", "BackendData41")
-DO2RUR_DEFINE(Cobblecart::BackendData42, "Cobblecart.dll", "Cobblecart", "BackendData42")
-DO2RUR_DEFINE(Cobblecart::BackendData43, "Cobblecart.dll", "Cobblecart", "BackendData43")
-DO2RUR_DEFINE(Cobblecart::BackendData45, "Cobblecart.dll", "Cobblecart", "BackendData45")
-DO2RUR_DEFINE(Cobblecart::BackendData46, "Cobblecart.dll", "Cobblecart", "BackendData46")
-DO2RUR_DEFINE(Cobblecart::BackendData47, "Cobblecart.dll", "Cobblecart", "BackendData47")
-DO2RUR_DEFINE(Cobblecart::BackendData48, "Cobblecart.dll", "Cobblecart", "BackendData48")
-DO2RUR_DEFINE(Cobblecart::BackendData49, "Cobblecart.dll", "Cobblecart", "BackendData49")
-DO2RUR_DEFINE(Cobblecart::BackendData50, "Cobblecart.dll", "Cobblecart", "BackendData50")
-DO2RUR_DEFINE(Cobblecart::BackendData51, "Cobblecart.dll", "Cobblecart", "BackendData51")
-DO2RUR_DEFINE(Cobblecart::BackendData52, "Cobblecart.dll", "Cobblecart", "BackendData52")
-DO2RUR_DEFINE(Cobblecart::BackendData53, "Cobblecart.dll", "Cobblecart", "BackendData53")
-DO2RUR_DEFINE(Cobblecart::BackendData54, "Cobblecart.dll", "Cobblecart", "BackendData54")
-DO2RUR_DEFINE(Cobblecart::BackendData55, "Cobblecart.dll", "Cobblecart", "BackendData55")
-DO2RUR_DEFINE(Cobblecart::BackendData56, "Cobblecart.dll", "Cobblecart", "BackendData56")
-DO2RUR_DEFINE(Cobblecart::BackendData57, "Cobblecart.dll", "Cobblecart", "BackendData57")
-DO2RUR_DEFINE(Cobblecart::BackendData58, "Cobblecart.dll", "Cobblecart", "BackendData58")
-DO2RUR_DEFINE(Cobblecart::BackendData59, "Cobblecart.dll", "Cobblecart", "BackendData59")
-DO2RUR_DEFINE(Cobblecart::BackendData60, "Cobblecart.dll", "Cobblecart", "BackendData60")
-DO2RUR_DEFINE(Cobblecart::BackendData61, "Cobblecart.dll", "Cobblecart", "BackendData61")
-DO2RUR_DEFINE(Cobblecart::BackendData62, "Cobblecart.dll", "Cobblecart", "BackendData62")
-DO2RUR_DEFINE(Cobblecart::BackendData63, "Cobblecart.dll", "Cobblecart", "BackendData63")
-DO2RUR_DEFINE(Cobblecart::BackendData64, "Cobblecart.dll", "Cobblecart", "BackendData64")
-DO2RUR_DEFINE(Cobblecart::BackendData65, "Cobblecart.dll", "Cobblecart", "BackendData65")
-DO2RUR_DEFINE(Cobblecart::BackendData66, "Cobblecart.dll", "Cobblecart", "BackendData66")
-DO2RUR_DEFINE(Cobblecart::BackendData67, "Cobblecart.dll", "Cobblecart", "BackendData67")
-DO2RUR_DEFINE(Cobblecart::BackendData68, "Cobblecart.dll", "Cobblecart", "BackendData68")
-DO2RUR_DEFINE(Cobblecart::BackendData31, "Cobblecart.dll", "Cobblecart", "BackendData31")
-DO2RUR_DEFINE(Cobblecart::BackendResult131, "Cobblecart.dll", "Cobblecart", "BackendResult131")
-DO2RUR_DEFINE(Cobblecart::BackendResult132, "Cobblecart.dll", "Cobblecart", "BackendResult132")
-DO2RUR_DEFINE(Cobblecart::BackendResult133, "Cobblecart.dll", "Cobblecart", "BackendResult133")
-DO2RUR_DEFINE(Cobblecart::BackendRequest061, "Cobblecart.dll", "Cobblecart", "BackendRequest061")
+#define COBBLE_BACKEND_CLASS(Name, Base) DO2RUR_DEFINE(Cobblecart::Name, "Cobblecart.dll", "Cobblecart", #Name)
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendDataClassTable.inc"
 DO2RUR_DEFINE(Cobblecart::BackendRequest013, "Cobblecart.dll", "Cobblecart", "BackendRequest013")
 DO2RUR_DEFINE(Cobblecart::BackendResult013, "Cobblecart.dll", "Cobblecart", "BackendResult013")
 DO2RUR_DEFINE(Cobblecart::BackendRequest058, "Cobblecart.dll", "Cobblecart", "BackendRequest058")
@@ -243,14 +188,10 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<IBackendLogCapture>().Reg<BackendLogCapture>().Reg<DefaultBackendLogCapture>();
-    a.Reg<BackendData01>().Reg<BackendData08>().Reg<BackendData10>().Reg<BackendData11>().Reg<BackendData13>().Reg<BackendData14>().Reg<BackendData15>().Reg<BackendData16>();
-    a.Reg<BackendData17>().Reg<BackendData18>().Reg<BackendData21>().Reg<BackendData22>().Reg<BackendData23>().Reg<BackendData24>().Reg<BackendData25>().Reg<BackendData26>();
-    a.Reg<BackendData27>().Reg<BackendData28>().Reg<BackendData29>().Reg<BackendData30>().Reg<BackendData32>().Reg<BackendData33>().Reg<BackendData34>().Reg<BackendData35>();
-    a.Reg<BackendData38>().Reg<BackendData39>().Reg<BackendData40>().Reg<BackendData41>().Reg<BackendData42>().Reg<BackendData43>().Reg<BackendData45>().Reg<BackendData46>();
-    a.Reg<BackendData47>().Reg<BackendData48>().Reg<BackendData49>().Reg<BackendData50>().Reg<BackendData51>().Reg<BackendData52>().Reg<BackendData53>().Reg<BackendData54>();
-    a.Reg<BackendData55>().Reg<BackendData56>().Reg<BackendData57>().Reg<BackendData58>().Reg<BackendData59>().Reg<BackendData60>().Reg<BackendData61>().Reg<BackendData62>();
-    a.Reg<BackendData63>().Reg<BackendData64>().Reg<BackendData65>().Reg<BackendData66>().Reg<BackendData67>().Reg<BackendData68>().Reg<BackendData31>().Reg<BackendResult131>();
-    a.Reg<BackendResult132>().Reg<BackendResult133>().Reg<BackendRequest061>();
+#define COBBLE_BACKEND_CLASS(Name, Base) a.Reg<Name>();
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendDataClassTable.inc"
 #define COBBLE_BACKEND_MESSAGE(Kind, Number) a.Reg<Backend##Kind##Number>();
 #define COBBLE_BACKEND_FIELD(Type, Name)
 #define COBBLE_BACKEND_END
