@@ -57,53 +57,16 @@ DO2RUR_DEFINE(Cobblecart::BackendLog, "Cobblecart.dll", "Cobblecart", "BackendLo
 DO2RUR_DEFINE(Cobblecart::BackendClientSettings, "Cobblecart.dll", "Cobblecart", "BackendClientSettings")
 DO2RUR_DEFINE(Cobblecart::BackendRequestBase, "Cobblecart.dll", "Cobblecart", "BackendRequestBase")
 DO2RUR_DEFINE(Cobblecart::BackendResultBase, "Cobblecart.dll", "Cobblecart", "BackendResultBase")
-DO2RUR_DEFINE(Cobblecart::BackendData19, "Cobblecart.dll", "Cobblecart", "BackendData19")
-DO2RUR_DEFINE(Cobblecart::BackendData04, "Cobblecart.dll", "Cobblecart", "BackendData04")
-DO2RUR_DEFINE(Cobblecart::BackendData05, "Cobblecart.dll", "Cobblecart", "BackendData05")
-DO2RUR_DEFINE(Cobblecart::BackendData06, "Cobblecart.dll", "Cobblecart", "BackendData06")
-DO2RUR_DEFINE(Cobblecart::BackendData09, "Cobblecart.dll", "Cobblecart", "BackendData09")
-DO2RUR_DEFINE(Cobblecart::BackendData02, "Cobblecart.dll", "Cobblecart", "BackendData02")
-DO2RUR_DEFINE(Cobblecart::BackendData12, "Cobblecart.dll", "Cobblecart", "BackendData12")
-DO2RUR_DEFINE(Cobblecart::BackendResult134, "Cobblecart.dll", "Cobblecart", "BackendResult134")
-DO2RUR_DEFINE(Cobblecart::BackendResult091, "Cobblecart.dll", "Cobblecart", "BackendResult091")
-DO2RUR_DEFINE(Cobblecart::BackendRequest074, "Cobblecart.dll", "Cobblecart", "BackendRequest074")
-DO2RUR_DEFINE(Cobblecart::BackendRequest076, "Cobblecart.dll", "Cobblecart", "BackendRequest076")
-DO2RUR_DEFINE(Cobblecart::BackendRequest009, "Cobblecart.dll", "Cobblecart", "BackendRequest009")
-DO2RUR_DEFINE(Cobblecart::BackendResult009, "Cobblecart.dll", "Cobblecart", "BackendResult009")
-DO2RUR_DEFINE(Cobblecart::BackendData20, "Cobblecart.dll", "Cobblecart", "BackendData20")
-DO2RUR_DEFINE(Cobblecart::BackendRequest015, "Cobblecart.dll", "Cobblecart", "BackendRequest015")
-DO2RUR_DEFINE(Cobblecart::BackendResult015, "Cobblecart.dll", "Cobblecart", "BackendResult015")
-DO2RUR_DEFINE(Cobblecart::BackendRequest064, "Cobblecart.dll", "Cobblecart", "BackendRequest064")
-DO2RUR_DEFINE(Cobblecart::BackendResult064, "Cobblecart.dll", "Cobblecart", "BackendResult064")
-DO2RUR_DEFINE(Cobblecart::BackendRequest123, "Cobblecart.dll", "Cobblecart", "BackendRequest123")
-DO2RUR_DEFINE(Cobblecart::BackendResult123, "Cobblecart.dll", "Cobblecart", "BackendResult123")
-DO2RUR_DEFINE(Cobblecart::BackendRequest053, "Cobblecart.dll", "Cobblecart", "BackendRequest053")
-DO2RUR_DEFINE(Cobblecart::BackendResult053, "Cobblecart.dll", "Cobblecart", "BackendResult053")
-DO2RUR_DEFINE(Cobblecart::BackendData37, "Cobblecart.dll", "Cobblecart", "BackendData37")
-DO2RUR_DEFINE(Cobblecart::BackendRequest057, "Cobblecart.dll", "Cobblecart", "BackendRequest057")
-DO2RUR_DEFINE(Cobblecart::BackendResult057, "Cobblecart.dll", "Cobblecart", "BackendResult057")
-DO2RUR_DEFINE(Cobblecart::BackendRequest122, "Cobblecart.dll", "Cobblecart", "BackendRequest122")
-DO2RUR_DEFINE(Cobblecart::BackendResult122, "Cobblecart.dll", "Cobblecart", "BackendResult122")
-DO2RUR_DEFINE(Cobblecart::BackendData36, "Cobblecart.dll", "Cobblecart", "BackendData36")
-DO2RUR_DEFINE(Cobblecart::BackendRequest016, "Cobblecart.dll", "Cobblecart", "BackendRequest016")
-DO2RUR_DEFINE(Cobblecart::BackendData03, "Cobblecart.dll", "Cobblecart", "BackendData03")
-DO2RUR_DEFINE(Cobblecart::BackendData44, "Cobblecart.dll", "Cobblecart", "BackendData44")
-DO2RUR_DEFINE(Cobblecart::BackendResult016, "Cobblecart.dll", "Cobblecart", "BackendResult016")
-DO2RUR_DEFINE(Cobblecart::BackendRequest031, "Cobblecart.dll", "Cobblecart", "BackendRequest031")
-DO2RUR_DEFINE(Cobblecart::BackendRequest029, "Cobblecart.dll", "Cobblecart", "BackendRequest029")
-DO2RUR_DEFINE(Cobblecart::BackendRequest037, "Cobblecart.dll", "Cobblecart", "BackendRequest037")
-DO2RUR_DEFINE(Cobblecart::BackendData07, "Cobblecart.dll", "Cobblecart", "BackendData07")
-DO2RUR_DEFINE(Cobblecart::BackendRequest120, "Cobblecart.dll", "Cobblecart", "BackendRequest120")
-DO2RUR_DEFINE(Cobblecart::BackendResponseEnvelope, "Cobblecart.dll", "Cobblecart", "BackendResponseEnvelope")
+#define COBBLE_BACKEND_CLASS(Name, Base) DO2RUR_DEFINE(Cobblecart::Name, "Cobblecart.dll", "Cobblecart", #Name)
+#define COBBLE_BACKEND_CALL_CLASS(Name, Base)
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendMessageClassTable.inc"
 
 #define COBBLE_BACKEND_CLASS(Name, Base) DO2RUR_DEFINE(Cobblecart::Name, "Cobblecart.dll", "Cobblecart", #Name)
 #define COBBLE_BACKEND_FIELD(Type, Name)
 #define COBBLE_BACKEND_END
 #include "Scripts/Game/Backend/Api/BackendDataClassTable.inc"
-DO2RUR_DEFINE(Cobblecart::BackendRequest013, "Cobblecart.dll", "Cobblecart", "BackendRequest013")
-DO2RUR_DEFINE(Cobblecart::BackendResult013, "Cobblecart.dll", "Cobblecart", "BackendResult013")
-DO2RUR_DEFINE(Cobblecart::BackendRequest058, "Cobblecart.dll", "Cobblecart", "BackendRequest058")
-DO2RUR_DEFINE(Cobblecart::BackendResult058, "Cobblecart.dll", "Cobblecart", "BackendResult058")
 
 DO2RUR_DEFINE(Cobblecart::BackendException, "Cobblecart.dll", "Cobblecart", "BackendException")
 DO2RUR_DEFINE(Cobblecart::BackendError, "Cobblecart.dll", "Cobblecart", "BackendError")
@@ -135,7 +98,7 @@ DO2RUR_DEFINE(Cobblecart::DefaultBackendLogCapture, "Cobblecart.dll", "Cobblecar
 #define COBBLE_BACKEND_FIELD(Type, Name)
 #define COBBLE_BACKEND_END
 #define COBBLE_BACKEND_EMPTY(Kind, Number) COBBLE_BACKEND_MESSAGE(Kind, Number)
-#define COBBLE_BACKEND_ELSEWHERE(Kind, Number)
+#define COBBLE_BACKEND_ELSEWHERE(Kind, Number) COBBLE_BACKEND_MESSAGE(Kind, Number)
 #include "Scripts/Game/Backend/Api/BackendCallMessageTable.inc"
 
 // The client's callback types, each a closed form of the engine's callable.
@@ -171,13 +134,11 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SimpleJsonInstance>().Reg<JsonSerializerFacade>().Reg<BackendFileNotFoundException>().Reg<BackendUtil>().Reg<BackendLog>();
     a.Reg<BackendClientSettings>().Reg<BackendRequestBase>().Reg<BackendResultBase>();
     a.Enum<BackendChangeKind>("Cobblecart", "BackendChangeKind", {{"Replace", 0}, {"Difference", 1}, {"Mask", 2}});
-    a.Reg<BackendData19>().Reg<BackendData04>().Reg<BackendData05>().Reg<BackendData06>().Reg<BackendData09>().Reg<BackendData02>();
-    a.Reg<BackendData12>().Reg<BackendResult134>().Reg<BackendResult091>().Reg<BackendRequest074>().Reg<BackendRequest076>().Reg<BackendRequest009>();
-    a.Reg<BackendResult009>().Reg<BackendData20>().Reg<BackendRequest015>().Reg<BackendResult015>().Reg<BackendRequest064>().Reg<BackendResult064>();
-    a.Reg<BackendRequest123>().Reg<BackendResult123>().Reg<BackendRequest053>().Reg<BackendResult053>().Reg<BackendData37>().Reg<BackendRequest057>();
-    a.Reg<BackendResult057>().Reg<BackendRequest122>().Reg<BackendResult122>().Reg<BackendData36>().Reg<BackendRequest016>().Reg<BackendData03>();
-    a.Reg<BackendData44>().Reg<BackendResult016>().Reg<BackendRequest031>().Reg<BackendRequest029>().Reg<BackendRequest037>().Reg<BackendData07>();
-    a.Reg<BackendRequest120>().Reg<BackendResponseEnvelope>();
+#define COBBLE_BACKEND_CLASS(Name, Base) a.Reg<Name>();
+#define COBBLE_BACKEND_CALL_CLASS(Name, Base)
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendMessageClassTable.inc"
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
     a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
 #define COBBLE_BACKEND_HANDLER_REG(R) a.Reg<ZizavEngine::Events::ZizavAction<R*>>();
