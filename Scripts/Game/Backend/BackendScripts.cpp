@@ -57,108 +57,16 @@ DO2RUR_DEFINE(Cobblecart::BackendLog, "Cobblecart.dll", "Cobblecart", "BackendLo
 DO2RUR_DEFINE(Cobblecart::BackendClientSettings, "Cobblecart.dll", "Cobblecart", "BackendClientSettings")
 DO2RUR_DEFINE(Cobblecart::BackendRequestBase, "Cobblecart.dll", "Cobblecart", "BackendRequestBase")
 DO2RUR_DEFINE(Cobblecart::BackendResultBase, "Cobblecart.dll", "Cobblecart", "BackendResultBase")
-DO2RUR_DEFINE(Cobblecart::BackendData19, "Cobblecart.dll", "Cobblecart", "BackendData19")
-DO2RUR_DEFINE(Cobblecart::BackendData04, "Cobblecart.dll", "Cobblecart", "BackendData04")
-DO2RUR_DEFINE(Cobblecart::BackendData05, "Cobblecart.dll", "Cobblecart", "BackendData05")
-DO2RUR_DEFINE(Cobblecart::BackendData06, "Cobblecart.dll", "Cobblecart", "BackendData06")
-DO2RUR_DEFINE(Cobblecart::BackendData09, "Cobblecart.dll", "Cobblecart", "BackendData09")
-DO2RUR_DEFINE(Cobblecart::BackendData02, "Cobblecart.dll", "Cobblecart", "BackendData02")
-DO2RUR_DEFINE(Cobblecart::BackendData12, "Cobblecart.dll", "Cobblecart", "BackendData12")
-DO2RUR_DEFINE(Cobblecart::BackendResult134, "Cobblecart.dll", "Cobblecart", "BackendResult134")
-DO2RUR_DEFINE(Cobblecart::BackendResult091, "Cobblecart.dll", "Cobblecart", "BackendResult091")
-DO2RUR_DEFINE(Cobblecart::BackendRequest074, "Cobblecart.dll", "Cobblecart", "BackendRequest074")
-DO2RUR_DEFINE(Cobblecart::BackendRequest076, "Cobblecart.dll", "Cobblecart", "BackendRequest076")
-DO2RUR_DEFINE(Cobblecart::BackendRequest009, "Cobblecart.dll", "Cobblecart", "BackendRequest009")
-DO2RUR_DEFINE(Cobblecart::BackendResult009, "Cobblecart.dll", "Cobblecart", "BackendResult009")
-DO2RUR_DEFINE(Cobblecart::BackendData20, "Cobblecart.dll", "Cobblecart", "BackendData20")
-DO2RUR_DEFINE(Cobblecart::BackendRequest015, "Cobblecart.dll", "Cobblecart", "BackendRequest015")
-DO2RUR_DEFINE(Cobblecart::BackendResult015, "Cobblecart.dll", "Cobblecart", "BackendResult015")
-DO2RUR_DEFINE(Cobblecart::BackendRequest064, "Cobblecart.dll", "Cobblecart", "BackendRequest064")
-DO2RUR_DEFINE(Cobblecart::BackendResult064, "Cobblecart.dll", "Cobblecart", "BackendResult064")
-DO2RUR_DEFINE(Cobblecart::BackendRequest123, "Cobblecart.dll", "Cobblecart", "BackendRequest123")
-DO2RUR_DEFINE(Cobblecart::BackendResult123, "Cobblecart.dll", "Cobblecart", "BackendResult123")
-DO2RUR_DEFINE(Cobblecart::BackendRequest053, "Cobblecart.dll", "Cobblecart", "BackendRequest053")
-DO2RUR_DEFINE(Cobblecart::BackendResult053, "Cobblecart.dll", "Cobblecart", "BackendResult053")
-DO2RUR_DEFINE(Cobblecart::BackendData37, "Cobblecart.dll", "Cobblecart", "BackendData37")
-DO2RUR_DEFINE(Cobblecart::BackendRequest057, "Cobblecart.dll", "Cobblecart", "BackendRequest057")
-DO2RUR_DEFINE(Cobblecart::BackendResult057, "Cobblecart.dll", "Cobblecart", "BackendResult057")
-DO2RUR_DEFINE(Cobblecart::BackendRequest122, "Cobblecart.dll", "Cobblecart", "BackendRequest122")
-DO2RUR_DEFINE(Cobblecart::BackendResult122, "Cobblecart.dll", "Cobblecart", "BackendResult122")
-DO2RUR_DEFINE(Cobblecart::BackendData36, "Cobblecart.dll", "Cobblecart", "BackendData36")
-DO2RUR_DEFINE(Cobblecart::BackendRequest016, "Cobblecart.dll", "Cobblecart", "BackendRequest016")
-DO2RUR_DEFINE(Cobblecart::BackendData03, "Cobblecart.dll", "Cobblecart", "BackendData03")
-DO2RUR_DEFINE(Cobblecart::BackendData44, "Cobblecart.dll", "Cobblecart", "BackendData44")
-DO2RUR_DEFINE(Cobblecart::BackendResult016, "Cobblecart.dll", "Cobblecart", "BackendResult016")
-DO2RUR_DEFINE(Cobblecart::BackendRequest031, "Cobblecart.dll", "Cobblecart", "BackendRequest031")
-DO2RUR_DEFINE(Cobblecart::BackendRequest029, "Cobblecart.dll", "Cobblecart", "BackendRequest029")
-DO2RUR_DEFINE(Cobblecart::BackendRequest037, "Cobblecart.dll", "Cobblecart", "BackendRequest037")
-DO2RUR_DEFINE(Cobblecart::BackendData07, "Cobblecart.dll", "Cobblecart", "BackendData07")
-DO2RUR_DEFINE(Cobblecart::BackendRequest120, "Cobblecart.dll", "Cobblecart", "BackendRequest120")
-DO2RUR_DEFINE(Cobblecart::BackendResponseEnvelope, "Cobblecart.dll", "Cobblecart", "BackendResponseEnvelope")
+#define COBBLE_BACKEND_CLASS(Name, Base) DO2RUR_DEFINE(Cobblecart::Name, "Cobblecart.dll", "Cobblecart", #Name)
+#define COBBLE_BACKEND_CALL_CLASS(Name, Base)
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendMessageClassTable.inc"
 
-DO2RUR_DEFINE(Cobblecart::BackendData01, "Cobblecart.dll", "Cobblecart", "BackendData01")
-DO2RUR_DEFINE(Cobblecart::BackendData08, "Cobblecart.dll", "Cobblecart", "BackendData08")
-DO2RUR_DEFINE(Cobblecart::BackendData10, "Cobblecart.dll", "Cobblecart", "BackendData10")
-DO2RUR_DEFINE(Cobblecart::BackendData11, "Cobblecart.dll", "Cobblecart", "BackendData11")
-DO2RUR_DEFINE(Cobblecart::BackendData13, "Cobblecart.dll", "Cobblecart", "BackendData13")
-DO2RUR_DEFINE(Cobblecart::BackendData14, "Cobblecart.dll", "Cobblecart", "BackendData14")
-DO2RUR_DEFINE(Cobblecart::BackendData15, "Cobblecart.dll", "Cobblecart", "BackendData15")
-DO2RUR_DEFINE(Cobblecart::BackendData16, "Cobblecart.dll", "Cobblecart", "BackendData16")
-DO2RUR_DEFINE(Cobblecart::BackendData17, "Cobblecart.dll", "Cobblecart", "BackendData17")
-DO2RUR_DEFINE(Cobblecart::BackendData18, "Cobblecart.dll", "Cobblecart", "BackendData18")
-DO2RUR_DEFINE(Cobblecart::BackendData21, "Cobblecart.dll", "Cobblecart", "BackendData21")
-DO2RUR_DEFINE(Cobblecart::BackendData22, "Cobblecart.dll", "Cobblecart", "BackendData22")
-DO2RUR_DEFINE(Cobblecart::BackendData23, "Cobblecart.dll", "Cobblecart", "BackendData23")
-DO2RUR_DEFINE(Cobblecart::BackendData24, "Cobblecart.dll", "Cobblecart", "BackendData24")
-DO2RUR_DEFINE(Cobblecart::BackendData25, "Cobblecart.dll", "Cobblecart", "BackendData25")
-DO2RUR_DEFINE(Cobblecart::BackendData26, "Cobblecart.dll", "Cobblecart", "BackendData26")
-DO2RUR_DEFINE(Cobblecart::BackendData27, "Cobblecart.dll", "Cobblecart", "BackendData27")
-DO2RUR_DEFINE(Cobblecart::BackendData28, "Cobblecart.dll", "Cobblecart", "BackendData28")
-DO2RUR_DEFINE(Cobblecart::BackendData29, "Cobblecart.dll", "Cobblecart", "BackendData29")
-DO2RUR_DEFINE(Cobblecart::BackendData30, "Cobblecart.dll", "Cobblecart", "BackendData30")
-DO2RUR_DEFINE(Cobblecart::BackendData32, "Cobblecart.dll", "Cobblecart", "BackendData32")
-DO2RUR_DEFINE(Cobblecart::BackendData33, "Cobblecart.dll", "Cobblecart", "BackendData33")
-DO2RUR_DEFINE(Cobblecart::BackendData34, "Cobblecart.dll", "Cobblecart", "BackendData34")
-DO2RUR_DEFINE(Cobblecart::BackendData35, "Cobblecart.dll", "Cobblecart", "BackendData35")
-DO2RUR_DEFINE(Cobblecart::BackendData38, "Cobblecart.dll", "Cobblecart", "BackendData38")
-DO2RUR_DEFINE(Cobblecart::BackendData39, "Cobblecart.dll", "Cobblecart", "BackendData39")
-DO2RUR_DEFINE(Cobblecart::BackendData40, "Cobblecart.dll", "Cobblecart", "BackendData40")
-DO2RUR_DEFINE(Cobblecart::BackendData41, "Cobblecart.dll", "Cobblecart", "BackendData41")
-DO2RUR_DEFINE(Cobblecart::BackendData42, "Cobblecart.dll", "Cobblecart", "BackendData42")
-DO2RUR_DEFINE(Cobblecart::BackendData43, "Cobblecart.dll", "Cobblecart", "BackendData43")
-DO2RUR_DEFINE(Cobblecart::BackendData45, "Cobblecart.dll", "Cobblecart", "BackendData45")
-DO2RUR_DEFINE(Cobblecart::BackendData46, "Cobblecart.dll", "Cobblecart", "BackendData46")
-DO2RUR_DEFINE(Cobblecart::BackendData47, "Cobblecart.dll", "Cobblecart", "BackendData47")
-DO2RUR_DEFINE(Cobblecart::BackendData48, "Cobblecart.dll", "Cobblecart", "BackendData48")
-DO2RUR_DEFINE(Cobblecart::BackendData49, "Cobblecart.dll", "Cobblecart", "BackendData49")
-DO2RUR_DEFINE(Cobblecart::BackendData50, "Cobblecart.dll", "Cobblecart", "BackendData50")
-DO2RUR_DEFINE(Cobblecart::BackendData51, "Cobblecart.dll", "Cobblecart", "BackendData51")
-DO2RUR_DEFINE(Cobblecart::BackendData52, "Cobblecart.dll", "Cobblecart", "BackendData52")
-DO2RUR_DEFINE(Cobblecart::BackendData53, "Cobblecart.dll", "Cobblecart", "BackendData53")
-DO2RUR_DEFINE(Cobblecart::BackendData54, "Cobblecart.dll", "Cobblecart", "BackendData54")
-DO2RUR_DEFINE(Cobblecart::BackendData55, "Cobblecart.dll", "Cobblecart", "BackendData55")
-DO2RUR_DEFINE(Cobblecart::BackendData56, "Cobblecart.dll", "Cobblecart", "BackendData56")
-DO2RUR_DEFINE(Cobblecart::BackendData57, "Cobblecart.dll", "Cobblecart", "BackendData57")
-DO2RUR_DEFINE(Cobblecart::BackendData58, "Cobblecart.dll", "Cobblecart", "BackendData58")
-DO2RUR_DEFINE(Cobblecart::BackendData59, "Cobblecart.dll", "Cobblecart", "BackendData59")
-DO2RUR_DEFINE(Cobblecart::BackendData60, "Cobblecart.dll", "Cobblecart", "BackendData60")
-DO2RUR_DEFINE(Cobblecart::BackendData61, "Cobblecart.dll", "Cobblecart", "BackendData61")
-DO2RUR_DEFINE(Cobblecart::BackendData62, "Cobblecart.dll", "Cobblecart", "BackendData62")
-DO2RUR_DEFINE(Cobblecart::BackendData63, "Cobblecart.dll", "Cobblecart", "BackendData63")
-DO2RUR_DEFINE(Cobblecart::BackendData64, "Cobblecart.dll", "Cobblecart", "BackendData64")
-DO2RUR_DEFINE(Cobblecart::BackendData65, "Cobblecart.dll", "Cobblecart", "BackendData65")
-DO2RUR_DEFINE(Cobblecart::BackendData66, "Cobblecart.dll", "Cobblecart", "BackendData66")
-DO2RUR_DEFINE(Cobblecart::BackendData67, "Cobblecart.dll", "Cobblecart", "BackendData67")
-DO2RUR_DEFINE(Cobblecart::BackendData68, "Cobblecart.dll", "Cobblecart", "BackendData68")
-DO2RUR_DEFINE(Cobblecart::BackendData31, "Cobblecart.dll", "Cobblecart", "BackendData31")
-DO2RUR_DEFINE(Cobblecart::BackendResult131, "Cobblecart.dll", "Cobblecart", "BackendResult131")
-DO2RUR_DEFINE(Cobblecart::BackendResult132, "Cobblecart.dll", "Cobblecart", "BackendResult132")
-DO2RUR_DEFINE(Cobblecart::BackendResult133, "Cobblecart.dll", "Cobblecart", "BackendResult133")
-DO2RUR_DEFINE(Cobblecart::BackendRequest061, "Cobblecart.dll", "Cobblecart", "BackendRequest061")
-DO2RUR_DEFINE(Cobblecart::BackendRequest013, "Cobblecart.dll", "Cobblecart", "BackendRequest013")
-DO2RUR_DEFINE(Cobblecart::BackendResult013, "Cobblecart.dll", "Cobblecart", "BackendResult013")
-DO2RUR_DEFINE(Cobblecart::BackendRequest058, "Cobblecart.dll", "Cobblecart", "BackendRequest058")
-DO2RUR_DEFINE(Cobblecart::BackendResult058, "Cobblecart.dll", "Cobblecart", "BackendResult058")
+#define COBBLE_BACKEND_CLASS(Name, Base) DO2RUR_DEFINE(Cobblecart::Name, "Cobblecart.dll", "Cobblecart", #Name)
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendDataClassTable.inc"
 
 DO2RUR_DEFINE(Cobblecart::BackendException, "Cobblecart.dll", "Cobblecart", "BackendException")
 DO2RUR_DEFINE(Cobblecart::BackendError, "Cobblecart.dll", "Cobblecart", "BackendError")
@@ -190,7 +98,7 @@ DO2RUR_DEFINE(Cobblecart::DefaultBackendLogCapture, "Cobblecart.dll", "Cobblecar
 #define COBBLE_BACKEND_FIELD(Type, Name)
 #define COBBLE_BACKEND_END
 #define COBBLE_BACKEND_EMPTY(Kind, Number) COBBLE_BACKEND_MESSAGE(Kind, Number)
-#define COBBLE_BACKEND_ELSEWHERE(Kind, Number)
+#define COBBLE_BACKEND_ELSEWHERE(Kind, Number) COBBLE_BACKEND_MESSAGE(Kind, Number)
 #include "Scripts/Game/Backend/Api/BackendCallMessageTable.inc"
 
 // The client's callback types, each a closed form of the engine's callable.
@@ -226,13 +134,11 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<SimpleJsonInstance>().Reg<JsonSerializerFacade>().Reg<BackendFileNotFoundException>().Reg<BackendUtil>().Reg<BackendLog>();
     a.Reg<BackendClientSettings>().Reg<BackendRequestBase>().Reg<BackendResultBase>();
     a.Enum<BackendChangeKind>("Cobblecart", "BackendChangeKind", {{"Replace", 0}, {"Difference", 1}, {"Mask", 2}});
-    a.Reg<BackendData19>().Reg<BackendData04>().Reg<BackendData05>().Reg<BackendData06>().Reg<BackendData09>().Reg<BackendData02>();
-    a.Reg<BackendData12>().Reg<BackendResult134>().Reg<BackendResult091>().Reg<BackendRequest074>().Reg<BackendRequest076>().Reg<BackendRequest009>();
-    a.Reg<BackendResult009>().Reg<BackendData20>().Reg<BackendRequest015>().Reg<BackendResult015>().Reg<BackendRequest064>().Reg<BackendResult064>();
-    a.Reg<BackendRequest123>().Reg<BackendResult123>().Reg<BackendRequest053>().Reg<BackendResult053>().Reg<BackendData37>().Reg<BackendRequest057>();
-    a.Reg<BackendResult057>().Reg<BackendRequest122>().Reg<BackendResult122>().Reg<BackendData36>().Reg<BackendRequest016>().Reg<BackendData03>();
-    a.Reg<BackendData44>().Reg<BackendResult016>().Reg<BackendRequest031>().Reg<BackendRequest029>().Reg<BackendRequest037>().Reg<BackendData07>();
-    a.Reg<BackendRequest120>().Reg<BackendResponseEnvelope>();
+#define COBBLE_BACKEND_CLASS(Name, Base) a.Reg<Name>();
+#define COBBLE_BACKEND_CALL_CLASS(Name, Base)
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendMessageClassTable.inc"
     a.Enum<BackendCredentialMode>("Cobblecart", "BackendCredentialMode", {{"None", 0}, {"SessionToken", 2}});
     a.Reg<BackendResultCallback>().Reg<BackendErrorCallback>().Reg<BackendRequestEventHandler>().Reg<BackendRequestFailedHandler>().Reg<BackendBytesCallback>();
 #define COBBLE_BACKEND_HANDLER_REG(R) a.Reg<ZizavEngine::Events::ZizavAction<R*>>();
@@ -243,14 +149,10 @@ void RegisterBackendClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<BackendException>().Reg<BackendError>().Reg<BackendRequestEventArgs>().Reg<BackendCallRecord>().Reg<BackendCallContinuations>().Reg<IBackendConnection>().Reg<BackendHttpTransport>();
     a.Reg<BackendResponseHandling>().Reg<BackendWwwConnection>().Reg<BackendWebRequestConnection>().Reg<BackendThreadedConnection>().Reg<BackendQueuedStep>().Reg<BackendClientApi>().Reg<BackendDeviceReport>();
     a.Reg<IBackendLogCapture>().Reg<BackendLogCapture>().Reg<DefaultBackendLogCapture>();
-    a.Reg<BackendData01>().Reg<BackendData08>().Reg<BackendData10>().Reg<BackendData11>().Reg<BackendData13>().Reg<BackendData14>().Reg<BackendData15>().Reg<BackendData16>();
-    a.Reg<BackendData17>().Reg<BackendData18>().Reg<BackendData21>().Reg<BackendData22>().Reg<BackendData23>().Reg<BackendData24>().Reg<BackendData25>().Reg<BackendData26>();
-    a.Reg<BackendData27>().Reg<BackendData28>().Reg<BackendData29>().Reg<BackendData30>().Reg<BackendData32>().Reg<BackendData33>().Reg<BackendData34>().Reg<BackendData35>();
-    a.Reg<BackendData38>().Reg<BackendData39>().Reg<BackendData40>().Reg<BackendData41>().Reg<BackendData42>().Reg<BackendData43>().Reg<BackendData45>().Reg<BackendData46>();
-    a.Reg<BackendData47>().Reg<BackendData48>().Reg<BackendData49>().Reg<BackendData50>().Reg<BackendData51>().Reg<BackendData52>().Reg<BackendData53>().Reg<BackendData54>();
-    a.Reg<BackendData55>().Reg<BackendData56>().Reg<BackendData57>().Reg<BackendData58>().Reg<BackendData59>().Reg<BackendData60>().Reg<BackendData61>().Reg<BackendData62>();
-    a.Reg<BackendData63>().Reg<BackendData64>().Reg<BackendData65>().Reg<BackendData66>().Reg<BackendData67>().Reg<BackendData68>().Reg<BackendData31>().Reg<BackendResult131>();
-    a.Reg<BackendResult132>().Reg<BackendResult133>().Reg<BackendRequest061>();
+#define COBBLE_BACKEND_CLASS(Name, Base) a.Reg<Name>();
+#define COBBLE_BACKEND_FIELD(Type, Name)
+#define COBBLE_BACKEND_END
+#include "Scripts/Game/Backend/Api/BackendDataClassTable.inc"
 #define COBBLE_BACKEND_MESSAGE(Kind, Number) a.Reg<Backend##Kind##Number>();
 #define COBBLE_BACKEND_FIELD(Type, Name)
 #define COBBLE_BACKEND_END
