@@ -31,6 +31,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelCatalogue.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
@@ -492,7 +493,7 @@ TEST_F(GameGateOfferStartup, FinishingTheLevelBeforeAHeldGroupLeadsBackToTheLeve
     ASSERT_TRUE(PassTheStoryIfShown(*s_Harness));
     Cobblecart::LevelManager* played = WaitForBuilding(previous);
     ASSERT_NE(nullptr, played);
-    ASSERT_EQ(before, played->get_LevelIndex());
+    ASSERT_EQ(before, Cobblecart::LevelSetup::Of(played)->get_LevelIndex());
     Cobblecart::LevelCompleteScreen* results = FinishLevel(played);
     ASSERT_NE(nullptr, results);
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelCompleted(0, before));
