@@ -196,8 +196,6 @@ void Cobblecart::ContentBundleManager::ProgressCallback::DefineClass(::plat::do2
 DO2RUR_DEFINE(Cobblecart::ContentTextureSetter, "Cobblecart.dll", "Cobblecart", "ContentTextureSetter")
 DO2RUR_DEFINE(Cobblecart::GameMode, "Cobblecart.dll", "Cobblecart", "GameMode")
 DO2RUR_DEFINE(Cobblecart::PlayGameMode, "Cobblecart.dll", "Cobblecart", "PlayGameMode")
-DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
-DO2RUR_DEFINE(Cobblecart::ModeRecord, "Cobblecart.dll", "Cobblecart", "ModeRecord")
 DO2RUR_DEFINE(Cobblecart::CaptureZone, "Cobblecart.dll", "Cobblecart", "CaptureZone")
 DO2RUR_DEFINE(Cobblecart::ViewModeController, "Cobblecart.dll", "Cobblecart", "ViewModeController")
 DO2RUR_DEFINE(Cobblecart::ViewFrame, "Cobblecart.dll", "Cobblecart", "ViewFrame")
@@ -340,7 +338,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<NativeTextTarget>().Reg<NativeMessageBridge>().Reg<HookBehaviour>().Reg<ValueRecord>();
     a.Reg<InputBlocker>().Reg<TouchInputController>().Reg<PartCounter>().Reg<PartToolbox>().Reg<ScrollSample>().Reg<TrayItem>().Reg<ScrollingItemTray>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
-    a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>().Reg<ChallengeGameMode>().Reg<ModeRecord>();
+    a.Reg<GearboxPart>().Reg<GameMode>().Reg<PlayGameMode>();
     a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<ContentEntry>().Reg<ContentBundle>().Reg<ContentProgress>().Reg<ContentBundleManager::ProgressCallback>().Reg<ContentBundleManager>().Reg<ContentTextureSetter>().Reg<AdRewardPanel>();
     a.Reg<LevelRecord>().Reg<EpisodeData>().Reg<ExtraRecord>().Reg<LevelCatalog>().Reg<LevelCatalogue>().Reg<MilestoneGroup>().Reg<SharedContent>().Reg<PartValues>().Reg<PageEntry>().Reg<SceneEntry>().Reg<PlaceEntry>().Reg<PlaceTable>().Reg<GameProgress>().Reg<GameTime>().Reg<BoolEventRelay>().Reg<LoadingScreen>().Reg<StateChangeSentinel>();
     a.Reg<LevelText>().Reg<LevelLoader>().Reg<LevelCompleteScreen>();

@@ -108,7 +108,6 @@ bool ContraptionController::CheckLayout()
     bool hasCore = false;
     bool has36 = false;
     bool has42 = false;
-    bool has48 = false;
     bool incomplete = false;
     std::vector<GridPart*> collected;
     std::set<GridPart*> reached;
@@ -120,7 +119,6 @@ bool ContraptionController::CheckLayout()
         hasCore = hasCore || part->partType == Manifest::PartTypes::kCore;
         has36 = has36 || part->partType == 36;
         has42 = has42 || part->partType == 42;
-        has48 = has48 || part->partType == ChallengeGameMode::kDemandedPartType;
         if (part->IsFlagG())
         {
             collected.push_back(&part->Grid());
@@ -167,9 +165,7 @@ bool ContraptionController::CheckLayout()
     }
     else
     {
-        const bool challenge = level != nullptr && plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
-        const bool demandMissing =
-            rules != nullptr && ((rules->requirePartType36 && !has36) || (rules->requirePartType42 && !has42) || (challenge && !has48));
+        const bool demandMissing = rules != nullptr && ((rules->requirePartType36 && !has36) || (rules->requirePartType42 && !has42));
         layoutValid = !incomplete && hasCore && !demandMissing;
     }
     return layoutValid;

@@ -44,6 +44,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
@@ -389,7 +390,7 @@ TEST_F(GameBuildStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
     EXPECT_EQ(0, view->GetLabel(0)->GetValue());
 }
 
-TEST_F(GameBuildStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakesTheScenesOne)
+TEST_F(GameBuildStartup, ARacesBuildScreenLeavesTheGlobalBonusSavedAndTakesTheScenesOne)
 {
     ASSERT_NE(nullptr, Build({}));
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -407,17 +408,17 @@ TEST_F(GameBuildStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakes
             screen->SetUp(m_Level, m_Level->get_Contraption());
             return screen;
         };
-        Cobblecart::PartTrayController* challenge = setUpScreen(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
-        ASSERT_EQ(1, challenge->GetBonusEntryCount());
-        EXPECT_EQ(PartTypes::kWheel, challenge->GetBonusEntry(0)->PartType());
-        EXPECT_EQ(Level::kTrayCounts[0], challenge->GetEntry(challenge->FindEntry(PartTypes::kFrameBox))->count);
+        Cobblecart::PartTrayController* race = setUpScreen(plat::do2rur::New<Cobblecart::CakeRaceMode>(m_Level));
+        ASSERT_EQ(1, race->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kWheel, race->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(Level::kTrayCounts[0], race->GetEntry(race->FindEntry(PartTypes::kFrameBox))->count);
         Cobblecart::PartTrayController* standard = setUpScreen(plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
         ASSERT_EQ(1, standard->GetBonusEntryCount());
         EXPECT_EQ(PartTypes::kFrameBox, standard->GetBonusEntry(0)->PartType());
         EXPECT_EQ(3, standard->GetBonusEntry(0)->count);
         EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, boxName));
         EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, wheelName));
-        ZizavEngine::Object::Destroy(challenge->get_gameObject());
+        ZizavEngine::Object::Destroy(race->get_gameObject());
         ZizavEngine::Object::Destroy(standard->get_gameObject());
         m_Level->bonusFlag = false;
     }));

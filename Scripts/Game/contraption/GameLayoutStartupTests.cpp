@@ -478,30 +478,6 @@ TEST_F(GameLayoutStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatT
     }));
 }
 
-TEST_F(GameLayoutStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48)
-{
-    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}});
-    ASSERT_NE(nullptr, machine);
-    ASSERT_TRUE(s_Harness->Step([&] {
-        EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::PlayGameMode>(m_Level->get_GameMode()));
-        EXPECT_TRUE(machine->CheckLayout());
-        Cobblecart::GameMode::InstallOn(m_Level, plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
-        // A frame box more makes the check look again, now in the challenge mode.
-        machine->PlacePart(1, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
-        EXPECT_FALSE(machine->CheckLayout());
-        auto* demanded = Cobblecart::AddComponentTo<Cobblecart::BasePart>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Demanded")));
-        ASSERT_NE(nullptr, demanded);
-        demanded->partType = 48;
-        machine->PlacePart(2, 1, demanded, false);
-        EXPECT_TRUE(machine->CheckLayout());
-        // The challenge mode still ends the level on the finish sequence's requests.
-        EXPECT_EQ(Cobblecart::GameState::GoalReached, m_Level->get_GameMode()->ResolveState(Cobblecart::GameState::Running, Cobblecart::GameState::FinishRequested));
-        Cobblecart::GameMode::InstallOn(m_Level, plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
-        machine->RemovePartAtCell(1, 1);
-        EXPECT_TRUE(machine->CheckLayout());
-    }));
-}
-
 TEST_F(GameLayoutStartup, TheFarthestPartOfType9FiresOnlyWhenItIsReady)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}});

@@ -32,6 +32,7 @@
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/ui/ScrollingItemTray.h"
@@ -176,7 +177,7 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
     std::int32_t madeCount = 0;
     std::int32_t column = 0, row = 0;
     System::String* scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
-    const bool challenge = plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
+    const bool race = plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) != nullptr;
     for (std::int32_t i = 0; i < prefabCount; ++i)
     {
         ZizavEngine::Transform* prefab = (*partPrefabs)[i];
@@ -208,8 +209,8 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
             System::String* name = prefab->get_gameObject()->get_name();
             for (System::String* where : {static_cast<System::String*>(nullptr), scene})
             {
-                // A challenge keeps the global bonus for later, except on a rebuild.
-                if (where == nullptr && !rebuilding && challenge)
+                // A race keeps the global bonus for later, except on a rebuild.
+                if (where == nullptr && !rebuilding && race)
                     continue;
                 const std::int32_t extra = GameProgress::TakePartBonus(where, name);
                 if (extra < 1)

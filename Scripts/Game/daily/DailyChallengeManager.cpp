@@ -20,6 +20,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/ui/Localization.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/boot/BootReadyFlag.h"
@@ -578,7 +579,7 @@ ChallengeCollectible* DailyChallengeManager::SpawnCollectible(std::int32_t episo
     if (!initialized || !IsAlive(levelManager) || levelManager->get_GameMode() == nullptr)
         return nullptr;
     GameMode* mode = levelManager->get_GameMode();
-    if (plat::do2rur::As<PlayGameMode>(mode) == nullptr || plat::do2rur::As<ChallengeGameMode>(mode) != nullptr)
+    if (plat::do2rur::As<PlayGameMode>(mode) == nullptr || plat::do2rur::As<CakeRaceMode>(mode) != nullptr)
         return nullptr;
     std::int32_t slot = -1;
     if (!FindByLevel(episode, level, slot))

@@ -1024,20 +1024,4 @@ void StandardGameMode::CheckOfferExpiry()
         GameProgress::DeleteKey(StandardKeys::kOfferShownKey);
     }
 }
-
-std::int32_t ModeRecord::get_PassedCount()
-{
-    std::int32_t passed = 0;
-    for (std::int32_t i = 0; entryValues != nullptr && i < entryValues->Length() && i < get_EntryCount(); ++i)
-        passed += (*entryValues)[i] >= 1 ? 1 : 0;
-    return passed;
-}
-
-std::int32_t ModeRecord::GetEntry(std::int32_t key)
-{
-    for (std::int32_t i = 0; entryValues != nullptr && i < get_EntryCount() && i < entryValues->Length(); ++i)
-        if ((*entryKeys)[i] == key)
-            return (*entryValues)[i];
-    return -1;
-}
 }

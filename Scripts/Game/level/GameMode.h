@@ -244,38 +244,4 @@ private:
     void OnReturnToBuilding();
     void RecordPlacement(System::String* place, System::String* prefab);
 };
-
-// The challenge mode's saved record: its shown value, its entries (a value by key; an entry
-// passes with a value of 1 or more) and an extra flag.
-class ModeRecord : public System::Object
-{
-    DO2RUR_CLASS(ModeRecord, System::Object)
-public:
-    DO2RUR_FIELD(Public, bool, valid)
-    DO2RUR_FIELD(Public, std::int32_t, shownValue)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, entryKeys)
-    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, entryValues)
-    DO2RUR_FIELD(Public, bool, extraFlag)
-
-    std::int32_t get_EntryCount() { return entryKeys != nullptr ? entryKeys->Length() : 0; }
-    std::int32_t get_PassedCount();
-    // The value under the key; -1 when there is none.
-    std::int32_t GetEntry(std::int32_t key);
-    DO2RUR_END
-};
-
-class ChallengeGameMode : public PlayGameMode
-{
-    DO2RUR_CLASS(ChallengeGameMode, PlayGameMode)
-public:
-    // The part type the machine must hold in this mode.
-    static constexpr std::int32_t kDemandedPartType = 48;
-    // The mode's saved record, or null.
-    static ModeRecord* get_SavedRecord() { return s_SavedRecord; }
-    static void set_SavedRecord(ModeRecord* record) { s_SavedRecord = record; }
-    DO2RUR_END
-
-private:
-    static inline ModeRecord* s_SavedRecord = nullptr;
-};
 }

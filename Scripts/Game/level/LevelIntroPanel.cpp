@@ -13,6 +13,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -203,7 +204,7 @@ void LevelIntroPanel::SetUp(LevelManager* level)
     }
     if (IsAlive(inventory))
         inventory->ApplySlots(level);
-    const bool special = plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
+    const bool special = plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) != nullptr;
     const bool offered = GameConfig::get_Flag4() && !special && !level->bonusFlag;
     for (GameObject* button : {buttonA, buttonB})
         if (IsAlive(button) && !offered)

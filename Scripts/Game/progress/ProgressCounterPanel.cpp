@@ -9,6 +9,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
@@ -149,8 +150,8 @@ ZizavEngine::Transform* ProgressCounterPanel::FindDeep(ZizavEngine::Transform* t
 void ProgressCounterPanel::Start()
 {
     LevelManager* level = GenericSingleton<LevelManager>::GetInstance();
-    // The challenge mode is the panel's mode type.
-    gameMode = IsAlive(level) ? plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) : nullptr;
+    // The race is the panel's mode type.
+    gameMode = IsAlive(level) ? plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) : nullptr;
     if (!listeningPurchases)
         StoreManager::add_OnPurchaseSucceeded(StoreManager::PurchaseHandler::Bind<&ProgressCounterPanel::OnPurchaseSucceeded>(this));
     listeningPurchases = true;

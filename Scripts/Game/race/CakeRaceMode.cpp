@@ -36,7 +36,6 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
@@ -216,11 +215,6 @@ std::int32_t CakeRaceMode::SumOfBests()
 void CakeRaceMode::OnInitialized()
 {
     PlayGameMode::OnInitialized();
-    // The race is won by its cakes: the goals of the level it is raced on are not its own, so the
-    // level shows none (the pause's goals, and no way from them to the objective view). The flag
-    // lives with this level's manager, made anew with the next level.
-    if (ObjectiveIcons* icons = ObjectiveIcons::Of(levelManager))
-        icons->noObjectives = true;
     if (CurrentInfo != nullptr)
         TrackIndex = CurrentInfo->Index;
     else

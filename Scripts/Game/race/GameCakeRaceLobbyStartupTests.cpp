@@ -24,6 +24,7 @@
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/level/GameStateScreens.h"
+#include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/common/KeyedEntries.h"
@@ -974,6 +975,47 @@ TEST_F(GameCakeRaceLobbyStartup, TheLobbysPatternsAndItsNotificationComeInThePla
 // The race is won by its cakes: its pause shows none of the goals of the level it is raced on,
 // and a tap where they would stand opens no objective view; the level played as itself after the
 // race shows them again. It leaves the player in that level.
+TEST_F(GameCakeRaceLobbyStartup, ARacesIntroPanelShowsOnlyTheRaceMarkerAndNoWayToTheEditor)
+{
+    Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();
+    ASSERT_NE(nullptr, hub) << "the menu shows no lobby";
+    ASSERT_TRUE(TapShownObject(*s_Harness, hub->playButton, 0));
+    Cobblecart::LevelManager* level = WaitForBuilding(nullptr);
+    ASSERT_NE(nullptr, level);
+    ASSERT_NE(nullptr, plat::do2rur::As<CakeRaceMode>(level->get_GameMode()));
+    Cobblecart::GameStateScreens* screens = LevelScreens();
+    ASSERT_NE(nullptr, screens);
+    ZizavEngine::Transform* place = screens->get_transform()->Find(System::String::New(Manifest::LevelOverlay::kIntroPanel));
+    ASSERT_NE(nullptr, place);
+    auto* intro = Cobblecart::GetComponentOf<Cobblecart::LevelIntroPanel>(place->get_gameObject());
+    ASSERT_NE(nullptr, intro);
+    ASSERT_TRUE(intro->modeMarkers != nullptr && intro->modeMarkers->Length() >= 3);
+    std::vector<bool> shown;
+    for (std::int32_t i = 0; i < 3; ++i)
+        shown.push_back((*intro->modeMarkers)[i]->get_activeSelf());
+    EXPECT_EQ((std::vector<bool> {false, true, false}), shown);
+    if (Cobblecart::IsAlive(intro->editorButton))
+    {
+        EXPECT_FALSE(intro->editorButton->get_activeSelf());
+    }
+    for (ZizavEngine::GameObject* button : {intro->buttonA, intro->buttonB})
+    {
+        if (Cobblecart::IsAlive(button))
+        {
+            EXPECT_FALSE(button->get_activeSelf());
+        }
+    }
+    // Out of the race again through its pause.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::TypedEvent<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandPause}); }));
+    ASSERT_TRUE(s_Harness->Frames(20));
+    Cobblecart::PauseScreen* pause = screens->get_Screen4();
+    ASSERT_NE(nullptr, pause);
+    ZizavEngine::GameObject* leave = (*pause->buttons)[3];
+    ASSERT_TRUE(Cobblecart::IsAlive(leave) && leave->get_activeInHierarchy());
+    ASSERT_TRUE(TapInLevel(leave));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLobbyAgain(false, hub));
+}
+
 TEST_F(GameCakeRaceLobbyStartup, ARacesPauseShowsNoneOfItsLevelsGoalsAndOpensNoObjectiveView)
 {
     Cobblecart::CakeRaceHub* hub = LobbyOnTheMenu();

@@ -26,6 +26,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/parts/SmallEffects.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/widgets/SceneBehaviours.h"
@@ -840,7 +841,7 @@ TEST_F(GameSceneBehavioursStartup, PrefabsArePlacedAtSceneStartByTheLevelsGameMo
     Cobblecart::PrefabSpawner* spawner = nullptr;
     Cobblecart::PrefabSpawner* bare = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        ASSERT_EQ(nullptr, plat::do2rur::As<Cobblecart::ChallengeGameMode>(m_Level->get_GameMode()));
+        ASSERT_EQ(nullptr, plat::do2rur::As<Cobblecart::CakeRaceMode>(m_Level->get_GameMode()));
         // The level's pickup stands in for a scene's prefab: a copy has its picture.
         ordinary = Pickup()->get_gameObject();
         special = plat::do2rur::New<ZizavEngine::GameObject>(S("TestSpecialPrefab"));
@@ -901,6 +902,26 @@ TEST_F(GameSceneBehavioursStartup, PrefabsArePlacedAtSceneStartByTheLevelsGameMo
         ZizavEngine::Object::Destroy(loader->get_gameObject());
         ZizavEngine::Object::Destroy(spawner->get_gameObject());
         ZizavEngine::Object::Destroy(bare->get_gameObject());
+    }));
+    // In a race the loader places its special prefab instead.
+    Cobblecart::GameMode* own = m_Level->get_GameMode();
+    Cobblecart::ModePrefabLoader* raceLoader = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::GameMode::InstallOn(m_Level, plat::do2rur::New<Cobblecart::CakeRaceMode>(m_Level));
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(S("TestRaceModeLoader"));
+        holder->SetActive(false);
+        raceLoader = AddComponentTo<Cobblecart::ModePrefabLoader>(holder);
+        raceLoader->defaultPrefab = ordinary;
+        raceLoader->specialPrefab = special;
+        holder->SetActive(true);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ASSERT_TRUE(IsAlive(raceLoader->instance));
+        EXPECT_EQ(nullptr, GetComponentOf<Cobblecart::LevelPickup>(raceLoader->instance));
+        EXPECT_EQ(0u, raceLoader->instance->get_name()->ToUtf8().rfind("TestSpecialPrefab", 0));
+        Cobblecart::GameMode::InstallOn(m_Level, own);
+        ZizavEngine::Object::Destroy(raceLoader->get_gameObject());
         ZizavEngine::Object::Destroy(special);
     }));
 }

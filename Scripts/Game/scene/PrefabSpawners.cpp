@@ -1,3 +1,4 @@
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/scene/PrefabSpawners.h"
 
 #include "Scripts/Engine/Resources.h"
@@ -15,7 +16,7 @@ void ModePrefabLoader::Start()
 {
     ZizavEngine::Resources::UnloadUnusedAssets();
     LevelManager* level = get_sceneRef3();
-    const bool special = IsAlive(level) && plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
+    const bool special = IsAlive(level) && plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) != nullptr;
     ZizavEngine::GameObject* chosen = special ? specialPrefab : defaultPrefab;
     if (!IsAlive(chosen))
         return;

@@ -46,6 +46,7 @@
 #include "Scripts/Game/widgets/ModeWidgets.h"
 #include "Scripts/Game/widgets/PageCarousel.h"
 #include "Scripts/Game/progress/SaveSettings.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Mathf.h"
@@ -92,14 +93,13 @@ ZizavEngine::GameObject* NewObject(const char* name, ZizavEngine::GameObject* pa
     return object;
 }
 
-Cobblecart::ModeRecord* NewRecord(bool valid, std::int32_t shown, std::initializer_list<std::int32_t> keys, std::initializer_list<std::int32_t> values, bool extra)
+// A race record of the player's level, by cake index (-1: the clock ran out) the time left.
+Cobblecart::CakeRaceRecord* NewRecord(bool valid, std::int32_t level, bool featured, std::initializer_list<std::pair<std::int32_t, std::int32_t>> entries)
 {
-    auto* record = plat::do2rur::New<Cobblecart::ModeRecord>();
-    record->valid = valid;
-    record->shownValue = shown;
-    record->entryKeys = ArrayOf<std::int32_t>(keys);
-    record->entryValues = ArrayOf<std::int32_t>(values);
-    record->extraFlag = extra;
+    auto* record = plat::do2rur::New<Cobblecart::CakeRaceRecord>(Str("track"), Str("player"), level, featured);
+    record->isValid = valid;
+    for (const auto& [key, value] : entries)
+        record->SetEntry(key, value);
     return record;
 }
 
@@ -192,7 +192,7 @@ protected:
 std::filesystem::path* GameSelectionScreensStartup::s_Bundle = nullptr;
 plat::testing::LifecycleHarness* GameSelectionScreensStartup::s_Harness = nullptr;
 
-TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAndThePanelShowsALevelsRecord)
+TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInRacesAndThePanelShowsALevelsRecord)
 {
     Cobblecart::LevelManager* level = LoadLevel();
     ASSERT_NE(nullptr, level);
@@ -210,10 +210,12 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_FALSE(standard->get_activeSelf());
-    // A challenge level with a record of two passed entries lights two of five icons.
+    // A race whose record holds two collected cakes (and the clock's end) lights two of five icons.
+    Cobblecart::CakeRaceRecord* first = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
-        Cobblecart::GameMode::InstallOn(level, plat::do2rur::New<Cobblecart::ChallengeGameMode>(level));
-        Cobblecart::ChallengeGameMode::set_SavedRecord(NewRecord(true, 7, {-1, 1, 2, 3, 4}, {0, 1, 1, 0, 0}, true));
+        Cobblecart::GameMode::InstallOn(level, plat::do2rur::New<Cobblecart::CakeRaceMode>(level));
+        first = NewRecord(true, 1, true, {{0, 300}, {-1, 0}, {2, 120}});
+        Cobblecart::CakeRaceMode::SetCurrentRecord(first);
         challenge = NewObject("ChallengeIndicator");
         icons = plat::do2rur::NewArray<ZizavEngine::GameObject*>(5);
         for (std::int32_t i = 0; i < 5; ++i)
@@ -232,7 +234,8 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
     for (std::int32_t i = 0; i < 5; ++i)
         lit.push_back((*icons)[i]->get_activeSelf());
     EXPECT_EQ((std::vector<bool> {true, true, false, false, false}), lit);
-    EXPECT_EQ("7", Text(label->get_text()));
+    EXPECT_LT(0, first->GetTotalScore());
+    EXPECT_EQ(std::to_string(first->GetTotalScore()), Text(label->get_text()));
     EXPECT_TRUE(extra->get_activeSelf());
     // The mode's events: 1, 2 and 8 hide it, 6 shows the record again, others do nothing.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -242,10 +245,11 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
             indicator->OnModeEvent(code);
             EXPECT_FALSE(challenge->get_activeSelf()) << code;
         }
-        Cobblecart::ChallengeGameMode::set_SavedRecord(NewRecord(true, 12, {1, 2, 3}, {1, 1, 1}, false));
+        // Level 2, three cakes at 1, 2 and 3 seconds left: 2 x 600 points.
+        Cobblecart::CakeRaceMode::SetCurrentRecord(NewRecord(true, 2, false, {{0, 100}, {1, 200}, {2, 300}}));
         indicator->OnModeEvent(6);
         EXPECT_TRUE(challenge->get_activeSelf());
-        EXPECT_EQ("12", Text(label->get_text()));
+        EXPECT_EQ("1200", Text(label->get_text()));
         EXPECT_TRUE((*icons)[2]->get_activeSelf());
         EXPECT_FALSE((*icons)[3]->get_activeSelf());
         EXPECT_FALSE(extra->get_activeSelf());
@@ -283,8 +287,9 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
         return on;
     };
     ASSERT_TRUE(s_Harness->Step([&] {
-        // Five entries, one under key -1: four icons (the missing third one stays missing).
-        panel->Show(4, NewRecord(true, 0, {-1, 0, 1, 2, 3}, {1, 1, 1, 1, 1}, true));
+        // Five entries, one under key -1: four icons (the missing third one stays missing); no
+        // time left scores nothing, so no value.
+        panel->Show(4, NewRecord(true, 1, true, {{-1, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}));
         EXPECT_EQ("5", Text(numbers[0]->get_text()));
         EXPECT_EQ("5", Text(numbers[1]->get_text()));
         EXPECT_EQ("", Text(value->get_text()));
@@ -295,13 +300,18 @@ TEST_F(GameSelectionScreensStartup, TheModeIndicatorShowsOnlyInChallengeLevelsAn
         EXPECT_EQ("12", Text(value->get_text()));
         EXPECT_FALSE(flag->get_enabled());
         EXPECT_EQ((std::vector<bool> {true, false, false, false}), enabled());
+        // A record's value is its total score, its icons its cakes.
+        panel->Show(1, NewRecord(true, 1, false, {{0, 250}}));
+        EXPECT_EQ("250", Text(value->get_text()));
+        EXPECT_FALSE(flag->get_enabled());
+        EXPECT_EQ((std::vector<bool> {true, false, false, false}), enabled());
         // An invalid record shows nothing but the number.
-        panel->Show(0, NewRecord(false, 9, {1}, {1}, true));
+        panel->Show(0, NewRecord(false, 1, true, {{1, 900}}));
         EXPECT_EQ("1", Text(numbers[0]->get_text()));
         EXPECT_EQ("", Text(value->get_text()));
         EXPECT_FALSE(flag->get_enabled());
         EXPECT_EQ((std::vector<bool> {false, false, false, false}), enabled());
-        Cobblecart::ChallengeGameMode::set_SavedRecord(nullptr);
+        Cobblecart::CakeRaceMode::SetCurrentRecord(nullptr);
         Cobblecart::GameMode::InstallOn(level, standardMode);
         for (ZizavEngine::GameObject* object : {standard, challenge, panelObject})
             ZizavEngine::Object::Destroy(object);

@@ -1,3 +1,4 @@
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ namespace
 {
 bool IsSpecialMode(LevelManager* level)
 {
-    return plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
+    return plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) != nullptr;
 }
 
 System::Object* BoxInt(std::int32_t value)

@@ -32,6 +32,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelCatalogue.h"
+#include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"

@@ -1,3 +1,4 @@
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/widgets/ModeWidgets.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ LevelFlowManager* ChoiceFlow()
 bool GameModeIndicator::InMode()
 {
     LevelManager* level = get_sceneRef3();
-    return IsAlive(level) && plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
+    return IsAlive(level) && plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) != nullptr;
 }
 
 void GameModeIndicator::Start()
@@ -83,19 +84,19 @@ void GameModeIndicator::Start()
         get_gameObject()->SetActive(false);
         return;
     }
-    Refresh(ChallengeGameMode::get_SavedRecord());
+    Refresh(CakeRaceMode::GetCurrentRecord());
 }
 
-void GameModeIndicator::Refresh(ModeRecord* record)
+void GameModeIndicator::Refresh(CakeRaceRecord* record)
 {
-    const std::int32_t passed = record != nullptr ? record->get_PassedCount() : 0;
+    const std::int32_t passed = record != nullptr ? record->GetCollectedCount() : 0;
     for (std::int32_t i = 0; icons != nullptr && i < icons->Length(); ++i)
         if (ZizavEngine::GameObject* icon = (*icons)[i]; IsAlive(icon))
             icon->SetActive(record != nullptr && i < passed);
     if (IsAlive(label))
-        label->set_text(record != nullptr ? Formatted(ModeNames::kIndicatorFormat, record->shownValue) : System::String::New(""));
+        label->set_text(record != nullptr ? Formatted(ModeNames::kIndicatorFormat, record->GetTotalScore()) : System::String::New(""));
     if (IsAlive(extra))
-        extra->SetActive(record != nullptr && record->extraFlag);
+        extra->SetActive(record != nullptr && record->usedFeaturedPart);
 }
 
 void GameModeIndicator::OnModeEvent(std::int32_t code)
@@ -106,7 +107,7 @@ void GameModeIndicator::OnModeEvent(std::int32_t code)
         get_gameObject()->SetActive(false);
     else if (code == 6)
     {
-        Refresh(ChallengeGameMode::get_SavedRecord());
+        Refresh(CakeRaceMode::GetCurrentRecord());
         get_gameObject()->SetActive(true);
     }
 }
@@ -131,10 +132,10 @@ void LevelPanel::Start()
     }
 }
 
-void LevelPanel::Show(std::int32_t levelIndex, ModeRecord* record)
+void LevelPanel::Show(std::int32_t levelIndex, CakeRaceRecord* record)
 {
-    if (record != nullptr && record->valid)
-        ShowValues(levelIndex, record->shownValue, record->get_EntryCount() - (record->GetEntry(-1) >= 0 ? 1 : 0), record->extraFlag);
+    if (record != nullptr && record->isValid)
+        ShowValues(levelIndex, record->GetTotalScore(), record->GetEntryCount() - (record->GetEntry(CakeRaceRecord::kEndOfClockKey) >= 0 ? 1 : 0), record->usedFeaturedPart);
     else
         ShowValues(levelIndex, 0, 0, false);
 }

@@ -6,7 +6,7 @@
 #include "Scripts/Game/common/PagerBehaviour.h"
 #include "Scripts/Game/ui/Dialog.h"
 
-// Small presentation pieces of the game's screens: the challenge mode's progress row, one
+// Small presentation pieces of the game's screens: the race's progress row, one
 // level's entry panel, a page selector narrowed to the pages the selection allows, and a
 // dialog with a positive and a negative way out.
 namespace ZizavEngine
@@ -17,10 +17,10 @@ class Renderer;
 
 namespace Cobblecart
 {
-class ModeRecord;
+class CakeRaceRecord;
 
-// Shown only in challenge levels: a row of icons of which the record's passed entries are lit,
-// the record's shown value and its extra mark.
+// Shown only in races: a row of icons of which the race record's collected cakes are lit, the
+// record's total score and its featured-part mark.
 class GameModeIndicator : public CachedBehaviour
 {
     DO2RUR_CLASS(GameModeIndicator, CachedBehaviour)
@@ -29,10 +29,10 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::TextMesh*, label)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, extra)
 
-    // Outside challenge levels the indicator goes; inside, it shows the mode's saved record.
+    // Outside races the indicator goes; inside, it shows the race's current record.
     void Start();
     DO2RUR_METHOD(Start)
-    void Refresh(ModeRecord* record);
+    void Refresh(CakeRaceRecord* record);
     void OnModeEvent(std::int32_t code);
     DO2RUR_END
 
@@ -55,7 +55,7 @@ public:
     void Start();
     DO2RUR_METHOD(Start)
     void SetOwner(System::Object* value) { owner = value; }
-    void Show(std::int32_t levelIndex, ModeRecord* record);
+    void Show(std::int32_t levelIndex, CakeRaceRecord* record);
     void ShowValues(std::int32_t index, std::int32_t value, std::int32_t litIcons, bool flag);
     DO2RUR_END
 };
