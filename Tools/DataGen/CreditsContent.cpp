@@ -2,8 +2,8 @@
 
 #include "Content/Manifest/Credits.h"
 #include "Platform/ScriptRuntime/Api.h"
-#include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/legacy/Animation.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -4,7 +4,7 @@
 #include "Content/Manifest/PartCollectibles.h"
 #include "Content/Manifest/PartTypes.h"
 #include "Modules/Physics/SphereCollider.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -13,7 +13,7 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
-#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/animator/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

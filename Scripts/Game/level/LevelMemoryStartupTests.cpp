@@ -4,7 +4,7 @@
 #include "Content/Manifest/Objectives.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Runtime/Allocator/LabelCounts.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/NuboScript.h"

@@ -3,7 +3,7 @@
 // For the game's start-up tests that hold scenes still for pictures or set the rewarded boost, and
 // the script look-ups beside them.
 
-#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Random.h"
