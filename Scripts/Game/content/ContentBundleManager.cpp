@@ -4,7 +4,7 @@
 #include "Content/Manifest/ContentBundles.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Binding/Assets.h"
+#include "Scripts/Binding/storage/Assets.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"

@@ -10,7 +10,7 @@
 #include "Content/Manifest/Shaders.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Binding/Assets.h"
+#include "Scripts/Binding/storage/Assets.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"

@@ -7,7 +7,7 @@
 #include "Content/Manifest/Leagues.h"
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/TextRenderingModule.h"

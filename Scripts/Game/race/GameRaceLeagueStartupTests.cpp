@@ -8,7 +8,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

@@ -12,7 +12,7 @@
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/UI/AlertView.h"
 #include "Platform/Testing/FunctionRef.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Engine/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
