@@ -37,7 +37,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Tools/DataGen/AnimationContent.h"

@@ -25,7 +25,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/CrashReport.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/results/LevelResultPanel.h"

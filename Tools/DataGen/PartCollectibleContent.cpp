@@ -12,7 +12,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Tools/DataGen/EpisodeLevels.h"

@@ -51,7 +51,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Content/SignalmanDriver.h"
-#include "Scripts/Engine/AnimationPlayables.h"
+#include "Scripts/Engine/playables/AnimationPlayables.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>

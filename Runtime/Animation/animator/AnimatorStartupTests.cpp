@@ -61,7 +61,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/SignalmanDriver.h"
-#include "Scripts/Engine/AnimationPlayables.h"
+#include "Scripts/Engine/playables/AnimationPlayables.h"
 #include "Runtime/Animation/animator/AnimatorStartupTesting.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 

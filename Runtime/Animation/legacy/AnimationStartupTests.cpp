@@ -32,7 +32,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Content/AnimationEventProbe.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Misc/LogCaptureTesting.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Character.h"

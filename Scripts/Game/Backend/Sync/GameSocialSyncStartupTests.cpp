@@ -13,7 +13,7 @@
 #include "Platform/UI/AlertView.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/boot/BackendClient.h"
