@@ -76,7 +76,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/GameTesting.h"

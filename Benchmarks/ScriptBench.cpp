@@ -24,7 +24,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include "Benchmarks/BestTimeReporter.h"

@@ -30,7 +30,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/links/ExternalLinks.h"

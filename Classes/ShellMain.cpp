@@ -18,8 +18,8 @@
 #include "Runtime/Logging/Console.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Game/GameScripts.h"
-#include "Scripts/Engine/GameCenterModule.h"
-#include "Scripts/Engine/NetworkModule.h"
+#include "Scripts/Engine/modules/GameCenterModule.h"
+#include "Scripts/Engine/modules/NetworkModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <csignal>

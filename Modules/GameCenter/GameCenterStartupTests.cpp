@@ -6,7 +6,7 @@
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Platform/GameKit/GameKitClasses.h"
 #include "Platform/GameKit/LocalPlayer.h"
-#include "Scripts/Engine/GameCenterModule.h"
+#include "Scripts/Engine/modules/GameCenterModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>

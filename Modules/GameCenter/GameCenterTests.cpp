@@ -17,9 +17,9 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
-#include "Scripts/Engine/GameCenterModule.h"
+#include "Scripts/Engine/modules/GameCenterModule.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>

@@ -25,11 +25,11 @@
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Content/GUIWorkbench.h"
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/RectOffset.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/gui/RectOffset.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextFieldEditor.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/gui/TextFieldEditor.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
 

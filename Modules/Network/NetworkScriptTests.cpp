@@ -10,7 +10,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
-#include "Scripts/Engine/NetworkModule.h"
+#include "Scripts/Engine/modules/NetworkModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <algorithm>

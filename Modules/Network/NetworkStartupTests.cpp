@@ -23,7 +23,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
-#include "Scripts/Engine/NetworkModule.h"
+#include "Scripts/Engine/modules/NetworkModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <gtest/gtest.h>

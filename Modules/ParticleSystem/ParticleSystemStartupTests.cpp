@@ -15,11 +15,11 @@
 #include "Modules/ParticleSystem/ParticleFrameUpdate.h"
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationOutput.h"
-#include "Runtime/Animation/AnimationPlayable.h"
-#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/legacy/Animation.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
+#include "Runtime/Animation/playables/AnimationOutput.h"
+#include "Runtime/Animation/playables/AnimationPlayable.h"
+#include "Runtime/Animation/legacy/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -37,7 +37,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cmath>

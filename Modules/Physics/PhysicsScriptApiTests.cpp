@@ -7,7 +7,7 @@
 #include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 

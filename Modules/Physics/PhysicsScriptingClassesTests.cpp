@@ -4,7 +4,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 
 #include <gtest/gtest.h>
 

@@ -30,7 +30,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Content/CrateImpact.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 
 #include <gtest/gtest.h>
 

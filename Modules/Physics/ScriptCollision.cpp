@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 
 namespace
 {

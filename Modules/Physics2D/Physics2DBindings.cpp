@@ -11,7 +11,7 @@
 #include "Runtime/Nubo/bindings/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
-#include "Scripts/Engine/Physics2DModule.h"
+#include "Scripts/Engine/modules/Physics2DModule.h"
 
 #include <array>
 #include <cstring>

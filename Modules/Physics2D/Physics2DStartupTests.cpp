@@ -26,7 +26,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Physics2DModule.h"
+#include "Scripts/Engine/modules/Physics2DModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"

@@ -8,7 +8,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/ExecutionRestrictionsScope.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Scripts/Engine/Physics2DModule.h"
+#include "Scripts/Engine/modules/Physics2DModule.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_chain_shape.h>

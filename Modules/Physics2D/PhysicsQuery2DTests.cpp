@@ -1,6 +1,6 @@
 #include "Modules/Physics2D/Physics2DTesting.h"
 #include "Runtime/Geometry/Ray.h"
-#include "Scripts/Engine/Physics2DModule.h"
+#include "Scripts/Engine/modules/Physics2DModule.h"
 
 #include <gtest/gtest.h>
 

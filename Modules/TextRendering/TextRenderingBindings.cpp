@@ -22,8 +22,8 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
+#include "Scripts/Engine/layout/UIVertex.h"
 
 #include <algorithm>
 #include <cfloat>

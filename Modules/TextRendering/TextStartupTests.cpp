@@ -34,8 +34,8 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
+#include "Scripts/Engine/layout/UIVertex.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>

@@ -23,8 +23,8 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UIModule.h"
-#include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/modules/UIModule.h"
+#include "Scripts/Engine/layout/UIVertex.h"
 
 #include <cstring>
 

@@ -38,8 +38,8 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Texture.h"
-#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Scripts/Engine/rendering/Texture.h"
+#include "Scripts/Engine/modules/ZizavWebRequestWWWModule.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <gtest/gtest.h>

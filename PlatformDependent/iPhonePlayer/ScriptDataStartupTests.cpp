@@ -23,7 +23,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 
 #include "Runtime/Allocator/LabelledAlloc.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 
 AnimatedPropertyEvaluator* AnimatedPropertyEvaluator::Create(AnimationClip* clip, ScriptingObjectPtr object)
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Nubo/NuboTesting.h"

@@ -1,9 +1,9 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 
-#include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
+#include "Runtime/Animation/clips/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
-#include "Runtime/Animation/StateMachineRuntime.h"
+#include "Runtime/Animation/controller/StateMachineRuntime.h"
 #include "Runtime/Nubo/NuboScript.h"
 
 #include <cmath>

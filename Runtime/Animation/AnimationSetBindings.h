@@ -6,7 +6,7 @@
 // controller builds it once for its clips and every animator playing the controller shares it;
 // other outputs build their own.
 
-#include "Runtime/Animation/AnimationPlayable.h"
+#include "Runtime/Animation/playables/AnimationPlayable.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Utilities/EngineString.h"
 

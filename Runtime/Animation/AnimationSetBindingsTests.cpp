@@ -1,10 +1,10 @@
 // The animation set built over a controller's clips: its values by kind and order, the values
 // it holds constant, its one block of memory, and the animators that share it.
 
-#include "Runtime/Animation/AnimatorControllerTesting.h"
-#include "Runtime/Animation/AnimationHumanoidNames.h"
+#include "Runtime/Animation/controller/AnimatorControllerTesting.h"
+#include "Runtime/Animation/avatar/AnimationHumanoidNames.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
-#include "Runtime/Animation/ClipSamplingBuilder.h"
+#include "Runtime/Animation/clips/ClipSamplingBuilder.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Math/Rotation.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
-#include "Runtime/Animation/AnimationHumanoidNames.h"
+#include "Runtime/Animation/avatar/AnimationHumanoidNames.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Misc/CRC32.h"

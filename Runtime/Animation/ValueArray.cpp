@@ -1,6 +1,6 @@
 #include "Runtime/Animation/ValueArray.h"
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/clips/ClipMuscleConstant.h"
 
 #include <algorithm>
 #include <cmath>

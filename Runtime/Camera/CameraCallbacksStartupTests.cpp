@@ -18,7 +18,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Content/CameraWatch.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Object.h"
 
 #include <gtest/gtest.h>

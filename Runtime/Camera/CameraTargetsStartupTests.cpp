@@ -32,7 +32,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Object.h"
 
 #include <gtest/gtest.h>

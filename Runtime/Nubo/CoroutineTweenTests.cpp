@@ -1,9 +1,9 @@
-#include "Scripts/Engine/CoroutineTween.h"
+#include "Scripts/Engine/layout/CoroutineTween.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboTesting.h"
-#include "Scripts/Engine/UIGenerics.h"
-#include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
+#include "Scripts/Engine/layout/UIVertex.h"
 
 #include <cstddef>
 #include <vector>

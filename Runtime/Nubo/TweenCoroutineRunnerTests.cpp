@@ -1,4 +1,4 @@
-#include "Scripts/Engine/TweenCoroutineRunner.h"
+#include "Scripts/Engine/layout/TweenCoroutineRunner.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/UIGenerics.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/Application.h"
 
-#include "Scripts/Binding/Ads.h"
+#include "Scripts/Binding/commerce/Ads.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/MlnSdkServiceChecks.h"
 

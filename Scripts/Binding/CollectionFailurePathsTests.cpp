@@ -1,9 +1,9 @@
-#include "Scripts/Binding/AssetsInfoDict.h"
-#include "Scripts/Binding/BillingLists.h"
-#include "Scripts/Binding/ConsentsLists.h"
+#include "Scripts/Binding/storage/AssetsInfoDict.h"
+#include "Scripts/Binding/commerce/BillingLists.h"
+#include "Scripts/Binding/privacy/ConsentsLists.h"
 #include "Scripts/Binding/FailurePathsTesting.h"
 #include "Scripts/Binding/MlnSdkList.h"
-#include "Scripts/Binding/PaymentLists.h"
+#include "Scripts/Binding/commerce/PaymentLists.h"
 
 #include <gtest/gtest.h>
 

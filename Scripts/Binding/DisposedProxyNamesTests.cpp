@@ -1,9 +1,9 @@
-#include "Scripts/Binding/Eraser.h"
-#include "Scripts/Binding/Leaderboard.h"
-#include "Scripts/Binding/Messaging.h"
+#include "Scripts/Binding/privacy/Eraser.h"
+#include "Scripts/Binding/social/Leaderboard.h"
+#include "Scripts/Binding/social/Messaging.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
-#include "Scripts/Binding/NetworkCredentials.h"
-#include "Scripts/Binding/OfflineMatchmaker.h"
+#include "Scripts/Binding/session/NetworkCredentials.h"
+#include "Scripts/Binding/social/OfflineMatchmaker.h"
 
 #include <gtest/gtest.h>
 

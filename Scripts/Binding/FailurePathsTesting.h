@@ -4,11 +4,11 @@
 // the failure it raises (as `testing::Raised` writes it) and, where it matters, what the failure
 // left behind. One checker runs every row of a table.
 
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Binding/MlnSdkCallbacks.h"
 #include "Scripts/Binding/MlnSdkList.h"
 #include "Scripts/Binding/MlnSdkProxyTesting.h"
-#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/session/Session.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <gtest/gtest.h>

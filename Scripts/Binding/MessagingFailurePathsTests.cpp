@@ -1,11 +1,11 @@
 #include "Scripts/Binding/FailurePathsTesting.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
-#include "Scripts/Binding/Leaderboard.h"
-#include "Scripts/Binding/LeaderboardLists.h"
-#include "Scripts/Binding/Mailbox.h"
-#include "Scripts/Binding/Messaging.h"
-#include "Scripts/Binding/MessagingLists.h"
-#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
+#include "Scripts/Binding/social/Leaderboard.h"
+#include "Scripts/Binding/social/LeaderboardLists.h"
+#include "Scripts/Binding/social/Mailbox.h"
+#include "Scripts/Binding/social/Messaging.h"
+#include "Scripts/Binding/social/MessagingLists.h"
+#include "Scripts/Binding/session/Session.h"
 #include "mln/session/CloudTestSupport.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/MlnSdkDict.h"
 
-#include "Scripts/Binding/OfflineMatchmaker.h"
+#include "Scripts/Binding/social/OfflineMatchmaker.h"
 
 #include <gtest/gtest.h>
 

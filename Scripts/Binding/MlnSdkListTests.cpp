@@ -1,7 +1,7 @@
-#include "Scripts/Binding/GameLogsLists.h"
-#include "Scripts/Binding/LeaderboardLists.h"
-#include "Scripts/Binding/MessagingLists.h"
-#include "Scripts/Binding/PaymentLists.h"
+#include "Scripts/Binding/engagement/GameLogsLists.h"
+#include "Scripts/Binding/social/LeaderboardLists.h"
+#include "Scripts/Binding/social/MessagingLists.h"
+#include "Scripts/Binding/commerce/PaymentLists.h"
 
 #include <gtest/gtest.h>
 

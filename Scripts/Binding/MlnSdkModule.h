@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Binding/Leaderboard.h"
+#include "Scripts/Binding/social/Leaderboard.h"
 #include "Scripts/Binding/Version.h"
 
 #include <cstdint>

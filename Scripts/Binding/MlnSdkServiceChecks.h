@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Binding/IdentitySession.h"
+#include "Scripts/Binding/session/IdentitySession.h"
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "Scripts/Binding/SwigTools.h"
 

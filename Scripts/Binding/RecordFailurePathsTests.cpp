@@ -1,6 +1,6 @@
-#include "Scripts/Binding/Assets.h"
-#include "Scripts/Binding/Billing.h"
-#include "Scripts/Binding/Consents.h"
+#include "Scripts/Binding/storage/Assets.h"
+#include "Scripts/Binding/commerce/Billing.h"
+#include "Scripts/Binding/privacy/Consents.h"
 #include "Scripts/Binding/FailurePathsTesting.h"
 #include "Scripts/Binding/MlnSdkServiceChecks.h"
 

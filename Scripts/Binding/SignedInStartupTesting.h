@@ -4,7 +4,7 @@
 // program of its own through the cloud session, reachability answered yes and the backend link
 // answered at once.
 
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "mln/session/IdentitySessionParameters.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Binding/SwigTools.h"
 
-#include "Scripts/Binding/IdentitySession.h"
+#include "Scripts/Binding/session/IdentitySession.h"
 
 namespace MlnBinding
 {

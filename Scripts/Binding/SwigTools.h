@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Scripts/Binding/MlnSdkDict.h"
-#include "Scripts/Binding/OfflineMatchmaker.h"
+#include "Scripts/Binding/social/OfflineMatchmaker.h"
 
 #include <map>
 #include <memory>

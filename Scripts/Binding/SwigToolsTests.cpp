@@ -2,7 +2,7 @@
 
 #include "Scripts/Binding/MlnSdkPInvoke.h"
 #include "mln/session/CloudTestSupport.h"
-#include "Scripts/Binding/IdentitySession.h"
+#include "Scripts/Binding/session/IdentitySession.h"
 #include "mln/session/Session.h"
 
 #include <gtest/gtest.h>

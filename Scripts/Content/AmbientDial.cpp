@@ -1,6 +1,6 @@
 #include "Scripts/Content/AmbientDial.h"
 
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 
 namespace Garage
 {

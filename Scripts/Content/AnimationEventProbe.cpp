@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 
 namespace Garage
 {

@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
-#include "Scripts/Engine/Plane.h"
+#include "Scripts/Engine/math/Plane.h"
 #include "Scripts/Engine/PlayerConnection.h"
 #include "Scripts/Engine/Transform.h"
 

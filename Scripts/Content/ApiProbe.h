@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/CSSLayout.h"
-#include "Scripts/Engine/CullingGroup.h"
+#include "Scripts/Engine/layout/CSSLayout.h"
+#include "Scripts/Engine/rendering/CullingGroup.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The core API probe stands at the garage's root. It measures where a ray from it meets the

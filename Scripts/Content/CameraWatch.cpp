@@ -1,5 +1,5 @@
 #include "Scripts/Content/CameraWatch.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 namespace Garage

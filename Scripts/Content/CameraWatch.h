@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Beside a camera: notes the camera's script callbacks of each frame, both its own messages and

@@ -1,5 +1,5 @@
 #include "Scripts/Content/CrateImpact.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 
 namespace Garage
 {

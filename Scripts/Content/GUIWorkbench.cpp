@@ -2,8 +2,8 @@
 
 #include "Content/Manifest/GUIWorkbench.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/GUILayoutUtility.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/gui/GUILayoutUtility.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/ZizavAction.h"
 

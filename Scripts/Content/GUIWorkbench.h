@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The GUI workbench draws a small window with the automatic layout in OnGUI: its title, a row

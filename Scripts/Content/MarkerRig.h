@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/AnimationPlayables.h"
+#include "Scripts/Engine/playables/AnimationPlayables.h"
 
 // The garage marker on a playable graph, through the animation playables' script API: one of
 // the marker's clips into a mixer at a weight, into an animation output aimed at the marker.

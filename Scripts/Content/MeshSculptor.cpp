@@ -2,8 +2,8 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Scripts/Engine/MatrixMath.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/math/MatrixMath.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 
 namespace Garage
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // A script on the first scene's radio: at its start it finds, through the audio script API,

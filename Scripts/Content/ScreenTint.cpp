@@ -1,6 +1,6 @@
 #include "Scripts/Content/ScreenTint.h"
 
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 
 namespace Garage
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // An image effect on a camera: the camera's image is drawn through its material, or copied

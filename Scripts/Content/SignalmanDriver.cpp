@@ -3,7 +3,7 @@
 #include "Content/Manifest/Signalman.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/Time.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The garage signalman's script: on fixed updates of its own it sets its animator's speed,

@@ -3,7 +3,7 @@
 #include "Content/Manifest/Garage.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 
 namespace Garage
 {

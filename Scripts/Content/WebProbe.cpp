@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Scripts/Engine/modules/ZizavWebRequestWWWModule.h"
 
 namespace Garage
 {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ZizavWebRequestModule.h"
+#include "Scripts/Engine/modules/ZizavWebRequestModule.h"
 
 namespace plat::do2rur
 {

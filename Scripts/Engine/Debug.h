@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
 // The script log road: Debug -> Logger (enabled flag, type filter) -> DebugLogHandler -> the

@@ -2,9 +2,9 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 namespace plat::do2rur
 {

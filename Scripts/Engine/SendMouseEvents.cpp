@@ -3,12 +3,12 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Raise.h"
-#include "Scripts/Engine/AnimationPlayables.h"
+#include "Scripts/Engine/playables/AnimationPlayables.h"
 #include "Scripts/Engine/EngineTestClasses.h"
-#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/gui/GUI.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Transform.h"
 

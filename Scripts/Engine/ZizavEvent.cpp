@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/GenericDefinitions.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 #include <algorithm>
 #include <cstring>

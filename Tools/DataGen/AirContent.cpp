@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/air/CanopyPart.h"
 #include "Scripts/Game/air/WindArea.h"
 #include "Scripts/Game/level/LevelLoader.h"

@@ -6,10 +6,10 @@
 #include "Tools/DataGen/AnimationContent.h"
 
 #include "Content/Manifest/Animation.h"
-#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Math/Rotation.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/effects/EffectVisualBatcher.h"
 #include "Scripts/Game/parts/DriveWheelPart.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/RandomPitch.h"

@@ -3,7 +3,7 @@
 #include "Content/Manifest/BusySpinner.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"

@@ -18,7 +18,7 @@
 #include "Scripts/Game/content/ContentBundleManager.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Tools/DataGen/ButtonContent.h"

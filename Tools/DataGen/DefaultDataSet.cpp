@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Tools/DataGen/AnimationContent.h"
@@ -44,7 +44,7 @@
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/2D/Sprite.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

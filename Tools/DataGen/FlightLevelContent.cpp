@@ -11,7 +11,7 @@
 #include "Scripts/Game/parts/WindBlower.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/CharacterContent.h"

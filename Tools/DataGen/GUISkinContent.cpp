@@ -11,9 +11,9 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/RectOffset.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/gui/RectOffset.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/SpriteArt.h"
 

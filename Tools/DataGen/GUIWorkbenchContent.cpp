@@ -9,8 +9,8 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/GUIWorkbench.h"
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/RectOffset.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/gui/RectOffset.h"
 
 #include <iterator>
 

@@ -14,7 +14,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/shop/ItemKind.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"

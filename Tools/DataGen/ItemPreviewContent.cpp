@@ -16,7 +16,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"

@@ -4,8 +4,8 @@
 
 #include "Content/Manifest/PageBook.h"
 #include "Content/Manifest/Shaders.h"
-#include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/legacy/Animation.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/2D/SpriteRenderer.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/RewardMarkerContent.h"
 
 #include "Content/Manifest/Menus.h"
-#include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/legacy/Animation.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/rewards/RewardPopup.h"
 #include "Tools/DataGen/ShopContent.h"
 #include "Tools/DataGen/SpriteArt.h"

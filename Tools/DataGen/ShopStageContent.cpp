@@ -11,7 +11,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"

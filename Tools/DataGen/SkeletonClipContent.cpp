@@ -1,8 +1,8 @@
 #include "Tools/DataGen/SkeletonClipContent.h"
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/legacy/Animation.h"
+#include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"

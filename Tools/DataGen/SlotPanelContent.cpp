@@ -16,7 +16,7 @@
 #include "Modules/TextRendering/TextMesh.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/counters/FlyToCounter.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/parts/StickyLauncherPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Tools/DataGen/AudioContent.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Game/shop/ShopScreenView.h"
 #include "Scripts/Game/shop/StoreManager.h"

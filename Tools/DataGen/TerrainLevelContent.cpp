@@ -18,7 +18,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 #include "Scripts/Game/zones/ForceZone.h"
 #include "Tools/DataGen/EpisodeLevels.h"

@@ -10,8 +10,8 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Tools/DataGen/SpriteArt.h"
 

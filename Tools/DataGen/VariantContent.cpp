@@ -8,7 +8,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/LevelManager.h"

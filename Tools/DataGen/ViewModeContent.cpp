@@ -8,7 +8,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Game/camera/ViewModeController.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -1,7 +1,7 @@
 // Stored avatar data as outside bytes (its binary form inside an avatar asset): refused unless
 // it holds together; accepted data is compiled, a humanoid's pose is retargeted onto it and read
 // back from its skeleton, and the data is written and read again to the same bytes.
-#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Animation/avatar/Avatar.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // into a chained allocator and repaired as a clip's load repairs it; an accepted constant is
 // then evaluated through the clip node's steps at times before, inside, across and past its
 // range (sampling, root motion, values, the human pose), and written and read again.
-#include "Runtime/Animation/ClipMuscleConstantTransfer.h"
-#include "Runtime/Animation/ClipPlayableSteps.h"
-#include "Runtime/Animation/HumanPose.h"
+#include "Runtime/Animation/clips/ClipMuscleConstantTransfer.h"
+#include "Runtime/Animation/playables/ClipPlayableSteps.h"
+#include "Runtime/Animation/avatar/HumanPose.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Tools/Fuzz/FuzzTarget.h"

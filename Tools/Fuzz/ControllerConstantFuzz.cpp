@@ -1,8 +1,8 @@
 // Controller constants as outside bytes (their binary form inside a controller asset): read
 // into a chained allocator and checked; an accepted constant then runs every state machine
 // for a few frames, and is written and read again to the same shape.
-#include "Runtime/Animation/ControllerConstant.h"
-#include "Runtime/Animation/StateMachine.h"
+#include "Runtime/Animation/controller/ControllerConstant.h"
+#include "Runtime/Animation/controller/StateMachine.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"

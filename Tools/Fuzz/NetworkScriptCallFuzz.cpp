@@ -8,8 +8,8 @@
 #include "Runtime/Allocator/MemoryManagerDecl.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/NetworkModule.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/modules/NetworkModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 

@@ -18,7 +18,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Game/level/ObjectTextApplier.h"

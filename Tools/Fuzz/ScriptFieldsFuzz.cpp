@@ -17,9 +17,9 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 

@@ -1,6 +1,6 @@
 // Skeleton blobs as outside bytes: refused unless every offset and count stays inside them;
 // an accepted skeleton then runs the whole-pose and chain conversions and the lookups.
-#include "Runtime/Animation/Skeleton.h"
+#include "Runtime/Animation/avatar/Skeleton.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 // The text decoding of a web response: the charset its content type names, then the body
 // bytes decoded in that charset. The input's first line is the content type, the rest the body.
-#include "Scripts/Engine/WebRequestText.h"
+#include "Scripts/Engine/modules/WebRequestText.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

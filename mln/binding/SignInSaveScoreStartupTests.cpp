@@ -2,10 +2,10 @@
 // player registered and signed in through the session's exports, a value saved to cloud storage
 // and loaded back by a second sign-in of the same player, and a score submitted, each kept once
 // in the backend's database and each answer delivered to the script during the player's frames.
-#include "Scripts/Binding/Leaderboard.h"
-#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/social/Leaderboard.h"
+#include "Scripts/Binding/session/Session.h"
 #include "Scripts/Binding/SignedInStartupTesting.h"
-#include "Scripts/Binding/Storage.h"
+#include "Scripts/Binding/storage/Storage.h"
 
 #include "Platform/Testing/BackendProcess.h"
 #include "Tools/Backend/Database.h"

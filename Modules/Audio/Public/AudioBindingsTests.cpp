@@ -16,8 +16,8 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/AudioPlayables.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/playables/AudioPlayables.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/ZizavAction.h"
 

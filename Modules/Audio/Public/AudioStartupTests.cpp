@@ -29,7 +29,7 @@
 #include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/RadioDial.h"
 #include "Scripts/Content/SpeakerTuner.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -32,7 +32,7 @@
 #include "Runtime/Wind/WindZone.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 
 #include <gtest/gtest.h>
 

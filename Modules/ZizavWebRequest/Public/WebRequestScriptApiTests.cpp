@@ -11,9 +11,9 @@
 #include "Runtime/Nubo/bindings/CoreModuleBindings.h"
 #include "Runtime/Nubo/bindings/SceneBindings.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
-#include "Scripts/Engine/Random.h"
-#include "Scripts/Engine/WebRequestText.h"
-#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Scripts/Engine/math/Random.h"
+#include "Scripts/Engine/modules/WebRequestText.h"
+#include "Scripts/Engine/modules/ZizavWebRequestWWWModule.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <atomic>

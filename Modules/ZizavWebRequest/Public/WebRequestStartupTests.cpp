@@ -20,7 +20,7 @@
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/ZizavWebRequestModule.h"
+#include "Scripts/Engine/modules/ZizavWebRequestModule.h"
 
 #include <gtest/gtest.h>
 

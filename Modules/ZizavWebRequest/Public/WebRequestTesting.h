@@ -6,7 +6,7 @@
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Scripts/Engine/ZizavWebRequestModule.h"
+#include "Scripts/Engine/modules/ZizavWebRequestModule.h"
 
 #include <gtest/gtest.h>
 

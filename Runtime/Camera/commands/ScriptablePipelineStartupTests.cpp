@@ -28,11 +28,11 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/RenderPipeline.h"
+#include "Scripts/Engine/rendering/RenderPipeline.h"
 
 #include <gtest/gtest.h>
 

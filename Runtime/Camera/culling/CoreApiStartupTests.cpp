@@ -19,8 +19,8 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/ApiProbe.h"
-#include "Scripts/Engine/CSSLayout.h"
-#include "Scripts/Engine/CullingGroup.h"
+#include "Scripts/Engine/layout/CSSLayout.h"
+#include "Scripts/Engine/rendering/CullingGroup.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>

@@ -31,7 +31,7 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/AmbientDial.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/Playables.h"
+#include "Scripts/Engine/playables/Playables.h"
 
 #include <gtest/gtest.h>
 

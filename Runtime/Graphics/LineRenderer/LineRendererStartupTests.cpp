@@ -30,7 +30,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameTesting.h"

@@ -29,9 +29,9 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Scripts/Engine/ZizavAction.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Nubo/NuboTesting.h"
-#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <cmath>

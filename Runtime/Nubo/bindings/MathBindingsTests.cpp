@@ -1,5 +1,5 @@
 #include "Runtime/Nubo/NuboTesting.h"
-#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/math/MatrixMath.h"
 #include "Platform/ScriptRuntime/Api.h"
 
 #include <gtest/gtest.h>

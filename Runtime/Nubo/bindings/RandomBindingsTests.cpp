@@ -1,5 +1,5 @@
 #include "Runtime/Nubo/NuboTesting.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <string>

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Selectable.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 // What the one-axis controls (sliders and scrollbars) do alike: drags with the left button,
 // arrow moves that step the value along the axis, navigation that leaves that axis to the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/UIGenerics.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
 
 namespace ZizavEngine
 {

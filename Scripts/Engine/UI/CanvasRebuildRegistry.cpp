@@ -4,7 +4,7 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <string>

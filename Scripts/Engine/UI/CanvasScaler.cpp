@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

@@ -2,8 +2,8 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/ToolAttributes.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
@@ -29,7 +29,7 @@
 #include "Scripts/Engine/UI/Slider.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/Toggle.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 #include <gtest/gtest.h>
 

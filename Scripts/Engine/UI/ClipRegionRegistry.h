@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/UIGenerics.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
 
 // Rectangular clip regions clip once a frame, between the layout and the graphic pass; the
 // rectangle arithmetic they combine with.

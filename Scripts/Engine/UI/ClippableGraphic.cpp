@@ -1,12 +1,12 @@
 #include "Scripts/Engine/UI/ClippableGraphic.h"
 
-#include "Scripts/Engine/MatrixMath.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/math/MatrixMath.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Mask.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/RectTransform.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/layout/RectTransform.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Button.h"
@@ -18,7 +18,7 @@
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/Toggle.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/CoroutineTween.h"
-#include "Scripts/Engine/TweenCoroutineRunner.h"
+#include "Scripts/Engine/layout/CoroutineTween.h"
+#include "Scripts/Engine/layout/TweenCoroutineRunner.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
 

@@ -1,10 +1,10 @@
 #include "Scripts/Engine/UI/Graphic.h"
 
-#include "Scripts/Engine/ColorMath.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/RectTransform.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/math/ColorMath.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Mesh.h"
+#include "Scripts/Engine/layout/RectTransform.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
@@ -12,8 +12,8 @@
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
-#include "Scripts/Engine/UIGenerics.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/CoroutineTween.h"
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/TweenCoroutineRunner.h"
+#include "Scripts/Engine/layout/CoroutineTween.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/layout/TweenCoroutineRunner.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
-#include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/layout/UIVertex.h"
 
 namespace ZizavEngine::Events
 {

@@ -1,9 +1,9 @@
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"
-#include "Scripts/Engine/UIGenerics.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 // The raycaster of a canvas: which of its graphics lie under a screen point, front to back.
 namespace ZizavEngine::UI

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 
 namespace ZizavEngine

@@ -5,7 +5,7 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
 #include "Scripts/Engine/UI/InputFieldText.h"
@@ -13,7 +13,7 @@
 #include "Scripts/Engine/UI/PropertySetter.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
-#include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/layout/UIVertex.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 namespace ZizavEngine

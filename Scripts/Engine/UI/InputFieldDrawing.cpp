@@ -7,25 +7,25 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/ColorMath.h"
+#include "Scripts/Engine/math/ColorMath.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/TextFieldEditor.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/gui/TextFieldEditor.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Graphic.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
 #include "Scripts/Engine/UI/InputFieldInternal.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 // The caret's blink, the shown text, and the caret and selection meshes.
 namespace ZizavEngine::UI

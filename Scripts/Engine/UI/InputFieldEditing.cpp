@@ -6,12 +6,12 @@
 
 #include <unicode/utf16.h>
 
-#include "Scripts/Engine/GUI.h"
+#include "Scripts/Engine/gui/GUI.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SystemInfo.h"
-#include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/gui/TextFieldEditor.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/InputFieldInternal.h"
 #include "Scripts/Engine/UI/InputFieldText.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/TextFieldEditor.h"
+#include "Scripts/Engine/gui/TextFieldEditor.h"
 
 // What the input field's sources share.
 namespace ZizavEngine::UI::input_field_internal

@@ -6,16 +6,16 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/RectTransform.h"
-#include "Scripts/Engine/TextFieldEditor.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/layout/RectTransform.h"
+#include "Scripts/Engine/gui/TextFieldEditor.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/UI/InputFieldInternal.h"
 #include "Scripts/Engine/UI/Text.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 // The caret and the selection: moves by key, by line and by the pointer.
 namespace ZizavEngine::UI

@@ -1,17 +1,17 @@
 #include "Scripts/Engine/UI/LayoutGroups.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "Scripts/Engine/RectOffset.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/gui/RectOffset.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
-#include "Scripts/Engine/UIGenerics.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
 
 namespace ZizavEngine::UI
 {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/DrivenRectTransformTracker.h"
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/layout/DrivenRectTransformTracker.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 
 namespace plat::do2rur

@@ -1,7 +1,7 @@
 #include "Scripts/Engine/UI/LayoutSystem.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 

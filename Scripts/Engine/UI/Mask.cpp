@@ -2,8 +2,8 @@
 
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 // Stencil masking: a mask's graphic writes one stencil bit per nesting level, the maskable
 // graphics below it draw only where every enclosing bit is set, and the mask's pop material

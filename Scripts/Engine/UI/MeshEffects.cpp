@@ -1,8 +1,8 @@
 #include "Scripts/Engine/UI/MeshEffects.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/ColorMath.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/math/ColorMath.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/Graphic.h"
 

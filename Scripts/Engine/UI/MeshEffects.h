@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/IMeshModifier.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 #include "Scripts/Engine/UI/VertexHelper.h"

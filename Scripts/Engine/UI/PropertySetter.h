@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // The toolkit's property setters store a value only when it differs from the stored one and
 // say so; their callers dirty nothing on an unchanged assignment.

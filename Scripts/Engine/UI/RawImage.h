@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/ClippableGraphic.h"
 
 // The canvas graphic that shows a texture, or a rectangle of it, stretched over its rect as one

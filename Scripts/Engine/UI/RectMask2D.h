@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/ClipRegionRegistry.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 // A rectangular mask: once a frame it intersects its rectangle with those of the rectangular
 // masks above it, hands the result to its graphics' canvas renderers and culls the graphics

@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/MatrixMath.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/math/MatrixMath.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/UI/Scrollbar.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/DrivenRectTransformTracker.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/layout/DrivenRectTransformTracker.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"

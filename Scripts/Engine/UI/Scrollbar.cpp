@@ -5,10 +5,10 @@
 #include "Scripts/Engine/UI/AxisControl.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <limits>
 
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/ListEdit.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/Events/EventReceivers.h"
 #include "Scripts/Engine/UI/Navigation.h"
 #include "Scripts/Engine/UI/TransitionSettings.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 
 namespace ZizavEngine

@@ -1,6 +1,6 @@
 #include "Scripts/Engine/UI/SizeFitters.h"
 
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
 

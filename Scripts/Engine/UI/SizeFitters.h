@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/DrivenRectTransformTracker.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/layout/DrivenRectTransformTracker.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 
 // Components that drive their own rect transform's size: to a width-to-height ratio, or to the

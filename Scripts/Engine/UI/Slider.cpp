@@ -4,11 +4,11 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/AxisControl.h"
 #include "Scripts/Engine/UI/ControlHelpers.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/PropertySetter.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/DrivenRectTransformTracker.h"
+#include "Scripts/Engine/layout/DrivenRectTransformTracker.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Selectable.h"

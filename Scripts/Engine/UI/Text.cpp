@@ -1,15 +1,15 @@
 #include "Scripts/Engine/UI/Text.h"
 
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

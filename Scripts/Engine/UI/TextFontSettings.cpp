@@ -1,7 +1,7 @@
 #include "Scripts/Engine/UI/TextFontSettings.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UI/Text.h"
 

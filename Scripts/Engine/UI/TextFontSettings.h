@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Serialization.h"
-#include "Scripts/Engine/UIGenerics.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
 
 namespace ZizavEngine
 {

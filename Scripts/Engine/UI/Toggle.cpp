@@ -11,7 +11,7 @@
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 #include "Scripts/Engine/UI/Events/ListEdit.h"
 #include "Scripts/Engine/UI/Graphic.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI
 {

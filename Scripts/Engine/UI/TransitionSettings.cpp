@@ -1,7 +1,7 @@
 #include "Scripts/Engine/UI/TransitionSettings.h"
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Scripts/Engine/ColorMath.h"
+#include "Scripts/Engine/math/ColorMath.h"
 
 #include <cstdint>
 

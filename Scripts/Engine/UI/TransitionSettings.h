@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // What a selectable keeps for its visual transitions: a tint per state with a multiplier and a
 // fade time, and an animator trigger name per state.

@@ -3,10 +3,10 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Serialization.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Button.h"
@@ -25,7 +25,7 @@
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/Toggle.h"
 #include "Scripts/Engine/UI/UIRegistration.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 using ZizavEngine::SerializeField;
 using ZizavEngine::UI::ClassAttributes::Menu;

@@ -13,7 +13,7 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
-#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/animator/Animator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -25,9 +25,9 @@
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Button.h"
@@ -45,7 +45,7 @@
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/SizeFitters.h"
 #include "Scripts/Engine/UI/Text.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 #include <gtest/gtest.h>
 

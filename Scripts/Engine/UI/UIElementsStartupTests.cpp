@@ -28,9 +28,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
@@ -39,8 +39,8 @@
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/LayoutSystem.h"
 #include "Scripts/Engine/UI/Mask.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Content/Manifest/Shaders.h"
 #include "Scripts/Engine/UI/MeshEffects.h"
@@ -48,7 +48,7 @@
 #include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 #include <gtest/gtest.h>
 

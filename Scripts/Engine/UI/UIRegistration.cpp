@@ -1,15 +1,15 @@
 #include "Scripts/Engine/UI/UIRegistration.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Mesh.h"
+#include "Scripts/Engine/layout/RectTransform.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/CanvasGraphicTable.h"
@@ -34,7 +34,7 @@
 #include "Scripts/Engine/UI/Events/EventsRegistration.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/Serialization.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 namespace ZizavEngine::UI::Collections
 {

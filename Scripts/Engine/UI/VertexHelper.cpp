@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 
 namespace ZizavEngine::UI
 {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/UIGenerics.h"
-#include "Scripts/Engine/UIVertex.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
+#include "Scripts/Engine/layout/UIVertex.h"
 
 namespace ZizavEngine
 {

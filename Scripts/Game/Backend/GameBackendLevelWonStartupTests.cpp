@@ -5,7 +5,7 @@
 #include "Content/Manifest/Level.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/Backend/Sync/BackendLoginManager.h"
 #include "Scripts/Game/Backend/Sync/SyncedEntries.h"
 #include "Scripts/Game/Backend/Sync/SyncedProgressStore.h"

@@ -3,7 +3,7 @@
 // the game backend program, which keeps one account for the device.
 #include "Content/Manifest/Backend.h"
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"
 #include "Scripts/Game/Backend/Sync/BackendEventReporter.h"

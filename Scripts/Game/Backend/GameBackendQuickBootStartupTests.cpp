@@ -1,7 +1,7 @@
 // The online boot with the real reachability check, on the default data set against the local
 // backend: the session's sign-in is asked for within a few hundred frames.
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

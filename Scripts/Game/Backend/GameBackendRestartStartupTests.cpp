@@ -7,7 +7,7 @@
 #include "Content/Manifest/Backend.h"
 #include "Content/Manifest/Progress.h"
 #include "Platform/Testing/BackendProcess.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
 #include "Scripts/Game/Backend/Client/BackendHttpTransport.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 
-#include "Scripts/Engine/GameCenterModule.h"
+#include "Scripts/Engine/modules/GameCenterModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/achievements/CollisionAchievement.h"
 
 #include "Content/Manifest/Achievements.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"

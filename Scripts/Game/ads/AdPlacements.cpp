@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/ads/AdContentSlot.h"

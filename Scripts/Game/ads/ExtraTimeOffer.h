@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // Extra seconds for a rewarded video in a timed level: the offer button shows while a video is

@@ -1,7 +1,7 @@
 // The install report and the installed-games list over two starts of the player on one home
 // folder (COBBLE_ADS_HOME), each start a process of its own; the engine starts once per process, so
 // these phases live apart from the ad networks' suite, whose tests boot their own player.
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Tools/Backend/Settings.h"
 #include "mln/session/IdentitySessionParameters.h"

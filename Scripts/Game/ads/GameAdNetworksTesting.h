@@ -10,7 +10,7 @@
 #include "Platform/Core/OpenURL.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/WebView/WebPage.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/ads/LevelAdPlacement.h"
 #include "Scripts/Game/common/TypedEvent.h"

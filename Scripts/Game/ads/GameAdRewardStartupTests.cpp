@@ -13,9 +13,9 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
@@ -29,7 +29,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/LevelRewardOffers.h"
 #include "Scripts/Game/ui/Localization.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Content/Manifest/ServiceDocuments.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/ads/RewardedAdDialog.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"

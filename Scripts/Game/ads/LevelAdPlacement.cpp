@@ -5,7 +5,7 @@
 #include "Content/Manifest/LevelAds.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"

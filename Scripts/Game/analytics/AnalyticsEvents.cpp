@@ -3,7 +3,7 @@
 #include "Content/Manifest/AnalyticsEvents.h"
 #include "Content/Manifest/Flow.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Binding/Analytics.h"
+#include "Scripts/Binding/engagement/Analytics.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"

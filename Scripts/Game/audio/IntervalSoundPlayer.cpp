@@ -1,9 +1,9 @@
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/GenericSingleton.h"

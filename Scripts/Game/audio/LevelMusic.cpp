@@ -1,7 +1,7 @@
 #include "Scripts/Game/audio/LevelMusic.h"
 
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"

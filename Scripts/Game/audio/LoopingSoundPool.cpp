@@ -1,7 +1,7 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/LoopingMix.h"

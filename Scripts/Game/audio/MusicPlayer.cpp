@@ -11,7 +11,7 @@
 #include "Content/Manifest/Audio.h"
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/audio/RandomPitch.h"
 
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -1,8 +1,8 @@
 #include "Scripts/Game/audio/SoundBehaviours.h"
 
 #include "Content/Manifest/MuteButton.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/DebugCheck.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/audio/SoundLevel.h"
 
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

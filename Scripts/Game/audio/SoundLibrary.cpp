@@ -1,7 +1,7 @@
 #include "Scripts/Game/audio/SoundLibrary.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/AssetBundleCache.h"

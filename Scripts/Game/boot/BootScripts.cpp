@@ -1,7 +1,7 @@
 #include "Scripts/Game/boot/BootScripts.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/boot/BackendApi.h"

@@ -3,8 +3,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/boot/GameBootStartupTesting.h"
 
 namespace boot_testing

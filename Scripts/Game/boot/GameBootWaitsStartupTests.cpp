@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/boot/GameBootStartupTesting.h"
 
 namespace boot_testing

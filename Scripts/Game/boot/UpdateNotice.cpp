@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Boot.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/BootSequence.h"

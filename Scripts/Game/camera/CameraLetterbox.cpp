@@ -1,7 +1,7 @@
 #include "Scripts/Game/camera/CameraLetterbox.h"
 
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/VectorMath.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

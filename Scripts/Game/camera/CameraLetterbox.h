@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Keeps its camera's picture at an aspect ratio of at least 4:3: on narrower screens the

@@ -1,6 +1,6 @@
 #include "Scripts/Game/camera/CameraLetterbox.h"
 
-#include "Scripts/Engine/VectorMath.h"
+#include "Scripts/Engine/math/VectorMath.h"
 
 #include <gtest/gtest.h>
 

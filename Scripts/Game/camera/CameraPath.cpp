@@ -1,7 +1,7 @@
 #include "Scripts/Game/camera/CameraPath.h"
 
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/Easing.h"

@@ -5,7 +5,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
@@ -13,9 +13,9 @@
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -28,7 +28,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 
 #include <vector>

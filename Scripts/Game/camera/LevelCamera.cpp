@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/VectorMath.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

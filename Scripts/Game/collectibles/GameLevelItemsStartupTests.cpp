@@ -6,11 +6,11 @@
 
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/LevelItems.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
@@ -26,7 +26,7 @@
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/progress/ExperienceMeter.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 
 #include <string>
 

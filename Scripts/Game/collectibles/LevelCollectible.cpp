@@ -1,10 +1,10 @@
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

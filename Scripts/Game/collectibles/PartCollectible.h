@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/ObjectEvent.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 namespace ZizavEngine

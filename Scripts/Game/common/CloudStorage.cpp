@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/CloudStorage.h"
 
-#include "Scripts/Binding/Storage.h"
+#include "Scripts/Binding/storage/Storage.h"
 #include "Scripts/Game/common/SectionLoader.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/common/CloudStorage.h"
 
 #include "Platform/Core/storage/UserFolders.h"
 #include "Platform/Testing/CloudServicesFake.h"
 #include "Platform/ScriptRuntime/Api.h"
-#include "Scripts/Binding/Session.h"
+#include "Scripts/Binding/session/Session.h"
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/SectionLoader.h"

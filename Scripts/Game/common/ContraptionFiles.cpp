@@ -11,7 +11,7 @@
 #include "Content/Manifest/ContraptionFiles.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

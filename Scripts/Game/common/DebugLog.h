@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // The game's one door to the engine's debug log and debug drawing: informational output (plain
 // messages, formatted messages, warnings and exceptions) is printed only in debug builds;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // Motion by code rather than by clip: the quadratic easing equations in their (time, start,
 // change, duration) form and the uniform Catmull-Rom spline. Nothing clamps the time, so a time

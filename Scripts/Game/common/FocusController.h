@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The scene's focus controller: asked to focus on an object, it slides its own object (the

@@ -9,7 +9,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -5,9 +5,9 @@
 // own.
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Settings/BuildSettings.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/DebugLog.h"
 #include "Scripts/Game/common/SeededOptionPool.h"

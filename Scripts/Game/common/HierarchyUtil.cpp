@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

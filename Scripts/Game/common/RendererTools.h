@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 // Shows or hides what an object draws without switching the object off: its scripts, colliders

@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/SeededOptionPool.h"
 
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart

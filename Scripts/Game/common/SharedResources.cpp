@@ -5,7 +5,7 @@
 #include "Content/Manifest/Objectives.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/common/TransformSearch.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

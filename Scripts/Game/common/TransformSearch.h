@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
 // Hierarchy operations on transforms: a descendant by name at any depth (a direct match at each

@@ -1,8 +1,8 @@
 #include "Scripts/Game/common/UtilityTypeScripts.h"
 
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/common/TypedObjectCall.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/common/UtilityTypes.h"
 
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/math/Mathf.h"
 
 namespace Cobblecart
 {

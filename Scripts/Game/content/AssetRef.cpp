@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

@@ -1,9 +1,9 @@
 #include "Scripts/Game/content/ContentTextureSetter.h"
 
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

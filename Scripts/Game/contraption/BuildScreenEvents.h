@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // What the build screen announces on the game's event channel, and the commands it takes.
 namespace Cobblecart

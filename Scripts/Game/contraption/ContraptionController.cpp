@@ -1,11 +1,11 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 namespace plat::do2rur

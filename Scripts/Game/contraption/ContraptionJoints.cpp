@@ -2,10 +2,10 @@
 // and the connected components the joints make, rebuilt when a part is lost.
 #include "Scripts/Game/contraption/ContraptionController.h"
 
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/contraption/ContraptionState.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"

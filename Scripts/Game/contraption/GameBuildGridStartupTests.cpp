@@ -1,8 +1,8 @@
 // The build grid on the player and the default data set: the level's row masks that make it and its
 // buildable cells, and the arrow keys, arrows and shift commands that move the machine over it.
 // Runs in a process of its own (the engine starts once).
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"

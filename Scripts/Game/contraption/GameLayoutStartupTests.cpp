@@ -8,8 +8,8 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/contraption/MachineBounds.h"
 #include "Scripts/Game/contraption/PartGroups.h"
 #include "Scripts/Game/contraption/PartOrder.h"
@@ -49,7 +49,7 @@
 #include "Scripts/Game/ui/PartToolbox.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/VectorMath.h"
+#include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // The grid's directions and the parts' connection kinds.
 // Directions: 0 right (+x), 1 up (+y), 2 left (-x), 3 down (-y). Sides 1..4 are the same

@@ -1,7 +1,7 @@
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/PointerInput.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // The order in which the machine's parts are taken left to right, and the part categories it
 // and the machine's control groups go by.

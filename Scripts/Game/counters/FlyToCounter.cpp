@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/FlyToCounter.h"

@@ -1,10 +1,10 @@
 #include "Scripts/Game/creatures/EyeController.h"
 
 #include "Content/Manifest/Eyes.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

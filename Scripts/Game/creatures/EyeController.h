@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Slides a character's pupils within their eyes towards a look target (or the pointer), squashing

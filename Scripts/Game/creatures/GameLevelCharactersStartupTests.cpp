@@ -4,8 +4,8 @@
 // the hint snail turns golden. Runs in a process of its own.
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
 #include "Content/Manifest/SceneComponents.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/MenuGatesTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
@@ -19,7 +19,7 @@
 #include "Scripts/Game/creatures/AnimatedCharacters.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "Scripts/Game/creatures/StateEffects.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/ui/MeshSprite.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 
 namespace plat::do2rur
 {

@@ -1,7 +1,7 @@
 #include "Scripts/Game/daily/ChallengeCollectible.h"
 
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 

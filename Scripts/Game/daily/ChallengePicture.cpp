@@ -1,10 +1,10 @@
 #include "Scripts/Game/daily/ChallengePicture.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

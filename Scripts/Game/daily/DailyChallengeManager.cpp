@@ -4,9 +4,9 @@
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // Where each day's challenge kinds come from: a table by calendar date and a fallback table by
 // weekday, both JSON texts of the remote configuration; and the table of the positions at which

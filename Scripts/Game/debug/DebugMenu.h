@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/GUI.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/gui/GUI.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 namespace ZizavEngine

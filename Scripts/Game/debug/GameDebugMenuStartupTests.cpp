@@ -19,7 +19,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/SystemInfo.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/effects/AnimationResume.h"
 
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -2,10 +2,10 @@
 
 #include "Content/Manifest/AreaEffects.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AnimationCurve.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"

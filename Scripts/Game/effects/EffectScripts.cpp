@@ -1,9 +1,9 @@
 #include "Scripts/Game/effects/EffectScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/effects/AnimationResume.h"
 #include "Scripts/Game/effects/ImageEffectBase.h"
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"

@@ -1,12 +1,12 @@
 #include "Scripts/Game/effects/ImageEffectBase.h"
 
 #include "Content/Manifest/Effects.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/SystemInfo.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "Scripts/Game/effects/MultiModeScreenEffect.h"
 
 #include "Content/Manifest/Effects.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "Scripts/Engine/GameCenterModule.h"
+#include "Scripts/Engine/modules/GameCenterModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Achievement progress. On the phone's player the shell's Game Center plug-in reports it, shows

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Scripts/Engine/GameCenterModule.h"
+#include "Scripts/Engine/modules/GameCenterModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 // A case of the game's online services against the cloud fake, in a process of its own: each
 // case boots the player, so the others have sources of their own.
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/leagues/GameCloudStartupTesting.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"

@@ -3,7 +3,7 @@
 #include "Content/Manifest/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Social/SocialNetwork.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -8,12 +8,12 @@
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Progress.h"
 #include "Content/Manifest/LevelOverlay.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
@@ -25,7 +25,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 
 #include <functional>
 

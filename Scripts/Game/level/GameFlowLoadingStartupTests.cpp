@@ -12,7 +12,7 @@
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Progress.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/level/LoadingScreen.h"
@@ -25,7 +25,7 @@
 
 #include <cmath>
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 
 namespace game_flow_loading_startup_tests
 {

@@ -7,10 +7,10 @@
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Content/Manifest/Audio.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 

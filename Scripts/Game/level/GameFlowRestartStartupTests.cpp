@@ -4,12 +4,12 @@
 // process of its own, in order, on one home folder (COBBLE_FLOW_HOME); the engine starts once per
 // process, so these phases live apart from the other flow tests, whose suite boots its own player.
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // The level's game mode: the level manager asks it which state follows a request, and it
 // carries out each transition's actions; it turns the level's commands into state requests and

@@ -6,7 +6,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 

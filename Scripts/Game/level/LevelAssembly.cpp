@@ -1,8 +1,8 @@
 // The level manager's animated layout assembly, part delivery, and the reset of its level objects.
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/level/LevelCatalog.h"
 
 #include "Content/Manifest/Variants.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

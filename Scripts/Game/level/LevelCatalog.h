@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
 // The level catalogue asset: the part prefabs every level builds with, the episodes with their

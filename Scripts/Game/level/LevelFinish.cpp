@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

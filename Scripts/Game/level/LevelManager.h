@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/level/GameState.h"

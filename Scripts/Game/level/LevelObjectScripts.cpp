@@ -1,15 +1,15 @@
 #include "Scripts/Game/level/LevelObjectScripts.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Mesh.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/collectibles/CollectiblePlace.h"
 #include "Scripts/Game/ui/ItemLayouts.h"
@@ -57,8 +57,8 @@ DO2RUR_DEFINE(Cobblecart::ObjectTextEntry, "Cobblecart.dll", "Cobblecart", "Obje
 DO2RUR_DEFINE(Cobblecart::ObjectTextReader, "Cobblecart.dll", "Cobblecart", "ObjectTextReader")
 DO2RUR_DEFINE(Cobblecart::OptionPair, "Cobblecart.dll", "Cobblecart", "OptionPair")
 DO2RUR_DEFINE(Cobblecart::SeededOptionPool, "Cobblecart.dll", "Cobblecart", "SeededOptionPool")
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/scene/BreakableObject.h"
 #include "Scripts/Game/effects/CurveEffect.h"

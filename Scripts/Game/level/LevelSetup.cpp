@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/contraption/BuildScreenLayout.h"

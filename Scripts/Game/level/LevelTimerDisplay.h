@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // The timed level's clock on screen: the time run so far and the next target still within

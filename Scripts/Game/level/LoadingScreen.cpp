@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"

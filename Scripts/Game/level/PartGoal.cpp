@@ -1,9 +1,9 @@
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/level/LevelFinish.h"
 
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/effects/CurveEffect.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/meshes/ArcCapMesh.h"
 
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -1,8 +1,8 @@
 #include "Scripts/Game/meshes/ChildMeshMerger.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/Mesh.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Mesh.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

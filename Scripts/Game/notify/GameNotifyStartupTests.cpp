@@ -8,7 +8,7 @@
 #include "Platform/Notifications/LocalNotificationSchedule.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
@@ -24,7 +24,7 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/ui/MainMenu.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 

@@ -1,8 +1,8 @@
 #include "Scripts/Game/notify/NotificationService.h"
 
 #include "Content/Manifest/Notifications.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/BalloonAnchor.h"
 
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

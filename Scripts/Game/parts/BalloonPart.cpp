@@ -2,9 +2,9 @@
 
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

@@ -3,10 +3,10 @@
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/PartTypes.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
@@ -23,7 +23,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/zones/EffectPool.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 
 #include <algorithm>
 #include <cmath>

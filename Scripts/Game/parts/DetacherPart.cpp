@@ -1,9 +1,9 @@
 #include "Scripts/Game/parts/DetacherPart.h"
 
 #include "Content/Manifest/Detachers.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The face of a character: where its eyes look (a point of the unit disc, kept only while the

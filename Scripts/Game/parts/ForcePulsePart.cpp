@@ -1,7 +1,7 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

@@ -3,10 +3,10 @@
 // distance while the character drives its wheels alone; the damping near rest; moods from the
 // level's reaction table; voices with copies of the character's filters; the stillness watch;
 // the character let go of by its carrier when their joint breaks.
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/testing/MachineTesting.h"

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/TextAsset.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"

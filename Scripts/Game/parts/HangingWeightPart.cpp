@@ -1,15 +1,15 @@
 #include "Scripts/Game/parts/HangingWeightPart.h"
 
 #include "Content/Manifest/PartTypes.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/parts/RopeComponent.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 
 namespace Cobblecart
 {

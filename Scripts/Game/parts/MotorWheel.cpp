@@ -2,9 +2,9 @@
 
 #include "Content/Manifest/Achievements.h"
 #include "Content/Manifest/MotorWheels.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Engine/Time.h"

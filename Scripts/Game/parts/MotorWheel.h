@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 namespace ZizavEngine

@@ -6,7 +6,7 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/parts/PartSinker.h"
 
-#include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/parts/BasePart.h"

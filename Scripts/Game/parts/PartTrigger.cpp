@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/PartGoals.h"
 #include "Content/Manifest/PartTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"

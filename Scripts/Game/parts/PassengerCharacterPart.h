@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/creatures/EyeController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/ui/MeshSprite.h"

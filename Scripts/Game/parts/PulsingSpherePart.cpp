@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/PulsingSpherePart.h"
 
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"

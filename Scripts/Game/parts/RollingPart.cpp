@@ -1,8 +1,8 @@
 #include "Scripts/Game/parts/RollingPart.h"
 
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

@@ -1,9 +1,9 @@
 #include "Scripts/Game/parts/SlingshotBand.h"
 
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/parts/SpringLinkPart.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"

@@ -2,8 +2,8 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

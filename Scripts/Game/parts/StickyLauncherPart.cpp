@@ -1,9 +1,9 @@
 #include "Scripts/Game/parts/StickyLauncherPart.h"
 
 #include "Content/Manifest/StickyLaunchers.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"

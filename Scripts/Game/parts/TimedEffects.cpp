@@ -1,7 +1,7 @@
 #include "Scripts/Game/parts/TimedEffects.h"
 
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

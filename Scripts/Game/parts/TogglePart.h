@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 // The toggle: a tap switches it between its "on" and "off" look and switches the area effect on

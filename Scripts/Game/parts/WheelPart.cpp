@@ -1,10 +1,10 @@
 #include "Scripts/Game/parts/WheelPart.h"
 
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 namespace ZizavEngine

@@ -1,8 +1,8 @@
 #include "Scripts/Game/parts/WingPart.h"
 
 #include "Content/Manifest/Air.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/parts/WingPart.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 
 #include <gtest/gtest.h>
 

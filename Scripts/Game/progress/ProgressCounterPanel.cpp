@@ -1,7 +1,7 @@
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"

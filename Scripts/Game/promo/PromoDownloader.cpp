@@ -3,7 +3,7 @@
 #include "Content/Manifest/Promo.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/AsyncOperation.h"
-#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
+#include "Scripts/Engine/modules/ZizavWebRequestWWWModule.h"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>

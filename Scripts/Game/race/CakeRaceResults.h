@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The end of a cake race: three characters react in a fixed order with fixed waits, the two

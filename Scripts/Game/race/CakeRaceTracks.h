@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
 // The cake race's tracks: each track's description (numbered by episode, level and index, or

@@ -1,7 +1,7 @@
 #include "Scripts/Game/race/CollectableCake.h"
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/race/FeaturedPartSelector.h"
 
 #include "Content/Manifest/CakeRace.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"

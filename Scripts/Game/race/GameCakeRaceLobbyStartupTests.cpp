@@ -12,8 +12,8 @@
 #include "Content/Manifest/LevelOverlay.h"
 #include "Content/Manifest/RaceHud.h"
 #include "Content/Manifest/Sections.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
@@ -48,7 +48,7 @@
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/ui/MessageDialog.h"
 #include "Scripts/Game/common/InputBlocker.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "Content/Manifest/CakeRace.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -1,9 +1,9 @@
 #include "Scripts/Game/race/RaceScripts.h"
 
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Game/camera/CameraPath.h"

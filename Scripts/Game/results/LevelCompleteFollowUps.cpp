@@ -2,15 +2,15 @@
 // (the bonus level's unlock, a milestone, a part or a place), what a first completion unlocks,
 // and the cutscene entry of the button row.
 #include "Scripts/Engine/ScriptText.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Episode.h"
 #include "Content/Manifest/FollowUp.h"
 #include "Content/Manifest/Progress.h"
-#include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -2,8 +2,8 @@
 
 #include "Content/Manifest/LevelPanels.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"

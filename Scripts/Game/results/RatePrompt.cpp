@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementStore.h"

@@ -2,10 +2,10 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/UtilityTypes.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/InputBlocker.h"

@@ -4,7 +4,7 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Variants.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"

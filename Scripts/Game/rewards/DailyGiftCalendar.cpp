@@ -1,7 +1,7 @@
 #include "Scripts/Game/rewards/DailyGiftCalendar.h"
 
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

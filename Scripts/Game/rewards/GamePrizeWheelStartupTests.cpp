@@ -5,11 +5,11 @@
 // the reward in its frame; the wheel dialog opens in front of the camera, cheers a prize and goes
 // on once the reveal closes. Runs in a process of its own.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/NotificationTesting.h"
@@ -32,11 +32,11 @@
 #include <functional>
 #include <cmath>
 
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Content/Manifest/HouseAd.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -51,7 +51,7 @@
 #include "Scripts/Game/clocks/OfferClock.h"
 #include "Content/Manifest/SmallBehaviours.h"
 #include "Content/Manifest/StandardMode.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/common/SectionLoader.h"
@@ -59,7 +59,7 @@
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/PrizeWheelCallbacks.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Scripts/Game/ui/MeshSprite.h"
 #include "Scripts/Game/ui/LocalizedText.h"
@@ -67,10 +67,10 @@
 #include "Scripts/Game/rewards/RewardReveal.h"
 #include "Scripts/Game/rewards/RewardSlotIndicator.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Content/Manifest/Shaders.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 namespace game_prize_wheel_startup_tests

@@ -3,7 +3,7 @@
 // process is granted once, and a running unlock goes on after the new start. The engine starts once
 // per process, so these phases live apart from the rewards suite, whose suite boots its own player.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/progress/GameProgress.h"

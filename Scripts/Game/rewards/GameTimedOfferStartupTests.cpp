@@ -2,7 +2,7 @@
 // dialog that stops the game, counts the day's offer down and, once it ran out, keeps open on
 // Escape. Runs in a process of its own.
 #include "Scripts/Game/testing/GameRewardsTesting.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/NotificationTesting.h"
 
@@ -14,7 +14,7 @@
 #include "Scripts/Game/clocks/OfferClock.h"
 #include "Content/Manifest/SmallBehaviours.h"
 #include "Content/Manifest/StandardMode.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/SolutionTesting.h"

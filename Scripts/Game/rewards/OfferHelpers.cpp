@@ -2,7 +2,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Localization.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

@@ -1,5 +1,5 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/rewards/RewardBoxSlots.h"
@@ -10,8 +10,8 @@
 
 #include "Content/Manifest/Rewards.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"

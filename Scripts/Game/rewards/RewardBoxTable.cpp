@@ -9,7 +9,7 @@
 #include "Platform/Core/values/Json.h"
 
 #include "Content/Manifest/Rewards.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/progress/GameProgress.h"
 
 namespace Cobblecart

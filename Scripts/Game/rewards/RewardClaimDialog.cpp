@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

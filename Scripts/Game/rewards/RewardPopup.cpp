@@ -1,7 +1,7 @@
 #include "Scripts/Game/rewards/RewardPopup.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

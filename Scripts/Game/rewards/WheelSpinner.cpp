@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -22,7 +22,7 @@
 #include "Scripts/Game/rewards/RewardProgress.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/ui/LocalizedText.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Content/Manifest/Rewards.h"
 
 namespace Cobblecart

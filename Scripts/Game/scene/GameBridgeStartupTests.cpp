@@ -6,9 +6,9 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 
 namespace Cobblecart
 {

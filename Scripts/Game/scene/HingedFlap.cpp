@@ -5,8 +5,8 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelConditions.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"

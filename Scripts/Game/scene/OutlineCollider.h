@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Small components of the level scenes: a mesh collider made from a shape's outline as a

@@ -2,7 +2,7 @@
 #include "Scripts/Game/scene/PrefabSpawners.h"
 
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"

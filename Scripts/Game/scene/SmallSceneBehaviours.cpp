@@ -2,10 +2,10 @@
 
 #include "Content/Manifest/LevelHelpers.h"
 #include "Content/Manifest/Menus.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"

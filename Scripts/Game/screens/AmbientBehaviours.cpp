@@ -1,9 +1,9 @@
 #include "Scripts/Game/screens/AmbientBehaviours.h"
 
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

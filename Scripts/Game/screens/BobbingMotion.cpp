@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 

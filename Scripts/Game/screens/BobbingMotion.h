@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Makes an object float about its start: two sine waves along its own up and right axes, a third

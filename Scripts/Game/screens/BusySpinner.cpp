@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AnimationCurve.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/math/AnimationCurve.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 namespace ZizavEngine

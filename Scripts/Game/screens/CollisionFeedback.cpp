@@ -1,8 +1,8 @@
 #include "Scripts/Game/screens/CollisionFeedback.h"
 
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

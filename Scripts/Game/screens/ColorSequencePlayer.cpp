@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/ColorMath.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/math/ColorMath.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

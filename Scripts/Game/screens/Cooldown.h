@@ -5,7 +5,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/ads/AdPlacement.h"
 

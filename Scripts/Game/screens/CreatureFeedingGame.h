@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/screens/CreatureAnimator.h"
 #include "Scripts/Game/ui/GuiManager.h"

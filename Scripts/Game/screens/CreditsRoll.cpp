@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Content/Manifest/Credits.h"
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/boot/BackendClient.h"

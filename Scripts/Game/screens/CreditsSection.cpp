@@ -1,10 +1,10 @@
 #include "Scripts/Game/screens/CreditsSection.h"
 
 #include "Content/Manifest/Credits.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

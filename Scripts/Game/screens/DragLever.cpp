@@ -2,8 +2,8 @@
 
 #include "Content/Manifest/DragLever.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/SoundCue.h"

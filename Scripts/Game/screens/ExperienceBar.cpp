@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

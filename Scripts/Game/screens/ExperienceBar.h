@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 

@@ -1,7 +1,7 @@
 #include "Scripts/Game/screens/FallingDebris.h"
 
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"

@@ -6,7 +6,7 @@
 #include "Content/Manifest/WebPages.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"

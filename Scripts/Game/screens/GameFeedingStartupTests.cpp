@@ -4,11 +4,11 @@
 // shows. Beside it the timed boost: its deadline on the real-time clock from the saved reward
 // time and the confirmed UTC clock, its rewarded video, and its countdown.
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"

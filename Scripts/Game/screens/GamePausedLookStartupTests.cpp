@@ -4,13 +4,13 @@
 // that leaves a prefab's copy in its place.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -3,11 +3,11 @@
 // start with the device clock set back. The engine starts once per process, so these phases live
 // apart from the screens suite, whose suite boots its own player.
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/screens/GameScreensTesting.h"
 
 #include <cstdlib>

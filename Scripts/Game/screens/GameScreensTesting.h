@@ -20,7 +20,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 

@@ -2,7 +2,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/MenuPanelLayout.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -1,9 +1,9 @@
 #include "Scripts/Game/screens/ModelPreview.h"
 
 #include "Content/Manifest/ModelPreview.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

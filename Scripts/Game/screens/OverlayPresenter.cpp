@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/OverlayPresenter.h"
 
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/DebugLog.h"

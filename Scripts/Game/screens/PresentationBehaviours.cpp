@@ -1,8 +1,8 @@
 #include "Scripts/Game/screens/PresentationBehaviours.h"
 
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -4,10 +4,10 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/screens/RandomIdleAnimator.h"
 
 #include "Content/Manifest/IdleCharacter.h"
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

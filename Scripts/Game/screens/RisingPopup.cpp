@@ -1,10 +1,10 @@
 #include "Scripts/Game/screens/RisingPopup.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "Content/Manifest/ScrollingPanel.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

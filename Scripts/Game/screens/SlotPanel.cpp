@@ -1,9 +1,9 @@
 #include "Scripts/Game/screens/SlotPanel.h"
 
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Content/Manifest/SlotPanel.h"
-#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ConditionRegistry.h"

@@ -1,9 +1,9 @@
 #include "Scripts/Game/screens/SmallUtilities.h"
 
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -3,12 +3,12 @@
 #include <limits>
 
 #include "Content/Manifest/TapCollect.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/collectibles/Collectible.h"

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/collectibles/Collectible.h"
 
 namespace ZizavEngine

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Content/Manifest/Level.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 // Where off-screen things lie: a marker per level pickup at the screen's edge, its arrow turned

@@ -1,8 +1,8 @@
 #include "Scripts/Game/screens/TriggerZone.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Content/Manifest/TriggerZones.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"

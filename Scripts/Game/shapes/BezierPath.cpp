@@ -1,7 +1,7 @@
 #include "Scripts/Game/shapes/BezierPath.h"
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>

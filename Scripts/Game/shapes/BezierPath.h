@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // Chains of cubic Bézier segments: the nodes with their tangents, the point at a parameter along
 // the chain, and the plane geometry the shapes' meshes are built with (cubic points, segment

@@ -4,7 +4,7 @@
 #include "Scripts/Game/shapes/BezierPath.h"
 #include "Scripts/Game/shapes/BezierShape.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 
 DO2RUR_DEFINE(Cobblecart::BezierNode, "Cobblecart.dll", "Cobblecart", "BezierNode", .serializable())
 DO2RUR_DEFINE(Cobblecart::BezierPath, "Cobblecart.dll", "Cobblecart", "BezierPath", .serializable())

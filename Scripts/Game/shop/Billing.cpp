@@ -1,6 +1,6 @@
 #include "Scripts/Game/shop/Billing.h"
 
-#include "Scripts/Binding/Billing.h"
+#include "Scripts/Binding/commerce/Billing.h"
 
 #include <exception>
 

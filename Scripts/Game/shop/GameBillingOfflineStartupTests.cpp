@@ -1,7 +1,7 @@
 // The shop on the cloud's billing when the backend goes away in the middle of a purchase. The
 // engine starts once per process, so this lives apart from the shop suite.
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/GameBillingTesting.h"

@@ -3,7 +3,7 @@
 // finds the open transaction and grants it once. Each phase boots the player in a process of its
 // own; the engine starts once per process, so the phases live apart from the shop suite.
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/GameBillingTesting.h"
 

@@ -2,10 +2,10 @@
 // program, its prices come from the local store kit, a product bought on the store's purchase
 // sheet is validated by the backend's wallet and granted once. Runs in a process of its own.
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/shop/GameBillingTesting.h"
 

@@ -2,7 +2,7 @@
 // store kit on a folder of its own, or on the restart phases' home (COBBLE_BILLING_HOME).
 #pragma once
 
-#include "Scripts/Binding/IdentitySessionParameters.h"
+#include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 
 #include "Platform/StoreKit/LocalStore.h"
@@ -11,7 +11,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/shop/StoreProducts.h"
 #include "Platform/UI/AlertView.h"
-#include "Scripts/Binding/Billing.h"
+#include "Scripts/Binding/commerce/Billing.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/SectionLoader.h"

@@ -9,8 +9,8 @@
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <climits>

@@ -1,11 +1,11 @@
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/showcase/DemoContraption.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/Time.h"

@@ -1,10 +1,10 @@
 #include "Scripts/Game/showcase/ShowcaseDirector.h"
 
 #include "Content/Manifest/Showcase.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/TextAsset.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/terrain/TerrainGenerator.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 

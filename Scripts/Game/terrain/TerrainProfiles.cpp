@@ -1,7 +1,7 @@
 #include "Scripts/Game/terrain/TerrainProfiles.h"
 
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/terrain/GeometryConstants.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Scripts/Game/terrain/TerrainScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/GeneratorSettings.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"

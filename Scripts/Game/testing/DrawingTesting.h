@@ -10,8 +10,8 @@
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/rendering/Texture.h"
 
 // While it lives, frames run every step of the game but draw nothing: the player loop's
 // rendering entry is left out and no presented frame is read back. Everything else of the frame

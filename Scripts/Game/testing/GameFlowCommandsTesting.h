@@ -2,7 +2,7 @@
 // tests that read a picture off frames they draw (DrawnFrames), and the command sounds it plays.
 #pragma once
 
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"

@@ -3,10 +3,10 @@
 // For the game's start-up tests that hold scenes still for pictures or set the rewarded boost, and
 // the script look-ups beside them.
 
-#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Transform.h"
 #include "Content/Manifest/Boost.h"
 #include "Content/Manifest/Character.h"

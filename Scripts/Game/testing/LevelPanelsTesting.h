@@ -9,7 +9,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/FocusController.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

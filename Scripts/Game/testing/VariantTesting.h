@@ -4,7 +4,7 @@
 // phases share, COBBLE_VARIANTS_HOME, and another screen's shape, COBBLE_VARIANTS_SCREEN), the
 // first level's build view under the scripted pointer, the variant panel opened over it, and the
 // touches and frames the suites drive it with.
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"

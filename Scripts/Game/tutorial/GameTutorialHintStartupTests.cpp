@@ -5,10 +5,10 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 
 #include "Content/Manifest/Tutorial.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"

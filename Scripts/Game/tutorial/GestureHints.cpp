@@ -5,7 +5,7 @@
 #include "Content/Manifest/Tutorial.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"

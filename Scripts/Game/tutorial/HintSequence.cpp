@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/ManagedException.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"

@@ -3,8 +3,8 @@
 
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Tutorial.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/InputBlocker.h"

@@ -1,10 +1,10 @@
 #include "Scripts/Game/tutorial/TutorialScripts.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/air/CanopyPart.h"
 #include "Scripts/Game/air/WindArea.h"
 #include "Scripts/Game/common/AtlasQuad.h"

@@ -1,9 +1,9 @@
 #include "Scripts/Game/ui/AnimatedToggle.h"
 
 #include "Content/Manifest/Screens.h"
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -2,9 +2,9 @@
 
 #include "Content/Manifest/Backdrop.h"
 #include "Platform/ScriptRuntime/Raise.h"
-#include "Scripts/Engine/Material.h"
+#include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"

@@ -2,10 +2,10 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AnimationModule.h"
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"
-#include "Scripts/Engine/ParticleSystemModule.h"
+#include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/CallbackHolder.h"
 
-#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"

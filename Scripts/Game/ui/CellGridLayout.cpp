@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

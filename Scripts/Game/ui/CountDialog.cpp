@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/UtilityTypes.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/Localization.h"

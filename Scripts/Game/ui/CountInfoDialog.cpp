@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/CountInfoDialog.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Localization.h"

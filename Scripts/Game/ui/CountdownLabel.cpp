@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/CoroutineRunner.h"

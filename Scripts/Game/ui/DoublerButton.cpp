@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Episode.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"

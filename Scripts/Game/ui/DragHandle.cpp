@@ -2,9 +2,9 @@
 
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/math/MatrixMath.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/PointerInput.h"

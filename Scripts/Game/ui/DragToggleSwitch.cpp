@@ -1,8 +1,8 @@
 #include "Scripts/Game/ui/DragToggleSwitch.h"
 
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

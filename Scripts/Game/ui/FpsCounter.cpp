@@ -2,7 +2,7 @@
 
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"

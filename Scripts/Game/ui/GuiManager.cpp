@@ -2,9 +2,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Menus.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"

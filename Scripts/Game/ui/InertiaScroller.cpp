@@ -1,9 +1,9 @@
 #include "Scripts/Game/ui/InertiaScroller.h"
 
 #include "Content/Manifest/Widgets.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // A vertical list scroller with inertia and springy ends, and the forwarder on its items that

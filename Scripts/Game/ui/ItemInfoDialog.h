@@ -4,7 +4,7 @@
 
 #include "Content/Manifest/Shop.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/ui/Dialog.h"
 #include "Scripts/Game/ui/LocalizedText.h"
 

@@ -1,10 +1,10 @@
 #include "Scripts/Game/ui/ItemLayouts.h"
 
-#include "Scripts/Engine/Graphics.h"
+#include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/Input.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

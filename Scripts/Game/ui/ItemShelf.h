@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/ui/TouchWidgets.h"
 
 // A row (or a few rows) of touch buttons between two arrows that the player scrolls sideways:

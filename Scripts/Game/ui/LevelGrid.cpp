@@ -8,8 +8,8 @@
 
 #include "Content/Manifest/PageGrid.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"

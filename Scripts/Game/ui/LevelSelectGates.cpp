@@ -4,7 +4,7 @@
 
 #include "Content/Manifest/Analytics.h"
 #include "Content/Manifest/Menus.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Engine/Transform.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Content/Manifest/Story.h"
-#include "Scripts/Engine/AudioModule.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/AudioModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"

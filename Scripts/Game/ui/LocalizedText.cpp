@@ -3,9 +3,9 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include "Content/Manifest/Screens.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -2,9 +2,9 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ui/Localization.h"

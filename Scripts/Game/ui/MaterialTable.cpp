@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/MaterialTable.h"
 
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "Content/Manifest/MenuSpawns.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/ModalBackdrop.h"
 
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

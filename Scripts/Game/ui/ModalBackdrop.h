@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // The one dimming backdrop behind whichever modal panel is open: a copy of the prefab the scene
 // gives it, made when shown, under the panel's transform and on the panel's sorting layer, and

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/Notice.h"
 
 #include "Content/Manifest/Notices.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"

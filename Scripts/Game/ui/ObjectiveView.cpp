@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/ObjectiveView.h"
 
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

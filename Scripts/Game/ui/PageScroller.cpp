@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Content/Manifest/PageGrid.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

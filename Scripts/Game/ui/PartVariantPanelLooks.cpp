@@ -5,8 +5,8 @@
 
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Variants.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/HierarchyUtil.h"

@@ -2,10 +2,10 @@
 
 #include "Content/Manifest/ItemGroups.h"
 #include "Platform/ScriptRuntime/Iterator.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/PhysicsModule.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/ui/PosedPartGroup.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 

@@ -1,9 +1,9 @@
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/RewardAmountDialog.h"
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/PanelHost.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Fitting the scenes, laid out for a 4:3 reference screen of 1024 × 768 pixels, to the device's

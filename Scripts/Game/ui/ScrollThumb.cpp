@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/ScrollThumb.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

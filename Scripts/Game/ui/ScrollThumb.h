@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The part variant panel's scroll bar: its knob shows where the panel is scrolled to and, held,

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/BaseBehaviour.h"
 
 // The build screen's horizontal tray of part buttons: the items laid out in rows of fixed cells,

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // Plain records the sprite and text code shares: a sprite sheet's entry, a named list, a
 // rectangle's corners with a number label, and a callback taking a text.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Api.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 // Scene buttons and scrollers driven by the game's pointer: a button that grows while held,

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Scripts/Engine/SendMouseEvents.h"
-#include "Scripts/Engine/TextRenderingModule.h"
+#include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 
 #include "Content/Manifest/Variants.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/VisualSwitch.h"
 
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -7,7 +7,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Platform/AudioKit/AudioKit.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/TypedEvent.h"

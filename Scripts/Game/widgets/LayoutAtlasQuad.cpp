@@ -1,10 +1,10 @@
 #include "Scripts/Game/widgets/LayoutAtlasQuad.h"
 
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/SpriteRenderer.h"
-#include "Scripts/Engine/Material.h"
-#include "Scripts/Engine/Texture.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Material.h"
+#include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 

@@ -6,9 +6,9 @@
 
 #include "Content/Manifest/MenuCarousel.h"
 #include "Content/Manifest/Menus.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Graphics.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/rendering/Graphics.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/widgets/RandomSpawner.h"
 
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

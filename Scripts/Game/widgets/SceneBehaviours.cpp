@@ -1,8 +1,8 @@
 #include "Scripts/Game/widgets/SceneBehaviours.h"
 
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Small behaviours of level and menu objects: one of a list of objects shown, picked at random

@@ -1,9 +1,9 @@
 #include "Scripts/Game/widgets/ScenePlacement.h"
 
 #include "Content/Manifest/Widgets.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/SpriteRenderer.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -2,8 +2,8 @@
 
 #include "Content/Manifest/Widgets.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/rendering/Mesh.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // One block of cells of a square 1024-pixel sprite sheet on a two-unit quad: the UVs cover the

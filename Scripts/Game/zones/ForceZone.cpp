@@ -1,10 +1,10 @@
 #include "Scripts/Game/zones/ForceZone.h"
-#include "Scripts/Engine/AnimationModule.h"
+#include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/zones/ProximityFreeze.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/Mathf.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/math/Mathf.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 
 // The pieces of the event system's debugging descriptions.
 namespace ZizavEngine::EventSystems::detail

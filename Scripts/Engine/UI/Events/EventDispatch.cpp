@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
-#include "Scripts/Engine/UIGenerics.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "Scripts/Engine/UI/Events/DebugText.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
 
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"

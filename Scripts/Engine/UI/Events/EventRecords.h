@@ -4,7 +4,7 @@
 
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
-#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Engine/UI/Events/RaycastResult.h"
 
 namespace ZizavEngine

@@ -18,12 +18,12 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
-#include "Scripts/Engine/Camera.h"
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/rendering/Camera.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
-#include "Scripts/Engine/Physics2DModule.h"
-#include "Scripts/Engine/RectTransform.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/Physics2DModule.h"
+#include "Scripts/Engine/layout/RectTransform.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -36,7 +36,7 @@
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/UIRegistration.h"
-#include "Scripts/Engine/UIModule.h"
+#include "Scripts/Engine/modules/UIModule.h"
 
 #include <gtest/gtest.h>
 

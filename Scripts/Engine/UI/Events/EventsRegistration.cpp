@@ -1,7 +1,7 @@
 #include "Scripts/Engine/UI/Events/EventsRegistration.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/UI/Events/EventDispatch.h"
 #include "Scripts/Engine/UI/Events/EventRecords.h"
@@ -16,7 +16,7 @@
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/Events/RaycastResult.h"
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"
-#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/ClassAttributes.h"
 

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Events/InputSource.h"
 #include "Scripts/Engine/UI/Events/ListEdit.h"
-#include "Scripts/Engine/UIGenerics.h"
+#include "Scripts/Engine/layout/UIGenerics.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Scripts/Engine/Physics2DModule.h"
+#include "Scripts/Engine/modules/Physics2DModule.h"
 #include "Scripts/Engine/UI/Events/RaycasterBase.h"
 
 namespace ZizavEngine

@@ -4,8 +4,8 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
-#include "Scripts/Engine/MathTypes.h"
-#include "Scripts/Engine/Physics2DModule.h"
+#include "Scripts/Engine/math/MathTypes.h"
+#include "Scripts/Engine/modules/Physics2DModule.h"
 
 namespace ZizavEngine
 {

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/UI/Events/ReflectedPhysicsQueries.h"
 
 #include <gtest/gtest.h>

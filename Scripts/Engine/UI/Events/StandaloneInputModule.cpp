@@ -1,6 +1,6 @@
 #include "Scripts/Engine/UI/Events/StandaloneInputModule.h"
 
-#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/Time.h"
