@@ -252,6 +252,174 @@ protected:
     }
 
     static bool BackAtSelection() { return !LoadingScreen::get_IsLoading() && (ActiveScene() == Menus::kLevelSelectScene || ActiveScene() == Menus::kEpisodeSelectScene); }
+
+    // The open league online: the seeded rivals, the player's own row third, the rows below it
+    // out of view, each row's name clear of the row's other parts, and league 2 on the indicator.
+    void ExpectTheRowsAndTheirLayout(LeagueLeaderboardDialog* dialog)
+    {
+        ASSERT_TRUE(harness->Step([&] {
+            ASSERT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+            EXPECT_EQ(LeagueLeaderboardDialog::GetLeagueTitle(), dialog->get_TitleShown());
+            const struct
+            {
+                int row;
+                const char* name;
+                const char* score;
+                const char* rank;
+            } rows[] = {{0, "Ana", "99990", "1"}, {1, "Bo", "99970", "2"}};
+            for (const auto& expected : rows)
+            {
+                LeagueRow* row = dialog->GetRow(expected.row);
+                ASSERT_NE(nullptr, row);
+                EXPECT_TRUE(row->get_gameObject()->get_activeInHierarchy()) << expected.row;
+                EXPECT_EQ(expected.name, TextUnder(row, L::kNameChild));
+                EXPECT_EQ(expected.score, TextUnder(row, L::kScoreChild));
+                EXPECT_EQ(expected.rank, TextUnder(row, L::kRankChild));
+                EXPECT_FALSE(row->get_IsOwn());
+            }
+            // The player's own row, third, marked as the player's.
+            LeagueRow* own = dialog->GetRow(2);
+            ASSERT_NE(nullptr, own);
+            EXPECT_EQ(own, dialog->get_PlayerRow());
+            EXPECT_TRUE(own->get_IsOwn());
+            EXPECT_NE(std::string::npos, TextUnder(own, L::kNameChild).find("Mo")) << TextUnder(own, L::kNameChild);
+            // The rows below the player's: as many as the board shows, the rest out of view.
+            const std::vector<LeagueRow*> shown = DrawnRows(dialog);
+            EXPECT_EQ(0, dialog->get_FirstRowInView());
+            ASSERT_EQ(12u, shown.size());
+            EXPECT_EQ(dialog->GetRow(0), shown.front());
+            EXPECT_EQ(dialog->GetRow(11), shown.back());
+            EXPECT_FALSE(dialog->GetRow(12)->get_gameObject()->get_activeInHierarchy());
+            // Each row's name stands on its plate between its rank's badge and digits and its score
+            // and reward, a long one narrowed to fit.
+            const auto bounds = [](ZizavEngine::Transform* at) { return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject())->get_bounds(); };
+            for (LeagueRow* row : shown)
+            {
+                const std::string index = row->get_gameObject()->get_name()->ToUtf8();
+                const ZizavEngine::Bounds name = bounds(FindDeep(row->get_transform(), L::kNameChild));
+                const ZizavEngine::Bounds plate = (row->get_IsOwn() ? row->ownBackground : row->normalBackground)->get_bounds();
+                EXPECT_GE(name.get_min().x, plate.get_min().x) << index;
+                EXPECT_LE(name.get_max().x, plate.get_max().x) << index;
+                std::vector<ZizavEngine::Transform*> others {FindDeep(row->get_transform(), L::kRankChild), FindDeep(row->get_transform(), L::kScoreChild)};
+                for (ZizavEngine::Renderer* badge : {(*row->rankBadgesA)[0], (*row->rankBadgesA)[1], (*row->rankBadgesA)[2], (*row->rankBadgesA)[3]})
+                    if (badge->get_enabled())
+                        others.push_back(badge->get_transform());
+                if (row->rewardGroup->get_activeSelf())
+                    others.push_back(FindDeep(row->rewardGroup->get_transform(), "Coin"));
+                for (ZizavEngine::Transform* other : others)
+                    EXPECT_TRUE(Apart(name, bounds(other))) << index << "'s name \"" << TextUnder(row, L::kNameChild) << "\" over " << other->get_gameObject()->get_name()->ToUtf8();
+            }
+            ExpectRowsApartOnTheBoard(dialog);
+            // The indicator shows league 2.
+            ZizavEngine::Transform* step = FindDeep(dialog->get_transform(), "Step2");
+            ASSERT_NE(nullptr, step);
+            EXPECT_TRUE(FindDeep(step, L::kStepMarker)->get_gameObject()->get_activeSelf());
+            EXPECT_FALSE(FindDeep(FindDeep(dialog->get_transform(), "Step1"), L::kStepMarker)->get_gameObject()->get_activeSelf());
+        }));
+    }
+
+    void ExpectTheFirstRowsHistoryAndBack(LeagueLeaderboardDialog* dialog)
+    {
+        // The first row's player: its history from the backend.
+        ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->GetRow(0)->get_gameObject())); }));
+        ASSERT_TRUE(FramesUntil([&] { return dialog->get_State() == LeagueLeaderboardDialog::kHistory; })) << dialog->get_State();
+        ASSERT_TRUE(harness->Step([&] {
+            EXPECT_EQ("Ana", dialog->get_TitleShown());
+            PlayerDetailsPanel* panel = dialog->get_DetailsPanel();
+            ASSERT_NE(nullptr, panel);
+            EXPECT_EQ(7, panel->GetSlotCount());
+            EXPECT_EQ("1", TextUnder(panel, L::kRankChild));
+            EXPECT_EQ("99990", TextUnder(panel, L::kScoreChild));
+            EXPECT_EQ(LeagueRules::TierName(1) + " #1  90", TextUnder(panel, "Week0"));
+            EXPECT_EQ(L::kPlaceholder, TextUnder(panel, "Week1"));
+            // The weeks stand one below another under the player's numbers.
+            const float first = FindDeep(panel->get_transform(), "Week0")->get_localPosition().y;
+            const float second = FindDeep(panel->get_transform(), "Week1")->get_localPosition().y;
+            EXPECT_LT(second, first);
+            EXPECT_GT(second, -10.0f);
+        }));
+        // Back to the list, then out of the league to the selection.
+        ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
+        ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State()); }));
+        ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
+        ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
+    }
+
+    void ExpectTheBoardAtTheLastRowAndADragBackUp()
+    {
+        // Below every rival the player's row is last: the board scrolls down to it, the top rows out
+        // of view, and a drag scrolls back up.
+        {
+            auto database = server->OpenDatabase();
+            backend::Database::Transaction write(*database, true);
+            database->Put("leagueScores", "2", me, backend::json {{"score", 5}, {"name", "Mo Longname-Fairweather|tag"}});
+            write.Commit();
+        }
+        if (ActiveScene() != Menus::kLevelSelectScene)
+        {
+            ASSERT_TRUE(ShowLevelSelect());
+        }
+        LeagueLeaderboardDialog* dialog = OpenLeague();
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_TRUE(harness->Step([&] {
+            ASSERT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
+            LeagueRow* own = dialog->get_PlayerRow();
+            ASSERT_NE(nullptr, own);
+            EXPECT_EQ(dialog->GetRow(2 + kLowerRivals), own);
+            EXPECT_TRUE(own->get_gameObject()->get_activeInHierarchy());
+            const std::vector<LeagueRow*> shown = DrawnRows(dialog);
+            EXPECT_EQ(3, dialog->get_FirstRowInView());
+            ASSERT_EQ(12u, shown.size());
+            EXPECT_EQ(own, shown.back());
+            EXPECT_FALSE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
+            ExpectRowsApartOnTheBoard(dialog);
+        }));
+        // A drag down over the rows brings the top of the list back into view, the player's row
+        // out of it; a tap on the first row then opens its player's history.
+        const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
+        Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
+        PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
+        const ZizavEngine::Vector3 from = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position());
+        const float rows = 3.0f * dialog->RowHeightInWorld();
+        const ZizavEngine::Vector3 to = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position() - ZizavEngine::Vector3 {0.0f, rows, 0.0f});
+        ASSERT_TRUE(PointerTesting::PressPointer(*harness, from));
+        ASSERT_TRUE(PointerTesting::MovePointerTo(*harness, to, 6));
+        ASSERT_TRUE(PointerTesting::ReleasePointer(*harness));
+        EXPECT_EQ(0, dialog->get_FirstRowInView());
+        EXPECT_TRUE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
+        EXPECT_FALSE(dialog->get_PlayerRow()->get_gameObject()->get_activeInHierarchy());
+        EXPECT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State()) << "the drag pressed a row";
+        ASSERT_TRUE(harness->Step([&] { ExpectRowsApartOnTheBoard(dialog); }));
+        ASSERT_TRUE(PointerTesting::TapShownObject(*harness, dialog->GetRow(0)->get_gameObject()));
+        ASSERT_TRUE(FramesUntil([&] { return dialog->get_State() == LeagueLeaderboardDialog::kHistory; })) << dialog->get_State();
+        EXPECT_EQ("Ana", dialog->get_TitleShown());
+        Cobblecart::SetPointerProvider(before);
+        ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
+        ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
+        ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
+    }
+
+    void ExpectTheOfflineDialogAndBack()
+    {
+        // Without the backend: the dialog says it cannot reach the league, and back still returns.
+        server->Stop();
+        if (ActiveScene() != Menus::kLevelSelectScene)
+        {
+            ASSERT_TRUE(ShowLevelSelect());
+        }
+        LeagueLeaderboardDialog* dialog = OpenLeague();
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_TRUE(harness->Step([&] {
+            ASSERT_EQ(LeagueLeaderboardDialog::kFailed, dialog->get_State());
+            ASSERT_NE(nullptr, dialog->statePanels);
+            EXPECT_TRUE((*dialog->statePanels)[LeagueLeaderboardDialog::kFailed]->get_activeSelf());
+            EXPECT_FALSE((*dialog->statePanels)[LeagueLeaderboardDialog::kLeaderboard]->get_activeSelf());
+            EXPECT_EQ(L::kOfflineText, TextUnder(dialog, "Failed"));
+            EXPECT_TRUE(dialog->backButton->get_activeSelf());
+            ASSERT_TRUE(Press(dialog->backButton));
+        }));
+        ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
+    }
 };
 
 // From the level select the player opens the league: the rows show the seeded rivals and the
@@ -265,159 +433,10 @@ TEST_F(GameLeagueStartup, ThePlayerOpensTheLeagueFromTheLevelSelectSeesTheRowsAn
     ASSERT_TRUE(ShowLevelSelect());
     LeagueLeaderboardDialog* dialog = OpenLeague();
     ASSERT_NE(nullptr, dialog);
-    ASSERT_TRUE(harness->Step([&] {
-        ASSERT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
-        EXPECT_EQ(LeagueLeaderboardDialog::GetLeagueTitle(), dialog->get_TitleShown());
-        const struct
-        {
-            int row;
-            const char* name;
-            const char* score;
-            const char* rank;
-        } rows[] = {{0, "Ana", "99990", "1"}, {1, "Bo", "99970", "2"}};
-        for (const auto& expected : rows)
-        {
-            LeagueRow* row = dialog->GetRow(expected.row);
-            ASSERT_NE(nullptr, row);
-            EXPECT_TRUE(row->get_gameObject()->get_activeInHierarchy()) << expected.row;
-            EXPECT_EQ(expected.name, TextUnder(row, L::kNameChild));
-            EXPECT_EQ(expected.score, TextUnder(row, L::kScoreChild));
-            EXPECT_EQ(expected.rank, TextUnder(row, L::kRankChild));
-            EXPECT_FALSE(row->get_IsOwn());
-        }
-        // The player's own row, third, marked as the player's.
-        LeagueRow* own = dialog->GetRow(2);
-        ASSERT_NE(nullptr, own);
-        EXPECT_EQ(own, dialog->get_PlayerRow());
-        EXPECT_TRUE(own->get_IsOwn());
-        EXPECT_NE(std::string::npos, TextUnder(own, L::kNameChild).find("Mo")) << TextUnder(own, L::kNameChild);
-        // The rows below the player's: as many as the board shows, the rest out of view.
-        const std::vector<LeagueRow*> shown = DrawnRows(dialog);
-        EXPECT_EQ(0, dialog->get_FirstRowInView());
-        ASSERT_EQ(12u, shown.size());
-        EXPECT_EQ(dialog->GetRow(0), shown.front());
-        EXPECT_EQ(dialog->GetRow(11), shown.back());
-        EXPECT_FALSE(dialog->GetRow(12)->get_gameObject()->get_activeInHierarchy());
-        // Each row's name stands on its plate between its rank's badge and digits and its score
-        // and reward, a long one narrowed to fit.
-        const auto bounds = [](ZizavEngine::Transform* at) { return Cobblecart::GetComponentOf<ZizavEngine::Renderer>(at->get_gameObject())->get_bounds(); };
-        for (LeagueRow* row : shown)
-        {
-            const std::string index = row->get_gameObject()->get_name()->ToUtf8();
-            const ZizavEngine::Bounds name = bounds(FindDeep(row->get_transform(), L::kNameChild));
-            const ZizavEngine::Bounds plate = (row->get_IsOwn() ? row->ownBackground : row->normalBackground)->get_bounds();
-            EXPECT_GE(name.get_min().x, plate.get_min().x) << index;
-            EXPECT_LE(name.get_max().x, plate.get_max().x) << index;
-            std::vector<ZizavEngine::Transform*> others {FindDeep(row->get_transform(), L::kRankChild), FindDeep(row->get_transform(), L::kScoreChild)};
-            for (ZizavEngine::Renderer* badge : {(*row->rankBadgesA)[0], (*row->rankBadgesA)[1], (*row->rankBadgesA)[2], (*row->rankBadgesA)[3]})
-                if (badge->get_enabled())
-                    others.push_back(badge->get_transform());
-            if (row->rewardGroup->get_activeSelf())
-                others.push_back(FindDeep(row->rewardGroup->get_transform(), "Coin"));
-            for (ZizavEngine::Transform* other : others)
-                EXPECT_TRUE(Apart(name, bounds(other))) << index << "'s name \"" << TextUnder(row, L::kNameChild) << "\" over " << other->get_gameObject()->get_name()->ToUtf8();
-        }
-        ExpectRowsApartOnTheBoard(dialog);
-        // The indicator shows league 2.
-        ZizavEngine::Transform* step = FindDeep(dialog->get_transform(), "Step2");
-        ASSERT_NE(nullptr, step);
-        EXPECT_TRUE(FindDeep(step, L::kStepMarker)->get_gameObject()->get_activeSelf());
-        EXPECT_FALSE(FindDeep(FindDeep(dialog->get_transform(), "Step1"), L::kStepMarker)->get_gameObject()->get_activeSelf());
-    }));
-
-    // The first row's player: its history from the backend.
-    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->GetRow(0)->get_gameObject())); }));
-    ASSERT_TRUE(FramesUntil([&] { return dialog->get_State() == LeagueLeaderboardDialog::kHistory; })) << dialog->get_State();
-    ASSERT_TRUE(harness->Step([&] {
-        EXPECT_EQ("Ana", dialog->get_TitleShown());
-        PlayerDetailsPanel* panel = dialog->get_DetailsPanel();
-        ASSERT_NE(nullptr, panel);
-        EXPECT_EQ(7, panel->GetSlotCount());
-        EXPECT_EQ("1", TextUnder(panel, L::kRankChild));
-        EXPECT_EQ("99990", TextUnder(panel, L::kScoreChild));
-        EXPECT_EQ(LeagueRules::TierName(1) + " #1  90", TextUnder(panel, "Week0"));
-        EXPECT_EQ(L::kPlaceholder, TextUnder(panel, "Week1"));
-        // The weeks stand one below another under the player's numbers.
-        const float first = FindDeep(panel->get_transform(), "Week0")->get_localPosition().y;
-        const float second = FindDeep(panel->get_transform(), "Week1")->get_localPosition().y;
-        EXPECT_LT(second, first);
-        EXPECT_GT(second, -10.0f);
-    }));
-    // Back to the list, then out of the league to the selection.
-    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
-    ASSERT_TRUE(harness->Step([&] { EXPECT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State()); }));
-    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
-    ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
-
-    // Below every rival the player's row is last: the board scrolls down to it, the top rows out
-    // of view, and a drag scrolls back up.
-    {
-        auto database = server->OpenDatabase();
-        backend::Database::Transaction write(*database, true);
-        database->Put("leagueScores", "2", me, backend::json {{"score", 5}, {"name", "Mo Longname-Fairweather|tag"}});
-        write.Commit();
-    }
-    if (ActiveScene() != Menus::kLevelSelectScene)
-    {
-        ASSERT_TRUE(ShowLevelSelect());
-    }
-    dialog = OpenLeague();
-    ASSERT_NE(nullptr, dialog);
-    ASSERT_TRUE(harness->Step([&] {
-        ASSERT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State());
-        LeagueRow* own = dialog->get_PlayerRow();
-        ASSERT_NE(nullptr, own);
-        EXPECT_EQ(dialog->GetRow(2 + kLowerRivals), own);
-        EXPECT_TRUE(own->get_gameObject()->get_activeInHierarchy());
-        const std::vector<LeagueRow*> shown = DrawnRows(dialog);
-        EXPECT_EQ(3, dialog->get_FirstRowInView());
-        ASSERT_EQ(12u, shown.size());
-        EXPECT_EQ(own, shown.back());
-        EXPECT_FALSE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
-        ExpectRowsApartOnTheBoard(dialog);
-    }));
-    // A drag down over the rows brings the top of the list back into view, the player's row
-    // out of it; a tap on the first row then opens its player's history.
-    const Cobblecart::PointerProvider before = Cobblecart::GetPointerProvider();
-    Cobblecart::SetPointerProvider(&PointerTesting::ScriptedPointer);
-    PointerTesting::s_Pointer = Cobblecart::PointerRecord {};
-    const ZizavEngine::Vector3 from = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position());
-    const float rows = 3.0f * dialog->RowHeightInWorld();
-    const ZizavEngine::Vector3 to = PointerTesting::GuiScreenOf(dialog->GetRow(4)->get_transform()->get_position() - ZizavEngine::Vector3 {0.0f, rows, 0.0f});
-    ASSERT_TRUE(PointerTesting::PressPointer(*harness, from));
-    ASSERT_TRUE(PointerTesting::MovePointerTo(*harness, to, 6));
-    ASSERT_TRUE(PointerTesting::ReleasePointer(*harness));
-    EXPECT_EQ(0, dialog->get_FirstRowInView());
-    EXPECT_TRUE(dialog->GetRow(0)->get_gameObject()->get_activeInHierarchy());
-    EXPECT_FALSE(dialog->get_PlayerRow()->get_gameObject()->get_activeInHierarchy());
-    EXPECT_EQ(LeagueLeaderboardDialog::kLeaderboard, dialog->get_State()) << "the drag pressed a row";
-    ASSERT_TRUE(harness->Step([&] { ExpectRowsApartOnTheBoard(dialog); }));
-    ASSERT_TRUE(PointerTesting::TapShownObject(*harness, dialog->GetRow(0)->get_gameObject()));
-    ASSERT_TRUE(FramesUntil([&] { return dialog->get_State() == LeagueLeaderboardDialog::kHistory; })) << dialog->get_State();
-    EXPECT_EQ("Ana", dialog->get_TitleShown());
-    Cobblecart::SetPointerProvider(before);
-    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
-    ASSERT_TRUE(harness->Step([&] { ASSERT_TRUE(Press(dialog->backButton)); }));
-    ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
-
-    // Without the backend: the dialog says it cannot reach the league, and back still returns.
-    server->Stop();
-    if (ActiveScene() != Menus::kLevelSelectScene)
-    {
-        ASSERT_TRUE(ShowLevelSelect());
-    }
-    dialog = OpenLeague();
-    ASSERT_NE(nullptr, dialog);
-    ASSERT_TRUE(harness->Step([&] {
-        ASSERT_EQ(LeagueLeaderboardDialog::kFailed, dialog->get_State());
-        ASSERT_NE(nullptr, dialog->statePanels);
-        EXPECT_TRUE((*dialog->statePanels)[LeagueLeaderboardDialog::kFailed]->get_activeSelf());
-        EXPECT_FALSE((*dialog->statePanels)[LeagueLeaderboardDialog::kLeaderboard]->get_activeSelf());
-        EXPECT_EQ(L::kOfflineText, TextUnder(dialog, "Failed"));
-        EXPECT_TRUE(dialog->backButton->get_activeSelf());
-        ASSERT_TRUE(Press(dialog->backButton));
-    }));
-    ASSERT_TRUE(FramesUntil(BackAtSelection)) << ActiveScene();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRowsAndTheirLayout(dialog));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheFirstRowsHistoryAndBack(dialog));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBoardAtTheLastRowAndADragBackUp());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheOfflineDialogAndBack());
     ASSERT_TRUE(harness->Step([] { LeagueRules::SetCurrentLeague(1); }));
 }
 }
