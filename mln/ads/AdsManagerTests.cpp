@@ -753,11 +753,12 @@ TEST_F(AdsManagerTests, RewardsAreSignalledAtTheCompletionThresholdAndConfirmedB
     impl->videoAdDisplayed(videoView.get(), 95, "", "video");
     impl->videoAdDisplayed(videoView.get(), 96, "", "video");
     EXPECT_EQ((std::vector<std::pair<std::string, Ads::RewardResult>> {{"video", Ads::NOT_COMPLETED}, {"video", Ads::COMPLETED}}), rewards);
-    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 3; }));
+    // The two calls travel side by side: the confirming answer may come before the other call
+    // has reached the backend.
+    ASSERT_TRUE(PumpUntil([&] { return rewards.size() == 3 && backend.AdCallsTo("track/video").size() >= 2; }));
     EXPECT_EQ(Ads::CONFIRMED, rewards[2].second);
     const auto tracked = backend.AdCallsTo("track/video");
     ASSERT_EQ(2u, tracked.size());
-    // The two calls travel side by side.
     EXPECT_EQ((std::set<std::string> {"95", "96"}), (std::set<std::string> {tracked[0].Field("percentComplete"), tracked[1].Field("percentComplete")}));
     EXPECT_EQ("v", tracked[1].Field("adId"));
 
