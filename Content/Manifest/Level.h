@@ -86,11 +86,11 @@ inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart", "RocketPart", "RopePart", "HangingWeightPart",
     "PropellerPart", "RotorPart", "LauncherPart", "DetacherPart",
     "DriveWheelPart", "EffectTogglePart", "PulseThrusterPart",
-    "CanopyPart", "PulsingSpherePart", "SparklerPart", "PassengerPart", "StickyLauncherPart", "RollingPart"};
+    "CanopyPart", "PulsingSpherePart", "SparklerPart", "PassengerPart", "StickyLauncherPart", "RollingPart", "RaceFlagPart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive, PartTypes::kRocket, PartTypes::kRope, PartTypes::kHangingWeight,
     PartTypes::kPropeller, PartTypes::kRotor, PartTypes::kLauncher, PartTypes::kDetacher,
     PartTypes::kDriveWheel, PartTypes::kEffectToggle, PartTypes::kPulseThruster,
-    PartTypes::kCanopy, PartTypes::kPulsingSphere, PartTypes::kSparkler, PartTypes::kPassenger, PartTypes::kStickyLauncher, PartTypes::kRolling};
+    PartTypes::kCanopy, PartTypes::kPulsingSphere, PartTypes::kSparkler, PartTypes::kPassenger, PartTypes::kStickyLauncher, PartTypes::kRolling, PartTypes::kRaceFlag};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -192,7 +192,7 @@ inline constexpr const char* kPartValueAsset = "PartValues";
 inline constexpr const char* kPartValueHeader = "part first second";
 inline constexpr float kPartValues[][2] = {{1.0f, 0.5f}, {0.8f, 0.25f}, {2.0f, 1.0f}, {1.2f, 0.75f}, {0.3f, 1.5f}, {0.5f, 0.25f}, {0.6f, 1.25f}, {1.5f, 2.0f}, {1.1f, 1.75f},
     {0.4f, 0.5f}, {0.7f, 1.0f}, {0.9f, 1.25f}, {1.3f, 0.75f}, {1.5f, 2.25f}, {1.0f, 2.5f}, {0.2f, 0.5f}, {1.8f, 0.75f}, {0.9f, 1.5f}, {0.9f, 1.75f}, {1.4f, 2.0f},
-    {0.6f, 1.0f}, {1.2f, 1.0f}, {0.5f, 0.75f}, {1.0f, 2.0f}, {0.7f, 1.5f}, {0.8f, 1.25f}, {0.4f, 1.0f}, {0.6f, 0.75f}, {1.1f, 1.5f}, {0.9f, 1.0f}};
+    {0.6f, 1.0f}, {1.2f, 1.0f}, {0.5f, 0.75f}, {1.0f, 2.0f}, {0.7f, 1.5f}, {0.8f, 1.25f}, {0.4f, 1.0f}, {0.6f, 0.75f}, {1.1f, 1.5f}, {0.9f, 1.0f}, {0.5f, 0.5f}};
 static_assert(std::size(kPartValues) == std::size(kPrefabTypes), "one part value line per prefab type");
 inline constexpr const char* LockedCountLabelName = "LockedCount";
 inline constexpr const char* kToolboxNewMarker = "NewMarker";
@@ -330,11 +330,14 @@ inline constexpr float kTraySpacing = 1.5f;
 // The scrolling tray: its pivot (the toolbox raises it by half a unit, and the slots' row stands
 // half a slot below it, on the row above), the cell before the toolbox's 1.5 item scale, the
 // width between its arrows' outer edges and an arrow's width; its slots are centred on it.
+// Five slots (a race's four parts and its flag) fit the view unscrolled: a scrolled tray starts
+// with its last slot past the right arrow, under the run button's label.
 inline constexpr float kTrayItemScale = 1.5f;
 inline constexpr float kTrayPosition[] = {3.0f, kTrayOrigin[1] + 0.65f - 0.5f, kTrayOrigin[2]};
-inline constexpr float kTrayCellSize = 1.4f;
+inline constexpr float kTrayCellSize = 1.3f;
 inline constexpr float kTrayVisibleWidth = 10.0f;
 inline constexpr float kTrayArrowWidth = 0.8f;
+static_assert(kTrayCellSize * kTrayItemScale * 5.0f <= kTrayVisibleWidth, "five slots fit the tray's view");
 // Where a tray of that many slots, unscrolled, shows its slot.
 inline constexpr float TraySlotX(int index, int count)
 {

@@ -50,11 +50,14 @@ inline constexpr int kPassenger = 56;
 inline constexpr int kStickyLauncher = 51;
 // The rolling part: a loose drum that rolls along with the machine and rumbles as it goes.
 inline constexpr int kRolling = 34;
+// The race flag: the part a race's machine must carry; the race's direction marker points to the
+// side it went.
+inline constexpr int kRaceFlag = 48;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive, kRocket, kRope,
     kHangingWeight,
     kPropeller, kRotor, kLauncher, kDetacher,
     kDriveWheel, kEffectToggle, kPulseThruster, kPulsingSphere,
-    kCanopy, kSparkler, kPassenger, kStickyLauncher, kRolling};
+    kCanopy, kSparkler, kPassenger, kStickyLauncher, kRolling, kRaceFlag};
 }
 } // namespace Manifest

@@ -146,7 +146,12 @@ void AddCakeRaceTracks(Cobblecart::LevelCatalog& catalog, NuboScript& setScript,
     set->Tracks = tracks;
     catalog.cakeRaceTracks = set;
     if (solutionFiles != nullptr)
-        solutionFiles->emplace_back(std::string(Episode::kSolutionFolder) + "/" + levelName + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(EpisodeLevels::Levels()[0]));
+    {
+        // The first level's machine, with the flag a race demands on its front frame.
+        EpisodeLevels::Level raced = EpisodeLevels::Levels()[0];
+        raced.solution.push_back({2, 2, Manifest::PartTypes::kRaceFlag, 0, 0, false});
+        solutionFiles->emplace_back(std::string(Episode::kSolutionFolder) + "/" + levelName + Episode::kSolutionSuffix, EpisodeLevels::SolutionText(raced));
+    }
 }
 
 std::string CakeRaceTablesText()

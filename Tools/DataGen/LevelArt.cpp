@@ -340,6 +340,15 @@ Canvas RopeLinePicture()
     return c;
 }
 
+// A frame box carrying a pole with a pennant in the part's colour.
+void RaceFlag(Canvas& c, const Colour& cloth)
+{
+    FrameBox(c, Colour {0.75f, 0.55f, 0.3f, 1.0f});
+    c.Draw(Capsule(0.3f, 0.18f, 0.3f, 0.88f, 0.035f), Detail(Rgb(80, 80, 88)));
+    c.Draw(Polygon({{0.33f, 0.88f}, {0.82f, 0.72f}, {0.33f, 0.56f}}), Body(cloth, 0.88f, 0.56f, 0.03f));
+    c.Draw(Disc(0.3f, 0.9f, 0.05f), Glossy(Rgb(250, 210, 60), 0.3f, 0.9f, 0.05f));
+}
+
 Canvas PartPicture(int partType, const float colour[4])
 {
     Canvas c(kPartPixels, 1.0f);
@@ -371,6 +380,7 @@ Canvas PartPicture(int partType, const float colour[4])
     case PartTypes::kDetacher: Detacher(c, base); break;
     case PartTypes::kRope: RopeCoil(c, base); break;
     case PartTypes::kHangingWeight: Weight(c, base); break;
+    case PartTypes::kRaceFlag: RaceFlag(c, base); break;
     case PartTypes::kFrameBox:
     default: FrameBox(c, base); break;
     }

@@ -160,6 +160,8 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[28], PartTypes::kStickyLauncher, PartClass::kStickyLauncher, false, 1, 0, 0, 0, 0, 1},
     // The rolling drum rolls on a tyre's sphere and joins the part above it, like the wheels.
     {Level::kPrefabNames[29], PartTypes::kRolling, PartClass::kRolling, true, 2, 2, 0, 0, 0, 1},
+    // The race flag joins on every side like a frame box.
+    {Level::kPrefabNames[30], PartTypes::kRaceFlag, PartClass::kPlain, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -171,7 +173,7 @@ constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0
     {0.25f, 0.5f, 0.85f, 1.0f}, {0.9f, 0.5f, 0.15f, 1.0f}, {0.4f, 0.45f, 0.3f, 1.0f}, {0.8f, 0.75f, 0.2f, 1.0f},
     {0.95f, 0.55f, 0.1f, 1.0f}, {0.35f, 0.55f, 0.85f, 1.0f}, {0.6f, 0.45f, 0.8f, 1.0f},
     {0.3f, 0.65f, 0.6f, 1.0f}, {0.3f, 0.75f, 0.85f, 1.0f}, {0.85f, 0.25f, 0.3f, 1.0f}, {0.95f, 0.8f, 0.65f, 1.0f},
-    {0.55f, 0.4f, 0.7f, 1.0f}, {0.65f, 0.45f, 0.25f, 1.0f}};
+    {0.55f, 0.4f, 0.7f, 1.0f}, {0.65f, 0.45f, 0.25f, 1.0f}, {0.9f, 0.15f, 0.2f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 
 // Each part's script with the fields its prefab authors.

@@ -37,6 +37,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -108,6 +109,7 @@ bool ContraptionController::CheckLayout()
     bool hasCore = false;
     bool has36 = false;
     bool has42 = false;
+    bool hasRaceFlag = false;
     bool incomplete = false;
     std::vector<GridPart*> collected;
     std::set<GridPart*> reached;
@@ -119,6 +121,7 @@ bool ContraptionController::CheckLayout()
         hasCore = hasCore || part->partType == Manifest::PartTypes::kCore;
         has36 = has36 || part->partType == 36;
         has42 = has42 || part->partType == 42;
+        hasRaceFlag = hasRaceFlag || part->partType == Manifest::PartTypes::kRaceFlag;
         if (part->IsFlagG())
         {
             collected.push_back(&part->Grid());
@@ -165,7 +168,10 @@ bool ContraptionController::CheckLayout()
     }
     else
     {
-        const bool demandMissing = rules != nullptr && ((rules->requirePartType36 && !has36) || (rules->requirePartType42 && !has42));
+        // A race's machine must carry the race flag.
+        const bool race = level != nullptr && plat::do2rur::As<CakeRaceMode>(level->get_GameMode()) != nullptr;
+        const bool demandMissing =
+            rules != nullptr && ((rules->requirePartType36 && !has36) || (rules->requirePartType42 && !has42) || (race && !hasRaceFlag));
         layoutValid = !incomplete && hasCore && !demandMissing;
     }
     return layoutValid;

@@ -44,6 +44,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/level/GameMode.h"
+#include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/PartToolbox.h"
@@ -475,6 +476,28 @@ TEST_F(GameLayoutStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatT
         EXPECT_FALSE(machine->CheckLayout());
         Cobblecart::LevelMachineRules::Of(m_Level)->requirePartType42 = false;
         Cobblecart::LevelMachineRules::Of(m_Level)->requireConnectedLayout = false;
+    }));
+}
+
+TEST_F(GameLayoutStartup, InARaceTheLayoutCheckAlsoWantsAPartOfType48)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::PlayGameMode>(m_Level->get_GameMode()));
+        EXPECT_TRUE(machine->CheckLayout());
+        Cobblecart::GameMode::InstallOn(m_Level, plat::do2rur::New<Cobblecart::CakeRaceMode>(m_Level));
+        // A frame box more makes the check look again, now in the race.
+        machine->PlacePart(1, 1, Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kFrameBox), false);
+        EXPECT_FALSE(machine->CheckLayout());
+        // The data set's race flag answers it.
+        auto* flag = Cobblecart::LevelPartPrefabs(*m_Level).SpawnPartObject(PartTypes::kRaceFlag);
+        ASSERT_NE(nullptr, flag);
+        machine->PlacePart(2, 1, flag, false);
+        EXPECT_TRUE(machine->CheckLayout());
+        Cobblecart::GameMode::InstallOn(m_Level, plat::do2rur::New<Cobblecart::PlayGameMode>(m_Level));
+        machine->RemovePartAtCell(1, 1);
+        EXPECT_TRUE(machine->CheckLayout());
     }));
 }
 

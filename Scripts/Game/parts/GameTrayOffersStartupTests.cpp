@@ -126,8 +126,9 @@ TEST_F(GameTrayOffersStartup, EveryPartTypeWithAPrefabIsOfferedByALevelOfTheFirs
                 offered.push_back((*record->trayPartTypes)[j]);
     for (int type : Manifest::Level::kPrefabTypes)
     {
-        // The core is on every machine a level starts with; no tray hands out a second.
-        if (type == PartTypes::kCore)
+        // The core is on every machine a level starts with; no tray hands out a second. The race
+        // flag is handed out by races alone.
+        if (type == PartTypes::kCore || type == PartTypes::kRaceFlag)
             continue;
         EXPECT_TRUE(std::find(offered.begin(), offered.end(), type) != offered.end()) << "part type " << type;
     }

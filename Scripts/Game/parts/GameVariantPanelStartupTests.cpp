@@ -651,8 +651,9 @@ TEST_F(GameVariantStartup, ThePanelListsEveryPartButThoseWithoutLooksAndTheSpeci
         {PartTypes::kBalloon, true}, {PartTypes::kDriveWheel, true}};
     for (const auto& c : cases)
         EXPECT_EQ(c.listed, Cobblecart::PartVariantPanel::IsPartTypeListed(c.partType)) << c.partType;
+    // Every prefab's type but the race flag's (type 48, unlisted above).
     for (int type : Level::kPrefabTypes)
-        EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(type)) << type;
+        EXPECT_EQ(type != PartTypes::kRaceFlag, Cobblecart::PartVariantPanel::IsPartTypeListed(type)) << type;
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::SetBool(Variants::SpecialPartKey, true); }));
     EXPECT_TRUE(Cobblecart::PartVariantPanel::IsPartTypeListed(Variants::kSpecialPartType));
     ASSERT_TRUE(s_Harness->Step([] { Cobblecart::GameProgress::DeleteKey(Variants::SpecialPartKey); }));

@@ -327,6 +327,14 @@ void CakeRaceMode::SpawnProps()
             ZizavEngine::Object::Instantiate(location->m_prefab, location->position, location->rotation);
 }
 
+std::int32_t CakeRaceMode::GetPartCount(std::int32_t partType)
+{
+    for (std::int32_t i = 0; partAllowance != nullptr && i < partAllowance->Length(); ++i)
+        if (AllowedPart* entry = (*partAllowance)[i]; entry != nullptr && entry->partType == partType)
+            return entry->count;
+    return PlayGameMode::GetPartCount(partType);
+}
+
 plat::do2rur::Array<AllowedPart*>* CakeRaceMode::BuildPartAllowance()
 {
     if (partAllowance != nullptr)

@@ -183,6 +183,8 @@ public:
     static constexpr float kDefaultCakeRadius = 6.0f;
     // The part allowance of the track: its list with one part of type 48, and the featured part.
     plat::do2rur::Array<AllowedPart*>* BuildPartAllowance();
+    // A type of the race's allowance counts as that list says; the others as the level allows them.
+    std::int32_t GetPartCount(std::int32_t partType) override;
 
     // A return from a run: counted, and the prompts it brings decided.
     void DecidePrompts();
