@@ -416,10 +416,9 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     else
         draws = PrepareForwardShaderRenderLoop(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
-    if (HaloManager* halos = GetHaloManager(); halos != nullptr && halos->HasHalos(&visible))
-        halos->RenderHalos(&visible, ShaderLab::GetGlobalShaderKeywords(), camera.m_RenderMatrices.worldToCamera);
     if (replacement == nullptr)
         draws += RenderMotionVectors(device, context);
+    RenderCameraHalos(device, camera, &visible);
     {
         const TemporaryPoolStereoScope pool(camera.m_StereoRenderInProgress || camera.m_RendersStereoEyes, device);
         ExecuteCameraEvent(camera, 12);
