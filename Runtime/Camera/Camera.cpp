@@ -251,6 +251,8 @@ Rectf Camera::GetStereoViewportRect(int) const
 
 void Camera::RemoveFromManager()
 {
+    // What was queued for a camera that goes off would be drawn stale when it comes back.
+    ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     m_Registered = false;
     GetRenderManager().UnregisterCamera(*this);
 }

@@ -416,18 +416,16 @@ int Camera::DefaultPerformRenderFunction::operator()(GfxDevice& device, Camera& 
     else
         draws = PrepareForwardShaderRenderLoop(device, context, context.opaqueList, true);
     camera.RenderSkybox(device);
-    if (HaloManager* halos = GetHaloManager(); halos != nullptr && halos->HasHalos(&visible))
-        halos->RenderHalos(&visible, ShaderLab::GetGlobalShaderKeywords(), camera.m_RenderMatrices.worldToCamera);
     if (replacement == nullptr)
         draws += RenderMotionVectors(device, context);
+    RenderCameraHalos(device, camera, &visible);
     {
         const TemporaryPoolStereoScope pool(camera.m_StereoRenderInProgress || camera.m_RendersStereoEyes, device);
         ExecuteCameraEvent(camera, 12);
         if (!camera.m_RenderLoop.imageEffects.lists[0].empty())
-        {
             camera.m_CurrentTarget = RenderOpaqueImageEffects(camera.m_RenderLoop.imageEffects);
-            camera.SetupRender(device, false);
-        }
+        // What the event's command buffers bound is not where the camera's next steps draw.
+        camera.SetupRender(device, false);
         ExecuteCameraEvent(camera, 13);
     }
     SetCameraMatricesForPass(device, camera, camera.GetUseJitteredProjectionForTransparent());
@@ -465,6 +463,7 @@ void Camera::FinishRender(GfxDevice& device, CullingResults& visible, uint32_t r
             const TemporaryPoolStereoScope pool(m_StereoRenderInProgress || m_RendersStereoEyes, device);
             ExecuteCameraEvent(*this, 18);
             m_CurrentTarget = RenderFinalImageEffects(m_RenderLoop.imageEffects);
+            SetupRender(device, false);
             ExecuteCameraEvent(*this, 19);
         }
         EndStereoPass(device, renderFlags);

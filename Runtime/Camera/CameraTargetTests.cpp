@@ -316,6 +316,54 @@ TEST_F(CameraTargetTests, ARenderFiresTheCameraEventsAroundItsSteps)
     EXPECT_EQ((std::vector<int> {0, 1, 101}), std::vector<int>(FiredEvents().begin(), FiredEvents().begin() + 3));
 }
 
+// Command buffers of the events before the two image-effect steps may bind what they like: the
+// camera's set-up is applied again before the events after them.
+void SquashViewport(int event)
+{
+    GetGfxDevice().SetViewport(RectInt(1, 1, 1, 1));
+    FiredEvents().push_back(event);
+}
+
+RectInt& ViewportAtEvent(int event)
+{
+    static RectInt seen[2];
+    return seen[event == 19 ? 1 : 0];
+}
+
+void RecordViewport(int event)
+{
+    ViewportAtEvent(event) = GetGfxDevice().GetViewport();
+    FiredEvents().push_back(event);
+}
+
+TEST_F(CameraTargetTests, TheCameraSetUpIsAppliedAgainAfterEachImageEffectStep)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    auto attach = [&](int event, void (*callback)(int)) {
+        RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Observer");
+        const PluginEventBlock block {callback, event};
+        buffer->AppendCommand(RenderCommandType::IssuePluginEvent, &block, sizeof(block));
+        camera.AddCommandBuffer(event, *buffer);
+        buffer->Release();
+    };
+    attach(12, &SquashViewport);
+    attach(13, &RecordViewport);
+    attach(18, &SquashViewport);
+    attach(19, &RecordViewport);
+    FiredEvents().clear();
+    camera.Render(device);
+    ASSERT_EQ((std::vector<int> {12, 13, 18, 19}), FiredEvents());
+    const RectInt own = camera.GetCameraPixelRect();
+    for (int event : {13, 19})
+    {
+        const RectInt seen = ViewportAtEvent(event);
+        EXPECT_EQ(own.width, seen.width) << "event " << event;
+        EXPECT_EQ(own.height, seen.height) << "event " << event;
+    }
+    camera.RemoveAllCommandBuffers();
+}
+
 TEST_F(CameraTargetTests, ConsecutiveCamerasSharingATargetFormOneStack)
 {
     RenderTexture& target = MakeTarget(32, 32);

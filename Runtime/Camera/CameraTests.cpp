@@ -714,6 +714,22 @@ TEST_F(CameraTests, ACamerasIntermediateRenderersLastOneRenderAndGoWithTheCamera
     EXPECT_EQ(3, destroyed);
 }
 
+// A camera switched off drops what was queued for it: it would be drawn stale when it is back.
+TEST_F(CameraTests, ACameraSwitchedOffDropsItsIntermediateRenderers)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    CameraIntermediateRendererMap& map = GetCameraIntermediateRendererMap();
+    int destroyed = 0;
+    GetOrCreateCameraIntermediateRenderers(map, camera.GetInstanceID()).Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
+    camera.SetEnabled(false);
+    EXPECT_EQ(1, destroyed);
+    ASSERT_NE(nullptr, map.Find(camera.GetInstanceID()));
+    EXPECT_EQ(0u, map.Find(camera.GetInstanceID())->value->size());
+    camera.SetEnabled(true);
+    EXPECT_EQ(1, destroyed);
+    EXPECT_EQ(0u, map.Find(camera.GetInstanceID())->value->size());
+}
+
 TEST(CameraFrustumPlanes, PlanesOfAnOrthographicBoxFaceInwards)
 {
     Matrix4x4f box;

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
@@ -228,6 +229,29 @@ void HaloManager::RenderHalos(const CullingResults* visible, const ShaderKeyword
     if (!stereo)
         device.SetViewMatrix(view);
     device.SetWorldMatrix(world);
+}
+
+int RenderCameraHalos(GfxDevice& device, const Camera& camera, const CullingResults* visible)
+{
+    HaloManager* halos = GetHaloManager();
+    if (halos == nullptr || !halos->HasHalos(visible))
+        return 0;
+    if (device.GetSinglePassStereo() == 0)
+    {
+        halos->RenderHalos(visible, ShaderLab::GetGlobalShaderKeywords(), camera.GetRenderMatrices().worldToCamera);
+        return halos->GetLastDrawnVertexCount();
+    }
+    // Each eye sees the halos in front of it.
+    const int eyeMask = device.GetSinglePassStereoEyeMask();
+    int vertices = 0;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        device.SetSinglePassStereoEyeMask(1 << eye);
+        halos->RenderHalos(visible, ShaderLab::GetGlobalShaderKeywords(), camera.GetStereoViewMatrix(eye));
+        vertices += halos->GetLastDrawnVertexCount();
+    }
+    device.SetSinglePassStereoEyeMask(eyeMask);
+    return vertices;
 }
 
 void SetHierarchyInterest(Transform* transform, int system, bool interested)

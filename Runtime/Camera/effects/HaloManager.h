@@ -8,6 +8,7 @@
 #include <vector>
 
 class Camera;
+class GfxDevice;
 class Material;
 class ShaderKeywordSet;
 class Transform;
@@ -92,3 +93,8 @@ void CreateHaloManager();
 void DestroyHaloManager();
 // Null before the render manager exists.
 HaloManager* GetHaloManager();
+
+// The halos of a camera's render (none with a replacement shader), with the camera's view; on a
+// single-pass stereo device once per eye, each eye masked alone with its own view, and the
+// device's eye mask restored after. Returns the vertices drawn.
+int RenderCameraHalos(GfxDevice& device, const Camera& camera, const CullingResults* visible);

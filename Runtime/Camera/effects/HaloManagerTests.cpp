@@ -57,6 +57,13 @@ class HaloDrawDevice : public RenderLoopTestDevice
 {
 public:
     DynamicVBO* CreateDynamicVBO() override { return new MemoryDynamicVBO(); }
+    void SetSinglePassStereoEyeMask(int mask) override
+    {
+        eyeMasks.push_back(mask);
+        RenderLoopTestDevice::SetSinglePassStereoEyeMask(mask);
+    }
+    // Every eye mask set, in order.
+    std::vector<int> eyeMasks;
 };
 
 // Halos drawn through the light-halo shader of the graphics settings.
@@ -126,6 +133,53 @@ TEST_F(HaloDrawTests, AHaloDrawsOnlyWhileItsShaderAndMaterialAreThere)
     DestroySingleObject(made[0]);
     EXPECT_EQ(HaloManager::kVerticesPerHalo, draw());
     EXPECT_EQ(1u, haloMaterials(shader).size());
+
+    halos.RemoveHalo(handle);
+    SetGlobalManager(kGraphicsSettingsSlot, nullptr);
+    DestroySingleObject(graphics);
+}
+
+// A camera's render draws its halos with its view; on a single-pass stereo device once per eye,
+// each eye alone and with its own view, and the eye mask is given back. Outside a render the
+// camera's render view and the eyes' views are the identity: a halo at negative z is in front.
+TEST_F(HaloDrawTests, ACameraDrawsItsHalosOncePerEyeOnAStereoDevice)
+{
+    GraphicsSettings* graphics = CreateObjectOfType<GraphicsSettings>();
+    SetGlobalManager(kGraphicsSettingsSlot, graphics);
+    Shader& shader = MakeShader("Test/Halo", {nullptr});
+    graphics->m_LightHalo.m_Shader.SetInstanceID(shader.GetInstanceID());
+    Camera& camera = MakeCamera();
+    HaloManager& halos = *GetHaloManager();
+    GameObject& carrier = CreateGameObjectWithComponents("Carrier", "Transform", nullptr);
+    const int32_t handle = halos.AddHalo(1);
+    halos.SetHaloTransform(*halos.FindHalo(handle), &carrier.GetTransform());
+    CameraStackScope scope(camera);
+
+    struct Case
+    {
+        int singlePassStereo;
+        float haloZ;
+        int vertices;
+        std::vector<int> eyeMasks;
+    };
+    const Case cases[] = {
+        {0, -5.0f, HaloManager::kVerticesPerHalo, {}},
+        {0, 5.0f, 0, {}},
+        {2, -5.0f, 2 * HaloManager::kVerticesPerHalo, {1, 2, 3}},
+        {2, 5.0f, 0, {1, 2, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stereo " << c.singlePassStereo << ", halo at z " << c.haloZ);
+        carrier.GetTransform().SetPosition(Vector3f(0, 0, c.haloZ));
+        drawDevice.SetSinglePassStereo(c.singlePassStereo);
+        drawDevice.SetSinglePassStereoEyeMask(3);
+        drawDevice.eyeMasks.clear();
+        EXPECT_EQ(c.vertices, RenderCameraHalos(drawDevice, camera, nullptr));
+        EXPECT_EQ(c.eyeMasks, drawDevice.eyeMasks);
+        EXPECT_EQ(3, drawDevice.GetSinglePassStereoEyeMask());
+    }
+    drawDevice.SetSinglePassStereo(0);
 
     halos.RemoveHalo(handle);
     SetGlobalManager(kGraphicsSettingsSlot, nullptr);
