@@ -779,14 +779,19 @@ TEST_F(WindowPlay, TheMouseWinsACakeRaceAndTheLeagueBoardRanksItsScoreAboveARiva
 {
     namespace Menus = Manifest::Menus;
     namespace Race = Manifest::CakeRace;
-    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts();
+    // The race's machine is the first level's with the race's flag; the race's tray holds the
+    // flag after the level's parts.
+    const std::string raced = std::string(Race::kCustomTrackPrefix) + Race::kShippedTrackLevel;
+    const std::vector<Cobblecart::ContraptionDatasetUnit> missing = MissingParts(raced.c_str());
     ASSERT_FALSE(missing.empty());
+    static constexpr int kRaceTray[] = {Manifest::PartTypes::kFrameBox, Manifest::PartTypes::kMotorWheel, Manifest::PartTypes::kWheel, Manifest::PartTypes::kConnector,
+        Manifest::PartTypes::kRaceFlag};
     // The race plays on the first level; its camera flies the track's route first, then rests
     // this many window pixels further left than the level's building view.
     constexpr int kRaceShift = 150;
     constexpr int kRaceBuildFrame = 600;
     std::ostringstream build;
-    const int tapFrame = BuildEvents(build, missing, kRaceBuildFrame, {}, kRaceShift);
+    const int tapFrame = BuildEvents(build, missing, kRaceBuildFrame, {std::begin(kRaceTray), std::end(kRaceTray)}, kRaceShift);
     const Point race = MenuWindowOf(Race::kLobbyButtonAt[0], Race::kLobbyButtonAt[1]);
     // The newcomer's note is a dialog with its button under its text.
     const Point noted = MenuWindowOf(0.0f, -1.5f);
