@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -499,15 +500,22 @@ TEST_F(MessagingFetchMany, RequestsTakingFewerCallbacksStillReachTheServiceAndAn
     std::optional<std::vector<Message>> fetched;
     std::optional<std::int32_t> failed;
     ASSERT_TRUE(PumpUntil([&] { return sent; }));
-    messaging.Fetch(
-        *room, "", Messaging::Forward, 10, [&](const std::vector<Message>& messages) { fetched = messages; },
-        [&](Messaging::ErrorCode code) { failed = code; });
-    ASSERT_TRUE(PumpUntil([&] { return fetched || failed; }));
-    ASSERT_TRUE(fetched) << *failed;
+    // The two tells travel side by side and the quiet one tells no one it arrived: fetched until
+    // both are there, in whichever order the service took them.
+    for (int attempt = 0; attempt < 50 && !(fetched && fetched->size() >= 2); ++attempt)
+    {
+        fetched.reset();
+        messaging.Fetch(
+            *room, "", Messaging::Forward, 10, [&](const std::vector<Message>& messages) { fetched = messages; },
+            [&](Messaging::ErrorCode code) { failed = code; });
+        ASSERT_TRUE(PumpUntil([&] { return fetched || failed; }));
+        ASSERT_TRUE(fetched) << *failed;
+    }
     std::vector<std::string> contents;
     for (const Message& message : *fetched)
         contents.push_back(message.GetContent());
-    EXPECT_EQ((std::vector<std::string> {"quiet", "loud"}), contents);
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ((std::vector<std::string> {"loud", "quiet"}), contents);
     EXPECT_FALSE(refusedSent);
     // The answered tell and the fetch released their groups; the refused one waits for disposal.
     EXPECT_EQ(waiting - 1, messaging.PendingCallbackCount());
