@@ -13,7 +13,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/PartCountIndicator.h"
 #include "Scripts/Game/level/LevelHelpers.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/LevelArt.h"

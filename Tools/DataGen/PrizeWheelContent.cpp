@@ -1,5 +1,5 @@
 #include "Tools/DataGen/PrizeWheelContent.h"
-#include "Scripts/Game/ui/LocalizedText.h"
+#include "Scripts/Game/text/LocalizedText.h"
 
 #include "Tools/DataGen/CakeRaceContent.h"
 #include "Tools/DataGen/DailyContent.h"

@@ -12,7 +12,7 @@
 #include "Scripts/Game/screens/AmbientBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/TapToCollect.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Tools/DataGen/DailyContent.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"

@@ -7,7 +7,7 @@
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
-#include "Scripts/Game/ui/ItemsMenu.h"
+#include "Scripts/Game/menus/ItemsMenu.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"

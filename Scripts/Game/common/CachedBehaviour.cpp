@@ -15,7 +15,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/ui/LevelSelectScreen.h"
+#include "Scripts/Game/levelselect/LevelSelectScreen.h"
 
 namespace Cobblecart
 {

@@ -7,7 +7,7 @@ namespace Cobblecart
 namespace
 {
 template<class T>
-void RemoveAt(System::Collections::Generic::List<T>* list, std::int32_t index)
+void RemoveListEntryAt(System::Collections::Generic::List<T>* list, std::int32_t index)
 {
     for (std::int32_t i = index; i + 1 < list->Count(); ++i)
         (*list)[i] = (*list)[i + 1];
@@ -16,7 +16,7 @@ void RemoveAt(System::Collections::Generic::List<T>* list, std::int32_t index)
     ++list->_version;
 }
 
-bool Contains(System::Collections::Generic::List<std::int32_t>* list, std::int32_t id)
+bool ContainsId(System::Collections::Generic::List<std::int32_t>* list, std::int32_t id)
 {
     if (list == nullptr)
         return false;
@@ -58,7 +58,7 @@ void ConditionRegistry::SetCondition(std::int32_t id, bool value)
         for (std::int32_t i = 0; i < setConditions->Count(); ++i)
             if ((*setConditions)[i] == id)
             {
-                RemoveAt(setConditions, i);
+                RemoveListEntryAt(setConditions, i);
                 break;
             }
     Refresh();
@@ -66,7 +66,7 @@ void ConditionRegistry::SetCondition(std::int32_t id, bool value)
 
 bool ConditionRegistry::IsConditionSet(std::int32_t id)
 {
-    return Contains(setConditions, id);
+    return ContainsId(setConditions, id);
 }
 
 void ConditionRegistry::Register(ConditionChannel* channel, bool state)
@@ -87,8 +87,8 @@ void ConditionRegistry::Unregister(ConditionChannel* channel)
     const std::int32_t index = IndexOf(channel);
     if (index < 0)
         return;
-    RemoveAt(channels, index);
-    RemoveAt(remembered, index);
+    RemoveListEntryAt(channels, index);
+    RemoveListEntryAt(remembered, index);
 }
 
 void ConditionRegistry::SetRemembered(ConditionChannel* channel, bool state)

@@ -16,7 +16,7 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/screens/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/ui/MeshSprite.h"
+#include "Scripts/Game/sprites/MeshSprite.h"
 
 namespace Cobblecart
 {

@@ -12,7 +12,7 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/ui/Dialog.h"
+#include "Scripts/Game/dialogs/Dialog.h"
 
 namespace Cobblecart
 {
