@@ -3,7 +3,7 @@
 #include "Content/Manifest/CrashReport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Scripts/Game/common/CrashReport.h"
+#include "Scripts/Game/services/CrashReport.h"
 #include "Tools/DataGen/ShopContent.h"
 
 void MakeCrashReporterBootContent(ShopAuthoring& a)

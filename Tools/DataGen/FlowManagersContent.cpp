@@ -3,7 +3,7 @@
 #include "Content/Manifest/Boot.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Game/services/NativeMessageBridge.h"
 #include "Scripts/Game/common/StartupBootstrap.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/leagues/SocialLogin.h"

@@ -97,7 +97,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/content/AssetRef.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/contraption/ListContainer.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"

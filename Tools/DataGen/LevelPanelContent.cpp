@@ -26,7 +26,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
-#include "Scripts/Game/common/CrashReport.h"
+#include "Scripts/Game/services/CrashReport.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/results/LevelResultPanel.h"
 #include "Scripts/Game/ui/ButtonHelpers.h"

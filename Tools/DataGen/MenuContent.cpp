@@ -62,7 +62,7 @@
 #include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/ui/ScreenFitting.h"
 #include "Scripts/Game/parts/TimedEffects.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/content/GameConfig.h"

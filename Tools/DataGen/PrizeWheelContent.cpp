@@ -14,7 +14,7 @@
 #include "Content/Manifest/Config.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Sections.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

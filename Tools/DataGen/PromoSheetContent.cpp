@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/Promo.h"
 #include "Content/Manifest/Sections.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 #include "Tools/DataGen/SpriteArt.h"
 
 #include <png.h>

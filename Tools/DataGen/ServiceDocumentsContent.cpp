@@ -9,7 +9,7 @@
 #include "Content/Manifest/StoreCatalogue.h"
 #include "Platform/Media/MediaClipWriter.h"
 #include "Scripts/Game/ads/AdPlacements.h"
-#include "Scripts/Game/common/SaveDataCipher.h"
+#include "Scripts/Game/saves/SaveDataCipher.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>

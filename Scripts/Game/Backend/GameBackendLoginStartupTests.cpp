@@ -12,7 +12,7 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -18,7 +18,7 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/level/ContextFlagManager.h"

@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/ads/AdPlacements.h"

@@ -20,7 +20,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/ads/AdRewardPanel.h"

@@ -29,7 +29,7 @@
 #include "Scripts/Game/boot/UpdateGate.h"
 #include "Scripts/Game/boot/UpdateNotice.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/boot/BootLoader.h"

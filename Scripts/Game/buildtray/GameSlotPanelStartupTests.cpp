@@ -23,7 +23,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/common/ConditionRegistry.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"

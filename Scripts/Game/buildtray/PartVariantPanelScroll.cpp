@@ -14,7 +14,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/level/LevelManager.h"

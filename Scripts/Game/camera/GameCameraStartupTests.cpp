@@ -27,7 +27,7 @@
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/common/AutoCreateSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/camera/LevelCameraRoute.h"

@@ -34,7 +34,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
-#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Game/services/NativeMessageBridge.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/Material.h"

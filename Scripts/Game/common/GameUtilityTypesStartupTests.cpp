@@ -26,7 +26,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"
-#include "Scripts/Game/common/WalletVouchers.h"
+#include "Scripts/Game/services/WalletVouchers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/AssetRef.h"

@@ -19,7 +19,7 @@
 #include "Scripts/Game/common/RendererTools.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/ui/CallbackHolder.h"

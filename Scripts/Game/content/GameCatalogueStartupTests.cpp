@@ -7,9 +7,9 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>

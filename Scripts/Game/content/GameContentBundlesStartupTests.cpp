@@ -30,7 +30,7 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/content/ContentBundleManager.h"
 #include "Scripts/Game/content/ContentTextureSetter.h"

@@ -6,7 +6,7 @@
 #include "Content/Manifest/Sections.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
 #include <cctype>
 #include <charconv>

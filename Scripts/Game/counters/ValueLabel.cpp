@@ -25,7 +25,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -6,7 +6,7 @@
 #include "Content/Manifest/Daily.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 namespace plat::do2rur

@@ -32,7 +32,7 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/widgets/SheetCellQuad.h"
 #include "Scripts/Game/widgets/SpeechBubble.h"
 #include "Scripts/Engine/rendering/Mesh.h"

@@ -45,8 +45,8 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 // After the boot helpers: the preferences need the runtime's exception class.
-#include "Scripts/Game/common/CloudStorage.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/saves/CloudStorage.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/ads/AdPlacements.h"

@@ -19,7 +19,7 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/level/LevelFlowManager.h"

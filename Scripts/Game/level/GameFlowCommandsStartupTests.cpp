@@ -11,7 +11,7 @@
 #include "Content/Manifest/CarrierCreature.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/input/TouchInputController.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
 #include "Scripts/Game/level/LoadingScreen.h"

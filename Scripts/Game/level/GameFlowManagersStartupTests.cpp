@@ -5,7 +5,7 @@
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Content/Manifest/Boot.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
-#include "Scripts/Game/common/NativeMessageBridge.h"
+#include "Scripts/Game/services/NativeMessageBridge.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/leagues/GameCenterManager.h"
 #include "Scripts/Game/leagues/SocialLogin.h"

@@ -15,7 +15,7 @@
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
-#include "Scripts/Game/common/ContraptionFiles.h"
+#include "Scripts/Game/saves/ContraptionFiles.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -14,7 +14,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/TouchInputController.h"
+#include "Scripts/Game/input/TouchInputController.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/level/LevelCommandGate.h"
 #include "Scripts/Game/level/LevelLoader.h"

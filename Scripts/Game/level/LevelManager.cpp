@@ -23,7 +23,7 @@
 
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/ui/GuiManager.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 
 #include "Content/Manifest/PartTypes.h"
 #include "Content/Manifest/Achievements.h"
@@ -49,7 +49,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/GameMode.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -30,7 +30,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"

@@ -39,7 +39,7 @@
 #include "Scripts/Game/testing/SolutionTesting.h"
 #include "Scripts/Game/testing/StoryTesting.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ListContainer.h"

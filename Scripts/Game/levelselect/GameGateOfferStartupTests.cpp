@@ -28,7 +28,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelCatalogue.h"
@@ -51,7 +51,7 @@
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/clocks/GameClock.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include <algorithm>
 #include <cmath>

@@ -66,7 +66,7 @@
 #include "Platform/Core/AnalyticsClient.h"
 #include "Platform/Core/OpenURL.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/shop/Billing.h"
 #include "Scripts/Game/screens/SceneTools.h"

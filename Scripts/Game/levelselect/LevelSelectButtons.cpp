@@ -15,7 +15,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TimeFormatter.h"
 #include "Scripts/Game/content/GameConfig.h"

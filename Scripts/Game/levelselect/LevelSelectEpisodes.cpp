@@ -23,7 +23,7 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEventDeferred.h"
 #include "Scripts/Game/content/ContentBundleManager.h"

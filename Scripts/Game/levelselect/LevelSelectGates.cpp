@@ -11,7 +11,7 @@
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFlowManager.h"

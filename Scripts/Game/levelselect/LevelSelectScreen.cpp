@@ -9,7 +9,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameState.h"
 #include "Scripts/Game/level/LevelCatalog.h"

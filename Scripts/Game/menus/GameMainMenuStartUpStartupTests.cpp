@@ -4,7 +4,7 @@
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

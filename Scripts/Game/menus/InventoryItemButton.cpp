@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/Inventory.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/levelselect/LevelPageScroller.h"

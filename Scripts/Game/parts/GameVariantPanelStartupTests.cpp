@@ -31,7 +31,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"

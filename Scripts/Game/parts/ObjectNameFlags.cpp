@@ -4,7 +4,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -20,7 +20,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/scene/BoolEventRelay.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/clocks/GameClock.h"

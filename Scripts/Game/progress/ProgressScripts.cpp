@@ -5,7 +5,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/meshes/ChildMeshMerger.h"
 #include "Scripts/Game/meshes/MeshCombiner.h"

@@ -32,7 +32,7 @@
 #include "Scripts/Game/screens/InputParticleBurst.h"
 #include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/dialogs/Notice.h"
 #include "Scripts/Game/common/GenericSingleton.h"

@@ -6,7 +6,7 @@
 #include "Content/Manifest/Promo.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/promo/PromoPanel.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/widgets/ShownStateNotifier.h"

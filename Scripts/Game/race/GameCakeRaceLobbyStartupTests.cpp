@@ -27,8 +27,8 @@
 #include "Scripts/Game/level/LevelIntroPanel.h"
 #include "Scripts/Game/level/LoadingScreen.h"
 #include "Scripts/Game/ads/RewardedAdDialog.h"
-#include "Scripts/Game/common/KeyedEntries.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/KeyedEntries.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
@@ -47,7 +47,7 @@
 #include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/dialogs/MessageDialog.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Engine/rendering/Camera.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/Leagues.h"
 #include "Scripts/Game/level/LevelCatalog.h"

@@ -12,7 +12,7 @@
 #include "Scripts/Game/boot/BackendApi.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/level/LoadingScreen.h"

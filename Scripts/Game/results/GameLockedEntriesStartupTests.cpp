@@ -10,14 +10,14 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/dialogs/CountInfoDialog.h"
 #include "Scripts/Game/levelselect/LockedEntryButtons.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "Scripts/Engine/modules/GameCenterModule.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/Challenge.h"

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"

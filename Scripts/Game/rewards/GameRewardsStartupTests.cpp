@@ -43,7 +43,7 @@
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/promo/PromoHost.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/PrizeWheelCallbacks.h"

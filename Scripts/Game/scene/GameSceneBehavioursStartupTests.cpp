@@ -46,7 +46,7 @@
 #include "Scripts/Game/screens/ProgressRevealPlate.h"
 #include "Scripts/Game/screens/RisingPopup.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/SavedValueLabelB.h"

@@ -41,7 +41,7 @@
 #include "Scripts/Game/screens/BoostOfferPanel.h"
 #include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/dialogs/Dialog.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/menus/MainMenu.h"

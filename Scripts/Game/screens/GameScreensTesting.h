@@ -30,7 +30,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"

@@ -71,7 +71,7 @@
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Scripts/Game/level/LevelLoader.h"
 #include "Scripts/Game/shop/ShopPanel.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/shop/ShopContent.h"
 #include "Content/Manifest/GrowthMeter.h"

@@ -31,7 +31,7 @@
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"

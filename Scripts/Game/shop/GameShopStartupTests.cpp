@@ -33,7 +33,7 @@
 #include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/SlotPanel.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Game/dialogs/MessageDialog.h"
 #include "Scripts/Game/dialogs/Notice.h"
 #include "Scripts/Game/common/GenericSingleton.h"

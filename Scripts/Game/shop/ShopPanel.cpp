@@ -6,7 +6,7 @@
 
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Shop.h"
-#include "Scripts/Game/common/ScreenInput.h"
+#include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
@@ -16,7 +16,7 @@
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"

@@ -14,7 +14,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/KeyedEntries.h"
+#include "Scripts/Game/services/KeyedEntries.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/json/JsonDecoder.h"
 #include "Scripts/Game/analytics/AnalyticsEvents.h"

@@ -31,7 +31,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/content/GameDataTable.h"

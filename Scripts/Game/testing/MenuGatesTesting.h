@@ -5,7 +5,7 @@
 #include "Content/Manifest/Level.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

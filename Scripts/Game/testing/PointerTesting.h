@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/camera/LevelCamera.h"
 #include "Scripts/Game/common/GenericSingleton.h"

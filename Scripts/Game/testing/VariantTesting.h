@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"

@@ -16,7 +16,7 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Content/Manifest/Achievements.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

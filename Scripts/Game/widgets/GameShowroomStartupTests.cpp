@@ -9,7 +9,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/level/LevelManager.h"

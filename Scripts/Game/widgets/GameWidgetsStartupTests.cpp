@@ -25,7 +25,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/widgets/ComponentTypeRegistry.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/widgets/ShownStateNotifier.h"

@@ -17,7 +17,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/progress/GameProgress.h"

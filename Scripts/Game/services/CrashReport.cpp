@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/CrashReport.h"
+#include "Scripts/Game/services/CrashReport.h"
 
 #include "Content/Manifest/CrashReport.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"

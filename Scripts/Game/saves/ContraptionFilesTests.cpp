@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/ContraptionFiles.h"
+#include "Scripts/Game/saves/ContraptionFiles.h"
 
 #include "Content/Manifest/ContraptionFiles.h"
 #include "Content/Manifest/PartTypes.h"

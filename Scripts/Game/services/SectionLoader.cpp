@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
 #include "Content/Manifest/Sections.h"
 #include "Scripts/Game/boot/BackendClient.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 
 #include "Content/Manifest/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -30,9 +30,9 @@
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Engine/Application.h"
-#include "Scripts/Game/common/CloudStorage.h"
+#include "Scripts/Game/saves/CloudStorage.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/PrivacyWeb.h"
+#include "Scripts/Game/services/PrivacyWeb.h"
 #include "Scripts/Game/json/JsonDecoder.h"
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
