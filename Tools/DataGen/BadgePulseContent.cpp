@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/BadgePulse.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Scripts/Game/screens/ColorSequencePlayer.h"
+#include "Scripts/Game/scenery/ColorSequencePlayer.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
 
 void AddNewBadgePulse(DailyMenuAuthoring& a, GameObject& badge)

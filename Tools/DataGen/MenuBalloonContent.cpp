@@ -2,7 +2,7 @@
 
 #include "Content/Manifest/MenuBalloon.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Scripts/Game/screens/BobbingMotion.h"
+#include "Scripts/Game/scenery/BobbingMotion.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"
 #include "Tools/DataGen/SpriteArt.h"
 

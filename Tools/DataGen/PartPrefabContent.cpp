@@ -48,7 +48,7 @@
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
-#include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/scenery/FallingDebris.h"
 #include "Tools/DataGen/AreaEffectContent.h"
 #include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/PassengerContent.h"

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/scenery/AmbientBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/menus/ItemsMenu.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/AtlasQuad.h"
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"

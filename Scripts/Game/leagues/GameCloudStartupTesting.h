@@ -52,7 +52,7 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/promo/PromoPanel.h"
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/text/Localization.h"
 #include "mln/core/Utils.h"
 #include "mln/session/IdentitySessionBase.h"

@@ -25,7 +25,7 @@
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/ui/GuiManager.h"

@@ -47,7 +47,7 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/parts/RocketPart.h"
 #include "Scripts/Game/parts/RopePart.h"
-#include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/scenery/FallingDebris.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
 #include "Scripts/Game/contraption/ListContainer.h"

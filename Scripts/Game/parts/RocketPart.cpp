@@ -22,7 +22,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
-#include "Scripts/Game/screens/FallingDebris.h"
+#include "Scripts/Game/scenery/FallingDebris.h"
 #include "Scripts/Game/zones/EffectPool.h"
 #include "Scripts/Game/zones/ExplosiveCrate.h"
 

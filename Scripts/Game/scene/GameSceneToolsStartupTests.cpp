@@ -22,7 +22,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/screens/AmbientBehaviours.h"
+#include "Scripts/Game/scenery/AmbientBehaviours.h"
 #include "Scripts/Game/screens/SmallUtilities.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"

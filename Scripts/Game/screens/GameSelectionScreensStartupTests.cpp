@@ -36,7 +36,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/SelectionState.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Scripts/Game/levelselect/LevelPageScroller.h"

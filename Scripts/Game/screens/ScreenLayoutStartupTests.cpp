@@ -55,7 +55,7 @@
 #include "Scripts/Game/screens/GoalIcon.h"
 #include "Scripts/Game/screens/ObjectivesPanel.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"

@@ -62,7 +62,7 @@
 #include "Scripts/Game/menus/GiftMenuButton.h"
 #include "Scripts/Game/menus/ItemPreview.h"
 #include "Scripts/Game/menus/ItemsMenu.h"
-#include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/creatures/CreatureFeedingGame.h"
 #include "mln/core/Application.h"
 
 #include <gtest/gtest.h>

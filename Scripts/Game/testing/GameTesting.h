@@ -17,7 +17,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
 #include "Scripts/Game/level/LevelHelpers.h"
-#include "Scripts/Game/screens/HorizontalDrifter.h"
+#include "Scripts/Game/scenery/HorizontalDrifter.h"
 #include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Game/widgets/RandomSpawner.h"

@@ -7,7 +7,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Story.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 

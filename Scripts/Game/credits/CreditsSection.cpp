@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/credits/CreditsSection.h"
 
 #include "Content/Manifest/Credits.h"
 #include "Scripts/Engine/rendering/Material.h"

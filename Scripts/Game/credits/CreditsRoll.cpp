@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@
 #include "Scripts/Game/common/CultureCompare.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
-#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/credits/CreditsSection.h"
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/text/Localization.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/ScrollingPanel.h"
+#include "Scripts/Game/credits/ScrollingPanel.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/sprites/MeshSprite.h"
 

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/ParallaxBackground.h"
+#include "Scripts/Game/scenery/ParallaxBackground.h"
 
 #include "Content/Manifest/Parallax.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 
 #include <cmath>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/creatures/CreatureFeedingGame.h"
 
 #include <algorithm>
 #include <cmath>

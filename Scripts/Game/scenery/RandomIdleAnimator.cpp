@@ -1,4 +1,4 @@
-#include "Scripts/Game/screens/RandomIdleAnimator.h"
+#include "Scripts/Game/scenery/RandomIdleAnimator.h"
 
 #include "Content/Manifest/IdleCharacter.h"
 #include "Scripts/Engine/modules/AnimationModule.h"

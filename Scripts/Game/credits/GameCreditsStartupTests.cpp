@@ -12,7 +12,7 @@
 #include "Scripts/Game/services/PrivacyWeb.h"
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/text/Localization.h"
