@@ -19,7 +19,7 @@
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/hanging/RopeComponent.h"
 #include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/ReachPlacementsA.h"

@@ -12,9 +12,9 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
-#include "Scripts/Game/parts/CharacterPart.h"
-#include "Scripts/Game/parts/FaceController.h"
-#include "Scripts/Game/parts/FaceSpriteSelector.h"
+#include "Scripts/Game/characters/CharacterPart.h"
+#include "Scripts/Game/characters/FaceController.h"
+#include "Scripts/Game/characters/FaceSpriteSelector.h"
 #include "Tools/DataGen/ParticleContent.h"
 #include "Tools/DataGen/SpriteArt.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/parts/WindBlower.h"
+#include "Scripts/Game/flight/WindBlower.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Engine/modules/AudioModule.h"

@@ -9,7 +9,7 @@
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Game/creatures/EyeController.h"
-#include "Scripts/Game/parts/PassengerCharacterPart.h"
+#include "Scripts/Game/characters/PassengerCharacterPart.h"
 #include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/SpriteSheetContent.h"
 

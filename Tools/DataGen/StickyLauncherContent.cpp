@@ -11,7 +11,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/AudioModule.h"
-#include "Scripts/Game/parts/StickyLauncherPart.h"
+#include "Scripts/Game/hanging/StickyLauncherPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Tools/DataGen/AudioContent.h"
 #include "Tools/DataGen/PartPrefabContent.h"

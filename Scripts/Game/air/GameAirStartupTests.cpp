@@ -24,7 +24,7 @@
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/contraption/LevelMachineRules.h"
-#include "Scripts/Game/parts/WingPart.h"
+#include "Scripts/Game/flight/WingPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

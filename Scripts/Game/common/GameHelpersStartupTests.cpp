@@ -60,7 +60,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/RocketPart.h"
+#include "Scripts/Game/hanging/RocketPart.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/achievements/AchievementTable.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"

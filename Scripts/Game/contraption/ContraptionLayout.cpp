@@ -38,7 +38,7 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
-#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/hanging/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"

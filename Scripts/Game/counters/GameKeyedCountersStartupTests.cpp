@@ -31,7 +31,7 @@
 #include "Scripts/Game/effects/AnimationResume.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/LiftForce.h"
+#include "Scripts/Game/flight/LiftForce.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/level/LevelCatalog.h"
 #include "Scripts/Game/rewards/LevelRewardReveal.h"

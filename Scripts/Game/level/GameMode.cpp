@@ -46,8 +46,8 @@
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/level/StartMarker.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/DetacherPart.h"
-#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/flight/DetacherPart.h"
+#include "Scripts/Game/flight/LauncherPart.h"
 
 #include <algorithm>
 #include <string>

@@ -68,7 +68,7 @@
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/CharacterEvents.h"
+#include "Scripts/Game/characters/CharacterEvents.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/zones/EffectPool.h"
 

@@ -69,7 +69,7 @@ DO2RUR_DEFINE(Cobblecart::SeededOptionPool, "Cobblecart.dll", "Cobblecart", "See
 #include "Scripts/Game/achievements/CollisionAchievement.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/creatures/StateEffects.h"
-#include "Scripts/Game/parts/ReleasingPart.h"
+#include "Scripts/Game/hanging/ReleasingPart.h"
 #include "Scripts/Game/creatures/Wren.h"
 #include "Scripts/Game/creatures/WrenIndicator.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"

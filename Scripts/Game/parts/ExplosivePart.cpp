@@ -22,7 +22,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelFeedback.h"
-#include "Scripts/Game/parts/CharacterPart.h"
+#include "Scripts/Game/characters/CharacterPart.h"
 #include "Scripts/Game/parts/PartVariants.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Scripts/Game/parts/LauncherPart.h"
+#include "Scripts/Game/flight/LauncherPart.h"
 
 #include <limits>
 

@@ -42,8 +42,8 @@
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
-#include "Scripts/Game/parts/ReleasingPart.h"
-#include "Scripts/Game/parts/RopeComponent.h"
+#include "Scripts/Game/hanging/ReleasingPart.h"
+#include "Scripts/Game/hanging/RopeComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -34,7 +34,7 @@
 #include "Scripts/Game/terrain/GeometryConstants.h"
 #include "Scripts/Game/terrain/PathTerrain.h"
 #include "Scripts/Game/terrain/PathTerrainEdge.h"
-#include "Scripts/Game/parts/SlingshotBand.h"
+#include "Scripts/Game/hanging/SlingshotBand.h"
 #include "Scripts/Game/parts/SwitchableEffectPart.h"
 #include "Scripts/Game/ui/DragToggleSwitch.h"
 #include "Scripts/Game/ui/GuiManager.h"

@@ -12,7 +12,7 @@
 #include "Content/Manifest/Character.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
-#include "Scripts/Game/parts/CharacterPart.h"
+#include "Scripts/Game/characters/CharacterPart.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/screens/Cooldown.h"
