@@ -12,7 +12,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/AudioModule.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/RandomPitch.h"
 #include "Scripts/Game/audio/SoundLibrary.h"

@@ -15,7 +15,7 @@
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/scene/BreakableObject.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/PartGoal.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/parts/BasePart.h"

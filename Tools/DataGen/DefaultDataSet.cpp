@@ -67,7 +67,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Content/Manifest/Episode.h"

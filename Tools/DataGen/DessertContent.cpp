@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/collectibles/Dessert.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/ParticleContent.h"

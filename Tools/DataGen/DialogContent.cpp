@@ -22,7 +22,7 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/ads/LevelAdPlacement.h"
 #include "Scripts/Game/collectibles/Collectible.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/ui/AnimatedToggle.h"
 #include "Scripts/Game/dialogs/BackgroundOverlay.h"
 #include "Scripts/Game/dialogs/Dialog.h"

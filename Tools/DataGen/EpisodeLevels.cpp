@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "Scripts/Game/contraption/ListContainer.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Content/Manifest/AreaEffects.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelHelpers.h"

@@ -7,7 +7,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/flight/WindBlower.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -3,7 +3,7 @@
 #include "Content/Manifest/Flow.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Tools/DataGen/GameLevelContent.h"
 
 SpriteArt::Canvas FlowPromptPicture()

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/ui/TwoStateView.h"
 #include "Tools/DataGen/GameLevelContent.h"

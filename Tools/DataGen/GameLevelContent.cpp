@@ -130,7 +130,7 @@
 #include "Scripts/Game/achievements/AchievementTable.h"
 #include "Scripts/Game/camera/CameraLetterbox.h"
 #include "Scripts/Game/camera/LevelCamera.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -166,10 +166,10 @@
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/collectibles/HiddenItem.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
-#include "Scripts/Game/level/LevelLoader.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 
 #include <charconv>
 #include <utility>

@@ -12,7 +12,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/leagues/Leagues.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Tools/DataGen/SpriteArt.h"
 #include "Tools/DataGen/MenuAuthoringHelpers.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/PartCountIndicator.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/sprites/MeshSprite.h"

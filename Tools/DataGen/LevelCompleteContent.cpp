@@ -26,7 +26,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Scripts/Game/ui/ObjectiveView.h"
 #include "Tools/DataGen/GameLevelContent.h"

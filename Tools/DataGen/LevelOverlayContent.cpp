@@ -19,7 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelIntroPanel.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/progress/ProgressCounterPanel.h"
 #include "Scripts/Game/text/LocalizedText.h"
 #include "Tools/DataGen/EpisodeLevels.h"

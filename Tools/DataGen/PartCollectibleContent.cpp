@@ -14,7 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Tools/DataGen/EpisodeLevels.h"
 #include "Tools/DataGen/GameLevelContent.h"
 #include "Tools/DataGen/ParticleContent.h"

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/parts/PartSinker.h"
 #include "Tools/DataGen/CharacterContent.h"
 #include "Tools/DataGen/EpisodeLevels.h"

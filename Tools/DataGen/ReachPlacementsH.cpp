@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/screens/CollisionFeedback.h"
 #include "Tools/DataGen/CharacterContent.h"

@@ -4,7 +4,7 @@
 #include "Content/Manifest/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Scripts/Game/ads/AdOffers.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/rewards/OfferHelpers.h"
 #include "Scripts/Game/rewards/RewardBoxPickup.h"
 #include "Scripts/Game/menus/ItemsMenu.h"

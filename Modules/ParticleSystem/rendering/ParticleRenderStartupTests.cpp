@@ -46,7 +46,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameTesting.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"

@@ -22,7 +22,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -26,7 +26,7 @@
 #include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/flight/WingPart.h"
 #include "Scripts/Game/projectiles/StickyProjectile.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 
 #include <gtest/gtest.h>

@@ -33,7 +33,7 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/tutorial/HintTarget.h"
 #include "Scripts/Game/camera/LevelCamera.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"

@@ -31,7 +31,7 @@
 #include "Scripts/Game/scene/TetheredFloater.h"
 #include "Scripts/Game/collectibles/Dessert.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelCounter.h"
 #include "Scripts/Game/collectibles/LevelCollectibles.h"

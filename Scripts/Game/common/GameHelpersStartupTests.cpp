@@ -38,7 +38,7 @@
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/Material.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/sprites/MeshSprite.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/parts/SmallEffects.h"

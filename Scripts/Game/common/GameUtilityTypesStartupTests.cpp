@@ -1,7 +1,7 @@
 // The switch part, the count dialog, the typed call and the small utility types on the player
 // and the default data set, in a level. Runs in a process of its own (the engine starts once).
 #include "Content/Manifest/Bundles.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Content/Manifest/CarrierCreature.h"
 #include "Content/Manifest/Menus.h"
 #include "Content/Manifest/Progress.h"
@@ -31,7 +31,7 @@
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/AssetRef.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/results/UnlockHintPopup.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -21,7 +21,7 @@
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
 #include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/ui/MethodInvocation.h"

@@ -18,7 +18,7 @@
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/SceneLoader.h"
+#include "Scripts/Game/flow/SceneLoader.h"
 #include "Scripts/Game/content/TextureSetManager.h"
 #include "Scripts/Game/dialogs/BackgroundOverlay.h"
 #include "Scripts/Game/ui/GuiManager.h"

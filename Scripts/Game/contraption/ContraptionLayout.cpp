@@ -31,7 +31,7 @@
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/contraption/LevelMachineRules.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelFeedback.h"
 #include "Scripts/Game/saves/ContraptionFiles.h"
 #include "Scripts/Game/progress/GameProgress.h"

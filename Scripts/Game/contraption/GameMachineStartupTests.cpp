@@ -47,7 +47,7 @@
 #include "Scripts/Game/contraption/LevelMachineRules.h"
 #include "Scripts/Game/contraption/BuildScreenLayout.h"
 #include "Scripts/Game/level/LevelFeedback.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/hanging/BalloonAnchor.h"

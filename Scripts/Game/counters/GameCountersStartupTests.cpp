@@ -29,7 +29,7 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 #include <gtest/gtest.h>
 

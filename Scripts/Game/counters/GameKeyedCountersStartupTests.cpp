@@ -33,7 +33,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/flight/LiftForce.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/rewards/LevelRewardReveal.h"
 
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "Scripts/Game/collectibles/Collectible.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/TogglePart.h"
 #include "Scripts/Game/sprites/MeshSprite.h"

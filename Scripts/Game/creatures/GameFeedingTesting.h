@@ -28,7 +28,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/ads/AdPlacement.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"

@@ -32,7 +32,7 @@
 #include "Scripts/Game/screens/TargetMarkers.h"
 #include "Scripts/Game/creatures/WrenLauncher.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/sprites/MeshSprite.h"
 

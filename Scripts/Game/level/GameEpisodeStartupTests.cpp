@@ -6,7 +6,7 @@
 // shows its remaining time and a watched video buys seconds that count down. Runs in a process
 // of its own.
 #include "Classes/ShellMain.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelFinish.h"
 #include "Classes/ZizavAppController.h"
@@ -77,7 +77,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Content/Manifest/Screens.h"
 #include "Scripts/Game/leagues/SocialBackend.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/ui/LevelItemGroups.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"

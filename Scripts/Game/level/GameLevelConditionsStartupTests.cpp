@@ -29,7 +29,7 @@
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/level/LevelHelpers.h"
 #include "Scripts/Game/level/PartCountIndicator.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/LevelHelpers.h"

@@ -56,7 +56,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/scene/IndicatorTarget.h"
 #include "Scripts/Game/ads/LevelAdPlacement.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/rewards/RewardVisuals.h"
 #include "Scripts/Game/screens/AdBanner.h"

@@ -45,7 +45,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/buildtray/TrayLabel.h"
 #include "Scripts/Game/buildtray/PartToolbox.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/collectibles/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"

@@ -18,7 +18,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/clocks/GameClock.h"
 #include "Scripts/Game/camera/LevelCamera.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/screens/SlotPanel.h"

@@ -2,7 +2,7 @@
 // around a login, the level buttons' gate on the episode screen, the collectible variants in
 // the order of the game data, and the level's outline collider and renderer switch.
 #include "Content/Manifest/Level.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -24,7 +24,7 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/screens/SceneTools.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Engine/SceneManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/levelselect/LevelPageScroller.h"
 #include "Scripts/Game/levelselect/LevelSelectScreen.h"
 #include "Scripts/Game/buildtray/PartToolbox.h"

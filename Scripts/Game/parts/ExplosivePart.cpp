@@ -18,7 +18,7 @@
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/GameState.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelSceneLayout.h"
 #include "Scripts/Game/level/LevelFeedback.h"

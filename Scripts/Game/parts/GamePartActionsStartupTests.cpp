@@ -26,7 +26,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/level/GameState.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"

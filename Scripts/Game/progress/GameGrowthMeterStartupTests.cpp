@@ -32,7 +32,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/progress/GrowthMeter.h"
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Scripts/Game/rewards/RewardProgress.h"

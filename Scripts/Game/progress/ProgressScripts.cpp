@@ -16,7 +16,7 @@
 #include "Scripts/Game/progress/MeterServices.h"
 #include "Scripts/Game/progress/ProgressSyncRecord.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/progress/RemoteTunedValue.h"

@@ -25,7 +25,7 @@
 #include "Scripts/Game/ads/AdPlacements.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/menus/MainMenu.h"
 #include "Scripts/Game/dialogs/SimplePopup.h"

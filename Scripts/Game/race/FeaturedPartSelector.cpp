@@ -6,7 +6,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/race/CakeRaceMode.h"
 #include "Scripts/Game/race/RaceHelpers.h"

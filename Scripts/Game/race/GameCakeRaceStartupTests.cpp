@@ -33,7 +33,7 @@
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Content/Manifest/StandardMode.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceHud.h"

@@ -15,7 +15,7 @@
 #include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/race/CakeRaceHub.h"
 #include "Scripts/Game/race/CakeRaceMode.h"

@@ -31,7 +31,7 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/content/GameDataTable.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/level/LevelTimerSettings.h"
 #include "Scripts/Game/results/RatePrompt.h"
 #include "Scripts/Game/links/ExternalLinks.h"

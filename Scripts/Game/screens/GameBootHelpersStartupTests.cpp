@@ -12,7 +12,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/screens/BusySpinner.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Scripts/Game/testing/GameBootTesting.h"

@@ -14,7 +14,7 @@
 #include "Scripts/Game/level/Challenge.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/ObjectiveIcons.h"
 #include "Scripts/Game/screens/GoalIcon.h"

@@ -23,7 +23,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/ValueLabel.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/testing/PromoTesting.h"
 #include "Content/Manifest/Credits.h"
 #include "Content/Manifest/MenuLinks.h"

@@ -56,8 +56,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 #include <gtest/gtest.h>
 

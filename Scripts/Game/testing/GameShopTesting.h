@@ -62,7 +62,7 @@
 #include "Scripts/Game/shop/StoreManager.h"
 #include "Scripts/Game/store/ShopPanel.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/dialogs/SimplePopup.h"
 #include "Scripts/Game/rewards/SkeletonAnimation.h"
 #include "Platform/GLES/FrameCapture.h"

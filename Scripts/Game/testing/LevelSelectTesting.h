@@ -4,7 +4,7 @@
 // its pages at rest, its unlock commands heard and a scene waited for.
 #include "Content/Manifest/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/levelselect/LevelSelectScreen.h"

@@ -38,7 +38,7 @@
 #include "Content/Manifest/Level.h"
 #include "Content/Manifest/Rewards.h"
 #include "Content/Manifest/Variants.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>

@@ -35,7 +35,7 @@
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/promo/PromoHost.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/links/ExternalLinks.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/level/LevelManager.h"

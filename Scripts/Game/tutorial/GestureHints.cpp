@@ -1,6 +1,6 @@
 #include "Scripts/Game/tutorial/GestureHints.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 
 #include "Content/Manifest/Tutorial.h"
 #include "Platform/ScriptRuntime/Iterator.h"

@@ -6,7 +6,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 
 namespace Cobblecart

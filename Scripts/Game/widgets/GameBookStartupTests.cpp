@@ -21,8 +21,8 @@
 #include "Scripts/Game/widgets/PageBookOpening.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/level/GameStateScreens.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/widgets/PageBook.h"
 
 #include <string>

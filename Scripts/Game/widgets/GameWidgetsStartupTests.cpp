@@ -38,7 +38,7 @@
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
-#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/PointerHints.h"
 #include "Scripts/Game/ui/GuiManager.h"

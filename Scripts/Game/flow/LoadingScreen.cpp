@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/Level.h"
@@ -18,8 +18,8 @@
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/level/CoroutineRunner.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/ui/GuiManager.h"
 
 #include <string>

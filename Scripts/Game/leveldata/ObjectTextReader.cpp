@@ -1,4 +1,4 @@
-#include "Scripts/Game/level/ObjectTextReader.h"
+#include "Scripts/Game/leveldata/ObjectTextReader.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TextTrim.h"

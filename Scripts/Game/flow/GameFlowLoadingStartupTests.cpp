@@ -15,11 +15,11 @@
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 

@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Game/common/TransformSearch.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
