@@ -12,7 +12,7 @@ namespace Cobblecart
 {
 namespace
 {
-ZizavEngine::GameObject* ChildNamed(ZizavEngine::Transform* parent, const char* name)
+ZizavEngine::GameObject* ChildObjectNamed(ZizavEngine::Transform* parent, const char* name)
 {
     ZizavEngine::Transform* child = parent->Find(System::String::New(name));
     return IsAlive(child) ? child->get_gameObject() : nullptr;
@@ -42,8 +42,8 @@ void RandomIdleAnimator::Start()
 {
     animTimer = ZizavEngine::Random::Range(animDelayMin, animDelayMax);
     spriteTimer = ZizavEngine::Random::Range(spriteDelayMin, spriteDelayMax);
-    partA = ChildNamed(get_transform(), Manifest::IdleCharacter::IdlePartAName);
-    partB = ChildNamed(get_transform(), Manifest::IdleCharacter::IdlePartBName);
+    partA = ChildObjectNamed(get_transform(), Manifest::IdleCharacter::IdlePartAName);
+    partB = ChildObjectNamed(get_transform(), Manifest::IdleCharacter::IdlePartBName);
     spriteSelector = IsAlive(partA) ? GetComponentOf<MeshSpriteSelector>(partA) : nullptr;
 }
 
