@@ -30,7 +30,7 @@
 #include "Runtime/Image/PixelPacking.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Tools/DataGen/TextureContent.h"
+#include "Tools/DataGen/art/TextureContent.h"
 
 #include <gtest/gtest.h>
 
