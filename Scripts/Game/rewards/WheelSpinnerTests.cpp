@@ -151,6 +151,7 @@ class LootWheelTables : public ::testing::Test
 protected:
     void SetUp() override
     {
+        s_Shipped = Cobblecart::GameConfig::TryGetSettings();
         settings = plat::do2rur::New<Cobblecart::GameConfigData>();
         settings->Text2 = System::String::New("store");
         Cobblecart::GameConfig::UseSettings(settings);
@@ -163,7 +164,8 @@ protected:
     {
         GameDataTable::Clear();
         GameDataTable::MarkUnloaded();
-        Cobblecart::GameConfig::UseSettings(nullptr);
+        // The later tests of the program run with the configuration it started with.
+        Cobblecart::GameConfig::UseSettings(s_Shipped);
     }
     static void Row(const std::string& key, const std::string& amount, const std::string& multiplier)
     {
@@ -176,6 +178,8 @@ protected:
         return plat::do2rur::New<LootWheelConfig>();
     }
     Cobblecart::GameConfigData* settings = nullptr;
+    // Static storage, a root of the collector, while the test's own record stands in.
+    static inline Cobblecart::GameConfigData* s_Shipped = nullptr;
 };
 
 // Which managed error a call raised, or "" for none.
