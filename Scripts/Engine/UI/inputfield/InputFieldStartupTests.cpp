@@ -44,7 +44,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UI/Events/EventSystem.h"
 #include "Scripts/Engine/UI/Image.h"
-#include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/inputfield/InputField.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/modules/UIModule.h"
 #include "Scripts/Engine/ZizavEvent.h"
