@@ -1,3 +1,4 @@
 cobble_benchmark(FrameBench DEPS Classes PlatformDependentiPhonePlayerEntry PlatformTesting RuntimeCamera PlatformGLES ScriptsGame ModulesTextRendering Runtime2D)
 add_dependencies(FrameBench default-data)
 cobble_build_path(FrameBench COBBLE_DEFAULT_DATA Data)
+target_sources(FrameBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/FrameBenchLit.cpp ${CMAKE_CURRENT_SOURCE_DIR}/FrameBenchDeferred.cpp)

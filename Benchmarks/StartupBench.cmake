@@ -10,3 +10,4 @@ protobuf_generate(TARGET StartupBench LANGUAGE cpp PROTOS ${CMAKE_CURRENT_SOURCE
                   PROTOC_OUT_DIR ${CMAKE_CURRENT_BINARY_DIR})
 target_include_directories(StartupBench PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(StartupBench PRIVATE protobuf::libprotobuf)
+target_sources(StartupBench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/StartupBenchMeasures.cpp)
