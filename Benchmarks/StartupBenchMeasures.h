@@ -13,7 +13,7 @@
 
 #include "Classes/PlayerBoot.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Core/queues/Clock.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/Allocator/LabelCounts.h"

@@ -2,7 +2,7 @@
 
 namespace Manifest
 {
-// The game scenes' legacy clips (Tools/DataGen/GameAnimationContent.cpp): the goal's marker bobs
+// The game scenes' legacy clips (Tools/DataGen/art/GameAnimationContent.cpp): the goal's marker bobs
 // over the goal in every level; the main menu's title glows and beats.
 namespace GameAnimation
 {

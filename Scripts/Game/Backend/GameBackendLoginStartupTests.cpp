@@ -1,7 +1,7 @@
 // The game's own login manager on the booted player: the boot makes it beside its event
 // reporter, and once the cloud sign-in has linked the backend it signs the player's device in to
 // the game backend program, which keeps one account for the device.
-#include "Content/Manifest/Backend.h"
+#include "Content/Manifest/services/Backend.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Game/Backend/Client/BackendClientSettings.h"

@@ -4,8 +4,8 @@
 // after its pause and waits ten seconds after a failed call, change calls come back with the
 // backend's resulting value, and the event reporter's calls reach the backend. Runs in a process
 // of its own (the engine starts once).
-#include "Content/Manifest/Backend.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Backend.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/BackendProcess.h"

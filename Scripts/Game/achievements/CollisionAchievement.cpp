@@ -1,6 +1,6 @@
 #include "Scripts/Game/achievements/CollisionAchievement.h"
 
-#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/services/Achievements.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ads/AdRewardPanel.h"
 
-#include "Content/Manifest/AdReward.h"
+#include "Content/Manifest/services/AdReward.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ads/ExtraTimeOffer.h"
 #include "Scripts/Game/level/LevelObjectives.h"
 
-#include "Content/Manifest/TimeLimit.h"
+#include "Content/Manifest/levels/TimeLimit.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Material.h"

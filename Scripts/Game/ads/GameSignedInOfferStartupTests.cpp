@@ -3,8 +3,8 @@
 // catalogue of keyed entries (with the free-coins reward) arrives through the content service,
 // and the install's deferred deep link reaches the game.
 // Runs in a process of its own.
-#include "Content/Manifest/KeyedEntries.h"
-#include "Content/Manifest/ServiceDocuments.h"
+#include "Content/Manifest/services/KeyedEntries.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"

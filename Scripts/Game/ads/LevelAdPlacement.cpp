@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/LevelAds.h"
+#include "Content/Manifest/levels/LevelAds.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/analytics/AnalyticsEvents.h"
 
-#include "Content/Manifest/AnalyticsEvents.h"
+#include "Content/Manifest/services/AnalyticsEvents.h"
 #include "Content/Manifest/Flow.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -2,7 +2,7 @@
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Binding/engagement/Analytics.h"
 
-#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/services/Analytics.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Object.h"

@@ -7,8 +7,8 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest/Audio.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -47,8 +47,8 @@
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
-#include "Content/Manifest/MuteButton.h"
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/MuteButton.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Scripts/Game/scene/TetheredFloater.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Scripts/Game/audio/LevelMusic.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Content/Manifest/Audio.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Input.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/boot/BootSequence.h"
 
-#include "Content/Manifest/Backend.h"
-#include "Content/Manifest/KeyedEntries.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/services/Backend.h"
+#include "Content/Manifest/services/KeyedEntries.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"

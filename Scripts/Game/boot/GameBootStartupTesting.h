@@ -6,11 +6,11 @@
 // source of its own.
 
 #include "Content/Manifest/Boot.h"
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Wren.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/Wren.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/Serialize/PersistentManager.h"

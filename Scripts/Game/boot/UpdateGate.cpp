@@ -1,7 +1,7 @@
 #include "Scripts/Game/boot/UpdateGate.h"
 
 #include "Content/Manifest/Boot.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Debug.h"

@@ -3,9 +3,9 @@
 // two groups packed from the centre; slots slide in and out and switch on and off, held slots
 // only remember what they are asked until released; the strip outlives scene loads and pins
 // itself to the next view; its star slot follows two channels of the condition registry.
-#include "Content/Manifest/Leagues.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/SlotPanel.h"
+#include "Content/Manifest/services/Leagues.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/SlotPanel.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/buildtray/PartToolbox.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelArt.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelArt.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Debug.h"

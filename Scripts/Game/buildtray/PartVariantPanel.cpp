@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Mathf.h"

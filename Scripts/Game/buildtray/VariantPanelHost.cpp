@@ -1,7 +1,7 @@
 #include "Scripts/Game/buildtray/VariantPanelHost.h"
 #include "Scripts/Game/level/LevelSetup.h"
 
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"

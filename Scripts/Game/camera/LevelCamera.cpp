@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/VectorMath.h"
 #include "Scripts/Engine/Input.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/characters/CharacterPart.h"
 
-#include "Content/Manifest/Character.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/Character.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -17,7 +17,7 @@
 #include "Scripts/Game/characters/FaceController.h"
 #include "Scripts/Game/characters/FaceSpriteSelector.h"
 #include "Scripts/Game/parts/MotorWheel.h"
-#include "Content/Manifest/Character.h"
+#include "Content/Manifest/parts/Character.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

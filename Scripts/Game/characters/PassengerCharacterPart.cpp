@@ -1,6 +1,6 @@
 #include "Scripts/Game/characters/PassengerCharacterPart.h"
 
-#include "Content/Manifest/Passenger.h"
+#include "Content/Manifest/parts/Passenger.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"

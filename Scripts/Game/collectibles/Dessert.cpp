@@ -1,7 +1,7 @@
 #include "Scripts/Game/collectibles/Dessert.h"
 
 #include "Scripts/Engine/modules/AnimationModule.h"
-#include "Content/Manifest/Desserts.h"
+#include "Content/Manifest/levels/Desserts.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"

@@ -7,13 +7,13 @@
 // leaving the level right after a taking logs no exception and shows none of its delayed effects
 // in the next level.
 // Runs in a process of its own.
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/LevelItems.h"
-#include "Content/Manifest/PartCollectibles.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Progress.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/LevelItems.h"
+#include "Content/Manifest/levels/PartCollectibles.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"

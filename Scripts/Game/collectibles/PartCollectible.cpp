@@ -1,8 +1,8 @@
 #include "Scripts/Game/collectibles/PartCollectible.h"
 
-#include "Content/Manifest/PartCollectibles.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/PartCollectibles.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/math/Mathf.h"

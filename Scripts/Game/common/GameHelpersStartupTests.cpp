@@ -3,10 +3,10 @@
 // pickups, timed effects and the alive check. Runs in a process of its own (the engine starts
 // once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/LevelHelpers.h"
-#include "Content/Manifest/NativeBridge.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/LevelHelpers.h"
+#include "Content/Manifest/services/NativeBridge.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -85,8 +85,8 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Runtime/Input/InputManager.h"
-#include "Content/Manifest/GoalItems.h"
-#include "Content/Manifest/Crates.h"
+#include "Content/Manifest/levels/GoalItems.h"
+#include "Content/Manifest/levels/Crates.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
 #include <gtest/gtest.h>

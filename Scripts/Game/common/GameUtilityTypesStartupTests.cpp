@@ -1,12 +1,12 @@
 // The switch part, the count dialog, the typed call and the small utility types on the player
 // and the default data set, in a level. Runs in a process of its own (the engine starts once).
-#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/engine/Bundles.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Progress.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Platform/ScriptRuntime/Api.h"

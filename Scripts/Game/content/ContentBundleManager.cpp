@@ -1,7 +1,7 @@
 #include "Scripts/Game/content/ContentBundleManager.h"
 
-#include "Content/Manifest/Bundles.h"
-#include "Content/Manifest/ContentBundles.h"
+#include "Content/Manifest/engine/Bundles.h"
+#include "Content/Manifest/services/ContentBundles.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Binding/storage/Assets.h"

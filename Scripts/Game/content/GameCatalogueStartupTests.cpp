@@ -1,7 +1,7 @@
 // The keyed entries catalogue on the player and the default data set: its section arrives with
 // the game services' login document and answers numbers, texts, tables, reward pairs and
 // product ids; a document without its list or with a damaged entry leaves it unloaded.
-#include "Content/Manifest/KeyedEntries.h"
+#include "Content/Manifest/services/KeyedEntries.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -2,12 +2,12 @@
 // manager with the shipped bundles, the assets service's update check and downloads, the
 // missing-content dialogs, loading by name and the catalog's helpers. Runs in a process of its
 // own (the engine starts once).
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/ContentBundles.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/services/ContentBundles.h"
 #include "Content/Manifest/Flow.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Binding/storage/Assets.h"

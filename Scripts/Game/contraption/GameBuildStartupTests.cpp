@@ -51,7 +51,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/buildtray/TrayLabel.h"
 #include "Scripts/Game/buildtray/PartToolbox.h"
-#include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/levels/LevelArt.h"
 #include "Scripts/Game/buildtray/ScrollingItemTray.h"
 #include "Scripts/Game/content/GameConfig.h"
 #include "Scripts/Game/dialogs/Dialog.h"
@@ -64,13 +64,13 @@
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/TutorialPointer.h"
 #include "Scripts/Engine/Input.h"
 #include "Runtime/Input/InputManager.h"
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/levels/Tutorial.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // part of type 9 and carried parts. Runs in a process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/Character.h"
+#include "Content/Manifest/parts/Character.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -3,9 +3,9 @@
 
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/RunButton.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/RunButton.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/math/Mathf.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/counters/ValueLabel.h"
 
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/services/Shop.h"
 
 #include <algorithm>
 #include <cmath>

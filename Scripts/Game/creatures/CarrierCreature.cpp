@@ -1,6 +1,6 @@
 #include "Scripts/Game/creatures/CarrierCreature.h"
 
-#include "Content/Manifest/CarrierCreature.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

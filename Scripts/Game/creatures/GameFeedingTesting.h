@@ -2,15 +2,15 @@
 // restart phases' home (COBBLE_FEEDING_HOME) when set, and the boost's scripted clocks.
 #pragma once
 
-#include "Content/Manifest/Boost.h"
-#include "Content/Manifest/Feeding.h"
+#include "Content/Manifest/services/Boost.h"
+#include "Content/Manifest/menus/Feeding.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/counters/FlyToCounter.h"
 #include "Scripts/Game/counters/ValueLabel.h"
-#include "Content/Manifest/Items.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/menus/Items.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/rendering/Camera.h"

@@ -6,7 +6,7 @@
 #include "Scripts/Game/testing/MachineTesting.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"
 #include "Runtime/Graphics/renderer/Renderer.h"
 #include "Scripts/Engine/modules/AudioModule.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/creatures/Wren.h"
 
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"

@@ -2,7 +2,7 @@
 // the credits lay their sections out in name order and rise at their constant speed, follow a
 // drag and start over once they have run to their end; their version plates, privacy page and
 // frame; Escape closes them; their named panel. Runs in a process of its own.
-#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/menus/Credits.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Content/Manifest/ScrollingPanel.h"
+#include "Content/Manifest/menus/ScrollingPanel.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/math/Mathf.h"

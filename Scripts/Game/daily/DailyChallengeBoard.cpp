@@ -1,6 +1,6 @@
 #include "Scripts/Game/daily/DailyChallengeBoard.h"
 
-#include "Content/Manifest/Daily.h"
+#include "Content/Manifest/services/Daily.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"

@@ -6,7 +6,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/daily/DailyChallengeSlot.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Daily.h"
+#include "Content/Manifest/services/Daily.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/input/InputBlocker.h"

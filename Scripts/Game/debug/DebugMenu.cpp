@@ -4,9 +4,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "Content/Manifest/DebugMenu.h"
-#include "Content/Manifest/Notifications.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/menus/DebugMenu.h"
+#include "Content/Manifest/services/Notifications.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Application.h"

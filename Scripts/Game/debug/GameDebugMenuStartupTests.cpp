@@ -3,11 +3,11 @@
 // where the menu sizes its grid from the screen, shows the device line, lays its buttons out in
 // rows, runs the action of a tapped button, scrolls under a dragging finger and closes to the
 // episode screen. Runs in a process of its own.
-#include "Content/Manifest/DebugMenu.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/SceneTools.h"
+#include "Content/Manifest/menus/DebugMenu.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/menus/SceneTools.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"

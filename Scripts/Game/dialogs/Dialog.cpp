@@ -4,7 +4,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/text/InlineSpriteText.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/dialogs/TimedOfferDialog.h"
 
-#include "Content/Manifest/SmallBehaviours.h"
-#include "Content/Manifest/StandardMode.h"
+#include "Content/Manifest/menus/SmallBehaviours.h"
+#include "Content/Manifest/levels/StandardMode.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -6,9 +6,9 @@
 // bubble following its target inside the view's right edge, and a sheet cell quad's UVs. Runs in
 // a process of its own.
 #include "Content/Manifest/Effects.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -2,12 +2,12 @@
 // placed from the tray push and lift the machine with a thrust that follows their component's
 // power, within their speed limit, spin their blades and spin them down when switched off; each
 // level's stored solution reaches its goal. Runs in a process of its own.
-#include "Content/Manifest/Blowers.h"
+#include "Content/Manifest/parts/Blowers.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Thrust.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/parts/Thrust.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

@@ -8,7 +8,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
-#include "Content/Manifest/CarrierCreature.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/input/TouchInputController.h"
@@ -27,8 +27,8 @@
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 #include "Scripts/Game/screens/SceneBehaviours.h"
 #include "Scripts/Game/dialogs/Dialog.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/PauseCog.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/menus/PauseCog.h"
 #include "Scripts/Game/ui/RealTimeSpinner.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 
@@ -36,7 +36,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
-#include "Content/Manifest/LevelOverlay.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
 #include "Scripts/Game/level/GameStateScreens.h"
 
 namespace game_flow_commands_startup_tests

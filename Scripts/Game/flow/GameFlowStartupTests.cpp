@@ -17,10 +17,10 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/GameFlowTesting.h"
 #include "Scripts/Game/common/TimeFormatter.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Game/level/VariantSet.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -36,7 +36,7 @@
 #include "Scripts/Game/level/LevelEffectPrefabs.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
-#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/engine/Particles.h"
 
 #include <algorithm>
 #include <cmath>

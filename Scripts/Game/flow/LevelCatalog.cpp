@@ -1,6 +1,6 @@
 #include "Scripts/Game/flow/LevelCatalog.h"
 
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/TextAsset.h"
 #include "Scripts/Game/common/GenericSingleton.h"

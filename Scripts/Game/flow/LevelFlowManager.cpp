@@ -6,9 +6,9 @@
 #include "Scripts/Game/meshes/MeshCombiner.h"
 
 #include "Content/Manifest/Flow.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/flow/LoadingScreen.h"
 
 #include "Content/Manifest/Flow.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AsyncOperation.h"

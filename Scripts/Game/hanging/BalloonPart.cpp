@@ -1,7 +1,7 @@
 #include "Scripts/Game/hanging/BalloonPart.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/math/Random.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/hanging/RocketPart.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Rockets.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Rockets.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -3,7 +3,7 @@
 // boot scene, and the GUI manager's pointer slots filled by real fingers through the shell on
 // the main menu.
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Content/Manifest/Settings.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Platform/UI/View.h"

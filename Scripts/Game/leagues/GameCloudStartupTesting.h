@@ -4,12 +4,12 @@
 // the scripted SDKs and reachability, and the fixture that boots the player. Each case boots the
 // player, so each runs in a source and a process of its own (the services are the process's).
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Credits.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Progress.h"
-#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/menus/Credits.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Content/Manifest/services/Promo.h"
 #include "Platform/Core/queues/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/OpenURL.h"
@@ -24,7 +24,7 @@
 #include "Platform/UI/AlertView.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Binding/session/Session.h"
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Social.h"
 #include "Scripts/Binding/engagement/PushNotifications.h"
 #include "Scripts/Binding/session/SecureText.h"
 #include "Scripts/Binding/privacy/ErasureDialog.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Scripts/Game/contraption/LevelBuildGrid.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"

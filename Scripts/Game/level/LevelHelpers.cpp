@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/LevelHelpers.h"
 
-#include "Content/Manifest/LevelHelpers.h"
+#include "Content/Manifest/levels/LevelHelpers.h"
 #include "Scripts/Engine/math/ColorMath.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Random.h"

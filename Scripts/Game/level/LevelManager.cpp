@@ -25,9 +25,9 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/input/PointerInput.h"
 
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"

@@ -1,7 +1,7 @@
 // The level manager's objectives, timers and hidden items.
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -4,7 +4,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/race/CakeRaceTracks.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/TypedEvent.h"

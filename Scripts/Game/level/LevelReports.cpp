@@ -1,6 +1,6 @@
 // The level manager's analytics and achievement reports.
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Analytics.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/services/Analytics.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/ScriptText.h"

@@ -14,7 +14,7 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
-#include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/levels/ObjectText.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/testing/EpisodeSuiteTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"

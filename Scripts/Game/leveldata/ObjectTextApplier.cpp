@@ -1,6 +1,6 @@
 #include "Scripts/Game/leveldata/ObjectTextApplier.h"
 
-#include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/levels/ObjectText.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/Metadata.h"

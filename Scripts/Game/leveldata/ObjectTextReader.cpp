@@ -3,7 +3,7 @@
 #include "Scripts/Engine/ScriptText.h"
 #include "Scripts/Game/common/TextTrim.h"
 
-#include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/levels/ObjectText.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Object.h"

@@ -1,15 +1,15 @@
 // Menu and level pieces on the player and the default data set: the social connect dialog
 // around a login, the level buttons' gate on the episode screen, the collectible variants in
 // the order of the game data, and the level's outline collider and renderer switch.
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/shop/SimulatedBillingTesting.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -62,7 +62,7 @@
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/menus/MainMenu.h"
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Platform/Core/OpenURL.h"
 #include "Scripts/Game/analytics/AnalyticsReporter.h"
@@ -72,7 +72,7 @@
 #include "Scripts/Game/screens/SceneTools.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/shop/ShopPanel.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Game/ui/MethodInvocation.h"
 
 #include <gtest/gtest.h>

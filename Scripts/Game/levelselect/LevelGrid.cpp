@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Content/Manifest/PageGrid.h"
+#include "Content/Manifest/menus/PageGrid.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/levelselect/LevelPageScroller.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Screen.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"

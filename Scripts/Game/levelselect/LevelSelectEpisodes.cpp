@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Camera.h"

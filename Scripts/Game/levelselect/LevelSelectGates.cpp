@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptText.h"

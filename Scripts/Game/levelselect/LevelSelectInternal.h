@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Engine/Transform.h"

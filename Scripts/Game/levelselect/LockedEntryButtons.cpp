@@ -1,6 +1,6 @@
 #include "Scripts/Game/levelselect/LockedEntryButtons.h"
 
-#include "Content/Manifest/LockedEntries.h"
+#include "Content/Manifest/menus/LockedEntries.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/modules/AudioModule.h"

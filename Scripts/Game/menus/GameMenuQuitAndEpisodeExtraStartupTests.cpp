@@ -1,7 +1,7 @@
 // The data set's menus on the booted player: the main menu's quit question closes through its
 // quit panel, which tells its listeners, and each episode button carries its extra object, which
 // shows itself only under an episode button whose first level is open.
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/input/InputBlocker.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <initializer_list>
 
-#include "Content/Manifest/ItemButtons.h"
+#include "Content/Manifest/menus/ItemButtons.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/menus/ItemPreview.h"
 
-#include "Content/Manifest/ItemPreview.h"
+#include "Content/Manifest/menus/ItemPreview.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/SendMouseEvents.h"

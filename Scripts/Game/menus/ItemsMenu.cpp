@@ -1,6 +1,6 @@
 #include "Scripts/Game/menus/ItemsMenu.h"
 
-#include "Content/Manifest/Items.h"
+#include "Content/Manifest/menus/Items.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

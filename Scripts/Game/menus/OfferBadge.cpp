@@ -1,6 +1,6 @@
 #include "Scripts/Game/menus/OfferBadge.h"
 
-#include "Content/Manifest/CostDialogs.h"
+#include "Content/Manifest/menus/CostDialogs.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/TypedEvent.h"

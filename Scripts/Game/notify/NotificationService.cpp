@@ -1,6 +1,6 @@
 #include "Scripts/Game/notify/NotificationService.h"
 
-#include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Transform.h"

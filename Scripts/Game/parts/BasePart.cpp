@@ -1,8 +1,8 @@
 #include "Scripts/Game/parts/BasePart.h"
 
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

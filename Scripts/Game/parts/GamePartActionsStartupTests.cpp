@@ -2,9 +2,9 @@
 // explosives, gearbox switches, taps on parts, rockets, ropes and hanging weights. Runs in a
 // process of its own (the engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Crates.h"
-#include "Content/Manifest/Explosives.h"
-#include "Content/Manifest/Rockets.h"
+#include "Content/Manifest/levels/Crates.h"
+#include "Content/Manifest/parts/Explosives.h"
+#include "Content/Manifest/parts/Rockets.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

@@ -7,8 +7,8 @@
 // engine starts once).
 #include "Classes/Zizav/DisplayManager.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/StickyLaunchers.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/parts/StickyLaunchers.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"

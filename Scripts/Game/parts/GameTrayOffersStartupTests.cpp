@@ -2,12 +2,12 @@
 // episode beside those levels' parts, on the player and the default data set: each placed from
 // its level's tray onto the machine the level starts with does its part in the run. Runs in a
 // process of its own.
-#include "Content/Manifest/Air.h"
+#include "Content/Manifest/parts/Air.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Scripts/Game/level/LevelFinish.h"
-#include "Content/Manifest/AreaEffects.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/AreaEffects.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"

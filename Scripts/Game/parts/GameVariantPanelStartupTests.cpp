@@ -35,8 +35,8 @@
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/CollectionDisplay.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/menus/CollectionDisplay.h"
 
 namespace game_variant_panel_startup_tests
 {

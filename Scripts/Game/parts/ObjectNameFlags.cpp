@@ -1,5 +1,5 @@
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/rewards/CollectibleGroupRotation.h"

@@ -4,10 +4,10 @@
 // level's reward and reveals it, the shop hides the meter until it closes, and the edges of its
 // levels, its queue and its purchase filter hold.
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/GrowthMeter.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Sections.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/services/GrowthMeter.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "Content/Manifest/Analytics.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Analytics.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Platform/Core/storage/AtomicFile.h"
 #include "Platform/Core/SystemLog.h"
 #include "Scripts/Engine/Application.h"

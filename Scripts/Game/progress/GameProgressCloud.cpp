@@ -1,4 +1,4 @@
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Scripts/Game/saves/CloudStorage.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/progress/KeyValueStore.h"

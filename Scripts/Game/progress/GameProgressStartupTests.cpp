@@ -3,9 +3,9 @@
 // needed; points fill the levels of the remote threshold table, a full level waits until its
 // level-up is collected, and the button comes once level 3 is collected. Runs in a process of
 // its own.
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/progress/GrowthMeter.h"
 
-#include "Content/Manifest/GrowthMeter.h"
+#include "Content/Manifest/services/GrowthMeter.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -1,5 +1,5 @@
-#include "Content/Manifest/Progress.h"
-#include "Content/Manifest/ProgressUpgrade.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Content/Manifest/services/ProgressUpgrade.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/content/AssetBundleCache.h"
 #include "Scripts/Game/content/GameConfig.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Content/Manifest/HouseAd.h"
+#include "Content/Manifest/services/HouseAd.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"

@@ -2,8 +2,8 @@
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Promo.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Promo.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/services/SectionLoader.h"

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/math/Random.h"

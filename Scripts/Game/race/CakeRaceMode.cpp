@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/levels/RaceHud.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/RaceHud.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/levels/RaceHud.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"

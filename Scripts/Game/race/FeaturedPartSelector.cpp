@@ -1,6 +1,6 @@
 #include "Scripts/Game/race/FeaturedPartSelector.h"
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/CachedBehaviour.h"

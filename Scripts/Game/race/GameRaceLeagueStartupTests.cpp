@@ -2,10 +2,10 @@
 // signs it in: the race's scores reach the league function of the game backend, its database
 // keeps them, and the league's board, opened from the level select, ranks the player's row among
 // a rival's. Runs in a process of its own.
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Content/Manifest/Flow.h"
-#include "Content/Manifest/Leagues.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/services/Leagues.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"

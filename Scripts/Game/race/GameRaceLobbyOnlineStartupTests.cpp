@@ -2,8 +2,8 @@
 // --backend signs it in: the lobby races the backend's season and pays the rank the backend kept
 // for the season that ended, and the backend's database keeps what the lobby asked and sent.
 // Runs in a process of its own.
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/Testing/FunctionRef.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

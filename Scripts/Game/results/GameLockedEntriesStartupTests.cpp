@@ -3,7 +3,7 @@
 // tier (priced by the remote table) or its missing count asks; a held back feature's button says
 // locked until the feature opens. Runs in a process of its own.
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/LockedEntries.h"
+#include "Content/Manifest/menus/LockedEntries.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Game/testing/LevelPanelsTesting.h"
 #include "Scripts/Game/testing/MachineTesting.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/results/LevelResultPanel.h"
 
-#include "Content/Manifest/LevelPanels.h"
+#include "Content/Manifest/levels/LevelPanels.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/results/UnlockHintPopup.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SendMouseEvents.h"

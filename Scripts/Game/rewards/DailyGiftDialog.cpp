@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 
-#include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/services/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/AnimationCurve.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/LevelRewardReveal.h"
 
-#include "Content/Manifest/LevelReward.h"
+#include "Content/Manifest/levels/LevelReward.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/modules/ParticleSystemModule.h"

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/modules/AudioModule.h"

@@ -23,7 +23,7 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/text/LocalizedText.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Rewards.h"
 
 namespace Cobblecart
 {

@@ -1,6 +1,6 @@
 #include "Scripts/Game/scene/BreakableObject.h"
 
-#include "Content/Manifest/Breakables.h"
+#include "Content/Manifest/levels/Breakables.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Coroutine.h"

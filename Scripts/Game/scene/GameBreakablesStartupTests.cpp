@@ -3,11 +3,11 @@
 // tethered over the track and ends the level at a gate that asks for its motor wheels; back to building, every crate stands
 // where it stood and the floater floats on a tether made again from its start settings. The
 // crates' breaking rules are shown on the live props. Runs in a process of its own.
-#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/services/Achievements.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/Breakables.h"
-#include "Content/Manifest/PartGoals.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/Breakables.h"
+#include "Content/Manifest/levels/PartGoals.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Engine/modules/AudioModule.h"

@@ -55,8 +55,8 @@
 #include "Scripts/Game/content/GameDataTable.h"
 #include "Scripts/Game/dialogs/BackgroundOverlay.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
-#include "Content/Manifest/PickupMarkers.h"
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/levels/PickupMarkers.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Content/Manifest/GameAnimation.h"
 #include "Scripts/Game/level/LevelFinish.h"
 

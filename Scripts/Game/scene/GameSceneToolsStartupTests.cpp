@@ -4,9 +4,9 @@
 // the debug screen button.
 #include "Content/Manifest/Flow.h"
 #include "Content/Manifest/GameAnimation.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/SceneTools.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/SceneTools.h"
 #include "Platform/Core/AnalyticsClient.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/Testing/LifecycleHarness.h"

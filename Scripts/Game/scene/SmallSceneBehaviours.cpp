@@ -1,7 +1,7 @@
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"
 
-#include "Content/Manifest/LevelHelpers.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/LevelHelpers.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"

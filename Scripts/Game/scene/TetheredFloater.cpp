@@ -1,6 +1,6 @@
 #include "Scripts/Game/scene/TetheredFloater.h"
 
-#include "Content/Manifest/Breakables.h"
+#include "Content/Manifest/levels/Breakables.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Material.h"

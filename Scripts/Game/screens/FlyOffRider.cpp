@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/FlyOffRider.h"
 
-#include "Content/Manifest/Riders.h"
+#include "Content/Manifest/parts/Riders.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Coroutine.h"

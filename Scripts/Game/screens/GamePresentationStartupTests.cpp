@@ -4,12 +4,12 @@
 // mesh, hidden objects, the ambient, housekeeping and bobbing pieces, data table flags, colour
 // sequences, the texts' device language, and the menus' hidden acorn and sun. Runs in a process
 // of its own; the credits are GameCreditsStartupTests.cpp's.
-#include "Content/Manifest/Credits.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/TapCollect.h"
-#include "Content/Manifest/MenuAmbience.h"
-#include "Content/Manifest/TriggerZones.h"
+#include "Content/Manifest/menus/Credits.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/levels/TapCollect.h"
+#include "Content/Manifest/menus/MenuAmbience.h"
+#include "Content/Manifest/levels/TriggerZones.h"
 #include "Libraries/WebViewPlugin/WebViewImpl.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
@@ -34,7 +34,7 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Game/common/TypedEvent.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/input/InputBlocker.h"

@@ -7,10 +7,10 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelTimer.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelTimer.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -62,8 +62,8 @@
 #include "Scripts/Game/ui/HudLabels.h"
 #include "Scripts/Game/text/Localization.h"
 #include "Scripts/Game/text/LocalizedText.h"
-#include "Content/Manifest/MuteButton.h"
-#include "Content/Manifest/RatePrompt.h"
+#include "Content/Manifest/menus/MuteButton.h"
+#include "Content/Manifest/services/RatePrompt.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Objectives.h"
+#include "Content/Manifest/levels/Objectives.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Resources.h"

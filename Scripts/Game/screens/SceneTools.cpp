@@ -1,6 +1,6 @@
 #include "Scripts/Game/screens/SceneTools.h"
 
-#include "Content/Manifest/SceneTools.h"
+#include "Content/Manifest/menus/SceneTools.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"

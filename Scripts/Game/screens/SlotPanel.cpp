@@ -2,7 +2,7 @@
 
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
-#include "Content/Manifest/SlotPanel.h"
+#include "Content/Manifest/menus/SlotPanel.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/services/SectionLoader.h"
 
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Binding/commerce/Ads.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/services/KeyedEntries.h"
 
-#include "Content/Manifest/KeyedEntries.h"
-#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/services/KeyedEntries.h"
+#include "Content/Manifest/services/Sections.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

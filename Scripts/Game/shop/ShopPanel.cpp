@@ -4,8 +4,8 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/notify/NotificationService.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Game/input/ScreenInput.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/shop/StoreManager.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"

@@ -2,8 +2,8 @@
 // coins and grants once, its product buttons show loading, prices or unavailable and block input
 // while a purchase runs, a bought offer shows the menu's drawn reward popup, its level bonuses
 // and marks, and its shop pop-up with its one-shot callback. Runs in a process of its own.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/AnalyticsEvents.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/AnalyticsEvents.h"
 #include "Scripts/Game/testing/GameShopTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Engine/modules/AudioModule.h"

@@ -4,7 +4,7 @@
 // the episode entered, a level loaded through the flow until it builds, its stored solution placed
 // from the tray.
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/level/LevelSetup.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"

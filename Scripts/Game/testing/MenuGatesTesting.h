@@ -2,7 +2,7 @@
 // pointer input, the level scene loaded alone, and objects made by the tests.
 #pragma once
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/input/PointerInput.h"

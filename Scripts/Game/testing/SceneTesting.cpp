@@ -1,8 +1,8 @@
 #include "Scripts/Game/testing/SceneTesting.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/Transform.h"

@@ -35,9 +35,9 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 

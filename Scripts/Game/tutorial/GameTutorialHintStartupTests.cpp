@@ -4,7 +4,7 @@
 // in this level once the part is turned the way the level expects.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/SceneManager.h"

@@ -5,12 +5,12 @@
 // in the progress store, and on a second start on the same home no tutorial at all. Runs in
 // processes of its own (the engine starts once); the restart phases one process each, in order,
 // on one home folder (COBBLE_TUTORIAL_HOME).
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Scripts/Game/level/LevelSetup.h"
-#include "Content/Manifest/Links.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/services/Links.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Platform/Core/OpenURL.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/Input/InputManager.h"

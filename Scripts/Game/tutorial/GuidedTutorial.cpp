@@ -1,7 +1,7 @@
 #include "Scripts/Game/tutorial/GuidedTutorial.h"
 
-#include "Content/Manifest/Episode.h"
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/levels/Episode.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

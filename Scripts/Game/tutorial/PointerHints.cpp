@@ -1,6 +1,6 @@
 #include "Scripts/Game/tutorial/PointerHints.h"
 
-#include "Content/Manifest/PointerHints.h"
+#include "Content/Manifest/menus/PointerHints.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/HierarchyUtil.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

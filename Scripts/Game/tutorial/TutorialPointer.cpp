@@ -1,8 +1,8 @@
 #include "Scripts/Game/tutorial/TutorialPointer.h"
 #include "Scripts/Game/level/LevelSetup.h"
 
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/Transform.h"

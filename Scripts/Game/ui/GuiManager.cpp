@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/RaisableItemGroup.h"
 
-#include "Content/Manifest/ItemGroups.h"
+#include "Content/Manifest/menus/ItemGroups.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Object.h"

@@ -4,8 +4,8 @@
 // range in the progress store; and the level's overlay made from the asset holder's prefab.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/PageBook.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/menus/PageBook.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"

@@ -2,8 +2,8 @@
 // menu's button, it holds its pages side by side with only the centred one pressable; a drag by
 // the scripted pointer moves it, it coasts and snaps a page to the centre, and escape goes back
 // to the main menu.
-#include "Content/Manifest/MenuCarousel.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/MenuCarousel.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Platform/AudioKit/AudioKit.h"

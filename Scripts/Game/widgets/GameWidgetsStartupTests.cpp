@@ -5,9 +5,9 @@
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Sections.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"

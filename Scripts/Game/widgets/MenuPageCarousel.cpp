@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Content/Manifest/MenuCarousel.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/MenuCarousel.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Graphics.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"

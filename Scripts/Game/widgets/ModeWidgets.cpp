@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Content/Manifest/ModeWidgets.h"
+#include "Content/Manifest/menus/ModeWidgets.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/widgets/PageBook.h"
 
-#include "Content/Manifest/PageBook.h"
+#include "Content/Manifest/menus/PageBook.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/math/Mathf.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Carousel.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Carousel.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/AnimationCurve.h"
 #include "Scripts/Engine/modules/AnimationModule.h"

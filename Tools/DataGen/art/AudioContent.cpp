@@ -1,9 +1,9 @@
 #include "Tools/DataGen/art/AudioContent.h"
 
 #include "Content/Manifest/Audio.h"
-#include "Content/Manifest/Variants.h"
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/Variants.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/WavEncoder.h"

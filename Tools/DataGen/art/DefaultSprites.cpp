@@ -1,9 +1,9 @@
 #include "Tools/DataGen/art/DefaultSprites.h"
 
-#include "Content/Manifest/Cookies.h"
-#include "Content/Manifest/Garage.h"
-#include "Content/Manifest/Splash.h"
-#include "Content/Manifest/Sprites.h"
+#include "Content/Manifest/engine/Cookies.h"
+#include "Content/Manifest/engine/Garage.h"
+#include "Content/Manifest/engine/Splash.h"
+#include "Content/Manifest/engine/Sprites.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -4,8 +4,8 @@
 #include "Tools/DataGen/art/GameAnimationContent.h"
 
 #include "Content/Manifest/GameAnimation.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelArt.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelArt.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/legacy/Animation.h"

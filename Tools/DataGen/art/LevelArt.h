@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 
 // The pictures of the level scene, drawn with the sprite kit: the parts and their moving

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/art/PromoSheetContent.h"
 
-#include "Content/Manifest/Promo.h"
-#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/services/Sections.h"
 #include "Scripts/Game/saves/SaveDataCipher.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 

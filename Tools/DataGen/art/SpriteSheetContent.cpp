@@ -1,9 +1,9 @@
 #include "Tools/DataGen/art/SpriteSheetContent.h"
 
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/SpriteSheet.h"
-#include "Content/Manifest/SpriteTokens.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
+#include "Content/Manifest/menus/SpriteTokens.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

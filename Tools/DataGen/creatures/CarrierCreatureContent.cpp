@@ -1,8 +1,8 @@
 #include "Tools/DataGen/creatures/CarrierCreatureContent.h"
 
-#include "Content/Manifest/CarrierCreature.h"
-#include "Content/Manifest/Particles.h"
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/levels/CarrierCreature.h"
+#include "Content/Manifest/engine/Particles.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/creatures/FeedingContent.h"
 
-#include "Content/Manifest/Boost.h"
-#include "Content/Manifest/Feeding.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Boost.h"
+#include "Content/Manifest/menus/Feeding.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"

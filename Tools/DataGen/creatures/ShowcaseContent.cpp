@@ -1,8 +1,8 @@
 #include "Tools/DataGen/creatures/ShowcaseContent.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/Project.h"
-#include "Content/Manifest/Showcase.h"
+#include "Content/Manifest/services/Showcase.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"

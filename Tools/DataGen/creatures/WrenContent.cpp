@@ -1,9 +1,9 @@
 #include "Tools/DataGen/creatures/WrenContent.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Content/Manifest/Project.h"
-#include "Content/Manifest/SpriteSheet.h"
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"

@@ -5,7 +5,7 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/engine/AnimationContent.h"
 
-#include "Content/Manifest/Animation.h"
+#include "Content/Manifest/engine/Animation.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

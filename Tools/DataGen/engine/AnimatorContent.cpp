@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Tools/DataGen/engine/AnimatorContent.h"
 
-#include "Content/Manifest/Signalman.h"
+#include "Content/Manifest/engine/Signalman.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

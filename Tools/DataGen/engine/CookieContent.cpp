@@ -1,6 +1,6 @@
 #include "Tools/DataGen/engine/CookieContent.h"
 
-#include "Content/Manifest/Cookies.h"
+#include "Content/Manifest/engine/Cookies.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"

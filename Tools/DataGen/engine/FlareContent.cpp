@@ -1,6 +1,6 @@
 #include "Tools/DataGen/engine/FlareContent.h"
 
-#include "Content/Manifest/Flares.h"
+#include "Content/Manifest/engine/Flares.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Tools/DataGen/levels/GameLevelContent.h"
 #include "Tools/DataGen/art/SpriteArt.h"

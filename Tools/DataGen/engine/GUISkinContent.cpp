@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/engine/GUISkinContent.h"
 
-#include "Content/Manifest/GUI.h"
+#include "Content/Manifest/engine/GUI.h"
 #include "Modules/TextRendering/Font.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Nubo/GUIStyle.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/engine/LightVolumeContent.h"
 
-#include "Content/Manifest/LightVolumes.h"
+#include "Content/Manifest/engine/LightVolumes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Tools/DataGen/writing/SerializedFileWriter.h"

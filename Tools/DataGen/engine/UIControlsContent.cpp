@@ -15,7 +15,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Tools/DataGen/art/SpriteArt.h"
 
-#include "Content/Manifest/UIControls.h"
+#include "Content/Manifest/engine/UIControls.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/engine/UIElementsContent.h"
 
-#include "Content/Manifest/UIElements.h"
+#include "Content/Manifest/engine/UIElements.h"
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Platform/ScriptRuntime/Metadata.h"

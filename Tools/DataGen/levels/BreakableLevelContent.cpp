@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/BreakableLevelContent.h"
 
-#include "Content/Manifest/Breakables.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/Breakables.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Modules/Physics/BoxCollider.h"

@@ -1,9 +1,9 @@
 #include "Tools/DataGen/levels/BridgeLevelContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelArt.h"
-#include "Content/Manifest/PartTypes.h"
-#include "Content/Manifest/PlankBridge.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelArt.h"
+#include "Content/Manifest/parts/PartTypes.h"
+#include "Content/Manifest/levels/PlankBridge.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/CakeRaceContent.h"
 
-#include "Content/Manifest/CakeRace.h"
-#include "Content/Manifest/Episode.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/CakeRace.h"
+#include "Content/Manifest/levels/Episode.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

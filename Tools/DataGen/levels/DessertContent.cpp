@@ -1,6 +1,6 @@
 #include "Tools/DataGen/levels/DessertContent.h"
 
-#include "Content/Manifest/Desserts.h"
+#include "Content/Manifest/levels/Desserts.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

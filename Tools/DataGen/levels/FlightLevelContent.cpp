@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/FlightLevelContent.h"
 
-#include "Content/Manifest/Blowers.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/parts/Blowers.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

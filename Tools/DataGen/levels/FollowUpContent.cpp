@@ -1,7 +1,7 @@
 #include "Tools/DataGen/levels/FollowUpContent.h"
 
-#include "Content/Manifest/FollowUp.h"
-#include "Content/Manifest/Particles.h"
+#include "Content/Manifest/menus/FollowUp.h"
+#include "Content/Manifest/engine/Particles.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

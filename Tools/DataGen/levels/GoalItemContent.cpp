@@ -1,6 +1,6 @@
 #include "Tools/DataGen/levels/GoalItemContent.h"
 
-#include "Content/Manifest/GoalItems.h"
+#include "Content/Manifest/levels/GoalItems.h"
 #include "Modules/ParticleSystem/legacy/LegacyParticles.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"

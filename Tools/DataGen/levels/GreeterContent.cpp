@@ -1,6 +1,6 @@
 #include "Tools/DataGen/levels/GreeterContent.h"
 
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Modules/Physics2D/Collider2D.h"
 #include "Modules/Physics2D/HingeJoint2D.h"
 #include "Modules/Physics2D/Rigidbody2D.h"

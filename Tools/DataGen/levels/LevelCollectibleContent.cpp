@@ -1,6 +1,6 @@
 #include "Tools/DataGen/levels/LevelCollectibleContent.h"
 
-#include "Content/Manifest/LevelItems.h"
+#include "Content/Manifest/levels/LevelItems.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,9 +1,9 @@
 #include "Tools/DataGen/levels/LevelCounterContent.h"
 
-#include "Content/Manifest/Desserts.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Desserts.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Runtime/Animation/legacy/Animation.h"

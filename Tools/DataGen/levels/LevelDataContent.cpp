@@ -1,4 +1,4 @@
-#include "Content/Manifest/ObjectText.h"
+#include "Content/Manifest/levels/ObjectText.h"
 #include "Tools/DataGen/levels/EpisodeLevels.h"
 
 #include <cstdio>

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelOverlay.h"
-#include "Content/Manifest/Particles.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelOverlay.h"
+#include "Content/Manifest/engine/Particles.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/legacy/Animation.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/levels/LevelPrefabSpawnerContent.h"
 
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"

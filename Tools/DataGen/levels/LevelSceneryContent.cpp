@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "Content/Manifest/LevelScenery.h"
-#include "Content/Manifest/Parallax.h"
+#include "Content/Manifest/levels/LevelScenery.h"
+#include "Content/Manifest/levels/Parallax.h"
 #include "Content/Manifest/Project.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Objectives.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/Objectives.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"

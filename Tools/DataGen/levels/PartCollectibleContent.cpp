@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/PartCollectibleContent.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 
-#include "Content/Manifest/PartCollectibles.h"
-#include "Content/Manifest/PartTypes.h"
+#include "Content/Manifest/levels/PartCollectibles.h"
+#include "Content/Manifest/parts/PartTypes.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Platform/ScriptRuntime/Api.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/ReachPlacementsA.h"
 
-#include "Content/Manifest/Offers.h"
-#include "Content/Manifest/TerrainLevels.h"
-#include "Content/Manifest/WindZones.h"
+#include "Content/Manifest/services/Offers.h"
+#include "Content/Manifest/levels/TerrainLevels.h"
+#include "Content/Manifest/levels/WindZones.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"

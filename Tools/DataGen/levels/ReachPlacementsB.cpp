@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/ReachPlacementsB.h"
 
-#include "Content/Manifest/MenuAmbience.h"
+#include "Content/Manifest/menus/MenuAmbience.h"
 #include "Content/Manifest/Project.h"
-#include "Content/Manifest/TapCollect.h"
+#include "Content/Manifest/levels/TapCollect.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/ReachPlacementsC.h"
 
-#include "Content/Manifest/PauseCog.h"
-#include "Content/Manifest/PickupMarkers.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/PauseCog.h"
+#include "Content/Manifest/levels/PickupMarkers.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/LineRenderer/LineRenderer.h"

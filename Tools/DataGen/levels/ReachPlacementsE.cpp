@@ -1,7 +1,7 @@
 #include "Tools/DataGen/levels/ReachPlacementsE.h"
 
-#include "Content/Manifest/SceneComponents.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/SceneComponents.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/rendering/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/levels/ReachPlacementsH.h"
 
-#include "Content/Manifest/BumpDust.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/PowderKeg.h"
+#include "Content/Manifest/levels/BumpDust.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/PowderKeg.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/levels/ReachPlacementsI.h"
 
-#include "Content/Manifest/Offers.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/services/Offers.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Scripts/Game/ads/AdOffers.h"
 #include "Scripts/Game/leveldata/LevelLoader.h"

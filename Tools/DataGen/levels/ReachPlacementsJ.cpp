@@ -1,7 +1,7 @@
 #include "Tools/DataGen/levels/ReachPlacementsJ.h"
 
-#include "Content/Manifest/CollectionDisplay.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/menus/CollectionDisplay.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Riders.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/Riders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/levels/ViewModeContent.h"
 
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Content/Manifest/ViewMode.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

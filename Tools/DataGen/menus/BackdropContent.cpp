@@ -1,9 +1,9 @@
 #include "Tools/DataGen/menus/BackdropContent.h"
 
-#include "Content/Manifest/Backdrop.h"
+#include "Content/Manifest/menus/Backdrop.h"
 #include "Content/Manifest/Boot.h"
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Content/Manifest/TextureSets.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

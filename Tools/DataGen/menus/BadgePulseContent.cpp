@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/BadgePulseContent.h"
 
-#include "Content/Manifest/BadgePulse.h"
+#include "Content/Manifest/menus/BadgePulse.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/scenery/ColorSequencePlayer.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/BonusLabelContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/SceneComponents.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/SceneComponents.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"

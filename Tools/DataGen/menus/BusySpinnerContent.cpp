@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/BusySpinnerContent.h"
 
-#include "Content/Manifest/BusySpinner.h"
+#include "Content/Manifest/menus/BusySpinner.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/math/AnimationCurve.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/ButtonContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/CounterContent.h"
 
-#include "Content/Manifest/Counters.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Counters.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/2D/Sprite.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/CreditsContent.h"
 
-#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/menus/Credits.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

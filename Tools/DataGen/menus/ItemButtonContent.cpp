@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Content/Manifest/ItemButtons.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/ItemButtons.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"

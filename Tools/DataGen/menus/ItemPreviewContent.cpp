@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/ItemPreviewContent.h"
 
-#include "Content/Manifest/ItemPreview.h"
-#include "Content/Manifest/Rewards.h"
+#include "Content/Manifest/menus/ItemPreview.h"
+#include "Content/Manifest/services/Rewards.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"

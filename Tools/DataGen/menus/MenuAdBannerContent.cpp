@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/MenuAdBannerContent.h"
 
-#include "Content/Manifest/MenuAdBanner.h"
+#include "Content/Manifest/menus/MenuAdBanner.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

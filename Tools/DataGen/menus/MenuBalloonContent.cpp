@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/MenuBalloonContent.h"
 
-#include "Content/Manifest/MenuBalloon.h"
+#include "Content/Manifest/menus/MenuBalloon.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/scenery/BobbingMotion.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Content/Manifest/MenuSpawns.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/MenuSpawns.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

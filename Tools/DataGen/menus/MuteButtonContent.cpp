@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/MuteButtonContent.h"
 
-#include "Content/Manifest/MuteButton.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/MuteButton.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

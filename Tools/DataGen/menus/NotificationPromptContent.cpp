@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/NotificationPromptContent.h"
 
-#include "Content/Manifest/Backdrop.h"
-#include "Content/Manifest/Notifications.h"
+#include "Content/Manifest/menus/Backdrop.h"
+#include "Content/Manifest/services/Notifications.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/renderer/Renderer.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/PopupContent.h"
 
-#include "Content/Manifest/Popups.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/Popups.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/ProgressRevealContent.h"
 
-#include "Content/Manifest/LevelItems.h"
+#include "Content/Manifest/levels/LevelItems.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/screens/ProgressRevealPlate.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Content/Manifest/ItemGroups.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/ItemGroups.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"

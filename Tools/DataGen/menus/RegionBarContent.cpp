@@ -1,8 +1,8 @@
 #include "Tools/DataGen/menus/RegionBarContent.h"
 
-#include "Content/Manifest/MuteButton.h"
-#include "Content/Manifest/RegionBar.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/MuteButton.h"
+#include "Content/Manifest/menus/RegionBar.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/menus/ShelfContent.h"
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Shelf.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/Shelf.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/2D/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/SignLabelContent.h"
 
-#include "Content/Manifest/LevelConditions.h"
+#include "Content/Manifest/levels/LevelConditions.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/SlotPanelContent.h"
 
-#include "Content/Manifest/SlotPanel.h"
+#include "Content/Manifest/menus/SlotPanel.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/menus/SpeechBubbleContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"

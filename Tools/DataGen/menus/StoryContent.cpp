@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

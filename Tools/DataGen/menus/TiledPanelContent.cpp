@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/TiledPanels.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/TiledPanels.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/textures/Texture2D.h"
 #include "Runtime/Math/Vector3f.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/TutorialContent.h"
 
-#include "Content/Manifest/Tutorial.h"
+#include "Content/Manifest/levels/Tutorial.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"

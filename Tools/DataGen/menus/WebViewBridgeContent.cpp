@@ -1,6 +1,6 @@
 #include "Tools/DataGen/menus/WebViewBridgeContent.h"
 
-#include "Content/Manifest/WebPages.h"
+#include "Content/Manifest/services/WebPages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Scripts/Game/screens/WebViewBridge.h"
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/parts/CharacterContent.h"
 
-#include "Content/Manifest/Character.h"
-#include "Content/Manifest/Level.h"
+#include "Content/Manifest/parts/Character.h"
+#include "Content/Manifest/levels/Level.h"
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/ParticleSystemSettings.h"
 #include "Platform/ScriptRuntime/Api.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/parts/PartsBundle.h"
 #include "Runtime/Transform/Transform.h"
 
-#include "Content/Manifest/Bundles.h"
+#include "Content/Manifest/engine/Bundles.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/GameObject.h"

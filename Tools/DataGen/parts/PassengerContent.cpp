@@ -1,7 +1,7 @@
 #include "Tools/DataGen/parts/PassengerContent.h"
 
-#include "Content/Manifest/Passenger.h"
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/parts/Passenger.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/parts/RunButtonContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/RunButton.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/RunButton.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"

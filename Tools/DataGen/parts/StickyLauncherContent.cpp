@@ -1,7 +1,7 @@
 #include "Tools/DataGen/parts/StickyLauncherContent.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/StickyLaunchers.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/parts/StickyLaunchers.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/parts/SwitchableEffectContent.h"
 
-#include "Content/Manifest/Sparkler.h"
+#include "Content/Manifest/parts/Sparkler.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/parts/UnlockHintContent.h"
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/services/ContentBundleContent.h"
 
-#include "Content/Manifest/ContentBundles.h"
-#include "Content/Manifest/Notices.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/ContentBundles.h"
+#include "Content/Manifest/menus/Notices.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/AssetBundles/AssetBundle.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/services/CrashReporterContent.h"
 
-#include "Content/Manifest/CrashReport.h"
+#include "Content/Manifest/services/CrashReport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Scripts/Game/services/CrashReport.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/services/DailyContent.h"
 
-#include "Content/Manifest/Daily.h"
-#include "Content/Manifest/PlankBridge.h"
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/services/Daily.h"
+#include "Content/Manifest/levels/PlankBridge.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"

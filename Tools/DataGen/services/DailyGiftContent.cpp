@@ -1,7 +1,7 @@
 #include "Tools/DataGen/services/DailyGiftContent.h"
 
-#include "Content/Manifest/DailyGift.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/DailyGift.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/services/EpisodeRewardContent.h"
 
-#include "Content/Manifest/Episode.h"
+#include "Content/Manifest/levels/Episode.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteRenderer.h"

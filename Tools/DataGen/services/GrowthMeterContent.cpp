@@ -1,7 +1,7 @@
 #include "Tools/DataGen/services/GrowthMeterContent.h"
 
-#include "Content/Manifest/GrowthMeter.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/GrowthMeter.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Modules/TextRendering/TextMesh.h"

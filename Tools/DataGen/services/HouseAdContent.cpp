@@ -1,7 +1,7 @@
 #include "Tools/DataGen/services/HouseAdContent.h"
 
-#include "Content/Manifest/HouseAd.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/services/HouseAd.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/Leagues.h"
+#include "Content/Manifest/services/Leagues.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"

@@ -2,7 +2,7 @@
 #include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 #include "Tools/DataGen/levels/ReachPlacementsI.h"
 
-#include "Content/Manifest/Offers.h"
+#include "Content/Manifest/services/Offers.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

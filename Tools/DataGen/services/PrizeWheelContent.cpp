@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/Sections.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/services/Sections.h"
 #include "Scripts/Game/saves/SaveDataCipher.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -28,7 +28,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Transform.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Scripts/Game/rewards/LootWheel.h"
 #include "Scripts/Game/rewards/PrizeWheelDialog.h"
 #include "Scripts/Game/rewards/RewardReveal.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataGen/services/RewardPopupContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/RewardPopupLook.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/RewardPopupLook.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,9 +1,9 @@
 #include "Tools/DataGen/services/ShopContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Promo.h"
-#include "Content/Manifest/SceneComponents.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Promo.h"
+#include "Content/Manifest/menus/SceneComponents.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"

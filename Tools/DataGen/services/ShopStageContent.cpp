@@ -1,7 +1,7 @@
 #include "Tools/DataGen/services/ShopContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/Sprite.h"

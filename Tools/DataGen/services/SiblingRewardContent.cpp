@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/SiblingReward.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/services/SiblingReward.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/legacy/Animation.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataGen/services/SocialContent.h"
 
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Social.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/renderer/Renderer.h"

@@ -1,8 +1,8 @@
 #include "Tools/DataGen/services/StoreManagerContent.h"
 
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shop.h"
-#include "Content/Manifest/StoreCatalogue.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Shop.h"
+#include "Content/Manifest/services/StoreCatalogue.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Modules/TextRendering/TextMesh.h"

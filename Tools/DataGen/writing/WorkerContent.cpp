@@ -2,8 +2,8 @@
 // clips' muscles into the bones' rotations, drawn by one lit skinned mesh of a box per bone.
 #include "Tools/DataGen/writing/WorkerContent.h"
 
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Worker.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/engine/Worker.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/Animation/animator/Animator.h"
 #include "Runtime/Animation/controller/AnimatorController.h"

@@ -4,7 +4,7 @@
 // test, fingers at canvas points, frames captured. The engine starts once per process.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
-#include "Content/Manifest/UIControls.h"
+#include "Content/Manifest/engine/UIControls.h"
 #include "Modules/UI/Canvas.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/ScriptRuntime/ManagedException.h"

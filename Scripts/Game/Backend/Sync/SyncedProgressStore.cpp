@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Content/Manifest/Progress.h"
+#include "Content/Manifest/services/Progress.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Game/Backend/Json/JsonCodec.h"

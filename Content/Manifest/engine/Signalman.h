@@ -2,7 +2,7 @@
 
 namespace Manifest
 {
-// The garage's animator (Tools/DataGen/AnimatorContent.cpp): a signalman whose controller has
+// The garage's animator (Tools/DataGen/engine/AnimatorContent.cpp): a signalman whose controller has
 // a body layer (Idle, and Walk while the float "Speed" is above one half) and an arms layer
 // (Down, Up while the bool "Raised" holds, and Waving from any state on the trigger "Wave",
 // back to Up at its end). Its script sets the parameters on fixed updates of its own.

@@ -2,7 +2,7 @@
 
 namespace Manifest
 {
-// The garage's humanoid worker (Tools/DataGen/WorkerContent.cpp): a rig of fifteen bones under
+// The garage's humanoid worker (Tools/DataGen/writing/WorkerContent.cpp): a rig of fifteen bones under
 // an Animator that poses it through its humanoid avatar, drawn by one lit skinned mesh of a
 // shaded box per bone. Its controller has a legs layer (Stand, and Stride while the float
 // "Pace" is above one half) and an arms layer whose body mask keeps only the arm muscles (Rest,

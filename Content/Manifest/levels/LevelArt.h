@@ -2,7 +2,7 @@
 
 namespace Manifest
 {
-// How the level scene looks (Tools/DataGen/LevelArt.cpp): the sky behind everything as a child
+// How the level scene looks (Tools/DataGen/art/LevelArt.cpp): the sky behind everything as a child
 // of the level's camera, hills and the ground's picture under the ground's view, the goal's
 // picture under the goal's view, the tray's panel under the widget root and a backing behind
 // each tray slot. Depths are world z; the parts stand at 0, the build screen at -2.

@@ -2,7 +2,7 @@
 
 namespace Manifest
 {
-// The particle systems of the effect prefabs (Tools/DataGen/ParticleContent.cpp): every effect
+// The particle systems of the effect prefabs (Tools/DataGen/engine/ParticleContent.cpp): every effect
 // plays once on being shown, a burst at its start and a short trickle after; the boost trails
 // for as long as it is shown. The pickup's sparkle is a prefab of its own that removes itself
 // once its particles are gone.

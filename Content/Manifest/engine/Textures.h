@@ -18,7 +18,7 @@ inline constexpr int kTestPatternSize = 64;
 // ETC and crunched ETC2 RGBA8.
 inline constexpr int kCrunchedPatternFormats[] = {64, 65};
 // A cube-map array of two cube maps with 4x4 RGBA32 faces and their mip chains, each face one
-// flat colour (Tools/DataGen/TextureContent.h).
+// flat colour (Tools/DataGen/art/TextureContent.h).
 inline constexpr const char* kCubeArray = "CubeArrayPattern";
 inline constexpr int kCubeArraySize = 4;
 inline constexpr int kCubeArrayCount = 2;
