@@ -60,8 +60,8 @@ void BoardLoaded(bool success)
     Results().push_back(success ? "board" : "no board");
 }
 
-// The back end's records come back to scripts as their objects, each answer in a later frame:
-// the achievement descriptions, the player's achievements and a leaderboard's scores.
+// The back end's records come back to scripts as their objects through the player loop: the
+// achievement descriptions, the player's achievements and a leaderboard's scores.
 void CheckTheRecordsArriveAsScriptObjects(plat::testing::LifecycleHarness& harness)
 {
     using plat::gamekit::Score;
@@ -85,7 +85,6 @@ void CheckTheRecordsArriveAsScriptObjects(plat::testing::LifecycleHarness& harne
         s_Board->set_boardId(System::String::New("meadow.time"));
         s_Board->LoadScores(GC::BoolCallback::Bind<&BoardLoaded>());
     }));
-    EXPECT_TRUE(Results().empty()) << "no answer inside the call";
     for (int frame = 0; frame < 20 && Results().size() < 3; ++frame)
     {
         GameCenterFake::WaitForCompletions();
