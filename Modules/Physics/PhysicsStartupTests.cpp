@@ -9,6 +9,7 @@
 #include "Content/Manifest/engine/Garage.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/ConstantForce.h"
 #include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/MeshCollider.h"
@@ -21,6 +22,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Graphics/Mesh/CombineMeshes.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -128,6 +130,33 @@ void CheckAFastPelletStopsOnlyWhenSwept(plat::testing::LifecycleHarness& harness
     ASSERT_TRUE(harness.Frames(10));
     EXPECT_LT(pellets[0]->GetTransform().GetPosition().y, groundTop - 2.0f);
     EXPECT_NEAR(groundTop + 0.1f, pellets[1]->GetTransform().GetPosition().y, 0.05f);
+}
+
+// A constant force pushes its body in each fixed step of the player's loop: with 4 units of
+// force on 2 of mass and no gravity the body gains 2 units of speed per second of fixed time,
+// as long as the component is enabled.
+void CheckAConstantForcePushesItsBodyEveryFixedStep(plat::testing::LifecycleHarness& harness)
+{
+    GameObject& pushed = CreateGameObjectWithComponents("PushedBox", "Transform", "BoxCollider", "Rigidbody", nullptr);
+    pushed.GetTransform().SetPosition(Vector3f(40.0f, 40.0f, 0.0f));
+    Rigidbody& body = *pushed.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetMass(2.0f);
+    ConstantForce& push = *static_cast<ConstantForce*>(AddComponent(pushed, TypeOf<ConstantForce>()));
+    push.SetForce(Vector3f(4.0f, 0.0f, 0.0f));
+
+    const double start = GetTimeManager().GetFixedTime();
+    ASSERT_TRUE(harness.Frames(30));
+    const double pushedFor = GetTimeManager().GetFixedTime() - start;
+    const float step = GetTimeManager().GetFixedDeltaTime();
+    ASSERT_GT(pushedFor, 5.0 * step);
+    EXPECT_NEAR(2.0 * pushedFor, body.GetVelocity().x, 2.0 * step + 1e-3);
+    EXPECT_NEAR(0.0f, body.GetVelocity().y, 1e-4f);
+
+    push.SetEnabled(false);
+    const float coasting = body.GetVelocity().x;
+    ASSERT_TRUE(harness.Frames(10));
+    EXPECT_NEAR(coasting, body.GetVelocity().x, 1e-4f);
 }
 
 // Colliders added at run time fit their object's renderer: the crate's cube stretched to extents
@@ -285,6 +314,7 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
         ASSERT_NO_FATAL_FAILURE(CheckAFastPelletStopsOnlyWhenSwept(harness, groundTop));
 
         ASSERT_NO_FATAL_FAILURE(CheckCollidersFitTheirRenderer(harness, *crates[0]));
+        ASSERT_NO_FATAL_FAILURE(CheckAConstantForcePushesItsBodyEveryFixedStep(harness));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

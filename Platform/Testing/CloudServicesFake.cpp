@@ -113,7 +113,7 @@ struct ProcessLink : CloudServicesFake::Link
     std::vector<LocalHttpServer::Request> Requests() override { return process.Requests(); }
 };
 
-const char* const kJournals[] = {"problems", "analyticsEvents", "adCalls", "campaignFeedback", "attributionLaunches"};
+const char* const kJournals[] = {"problems", "analyticsEvents", "adCalls", "campaignFeedback", "attributionLaunches", "sdkLogs"};
 }
 
 CloudServicesFake::CloudServicesFake(std::string clientId, std::string clientSecret)
@@ -215,6 +215,16 @@ void CloudServicesFake::SetLatencyMilliseconds(int milliseconds)
 void CloudServicesFake::SetClockOffsetSeconds(int seconds)
 {
     m_Link->Put("settings", "clockOffset", "", seconds);
+}
+
+void CloudServicesFake::SetSdkDebugLogging(bool on)
+{
+    m_Link->Put("settings", "sdkDebugLogging", "", on);
+}
+
+std::vector<json> CloudServicesFake::SdkLogs() const
+{
+    return JournalSinceStart("sdkLogs");
 }
 
 std::string CloudServicesFake::PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const

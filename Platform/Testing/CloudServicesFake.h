@@ -58,6 +58,10 @@ public:
     void SetLatencyMilliseconds(int milliseconds);
     // How far the network time runs ahead of this machine's clock (default 0).
     void SetClockOffsetSeconds(int seconds);
+    // Whether the session's answers from now on ask the device for its SDK debug log (default
+    // off), and the log records the tracer received, with "playerId", in order.
+    void SetSdkDebugLogging(bool on);
+    std::vector<backend::json> SdkLogs() const;
 
     // Players and accounts.
     std::string PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const;

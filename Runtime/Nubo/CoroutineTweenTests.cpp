@@ -11,7 +11,7 @@
 namespace
 {
 using ZizavEngine::Color;
-using ZizavEngine::UI::TweenCoroutineRunner;
+using ZizavEngine::UI::TweenRunner;
 using ZizavEngine::UI::CoroutineTween::ColorTween;
 using ZizavEngine::UI::CoroutineTween::ColorTweenChannels;
 using ZizavEngine::UI::CoroutineTween::FloatTween;
@@ -87,7 +87,7 @@ TEST_F(CoroutineTweenTests, AColourTweenSendsTheChannelsOfItsModeAndClampsThePro
         SCOPED_TRACE(static_cast<int>(c.mode));
         SCOPED_TRACE(c.progress);
         Colors().clear();
-        MakeColorTween(c.mode).ApplyProgress(c.progress);
+        MakeColorTween(c.mode).TweenValue(c.progress);
         ASSERT_EQ(Colors().size(), 1u);
         ExpectColor(Colors()[0], c.expected);
     }
@@ -98,20 +98,20 @@ TEST_F(CoroutineTweenTests, ATweenWithoutListenersSendsNothingAndEveryListenerGe
     FloatTween bare {};
     bare.set_startValue(1.0f);
     bare.set_targetValue(3.0f);
-    EXPECT_FALSE(bare.HasTarget());
-    bare.ApplyProgress(0.5f);
+    EXPECT_FALSE(bare.ValidTarget());
+    bare.TweenValue(0.5f);
     EXPECT_TRUE(Floats().empty());
 
     bare.AddTargetListener(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloat>());
     bare.AddTargetListener(ZizavEngine::Events::ZizavAction<float>::Bind<&OnFloatTwice>());
-    EXPECT_TRUE(bare.HasTarget());
-    bare.ApplyProgress(0.25f);
+    EXPECT_TRUE(bare.ValidTarget());
+    bare.TweenValue(0.25f);
     EXPECT_EQ(Floats(), (std::vector<float> {1.5f, 3.0f}));
 }
 
 TEST_F(CoroutineTweenTests, TheRunnerFadesAFloatOverTheFramesToItsTarget)
 {
-    auto* runner = plat::do2rur::New<TweenCoroutineRunner<FloatTween>>();
+    auto* runner = plat::do2rur::New<TweenRunner<FloatTween>>();
     runner->SetHost(container);
     FloatTween fade {};
     fade.set_startValue(0.0f);
@@ -130,7 +130,7 @@ TEST_F(CoroutineTweenTests, TheRunnerFadesAFloatOverTheFramesToItsTarget)
 
 TEST_F(CoroutineTweenTests, TheRunnerCrossFadesAColourAndAnInactiveHostJumpsToTheEnd)
 {
-    auto* runner = plat::do2rur::New<TweenCoroutineRunner<ColorTween>>();
+    auto* runner = plat::do2rur::New<TweenRunner<ColorTween>>();
     runner->SetHost(container);
     Frame(0.25);
     runner->StartTween(MakeColorTween(ColorTweenChannels::All));

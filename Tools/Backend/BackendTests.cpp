@@ -204,6 +204,50 @@ TEST_F(CobbleBackendTests, SignInsNeedTheSignatureAndRefreshKeepsThePlayer)
     EXPECT_TRUE(database->Get("refreshTokens", backend::SecretDigest(me.refreshToken)));
 }
 
+// While the setting asks for the devices' SDK debug log, sign-ins and refreshes say so, and the
+// tracer keeps each well-formed record with its player; a batch with a bad record keeps nothing.
+TEST_F(CobbleBackendTests, TheTracerKeepsTheSdkLogThatSignInsAskForWhileTheSettingIsOn)
+{
+    const auto setting = [&](bool on) {
+        process.Control("PUT", "documents", json {{"collection", "settings"}, {"key", "sdkDebugLogging"}, {"key2", ""}, {"value", on}});
+    };
+    setting(false);
+    const SignedIn quiet = signUp(url);
+    EXPECT_FALSE(call(url, "POST", kApp + "sessions/refresh", signedBody({{"refreshToken", quiet.refreshToken}}).dump())
+                     .Json()
+                     .contains("sdkDebugLoggingEnabled"));
+    setting(true);
+    const Answer asked = call(url, "POST", kApp + "sessions/register", signedBody().dump());
+    ASSERT_EQ(200, asked.status);
+    EXPECT_EQ(true, asked.Json().value("sdkDebugLoggingEnabled", false));
+    const Answer refreshed = call(url, "POST", kApp + "sessions/refresh", signedBody({{"refreshToken", asked.Json().value("refreshToken", "")}}).dump());
+    EXPECT_EQ(true, refreshed.Json().value("sdkDebugLoggingEnabled", false));
+    setting(false);
+    const std::string token = asked.Json().value("accessToken", "");
+    const std::string player = asked.Json()["player"].value("id", "");
+    const std::string path = "/tracer/1/apps/cobble-cart/logs/sdk";
+    const json good = {{"message", "hello"}, {"time", 1700000000000}, {"tag", "Core"}, {"level", "DEBUG"}};
+    const auto entries = [&] {
+        auto database = process.OpenDatabase();
+        backend::Database::Transaction read(*database, false);
+        std::vector<json> mine;
+        for (const json& entry : database->Entries("sdkLogs"))
+            if (entry.value("playerId", "") == player)
+                mine.push_back(entry);
+        return mine;
+    };
+    EXPECT_EQ(401, call(url, "POST", path, json {{"logs", {good}}}.dump()).status);
+    for (const json& bad : {json {{"logs", json::object()}}, json {{"logs", {good, json {{"message", "m"}, {"time", 1}, {"tag", ""}, {"level", "LOUD"}}}}},
+             json {{"logs", {json {{"message", "m"}, {"tag", ""}, {"level", "INFO"}}}}}})
+        EXPECT_EQ(400, call(url, "POST", path, bad.dump(), token).status) << bad.dump();
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(204, call(url, "POST", path, json {{"logs", {good, json {{"message", ""}, {"time", 2}, {"tag", ""}, {"level", "OFF"}}}}}.dump(), token).status);
+    const std::vector<json> kept = entries();
+    ASSERT_EQ(2u, kept.size());
+    EXPECT_EQ("hello", kept[0].value("message", ""));
+    EXPECT_EQ("OFF", kept[1].value("level", ""));
+}
+
 // The account network signs an e-mail in with the password of its first sign-in, or of the older
 // identity account of that e-mail, and refuses any other password as the session client expects
 // (401: unauthorized), also one of the same length.

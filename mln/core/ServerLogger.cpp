@@ -13,6 +13,8 @@ namespace mln
 namespace
 {
 std::atomic<bool> g_serverLoggingEnabled {false};
+// Constant-initialised, so still readable by destructors that run after the instance's.
+std::atomic<bool> g_instanceGone {false};
 
 const char* levelName(int priority)
 {
@@ -34,6 +36,8 @@ const char* levelName(int priority)
 
 ServerLogger* ServerLogger::getInstance()
 {
+    if (g_instanceGone)
+        return nullptr;
     static ServerLogger instance;
     return &instance;
 }
@@ -46,6 +50,7 @@ ServerLogger::ServerLogger()
 
 ServerLogger::~ServerLogger()
 {
+    g_instanceGone = true;
     g_serverLoggingEnabled = false;
     lang::log::removeListener(this);
     onShutdown();
@@ -85,7 +90,8 @@ void ServerLogger::stopLogging(IdentitySessionBase* session)
 void ServerLogger::logEvent(const lang::log::Event& event)
 {
     if (g_serverLoggingEnabled)
-        getInstance()->onLogEvent(event);
+        if (ServerLogger* logger = getInstance())
+            logger->onLogEvent(event);
 }
 
 void ServerLogger::onLogEvent(const lang::log::Event& event)

@@ -22,6 +22,8 @@ class IdentitySessionBase;
 class ServerLogger : public lang::log::Listener, public core::AsyncServiceBase
 {
 public:
+    // Null once the instance is gone at process exit: a session that outlives it (held by a
+    // closure still queued on the global event processor) must not reach a destroyed logger.
     static ServerLogger* getInstance();
 
     void startLogging(std::weak_ptr<IdentitySessionBase> session);

@@ -102,7 +102,8 @@ SessionImpl::SessionImpl(const IdentitySessionParameters& parameters)
 SessionImpl::~SessionImpl()
 {
     if (m_serverLoggingStarted)
-        ServerLogger::getInstance()->stopLogging(this);
+        if (ServerLogger* logger = ServerLogger::getInstance())
+            logger->stopLogging(this);
     onShutdown();
     stopHttp();
 }

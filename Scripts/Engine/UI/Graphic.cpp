@@ -54,7 +54,7 @@ void Graphic::Ctor()
 {
     m_Color = Color {1, 1, 1, 1};
     m_RaycastTarget = true;
-    m_ColorTweenRunner = plat::do2rur::New<TweenCoroutineRunner<CoroutineTween::ColorTween>>();
+    m_ColorTweenRunner = plat::do2rur::New<TweenRunner<CoroutineTween::ColorTween>>();
     m_ColorTweenRunner->SetHost(this);
     m_LegacyMeshGeneration = true;
 }

@@ -4,7 +4,7 @@
 
 #include "Scripts/Engine/layout/CoroutineTween.h"
 #include "Scripts/Engine/math/MathTypes.h"
-#include "Scripts/Engine/layout/TweenCoroutineRunner.h"
+#include "Scripts/Engine/layout/TweenRunner.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/UIComponentBase.h"
 #include "Scripts/Engine/layout/UIVertex.h"
@@ -170,7 +170,7 @@ public:
     DO2RUR_FIELD(Protected | NotSerialized, DirtyListener*, m_OnLayoutDirty)
     DO2RUR_FIELD(Protected | NotSerialized, DirtyListener*, m_OnGeometryDirty)
     DO2RUR_FIELD(Protected | NotSerialized, DirtyListener*, m_OnMaterialDirty)
-    DO2RUR_FIELD(Private | NotSerialized, TweenCoroutineRunner<CoroutineTween::ColorTween>*, m_ColorTweenRunner)
+    DO2RUR_FIELD(Private | NotSerialized, TweenRunner<CoroutineTween::ColorTween>*, m_ColorTweenRunner)
     DO2RUR_FIELD(Private | NotSerialized, bool, m_LegacyMeshGeneration)
     DO2RUR_END
 

@@ -624,6 +624,7 @@ struct KeyEvent
 // How a control takes keyboard focus.
 enum class FocusType : std::int32_t
 {
+    // Obsolete: "FocusType.Native now behaves the same as FocusType.Passive in all OS cases. (ZizavUpgradable) -> Passive".
     Native = 0,
     Keyboard = 1,
     Passive = 2,

@@ -14,9 +14,9 @@ namespace ZizavEngine::UI
         b.Finish();                                                                                                                                                                              \
     }                                                                                                                                                                                            \
     template<>                                                                                                                                                                                   \
-    void TweenCoroutineRunner<CoroutineTween::Record>::DefineClass(plat::do2rur::ClassBuilder& builder)                                                                                          \
+    void TweenRunner<CoroutineTween::Record>::DefineClass(plat::do2rur::ClassBuilder& builder)                                                                                          \
     {                                                                                                                                                                                            \
-        plat::do2rur::ClassBuilderT<TweenCoroutineRunner<CoroutineTween::Record>> b(builder, "ZizavEngine.CoreModule.dll", "ZizavEngine.UI.CoroutineTween", "TweenCoroutineRunner`1[" Name "]"); \
+        plat::do2rur::ClassBuilderT<TweenRunner<CoroutineTween::Record>> b(builder, "ZizavEngine.CoreModule.dll", "ZizavEngine.UI.CoroutineTween", "TweenRunner`1[" Name "]"); \
         b.Finish();                                                                                                                                                                              \
     }
 ZIZAV_DEFINE_TWEEN(ColorTween, "ZizavEngine.UI.CoroutineTween.ColorTween")
@@ -27,8 +27,8 @@ void CoroutineTween::RegisterCoroutineTweenClasses(plat::do2rur::AssemblyBuilder
 {
     a.Enum<ColorTweenChannels>("ZizavEngine.UI.CoroutineTween", "ColorTweenChannels", {{"All", 0}, {"RGB", 1}, {"Alpha", 2}});
     a.Reg<ColorTween>().Reg<FloatTween>();
-    a.Reg<TweenCoroutine<ColorTween>>().Reg<TweenCoroutineRunner<ColorTween>>();
-    a.Reg<TweenCoroutine<FloatTween>>().Reg<TweenCoroutineRunner<FloatTween>>();
+    a.Reg<TweenCoroutine<ColorTween>>().Reg<TweenRunner<ColorTween>>();
+    a.Reg<TweenCoroutine<FloatTween>>().Reg<TweenRunner<FloatTween>>();
 }
 }
 

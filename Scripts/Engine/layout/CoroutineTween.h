@@ -6,7 +6,7 @@
 #include "Scripts/Engine/math/ColorMath.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/math/MathTypes.h"
-#include "Scripts/Engine/layout/TweenCoroutineRunner.h"
+#include "Scripts/Engine/layout/TweenRunner.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
 namespace plat::do2rur
@@ -15,7 +15,7 @@ class AssemblyBuilder;
 }
 
 // The tween records of the user-interface toolkit: a colour cross-fade and a float fade, each
-// sending the interpolated value to its listeners; TweenCoroutineRunner drives them frame by frame.
+// sending the interpolated value to its listeners; TweenRunner drives them frame by frame.
 namespace ZizavEngine::UI::CoroutineTween
 {
 enum class ColorTweenChannels : std::int32_t
@@ -48,11 +48,11 @@ struct ColorTween
             m_Target = plat::do2rur::New<Callback>();
         m_Target->AddListener(callback);
     }
-    bool HasTarget() const { return m_Target != nullptr; }
+    bool ValidTarget() const { return m_Target != nullptr; }
     // Start to target by the progress (clamped); the partial modes keep the start's other channels.
-    void ApplyProgress(float floatPercentage) const
+    void TweenValue(float floatPercentage) const
     {
-        if (!HasTarget())
+        if (!ValidTarget())
             return;
         Color value = ColorMath::Lerp(m_StartColor, m_TargetColor, floatPercentage);
         if (m_Channels == ColorTweenChannels::Alpha)
@@ -95,10 +95,10 @@ struct FloatTween
             m_Target = plat::do2rur::New<Callback>();
         m_Target->AddListener(callback);
     }
-    bool HasTarget() const { return m_Target != nullptr; }
-    void ApplyProgress(float floatPercentage) const
+    bool ValidTarget() const { return m_Target != nullptr; }
+    void TweenValue(float floatPercentage) const
     {
-        if (!HasTarget())
+        if (!ValidTarget())
             return;
         m_Target->Invoke(Mathf::Lerp(m_StartValue, m_TargetValue, floatPercentage));
     }

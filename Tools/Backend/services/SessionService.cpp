@@ -158,8 +158,13 @@ json signIn(Exchange& ex, const std::string& playerId, const std::string& refres
     const std::string accessToken = RandomToken();
     ex.db.Put("accessTokens", SecretDigest(accessToken), json {{"player", playerId}, {"expiresAt", NowMillis() + int64_t(lifetime) * 1000}});
     ex.db.Put("refreshTokens", SecretDigest(refreshToken), json {{"player", playerId}});
-    return json {{"accessToken", accessToken}, {"refreshToken", refreshToken}, {"sessionId", ex.db.Next("ids")},
+    json answer {{"accessToken", accessToken}, {"refreshToken", refreshToken}, {"sessionId", ex.db.Next("ids")},
         {"player", playerRecord(ex, playerId)}, {"accessTokenExpiresIn", lifetime}};
+    // The device is asked for its SDK debug log (uploaded to the tracer) while the setting is on.
+    const auto debugLogging = ex.db.Get("settings", "sdkDebugLogging");
+    if (debugLogging && debugLogging->is_boolean() && debugLogging->get<bool>())
+        answer["sdkDebugLoggingEnabled"] = true;
+    return answer;
 }
 
 // The identity of a token of that kind, "" when none.

@@ -201,7 +201,7 @@ void Dropdown::RefreshCaption()
 void Dropdown::Awake()
 {
     Selectable::Awake();
-    m_AlphaTweenRunner = plat::do2rur::New<TweenCoroutineRunner<CoroutineTween::FloatTween>>();
+    m_AlphaTweenRunner = plat::do2rur::New<TweenRunner<CoroutineTween::FloatTween>>();
     m_AlphaTweenRunner->SetHost(this);
     if (Alive(m_CaptionImage))
         m_CaptionImage->set_enabled(m_CaptionImage->get_sprite() != nullptr);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/layout/CoroutineTween.h"
-#include "Scripts/Engine/layout/TweenCoroutineRunner.h"
+#include "Scripts/Engine/layout/TweenRunner.h"
 #include "Scripts/Engine/UI/controls/Selectable.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
@@ -209,7 +209,7 @@ public:
     DO2RUR_FIELD(Private | NotSerialized, GameObject*, m_ListObject)
     DO2RUR_FIELD(Private | NotSerialized, GameObject*, m_Blocker)
     DO2RUR_FIELD(Private | NotSerialized, ItemList*, m_Items)
-    DO2RUR_FIELD(Private | NotSerialized, TweenCoroutineRunner<CoroutineTween::FloatTween>*, m_AlphaTweenRunner)
+    DO2RUR_FIELD(Private | NotSerialized, TweenRunner<CoroutineTween::FloatTween>*, m_AlphaTweenRunner)
     DO2RUR_FIELD(Private | NotSerialized, bool, m_TemplateValid)
     DO2RUR_END
 

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/layout/TweenCoroutineRunner.h"
+#include "Scripts/Engine/layout/TweenRunner.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
@@ -20,10 +20,10 @@ std::vector<float>& Applied()
 struct Fade
 {
     DO2RUR_STRUCT(Fade)
-    bool HasTarget() const { return hasTarget; }
+    bool ValidTarget() const { return hasTarget; }
     float get_duration() const { return duration; }
     bool get_ignoreTimeScale() const { return ignoreTimeScale; }
-    void ApplyProgress(float percentage) const { Applied().push_back(percentage); }
+    void TweenValue(float percentage) const { Applied().push_back(percentage); }
     DO2RUR_FIELD(Public, float, duration)
     DO2RUR_FIELD(Public, bool, ignoreTimeScale)
     DO2RUR_FIELD(Public, bool, hasTarget)
@@ -34,7 +34,7 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterTweenTestAssembly, "TweenTests.dll")
 {
-    a.Reg<Fade>().Reg<ZizavEngine::UI::TweenCoroutine<Fade>>().Reg<ZizavEngine::UI::TweenCoroutineRunner<Fade>>();
+    a.Reg<Fade>().Reg<ZizavEngine::UI::TweenCoroutine<Fade>>().Reg<ZizavEngine::UI::TweenRunner<Fade>>();
 }
 }
 }
@@ -48,9 +48,9 @@ void ZizavEngine::UI::TweenCoroutine<tweentest::Fade>::DefineClass(plat::do2rur:
     b.Finish();
 }
 template<>
-void ZizavEngine::UI::TweenCoroutineRunner<tweentest::Fade>::DefineClass(plat::do2rur::ClassBuilder& builder)
+void ZizavEngine::UI::TweenRunner<tweentest::Fade>::DefineClass(plat::do2rur::ClassBuilder& builder)
 {
-    plat::do2rur::ClassBuilderT<TweenCoroutineRunner<tweentest::Fade>> b(builder, "TweenTests.dll", "TweenTests", "TweenCoroutineRunner`1[TweenTests.Fade]");
+    plat::do2rur::ClassBuilderT<TweenRunner<tweentest::Fade>> b(builder, "TweenTests.dll", "TweenTests", "TweenRunner`1[TweenTests.Fade]");
     b.Finish();
 }
 
@@ -58,9 +58,9 @@ namespace
 {
 using tweentest::Applied;
 using tweentest::Fade;
-using Runner = ZizavEngine::UI::TweenCoroutineRunner<Fade>;
+using Runner = ZizavEngine::UI::TweenRunner<Fade>;
 
-class TweenCoroutineRunnerTests : public NuboTest
+class TweenRunnerTests : public NuboTest
 {
 protected:
     void SetUp() override
@@ -89,7 +89,7 @@ protected:
     static inline Runner* s_Runner = nullptr;
 };
 
-TEST_F(TweenCoroutineRunnerTests, ProgressGrowsWithTheFramesAndEndsAtOneTwice)
+TEST_F(TweenRunnerTests, ProgressGrowsWithTheFramesAndEndsAtOneTwice)
 {
     struct Case
     {
@@ -115,7 +115,7 @@ TEST_F(TweenCoroutineRunnerTests, ProgressGrowsWithTheFramesAndEndsAtOneTwice)
     }
 }
 
-TEST_F(TweenCoroutineRunnerTests, ASecondTweenStopsTheFirstAndAnInactiveContainerJumpsToTheEnd)
+TEST_F(TweenRunnerTests, ASecondTweenStopsTheFirstAndAnInactiveContainerJumpsToTheEnd)
 {
     s_Runner->StartTween(MakeFade(1.0f));
     Frame(0.1);
@@ -133,7 +133,7 @@ TEST_F(TweenCoroutineRunnerTests, ASecondTweenStopsTheFirstAndAnInactiveContaine
     s_Runner->StopTween();
 }
 
-TEST_F(TweenCoroutineRunnerTests, NoTargetOrNoContainerAppliesNothing)
+TEST_F(TweenRunnerTests, NoTargetOrNoContainerAppliesNothing)
 {
     s_Runner->StartTween(MakeFade(1.0f, false));
     Frame(0.1);

@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Time.h"
 
 // Drives one tween record at a time as a coroutine on a component. A record T offers
-// HasTarget(), get_duration(), get_ignoreTimeScale() and ApplyProgress(percentage), which applies
+// ValidTarget(), get_duration(), get_ignoreTimeScale() and TweenValue(percentage), which applies
 // the interpolated value at that progress to its target.
 namespace ZizavEngine::UI
 {
@@ -30,7 +30,7 @@ public:
         state = -1;
         if (s == 0)
         {
-            if (!tween.HasTarget())
+            if (!tween.ValidTarget())
                 return false;
             elapsed = 0.0f;
         }
@@ -41,13 +41,13 @@ public:
         {
             elapsed += tween.get_ignoreTimeScale() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
             percentage = std::clamp(elapsed / duration, 0.0f, 1.0f);
-            tween.ApplyProgress(percentage);
+            tween.TweenValue(percentage);
             current = nullptr;
             if (!disposing)
                 state = 1;
             return true;
         }
-        tween.ApplyProgress(1.0f);
+        tween.TweenValue(1.0f);
         state = -1;
         return false;
     }
@@ -69,9 +69,9 @@ public:
 };
 
 template<class T>
-class TweenCoroutineRunner : public System::Object
+class TweenRunner : public System::Object
 {
-    DO2RUR_CLASS(TweenCoroutineRunner, System::Object)
+    DO2RUR_CLASS(TweenRunner, System::Object)
 public:
     using Routine = TweenCoroutine<T>;
 
@@ -90,7 +90,7 @@ public:
         StopTween();
         if (!plat::do2rur::Ref<GameObject>(m_Host->get_gameObject())->get_activeInHierarchy())
         {
-            info.ApplyProgress(1.0f);
+            info.TweenValue(1.0f);
             return;
         }
         m_Running = Start(info);
