@@ -13,11 +13,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace particle_motion_startup_tests
@@ -82,7 +85,7 @@ float AgeOf(const ParticleBuffer& p, size_t i)
 
 // Velocity 2 along the first axis: of the emitter turned a quarter about up, it carries the
 // particles along world -z; in world space along +x; a speed modifier of 0.5 halves the
-// whole velocity. Curves of different modes move nothing.
+// whole velocity. Curves of different modes move nothing and say why.
 void ProbeVelocityOverLifetime(plat::testing::LifecycleHarness& harness)
 {
     ParticleSystem* local = nullptr;
@@ -108,8 +111,13 @@ void ProbeVelocityOverLifetime(plat::testing::LifecycleHarness& harness)
         for (ParticleSystem* system : {local, world, slowed, mixed})
             system->Play(false);
     }));
-    for (int i = 0; i < 16; ++i)
-        ASSERT_TRUE(harness.Frames(1, kFrame));
+    {
+        ScopedLogCapture logs;
+        for (int i = 0; i < 16; ++i)
+            ASSERT_TRUE(harness.Frames(1, kFrame));
+        const std::vector<std::string> errors = logs.Errors();
+        EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), std::string("Particle Velocity curves must all be in the same mode")));
+    }
     const ParticleBuffer& l = local->GetParticles();
     const ParticleBuffer& w = world->GetParticles();
     const ParticleBuffer& s = slowed->GetParticles();
