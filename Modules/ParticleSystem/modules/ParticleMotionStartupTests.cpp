@@ -2,7 +2,8 @@
 // emitter's frame or the world's, slowed by its speed modifier; a system simulated ahead
 // starts its particles where that velocity would have carried them; particles spin and grow
 // by their speed; curl noise moves them on the update jobs as on the main thread and feeds
-// their size. Runs in a process of its own (the engine starts once).
+// their size; particles start on a scene mesh renderer's vertices and a sealed mesh is refused
+// with its warning. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
@@ -10,6 +11,9 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/ParticleSystem/modules/ParticleModules.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -318,6 +322,90 @@ void ProbeNoise(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// A world-space system on a mesh renderer of the scene, placed on its vertices: every particle
+// starts on one of the renderer's vertices where its transform puts them. A mesh of the data
+// set made unreadable is refused with its warning, and its particles stay at the emitter.
+void ProbeMeshShapes(plat::testing::LifecycleHarness& harness)
+{
+    MeshRenderer* target = nullptr;
+    Mesh* mesh = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        dynamic_array<Object*> renderers(kMemTempAlloc);
+        Object::FindObjectsOfType(TypeOf<MeshRenderer>(), renderers);
+        for (Object* object : renderers)
+        {
+            auto* renderer = static_cast<MeshRenderer*>(object);
+            const MeshFilter* filter = renderer->GetGameObject().QueryComponent<MeshFilter>();
+            Mesh* shared = filter != nullptr ? filter->GetSharedMesh() : nullptr;
+            if (renderer->GetGameObject().IsActiveInHierarchy() && shared != nullptr && shared->IsReadable() && shared->GetVertexCount() >= 3 && target == nullptr)
+            {
+                target = renderer;
+                mesh = shared;
+            }
+        }
+    }));
+    ASSERT_NE(nullptr, target);
+    ParticleSystem* onRenderer = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        onRenderer = &MakeBurst("On the renderer", Vector3f(0, 0, 0), 0, 0.0f, kSimulationSpaceWorld);
+        ShapeModule& shape = onRenderer->GetModules().shape;
+        shape.enabled = true;
+        shape.type = ShapeType::MeshRenderer;
+        shape.placementMode = 0;
+        shape.m_MeshRenderer.SetInstanceID(target->GetInstanceID());
+        onRenderer->Play(false);
+        onRenderer->Emit(200);
+    }));
+    std::vector<Vector3f> vertices(mesh->GetVertexCount());
+    mesh->ExtractPositions(vertices.data());
+    const Matrix4x4f& toWorld = target->GetGameObject().GetTransform().GetLocalToWorldMatrix();
+    const ParticleBuffer& p = onRenderer->GetParticles();
+    ASSERT_EQ(200u, p.Count());
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        float nearest = 1e30f;
+        for (const Vector3f& v : vertices)
+            nearest = std::min(nearest, Magnitude(toWorld.MultiplyPoint3(v) - PositionOf(p, i)));
+        EXPECT_LT(nearest, 1e-3f) << i;
+    }
+
+    Mesh* hidden = nullptr;
+    ParticleSystem* onHidden = nullptr;
+    const Vector3f origin(4, -4, 0);
+    {
+        ScopedLogCapture logs;
+        ASSERT_TRUE(harness.Step([&] {
+            hidden = CreateObjectOfType<Mesh>();
+            hidden->SetName("Sealed");
+            const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+            const uint32_t triangle[] = {0, 1, 2};
+            hidden->SetVertices(corners, 3);
+            hidden->SetTriangles(triangle, 3, 0, true);
+            hidden->SetIsReadable(false);
+            onHidden = &MakeBurst("On a sealed mesh", origin, 0, 0.0f, kSimulationSpaceWorld);
+            ShapeModule& shape = onHidden->GetModules().shape;
+            shape.enabled = true;
+            shape.type = ShapeType::Mesh;
+            shape.placementMode = 2;
+            shape.m_Mesh.SetInstanceID(hidden->GetInstanceID());
+            onHidden->Play(false);
+            onHidden->Emit(4);
+        }));
+        const std::vector<std::string> messages = logs.Messages();
+        EXPECT_NE(messages.end(),
+            std::find(messages.begin(), messages.end(), std::string("Mesh Sealed requires Read/Write Enabled to be set in the importer to work on the particle system shape module")));
+    }
+    const ParticleBuffer& h = onHidden->GetParticles();
+    ASSERT_EQ(4u, h.Count());
+    for (size_t i = 0; i < h.Count(); ++i)
+        EXPECT_NEAR(0.0f, Magnitude(PositionOf(h, i) - origin), 1e-5f) << i;
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(onRenderer->GetGameObject());
+        DestroyGameObjectHierarchy(onHidden->GetGameObject());
+        DestroySingleObject(hidden);
+    }));
+}
+
 TEST(ParticleMotionStartup, ParticlesMoveSpinGrowAndWanderByTheirModules)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -328,6 +416,7 @@ TEST(ParticleMotionStartup, ParticlesMoveSpinGrowAndWanderByTheirModules)
     ASSERT_NO_FATAL_FAILURE(ProbeVelocityFromBirth(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeRotationAndSizeBySpeed(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeNoise(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeMeshShapes(harness));
     harness.Terminate();
 }
 }
