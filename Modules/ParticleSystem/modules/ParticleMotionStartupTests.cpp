@@ -3,7 +3,8 @@
 // starts its particles where that velocity would have carried them; particles spin and grow
 // by their speed; curl noise moves them on the update jobs as on the main thread and feeds
 // their size; particles start on a scene mesh renderer's vertices and a sealed mesh is refused
-// with its warning. Runs in a process of its own (the engine starts once).
+// with its warning; a moving emitter passes a share of its velocity to the particles born.
+// Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Modules/ParticleSystem/ActiveParticleSystems.h"
@@ -406,6 +407,47 @@ void ProbeMeshShapes(plat::testing::LifecycleHarness& harness)
     }));
 }
 
+// An emitter carried along +x by 1/8 a frame of 1/32 s, 4 units a second, passes half its
+// velocity to the particles born while it moves (the inherit velocity module at birth); the
+// burst before it moved keeps none.
+void ProbeInheritVelocity(plat::testing::LifecycleHarness& harness)
+{
+    ParticleSystem* carried = nullptr;
+    const Vector3f start(-8, 8, 0);
+    ASSERT_TRUE(harness.Step([&] {
+        carried = &MakeBurst("Carried", start, 1, 0.0f, kSimulationSpaceWorld);
+        carried->GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        InheritVelocityModule& inherit = carried->GetModules().inheritVelocity;
+        inherit.enabled = true;
+        inherit.m_Mode = 0;
+        inherit.m_Curve.ResetToMode(kMMCScalar, 0.5f);
+        carried->Play(false);
+    }));
+    ASSERT_TRUE(harness.Frames(1, kFrame));
+    for (int i = 1; i <= 8; ++i)
+    {
+        ASSERT_TRUE(harness.Step([&] { carried->GetGameObject().GetTransform().SetPosition(start + Vector3f(0.125f * float(i), 0, 0)); }));
+        ASSERT_TRUE(harness.Frames(1, kFrame));
+    }
+    const ParticleBuffer& p = carried->GetParticles();
+    ASSERT_GE(p.Count(), 8u);
+    size_t still = 0, inherited = 0;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        EXPECT_NEAR(0.0f, p.velocity[1][i], 1e-4f) << i;
+        if (std::fabs(p.velocity[0][i]) < 1e-4f)
+            ++still;
+        else
+        {
+            EXPECT_NEAR(2.0f, p.velocity[0][i], 1e-2f) << i;
+            ++inherited;
+        }
+    }
+    EXPECT_LE(still, 2u);
+    EXPECT_GE(inherited, 7u);
+    ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(carried->GetGameObject()); }));
+}
+
 TEST(ParticleMotionStartup, ParticlesMoveSpinGrowAndWanderByTheirModules)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -417,6 +459,7 @@ TEST(ParticleMotionStartup, ParticlesMoveSpinGrowAndWanderByTheirModules)
     ASSERT_NO_FATAL_FAILURE(ProbeRotationAndSizeBySpeed(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeNoise(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeMeshShapes(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeInheritVelocity(harness));
     harness.Terminate();
 }
 }
