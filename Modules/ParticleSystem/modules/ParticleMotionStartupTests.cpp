@@ -1,6 +1,6 @@
 // The player on the default data set: particles move by the velocity over lifetime in the
 // emitter's frame or the world's, slowed by its speed modifier; a system simulated ahead
-// starts its particles where that velocity would have carried them; particles spin and grow
+// starts its particles where that velocity or a force would have carried them; particles spin and grow
 // by their speed; curl noise moves them on the update jobs as on the main thread and feeds
 // their size; particles start on a scene mesh renderer's vertices and a sealed mesh is refused
 // with its warning; a moving emitter passes a share of its velocity to the particles born.
@@ -162,7 +162,9 @@ void ProbeVelocityFromBirth(plat::testing::LifecycleHarness& harness)
     ParticleSystem* played = nullptr;
     ASSERT_TRUE(harness.Step([&] {
         ahead = &MakeBurst("Simulated ahead", Vector3f(-3, -3, 0), 4, 0.0f, kSimulationSpaceLocal);
-        played = &MakeBurst("Played along", Vector3f(3, -3, 0), 4, 0.0f, kSimulationSpaceLocal);
+        // In world space the twin is never culled off the active list (only a system in its own
+        // space is), so it steps every frame wherever the camera looks.
+        played = &MakeBurst("Played along", Vector3f(3, -3, 0), 4, 0.0f, kSimulationSpaceWorld);
         for (ParticleSystem* system : {ahead, played})
         {
             VelocityModule& velocity = system->GetModules().velocity;
@@ -193,7 +195,53 @@ void ProbeVelocityFromBirth(plat::testing::LifecycleHarness& harness)
         EXPECT_NEAR(0.0f, a.position[1][i], 1e-5f) << i;
         // The same seed, the same speed: frame by frame the burst got as far in its age.
         EXPECT_FLOAT_EQ(speed, p.animatedVelocity[0][i]) << i;
-        EXPECT_NEAR(p.position[0][i] / AgeOf(p, i), a.position[0][i] / AgeOf(a, i), 0.1f) << i;
+        EXPECT_NEAR(1.0f, AgeOf(p, i), 0.05f) << i;
+        EXPECT_NEAR(speed * AgeOf(p, i), p.position[0][i] - 3.0f, 0.1f) << i;
+    }
+    ASSERT_TRUE(harness.Step([&] {
+        DestroyGameObjectHierarchy(ahead->GetGameObject());
+        DestroyGameObjectHierarchy(played->GetGameObject());
+    }));
+}
+
+// Simulated a second ahead in one go, a burst under a constant force of 2 along its first axis
+// stands at half the force times its age squared and moves at the force times its age, as the
+// same burst played frame by frame.
+void ProbeForceFromBirth(plat::testing::LifecycleHarness& harness)
+{
+    ParticleSystem* ahead = nullptr;
+    ParticleSystem* played = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        ahead = &MakeBurst("Pushed ahead", Vector3f(-3, -6, 0), 4, 0.0f, kSimulationSpaceLocal);
+        played = &MakeBurst("Pushed along", Vector3f(3, -6, 0), 4, 0.0f, kSimulationSpaceWorld);
+        for (ParticleSystem* system : {ahead, played})
+        {
+            ForceModule& force = system->GetModules().force;
+            force.enabled = true;
+            force.x.ResetToMode(kMMCScalar, 2.0f);
+            force.y.ResetToMode(kMMCScalar, 0.0f);
+            force.z.ResetToMode(kMMCScalar, 0.0f);
+        }
+        ahead->Simulate(1.0f, false, true, true);
+        played->Play(false);
+    }));
+    ASSERT_TRUE(ahead->GetPlayback().proceduralOk);
+    for (int i = 0; i < 32; ++i)
+        ASSERT_TRUE(harness.Frames(1, kFrame));
+    const ParticleBuffer& a = ahead->GetParticles();
+    const ParticleBuffer& p = played->GetParticles();
+    ASSERT_EQ(4u, a.Count());
+    ASSERT_EQ(4u, p.Count());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const float age = AgeOf(a, i);
+        EXPECT_NEAR(1.0f, age, 0.05f) << i;
+        EXPECT_NEAR(age * age, a.position[0][i], 1e-3f) << i;
+        EXPECT_NEAR(2.0f * age, a.velocity[0][i], 1e-3f) << i;
+        EXPECT_NEAR(0.0f, a.position[1][i], 1e-5f) << i;
+        // Stepped frame by frame the same force gets as far, within a frame's push.
+        EXPECT_NEAR(1.0f, AgeOf(p, i), 0.05f) << i;
+        EXPECT_NEAR(AgeOf(p, i) * AgeOf(p, i), p.position[0][i] - 3.0f, 0.1f) << i;
     }
     ASSERT_TRUE(harness.Step([&] {
         DestroyGameObjectHierarchy(ahead->GetGameObject());
@@ -456,6 +504,7 @@ TEST(ParticleMotionStartup, ParticlesMoveSpinGrowAndWanderByTheirModules)
     ASSERT_TRUE(harness.Frames(1));
     ASSERT_NO_FATAL_FAILURE(ProbeVelocityOverLifetime(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeVelocityFromBirth(harness));
+    ASSERT_NO_FATAL_FAILURE(ProbeForceFromBirth(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeRotationAndSizeBySpeed(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeNoise(harness));
     ASSERT_NO_FATAL_FAILURE(ProbeMeshShapes(harness));
