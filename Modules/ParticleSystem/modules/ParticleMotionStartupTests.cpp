@@ -372,8 +372,9 @@ void ProbeNoise(plat::testing::LifecycleHarness& harness)
 }
 
 // A world-space system on a mesh renderer of the scene, placed on its vertices: every particle
-// starts on one of the renderer's vertices where its transform puts them. A mesh of the data
-// set made unreadable is refused with its warning, and its particles stay at the emitter.
+// starts on one of the renderer's vertices where its transform puts them. A mesh made
+// unreadable is refused with its warning, and its particles stay at the emitter; a mesh of
+// no area is warned about.
 void ProbeMeshShapes(plat::testing::LifecycleHarness& harness)
 {
     MeshRenderer* target = nullptr;
@@ -419,7 +420,9 @@ void ProbeMeshShapes(plat::testing::LifecycleHarness& harness)
     }
 
     Mesh* hidden = nullptr;
+    Mesh* flat = nullptr;
     ParticleSystem* onHidden = nullptr;
+    ParticleSystem* onFlat = nullptr;
     const Vector3f origin(4, -4, 0);
     {
         ScopedLogCapture logs;
@@ -439,10 +442,29 @@ void ProbeMeshShapes(plat::testing::LifecycleHarness& harness)
             shape.m_Mesh.SetInstanceID(hidden->GetInstanceID());
             onHidden->Play(false);
             onHidden->Emit(4);
+            // Three points on one line: a triangle of no area to spawn on.
+            flat = CreateObjectOfType<Mesh>();
+            flat->SetName("Flat");
+            const Vector3f line[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+            flat->SetVertices(line, 3);
+            flat->SetTriangles(triangle, 3, 0, true);
+            onFlat = &MakeBurst("On a flat mesh", origin, 0, 0.0f, kSimulationSpaceWorld);
+            ShapeModule& flatShape = onFlat->GetModules().shape;
+            flatShape.enabled = true;
+            flatShape.type = ShapeType::Mesh;
+            flatShape.placementMode = 2;
+            flatShape.m_Mesh.SetInstanceID(flat->GetInstanceID());
+            onFlat->Play(false);
+            onFlat->Emit(4);
         }));
         const std::vector<std::string> messages = logs.Messages();
         EXPECT_NE(messages.end(),
             std::find(messages.begin(), messages.end(), std::string("Mesh Sealed requires Read/Write Enabled to be set in the importer to work on the particle system shape module")));
+        // The flat mesh's own system is the one warned about.
+        bool flatWarned = false;
+        for (const CapturedLog& entry : logs.Logs())
+            flatWarned = flatWarned || (entry.message == "Particle System is trying to spawn on a mesh with zero surface area" && entry.instanceID == onFlat->GetInstanceID());
+        EXPECT_TRUE(flatWarned);
     }
     const ParticleBuffer& h = onHidden->GetParticles();
     ASSERT_EQ(4u, h.Count());
@@ -451,7 +473,9 @@ void ProbeMeshShapes(plat::testing::LifecycleHarness& harness)
     ASSERT_TRUE(harness.Step([&] {
         DestroyGameObjectHierarchy(onRenderer->GetGameObject());
         DestroyGameObjectHierarchy(onHidden->GetGameObject());
+        DestroyGameObjectHierarchy(onFlat->GetGameObject());
         DestroySingleObject(hidden);
+        DestroySingleObject(flat);
     }));
 }
 
