@@ -1,9 +1,9 @@
-#include "Tools/DataGen/ItemButtonContent.h"
+#include "Tools/DataGen/menus/ItemButtonContent.h"
 
 #include <string>
 
-#include "Content/Manifest/ItemButtons.h"
-#include "Content/Manifest/Shaders.h"
+#include "Content/Manifest/menus/ItemButtons.h"
+#include "Content/Manifest/engine/Shaders.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -22,9 +22,9 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/InventoryItemButton.h"
 #include "Scripts/Game/ui/MeshSprite.h"
-#include "Tools/DataGen/ButtonContent.h"
-#include "Tools/DataGen/FontContent.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/menus/ButtonContent.h"
+#include "Tools/DataGen/art/FontContent.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 namespace ItemButtonArt
 {

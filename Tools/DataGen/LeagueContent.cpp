@@ -1,8 +1,8 @@
-#include "Tools/DataGen/LeagueContent.h"
+#include "Tools/DataGen/services/LeagueContent.h"
 
 #include <string>
 
-#include "Content/Manifest/Leagues.h"
+#include "Content/Manifest/services/Leagues.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/TextRendering/TextMesh.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -15,8 +15,8 @@
 #include "Scripts/Game/ui/LocalizedText.h"
 #include "Scripts/Game/ui/ActionRecord.h"
 #include "Scripts/Game/ui/CallbackHolder.h"
-#include "Tools/DataGen/ButtonContent.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/menus/ButtonContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
 
 namespace
 {

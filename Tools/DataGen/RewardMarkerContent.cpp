@@ -1,6 +1,6 @@
-#include "Tools/DataGen/RewardMarkerContent.h"
+#include "Tools/DataGen/services/RewardMarkerContent.h"
 
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Runtime/Animation/legacy/Animation.h"
 #include "Runtime/Animation/clips/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,9 +12,9 @@
 #include "Scripts/Game/collectibles/LevelItemTable.h"
 #include "Scripts/Game/creatures/StateEffects.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Tools/DataGen/DailyContent.h"
-#include "Tools/DataGen/MenuAuthoringHelpers.h"
-#include "Tools/DataGen/SpriteArt.h"
+#include "Tools/DataGen/services/DailyContent.h"
+#include "Tools/DataGen/menus/MenuAuthoringHelpers.h"
+#include "Tools/DataGen/art/SpriteArt.h"
 
 #include <cmath>
 #include <string>

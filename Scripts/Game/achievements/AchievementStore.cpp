@@ -1,8 +1,8 @@
 #include "Scripts/Game/achievements/AchievementStore.h"
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/RaceHud.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/RaceHud.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/Core/storage/AtomicFile.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Raise.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Content/Manifest/ServiceDocuments.h"
+#include "Content/Manifest/services/ServiceDocuments.h"
 #include "Scripts/Game/ui/Dialog.h"
 
 namespace ZizavEngine::Events

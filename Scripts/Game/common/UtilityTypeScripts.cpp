@@ -7,7 +7,7 @@
 #include "Scripts/Game/common/ObjectEvent.h"
 #include "Scripts/Game/common/TypedObjectCall.h"
 #include "Scripts/Game/common/UtilityTypes.h"
-#include "Scripts/Game/common/WalletVouchers.h"
+#include "Scripts/Game/services/WalletVouchers.h"
 #include "Scripts/Game/effects/SnapshotFlash.h"
 #include "Scripts/Game/effects/CurveEffect.h"
 #include "Scripts/Game/scene/SmallSceneBehaviours.h"

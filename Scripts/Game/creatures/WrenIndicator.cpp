@@ -1,6 +1,6 @@
 #include "Scripts/Game/creatures/WrenIndicator.h"
 
-#include "Content/Manifest/Wren.h"
+#include "Content/Manifest/levels/Wren.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/Object.h"

@@ -1,5 +1,5 @@
 #include "Scripts/Game/notify/NotificationScheduler.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/notify/NotificationService.h"
 #include "Scripts/Game/daily/DailyChallengeManager.h"
 

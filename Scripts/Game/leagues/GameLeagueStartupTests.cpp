@@ -2,10 +2,10 @@
 // program with seeded league entries: the level select's league button opens the league's scene,
 // whose dialog lists the entries, opens a player's history and goes back to the selection; with
 // the backend gone the dialog says so and still goes back. One process (the engine starts once).
-#include "Content/Manifest/Backend.h"
+#include "Content/Manifest/services/Backend.h"
 #include "Content/Manifest/Flow.h"
-#include "Content/Manifest/Leagues.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/services/Leagues.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Scripts/Binding/session/IdentitySessionParameters.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -19,11 +19,11 @@
 #include "Scripts/Game/boot/BackendLinkWrapper.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/Leagues.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
-#include "Scripts/Game/level/LoadingScreen.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
+#include "Scripts/Game/flow/LoadingScreen.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"

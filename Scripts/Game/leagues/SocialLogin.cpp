@@ -1,6 +1,6 @@
 #include "Scripts/Game/leagues/SocialLogin.h"
 
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/services/Social.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Social/SocialNetwork.h"
 #include "Scripts/Engine/rendering/Camera.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/level/PartCountIndicator.h"
 
-#include "Content/Manifest/SmallBehaviours.h"
+#include "Content/Manifest/menus/SmallBehaviours.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/math/Random.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/links/ExternalLinks.h"
 
-#include "Content/Manifest/Links.h"
-#include "Content/Manifest/Notices.h"
+#include "Content/Manifest/services/Links.h"
+#include "Content/Manifest/menus/Notices.h"
 #include "Platform/Core/OpenURL.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/NotificationServices.h"

@@ -17,9 +17,9 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/testing/VariantTesting.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelCatalogue.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelCatalogue.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelPartLibrary.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/progress/GameProgress.h"
@@ -30,12 +30,12 @@
 #include "Scripts/Game/achievements/AchievementReporter.h"
 #include "Scripts/Game/achievements/AchievementThresholdTable.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
 #include "Scripts/Game/progress/SaveSettings.h"
 #include "Scripts/Game/screens/CollectionCompleteDisplay.h"
-#include "Content/Manifest/Achievements.h"
-#include "Content/Manifest/CollectionDisplay.h"
+#include "Content/Manifest/services/Achievements.h"
+#include "Content/Manifest/menus/CollectionDisplay.h"
 
 namespace game_variant_unlocks_startup_tests
 {

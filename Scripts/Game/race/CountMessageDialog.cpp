@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Content/Manifest/CakeRace.h"
+#include "Content/Manifest/levels/CakeRace.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/race/RaceHelpers.h"
 #include "Scripts/Game/ui/Localization.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/results/RatePrompt.h"
 
-#include "Content/Manifest/RatePrompt.h"
+#include "Content/Manifest/services/RatePrompt.h"
 #include "Libraries/NativeUtilities/NativeUtilities.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Application.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/rewards/DailyGiftDialog.h"
 
-#include "Content/Manifest/DailyGift.h"
+#include "Content/Manifest/services/DailyGift.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/math/AnimationCurve.h"
@@ -18,7 +18,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/rewards/ConnectivityProbe.h"

@@ -1,10 +1,10 @@
-#include "Scripts/Game/screens/CreatureFeedingGame.h"
+#include "Scripts/Game/creatures/CreatureFeedingGame.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "Content/Manifest/Feeding.h"
+#include "Content/Manifest/menus/Feeding.h"
 #include "Scripts/Engine/modules/AudioModule.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Coroutine.h"

@@ -1,6 +1,6 @@
-#include "Scripts/Game/screens/CreditsSection.h"
+#include "Scripts/Game/credits/CreditsSection.h"
 
-#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/menus/Credits.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

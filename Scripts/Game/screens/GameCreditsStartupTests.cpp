@@ -2,17 +2,17 @@
 // the credits lay their sections out in name order and rise at their constant speed, follow a
 // drag and start over once they have run to their end; their version plates, privacy page and
 // frame; Escape closes them; their named panel. Runs in a process of its own.
-#include "Content/Manifest/Credits.h"
+#include "Content/Manifest/menus/Credits.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/SceneTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/boot/BackendClient.h"
-#include "Scripts/Game/common/PrivacyWeb.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/PrivacyWeb.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/content/GameConfig.h"
-#include "Scripts/Game/screens/CreditsRoll.h"
+#include "Scripts/Game/credits/CreditsRoll.h"
 #include "Scripts/Game/screens/FrameLayout.h"
 #include "Scripts/Game/screens/TapToCollect.h"
 #include "Scripts/Game/ui/Localization.h"

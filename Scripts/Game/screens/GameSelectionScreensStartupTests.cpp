@@ -1,10 +1,10 @@
 // The selection screens' pieces on the player and the default data set: the challenge mode's
 // indicator and a level's entry panel in the level, the page selector narrowed by the selection
 // state and the choice dialog on the main menu, and the story slideshow with its timed cues.
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Shaders.h"
-#include "Content/Manifest/Story.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/engine/Shaders.h"
+#include "Content/Manifest/menus/Story.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
@@ -31,12 +31,12 @@
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/GameMode.h"
 #include "Scripts/Game/progress/GameProgress.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/flow/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
-#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/screens/ExperienceBar.h"
-#include "Scripts/Game/screens/StorySlideshow.h"
+#include "Scripts/Game/credits/StorySlideshow.h"
 #include "Scripts/Game/ui/GuiManager.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
 #include "Scripts/Game/ui/LevelPageScroller.h"
@@ -52,7 +52,7 @@
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/rendering/Texture.h"
-#include "Content/Manifest/Carousel.h"
+#include "Content/Manifest/menus/Carousel.h"
 
 #include <gtest/gtest.h>
 

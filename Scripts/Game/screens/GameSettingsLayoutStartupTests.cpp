@@ -2,10 +2,10 @@
 // link buttons' places and lays them out for the build and the language each time a menu makes
 // the panel; its links open through it.
 #include "Content/Manifest/Config.h"
-#include "Content/Manifest/MenuLinks.h"
-#include "Content/Manifest/MenuPanelLayout.h"
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/MenuLinks.h"
+#include "Content/Manifest/menus/MenuPanelLayout.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"

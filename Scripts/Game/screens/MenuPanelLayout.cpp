@@ -1,7 +1,7 @@
 #include "Scripts/Game/screens/MenuPanelLayout.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/MenuPanelLayout.h"
+#include "Content/Manifest/menus/MenuPanelLayout.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

@@ -1,6 +1,6 @@
-#include "Scripts/Game/screens/RandomIdleAnimator.h"
+#include "Scripts/Game/scenery/RandomIdleAnimator.h"
 
-#include "Content/Manifest/IdleCharacter.h"
+#include "Content/Manifest/levels/IdleCharacter.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/math/Random.h"
 #include "Scripts/Engine/Time.h"

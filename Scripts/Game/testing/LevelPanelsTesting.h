@@ -3,9 +3,9 @@
 // copies of the panels the data set keeps under the level camera.
 #pragma once
 
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/LevelPanels.h"
-#include "Content/Manifest/Menus.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/levels/LevelPanels.h"
+#include "Content/Manifest/menus/Menus.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/Resources.h"

@@ -5,7 +5,7 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Scripts/Engine/Time.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/testing/GameBootTesting.h"
 #include "Scripts/Game/testing/PointerTesting.h"

@@ -12,7 +12,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
@@ -35,10 +35,10 @@
 #include "Scripts/Game/level/GameStateScreens.h"
 #include "Scripts/Game/level/LevelPartPrefabs.h"
 #include "Scripts/Game/shop/PanelHost.h"
-#include "Content/Manifest/Level.h"
-#include "Content/Manifest/Rewards.h"
-#include "Content/Manifest/Variants.h"
-#include "Scripts/Game/level/LevelCatalog.h"
+#include "Content/Manifest/levels/Level.h"
+#include "Content/Manifest/services/Rewards.h"
+#include "Content/Manifest/parts/Variants.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
 #include "Scripts/Game/testing/ObjectQueryTesting.h"
 
 #include <gtest/gtest.h>

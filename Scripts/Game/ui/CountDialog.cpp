@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/CountDialog.h"
 
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"
 #include "Scripts/Game/common/ScriptHelpers.h"

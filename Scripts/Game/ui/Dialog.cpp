@@ -4,7 +4,7 @@
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
-#include "Content/Manifest/Screens.h"
+#include "Content/Manifest/menus/Screens.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
@@ -13,7 +13,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/shop/PanelHost.h"
 #include "Scripts/Game/ui/GuiManager.h"

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/math/MatrixMath.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Transform.h"
-#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/input/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 

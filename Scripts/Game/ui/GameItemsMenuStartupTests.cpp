@@ -19,7 +19,7 @@
 #include "Scripts/Game/common/CachedBehaviour.h"
 #include "Scripts/Game/common/TypedEvent.h"
 #include "Scripts/Game/ui/LevelSelectScreen.h"
-#include "Scripts/Game/level/PresenterHost.h"
+#include "Scripts/Game/flow/PresenterHost.h"
 #include "Scripts/Game/screens/OverlayPresenter.h"
 #include "Scripts/Game/screens/SlotPanel.h"
 #include "Scripts/Game/showcase/ShowcaseDirector.h"

@@ -6,8 +6,8 @@
 // records.
 #include "Scripts/Game/testing/MachineTesting.h"
 
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/SpriteTokens.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/menus/SpriteTokens.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -16,9 +16,9 @@
 #include "Scripts/Engine/rendering/Texture.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
-#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Game/input/InputBlocker.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Content/Manifest/Achievements.h"
+#include "Content/Manifest/services/Achievements.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"
 #include "Scripts/Game/achievements/AchievementStore.h"
 #include "Scripts/Game/content/GameDataTable.h"

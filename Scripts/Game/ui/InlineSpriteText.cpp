@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/InlineSpriteText.h"
 
-#include "Content/Manifest/SpriteTokens.h"
+#include "Content/Manifest/menus/SpriteTokens.h"
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/Resources.h"

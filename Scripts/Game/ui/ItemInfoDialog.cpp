@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Content/Manifest/ItemButtons.h"
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/menus/ItemButtons.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/modules/TextRenderingModule.h"

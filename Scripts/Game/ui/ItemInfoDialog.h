@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Content/Manifest/Shop.h"
+#include "Content/Manifest/services/Shop.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/math/MathTypes.h"
 #include "Scripts/Game/ui/Dialog.h"

@@ -1,7 +1,7 @@
 #include "Scripts/Game/ui/ItemShelf.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Shelf.h"
+#include "Content/Manifest/menus/Shelf.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/rendering/Graphics.h"

@@ -1,8 +1,8 @@
 #include "Scripts/Game/ui/LanguageVariantSwap.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
-#include "Content/Manifest/Screens.h"
-#include "Content/Manifest/UtilityTypes.h"
+#include "Content/Manifest/menus/Screens.h"
+#include "Content/Manifest/parts/UtilityTypes.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"

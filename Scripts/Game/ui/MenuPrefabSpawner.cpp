@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/MenuSpawns.h"
+#include "Content/Manifest/menus/MenuSpawns.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/rendering/SpriteRenderer.h"

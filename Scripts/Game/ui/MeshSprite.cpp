@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/MeshSprite.h"
 
-#include "Content/Manifest/SpriteSheet.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/rendering/Material.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/NewItemHighlighter.h"
 
-#include "Content/Manifest/NewItems.h"
+#include "Content/Manifest/menus/NewItems.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/Notice.h"
 
-#include "Content/Manifest/Notices.h"
+#include "Content/Manifest/menus/Notices.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Resources.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "Content/Manifest/PageGrid.h"
+#include "Content/Manifest/menus/PageGrid.h"
 #include "Scripts/Engine/rendering/Camera.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Time.h"

@@ -4,7 +4,7 @@
 #include "Scripts/Engine/math/Mathf.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
-#include "Content/Manifest/RegionBar.h"
+#include "Content/Manifest/menus/RegionBar.h"
 #include "Scripts/Engine/modules/AnimationModule.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Game/common/TypedEvent.h"

@@ -13,7 +13,7 @@
 #include "Scripts/Game/collectibles/Dessert.h"
 #include "Scripts/Game/collectibles/LevelCollectible.h"
 #include "Scripts/Game/collectibles/PartCollectible.h"
-#include "Scripts/Game/level/LevelLoader.h"
+#include "Scripts/Game/leveldata/LevelLoader.h"
 #include "Scripts/Game/results/LevelCompleteScreen.h"
 #include "Scripts/Game/clocks/ServerClock.h"
 #include "Scripts/Game/content/TextureSetManager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Content/Manifest/TiledPanels.h"
+#include "Content/Manifest/menus/TiledPanels.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Material.h"
 #include "Scripts/Engine/rendering/Texture.h"

@@ -1,6 +1,6 @@
 #include "Scripts/Game/ui/VariantSlotBinder.h"
 
-#include "Content/Manifest/Variants.h"
+#include "Content/Manifest/parts/Variants.h"
 #include "Scripts/Engine/modules/PhysicsModule.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/ZizavAction.h"

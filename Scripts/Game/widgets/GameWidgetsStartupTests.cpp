@@ -5,9 +5,9 @@
 // the scripted pointer through the GUI manager on the main menu: a held button grows,
 // highlights and drags its visual under the finger, and calls the method bound to it by name;
 // a scroller follows the finger along its axis and eases back inside its range.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Sections.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Sections.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "Runtime/Threads/Thread.h"
@@ -25,7 +25,7 @@
 #include "Scripts/Game/testing/PointerTesting.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/widgets/ComponentTypeRegistry.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/notify/RemoteNotificationBridge.h"
 #include "Scripts/Game/promo/PromoHost.h"
 #include "Scripts/Game/widgets/ShownStateNotifier.h"
@@ -38,7 +38,7 @@
 #include "Scripts/Game/widgets/ScenePlacement.h"
 #include "Scripts/Game/widgets/SceneStateToggle.h"
 #include "Scripts/Game/widgets/SpriteFont.h"
-#include "Scripts/Game/level/SelectionState.h"
+#include "Scripts/Game/flow/SelectionState.h"
 #include "Scripts/Game/tutorial/HintSequence.h"
 #include "Scripts/Game/tutorial/PointerHints.h"
 #include "Scripts/Game/ui/GuiManager.h"

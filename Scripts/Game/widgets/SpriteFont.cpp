@@ -1,7 +1,7 @@
 #include "Scripts/Game/widgets/SpriteFont.h"
 
-#include "Content/Manifest/SpriteSheet.h"
-#include "Content/Manifest/Widgets.h"
+#include "Content/Manifest/menus/SpriteSheet.h"
+#include "Content/Manifest/menus/Widgets.h"
 #include "Platform/ScriptRuntime/Raise.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/rendering/Mesh.h"

@@ -5,9 +5,9 @@
 // two homes. The first home finishes the first level, links the account from the settings'
 // social button and its dialog, and its progress reaches the backend's database; the second,
 // empty home links the same account the same way and finds the first level finished.
-#include "Content/Manifest/Menus.h"
-#include "Content/Manifest/Progress.h"
-#include "Content/Manifest/Social.h"
+#include "Content/Manifest/menus/Menus.h"
+#include "Content/Manifest/services/Progress.h"
+#include "Content/Manifest/services/Social.h"
 #include "Platform/Social/SocialNetwork.h"
 #include "Platform/Testing/BackendProcess.h"
 #include "Platform/UI/AlertView.h"
@@ -19,11 +19,11 @@
 #include "Scripts/Game/boot/BackendClient.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
-#include "Scripts/Game/common/SectionLoader.h"
+#include "Scripts/Game/services/SectionLoader.h"
 #include "Scripts/Game/leagues/InternetCheck.h"
 #include "Scripts/Game/leagues/SocialLogin.h"
-#include "Scripts/Game/level/LevelCatalog.h"
-#include "Scripts/Game/level/PathRecordSet.h"
+#include "Scripts/Game/flow/LevelCatalog.h"
+#include "Scripts/Game/leveldata/PathRecordSet.h"
 #include "Scripts/Game/progress/GameProgress.h"
 #include "Scripts/Game/ui/MainMenu.h"
 #include "Scripts/Game/testing/BackendPlayerTesting.h"
